@@ -258,6 +258,28 @@ TEST_F(UserCopyProjectsTest, RolesChosenOnceApplyToAllFurtherProjects)
     }
 }
 
+TEST_F(UserCopyProjectsTest, EachChosenRoleGetsEveryUserNotUnderItYet)
+{
+    projectDatabase("a.prj", {L"Alpha"}, {L"designer", L"checker"});
+    ow_User* anna = user(L"anna", L"{A}");
+    ow_User* bert = user(L"bert", L"{B}");
+    dialogs.databases = {vc_String(L"a.prj")};
+    dialogs.answers = {1};
+    dialogs.choices = {{true, {L"designer"}}};
+    ASSERT_EQ(giu_UserCopy::copyToProjects(list({anna}), dialogs), 1);
+
+    // Anna is under the designer already: that must not keep her from the checker.
+    dialogs.answers = {1};
+    dialogs.choices = {{true, {L"designer", L"checker"}}};
+    ASSERT_EQ(giu_UserCopy::copyToProjects(list({anna, bert}), dialogs), 1);
+    Lines roles;
+    for (const std::string& line : linksIn("a.prj", L"Alpha"))
+        if (line.rfind("VCS-RLNK", 0) == 0 || line.rfind("  ", 0) == 0)
+            roles.push_back(line);
+    EXPECT_EQ(roles, (Lines{"VCS-RLNK designer", "  VCS-ULNK anna {A}", "  VCS-ULNK bert {B}", "VCS-RLNK checker",
+                            "  VCS-ULNK anna {A}", "  VCS-ULNK bert {B}"}));
+}
+
 TEST_F(UserCopyProjectsTest, CancelEndsTheCopyAndGivesTheDatabaseBack)
 {
     projectDatabase("a.prj", {L"Alpha"});
