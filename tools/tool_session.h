@@ -3,6 +3,7 @@
 // ended on every way out, and a project found by its name.
 
 #include "PClass.h"
+#include "PError.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "ow_Database.h"
@@ -36,6 +37,19 @@ inline zel_Project* projectNamed(const vc_String& dbName, const vc_String& name)
             return project;
     }
     return nullptr;
+}
+
+// Connects the database of the open session and finds the project of that
+// name in it; throws the tool's error when either fails.
+inline zel_Project* connectedProject(ow_Database& database, const vc_String& dbName, const vc_String& name)
+{
+    if (!database.connectDatabase(dbName))
+        throw PError(PError::NotConnected, "cannot connect the database " + std::string(dbName.asChar()));
+    zel_Project* project = projectNamed(dbName, name);
+    if (project == nullptr)
+        throw PError(PError::BadArgument,
+                     "no project " + std::string(name.asChar()) + " in " + std::string(dbName.asChar()));
+    return project;
 }
 
 }  // namespace tools

@@ -331,8 +331,13 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
         giu_UserManagement menuRights(m_entry);
         for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
-                                   L"MENU_CHECK_COPY"})
-            item(key, &zel_DbNetworkInfo::workCopy, menuRights.isMenuAllowed(key), work);
+                                   L"MENU_CHECK_COPY"}) {
+            // The rights are asked again when the entry is chosen.
+            VMenuItem* made = work->addItem(
+                netText(key),
+                giu_UserManagement::guarded(m_entry, key, [this](VMenuItem& chosen) { workCopy(chosen); }));
+            made->enable(menuRights.isMenuAllowed(key));
+        }
         item(L"MENU_CUT", &zel_DbNetworkInfo::cutEntries, isChangeable({}) && !drawing);
         if (!project)
             item(L"MENU_COPY", &zel_DbNetworkInfo::copyEntries, !readOnlySession && !drawing);

@@ -17,11 +17,9 @@ void zel_WorldObjectInfo::addRole(VMenuItem&) {}
 void zel_WorldObjectInfo::writeUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::readUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::addState(VMenuItem&) {}
-void zel_WorldObjectInfo::copyUserOrRole(VMenuItem&) {}
 void zel_WorldObjectInfo::changePassword(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromRoles(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromUserGroups(VMenuItem&) {}
-void zel_WorldObjectInfo::copyUsersToCatalog(VMenuItem&) {}
 void zel_WorldObjectInfo::setStandardState(VMenuItem&) {}
 void zel_WorldObjectInfo::addClassAccess(VMenuItem&) {}
 void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem&) {}

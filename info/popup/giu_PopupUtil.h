@@ -1,13 +1,197 @@
 #pragma once
-// giu_PopupUtil: the builder of the popup menus of objects, from the menu
-// description files and within the user's rights.
+// giu_PopupUtil: fills the context menu of a persistent object, of a
+// selection of objects or of the empty space of a window, and is the client
+// on which every command of that menu runs. The build decides the object's
+// kind, lets the information object responsible for the kind add its own
+// entries, and adds sections of its own around them, each decided by the
+// object's type code, the configuration switches, the user's rights and the
+// session state.
+//
+// Every entry it makes is enabled by a rule that is asked twice: when the
+// menu is built (a refused entry is greyed) and again when the entry is
+// chosen (a refused command does not run).
+//
+// The sources: giu_PopupUtil.cpp (kinds, the build, CAD entries),
+// giu_PopupUtil_sections.cpp (the object sections); the commands behind the
+// entries are members too.
 
+#include "kit.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VMenu;
+class VMenuItem;
+class VObject;
 class VPopupMenu;
 class VWindow;
+class ow_DbNetwork;
+class zel_InfoObject;
+class zel_PersistentObject;
 class zel_PropertyObject;
+class zel_TreeView;
+class zel_WorldObject;
 
-class giu_PopupUtil {
+// The attached CAD host as the popups ask it: its kind and version decide
+// the CAD entries, and it highlights objects. None is attached unless the
+// host's integration installs one.
+class giu_PopupCadHost {
 public:
-    // Fills menu with the commands for object; mode 2 for the popup dialog.
-    static void buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object, int mode);
+    virtual ~giu_PopupCadHost() = default;
+    virtual int hostKind() const = 0;
+    virtual double hostVersion() const = 0;
+    // Highlights the object (an object graphic or a plant object) in its
+    // drawing, opening the drawing when needed.
+    virtual void highlight(zel_PersistentObject* object) = 0;
+    // Sets the transparency of the selection.
+    virtual void setTransparency() = 0;
+
+    static giu_PopupCadHost* current();
+    // Null detaches; the caller keeps the host alive while installed.
+    static void install(giu_PopupCadHost* host);
 };
+
+class giu_PopupUtil : public VDialog {
+    V_CLASS(giu_PopupUtil)
+public:
+    // The object kinds of a popup.
+    enum Kind : uint32_t {
+        Other = 0,
+        NetworkEntry = 1,
+        WasteBasket = 2,
+        DeletePool = 3,
+        RootProject = 4,
+        Project = 5,
+        CadDrawing = 6,
+        WorldObject = 7,
+        PropertyLine = 8,
+    };
+    // The kinds of source window.
+    enum Source : uint32_t { NoWindow = 0, TreeView = 2, TableView = 3 };
+
+    giu_PopupUtil();
+    ~giu_PopupUtil() override;
+
+    // The popup of the windows that have no information manager of their
+    // own (the popup dialog passes mode 2): the object's entries from the
+    // process's util, then the menu description files.
+    static void buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object, int mode);
+    // The process's util, as the information manager keeps one.
+    static giu_PopupUtil& shared();
+
+    // One object (null: the empty space of the window).
+    void fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object);
+    // A selection; the first object decides the kind.
+    void fillPopupMenuList(VObject* window, int x, int y, VMenu* menu, vc_Collection<zel_PropertyObject> objects,
+                           bool several);
+    void buildPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object);
+
+    void setSourceTreeView(zel_TreeView* view) { m_sourceTreeView = view; }
+    void setSourceDatum(int32_t datum) { m_sourceDatum = datum; }
+    int32_t sourceDatum() const { return m_sourceDatum; }
+    uint32_t getObjectKind() const { return m_objectKind; }
+    uint32_t getSourceKind() const { return m_sourceKind; }
+    int32_t infoState() const { return m_infoState; }
+    bool isSeveralObjects() const { return m_severalObjects; }
+    zel_PropertyObject* currentObject() const { return m_currentObject; }
+    const vc_Collection<zel_PropertyObject>& selection() const { return m_selection; }
+    // The information object of the last build; the util owns it until the
+    // next build.
+    zel_InfoObject* infoObject() const { return m_infoObject; }
+    const std::vector<vc_String>& addObjectEntries() const { return m_addObjectEntries; }
+
+    void setObject(zel_PropertyObject* object);
+    void setWindow(VObject* window);
+
+    // Opens the object a network entry stands for (with the wait cursor);
+    // null for a null entry or when it cannot be opened.
+    static zel_PropertyObject* openNetworkObject(ow_DbNetwork* entry);
+    static void closeNetworkObject(ow_DbNetwork* entry);
+    // The value text converted from unit into target (its own unit when
+    // target is empty), formatted with "%f"; empty when that fails.
+    static void convertValue(vc_String& value, const vc_String& unit, const vc_String& target);
+
+    // The add rules of the session's object manager: word 0 the owner type
+    // codes (","-separated), word 1 the ","-list of type codes that may be
+    // added. Installed by whoever keeps the rules; none by default.
+    using AddRulesSource = std::function<std::vector<vc_TokenString>()>;
+    static void setAddRulesSource(AddRulesSource source);
+
+    // ===== sections =====
+    void addEditEntry(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addActivityEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addPropertyEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addRootProjectEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addWasteBasketEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addDeletePoolEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addProjectUserEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addPlantEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+    void addDocumentFileEntries(VObject* window, VMenu* menu, zel_PropertyObject* object);
+
+    bool isCrossReference() const;
+    // The one directly connected object of the same type; null otherwise.
+    zel_WorldObject* findTargetObject() const;
+    // Whether a pipeline has layouts: its own object graphics, or layout
+    // graphics of its pipes.
+    static bool hasLayoutGraphics(zel_PropertyObject* object);
+
+    // ===== commands =====
+    void onEdit(VMenuItem& item);
+    void onAddObject(VMenuItem& item);
+    void onEditProperty(VMenuItem& item);
+    void onViewProperty(VMenuItem& item);
+    void onEditOnlyObjectProperty(VMenuItem& item);
+    void onClearAndUnlockProperty(VMenuItem& item);
+    void onSetToDefaultValue(VMenuItem& item);
+    void onAddProject(VMenuItem& item);
+    void onSearchObjects(VMenuItem& item);
+    void onEmptyTrash(VMenuItem& item);
+    void onRecover(VMenuItem& item);
+    void onViewUserRights(VMenuItem& item);
+    void onChangeStandards(VMenuItem& item);
+    void onOpenLayouts(VMenuItem& item);
+    void onExportTank(VMenuItem& item);
+    void onExport2Toe(VMenuItem& item);
+    void onStartWaySearch(VMenuItem& item);
+    void onUpdateWay(VMenuItem& item);
+    void onAddProperty(VMenuItem& item);
+    void onSetVisibility(VMenuItem& item);
+    void onSetAccess(VMenuItem& item);
+    void onSetTransparency(VMenuItem& item);
+    void onHighlightTarget(VMenuItem& item);
+
+private:
+    using Handler = void (giu_PopupUtil::*)(VMenuItem&);
+    // An entry labelled with the language text of key; allowed (when given)
+    // greys it now and refuses the command when it is chosen.
+    VMenuItem* addEntry(VMenu* menu, const wchar_t* key, Handler handler, std::function<bool()> allowed = {});
+    VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
+                                std::function<bool()> allowed, int datum = 0);
+    void addCadEntries(VObject* window, VMenu* menu);
+    void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
+
+    zel_PropertyObject* m_currentObject = nullptr;
+    int32_t m_infoState = 0;
+    uint32_t m_sourceKind = 0;
+    uint32_t m_objectKind = 0;
+    zel_TreeView* m_sourceTreeView = nullptr;
+    int32_t m_sourceDatum = 0;
+    std::vector<vc_String> m_stateValues;
+    std::vector<vc_String> m_issuedValues;
+    std::vector<vc_String> m_addObjectEntries;
+    bool m_severalObjects = false;
+    vc_Collection<zel_PropertyObject> m_selection;
+    zel_InfoObject* m_infoObject = nullptr;
+    std::unique_ptr<zel_InfoObject> m_ownedInfo;
+};
+
+// The two texts of the popups' files in use.
+extern vc_String giu_activeActivityFile;
+extern vc_String giu_activeShowPropertiesFile;

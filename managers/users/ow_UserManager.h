@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +290,12 @@ public:
     // Rebuilds the project lists and the user's membership, roles and rights
     // for the project (null: none).
     void evaluateProjectRights(zel_PropertyObject* project);
+    // What an evaluation for a project changes in this record (rights, type
+    // rights, project lists, membership), saved so that a caller that
+    // evaluates another project for a moment can put it back afterwards.
+    struct RightsState;
+    std::shared_ptr<const RightsState> saveRightsState() const;
+    void restoreRightsState(const RightsState& state);
     // Appends the states that the project's roles allow, other than the
     // project's own state.
     void permittedProjectStates(zel_PropertyObject* project, vc_Collection<zel_UcString>& states,

@@ -618,6 +618,35 @@ std::vector<vc_String> vc_Environment::getSolFiles()
     return files;
 }
 
+namespace vc_Environment_cpp {
+
+std::vector<vc_String> configFilesWithExtension(const wchar_t* extension)
+{
+    const auto byName = [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); };
+    const vc_String global = vc_Environment::globalCfgPath();
+    const vc_String site = vc_Environment::configPath();
+    std::vector<vc_String> files = vc_Environment::getFilesWithExtension(global, vc_String(extension));
+    std::sort(files.begin(), files.end(), byName);
+    if (site.wstr() != global.wstr()) {
+        std::vector<vc_String> own = vc_Environment::getFilesWithExtension(site, vc_String(extension));
+        std::sort(own.begin(), own.end(), byName);
+        files.insert(files.end(), own.begin(), own.end());
+    }
+    return files;
+}
+
+} // namespace vc_Environment_cpp
+
+std::vector<vc_String> vc_Environment::getMnuFiles()
+{
+    return vc_Environment_cpp::configFilesWithExtension(L"mnu");
+}
+
+std::vector<vc_String> vc_Environment::getShpFiles()
+{
+    return vc_Environment_cpp::configFilesWithExtension(L"shp");
+}
+
 void vc_Environment::reload()
 {
     std::lock_guard<std::mutex> lock(g_lock);

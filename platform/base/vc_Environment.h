@@ -144,6 +144,13 @@ public:
     // The joint-type solution files: the ".sol" files of the global
     // configuration folder, in name order.
     static std::vector<vc_String> getSolFiles();
+    // The menu description files (".mnu") and the show-properties files
+    // (".shp"): those of the global configuration folder in name order, then
+    // those of the chosen section's configuration folder (CONFIG_PATH) in
+    // name order when that is another folder, so that a site's own files
+    // come last and have the last word.
+    static std::vector<vc_String> getMnuFiles();
+    static std::vector<vc_String> getShpFiles();
 
     // The suite's layer table: the first row for the object type, the kind ("3D", "2D", "SYMBOL", "TEXT",
     // "LAYOUT", "LEADER", "CONNECTION") and the user layer gives layer, further text, colour and linetype

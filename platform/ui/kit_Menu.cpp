@@ -42,6 +42,43 @@ void VMenu::addSeparator()
     m_items.push_back(std::move(item));
 }
 
+std::unique_ptr<VMenuItem> VMenuItem::makeSubmenu(const std::wstring& label, const std::wstring& help)
+{
+    auto item = std::make_unique<VMenuItem>(label, nullptr, -1);
+    item->m_help = help;
+    item->m_submenu = std::make_unique<VPopupMenu>();
+    return item;
+}
+
+std::unique_ptr<VMenuItem> VMenu::remove(std::size_t index)
+{
+    if (index >= m_items.size())
+        return nullptr;
+    std::unique_ptr<VMenuItem> item = std::move(m_items[index]);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    return item;
+}
+
+VMenuItem* VMenu::insertAt(std::size_t index, std::unique_ptr<VMenuItem> item)
+{
+    if (!item)
+        return nullptr;
+    if (!item->isSeparator() && item->m_id == 0)
+        item->m_id = m_nextId++;
+    if (index > m_items.size())
+        index = m_items.size();
+    VMenuItem* raw = item.get();
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    return raw;
+}
+
+void VMenu::insertSeparator(std::size_t index)
+{
+    auto item = std::make_unique<VMenuItem>();
+    item->m_separator = true;
+    insertAt(index, std::move(item));
+}
+
 VMenuItem* VMenu::itemLabelled(const std::wstring& label) const
 {
     for (const auto& item : m_items)

@@ -36,6 +36,10 @@ public:
     // Runs the handler.
     void choose();
 
+    // A detached item that opens a new, empty submenu titled label, for a
+    // menu to take over with append or insertAt.
+    static std::unique_ptr<VMenuItem> makeSubmenu(const std::wstring& label, const std::wstring& help = std::wstring());
+
 private:
     friend class VMenu;
     std::wstring m_label;
@@ -63,6 +67,16 @@ public:
     VMenuItem* itemAt(std::size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
     // The item of that label; null when none.
     VMenuItem* itemLabelled(const std::wstring& label) const;
+
+    // Takes the entry at index out of the menu, with its handler, states and
+    // submenu; null when there is none.
+    std::unique_ptr<VMenuItem> remove(std::size_t index);
+    // Puts an item in before index (at the end when index is past the last
+    // entry); an item without a command number gets one of this menu.
+    VMenuItem* insertAt(std::size_t index, std::unique_ptr<VMenuItem> item);
+    VMenuItem* append(std::unique_ptr<VMenuItem> item) { return insertAt(m_items.size(), std::move(item)); }
+    // A separator before index (at the end when index is past the last entry).
+    void insertSeparator(std::size_t index);
 
 private:
     std::vector<std::unique_ptr<VMenuItem>> m_items;

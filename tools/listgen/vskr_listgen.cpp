@@ -46,11 +46,7 @@ int main(int argc, char** argv)
         database.openSession();
         // The session ends here on every way out, without a commit.
         tools::SessionEnd sessionEnd{database};
-        if (!database.connectDatabase(dbName))
-            throw PError(PError::NotConnected, "cannot connect the database " + std::string(dbName.asChar()));
-        zel_Project* project = tools::projectNamed(dbName, projectName);
-        if (project == nullptr)
-            throw PError(PError::BadArgument, "no project " + a[1] + " in " + a[0]);
+        zel_Project* project = tools::connectedProject(database, dbName, projectName);
 
         const vc_String templatePath(templateName.c_str());
         const vc_String folder(std::filesystem::path(templateName).parent_path().string().c_str());

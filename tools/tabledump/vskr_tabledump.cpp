@@ -80,11 +80,7 @@ int main(int argc, char** argv)
         database.openSession();
         // The session ends here on every way out, without a commit.
         tools::SessionEnd sessionEnd{database};
-        if (!database.connectDatabase(dbName))
-            throw PError(PError::NotConnected, "cannot connect the database " + std::string(dbName.asChar()));
-        zel_Project* project = tools::projectNamed(dbName, projectName);
-        if (project == nullptr)
-            throw PError(PError::BadArgument, "no project " + a[i + 1] + " in " + a[i]);
+        zel_Project* project = tools::connectedProject(database, dbName, projectName);
 
         vc_Collection<zel_PropertyObject> objects;
         project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,

@@ -1,6 +1,7 @@
 // The table dump on a demo project made by the demo generator, in an
 // installation of its own: the printed table compared with golden files,
-// and the refusals of its command line.
+// and the refusals of its command line. The menu dump prints the popup
+// menus of the same project's objects.
 
 #include "win_process.h"
 
@@ -113,6 +114,38 @@ TEST_F(TableDumpTest, RefusesWhatItDoesNotTake)
     };
     for (const auto& c : cases) {
         const auto [status, output] = run(VSKR_TABLEDUMP, c.args);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    }
+}
+
+TEST_F(TableDumpTest, MenusOfTheDemoProjectMatchTheirGoldenText)
+{
+    const struct {
+        const char* golden;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"menudump_areas.txt", {"-type", "ZEL-AREA", "demo", "Demo"}},
+        {"menudump_readonly.txt", {"-readonly", "-type", "ZEL-AREA", "-type", "ZEL-PLNT", "demo", "Demo"}},
+    };
+    for (const auto& c : cases) {
+        const auto [status, output] = run(VSKR_MENUDUMP, c.args);
+        EXPECT_EQ(status, 0) << output;
+        std::ifstream in(std::string(MENUDUMP_FIXTURES) + "/" + c.golden, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(output, text.str()) << c.golden;
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } refused[] = {
+        {{"demo"}, "the arguments are"},
+        {{"demo", "Nothing"}, "no project Nothing in demo"},
+        {{"-user", "nobody", "demo", "Demo"}, "no user nobody"},
+    };
+    for (const auto& c : refused) {
+        const auto [status, output] = run(VSKR_MENUDUMP, c.args);
         EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find(c.said), std::string::npos) << output;
     }

@@ -164,13 +164,13 @@ TEST_F(NetworkTest, PopupRowsPerTypeRightsAndStatus)
          {"Delete project", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS", "--", "MENU_CATALOG_SELECTION",
           "  MENU_ORMELUN", "  MENU_REVISION_ORMELUN", "--", "MENU_SEARCHOBJS", "MENU_ADD_DOCU_GRP",
           "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)", "  MENU_CHECK_IN (off)",
-          "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY (off)", "MENU_CUT",
+          "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY", "MENU_CUT",
           "MENU_PASTE", "MENU_RELOAD"}},
         {"a project, plain user", [&] { asUser({}); }, project, {},
          {"Delete project (off)", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS (off)", "MENU_SEARCHOBJS",
           "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)",
           "  MENU_CHECK_IN (off)", "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)",
-          "  MENU_CHECK_COPY (off)", "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
+          "  MENU_CHECK_COPY", "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
         {"a document group below a database", [&] { asAdministrator(); }, documents, {},
          {"Delete document group", "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "Unlink from database!",
           "MENU_RELOAD"}},
@@ -181,6 +181,8 @@ TEST_F(NetworkTest, PopupRowsPerTypeRightsAndStatus)
          {"MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB"}},
         {"several databases: nothing", [&] { asAdministrator(); }, database, {database, database}, {}},
     };
+    // The project entry names no stored project: its rights are those of an
+    // evaluation without object, where only the copy of a work copy is open.
     for (const auto& c : cases) {
         c.before();
         EXPECT_EQ(popup(c.shown, c.several), c.rows) << c.what;

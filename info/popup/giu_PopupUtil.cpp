@@ -1,0 +1,385 @@
+// The popup-menu builder: the object kinds, the source windows, the order of
+// the sections around the information object's entries, and the CAD entries.
+#include "giu_PopupUtil.h"
+
+#include "PClass.h"
+#include "giu_MenuDescription.h"
+#include "ow_DbNetwork.h"
+#include "ow_DeletePool.h"
+#include "ow_UtilityContext.h"
+#include "ow_WasteBasket.h"
+#include "vc_Collection.h"
+#include "zel_CadDrawing.h"
+#include "zel_DbNetworkInfo.h"
+#include "zel_Dialog.h"
+#include "zel_GraphicKey.h"
+#include "zel_InfoObject.h"
+#include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
+#include "ow_TypeManager.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
+#include "zel_TableLine.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+#include "zel_XObjectGraphic.h"
+
+#include <cstdio>
+#include <utility>
+
+V_CLASS_DEFINE(giu_PopupUtil, VDialog)
+
+vc_String giu_activeActivityFile;
+vc_String giu_activeShowPropertiesFile;
+
+namespace giu_PopupUtil_cpp {
+
+giu_PopupCadHost* g_cadHost = nullptr;
+
+template <class T>
+bool isExactly(zel_PropertyObject* object)
+{
+    return object->is_instance_of(PClassObject<T>::Pointer(), 0);
+}
+
+template <class T>
+bool isKind(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
+}
+
+// Whether the window's kit class is the named one or derived from it.
+bool windowIsKindOf(const VObject* window, const char* name)
+{
+    for (const VClass* record = &window->classOf(); record != nullptr; record = record->base())
+        if (record->name() == name)
+            return true;
+    return false;
+}
+
+// The busy cursor, with the mouse captured, while a network entry opens.
+class BusyScope {
+public:
+    BusyScope() { VNotifier::instance().beginBusy(); }
+    ~BusyScope() { VNotifier::instance().endBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+}  // namespace giu_PopupUtil_cpp
+
+namespace gpu = giu_PopupUtil_cpp;
+
+giu_PopupCadHost* giu_PopupCadHost::current()
+{
+    return gpu::g_cadHost;
+}
+
+void giu_PopupCadHost::install(giu_PopupCadHost* host)
+{
+    gpu::g_cadHost = host;
+}
+
+giu_PopupUtil::giu_PopupUtil() = default;
+
+giu_PopupUtil::~giu_PopupUtil()
+{
+    m_sourceTreeView = nullptr;
+}
+
+giu_PopupUtil& giu_PopupUtil::shared()
+{
+    // Made once and kept to the end of the process: the entries of the last
+    // popup and its information object refer to it, and it is a window of
+    // the kit, which must not be torn down after the kit's own statics.
+    static giu_PopupUtil* const util = new giu_PopupUtil();
+    return *util;
+}
+
+void giu_PopupUtil::buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object, int mode)
+{
+    if (menu == nullptr)
+        return;
+    giu_PopupUtil& util = shared();
+    util.setSourceTreeView(nullptr);
+    util.fillPopupMenu(window, 0, 0, menu, object);
+    giu_applyMenuDescription(menu, mode, object);
+}
+
+void giu_PopupUtil::fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object)
+{
+    m_severalObjects = false;
+    m_selection.clear();
+    buildPopupMenu(window, x, y, menu, object);
+}
+
+void giu_PopupUtil::fillPopupMenuList(VObject* window, int x, int y, VMenu* menu,
+                                      vc_Collection<zel_PropertyObject> objects, bool several)
+{
+    m_selection = objects;
+    m_severalObjects = several;
+    buildPopupMenu(window, x, y, menu, objects.count() > 0 ? objects.at(0) : nullptr);
+}
+
+void giu_PopupUtil::setObject(zel_PropertyObject* object)
+{
+    m_currentObject = object;
+    m_objectKind = Other;
+    if (object == nullptr)
+        return;
+    if (gpu::isExactly<ow_DbNetwork>(object))
+        m_objectKind = NetworkEntry;
+    else if (gpu::isExactly<ow_WasteBasket>(object))
+        m_objectKind = WasteBasket;
+    else if (gpu::isExactly<ow_DeletePool>(object))
+        m_objectKind = DeletePool;
+    else if (gpu::isExactly<zel_RootProject>(object))
+        m_objectKind = RootProject;
+    else if (gpu::isExactly<zel_Project>(object))
+        m_objectKind = Project;
+    else if (gpu::isExactly<zel_CadDrawing>(object))
+        m_objectKind = CadDrawing;
+    else if (gpu::isKind<zel_WorldObject>(object))
+        m_objectKind = WorldObject;
+    if (gpu::isKind<zel_TableLine>(object)) {
+        zel_Property* name = object->getProperty(zel_UcString(L"P_helpname"));
+        if (name != nullptr) {
+            object->deleteProperty(name);
+            m_objectKind = PropertyLine;
+        }
+    }
+}
+
+void giu_PopupUtil::setWindow(VObject* window)
+{
+    if (window == nullptr) {
+        m_infoState = 0;
+        m_sourceKind = NoWindow;
+        m_infoObject = nullptr;
+        return;
+    }
+    if (gpu::windowIsKindOf(window, "zel_TreeView")) {
+        m_infoState = 2;
+        m_sourceKind = TreeView;
+    } else if (gpu::windowIsKindOf(window, "zel_TableView") || gpu::windowIsKindOf(window, "CDummyContextMenu")) {
+        m_infoState = 3;
+        m_sourceKind = TableView;
+    }
+}
+
+void giu_PopupUtil::adoptInfoObject(std::unique_ptr<zel_InfoObject> info)
+{
+    // The entries of the previous popup are gone with its menu; its
+    // information object goes now.
+    m_ownedInfo = std::move(info);
+    m_infoObject = m_ownedInfo.get();
+}
+
+void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr)
+        return;
+    setObject(object);
+    setWindow(window);
+    VWindow* owner = kit_cast<VWindow>(window);
+
+    addEditEntry(window, menu, object);
+    addAddObjectMenu(window, menu, object);
+    addActivityEntries(window, menu, object);
+    addPropertyEntries(window, menu, object);
+
+    bool madeInfo = false;
+    switch (m_objectKind) {
+    case NetworkEntry: {
+        auto info = std::make_unique<zel_DbNetworkInfo>(owner);
+        info->setPopupEntry(static_cast<ow_DbNetwork*>(object));
+        adoptInfoObject(std::move(info));
+        madeInfo = true;
+        break;
+    }
+    case WorldObject: {
+        auto info = std::make_unique<zel_WorldObjectInfo>(owner);
+        info->setObject(object);
+        adoptInfoObject(std::move(info));
+        madeInfo = true;
+        break;
+    }
+    case Project:
+    case CadDrawing: {
+        // Projects and drawings have no information object of their own
+        // yet: a plain one stands for it and adds no entries.
+        auto info = std::make_unique<zel_InfoObject>(owner);
+        info->setObject(object);
+        adoptInfoObject(std::move(info));
+        madeInfo = true;
+        break;
+    }
+    case RootProject:
+        addRootProjectEntries(window, menu, object);
+        break;
+    case WasteBasket:
+        addWasteBasketEntries(window, menu, object);
+        break;
+    case DeletePool:
+        addDeletePoolEntries(window, menu, object);
+        break;
+    default:
+        adoptInfoObject(std::make_unique<zel_InfoObject>(owner));
+        return;
+    }
+    if (madeInfo) {
+        m_infoState = 1;
+        const bool forSelection = m_severalObjects || m_selection.count() > 0;
+        if (auto* network = dynamic_cast<zel_DbNetworkInfo*>(m_infoObject)) {
+            if (forSelection) {
+                vc_Collection<ow_DbNetwork> entries;
+                for (std::uint32_t i = 0; i < m_selection.count(); ++i)
+                    if (gpu::isExactly<ow_DbNetwork>(m_selection.at(i)))
+                        entries.append(static_cast<ow_DbNetwork*>(m_selection.at(i)));
+                network->showPopupMenuForSeveral(0, 0, menu, 0, entries);
+            } else {
+                network->showPopupMenu(0, 0, menu, 0);
+            }
+        } else if (auto* world = dynamic_cast<zel_WorldObjectInfo*>(m_infoObject)) {
+            if (forSelection)
+                world->showPopupMenuForSeveral(0, 0, menu, 0, m_selection);
+            else
+                world->showPopupMenu(0, 0, menu, 0);
+        }
+    }
+    addProjectUserEntries(window, menu, object);
+    addWorkflowMenu(window, menu, object);
+    addPlantEntries(window, menu, object);
+    addDocumentFileEntries(window, menu, object);
+    addCadEntries(window, menu);
+}
+
+// ===== CAD entries =====================================================================================
+
+void giu_PopupUtil::addCadEntries(VObject* window, VMenu* menu)
+{
+    giu_PopupCadHost* host = giu_PopupCadHost::current();
+    if (menu == nullptr || host == nullptr || host->hostKind() != 0 || !(host->hostVersion() > 18.0))
+        return;
+    const bool popupDialog = kit_cast<zel_PopupDialog>(window) != nullptr;
+    if (popupDialog) {
+        bool threeD = false;
+        if (vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection()) {
+            for (std::uint32_t i = 0; i < keys->count() && !threeD; ++i) {
+                try {
+                    const zel_GraphicKey* key = keys->at(i);
+                    threeD = key != nullptr && key->getReality() == 0;
+                } catch (...) {
+                    // An entry that cannot be read is passed over.
+                }
+            }
+        }
+        if (threeD) {
+            vc_String label;
+            label.format(zel_LangInterface::langStr(vc_String(L"SET_TRANSPERANCY")).asWChar());
+            addLabelledEntry(menu, label.wstr(), &giu_PopupUtil::onSetTransparency, {});
+        }
+    }
+    if (popupDialog && isCrossReference())
+        addEntry(menu, L"MENU_HIGHLIGHT_TARGET", &giu_PopupUtil::onHighlightTarget,
+                 [this] { return findTargetObject() != nullptr; });
+}
+
+bool giu_PopupUtil::isCrossReference() const
+{
+    return m_currentObject != nullptr && m_currentObject->type() == "ZEL-CREF";
+}
+
+zel_WorldObject* giu_PopupUtil::findTargetObject() const
+{
+    if (!gpu::isKind<zel_WorldObject>(m_currentObject) || m_currentObject->typeManager() == nullptr)
+        return nullptr;
+    zel_TypeNumberList types;
+    types.append(m_currentObject->typeManager()->typeNumber(m_currentObject->type()));
+    vc_Collection<zel_PropertyObject> connected;
+    m_currentObject->collectSubObjects(connected, ow_LinkKind::CONNECTED, types, types);
+    if (connected.count() != 1 || !gpu::isKind<zel_WorldObject>(connected.at(0)))
+        return nullptr;
+    return static_cast<zel_WorldObject*>(connected.at(0));
+}
+
+void giu_PopupUtil::onHighlightTarget(VMenuItem&)
+{
+    giu_PopupCadHost* host = giu_PopupCadHost::current();
+    zel_WorldObject* target = findTargetObject();
+    if (host == nullptr || target == nullptr)
+        return;
+    vc_Collection<zel_XObjectGraphic> graphics;
+    target->getObjectGraphics(graphics);
+    for (std::uint32_t i = graphics.count(); i-- > 0;) {
+        zel_XObjectGraphic* graphic = graphics.at(i);
+        if (graphic != nullptr && graphic->getGraphicKey().getReality() == 3)
+            graphics.removeAt(i);
+    }
+    if (graphics.count() == 1)
+        host->highlight(graphics.at(0));
+    else
+        host->highlight(target);
+}
+
+void giu_PopupUtil::onSetTransparency(VMenuItem&)
+{
+    if (giu_PopupCadHost* host = giu_PopupCadHost::current())
+        host->setTransparency();
+}
+
+// ===== network entries and values ======================================================================
+
+zel_PropertyObject* giu_PopupUtil::openNetworkObject(ow_DbNetwork* entry)
+{
+    if (entry == nullptr)
+        return nullptr;
+    gpu::BusyScope busy;
+    return ow_DbNetwork::openProject(entry);
+}
+
+void giu_PopupUtil::closeNetworkObject(ow_DbNetwork* entry)
+{
+    if (entry == nullptr)
+        return;
+    gpu::BusyScope busy;
+    ow_DbNetwork::closeProject(entry);
+}
+
+void giu_PopupUtil::convertValue(vc_String& value, const vc_String& unit, const vc_String& target)
+{
+    zel_Magnitude magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar()));
+    const double number =
+        target.isEmpty() ? magnitude.valueIn(magnitude.unit()) : magnitude.valueIn(zel_UcString(target.asWChar()));
+    char text[51];
+    const int written = std::snprintf(text, sizeof text, "%f", number);
+    value = written > 0 && written < int(sizeof text) ? vc_String(text) : vc_String();
+}
+
+// ===== entries =========================================================================================
+
+VMenuItem* giu_PopupUtil::addEntry(VMenu* menu, const wchar_t* key, Handler handler, std::function<bool()> allowed)
+{
+    return addLabelledEntry(menu, zel_LangInterface::langStr(vc_String(key)).wstr(), handler, std::move(allowed));
+}
+
+VMenuItem* giu_PopupUtil::addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
+                                           std::function<bool()> allowed, int datum)
+{
+    const bool enabled = !allowed || allowed();
+    VMenuItem* item = menu->addItem(
+        label,
+        [this, handler, allowed](VMenuItem& chosen) {
+            // The rule is asked again: a greyed entry run anyway does nothing.
+            if (allowed && !allowed())
+                return;
+            (this->*handler)(chosen);
+        },
+        datum);
+    item->enable(enabled);
+    return item;
+}

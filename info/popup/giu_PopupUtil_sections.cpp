@@ -1,0 +1,321 @@
+// The object sections of the popup builder: the edit entry, the add-object
+// submenu, the entries of a property line, of the root project, the waste
+// basket and the delete pools, the project user entries and the plant and
+// visibility entries.
+#include "giu_PopupUtil.h"
+
+#include "PClass.h"
+#include "giu_GuiContext.h"
+#include "giu_UserManagement.h"
+#include "ow_Article.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_XLayoutGraphic.h"
+#include "zel_XObjectGraphic.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace giu_PopupUtil_sections_cpp {
+
+using Right = ow_UserManager::Right;
+
+giu_PopupUtil::AddRulesSource& addRulesSource()
+{
+    static giu_PopupUtil::AddRulesSource source;
+    return source;
+}
+
+bool readOnlySession()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
+}
+
+bool switchOn(const wchar_t* name)
+{
+    return vc_Environment::getEnvironment(vc_String(name)) == L"ON";
+}
+
+bool hasRight(Right right)
+{
+    return ow_UserManager::instance()->hasRight(right) != 0;
+}
+
+bool isAdministrator()
+{
+    return ow_UserManager::instance()->isAdministrator() != 0;
+}
+
+bool typeIs(zel_PropertyObject* object, const char* code)
+{
+    return object->type() == code;
+}
+
+// Whether the user may change the object with one of the rights: never in a
+// read-only session, for an object with the check-out mark or a read-only
+// object.
+bool mayChange(zel_PropertyObject* object, std::initializer_list<Right> rights)
+{
+    if (readOnlySession() || object->hasCheckOutMark() || object->isReadOnly())
+        return false;
+    for (Right right : rights)
+        if (hasRight(right))
+            return true;
+    return false;
+}
+
+vc_String text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
+
+template <class T>
+bool isKind(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
+}
+
+// Whether a ","-list of type codes names the code as one whole word.
+bool namesCode(const vc_String& codes, const vc_String& code)
+{
+    return vc_TokenString(codes, vc_String(L",")).hasWord(code);
+}
+
+bool hasLayoutAmongGraphics(zel_ObjectWithGraphic* object)
+{
+    vc_Collection<zel_XObjectGraphic> graphics;
+    object->getObjectGraphics(graphics);
+    for (std::uint32_t i = 0; i < graphics.count(); ++i)
+        if (isKind<zel_XLayoutGraphic>(graphics.at(i)))
+            return true;
+    return false;
+}
+
+}  // namespace giu_PopupUtil_sections_cpp
+
+namespace gps = giu_PopupUtil_sections_cpp;
+
+void giu_PopupUtil::setAddRulesSource(AddRulesSource source)
+{
+    gps::addRulesSource() = std::move(source);
+}
+
+// ===== edit and add-object =============================================================================
+
+void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr)
+        return;
+    if (m_objectKind == Other || m_objectKind == PropertyLine || gps::typeIs(object, "VCS-UMGR") || m_severalObjects)
+        return;
+    vc_String label;
+    label.format(gps::text(L"TEXT_EDIT").asWChar(), zel_LangInterface::langStr(vc_String(object->type().asChar())));
+    std::function<bool()> allowed;
+    if (m_objectKind == NetworkEntry) {
+        auto* entry = static_cast<ow_DbNetwork*>(object);
+        allowed = [entry] {
+            if (entry->status() != 0 || gps::typeIs(entry, "CTN-TASK"))
+                return false;
+            const bool structure = gps::typeIs(entry, "VCS-NODE") || gps::typeIs(entry, "VCS-DBGP") || gps::typeIs(entry, "VCS-DOM");
+            return !structure || gps::mayChange(entry, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
+        };
+    }
+    addLabelledEntry(menu, label.wstr(), &giu_PopupUtil::onEdit, std::move(allowed));
+}
+
+void giu_PopupUtil::addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr || !gps::switchOn(L"MHLV"))
+        return;
+    VPopupMenu* submenu = menu->addSubmenu(gps::text(L"MENU_ADD_OBJECT").wstr());
+    VMenuItem* holder = menu->itemAt(menu->count() - 1);
+    vc_TokenString list(vc_String(), vc_String(L";"));
+    if (ow_GlobalContext::instance().objectManager() != nullptr && gps::addRulesSource()) {
+        static const vc_TokenString excluded(
+            vc_String(L"Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,"
+                      L"VCS-IDWD"),
+            vc_String(L","));
+        const vc_String own(object->type().asChar());
+        for (const vc_TokenString& rule : gps::addRulesSource()()) {
+            // The owner codes are whole codes: "ZEL-PIP" is not "ZEL-PIPE".
+            if (!gps::namesCode(rule.word(0), own))
+                continue;
+            const vc_TokenString codes(rule.word(1), vc_String(L","));
+            for (int i = 0; i < codes.wordNumber(); ++i) {
+                const vc_String code = codes.word(i);
+                if (code.isEmpty() || excluded.hasWord(code))
+                    continue;
+                vc_String word = zel_LangInterface::langStr(code);
+                word += L",";
+                word += code;
+                list.addWord(word);
+            }
+        }
+    }
+    list.sort();
+    m_addObjectEntries.clear();
+    for (int i = 0; i < list.wordNumber(); ++i)
+        m_addObjectEntries.push_back(list.word(i));
+    for (std::size_t i = 0; i < m_addObjectEntries.size(); ++i) {
+        const std::wstring& word = m_addObjectEntries[i].wstr();
+        const std::wstring label = word.substr(0, word.find(L','));
+        VMenuItem* item = addLabelledEntry(submenu, label, &giu_PopupUtil::onAddObject, {}, int(i));
+        item->setHelp(label);
+    }
+    if (m_addObjectEntries.empty() && holder != nullptr)
+        holder->enable(false);
+}
+
+// ===== a property line ===================================================================================
+
+void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_PropertyObject* line)
+{
+    if (window == nullptr || menu == nullptr || line == nullptr || m_objectKind != PropertyLine || gps::readOnlySession())
+        return;
+    const auto writable = [] { return !gps::readOnlySession(); };
+    addEntry(menu, L"MENU_EDITPROPERTY", &giu_PopupUtil::onEditProperty,
+             [] { return !gps::readOnlySession() && gps::hasRight(ow_UserManager::CHANGE_FORMAT); });
+    addEntry(menu, L"MENU_VIEWPROPERTY", &giu_PopupUtil::onViewProperty);
+    addEntry(menu, L"MENU_EDITONLYOBJECTPROPERTY", &giu_PopupUtil::onEditOnlyObjectProperty, writable);
+
+    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+    if (value == nullptr)
+        return;
+    zel_PropertyObject* owner = value->owner();
+    if (owner != nullptr) {
+        const vc_String type = gps::typeIs(line, "VCS-SPCE") ? line->getPropertyValue(L"P_originaltype")
+                                                         : line->getPropertyValue(L"P_helptype");
+        const vc_String name = line->getPropertyValue(L"P_helpname");
+        ow_PropertyManager* properties = owner->propertyManager();
+        ow_PropertyDefinition* definition =
+            properties != nullptr ? properties->definition(name.asChar(), zel_String(type.asChar())) : nullptr;
+        const bool article = gps::isKind<ow_Article>(owner);
+        if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME) {
+            const bool readOnlyValue = value->isReadOnly();
+            addEntry(menu, L"MENU_CLEARANDUNLOCKPROPERTY", &giu_PopupUtil::onClearAndUnlockProperty,
+                     [readOnlyValue, article] { return !gps::readOnlySession() && readOnlyValue && !article; });
+        } else if (definition != nullptr) {
+            const int access = definition->accessType();
+            zel_Property* own = access == ow_PropertyAccessType::LINKSUBPROP ||
+                                        access == ow_PropertyAccessType::LINKMAJPROP
+                                    ? owner->getProperty(zel_UcString(name.asWChar()))
+                                    : owner->getStoredProperty(zel_String(name.asChar()));
+            if (own != nullptr) {
+                if (own->storedProperty() != definition->standardProperty()) {
+                    const bool readOnlyValue = value->isReadOnly();
+                    addEntry(menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
+                             [readOnlyValue, article] { return !gps::readOnlySession() && !readOnlyValue && !article; });
+                }
+                owner->deleteProperty(own);
+            }
+        }
+    }
+    line->deleteProperty(value);
+}
+
+// ===== root project, waste basket, delete pool ==========================================================
+
+void giu_PopupUtil::addRootProjectEntries(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr)
+        return;
+    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject, [] { return !gps::readOnlySession(); });
+    addEntry(menu, L"MENU_SEARCHOBJS", &giu_PopupUtil::onSearchObjects);
+}
+
+void giu_PopupUtil::addWasteBasketEntries(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr)
+        return;
+    addEntry(menu, L"MENU_EMPTY_TRASH", &giu_PopupUtil::onEmptyTrash);
+}
+
+void giu_PopupUtil::addDeletePoolEntries(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr)
+        return;
+    addEntry(menu, L"MENU_RECOVER", &giu_PopupUtil::onRecover);
+}
+
+// ===== project users =====================================================================================
+
+void giu_PopupUtil::addProjectUserEntries(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || !gps::isKind<zel_Project>(object))
+        return;
+    giu_UserManagement rights(object);
+    addEntry(menu, L"MENU_VIEWUSERRIGHTS", &giu_PopupUtil::onViewUserRights);
+    addEntry(menu, L"MENU_CHANGE_STANDARDS", &giu_PopupUtil::onChangeStandards);
+}
+
+// ===== plant and visibility ==============================================================================
+
+bool giu_PopupUtil::hasLayoutGraphics(zel_PropertyObject* object)
+{
+    if (!gps::isKind<zel_ObjectWithGraphic>(object))
+        return false;
+    vc_Collection<zel_XObjectGraphic> own;
+    static_cast<zel_ObjectWithGraphic*>(object)->getObjectGraphics(own);
+    if (own.count() > 0)
+        return true;
+    vc_Collection<zel_PropertyObject> pipes;
+    object->collectObjectsBySpec(pipes, zel_TokenString(";SUB;STRUCTURE,COMPOSITE;;ZEL-PIPE;ZEL-PIPE;", ";"), 0);
+    for (std::uint32_t i = 0; i < pipes.count(); ++i) {
+        zel_PropertyObject* pipe = pipes.at(i);
+        if (gps::isKind<zel_XLayoutGraphic>(pipe))
+            return true;
+        if (gps::isKind<zel_ObjectWithGraphic>(pipe) && gps::hasLayoutAmongGraphics(static_cast<zel_ObjectWithGraphic*>(pipe)))
+            return true;
+    }
+    return false;
+}
+
+void giu_PopupUtil::addPlantEntries(VObject* window, VMenu* menu, zel_PropertyObject* object)
+{
+    if (window == nullptr || menu == nullptr || object == nullptr)
+        return;
+    const bool quintar = gps::switchOn(L"QUINTAR");
+    if (gps::typeIs(object, "ZEL-PLIN") && hasLayoutGraphics(object))
+        addEntry(menu, L"MENU_OPENLAYOUTS", &giu_PopupUtil::onOpenLayouts);
+    if (gps::switchOn(L"TANKEXPORT") && gps::typeIs(object, "ZEL-TANK"))
+        addEntry(menu, L"MENU_EXPORTTANK", &giu_PopupUtil::onExportTank);
+    if (quintar && m_objectKind != NetworkEntry)
+        addEntry(menu, L"MENU_EXPORT2TOE", &giu_PopupUtil::onExport2Toe);
+    if (quintar && !gps::readOnlySession() && (gps::typeIs(object, "ZEL-TROW") || gps::typeIs(object, "ZEL-ENDD")))
+        addEntry(menu, L"MENU_STARTWAYSEARCH", &giu_PopupUtil::onStartWaySearch);
+    if (quintar && !gps::readOnlySession() && gps::typeIs(object, "ZEL-NDSW"))
+        addEntry(menu, L"MENU_UPDATE_WAY", &giu_PopupUtil::onUpdateWay);
+    if (gps::typeIs(object, "VCS-SPCE"))
+        addEntry(menu, L"MENU_ADDPROPERTY", &giu_PopupUtil::onAddProperty);
+
+    if (gps::typeIs(object, "VCS-DOM") || ow_GlobalContext::instance().kernelState().isUserAdministration())
+        return;
+    // The rights below are those of the object's project, evaluated for this
+    // section only.
+    giu_UserManagement rights(object);
+    if (giu_GuiContext::instance().appMode() == 1) {
+        addEntry(menu, L"MENU_SETVISIBILITY", &giu_PopupUtil::onSetVisibility);
+        return;
+    }
+    const auto visibility = [] {
+        return !gps::readOnlySession() && (gps::isAdministrator() || gps::hasRight(ow_UserManager::SETVISIBILITY));
+    };
+    addEntry(menu, L"MENU_SETVISIBILITY", &giu_PopupUtil::onSetVisibility, visibility);
+    if (!m_severalObjects)
+        addEntry(menu, L"MENU_SETACCESS", &giu_PopupUtil::onSetAccess, visibility);
+}
