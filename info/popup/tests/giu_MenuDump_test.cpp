@@ -79,8 +79,9 @@ protected:
     // As the tool does: the user logged in, then the project made current.
     std::string dump(const wchar_t* user)
     {
-        if (user != nullptr)
+        if (user != nullptr) {
             EXPECT_TRUE(giu_logInMenuUser(db->systemDbName(), vc_String(user)));
+        }
         ow_GlobalContext::instance().setCurrentProject(project, true);
         zel_LangInterface::clear();
         const std::string text = giu_dumpProjectMenus(database, project, {"ZEL-PIPE", "ZEL-TANK"}, db->systemDbName());

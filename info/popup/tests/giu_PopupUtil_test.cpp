@@ -188,7 +188,9 @@ TEST_F(PopupBuilderTest, ObjectAndSourceKinds)
     // An object of no kind gets no sections and no information object's
     // entries.
     EXPECT_EQ(popup(plain), "");
-    EXPECT_EQ(typeid(*util.infoObject()), typeid(zel_InfoObject));
+    zel_InfoObject* plainInfo = util.infoObject();
+    ASSERT_NE(plainInfo, nullptr);
+    EXPECT_EQ(typeid(*plainInfo), typeid(zel_InfoObject));
 
     CDummyContextMenu dummy;
     VPopupMenu menu;
