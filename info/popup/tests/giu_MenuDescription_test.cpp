@@ -11,6 +11,7 @@
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_LangInterface.h"
 #include "zel_String.h"
