@@ -48,6 +48,8 @@ void zel_startUpInfo()
 
     // The tooltips of the kit's controls.
     zel_TipHelp::installHooks();
+    // F2 and the text panels of the property edit line.
+    zel_PropertyEditLine::installLanguageHooks();
 
     // Made once; they live until the program ends.
     if (giu_whiteBrush == nullptr)

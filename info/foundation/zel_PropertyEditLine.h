@@ -50,6 +50,9 @@ public:
         std::function<void(zel_PropertyEditLine&, zel_FileEditLine&)> openListFromFile;
     };
     static void setLanguageHooks(LanguageHooks hooks);
+    // The hooks of the language variants (zel_LanguageTexts, the file edit
+    // line's value list); the layer's start-up installs them.
+    static void installLanguageHooks();
 
     zel_PropertyEditLine();
     zel_PropertyEditLine(zel_PropertyObject* object, const vc_String& propertyName, const VFrame& frame,

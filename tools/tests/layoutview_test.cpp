@@ -126,6 +126,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
+        {"igslide.vrf", "Slidezoom", {}},
         {"igtexts.vrf", "SelectText", {}},
         {"igtexts.vrf", "ListFromFile", {}},
     };

@@ -12,7 +12,9 @@
 #include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
+#include "kit.h"
 #include "zel_LanguageTexts.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TableLine.h"
@@ -237,6 +239,22 @@ TEST_F(LanguageTextsTest, WithoutAProjectTheDialogIsNotOpened)
     ow_GlobalContext::instance().setCurrentProject(project, false);
     zel_LanguageTexts::chooseText(edit);
     EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(LanguageTextsTest, F2InAPropertyEditLineTakesBothTextsOfTheDictionary)
+{
+    // The hooks the layer's start-up installs join the line to the dialog.
+    zel_WorldObject* edited = pump(L"Pumpe");
+    VPopupWindow top(VFrame{0, 0, 400, 300}, nullptr, ui::style::Visible);
+    auto* line = new zel_PropertyEditLine(edited, vc_String(L"DESC"), VFrame{10, 10, 301, 20}, &top,
+                                          ui::style::Visible);
+    line->loadValue();
+    reply = L"Tank;tank";
+    line->keyPress(zel_LanguageTexts::kF2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].currentText.wstr(), L"Pumpe");
+    EXPECT_EQ(valueOf(edited, L"DESC"), L"Tank");
+    EXPECT_EQ(valueOf(edited, L"DESC_EN"), L"tank");
 }
 
 TEST_F(LanguageTextsTest, TranslatePropertyStoresOnlyTheSecondText)

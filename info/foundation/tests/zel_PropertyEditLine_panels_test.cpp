@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         zel_FileEditLine::setDialogs(nullptr);
-        zel_PropertyEditLine::setLanguageHooks({});
+        zel_PropertyEditLine::installLanguageHooks();
         PropertyEditLineWorld::TearDown();
     }
     std::wstring panelText(zel_PropertyEditLine* line)

@@ -275,7 +275,7 @@ TEST_F(PropertyEditLineTest, F2OpensTheLanguageTextsUnlessTheTableDoes)
     zel_PropertyEditLine* grade = editLine(L"GRADE");
     grade->keyPress(zel_PropertyEditLine::kKeyF2);
     EXPECT_TRUE(chosen.empty());
-    zel_PropertyEditLine::setLanguageHooks({});
+    zel_PropertyEditLine::installLanguageHooks();
 }
 
 TEST_F(PropertyEditLineTest, ThePartnerKeepsTheFocus)
