@@ -141,6 +141,9 @@ public:
     // The joint-type solution files: the ".sol" files of the global
     // configuration folder, in name order.
     static std::vector<vc_String> getSolFiles();
+    // The activity files: the ".cac" and ".ctc" files of the configuration
+    // folder, in name order.
+    static std::vector<vc_String> getCatFiles();
 
     // The suite's layer table: the first row for the object type, the kind ("3D", "2D", "SYMBOL", "TEXT",
     // "LAYOUT", "LEADER", "CONNECTION") and the user layer gives layer, further text, colour and linetype
