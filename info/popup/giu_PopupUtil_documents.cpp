@@ -14,6 +14,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
+#include "win_file.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -202,7 +203,9 @@ void giu_PopupUtil::onRenameDocument(VMenuItem&)
         refuse(L"INFO_INVALIDFNAME");
     else if (gdo::extensionOf(newName).empty())
         refuse(L"INFO_FILEEXTMISSING");
-    else
-        document->renameFile(zel_UcString(newPath.c_str()));
+    else if (!document->renameFile(zel_UcString(newPath.c_str())) && !win::FileExists(path) && !win::PathExists(newPath))
+        // The file lives in the database only: its stored name is all there
+        // is to rename.
+        document->setFileName(zel_UcString(newPath.c_str()));
     finish();
 }

@@ -182,7 +182,8 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
     values.emplace_back(issued ? L"NODOCUISSUED" : L"NODOCUSTATE");
 
     zel_Property* value = object->getProperty(zel_UcString(vc_String(property).asWChar()));
-    const bool stored = value != nullptr && value->storedProperty() != nullptr;
+    const bool present = value != nullptr;
+    const bool stored = present && value->storedProperty() != nullptr;
     if (stored) {
         if (ow_PropertyDefinition* definition = value->storedProperty()->definition()) {
             const zel_TokenString& steps = definition->step();
@@ -194,7 +195,7 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
         object->deleteProperty(value);
     // The state list is offered whenever the object has the property (and
     // always for a selection); the issue list only with a stored value.
-    const bool offer = issued ? stored : (value != nullptr || forSelection);
+    const bool offer = issued ? stored : (present || forSelection);
     if (!offer)
         return;
     const auto handler = issued ? &giu_PopupUtil::onSetDocumentIssued : &giu_PopupUtil::onSetDocumentState;
@@ -245,8 +246,8 @@ void giu_PopupUtil::markDocument(const char* userField, const char* dateField, c
     const vc_String user = vc_Environment::userName();
     const vc_String date = vc_DateTime::formatedActualDate();
     const auto mark = [&](zel_PropertyObject* target) {
-        target->setPropertyValue(vc_String(userField), user.asWChar());
-        target->setPropertyValue(vc_String(dateField), date.asWChar());
+        target->setPropertyText(vc_String(userField), user, false);
+        target->setPropertyText(vc_String(dateField), date, false);
     };
     if (m_objectKind == NetworkEntry) {
         auto* entry = static_cast<ow_DbNetwork*>(object);
@@ -291,9 +292,9 @@ void giu_PopupUtil::setStateFields(int kind, const vc_String& value, const vc_St
     if (fields == nullptr || m_currentObject == nullptr)
         return;
     const auto write = [&](zel_PropertyObject* target) {
-        target->setPropertyValue(vc_String(fields[0]), value.asWChar());
-        target->setPropertyValue(vc_String(fields[1]), user.asWChar());
-        target->setPropertyValue(vc_String(fields[2]), date.asWChar());
+        target->setPropertyText(vc_String(fields[0]), value, false);
+        target->setPropertyText(vc_String(fields[1]), user, false);
+        target->setPropertyText(vc_String(fields[2]), date, false);
     };
     if (m_objectKind != NetworkEntry) {
         write(m_currentObject);
@@ -342,9 +343,9 @@ void giu_PopupUtil::setLayerLock3D(zel_PropertyObject* pipeline, bool lock)
     if (value == nullptr)
         return;
     pipeline->deleteProperty(value);
-    pipeline->setPropertyValue(vc_String(L"LAYER_LOCK_3D"), lock ? L"1" : L"0");
+    pipeline->setPropertyText(vc_String(L"LAYER_LOCK_3D"), vc_String(lock ? L"1" : L"0"), false);
     if (!lock)
-        pipeline->setPropertyValue(vc_String(L"ISOMETRICS_EXIST"), L"0");
+        pipeline->setPropertyText(vc_String(L"ISOMETRICS_EXIST"), vc_String(L"0"), false);
     if (auto* world = dynamic_cast<zel_WorldObject*>(pipeline)) {
         if (lock)
             world->setPropertyReadOnly("LAYER_LOCK_3D");

@@ -37,27 +37,7 @@
 
 namespace {
 
-// The fixtures lie beside this source.
-std::string fixture(const std::string& name)
-{
-    const std::string source = __FILE__;
-    return source.substr(0, source.rfind('/')) + "/fixtures/" + name;
-}
-
-// The golden text of a fixture; with VOSKARE_UPDATE_GOLDEN set the text is
-// written instead.
-void expectGolden(const std::string& name, const std::string& text)
-{
-    if (std::getenv("VOSKARE_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(fixture(name), std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(fixture(name), std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
-}
+using popuptest::expectGolden;
 
 class PopupBuilderTest : public popuptest::PopupWorld {
 protected:

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -28,6 +31,29 @@
 #include <vector>
 
 namespace popuptest {
+
+// The fixtures lie beside this source.
+inline std::string fixture(const std::string& name)
+{
+    const std::string source = __FILE__;
+    return source.substr(0, source.rfind('/')) + "/fixtures/" + name;
+}
+
+// The golden text of a fixture; with VOSKARE_UPDATE_GOLDEN set the text is
+// written instead.
+inline void expectGolden(const std::string& name, const std::string& text)
+{
+    if (std::getenv("VOSKARE_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(fixture(name), std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(fixture(name), std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(text, golden.str()) << name;
+}
+
 
 // A type's class account: its type code and rights bits (read 1, write 2,
 // create 4, delete 8, link 16).
