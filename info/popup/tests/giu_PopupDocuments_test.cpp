@@ -70,10 +70,7 @@ TEST_F(PopupDocumentsTest, DocumentEntriesPerObjectKindAndUser)
     zel_WorldObject* pipe = world("ZEL-PIPE");
     ow_GlobalContext::instance().setCurrentDrawing(openDrawing);
 
-    const struct {
-        const char* name;
-        zel_PropertyObject* object;
-    } objects[] = {
+    const std::vector<NamedObject> objects{
         {"project", project},
         {"document group", group},
         {"report on disk", onDiskReport},
@@ -83,24 +80,13 @@ TEST_F(PopupDocumentsTest, DocumentEntriesPerObjectKindAndUser)
         {"title object", title},
         {"pipe", pipe},
     };
-    const struct {
-        const char* name;
-        std::function<void()> login;
-    } users[] = {
+    const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
         {"user", [&] { asUser({"CHECK_DOC"}, L"31", {}); }},
-        {"administrator, read-only session", [&] {
-             asAdministrator();
-             ow_KernelState::instance().setReadOnly(true);
-         }},
+        {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
-    std::string text;
-    for (const auto& login : users) {
-        login.login();
-        for (const auto& object : objects)
-            text += std::string("== ") + login.name + " / " + object.name + "\n" + documentEntries(object.object);
-        ow_KernelState::instance().setReadOnly(false);
-    }
+    const std::string text =
+        menusPerUser(users, objects, [&](zel_PropertyObject* object) { return documentEntries(object); });
     popuptest::expectGolden("document_menus.txt", text);
 }
 

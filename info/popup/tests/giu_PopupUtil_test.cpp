@@ -95,38 +95,21 @@ TEST_F(PopupBuilderTest, MenusPerObjectKindAndUser)
     ow_DbNetwork* database = entry("VCS-DB", L"plant.prj", host);
     wintest::ScopedEnv tankExport("TANKEXPORT", "ON");
 
-    const struct {
-        const char* name;
-        zel_PropertyObject* object;
-    } objects[] = {
+    const std::vector<NamedObject> objects{
         {"root project", root},   {"project", project},           {"pipe", pipe},
         {"tank", tank},           {"specification", spec},        {"waste basket", basket},
         {"delete pool", pool},    {"drawing", drawing},           {"property line", line.get()},
         {"empty space", nullptr}, {"network domain", domain},     {"network database", database},
     };
-    const struct {
-        const char* name;
-        std::function<void()> login;
-    } users[] = {
+    const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
         {"user with a read-only pipe account", [&] { asUser({}, L"31", {{"ZEL-PIPE", L"3"}}); }},
         {"user who may change formats and visibility", [&] {
              asUser({"CHANGE_FORMAT", "SETVISIBILITY"}, L"1", {{"ZEL-PIPE", L"31"}});
          }},
-        {"administrator, read-only session", [&] {
-             asAdministrator();
-             ow_KernelState::instance().setReadOnly(true);
-         }},
+        {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
-    std::string text;
-    for (const auto& user : users) {
-        user.login();
-        for (const auto& object : objects) {
-            text += std::string("== ") + user.name + " / " + object.name + "\n";
-            text += popup(object.object);
-        }
-        ow_KernelState::instance().setReadOnly(false);
-    }
+    const std::string text = menusPerUser(users, objects, [&](zel_PropertyObject* object) { return popup(object); });
     expectGolden("menus.txt", text);
 }
 

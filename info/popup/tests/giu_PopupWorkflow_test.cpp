@@ -93,37 +93,22 @@ TEST_F(PopupWorkflowTest, WorkflowMenusPerObjectKindAndUser)
     zel_WorldObject* pipeline = isoPipeline(iso);
     zel_WorldObject* bare = world("ZEL-PLIN");
 
-    const struct {
-        const char* name;
-        zel_PropertyObject* object;
-    } objects[] = {
+    const std::vector<NamedObject> objects{
         {"project", project},     {"pipe", pipe},         {"revision", revision},
         {"user", user},           {"report", report},     {"drawing without state", drawing},
         {"iso pipeline", pipeline}, {"plain pipeline", bare}, {"empty space", nullptr},
     };
-    const struct {
-        const char* name;
-        std::function<void()> login;
-    } users[] = {
+    const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
         {"user who checks documents", [&] { asUser({"CHECK_DOC"}, L"31", {}); }},
         {"user who approves, revises and sets states and issues",
          [&] { asUser({"APPR_DOC", "REVISIONOBJECTS", "CHANGE_STATE", "CHANGE_ISSUED"}, L"31", {}); }},
-        {"administrator, read-only session", [&] {
-             asAdministrator();
-             ow_KernelState::instance().setReadOnly(true);
-         }},
+        {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
-    std::string text;
-    for (const auto& login : users) {
-        login.login();
-        for (const auto& object : objects) {
-            text += std::string("== ") + login.name + " / " + object.name + "\n";
-            VPopupMenu* entries = workflow(object.object);
-            text += entries != nullptr ? giu_menuDump(*entries) : "(no workflow submenu)\n";
-        }
-        ow_KernelState::instance().setReadOnly(false);
-    }
+    const std::string text = menusPerUser(users, objects, [&](zel_PropertyObject* object) {
+        VPopupMenu* entries = workflow(object);
+        return entries != nullptr ? giu_menuDump(*entries) : std::string("(no workflow submenu)\n");
+    });
     popuptest::expectGolden("workflow_menus.txt", text);
 }
 

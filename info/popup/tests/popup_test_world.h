@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -171,6 +172,36 @@ protected:
                                             "ADDUSERS", "FILLFILENAMES", "REVISIONOBJECTS", "RESETAUTOMERGE",
                                             "SETVISIBILITY"};
         return right < int(sizeof names / sizeof names[0]) ? names[right] : nullptr;
+    }
+
+    // A login of the menu tables: its name and how it logs in.
+    struct Login {
+        const char* name;
+        std::function<void()> login;
+    };
+    struct NamedObject {
+        const char* name;
+        zel_PropertyObject* object;
+    };
+    // An administrator in a read-only session (menusPerUser ends it).
+    void asReadOnlyAdministrator()
+    {
+        asAdministrator();
+        ow_KernelState::instance().setReadOnly(true);
+    }
+    // For every login in turn, every object's menu text as dump gives it,
+    // each under a line "== login / object".
+    std::string menusPerUser(const std::vector<Login>& logins, const std::vector<NamedObject>& objects,
+                             const std::function<std::string(zel_PropertyObject*)>& dump)
+    {
+        std::string text;
+        for (const Login& user : logins) {
+            user.login();
+            for (const NamedObject& object : objects)
+                text += std::string("== ") + user.name + " / " + object.name + "\n" + dump(object.object);
+            ow_KernelState::instance().setReadOnly(false);
+        }
+        return text;
     }
 
     // The popup of one object (null: the empty space) from the popup
