@@ -4,9 +4,6 @@
 // does nothing until its command is built.
 #include "giu_PopupUtil.h"
 
-void giu_PopupUtil::addActivityEntries(VObject*, VMenu*, zel_PropertyObject*) {}
-void giu_PopupUtil::addWorkflowMenu(VObject*, VMenu*, zel_PropertyObject*) {}
-void giu_PopupUtil::addDocumentFileEntries(VObject*, VMenu*, zel_PropertyObject*) {}
 
 void giu_PopupUtil::onEdit(VMenuItem&) {}
 void giu_PopupUtil::onAddObject(VMenuItem&) {}
@@ -30,3 +27,24 @@ void giu_PopupUtil::onUpdateWay(VMenuItem&) {}
 void giu_PopupUtil::onAddProperty(VMenuItem&) {}
 void giu_PopupUtil::onSetVisibility(VMenuItem&) {}
 void giu_PopupUtil::onSetAccess(VMenuItem&) {}
+// The workflow commands (revisions, status, project states, status fields,
+// document states and issue values), the document-file commands other than
+// read-in and rename, and the activity commands.
+void giu_PopupUtil::onCheckRevision(VMenuItem&) {}
+void giu_PopupUtil::onSetRevision(VMenuItem&) {}
+void giu_PopupUtil::onCheckStatus(VMenuItem&) {}
+void giu_PopupUtil::onProjectRevision(VMenuItem&) {}
+void giu_PopupUtil::onSetProjectState(VMenuItem&) {}
+void giu_PopupUtil::onResetStatusFields(VMenuItem&) {}
+void giu_PopupUtil::onSetDocumentState(VMenuItem&) {}
+void giu_PopupUtil::onSetDocumentIssued(VMenuItem&) {}
+void giu_PopupUtil::onWriteFile(VMenuItem&) {}
+void giu_PopupUtil::onWriteFileReadOnly(VMenuItem&) {}
+void giu_PopupUtil::onCancelWriteFile(VMenuItem&) {}
+void giu_PopupUtil::onCancelReadFile(VMenuItem&) {}
+void giu_PopupUtil::onPurgeDocuments(VMenuItem&) {}
+void giu_PopupUtil::onRedlineDocument(VMenuItem&) {}
+void giu_PopupUtil::onSelectActivity(VMenuItem&) {}
+void giu_PopupUtil::onSaveActivity(VMenuItem&) {}
+void giu_PopupUtil::onSaveTableConfigs(VMenuItem&) {}
+void giu_PopupUtil::onDeleteActivity(VMenuItem&) {}

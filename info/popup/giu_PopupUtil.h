@@ -31,6 +31,7 @@ class VObject;
 class VPopupMenu;
 class VWindow;
 class ow_DbNetwork;
+class ow_Document;
 class zel_InfoObject;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -167,6 +168,64 @@ public:
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
 
+    // ===== workflow (giu_PopupUtil_workflow.cpp) =====
+    void onCheckRevision(VMenuItem& item);
+    void onSetRevision(VMenuItem& item);
+    void onCheckStatus(VMenuItem& item);
+    void onProjectRevision(VMenuItem& item);
+    void onSetProjectState(VMenuItem& item);
+    void onResetStatusFields(VMenuItem& item);
+    void onSetDocumentState(VMenuItem& item);
+    void onSetDocumentIssued(VMenuItem& item);
+    // The document marks: user and date of the check, standard check or
+    // approval.
+    void onCheckDocument(VMenuItem& item);
+    void onStdCheckDocument(VMenuItem& item);
+    void onApproveDocument(VMenuItem& item);
+    // Kind 1 the issue fields, 2 the state fields; others write nothing.
+    void setStateFields(int kind, const vc_String& value, const vc_String& user, const vc_String& date);
+    // The pipeline an isometric drawing belongs to, while the current
+    // project locks pipelines ("ISOSYS-LOCKPL" 1); null otherwise.
+    static zel_PropertyObject* findIsoPipeline(zel_PropertyObject* document);
+    // A pipeline's isometric drawing; null when it has none.
+    static zel_PropertyObject* findIsoDrawing(zel_PropertyObject* pipeline);
+    static void setLayerLock3D(zel_PropertyObject* pipeline, bool lock);
+    const std::vector<vc_String>& stateValues() const { return m_stateValues; }
+    const std::vector<vc_String>& issuedValues() const { return m_issuedValues; }
+
+    // ===== document files (giu_PopupUtil_documents.cpp) =====
+    void onWriteFile(VMenuItem& item);
+    void onWriteFileReadOnly(VMenuItem& item);
+    void onCancelWriteFile(VMenuItem& item);
+    void onReadFile(VMenuItem& item);
+    void onCancelReadFile(VMenuItem& item);
+    void onPurgeDocuments(VMenuItem& item);
+    void onRenameDocument(VMenuItem& item);
+    void onRedlineDocument(VMenuItem& item);
+    // The documents of the current object (a network entry's: of the object
+    // it opens), each once.
+    void collectDocuments(vc_Collection<ow_Document>& documents);
+
+    // ===== activities and undo (giu_PopupUtil_activities.cpp) =====
+    void onSelectActivity(VMenuItem& item);
+    void onSaveActivity(VMenuItem& item);
+    void onSaveTableConfigs(VMenuItem& item);
+    void onDeleteActivity(VMenuItem& item);
+    void onUndo(VMenuItem& item);
+    void onRedo(VMenuItem& item);
+
+    // ===== check-in and check-out (giu_PopupUtil_checkout.cpp) =====
+    // Each answers 1, or 0 when the main view's check dialog is wanted but
+    // there is none; a null object does nothing.
+    int checkOut(zel_PropertyObject* object);
+    int checkCopy(zel_PropertyObject* object);
+    int checkIn(zel_PropertyObject* object);
+    int checkSync(zel_PropertyObject* object);
+    int checkInDrawing(zel_PropertyObject* object);
+    int deleteLocks(zel_PropertyObject* object);
+    int setLocks(zel_PropertyObject* object);
+    int deleteActiveCheckOut(zel_PropertyObject* object);
+
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
     // An entry labelled with the language text of key; allowed (when given)
@@ -175,6 +234,11 @@ private:
     VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
                                 std::function<bool()> allowed, int datum = 0);
     void addCadEntries(VObject* window, VMenu* menu);
+    void addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* object, bool forSelection, bool issued);
+    void markDocument(const char* userField, const char* dateField, const wchar_t* message, bool approval);
+    int runCheckDialog(zel_PropertyObject* object, bool checkOutDialog, int mode, bool flag,
+                       zel_PropertyObject* drawing);
+    int changeLocks(zel_PropertyObject* object, bool lock);
     void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
 
     zel_PropertyObject* m_currentObject = nullptr;

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -645,6 +646,15 @@ std::vector<vc_String> vc_Environment::getMnuFiles()
 std::vector<vc_String> vc_Environment::getShpFiles()
 {
     return vc_Environment_cpp::configFilesWithExtension(L"shp");
+}
+
+std::vector<vc_String> vc_Environment::getCatFiles()
+{
+    std::vector<vc_String> files = getFilesWithExtension(configPath(), vc_String(L"cac"));
+    for (vc_String& table : getFilesWithExtension(configPath(), vc_String(L"ctc")))
+        files.push_back(std::move(table));
+    std::sort(files.begin(), files.end(), [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
+    return files;
 }
 
 void vc_Environment::reload()

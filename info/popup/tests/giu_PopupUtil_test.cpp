@@ -108,38 +108,21 @@ TEST_F(PopupBuilderTest, MenusPerObjectKindAndUser)
     ow_DbNetwork* database = entry("VCS-DB", L"plant.prj", host);
     wintest::ScopedEnv tankExport("TANKEXPORT", "ON");
 
-    const struct {
-        const char* name;
-        zel_PropertyObject* object;
-    } objects[] = {
+    const std::vector<NamedObject> objects{
         {"root project", root},   {"project", project},           {"pipe", pipe},
         {"tank", tank},           {"property sheet", sheet},      {"waste basket", basket},
         {"delete pool", pool},    {"drawing", drawing},           {"property line", line.get()},
         {"empty space", nullptr}, {"network domain", domain},     {"network database", database},
     };
-    const struct {
-        const char* name;
-        std::function<void()> login;
-    } users[] = {
+    const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
         {"user with a read-only pipe account", [&] { asUser({}, L"31", {{"ZEL-PIPE", L"3"}}); }},
         {"user who may change formats and visibility", [&] {
              asUser({"CHANGE_FORMAT", "SETVISIBILITY"}, L"1", {{"ZEL-PIPE", L"31"}});
          }},
-        {"administrator, read-only session", [&] {
-             asAdministrator();
-             ow_KernelState::instance().setReadOnly(true);
-         }},
+        {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
-    std::string text;
-    for (const auto& user : users) {
-        user.login();
-        for (const auto& object : objects) {
-            text += std::string("== ") + user.name + " / " + object.name + "\n";
-            text += popup(object.object);
-        }
-        ow_KernelState::instance().setReadOnly(false);
-    }
+    const std::string text = menusPerUser(users, objects, [&](zel_PropertyObject* object) { return popup(object); });
     expectGolden("menus.txt", text);
 }
 
@@ -217,7 +200,7 @@ TEST_F(PopupBuilderTest, OnlyTheInformationObjectOfTheSameBuildAddsEntries)
     ASSERT_NE(dynamic_cast<zel_WorldObjectInfo*>(util.infoObject()), nullptr);
     EXPECT_EQ(userMenu,
               "TEXT_EDIT\nMENU_CHGPWD\nMENU_COPYUSER\nMENU_COPYUSER_CATALOG\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
-    EXPECT_EQ(popup(basket), "TEXT_EDIT\nMENU_EMPTY_TRASH\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(popup(basket), "TEXT_EDIT\nMENU_EMPTY_TRASH\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
 }
 
 TEST_F(PopupBuilderTest, ASelectionTakesItsKindFromTheFirstObject)
@@ -236,13 +219,13 @@ TEST_F(PopupBuilderTest, ASelectionTakesItsKindFromTheFirstObject)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->selectedObjects().count(), 2u);
     // A flagged selection is not edited as one object and gets no access list.
-    EXPECT_EQ(giu_menuDump(menu), "MENU_SETVISIBILITY\n");
+    EXPECT_EQ(giu_menuDump(menu), "MENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\n");
 
     VPopupMenu single;
     util.fillPopupMenu(window.get(), 0, 0, &single, pipe);
     EXPECT_FALSE(util.isSeveralObjects());
     EXPECT_EQ(util.selection().count(), 0u);
-    EXPECT_EQ(giu_menuDump(single), "TEXT_EDIT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(giu_menuDump(single), "TEXT_EDIT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
 }
 
 TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
@@ -268,7 +251,8 @@ TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
     VPopupMenu menu;
     util.fillPopupMenu(window.get(), 0, 0, &menu, pipe);
     EXPECT_EQ(lines(giu_menuDump(menu)),
-              (std::vector<std::string>{"TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_SETVISIBILITY",
+              (std::vector<std::string>{"TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_WORKFLOW",
+                                        "  MENU_CHECK_REV", "  MENU_CHECK_STAT", "MENU_SETVISIBILITY",
                                         "MENU_SETACCESS"}));
     ASSERT_EQ(util.addObjectEntries().size(), 2u);
     EXPECT_EQ(util.addObjectEntries()[1], vc_String(L"Valve, manual,ZEL-VALV"));
@@ -402,7 +386,8 @@ TEST_F(PopupBuilderTest, PipelineLayoutsAndSwitchedPlantEntries)
     const auto plantEntries = [&](zel_PropertyObject* object) {
         std::vector<std::string> found;
         for (const std::string& line : lines(popup(object)))
-            if (line != "TEXT_EDIT" && line.rfind("MENU_SET", 0) != 0)
+            if (line != "TEXT_EDIT" && line.rfind("MENU_SET", 0) != 0 && line != "MENU_WORKFLOW" &&
+                line.rfind("  ", 0) != 0)
                 found.push_back(line);
         return found;
     };

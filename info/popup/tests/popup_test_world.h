@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <memory>
@@ -32,22 +33,28 @@
 
 namespace popuptest {
 
-// The golden text of a fixture beside the popup tests; with
-// VOSKARE_UPDATE_GOLDEN set the text is written instead.
-inline void expectGolden(const std::string& name, const std::string& text)
+// The fixtures lie beside this source.
+inline std::string fixture(const std::string& name)
 {
     const std::string source = __FILE__;
-    const std::string path = source.substr(0, source.rfind('/')) + "/fixtures/" + name;
+    return source.substr(0, source.rfind('/')) + "/fixtures/" + name;
+}
+
+// The golden text of a fixture; with VOSKARE_UPDATE_GOLDEN set the text is
+// written instead.
+inline void expectGolden(const std::string& name, const std::string& text)
+{
     if (std::getenv("VOSKARE_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << text;
+        std::ofstream(fixture(name), std::ios::binary) << text;
         return;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fixture(name), std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(text, golden.str()) << name;
 }
+
 
 // A type's class account: its type code and rights bits (read 1, write 2,
 // create 4, delete 8, link 16).
@@ -165,6 +172,36 @@ protected:
                                             "ADDUSERS", "FILLFILENAMES", "REVISIONOBJECTS", "RESETAUTOMERGE",
                                             "SETVISIBILITY"};
         return right < int(sizeof names / sizeof names[0]) ? names[right] : nullptr;
+    }
+
+    // A login of the menu tables: its name and how it logs in.
+    struct Login {
+        const char* name;
+        std::function<void()> login;
+    };
+    struct NamedObject {
+        const char* name;
+        zel_PropertyObject* object;
+    };
+    // An administrator in a read-only session (menusPerUser ends it).
+    void asReadOnlyAdministrator()
+    {
+        asAdministrator();
+        ow_KernelState::instance().setReadOnly(true);
+    }
+    // For every login in turn, every object's menu text as dump gives it,
+    // each under a line "== login / object".
+    std::string menusPerUser(const std::vector<Login>& logins, const std::vector<NamedObject>& objects,
+                             const std::function<std::string(zel_PropertyObject*)>& dump)
+    {
+        std::string text;
+        for (const Login& user : logins) {
+            user.login();
+            for (const NamedObject& object : objects)
+                text += std::string("== ") + user.name + " / " + object.name + "\n" + dump(object.object);
+            ow_KernelState::instance().setReadOnly(false);
+        }
+        return text;
     }
 
     // The popup of one object (null: the empty space) from the popup

@@ -1,0 +1,38 @@
+#pragma once
+// The check-in and check-out dialogs as the popup commands run them: the
+// layer's own check-out and check-in dialogs, or the main view's own check
+// dialog when the configuration does not ask for the old ones. The dialogs
+// come from the source installed here; without one the layer's own dialogs
+// show nothing and the main view has no check dialog.
+
+#include <memory>
+
+class VWindow;
+class zel_PropertyObject;
+
+class giu_CheckInOutDialog {
+public:
+    virtual ~giu_CheckInOutDialog() = default;
+    // Check-out of the object; drawing: the object is a drawing; copy: a
+    // copy is made instead of a check-out.
+    virtual void checkOut(zel_PropertyObject* object, bool drawing, bool copy) = 0;
+    // Check-in of the object: mode 0 checks in, 1 synchronises; with a
+    // drawing the run is limited to it.
+    virtual void checkIn(zel_PropertyObject* object, int mode, zel_PropertyObject* drawing) = 0;
+};
+
+class giu_CheckDialogs {
+public:
+    virtual ~giu_CheckDialogs() = default;
+    // The layer's own check-out (checkOut true) or check-in dialog with its
+    // owner window; null when there is none.
+    virtual std::unique_ptr<giu_CheckInOutDialog> newOwnDialog(VWindow* owner, bool checkOut) = 0;
+    // The main view's check dialog, null when it has none; handed back with
+    // deleteCheckInOutDialog.
+    virtual giu_CheckInOutDialog* newCheckInOutDialog() = 0;
+    virtual void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) = 0;
+
+    static giu_CheckDialogs* current();
+    // Null detaches; the caller keeps the source alive while installed.
+    static void install(giu_CheckDialogs* dialogs);
+};
