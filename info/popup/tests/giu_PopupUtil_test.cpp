@@ -490,7 +490,8 @@ TEST_F(PopupBuilderTest, ThePopupDialogsMenuGetsTheObjectsEntriesAfterItsOwn)
     VPopupMenu menu;
     menu.addItem(L"own", [](VMenuItem&) {});
     giu_PopupUtil::buildMenu(window.get(), &menu, pipe, 2);
-    EXPECT_EQ(giu_menuDump(menu), "own\nTEXT_EDIT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(giu_menuDump(menu),
+              "own\nTEXT_EDIT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
     EXPECT_EQ(giu_PopupUtil::shared().currentObject(), pipe);
     giu_PopupUtil::buildMenu(window.get(), nullptr, pipe, 2);
 }
