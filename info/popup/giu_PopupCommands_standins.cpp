@@ -19,14 +19,7 @@ void giu_PopupUtil::onAddProject(VMenuItem&) {}
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 void giu_PopupUtil::onEmptyTrash(VMenuItem&) {}
 void giu_PopupUtil::onRecover(VMenuItem&) {}
-void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
-void giu_PopupUtil::onChangeStandards(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}
 void giu_PopupUtil::onExportTank(VMenuItem&) {}
-void giu_PopupUtil::onExport2Toe(VMenuItem&) {}
-void giu_PopupUtil::onStartWaySearch(VMenuItem&) {}
-void giu_PopupUtil::onUpdateWay(VMenuItem&) {}
 void giu_PopupUtil::onAddProperty(VMenuItem&) {}
-void giu_PopupUtil::onSetVisibility(VMenuItem&) {}
-void giu_PopupUtil::onSetAccess(VMenuItem&) {}

@@ -166,6 +166,10 @@ public:
     void onSetAccess(VMenuItem& item);
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
+    void onSelectShowProperties(VMenuItem& item);
+    void onEditShowProperties(VMenuItem& item);
+    void onSaveShowProperties(VMenuItem& item);
+    void onDeleteShowProperties(VMenuItem& item);
 
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
