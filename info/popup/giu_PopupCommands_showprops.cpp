@@ -4,6 +4,7 @@
 //
 // Hidden options are stored with the definitions, so they change for every
 // user of the database: a read-only session changes none of them.
+#include "giu_PopupCommands_showprops.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupUtil.h"
 #include "giu_ShowPropertiesMenu.h"
@@ -48,6 +49,16 @@ bool allowed(zel_PropertyObject* object, const wchar_t* key)
     return giu_UserManagement(object).isMenuAllowed(key);
 }
 
+// A value of the line that keeps its text itself: a value made through the
+// line's property manager would enter a definition of that name into the
+// database, and the names of the edit table are no properties.
+void addTextValue(zel_TableLine* line, const std::string& name, const vc_String& text)
+{
+    auto* value = new zel_Property(name.c_str(), text.wstr().c_str(), nullptr);
+    value->setOwner(line);
+    line->setPropertyFrom(value);
+}
+
 }  // namespace giu_PopupCommands_showprops_cpp
 
 namespace gsp = giu_PopupCommands_showprops_cpp;
@@ -79,7 +90,7 @@ void giu_PopupUtil::onSaveShowProperties(VMenuItem&)
     // The name is typed by the user: the file must stay in the
     // configuration folder.
     const std::wstring folder = vc_Environment::configPath().wstr();
-    const std::wstring path = ow_FileUtil::confinedPath(folder, win::JoinPath(folder, name + L".shp"));
+    const std::wstring path = ow_FileUtil::confinedPath(folder, folder + L"\\" + name + L".shp");
     if (name.empty() || path.empty())
         return;
     if (fileExists(vc_String(path))) {
@@ -146,13 +157,12 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
             owned.push_back(std::make_unique<zel_TableLine>());
             line = owned.back().get();
             line->setType(type.asChar());
-            line->setPropertyText(vc_String(L"P_type"), vc_String(type.asChar()), false);
-            line->setPropertyText(vc_String(L"P_translatedtype"), zel_LangInterface::langStr(vc_String(type.asChar())),
-                                  false);
+            gsp::addTextValue(line, "P_type", vc_String(type.asChar()));
+            gsp::addTextValue(line, "P_translatedtype", zel_LangInterface::langStr(vc_String(type.asChar())));
             lines.append(line);
         }
         const std::string name = std::string("HIDE_") + definition->name().asChar();
-        line->setPropertyText(vc_String(name.c_str()), vc_String(definition->isHidden() ? hide : show), false);
+        gsp::addTextValue(line, name, vc_String(definition->isHidden() ? hide : show));
     }
     gui.endBusy();
 
@@ -174,4 +184,20 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
                 definition->setHidden(hidden);
         }
     }
+}
+
+giu_ShowPropertiesHandlers giu_showPropertiesCommands(giu_PopupUtil& util, zel_PropertyObject* object)
+{
+    const auto command = [&util, object](const wchar_t* key, void (giu_PopupUtil::*handler)(VMenuItem&)) {
+        return giu_UserManagement::guarded(object, key, [&util, object, handler](VMenuItem& item) {
+            util.setObject(object);
+            (util.*handler)(item);
+        });
+    };
+    giu_ShowPropertiesHandlers handlers;
+    handlers.select = command(L"MENU_SELECTSHOWPROPERTIES", &giu_PopupUtil::onSelectShowProperties);
+    handlers.edit = command(L"MENU_EDITSHOWPROPS", &giu_PopupUtil::onEditShowProperties);
+    handlers.save = command(L"MENU_SAVESHOWPROPS", &giu_PopupUtil::onSaveShowProperties);
+    handlers.remove = command(L"MENU_DELETESHOWPROPS", &giu_PopupUtil::onDeleteShowProperties);
+    return handlers;
 }
