@@ -10,6 +10,7 @@
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
@@ -56,6 +57,13 @@ int exportPass(zel_PropertyObject* object)
     if (ojmIdentNumber(object).wstr().empty())
         return 0;
     return newOrChanged ? 2 : removed ? 3 : 0;
+}
+
+// The way commands change the cable ways: never in a read-only session, as
+// the builder offers them.
+bool readOnlySession()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
 }
 
 }  // namespace giu_PopupCommands_plantexport_cpp
@@ -116,7 +124,7 @@ void giu_PopupUtil::onExport2Toe(VMenuItem&)
 void giu_PopupUtil::onStartWaySearch(VMenuItem&)
 {
     zel_WorldObject* start = gpe::asKind<zel_WorldObject>(m_currentObject);
-    if (start == nullptr)
+    if (start == nullptr || gpe::readOnlySession())
         return;
     const std::wstring title = zel_LangInterface::langStr(vc_String(L"OJM_WAYSEARCH_TITLE_SELECTEND")).wstr();
     const giu_PopupCommandDialogs::TreeChoice choice =
@@ -133,6 +141,6 @@ void giu_PopupUtil::onStartWaySearch(VMenuItem&)
 
 void giu_PopupUtil::onUpdateWay(VMenuItem&)
 {
-    if (m_currentObject != nullptr)
+    if (m_currentObject != nullptr && !gpe::readOnlySession())
         qbr_OjmWayToolsCmd(m_currentObject, 0).run();
 }
