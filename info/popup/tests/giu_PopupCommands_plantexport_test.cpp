@@ -219,3 +219,23 @@ TEST_F(PlantExportTest, TheWaySearchEndsAtATrayOrEndObjectOnly)
 }
 
 }  // namespace giu_PopupCommands_plantexport_test_cpp
+
+namespace giu_PopupCommands_plantexport_test_cpp {
+
+TEST_F(PlantExportTest, TheStandardDialogChoosesTheFileThroughTheCore)
+{
+    giu_PopupCommandDialogs::install(nullptr);
+    zel_WorldObject* unit = plant("ZEL-PLNT", L"unit", L"", nullptr, nullptr);
+    unit->addSubObject(plant("ZEL-PUMP", L"pump", L"N", nullptr, L"-P 1"), ow_LinkKind::STRUCTURE);
+    const std::string path = dir.file("core.toe");
+    core.script().answerText(1, vc_String(path.c_str()).wstr());
+    exportFrom(unit);
+    EXPECT_EQ(names(readBytes(path)), (std::vector<std::string>{"pump"}));
+    core.script().answer(0);
+    fs::remove(path);
+    exportFrom(unit);
+    EXPECT_FALSE(fs::exists(path));
+    giu_PopupCommandDialogs::install(&dialogs);
+}
+
+}  // namespace giu_PopupCommands_plantexport_test_cpp

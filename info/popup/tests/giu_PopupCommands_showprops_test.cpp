@@ -339,3 +339,27 @@ TEST_F(ShowPropertiesTest, AReadOnlySessionChangesNoHiddenOption)
 }
 
 }  // namespace giu_PopupCommands_showprops_test_cpp
+
+namespace giu_PopupCommands_showprops_test_cpp {
+
+// The standard dialogs: without a main view the core asks for the name and
+// whether to overwrite.
+TEST_F(ShowPropertiesTest, TheStandardDialogsAskThroughTheCore)
+{
+    giu_PopupCommandDialogs::install(nullptr);
+    hide({{"ZQ-PUMP", "HEAD"}});
+    writeBytes(cfg("site.shp"), "old\r\n");
+    core.script().answerText(1, L"site").answer(1);
+    util.onSaveShowProperties(item);
+    EXPECT_EQ(readBytes(cfg("site.shp")), "ZQ-PUMP;HEAD;HIDE\r\n");
+    core.script().answerText(1, L"site").answer(2);
+    hide({{"ZQ-PUMP", "FLOW"}});
+    util.onSaveShowProperties(item);
+    EXPECT_EQ(readBytes(cfg("site.shp")), "ZQ-PUMP;HEAD;HIDE\r\n");
+    core.script().answer(0);
+    util.onSaveShowProperties(item);
+    EXPECT_EQ(active(), fs::path(cfg("site.shp")));
+    giu_PopupCommandDialogs::install(&dialogs);
+}
+
+}  // namespace giu_PopupCommands_showprops_test_cpp
