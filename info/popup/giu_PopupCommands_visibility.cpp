@@ -18,6 +18,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectSorter.h"
@@ -48,19 +49,13 @@ bool typeIn(zel_PropertyObject* object, std::initializer_list<const char*> codes
     return false;
 }
 
-std::vector<std::wstring> splitWords(const std::wstring& list, wchar_t separator)
+std::vector<std::wstring> splitWords(const std::wstring& list)
 {
-    std::vector<std::wstring> words;
-    if (list.empty())
-        return words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(separator, start);
-        words.push_back(list.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
+    const vc_TokenString words{vc_String(list), vc_String(L";")};
+    std::vector<std::wstring> result;
+    for (int i = 0; i < words.wordNumber(); ++i)
+        result.push_back(words.word(i).wstr());
+    return result;
 }
 
 // The word that stands for a user, group or link in an access list: its uid,
@@ -203,7 +198,7 @@ void giu_PopupUtil::onSetVisibility(VMenuItem&)
 
     zel_Property* acl = gpv::accessListProperty(target);
     const std::vector<std::wstring> words =
-        gpv::splitWords(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring(), L';');
+        gpv::splitWords(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring());
 
     vc_Collection<zel_PropertyObject> candidates;
     if (gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "Project"})) {
@@ -283,7 +278,7 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
 {
     std::vector<std::unique_ptr<zel_TableLine>> owned;
     vc_Collection<zel_PropertyObject> lines;
-    for (const std::wstring& word : gpv::splitWords(gpv::evaluatedRights(), L';')) {
+    for (const std::wstring& word : gpv::splitWords(gpv::evaluatedRights())) {
         const std::size_t comma = word.find(L',');
         auto line = std::make_unique<zel_TableLine>();
         line->setPropertyText(vc_String(L"Label"), vc_String(word.substr(0, comma)), true);

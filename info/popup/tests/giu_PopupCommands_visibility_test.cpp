@@ -174,6 +174,10 @@ TEST_F(VisibilityTest, AProjectChoosesAmongTheUsersAndGroupsOfTheSystemDatabase)
         EXPECT_FALSE(db->isConnected(system));
         EXPECT_EQ(acl(project), accept ? L"Administrator" : L"g-piping;Carl");
         ASSERT_TRUE(db->connectDatabase(system));
+        // The disconnect let the system database's objects go: the world's
+        // user manager is read anew.
+        userManager = db->userManagerObject();
+        ASSERT_NE(userManager, nullptr);
     }
 }
 
