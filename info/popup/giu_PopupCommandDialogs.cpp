@@ -9,7 +9,9 @@
 #include "ui_Types.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
 #include "zel_TableDialog.h"
+#include "zel_TableLine.h"
 
 #include <memory>
 
@@ -122,4 +124,11 @@ giu_PopupCommandDialogs& giu_PopupCommandDialogs::current()
 void giu_PopupCommandDialogs::install(giu_PopupCommandDialogs* dialogs)
 {
     giu_PopupCommandDialogs_cpp::installed() = dialogs;
+}
+
+void giu_addTextValue(zel_TableLine* line, const char* name, const vc_String& text)
+{
+    auto* value = new zel_Property(name, text.wstr().c_str(), nullptr);
+    value->setOwner(line);
+    line->setPropertyFrom(value);
 }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+class vc_String;
 class zel_PropertyObject;
+class zel_TableLine;
 
 class giu_PopupCommandDialogs {
 public:
@@ -56,3 +58,9 @@ public:
     static void install(giu_PopupCommandDialogs* dialogs);
     static giu_PopupCommandDialogs& standard();
 };
+
+// Appends to a line of a table that these dialogs show a value that keeps its
+// text itself. A value made through the line's property manager would enter
+// a definition of its name into the database, and the names of these tables
+// (labels, "HIDE_…") are no properties.
+void giu_addTextValue(zel_TableLine* line, const char* name, const vc_String& text);

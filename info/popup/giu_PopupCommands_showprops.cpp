@@ -49,16 +49,6 @@ bool allowed(zel_PropertyObject* object, const wchar_t* key)
     return giu_UserManagement(object).isMenuAllowed(key);
 }
 
-// A value of the line that keeps its text itself: a value made through the
-// line's property manager would enter a definition of that name into the
-// database, and the names of the edit table are no properties.
-void addTextValue(zel_TableLine* line, const std::string& name, const vc_String& text)
-{
-    auto* value = new zel_Property(name.c_str(), text.wstr().c_str(), nullptr);
-    value->setOwner(line);
-    line->setPropertyFrom(value);
-}
-
 }  // namespace giu_PopupCommands_showprops_cpp
 
 namespace gsp = giu_PopupCommands_showprops_cpp;
@@ -157,12 +147,12 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
             owned.push_back(std::make_unique<zel_TableLine>());
             line = owned.back().get();
             line->setType(type.asChar());
-            gsp::addTextValue(line, "P_type", vc_String(type.asChar()));
-            gsp::addTextValue(line, "P_translatedtype", zel_LangInterface::langStr(vc_String(type.asChar())));
+            giu_addTextValue(line, "P_type", vc_String(type.asChar()));
+            giu_addTextValue(line, "P_translatedtype", zel_LangInterface::langStr(vc_String(type.asChar())));
             lines.append(line);
         }
         const std::string name = std::string("HIDE_") + definition->name().asChar();
-        gsp::addTextValue(line, name, vc_String(definition->isHidden() ? hide : show));
+        giu_addTextValue(line, name.c_str(), vc_String(definition->isHidden() ? hide : show));
     }
     gui.endBusy();
 

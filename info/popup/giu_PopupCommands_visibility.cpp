@@ -281,12 +281,13 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
     for (const std::wstring& word : gpv::splitWords(gpv::evaluatedRights())) {
         const std::size_t comma = word.find(L',');
         auto line = std::make_unique<zel_TableLine>();
-        line->setPropertyText(vc_String(L"Label"), vc_String(word.substr(0, comma)), true);
-        line->setPropertyText(vc_String(L"P_value"),
-                              vc_String(comma == std::wstring::npos ? std::wstring() : word.substr(comma + 1)), true);
+        giu_addTextValue(line.get(), "Label", vc_String(word.substr(0, comma)));
+        giu_addTextValue(line.get(), "P_value",
+                         vc_String(comma == std::wstring::npos ? std::wstring() : word.substr(comma + 1)));
         lines.append(line.get());
         owned.push_back(std::move(line));
     }
+    // The values keep their texts without definitions: they sort as texts.
     zel_ObjectSorter sorter(zel_TokenString("Label", ";"));
     sorter.sortByText(lines);
     const zel_UcTokenString columns(L"Label;P_value", L";");

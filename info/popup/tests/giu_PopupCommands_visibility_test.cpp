@@ -7,6 +7,8 @@
 #include "popup_test_world.h"
 
 #include "ow_Database.h"
+#include "ow_PropertyManager.h"
+#include "ow_accessData.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
@@ -245,6 +247,10 @@ TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)
     EXPECT_TRUE(has(L"SETVISIBILITY=1"));
     EXPECT_TRUE(has(L"EDITDICT=1"));
     EXPECT_TRUE(has(L"ADMINISTRATOR=0"));
+    // The table's lines enter no definitions of their labels.
+    ow_PropertyManager* manager = db->accessData(db->definitionDbName())->propertyManager;
+    for (const char* type : {"", "ZEL-PUMP"})
+        EXPECT_EQ(manager->definition("Label", zel_String(type)), nullptr) << type;
 }
 
 }  // namespace giu_PopupCommands_visibility_test_cpp
