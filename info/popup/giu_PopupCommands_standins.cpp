@@ -1,9 +1,7 @@
-// Stand-ins: the commands behind the popup entries, and the sections of the
-// workflow, document-file and activity entries, are not part of the system
-// yet. Their entries are shown (greyed where the rights say so); choosing one
-// does nothing until its command is built.
+// Stand-ins: the commands behind these popup entries are not part of the
+// system yet. Their entries are shown (greyed where the rights say so);
+// choosing one does nothing until its command is built.
 #include "giu_PopupUtil.h"
-
 
 void giu_PopupUtil::onEdit(VMenuItem&) {}
 void giu_PopupUtil::onAddObject(VMenuItem&) {}
@@ -16,17 +14,10 @@ void giu_PopupUtil::onAddProject(VMenuItem&) {}
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 void giu_PopupUtil::onEmptyTrash(VMenuItem&) {}
 void giu_PopupUtil::onRecover(VMenuItem&) {}
-void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
-void giu_PopupUtil::onChangeStandards(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}
 void giu_PopupUtil::onExportTank(VMenuItem&) {}
-void giu_PopupUtil::onExport2Toe(VMenuItem&) {}
-void giu_PopupUtil::onStartWaySearch(VMenuItem&) {}
-void giu_PopupUtil::onUpdateWay(VMenuItem&) {}
 void giu_PopupUtil::onAddProperty(VMenuItem&) {}
-void giu_PopupUtil::onSetVisibility(VMenuItem&) {}
-void giu_PopupUtil::onSetAccess(VMenuItem&) {}
 // The workflow commands (revisions, status, project states, status fields,
 // document states and issue values), the document-file commands other than
 // read-in and rename, and the activity commands.

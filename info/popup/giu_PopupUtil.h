@@ -167,6 +167,10 @@ public:
     void onSetAccess(VMenuItem& item);
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
+    void onSelectShowProperties(VMenuItem& item);
+    void onEditShowProperties(VMenuItem& item);
+    void onSaveShowProperties(VMenuItem& item);
+    void onDeleteShowProperties(VMenuItem& item);
 
     // ===== workflow (giu_PopupUtil_workflow.cpp) =====
     void onCheckRevision(VMenuItem& item);

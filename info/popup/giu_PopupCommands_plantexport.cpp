@@ -1,0 +1,146 @@
+// The plant-numbering commands of the popup menus: the export of the plant
+// objects below an object into a plant-numbering exchange file (".toe"), the
+// way search between trays and end objects and the way tools.
+#include "giu_PopupCommandDialogs.h"
+#include "giu_PopupUtil.h"
+#include "giu_OjmExchange.h"
+#include "qbr_OjmCableWayCommands.h"
+
+#include "PClass.h"
+#include "giu_GuiContext.h"
+#include "kit_Menu.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_FileWriter.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <string>
+#include <utility>
+
+namespace giu_PopupCommands_plantexport_cpp {
+
+qbr_OjmWaySearchCmd::Runner& waySearchRunner()
+{
+    static qbr_OjmWaySearchCmd::Runner runner;
+    return runner;
+}
+
+qbr_OjmWayToolsCmd::Runner& wayToolsRunner()
+{
+    static qbr_OjmWayToolsCmd::Runner runner;
+    return runner;
+}
+
+template <class T>
+T* asKind(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1) ? static_cast<T*>(object)
+                                                                                       : nullptr;
+}
+
+// The pass (1 to 4) of the export that writes the object; 0 for none.
+int exportPass(zel_PropertyObject* object)
+{
+    const std::wstring mark = object->getPropertyValue(L"OJM_MODIFY").wstr();
+    const bool newOrChanged = mark == L"N" || mark == L"A";
+    const bool removed = mark == L"S";
+    if (object->type() == "VCS-AKSA") {
+        if (object->getPropertyValue(L"OJM_AGGREGATE").wstr().size() != 5)
+            return 0;
+        return newOrChanged ? 1 : removed ? 4 : 0;
+    }
+    if (ojmIdentNumber(object).wstr().empty())
+        return 0;
+    return newOrChanged ? 2 : removed ? 3 : 0;
+}
+
+// The way commands change the cable ways: never in a read-only session, as
+// the builder offers them.
+bool readOnlySession()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
+}
+
+}  // namespace giu_PopupCommands_plantexport_cpp
+
+namespace gpe = giu_PopupCommands_plantexport_cpp;
+
+void qbr_OjmWaySearchCmd::run()
+{
+    if (gpe::waySearchRunner())
+        gpe::waySearchRunner()(m_start, m_end);
+}
+
+void qbr_OjmWaySearchCmd::setRunner(Runner runner)
+{
+    gpe::waySearchRunner() = std::move(runner);
+}
+
+void qbr_OjmWayToolsCmd::run()
+{
+    if (gpe::wayToolsRunner())
+        gpe::wayToolsRunner()(m_object, m_mode);
+}
+
+void qbr_OjmWayToolsCmd::setRunner(Runner runner)
+{
+    gpe::wayToolsRunner() = std::move(runner);
+}
+
+void giu_PopupUtil::onExport2Toe(VMenuItem&)
+{
+    if (m_currentObject == nullptr)
+        return;
+    std::wstring path;
+    if (!giu_PopupCommandDialogs::current().chooseFileToSave(
+            zel_LangInterface::langStr(vc_String(L"ASK_EXPORTTOE")).wstr(), L"*.toe", L"*.toe|*.toe|*.*|*.*||", path))
+        return;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
+    vc_FileWriter writer;
+    if (writer.openReplacing(vc_String(path), false)) {
+        vc_Collection<zel_PropertyObject> objects;
+        if (gpe::asKind<zel_WorldObject>(m_currentObject) != nullptr)
+            m_currentObject->collectObjectsBySpec(objects, zel_TokenString(" ;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
+        // One walk sorts the objects into their passes, so that the export
+        // stays linear in the number of objects.
+        std::vector<zel_PropertyObject*> passes[4];
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (const int pass = gpe::exportPass(objects.at(i)))
+                passes[pass - 1].push_back(objects.at(i));
+        for (const auto& pass : passes)
+            for (zel_PropertyObject* object : pass)
+                writeOjmExchangeLine(writer, object);
+        writer.close();
+    }
+    gui.endBusy();
+}
+
+void giu_PopupUtil::onStartWaySearch(VMenuItem&)
+{
+    zel_WorldObject* start = gpe::asKind<zel_WorldObject>(m_currentObject);
+    if (start == nullptr || gpe::readOnlySession())
+        return;
+    const std::wstring title = zel_LangInterface::langStr(vc_String(L"OJM_WAYSEARCH_TITLE_SELECTEND")).wstr();
+    const giu_PopupCommandDialogs::TreeChoice choice =
+        giu_PopupCommandDialogs::current().chooseInTree(title, ow_GlobalContext::instance().currentProject());
+    if (!choice.accepted)
+        return;
+    zel_PropertyObject* end =
+        choice.listSelection.size() >= 2 ? choice.listSelection.front() : choice.treeSelection;
+    zel_WorldObject* endObject = gpe::asKind<zel_WorldObject>(end);
+    if (endObject == nullptr || !(endObject->type() == "ZEL-ENDD" || endObject->type() == "ZEL-TROW"))
+        return;
+    qbr_OjmWaySearchCmd(start, endObject).run();
+}
+
+void giu_PopupUtil::onUpdateWay(VMenuItem&)
+{
+    if (m_currentObject != nullptr && !gpe::readOnlySession())
+        qbr_OjmWayToolsCmd(m_currentObject, 0).run();
+}

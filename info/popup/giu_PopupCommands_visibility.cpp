@@ -1,0 +1,301 @@
+// The visibility, access and user-rights commands of the popup menus: who
+// may see an object (its access list "P_acl"), the access rights of the
+// other user interface, the table of the current user's evaluated rights and
+// the project's standards.
+//
+// The access list only decides what the user manager's access filter lets
+// the windows show; an object stays reachable by its identity.
+#include "giu_PopupCommandDialogs.h"
+#include "giu_PopupUtil.h"
+
+#include "PClass.h"
+#include "giu_GuiContext.h"
+#include "kit_Menu.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectSorter.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableLine.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace giu_PopupCommands_visibility_cpp {
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+bool typeIn(zel_PropertyObject* object, std::initializer_list<const char*> codes)
+{
+    for (const char* code : codes)
+        if (object->type() == code)
+            return true;
+    return false;
+}
+
+std::vector<std::wstring> splitWords(const std::wstring& list)
+{
+    const vc_TokenString words{vc_String(list), vc_String(L";")};
+    std::vector<std::wstring> result;
+    for (int i = 0; i < words.wordNumber(); ++i)
+        result.push_back(words.word(i).wstr());
+    return result;
+}
+
+// The word that stands for a user, group or link in an access list: its uid,
+// or its name when it has none.
+std::wstring aclWord(zel_PropertyObject* candidate)
+{
+    const std::wstring uid = candidate->getPropertyValue(L"P_uid").wstr();
+    return uid.empty() ? std::wstring(candidate->name().asWChar()) : uid;
+}
+
+// The object's "P_acl" value, the property made empty first when it has none.
+zel_Property* accessListProperty(zel_PropertyObject* object)
+{
+    zel_Property* acl = object->getProperty(zel_UcString(L"P_acl"));
+    if (acl == nullptr) {
+        object->setPropertyText(vc_String(L"P_acl"), vc_String(), false);
+        acl = object->getProperty(zel_UcString(L"P_acl"));
+    }
+    return acl;
+}
+
+void storeAccessList(zel_PropertyObject* object, zel_Property* acl, const std::wstring& list)
+{
+    acl->setValue(zel_UcString(list.c_str()));
+    object->setProperty(acl, true);
+    object->deleteProperty(acl);
+}
+
+// Whether the session may change who sees objects: not read-only, and the
+// user is an administrator or holds the visibility right.
+bool maySetVisibility()
+{
+    ow_UserManager& users = *ow_UserManager::instance();
+    return !ow_GlobalContext::instance().kernelState().isReadOnly() &&
+           (users.isAdministrator() != 0 || users.maySetVisibility() != 0);
+}
+
+// The no-rights notice in the error file and on the console.
+void reportNoRights()
+{
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (errors == nullptr)
+        return;
+    // The text of the key may itself be a key.
+    std::wstring notice = zel_LangInterface::langStr(zel_LangInterface::langStr(vc_String(L"P_no_rights"))).wstr();
+    if (notice.size() > 511)
+        notice.resize(511);
+    errors->report(zel_UcString(notice.c_str()));
+    errors->showText(notice.c_str());
+}
+
+template <class T>
+bool isKind(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
+}
+
+// The candidates of the chooser from the system database's user manager;
+// whether the database was connected here.
+bool appendSystemUsers(vc_Collection<zel_PropertyObject>& candidates)
+{
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    bool connectedHere = false;
+    if (!db.isConnected(system))
+        connectedHere = db.connectDatabase(system);
+    zel_WorldObject* manager = db.userManagerObject();
+    if (manager != nullptr) {
+        vc_Collection<zel_PropertyObject> linked;
+        manager->collectSubObjectsBySpec(linked, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), zel_TokenString("", ";"));
+        for (std::uint32_t i = 0; i < linked.count(); ++i) {
+            zel_PropertyObject* object = linked.at(i);
+            if (isKind<zel_WorldObject>(object) && typeIn(object, {"VCS-UGRP", "VCS-USER"}))
+                candidates.append(object);
+        }
+    }
+    return connectedHere;
+}
+
+// The evaluated rights of the current user: "name,value" words joined with ";".
+std::wstring evaluatedRights()
+{
+    static const char* const names[] = {
+        "ADMINISTRATOR", "CREATEACCOUNT", "DELETEACCOUNT", "CREATECSETS", "DELETECSETS", "CREATEPROJECTS",
+        "DELETEPROJECTS", "CREATEDATABASE", "DELETEDATABASE", "APPR_DOC", "CHECK_DOC", "CHANGE_STATE",
+        "CHANGE_ISSUED", "EDITDICT", "CHANGE_FORMAT", "DELETECONFIGS", "ADDUSERS", "FILLFILENAMES",
+        "REVISIONOBJECTS", "RESETAUTOMERGE", "SETVISIBILITY", "DBARCHIVIMP", "DBARCHIVEXP", "SETPRJSTATE",
+        "RESETSTATEFIELDS", "REVPROJECT", "PROTECTED_DATA", "ELECTCALCULATIONACCESS", "MECHCALCULATIONACCESS",
+        "MPADMINISTRATOR", "USE_INPUTFORMS", "REMOVECATALOG", "SAVECONFIGS", "TASKCONTAINERADMIN"};
+    static_assert(sizeof names / sizeof names[0] == ow_UserManager::RightCount, "one name per right");
+    const ow_UserManager& users = *ow_UserManager::instance();
+    std::wstring list;
+    for (int right = 0; right < ow_UserManager::RightCount; ++right) {
+        if (!list.empty())
+            list += L';';
+        list += vc_String(names[right]).wstr() + L',' +
+                std::to_wstring(users.rightWord(static_cast<ow_UserManager::Right>(right)));
+    }
+    return list;
+}
+
+}  // namespace giu_PopupCommands_visibility_cpp
+
+namespace gpv = giu_PopupCommands_visibility_cpp;
+
+void giu_PopupUtil::onSetVisibility(VMenuItem&)
+{
+    zel_PropertyObject* target = m_currentObject;
+    if (target == nullptr)
+        return;
+    ow_DbNetwork* entry = nullptr;
+    if (m_objectKind == NetworkEntry && !gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "VCS-DOM", "CTN-TASK"})) {
+        auto* network = dynamic_cast<ow_DbNetwork*>(target);
+        if (zel_PropertyObject* project = openNetworkObject(network)) {
+            target = project;
+            entry = network;
+        }
+    }
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    bool connectedHere = false;
+    const auto close = [&] {
+        if (connectedHere)
+            theDatabase().disconnectDatabase(theDatabase().systemDbName());
+        if (entry != nullptr)
+            closeNetworkObject(entry);
+        gui.endBusy();
+    };
+    if (!gpv::maySetVisibility()) {
+        gpv::reportNoRights();
+        close();
+        return;
+    }
+    const vc_String old = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SETVISIBILITY_DLG"));
+    if (old.wstr().empty() || old.wstr() == L"0") {
+        // The other user interface's visibility dialog; the main view of
+        // this system offers none, so nothing happens.
+        close();
+        return;
+    }
+
+    zel_Property* acl = gpv::accessListProperty(target);
+    const std::vector<std::wstring> words =
+        gpv::splitWords(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring());
+
+    vc_Collection<zel_PropertyObject> candidates;
+    if (gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "Project"})) {
+        connectedHere = gpv::appendSystemUsers(candidates);
+    } else {
+        zel_PropertyObject* project = target->project();
+        if (project == nullptr)
+            project = ow_GlobalContext::instance().currentProject();
+        if (project == nullptr) {
+            if (acl != nullptr)
+                target->deleteProperty(acl);
+            close();
+            return;
+        }
+        for (const char* code : {"VCS-RLNK", "VCS-ULNK"})
+            project->collectSubObjectsBySpec(candidates, ow_LinkKind::STRUCTURE, zel_TokenString(code, ";"),
+                                             zel_TokenString(code, ";"));
+    }
+
+    vc_Collection<zel_PropertyObject> preselected;
+    for (const std::wstring& word : words)
+        for (std::uint32_t i = 0; i < candidates.count(); ++i)
+            if (gpv::aclWord(candidates.at(i)) == word) {
+                preselected.append(candidates.at(i));
+                break;
+            }
+
+    gui.endBusy();
+    vc_Collection<zel_PropertyObject> chosen;
+    const bool accepted = giu_PopupCommandDialogs::current().chooseObjects(
+        gpv::text(L"TITLE_ASKWHICHUSERSTOSHOW"), candidates, zel_TokenString("P_name;P_type", ";"), preselected,
+        chosen);
+    if (!accepted) {
+        if (acl != nullptr)
+            target->deleteProperty(acl);
+        close();
+        return;
+    }
+    gui.beginBusy();
+    std::wstring list;
+    for (std::uint32_t i = 0; i < chosen.count(); ++i) {
+        if (i > 0)
+            list += L';';
+        list += gpv::aclWord(chosen.at(i));
+    }
+    if (acl != nullptr)
+        gpv::storeAccessList(target, acl, list);
+
+    if (!gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP"})) {
+        vc_Collection<zel_PropertyObject> below;
+        target->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                        zel_TokenString("", ";"), zel_TokenString("", ";"));
+        if (below.count() > 0 &&
+            giu_PopupCommandDialogs::current().askYesNoCancel(L"ASK_HIDESUBOBJS", L"TITLE_ASKHIDESUBOBJS") == 1) {
+            below.append(target);
+            for (std::uint32_t i = 0; i < below.count(); ++i) {
+                zel_PropertyObject* object = below.at(i);
+                if (zel_Property* own = gpv::accessListProperty(object))
+                    gpv::storeAccessList(object, own, list);
+            }
+        }
+    }
+    close();
+}
+
+void giu_PopupUtil::onSetAccess(VMenuItem&)
+{
+    if (!gpv::maySetVisibility()) {
+        gpv::reportNoRights();
+        return;
+    }
+    // The access rights are a dialog of the other user interface only; the
+    // main view of this system has none to give, so nothing happens.
+}
+
+void giu_PopupUtil::onViewUserRights(VMenuItem&)
+{
+    std::vector<std::unique_ptr<zel_TableLine>> owned;
+    vc_Collection<zel_PropertyObject> lines;
+    for (const std::wstring& word : gpv::splitWords(gpv::evaluatedRights())) {
+        const std::size_t comma = word.find(L',');
+        auto line = std::make_unique<zel_TableLine>();
+        giu_addTextValue(line.get(), "Label", vc_String(word.substr(0, comma)));
+        giu_addTextValue(line.get(), "P_value",
+                         vc_String(comma == std::wstring::npos ? std::wstring() : word.substr(comma + 1)));
+        lines.append(line.get());
+        owned.push_back(std::move(line));
+    }
+    // The values keep their texts without definitions: they sort as texts.
+    zel_ObjectSorter sorter(zel_TokenString("Label", ";"));
+    sorter.sortByText(lines);
+    const zel_UcTokenString columns(L"Label;P_value", L";");
+    giu_PopupCommandDialogs::current().showTable(gpv::text(L"MENU_VIEWUSERRIGHTS"), lines, columns, columns);
+}
+
+void giu_PopupUtil::onChangeStandards(VMenuItem&)
+{
+    // The standards are shown by the main view's object viewer of the other
+    // user interface; this system's main view gives none, so nothing happens.
+}
