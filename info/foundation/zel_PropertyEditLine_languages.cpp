@@ -72,7 +72,11 @@ void zel_PropertyEditLine::installLanguageHooks()
         zel_Property* value = object->getProperty(zel_UcString(line.propertyName().wstr().c_str()));
         if (value == nullptr)
             return;
+        // The panel takes a copy of its own for an object that is no table
+        // line; a table line's value is the line's and stays with it.
         panel.bindProperty(value, object);
+        if (panel.ownsProperty())
+            object->deleteProperty(value);
         panel.chooseFromList();
     };
     setLanguageHooks(std::move(hooks));

@@ -1,5 +1,6 @@
 #include "owu_PropertyObjectUtils.h"
 
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
