@@ -23,7 +23,6 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
 void giu_PopupUtil::onChangeStandards(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}
-void giu_PopupUtil::onExportTank(VMenuItem&) {}
 void giu_PopupUtil::onExport2Toe(VMenuItem&) {}
 void giu_PopupUtil::onStartWaySearch(VMenuItem&) {}
 void giu_PopupUtil::onUpdateWay(VMenuItem&) {}

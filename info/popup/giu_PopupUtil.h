@@ -31,6 +31,7 @@ class VObject;
 class VPopupMenu;
 class VWindow;
 class ow_DbNetwork;
+class ow_Document;
 class zel_InfoObject;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -167,6 +168,42 @@ public:
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
 
+    // ===== workflow commands (giu_PopupCommands_workflow.cpp) =====
+    void onCheckRevision(VMenuItem& item);
+    // The revision check of the popup's object or selection: -1 cancelled,
+    // 1 accepted, 0 otherwise (also when nothing was checked).
+    int checkRevision();
+    void onCheckStatus(VMenuItem& item);
+    void onSetDocumentState(VMenuItem& item);
+    void onSetDocumentIssued(VMenuItem& item);
+    void onSetProjectState(VMenuItem& item);
+    void onSetRevision(VMenuItem& item);
+    void onProjectRevision(VMenuItem& item);
+    // The value lists the document state and issue submenus were made from
+    // (an entry's datum is its index).
+    void setDocumentValueLists(std::vector<vc_String> states, std::vector<vc_String> issued);
+    // The pipeline an isometric drawing belongs to, while the current
+    // project locks pipelines ("ISOSYS-LOCKPL" 1); null otherwise.
+    static zel_PropertyObject* findIsoPipeline(zel_PropertyObject* document);
+    // A pipeline's isometric drawing; null when it has none.
+    static zel_PropertyObject* findIsoDrawing(zel_PropertyObject* pipeline);
+    static void setLayerLock3D(zel_PropertyObject* pipeline, bool lock);
+
+    // ===== document commands (giu_PopupCommands_documents.cpp) =====
+    void onWriteFile(VMenuItem& item);
+    void onWriteFileReadOnly(VMenuItem& item);
+    void onCancelWriteFile(VMenuItem& item);
+    void onCancelReadFile(VMenuItem& item);
+    void onPurgeDocuments(VMenuItem& item);
+    void onResetStatusFields(VMenuItem& item);
+    void onRedlineDocument(VMenuItem& item);
+    // The documents the popup's object stands for, appended; a network
+    // entry is opened to its project on the way and stays open (the caller
+    // closes it).
+    void collectDocuments(vc_Collection<ow_Document>& documents);
+    // Empties the status fields of the object (a title block or a document).
+    static void resetStatusFields(zel_PropertyObject* object);
+
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
     // An entry labelled with the language text of key; allowed (when given)
@@ -175,6 +212,9 @@ private:
     VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
                                 std::function<bool()> allowed, int datum = 0);
     void addCadEntries(VObject* window, VMenu* menu);
+    // The state (issued false) or issue value (true) of the chosen entry
+    // set on the popup's documents.
+    void setDocumentValue(VMenuItem& item, bool issued);
     void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
 
     zel_PropertyObject* m_currentObject = nullptr;

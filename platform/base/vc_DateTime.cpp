@@ -53,6 +53,17 @@ vc_String vc_DateTime::getTimeStampString(std::int64_t time)
     return vc_String(text);
 }
 
+vc_String vc_DateTime::formatedActualDate()
+{
+    const auto t = static_cast<std::time_t>(now());
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return vc_String();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    return vc_String(text);
+}
+
 bool vc_DateTime::parseTimeStamp(const vc_String& stamp, std::int64_t& time)
 {
     const std::wstring& s = stamp.wstr();

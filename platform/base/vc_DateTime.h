@@ -20,6 +20,8 @@ public:
     // The time-stamp text of the current time, and of a given time.
     vc_String getTimeStampString() const;
     static vc_String getTimeStampString(std::int64_t time);
+    // The current day as the marks of documents show it: "D.M.YYYY".
+    static vc_String formatedActualDate();
 
     // Reads a time-stamp text back; false (and time untouched) when the text
     // is not one.

@@ -1,0 +1,26 @@
+#pragma once
+// The rules the popup sections share (defined with the object sections in
+// giu_PopupUtil_sections.cpp): the session state, the switches and the
+// user's rights as the entries ask them.
+
+#include "ow_UserManager.h"
+#include "vc_String.h"
+
+#include <initializer_list>
+
+class zel_PropertyObject;
+
+namespace giu_PopupUtil_sections_cpp {
+
+bool readOnlySession();
+bool switchOn(const wchar_t* name);
+bool hasRight(ow_UserManager::Right right);
+bool isAdministrator();
+bool typeIs(zel_PropertyObject* object, const char* code);
+// Whether the user may change the object with one of the rights: never in a
+// read-only session, for an object with the check-out mark or a read-only
+// object.
+bool mayChange(zel_PropertyObject* object, std::initializer_list<ow_UserManager::Right> rights);
+vc_String text(const wchar_t* key);
+
+}  // namespace giu_PopupUtil_sections_cpp
