@@ -30,7 +30,7 @@ bool writeAttributes(zel_PropertyObject* object, vc_FileWriter& writer)
         std::wstring line = L"ATTRIBUTE;";
         line += vc_String(value->name().asChar()).wstr();
         line += L";";
-        line += value->value().asWChar();
+        line += object->getPropertyValue(vc_String(value->name().asChar()).asWChar()).wstr();
         line += L";";
         line += value->definitionUnit().asWChar();
         ok = writer.writeLine(line.c_str());

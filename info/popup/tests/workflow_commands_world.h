@@ -31,7 +31,14 @@ namespace wfcmdtest {
 class ShownMessages : public zel_ErrorManager {
 public:
     void showMessage(const wchar_t* text) override { shown.push_back(text); }
+    bool askYesNo(zel_UcString question) override
+    {
+        asked.push_back(question.asWChar());
+        return yes;
+    }
     std::vector<std::wstring> shown;
+    std::vector<std::wstring> asked;
+    bool yes = false;
 };
 
 // The text questions of the main view, answered from a script (cancelled
