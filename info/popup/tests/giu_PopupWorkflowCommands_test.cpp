@@ -9,6 +9,9 @@
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "PQuery.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_SelectionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,78 @@ TEST_F(WorkflowCommandsTest, ProjectRevisionIsRefusedWhileADocumentFileIsOutside
     util.onProjectRevision(item);
     EXPECT_EQ(lastMessage(), text(L"INFO_DOCUMENTNOTINDB"));
     EXPECT_TRUE(dialogs.offered.empty());
+}
+
+}  // namespace giu_PopupWorkflowCommands_test_cpp
+
+namespace giu_PopupWorkflowCommands_test_cpp {
+
+// The projects of the project database, where the revision copies go.
+std::vector<zel_PropertyObject*> storedProjects()
+{
+    PLinkVstr found = PClassObject<zel_Project>::Pointer()->select("revision.prj", 0, PPredicate());
+    std::vector<zel_PropertyObject*> out;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        out.push_back(static_cast<zel_PropertyObject*>(found[i].get()));
+    return out;
+}
+
+TEST_F(WorkflowCommandsTest, ProjectRevisionCopiesTheProjectWithTheChosenState)
+{
+    // The session's clipboards, as the project database's connection makes them.
+    auto* clipboards = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager();
+    ow_GlobalContext::instance().setClipBoardManager(clipboards);
+    // The copies go to the project database's store object.
+    const vc_String projectDb = db->projectDbName();
+    makeDatabase("revision.prj");
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"revision.prj")));
+    db->setProjectDbName(vc_String(L"revision.prj"));
+    struct Detach {
+        ow_Database* db;
+        vc_String projectDb;
+        ~Detach()
+        {
+            ow_GlobalContext::instance().setClipBoardManager(nullptr);
+            db->setProjectDbName(projectDb);
+        }
+    } detach{db, projectDb};
+    zel_WorldObject* session = world("VCS-COSS");
+    project->addSubObject(session, ow_LinkKind::STRUCTURE);
+    choose({project});
+    VMenuItem item(L"revision", {});
+    const std::size_t before = 0;
+
+    // Sessions of the project: the user is asked first; no stops.
+    dialogs.answer = 0;
+    util.onProjectRevision(item);
+    EXPECT_EQ(dialogs.questions, (std::vector<std::wstring>{text(L"Q1005_YESNO_CREATEPROJECTREVISION")}));
+    EXPECT_TRUE(dialogs.offered.empty());
+    EXPECT_EQ(storedProjects().size(), before);
+
+    // A choice that is not accepted copies nothing.
+    dialogs.answer = giu_PopupCommandDialogs::Yes;
+    dialogs.accept = false;
+    util.onProjectRevision(item);
+    EXPECT_EQ(dialogs.columnText, L"P_name");
+    EXPECT_EQ(storedProjects().size(), before);
+
+    // Accepted without a state: the copy has an empty state.
+    set(project, "P_prjstate", L"old");
+    dialogs.accept = true;
+    util.onProjectRevision(item);
+    const std::vector<zel_PropertyObject*> after = storedProjects();
+    ASSERT_EQ(after.size(), before + 1);
+    zel_PropertyObject* copy = after.back();
+    EXPECT_NE(copy, static_cast<zel_PropertyObject*>(project));
+    EXPECT_EQ(value(copy, L"P_prjstate"), L"");
+    EXPECT_EQ(value(project, L"P_prjstate"), L"old");
+
+    // Without the right to revise projects nothing happens.
+    asUser({"CHANGE_STATE"}, L"31", {});
+    dialogs.questions.clear();
+    util.onProjectRevision(item);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_EQ(storedProjects().size(), before + 1);
 }
 
 }  // namespace giu_PopupWorkflowCommands_test_cpp
