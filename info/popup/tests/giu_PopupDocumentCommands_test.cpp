@@ -130,6 +130,42 @@ TEST_F(DocumentCommandsTest, WriteOutAndCancelMoveTheFilesOfTheObjectsDocuments)
     EXPECT_FALSE(sheet->hasNoFile());
 }
 
+TEST_F(DocumentCommandsTest, FileCommandsOfAProjectActOnEveryDocumentOfIt)
+{
+    ow_Document* a = document("ZEL-RDOC", L"a", "a bytes");
+    ow_Document* b = document("ZEL-RDOC", L"b", "b bytes");
+    for (ow_Document* d : {a, b}) {
+        ASSERT_TRUE(d->storeFileInDatabase());
+        win::DeleteFile(filePath(d));
+    }
+    choose({project});
+    VMenuItem item(L"file", {});
+
+    // A read-only session may not write files out.
+    ow_KernelState::instance().setReadOnly(true);
+    util.onWriteFile(item);
+    ow_KernelState::instance().setReadOnly(false);
+    EXPECT_FALSE(onDisk(a));
+
+    util.onWriteFile(item);
+    for (ow_Document* d : {a, b}) {
+        EXPECT_TRUE(onDisk(d));
+        EXPECT_FALSE(d->hasNoFile());
+        EXPECT_FALSE(win::IsFileReadOnly(filePath(d)));
+    }
+    EXPECT_EQ(dbtest::readBytes(osPath(filePath(b))), "b bytes");
+
+    // Purging drops the stored contents that the disk files hold, after the
+    // question.
+    for (ow_Document* d : {a, b})
+        set(d, "PURGE_READOUT", L"1");
+    messages.yes = true;
+    util.onPurgeDocuments(item);
+    EXPECT_FALSE(messages.asked.empty());
+    EXPECT_TRUE(a->hasNoStoredContents());
+    EXPECT_TRUE(b->hasNoStoredContents());
+}
+
 TEST_F(DocumentCommandsTest, StatusFieldsAreEmptiedOnDocumentsAndTitleBlocks)
 {
     const char* const statusFields[] = {"CHECKED",    "CHECK_DATE", "APPROVED",    "APPR_DATE", "STDCHECKED",
