@@ -1,17 +1,20 @@
-// The standard dialogs of the visibility, show-properties and plant-numbering
-// commands.
+// The layer's own forms of the popup commands' dialogs.
 #include "giu_PopupCommandDialogs.h"
 
+#include "gi_CheckSt.h"
 #include "giu_GuiContext.h"
 #include "giu_UserCopy.h"
 #include "kit_Window.h"
 #include "ui_Core.h"
 #include "ui_Types.h"
+#include "vc_TokenString.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <memory>
 
@@ -28,79 +31,6 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-class StandardDialogs : public giu_PopupCommandDialogs {
-public:
-    bool chooseObjects(const std::wstring& title, Objects& candidates, const zel_TokenString& columns,
-                       Objects& preselected, Objects& chosen) override
-    {
-        auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
-        dialog->setDoubleClickDisabled(true);
-        dialog->setCellEditingDisabled(true);
-        dialog->runSelection(chosen, title.c_str(), candidates, columns, 1, preselected);
-        return dialog->wasAccepted() != 0;
-    }
-
-    void showTable(const std::wstring& title, Objects& lines, const zel_UcTokenString& columns,
-                   const zel_UcTokenString& titles) override
-    {
-        auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
-        Objects ignored;
-        dialog->runSelectionWithLabel(ignored, title.c_str(), lines, titles, columns, 0, -1, false, false);
-    }
-
-    bool editTable(Objects& lines, const zel_UcTokenString& columns, const zel_UcTokenString& titles) override
-    {
-        auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
-        Objects ignored;
-        dialog->runSelectionWithLabel(ignored, lines, titles, columns, 1);
-        return dialog->wasAccepted() != 0;
-    }
-
-    int askYesNoCancel(const wchar_t* questionKey, const wchar_t* titleKey) override
-    {
-        return giu_UserCopyDialogs::standard().ask(questionKey, titleKey);
-    }
-
-    bool askYesNo(const std::wstring& question) override
-    {
-        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-            return view->askYesNoPlain(L"%s", zel_MessageArgs::of(question));
-        ui::Question asked;
-        asked.text = question;
-        asked.buttons = {text(L"BUTTON_YES"), text(L"BUTTON_NO")};
-        return ui::Core::instance().ask(parentHandle(), asked) == 1;
-    }
-
-    bool askText(const std::wstring& prompt, std::wstring& answer) override
-    {
-        if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
-            bool confirmed = false;
-            const zel_UcString entered = view->askText(confirmed, L"", L"", L"%s", zel_MessageArgs::of(prompt));
-            answer = entered.asWChar();
-            return confirmed;
-        }
-        ui::Question asked;
-        asked.text = prompt;
-        asked.textInput = true;
-        return ui::Core::instance().ask(parentHandle(), asked, &answer) == 1;
-    }
-
-    bool chooseFileToSave(const std::wstring& prompt, const std::wstring& startName, const std::wstring& filter,
-                          std::wstring& path) override
-    {
-        ui::FileChoice choice;
-        choice.open = false;
-        choice.title = prompt;
-        choice.initialPath = startName;
-        choice.filter = filter;
-        return ui::Core::instance().chooseFile(parentHandle(), choice, path) && !path.empty();
-    }
-
-    // Stand-in: the object tree dialog of the layer is not built yet, so no
-    // end object is chosen and the way search starts nothing.
-    TreeChoice chooseInTree(const std::wstring&, zel_PropertyObject*) override { return {}; }
-};
-
 giu_PopupCommandDialogs*& installed()
 {
     static giu_PopupCommandDialogs* dialogs = nullptr;
@@ -109,9 +39,128 @@ giu_PopupCommandDialogs*& installed()
 
 }  // namespace giu_PopupCommandDialogs_cpp
 
+bool giu_PopupCommandDialogs::chooseObjects(const std::wstring& title, Objects& candidates,
+                                            const zel_TokenString& columns, Objects& preselected, Objects& chosen)
+{
+    auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
+    dialog->setDoubleClickDisabled(true);
+    dialog->setCellEditingDisabled(true);
+    dialog->runSelection(chosen, title.c_str(), candidates, columns, 1, preselected);
+    return dialog->wasAccepted() != 0;
+}
+
+void giu_PopupCommandDialogs::showTable(const std::wstring& title, Objects& lines, const zel_UcTokenString& columns,
+                                        const zel_UcTokenString& titles)
+{
+    auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
+    Objects ignored;
+    dialog->runSelectionWithLabel(ignored, title.c_str(), lines, titles, columns, 0, -1, false, false);
+}
+
+bool giu_PopupCommandDialogs::editTable(Objects& lines, const zel_UcTokenString& columns,
+                                        const zel_UcTokenString& titles)
+{
+    auto dialog = std::make_unique<zel_TableDialog>(giu_GuiContext::instance().dialogParent());
+    Objects ignored;
+    dialog->runSelectionWithLabel(ignored, lines, titles, columns, 1);
+    return dialog->wasAccepted() != 0;
+}
+
+int giu_PopupCommandDialogs::askYesNoCancel(const wchar_t* questionKey, const wchar_t* titleKey)
+{
+    return giu_UserCopyDialogs::standard().ask(questionKey, titleKey);
+}
+
+bool giu_PopupCommandDialogs::askYesNo(const std::wstring& question)
+{
+    using namespace giu_PopupCommandDialogs_cpp;
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        return view->askYesNoPlain(L"%s", zel_MessageArgs::of(question));
+    ui::Question asked;
+    asked.text = question;
+    asked.buttons = {text(L"BUTTON_YES"), text(L"BUTTON_NO")};
+    return ui::Core::instance().ask(parentHandle(), asked) == 1;
+}
+
+bool giu_PopupCommandDialogs::askText(const std::wstring& prompt, std::wstring& answer)
+{
+    using namespace giu_PopupCommandDialogs_cpp;
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        bool confirmed = false;
+        const zel_UcString entered = view->askText(confirmed, L"", L"", L"%s", zel_MessageArgs::of(prompt));
+        answer = entered.asWChar();
+        return confirmed;
+    }
+    ui::Question asked;
+    asked.text = prompt;
+    asked.textInput = true;
+    return ui::Core::instance().ask(parentHandle(), asked, &answer) == 1;
+}
+
+bool giu_PopupCommandDialogs::chooseFileToSave(const std::wstring& prompt, const std::wstring& startName,
+                                               const std::wstring& filter, std::wstring& path)
+{
+    ui::FileChoice choice;
+    choice.open = false;
+    choice.title = prompt;
+    choice.initialPath = startName;
+    choice.filter = filter;
+    return ui::Core::instance().chooseFile(giu_PopupCommandDialogs_cpp::parentHandle(), choice, path) &&
+           !path.empty();
+}
+
+// Stand-in: the object tree dialog of the layer is not built yet, so no end
+// object is chosen and the way search starts nothing.
+giu_PopupCommandDialogs::TreeChoice giu_PopupCommandDialogs::chooseInTree(const std::wstring&, zel_PropertyObject*)
+{
+    return {};
+}
+
+int giu_PopupCommandDialogs::runCheck(Objects& objects, bool revision)
+{
+    if (objects.count() == 0)
+        return 0;
+    // The check dialog shows one object; a selection is checked on its first
+    // object, which stands for the others in the dialog's boxes.
+    gi_CheckSt check(giu_GuiContext::instance().dialogParent());
+    check.runCheck(objects.at(0), revision);
+    if (check.wasCancelled())
+        return -1;
+    return check.wasAccepted() ? 1 : 0;
+}
+
+int giu_PopupCommandDialogs::yesNo(const vc_String& text)
+{
+    if (zel_UpdateManagerInfo* info = zel_UpdateManagerInfo::instance())
+        info->flushPending();
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return 0;
+    return view->askYesNoPlain(L"%s", text.wstr()) ? Yes : 0;
+}
+
+bool giu_PopupCommandDialogs::chooseLines(Objects& lines, const zel_UcTokenString& columns, Objects& chosen)
+{
+    zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
+    Objects result;
+    dialog.runSelectionWithLabel(result, lines, columns, columns, 1);
+    if (dialog.wasAccepted() == 0)
+        return false;
+    for (std::uint32_t i = 0; i < result.count(); ++i)
+        chosen.append(result.at(i));
+    return true;
+}
+
+// Stand-in: the desktop's common file dialog with its "#§#" list is not part
+// of the layer yet, so nothing is chosen.
+int giu_PopupCommandDialogs::getFileName(int, const vc_String&, const vc_String&, int, int, vc_TokenString&)
+{
+    return 0;
+}
+
 giu_PopupCommandDialogs& giu_PopupCommandDialogs::standard()
 {
-    static giu_PopupCommandDialogs_cpp::StandardDialogs dialogs;
+    static giu_PopupCommandDialogs dialogs;
     return dialogs;
 }
 

@@ -230,6 +230,17 @@ public:
     int setLocks(zel_PropertyObject* object);
     int deleteActiveCheckOut(zel_PropertyObject* object);
 
+    // ===== workflow and document commands (giu_PopupCommands_workflow.cpp,
+    // giu_PopupCommands_documents.cpp) =====
+    // The revision check of the popup's object or selection: -1 cancelled,
+    // 1 accepted, 0 otherwise (also when nothing was checked).
+    int checkRevision();
+    // The value lists the document state and issue submenus were made from
+    // (an entry's datum is its index).
+    void setDocumentValueLists(std::vector<vc_String> states, std::vector<vc_String> issued);
+    // Empties the status fields of the object (a title block or a document).
+    static void resetStatusFields(zel_PropertyObject* object);
+
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
     // An entry labelled with the language text of key; allowed (when given)
@@ -243,6 +254,9 @@ private:
     int runCheckDialog(zel_PropertyObject* object, bool checkOutDialog, int mode, bool flag,
                        zel_PropertyObject* drawing);
     int changeLocks(zel_PropertyObject* object, bool lock);
+    // The state (issued false) or issue value (true) of the chosen entry
+    // set on the popup's documents.
+    void setDocumentValue(VMenuItem& item, bool issued);
     void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
 
     zel_PropertyObject* m_currentObject = nullptr;

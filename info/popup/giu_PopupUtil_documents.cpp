@@ -102,25 +102,6 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
     }
 }
 
-void giu_PopupUtil::collectDocuments(vc_Collection<ow_Document>& documents)
-{
-    zel_PropertyObject* object = m_currentObject;
-    if (object != nullptr && m_objectKind == NetworkEntry)
-        object = openNetworkObject(static_cast<ow_DbNetwork*>(object));
-    if (object == nullptr)
-        return;
-    if (gdo::isKind<ow_Document>(object)) {
-        documents.append(static_cast<ow_Document*>(object));
-        return;
-    }
-    vc_Collection<zel_PropertyObject> below;
-    object->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
-                                  zel_TypeNumberList(), 0);
-    for (std::uint32_t i = 0; i < below.count(); ++i)
-        if (gdo::isKind<ow_Document>(below.at(i)))
-            documents.append(static_cast<ow_Document*>(below.at(i)));
-}
-
 void giu_PopupUtil::onReadFile(VMenuItem&)
 {
     if (m_currentObject == nullptr)
