@@ -8,17 +8,12 @@ void giu_PopupUtil::addActivityEntries(VObject*, VMenu*, zel_PropertyObject*) {}
 void giu_PopupUtil::addWorkflowMenu(VObject*, VMenu*, zel_PropertyObject*) {}
 void giu_PopupUtil::addDocumentFileEntries(VObject*, VMenu*, zel_PropertyObject*) {}
 
-void giu_PopupUtil::onEdit(VMenuItem&) {}
-void giu_PopupUtil::onAddObject(VMenuItem&) {}
 void giu_PopupUtil::onEditProperty(VMenuItem&) {}
 void giu_PopupUtil::onViewProperty(VMenuItem&) {}
 void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&) {}
 void giu_PopupUtil::onClearAndUnlockProperty(VMenuItem&) {}
 void giu_PopupUtil::onSetToDefaultValue(VMenuItem&) {}
-void giu_PopupUtil::onAddProject(VMenuItem&) {}
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
-void giu_PopupUtil::onEmptyTrash(VMenuItem&) {}
-void giu_PopupUtil::onRecover(VMenuItem&) {}
 void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
 void giu_PopupUtil::onChangeStandards(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
