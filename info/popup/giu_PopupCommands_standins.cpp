@@ -11,8 +11,6 @@ void giu_PopupUtil::addDocumentFileEntries(VObject*, VMenu*, zel_PropertyObject*
 void giu_PopupUtil::onEditProperty(VMenuItem&) {}
 void giu_PopupUtil::onViewProperty(VMenuItem&) {}
 void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&) {}
-void giu_PopupUtil::onClearAndUnlockProperty(VMenuItem&) {}
-void giu_PopupUtil::onSetToDefaultValue(VMenuItem&) {}
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
 void giu_PopupUtil::onChangeStandards(VMenuItem&) {}
