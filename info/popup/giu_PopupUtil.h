@@ -166,6 +166,9 @@ public:
     void onSetAccess(VMenuItem& item);
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
+    // Shows the definition and display format of a property line's property
+    // and, unless viewOnly, writes back what the editor changed.
+    void editPropertyDefinition(bool viewOnly);
 
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
