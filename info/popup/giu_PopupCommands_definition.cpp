@@ -7,6 +7,7 @@
 #include "giu_PropertyDialogs.h"
 
 #include "PClass.h"
+#include "ow_Article.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -18,6 +19,7 @@
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
+#include "zel_TableLine.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UnitElement.h"
@@ -116,47 +118,110 @@ void giu_PopupUtil::onViewProperty(VMenuItem&)
     editPropertyDefinition(true);
 }
 
-void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
+namespace giu_PopupCommands_definition_cpp {
+
+// What a property line stands for: the database object (the owner of its
+// name value), the property's name and type, its definition and display
+// format. A missing format is made and listed on the way (with the sheets
+// rule when asked for).
+struct LineProperty {
+    ow_GlobalElements* elements = nullptr;
+    vc_String name;
+    vc_String type;
+    ow_PropertyDefinition* definition = nullptr;
+    zel_PropertyFormat* format = nullptr;
+};
+
+LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
 {
-    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
-        return;
-    zel_PropertyObject* line = m_currentObject;
+    LineProperty found;
     zel_Property* nameValue = line->getProperty(zel_UcString(L"P_helpname"));
     zel_PropertyObject* database = nameValue != nullptr ? nameValue->owner() : nullptr;
     if (nameValue != nullptr)
         line->deleteProperty(nameValue);
     if (database == nullptr)
-        return;
-    const vc_String name = line->getPropertyValue(L"P_helpname");
-    const vc_String type = line->type() == "VCS-SPCE" ? line->getPropertyValue(L"P_originaltype")
-                                                      : line->getPropertyValue(L"P_helptype");
+        return found;
+    found.name = line->getPropertyValue(L"P_helpname");
+    found.type = line->type() == "VCS-SPCE" ? line->getPropertyValue(L"P_originaltype")
+                                            : line->getPropertyValue(L"P_helptype");
+    const vc_String& name = found.name;
+    const vc_String& type = found.type;
     ow_PropertyManager* properties = database->propertyManager();
     ow_GlobalElements* elements = database->globalElements();
-    ow_PropertyDefinition* definition =
-        properties != nullptr ? properties->definition(name.asChar(), gpd::narrow(type)) : nullptr;
-    const zel_String formatName = gpd::narrow(vc_String(name.wstr() + L"_" + type.wstr()));
-    zel_PropertyFormat* format = elements != nullptr ? elements->format(formatName) : nullptr;
-    if (format == nullptr && elements != nullptr) {
-        format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
-        format->setName(zel_UcString(formatName.asChar()));
-        format->setMetricFormat(zel_String("@"));
-        if (definition != nullptr)
-            format->setUcUnit(definition->ucUnit());
-        format->setImperialFormat(zel_String("A8"));
+    found.elements = elements;
+    found.definition = properties != nullptr ? properties->definition(name.asChar(), narrow(type)) : nullptr;
+    const zel_String formatName = narrow(vc_String(name.wstr() + L"_" + type.wstr()));
+    found.format = elements != nullptr ? elements->format(formatName) : nullptr;
+    if (found.format != nullptr || elements == nullptr)
+        return found;
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
+    format->setName(zel_UcString(formatName.asChar()));
+    format->setMetricFormat(zel_String("@"));
+    if (found.definition != nullptr)
+        format->setUcUnit(found.definition->ucUnit());
+    format->setImperialFormat(zel_String("A8"));
+    if (withSheets) {
         const char* sheets = "PGR_GENERAL";
         const char* separator = ":";
         if (type == L"ObjectGraphic") {
             sheets = "PGR_VSKR_GRAPHIC";
-        } else if (gpd::startsWith(name, L"CONNECTION_")) {
+        } else if (startsWith(name, L"CONNECTION_")) {
             sheets = "PRG_CONNPROP:99999";
             separator = ",";
-        } else if (gpd::startsWith(name, L"COUNTER_")) {
+        } else if (startsWith(name, L"COUNTER_")) {
             sheets = "PGR_COUNTER";
             separator = ",";
         }
         format->setSheets(zel_TokenString(sheets, separator));
-        elements->addFormat(format);
     }
+    elements->addFormat(format);
+    found.format = format;
+    return found;
+}
+
+// Backslash-n and backslash-t as the line breaks and tabs the dialog shows,
+// and back.
+std::wstring showLines(const std::wstring& text)
+{
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L't')) {
+            shown += text[i + 1] == L'n' ? L'\n' : L'\t';
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
+std::wstring storeLines(const std::wstring& text)
+{
+    std::wstring stored;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            stored += L"\\n";
+        else if (c == L'\t')
+            stored += L"\\t";
+        else
+            stored += c;
+    }
+    return stored;
+}
+
+}  // namespace giu_PopupCommands_definition_cpp
+
+void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
+{
+    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
+        return;
+    const gpd::LineProperty found = gpd::lookUp(m_currentObject, true);
+    zel_PropertyObject* line = m_currentObject;
+    ow_GlobalElements* elements = found.elements;
+    ow_PropertyDefinition* definition = found.definition;
+    zel_PropertyFormat* format = found.format;
+    const vc_String& name = found.name;
+    const vc_String& type = found.type;
     if (definition == nullptr || format == nullptr)
         return;
 
@@ -242,4 +307,68 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
         format->setUcUnit(zel_UcString(unit.asWChar()));
         definition->setUcUnit(element->ucBaseUnit());
     }
+}
+
+void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
+        return;
+    zel_PropertyObject* line = m_currentObject;
+    const gpd::LineProperty found = gpd::lookUp(line, false);
+    if (found.definition == nullptr || found.format == nullptr)
+        return;
+    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+    if (value == nullptr)
+        return;
+    std::wstring units = value->viewUnit().asWChar();
+    if (units.empty())
+        units = found.format->unit().asWChar();
+    if (found.definition->dataType() == ow_PropertyDataType::MAGNITUDE) {
+        vc_Collection<zel_UnitElement> unitElements;
+        found.elements->unitElements(gpd::wide(found.definition->ucUnit()), unitElements);
+        for (std::uint32_t i = 0; i < unitElements.count(); ++i)
+            if (zel_UnitElement* element = unitElements.at(i))
+                units += L"," + std::wstring(element->ucCalcUnit().asWChar());
+    }
+    int formulaPart = 0;
+    const zel_UcString& own = value->formula(&formulaPart);
+    const std::wstring before = formulaPart == 1 ? std::wstring(own.asWChar()) : std::wstring();
+    std::string viewFormat = value->viewFormat().asChar();
+    if (viewFormat.empty())
+        viewFormat = found.format->format().asChar();
+    line->deleteProperty(value);
+
+    const bool sum = before.rfind(L"SUM=", 0) == 0 || before.rfind(L"SUMUNIQUE=", 0) == 0;
+    vc_String formula(sum ? before : gpd::showLines(before));
+    vc_TokenString unitList(vc_String(units), vc_String(L","));
+    vc_String format(viewFormat.c_str());
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->flushPending();
+    const int result =
+        mfc_editOnlyObjectProperty(formula, unitList, format, zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    formula = vc_String(gpd::storeLines(formula.wstr()));
+    if (result != 1)
+        return;
+    value = line->getProperty(zel_UcString(L"P_value"));
+    if (value == nullptr)
+        return;
+    // An article's value keeps its formula: the article's formulas are the
+    // catalogue's.
+    const bool article = value->owner() != nullptr && value->owner()->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
+    const zel_UcString kept(article ? before.c_str() : formula.asWChar());
+    // The value text anew with its parts: the plain value first drops the
+    // old formula, the encoded text then brings the parts that are set.
+    const std::wstring plain = value->value().asWChar();
+    std::wstring encoded = plain;
+    if (!unitList.word(0).isEmpty())
+        encoded += L"$VIEWUNIT=" + unitList.word(0).wstr();
+    if (kept.length() > 0)
+        encoded += L"$FORMULA=" + std::wstring(kept.asWChar());
+    if (!format.isEmpty())
+        encoded += L"$VIEWFORMAT=" + format.wstr();
+    value->setValue(plain.c_str());
+    if (encoded != plain)
+        value->setValue((encoded + L"$").c_str());
+    line->deleteProperty(value);
+    static_cast<zel_TableLine*>(line)->setChanged(true);
 }

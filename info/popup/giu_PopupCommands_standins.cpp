@@ -8,7 +8,6 @@ void giu_PopupUtil::addActivityEntries(VObject*, VMenu*, zel_PropertyObject*) {}
 void giu_PopupUtil::addWorkflowMenu(VObject*, VMenu*, zel_PropertyObject*) {}
 void giu_PopupUtil::addDocumentFileEntries(VObject*, VMenu*, zel_PropertyObject*) {}
 
-void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&) {}
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 void giu_PopupUtil::onViewUserRights(VMenuItem&) {}
 void giu_PopupUtil::onChangeStandards(VMenuItem&) {}

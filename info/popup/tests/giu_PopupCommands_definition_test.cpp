@@ -41,7 +41,23 @@ struct ScriptedPropertyDialogs : giu_PropertyDialogs {
             edit(form);
         return answer;
     }
-    int editOnlyObjectProperty(vc_String&, vc_TokenString&, vc_String&, const vc_String&) override { return 0; }
+    // The value editor: what it showed, and the answers it gives.
+    int editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                               const vc_String&) override
+    {
+        shownFormula = formula.wstr();
+        shownUnits = units.wstr();
+        if (!newFormula.empty())
+            formula = vc_String(newFormula == L"-" ? L"" : newFormula.c_str());
+        units.replaceWord(0, vc_String(newUnit.c_str()));
+        viewFormat = vc_String(newFormat.c_str());
+        return answer;
+    }
+    std::wstring shownFormula;
+    std::wstring shownUnits;
+    std::wstring newFormula;
+    std::wstring newUnit = L"cm";
+    std::wstring newFormat = L"F3";
 };
 
 class DefinitionEditorTest : public popupcmdtest::PopupCommandWorld {
@@ -218,6 +234,44 @@ TEST_F(DefinitionEditorTest, EditingNeedsTheFormatRight)
     ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY", &enabled));
     EXPECT_TRUE(enabled);
     EXPECT_EQ(dialogs.calls, 1);
+}
+
+TEST_F(DefinitionEditorTest, TheValueEditorShowsLinesAndStoresThePartsBack)
+{
+    const struct {
+        const char* what;
+        const wchar_t* formula;    // the value's own formula before
+        const wchar_t* typed;      // the formula the user leaves ("" keeps it)
+        const wchar_t* shown;
+        int answer;
+        const wchar_t* stored;
+    } cases[] = {
+        {"a formula shows its line breaks", L"a\\nb", L"", L"a\nb", 1,
+         L"5$VIEWUNIT=cm$FORMULA=a\\nb$VIEWFORMAT=F3$"},
+        {"typed line breaks are stored as backslash-n", L"", L"x\ny", L"", 1,
+         L"5$VIEWUNIT=cm$FORMULA=x\\ny$VIEWFORMAT=F3$"},
+        {"a sum formula shows its sequences as they are", L"SUM=p\\nq", L"", L"SUM=p\\nq", 1,
+         L"5$VIEWUNIT=cm$FORMULA=SUM=p\\nq$VIEWFORMAT=F3$"},
+        {"cancelled", L"a\\nb", L"zz", L"a\nb", 0, L"5$FORMULA=a\\nb$"},
+    };
+    ow_PropertyDefinition* definition = define("LENGTH", ow_PropertyDataType::MAGNITUDE);
+    definition->setUcUnit(zel_UcString(L"mm"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<zel_TableLine> line = lineOf(L"LENGTH");
+        zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+        ASSERT_NE(value, nullptr);
+        value->setValue(L"5");
+        if (*c.formula != 0)
+            value->setValue((std::wstring(L"5$FORMULA=") + c.formula + L"$").c_str());
+        dialogs.answer = c.answer;
+        dialogs.newFormula = c.typed;
+        ASSERT_TRUE(choose(line.get(), L"MENU_EDITONLYOBJECTPROPERTY"));
+        EXPECT_EQ(dialogs.shownFormula, c.shown);
+        EXPECT_EQ(dialogs.shownUnits, L"mm,cm,mm") << "the format's unit, then the category's units";
+        EXPECT_EQ(std::wstring(value->storedUcValue().asWChar()), c.stored);
+        EXPECT_EQ(line->isChanged(), c.answer == 1);
+    }
 }
 
 }  // namespace giu_PopupCommands_definition_test_cpp
