@@ -169,6 +169,13 @@ public:
     // Shows the definition and display format of a property line's property
     // and, unless viewOnly, writes back what the editor changed.
     void editPropertyDefinition(bool viewOnly);
+    void onSaveActivity(VMenuItem& item);
+    void onSaveTableConfigs(VMenuItem& item);
+    void onDeleteActivity(VMenuItem& item);
+    void onSelectActivity(VMenuItem& item);
+    // Writes every table label into a file named by the user (".ctc": the
+    // labels of the special contexts left out).
+    void saveLabelFile(bool tableConfigs);
 
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
@@ -198,3 +205,7 @@ private:
 // The two texts of the popups' files in use.
 extern vc_String giu_activeActivityFile;
 extern vc_String giu_activeShowPropertiesFile;
+// The file of an activity or table configuration with the name (as typed)
+// and the extension in the configuration folder; empty when the name leads
+// out of that folder.
+vc_String giu_activityFilePath(const vc_String& name, const wchar_t* extension);

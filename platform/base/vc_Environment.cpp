@@ -640,6 +640,14 @@ std::vector<vc_String> vc_Environment::getShpFiles()
     return vc_Environment_cpp::configFilesWithExtension(L"shp");
 }
 
+std::vector<vc_String> vc_Environment::getCatFiles()
+{
+    std::vector<vc_String> files = vc_Environment_cpp::configFilesWithExtension(L"cac");
+    const std::vector<vc_String> tables = vc_Environment_cpp::configFilesWithExtension(L"ctc");
+    files.insert(files.end(), tables.begin(), tables.end());
+    return files;
+}
+
 void vc_Environment::reload()
 {
     std::lock_guard<std::mutex> lock(g_lock);

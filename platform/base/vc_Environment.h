@@ -148,6 +148,9 @@ public:
     // come last and have the last word.
     static std::vector<vc_String> getMnuFiles();
     static std::vector<vc_String> getShpFiles();
+    // The activities (".cac"), then the table configurations (".ctc"), each
+    // listed as the ".mnu" files are.
+    static std::vector<vc_String> getCatFiles();
 
     // The suite's layer table: the first row for the object type, the kind ("3D", "2D", "SYMBOL", "TEXT",
     // "LAYOUT", "LEADER", "CONNECTION") and the user layer gives layer, further text, colour and linetype

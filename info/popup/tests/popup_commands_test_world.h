@@ -45,6 +45,11 @@ public:
                             (format != nullptr ? format : L""));
         return yes;
     }
+    bool askYesNoPlain(const wchar_t* format, const zel_MessageArgs&) override
+    {
+        questions.push_back(std::wstring(L"|") + (format != nullptr ? format : L""));
+        return yes;
+    }
     int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
     {
         zel_UcString text;
