@@ -5,7 +5,7 @@
 // The file: the header line "#TABLELABELID;TABLELABELCONFIG", then one line
 // per label: its name, ";", its columns as "name.width" joined by ":". An
 // activity (".cac") holds every label; a table configuration (".ctc") leaves
-// out the labels of the special contexts.
+// out the labels of the fixed contexts.
 //
 // The name the user types must lead to a file inside the configuration
 // folder: one that leads out of it (through "..", an absolute path or a link)
@@ -56,7 +56,7 @@ vc_String text(const wchar_t* key)
 // Whether a table-configuration file leaves the label out: the labels of the
 // article tables, the inspector, the non-placed list, the object manager and
 // the tree texts, whatever the case of their letters.
-bool specialContext(const std::wstring& name)
+bool fixedContext(const std::wstring& name)
 {
     std::wstring upper;
     for (wchar_t c : name)
@@ -141,7 +141,7 @@ void giu_PopupUtil::saveLabelFile(bool tableConfigs)
     bool written = writer.writeLine(gpa::kHeader);
     for (zel_TableLabel* label : gpa::allLabels()) {
         const std::wstring labelName = gpa::labelName(label);
-        if (!gpa::writable(labelName) || (tableConfigs && gpa::specialContext(labelName)))
+        if (!gpa::writable(labelName) || (tableConfigs && gpa::fixedContext(labelName)))
             continue;
         written = writer.writeLine(vc_String(labelName + L";" + vc_String(label->columnsText().asChar()).wstr())) &&
                   written;

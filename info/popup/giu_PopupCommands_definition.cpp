@@ -330,9 +330,9 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
             if (zel_UnitElement* element = unitElements.at(i))
                 units += L"," + std::wstring(element->ucCalcUnit().asWChar());
     }
-    int formulaPart = 0;
-    const zel_UcString& own = value->formula(&formulaPart);
-    const std::wstring before = formulaPart == 1 ? std::wstring(own.asWChar()) : std::wstring();
+    int whose = 0;
+    const zel_UcString& own = value->formula(&whose);
+    const std::wstring before = whose == 1 ? std::wstring(own.asWChar()) : std::wstring();
     std::string viewFormat = value->viewFormat().asChar();
     if (viewFormat.empty())
         viewFormat = found.format->format().asChar();

@@ -16,6 +16,8 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 
+#include <cstdint>
+
 namespace giu_PopupCommands_properties_cpp {
 
 // The number whose nine leading nines make a value count as empty ("---").
@@ -27,16 +29,25 @@ void redraw(zel_InfoObject* info)
         info->owner()->update();
 }
 
+// The line and its value of a property-line popup; null when the popup is
+// of another kind or the line has no value.
+zel_Property* lineValue(zel_PropertyObject* object, uint32_t kind, zel_TableLine*& line)
+{
+    line = nullptr;
+    if (object == nullptr || kind != giu_PopupUtil::PropertyLine)
+        return nullptr;
+    line = static_cast<zel_TableLine*>(object);
+    return line->getProperty(zel_UcString(L"P_value"));
+}
+
 }  // namespace giu_PopupCommands_properties_cpp
 
 namespace gpp = giu_PopupCommands_properties_cpp;
 
 void giu_PopupUtil::onClearAndUnlockProperty(VMenuItem&)
 {
-    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
-        return;
-    auto* line = static_cast<zel_TableLine*>(m_currentObject);
-    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+    zel_TableLine* line = nullptr;
+    zel_Property* value = gpp::lineValue(m_currentObject, m_objectKind, line);
     if (value == nullptr)
         return;
     value->setDoubleValue(gpp::kEmptyValue);
@@ -48,10 +59,8 @@ void giu_PopupUtil::onClearAndUnlockProperty(VMenuItem&)
 
 void giu_PopupUtil::onSetToDefaultValue(VMenuItem&)
 {
-    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
-        return;
-    auto* line = static_cast<zel_TableLine*>(m_currentObject);
-    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+    zel_TableLine* line = nullptr;
+    zel_Property* value = gpp::lineValue(m_currentObject, m_objectKind, line);
     if (value == nullptr)
         return;
     ow_PropertyManager* properties = value->owner() != nullptr ? value->owner()->propertyManager() : nullptr;

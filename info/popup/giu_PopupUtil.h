@@ -174,7 +174,7 @@ public:
     void onDeleteActivity(VMenuItem& item);
     void onSelectActivity(VMenuItem& item);
     // Writes every table label into a file named by the user (".ctc": the
-    // labels of the special contexts left out).
+    // labels of the fixed contexts left out).
     void saveLabelFile(bool tableConfigs);
 
 private:
