@@ -3,22 +3,10 @@
 // choosing one does nothing until its command is built.
 #include "giu_PopupUtil.h"
 
-void giu_PopupUtil::onEdit(VMenuItem&) {}
-void giu_PopupUtil::onAddObject(VMenuItem&) {}
-void giu_PopupUtil::onEditProperty(VMenuItem&) {}
-void giu_PopupUtil::onViewProperty(VMenuItem&) {}
-void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&) {}
-void giu_PopupUtil::onClearAndUnlockProperty(VMenuItem&) {}
-void giu_PopupUtil::onSetToDefaultValue(VMenuItem&) {}
-void giu_PopupUtil::onAddProject(VMenuItem&) {}
+// Searching the databases needs the search command, not built yet.
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
-void giu_PopupUtil::onEmptyTrash(VMenuItem&) {}
-void giu_PopupUtil::onRecover(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}
+// Adding a property needs the table-selection and label dialogs in their
+// choice modes.
 void giu_PopupUtil::onAddProperty(VMenuItem&) {}
-// The activity commands.
-void giu_PopupUtil::onSelectActivity(VMenuItem&) {}
-void giu_PopupUtil::onSaveActivity(VMenuItem&) {}
-void giu_PopupUtil::onSaveTableConfigs(VMenuItem&) {}
-void giu_PopupUtil::onDeleteActivity(VMenuItem&) {}

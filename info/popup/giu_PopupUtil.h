@@ -240,6 +240,12 @@ public:
     void setDocumentValueLists(std::vector<vc_String> states, std::vector<vc_String> issued);
     // Empties the status fields of the object (a title block or a document).
     static void resetStatusFields(zel_PropertyObject* object);
+    // Shows the definition and display format of a property line's property
+    // and, unless viewOnly, writes back what the editor changed.
+    void editPropertyDefinition(bool viewOnly);
+    // Writes every table label into a file named by the user (".ctc": the
+    // labels of the fixed contexts left out).
+    void saveLabelFile(bool tableConfigs);
 
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
@@ -277,3 +283,7 @@ private:
 // The two texts of the popups' files in use.
 extern vc_String giu_activeActivityFile;
 extern vc_String giu_activeShowPropertiesFile;
+// The file of an activity or table configuration with the name (as typed)
+// and the extension in the configuration folder; empty when the name leads
+// out of that folder.
+vc_String giu_activityFilePath(const vc_String& name, const wchar_t* extension);

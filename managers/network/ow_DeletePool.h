@@ -51,6 +51,8 @@ public:
     // What the pool holds, for those that show or check it.
     std::size_t deletedCount() const { return pDeletedObjects.size(); }
     bool holds(const zel_PropertyObject* object) const;
+    // Whether recover would give nothing back.
+    bool recoveryBlocked() { return isBlocked(); }
     std::size_t linkCount() const { return pMajorObjs.size(); }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

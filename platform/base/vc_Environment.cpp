@@ -650,10 +650,9 @@ std::vector<vc_String> vc_Environment::getShpFiles()
 
 std::vector<vc_String> vc_Environment::getCatFiles()
 {
-    std::vector<vc_String> files = getFilesWithExtension(configPath(), vc_String(L"cac"));
-    for (vc_String& table : getFilesWithExtension(configPath(), vc_String(L"ctc")))
-        files.push_back(std::move(table));
-    std::sort(files.begin(), files.end(), [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
+    std::vector<vc_String> files = vc_Environment_cpp::configFilesWithExtension(L"cac");
+    const std::vector<vc_String> tables = vc_Environment_cpp::configFilesWithExtension(L"ctc");
+    files.insert(files.end(), tables.begin(), tables.end());
     return files;
 }
 

@@ -151,8 +151,8 @@ public:
     // come last and have the last word.
     static std::vector<vc_String> getMnuFiles();
     static std::vector<vc_String> getShpFiles();
-    // The activity files: the ".cac" and ".ctc" files of the configuration
-    // folder, in name order.
+    // The activities (".cac"), then the table configurations (".ctc"), each
+    // listed as the ".mnu" files are.
     static std::vector<vc_String> getCatFiles();
 
     // The suite's layer table: the first row for the object type, the kind ("3D", "2D", "SYMBOL", "TEXT",

@@ -1,0 +1,374 @@
+// The definition editor of a property line's property: the definition and
+// the display format named after the property and the type are shown in the
+// property dialog and, after OK and unless only viewed, written back. A
+// missing format is made on the way (also when only viewing), so that the
+// property has one from then on.
+#include "giu_PopupUtil.h"
+#include "giu_PropertyDialogs.h"
+
+#include "PClass.h"
+#include "ow_Article.h"
+#include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_TableLine.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UnitElement.h"
+#include "zel_UpdateManagerInfo.h"
+
+#include <cstdio>
+#include <string>
+
+namespace giu_PopupCommands_definition_cpp {
+
+constexpr const wchar_t* kAccessChoices =
+    L",EDITABLE,READONLY,READONLYOVERWRITE,LINKABLE,CALCULATE,CALCALWAYS,NOOVERWRITE,QUICKEDIT,PROPAGATE,"
+    L"QUICKCOMPLINK,QUICKLINK,COUNTABLE,COUNTANDFILL,FILETYPE,FIRSTLINK,DIRECTMAJOR,EDITABLEONETIME,CALCONDEMAND,"
+    L"MAJORQUICKLINK,LISTFROMFILE,HYPERLINK,LINKSUBPROP,LINKMAJPROP";
+constexpr const wchar_t* kDataTypeChoices = L",DATE,INTEGER,MAGNITUDE,MEMO,REAL,TEXT";
+
+vc_String wide(const zel_String& text)
+{
+    return vc_String(text.asChar());
+}
+
+vc_String wide(const zel_UcString& text)
+{
+    return vc_String(text.asWChar());
+}
+
+zel_String narrow(const vc_String& text)
+{
+    return zel_String(text.asChar());
+}
+
+bool startsWith(const vc_String& text, const wchar_t* prefix)
+{
+    return text.wstr().rfind(prefix, 0) == 0;
+}
+
+// A format's sheets text: the sheet name before the first ":", the position after it.
+void splitSheets(const zel_TokenString& sheets, vc_String& sheet, vc_String& position)
+{
+    const std::wstring text = vc_String(sheets.asChar()).wstr();
+    const std::size_t colon = text.find(L':');
+    sheet = vc_String(text.substr(0, colon));
+    position = colon == std::wstring::npos ? vc_String() : vc_String(text.substr(colon + 1));
+}
+
+vc_String limitText(double limit)
+{
+    // The base library writes a double with six decimals.
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", limit);
+    return vc_String(text);
+}
+
+}  // namespace giu_PopupCommands_definition_cpp
+
+namespace gpd = giu_PopupCommands_definition_cpp;
+
+// ===== the dialogs =======================================================================================
+
+namespace giu_PopupCommands_definition_cpp {
+giu_PropertyDialogs* g_dialogs = nullptr;
+}
+
+void giu_PropertyDialogs::install(giu_PropertyDialogs* dialogs)
+{
+    gpd::g_dialogs = dialogs;
+}
+
+giu_PropertyDialogs* giu_PropertyDialogs::current()
+{
+    return gpd::g_dialogs;
+}
+
+int mfc_editProperty(giu_PropertyForm& form, giu_ConvertValue convert)
+{
+    giu_PropertyDialogs* dialogs = giu_PropertyDialogs::current();
+    return dialogs != nullptr ? dialogs->editProperty(form, convert) : 0;
+}
+
+int mfc_editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                               const vc_String& title)
+{
+    giu_PropertyDialogs* dialogs = giu_PropertyDialogs::current();
+    return dialogs != nullptr ? dialogs->editOnlyObjectProperty(formula, units, viewFormat, title) : 0;
+}
+
+// ===== the commands ======================================================================================
+
+void giu_PopupUtil::onEditProperty(VMenuItem&)
+{
+    editPropertyDefinition(false);
+}
+
+void giu_PopupUtil::onViewProperty(VMenuItem&)
+{
+    editPropertyDefinition(true);
+}
+
+namespace giu_PopupCommands_definition_cpp {
+
+// What a property line stands for: the database object (the owner of its
+// name value), the property's name and type, its definition and display
+// format. A missing format is made and listed on the way (with the sheets
+// rule when asked for).
+struct LineProperty {
+    ow_GlobalElements* elements = nullptr;
+    vc_String name;
+    vc_String type;
+    ow_PropertyDefinition* definition = nullptr;
+    zel_PropertyFormat* format = nullptr;
+};
+
+LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
+{
+    LineProperty found;
+    zel_Property* nameValue = line->getProperty(zel_UcString(L"P_helpname"));
+    zel_PropertyObject* database = nameValue != nullptr ? nameValue->owner() : nullptr;
+    if (nameValue != nullptr)
+        line->deleteProperty(nameValue);
+    if (database == nullptr)
+        return found;
+    found.name = line->getPropertyValue(L"P_helpname");
+    found.type = line->type() == "VCS-SPCE" ? line->getPropertyValue(L"P_originaltype")
+                                            : line->getPropertyValue(L"P_helptype");
+    const vc_String& name = found.name;
+    const vc_String& type = found.type;
+    ow_PropertyManager* properties = database->propertyManager();
+    ow_GlobalElements* elements = database->globalElements();
+    found.elements = elements;
+    found.definition = properties != nullptr ? properties->definition(name.asChar(), narrow(type)) : nullptr;
+    const zel_String formatName = narrow(vc_String(name.wstr() + L"_" + type.wstr()));
+    found.format = elements != nullptr ? elements->format(formatName) : nullptr;
+    if (found.format != nullptr || elements == nullptr)
+        return found;
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
+    format->setName(zel_UcString(formatName.asChar()));
+    format->setMetricFormat(zel_String("@"));
+    if (found.definition != nullptr)
+        format->setUcUnit(found.definition->ucUnit());
+    format->setImperialFormat(zel_String("A8"));
+    if (withSheets) {
+        const char* sheets = "PGR_GENERAL";
+        const char* separator = ":";
+        if (type == L"ObjectGraphic") {
+            sheets = "PGR_VSKR_GRAPHIC";
+        } else if (startsWith(name, L"CONNECTION_")) {
+            sheets = "PRG_CONNPROP:99999";
+            separator = ",";
+        } else if (startsWith(name, L"COUNTER_")) {
+            sheets = "PGR_COUNTER";
+            separator = ",";
+        }
+        format->setSheets(zel_TokenString(sheets, separator));
+    }
+    elements->addFormat(format);
+    found.format = format;
+    return found;
+}
+
+// Backslash-n and backslash-t as the line breaks and tabs the dialog shows,
+// and back.
+std::wstring showLines(const std::wstring& text)
+{
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L't')) {
+            shown += text[i + 1] == L'n' ? L'\n' : L'\t';
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
+std::wstring storeLines(const std::wstring& text)
+{
+    std::wstring stored;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            stored += L"\\n";
+        else if (c == L'\t')
+            stored += L"\\t";
+        else
+            stored += c;
+    }
+    return stored;
+}
+
+}  // namespace giu_PopupCommands_definition_cpp
+
+void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
+{
+    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
+        return;
+    const gpd::LineProperty found = gpd::lookUp(m_currentObject, true);
+    zel_PropertyObject* line = m_currentObject;
+    ow_GlobalElements* elements = found.elements;
+    ow_PropertyDefinition* definition = found.definition;
+    zel_PropertyFormat* format = found.format;
+    const vc_String& name = found.name;
+    const vc_String& type = found.type;
+    if (definition == nullptr || format == nullptr)
+        return;
+
+    giu_PropertyForm form;
+    form.name = name;
+    form.displayText = line->getPropertyValue(L"P_propertyname");
+    const vc_String shownText = form.displayText;
+    form.accessTypes.assign(vc_String(gpd::wide(definition->accessTypeName()).wstr() + gpd::kAccessChoices));
+    form.dataTypes.assign(vc_String(gpd::wide(definition->dataTypeName()).wstr() + gpd::kDataTypeChoices));
+    form.formula = gpd::wide(definition->ucFormula());
+    form.step = vc_String(definition->step().asChar());
+    const int dataType = definition->dataType();
+    if (dataType == ow_PropertyDataType::INTEGER || dataType == ow_PropertyDataType::REAL ||
+        dataType == ow_PropertyDataType::MAGNITUDE) {
+        form.minimum = gpd::limitText(definition->minimum());
+        form.maximum = gpd::limitText(definition->maximum());
+    }
+    form.unit = gpd::wide(definition->ucUnit());
+    std::wstring calcUnits;
+    if (elements != nullptr) {
+        vc_Collection<zel_UnitElement> unitElements;
+        elements->unitElements(vc_String(), unitElements);
+        for (std::uint32_t i = 0; i < unitElements.count(); ++i)
+            if (zel_UnitElement* element = unitElements.at(i))
+                calcUnits += L"," + std::wstring(element->ucCalcUnit().asWChar());
+    }
+    form.units.assign(vc_String(gpd::wide(format->ucUnit()).wstr() + calcUnits));
+    form.imperialUnits.assign(vc_String(gpd::wide(format->ucUnitImperial()).wstr() + calcUnits));
+    form.format = vc_String(format->metricFormat().asChar());
+    form.imperialFormat = vc_String(format->imperialFormat().asChar());
+
+    vc_String sheet;
+    vc_String position;
+    gpd::splitSheets(format->sheets(), sheet, position);
+    if (sheet.isEmpty() && std::string(definition->name().asChar()).find("CONNECTION_") != std::string::npos) {
+        sheet = vc_String(L"PRG_CONNPROP");
+        position = vc_String(L"99999");
+    }
+    std::wstring sheetList = sheet.wstr();
+    vc_Collection<zel_String> sheetNames;
+    const zel_String pattern = gpd::narrow(type);
+    elements->sheetNames(&pattern, sheetNames);
+    for (std::uint32_t i = 0; i < sheetNames.count(); ++i) {
+        if (zel_String* used = sheetNames.at(i)) {
+            sheetList += L"," + gpd::wide(*used).wstr();
+            delete used;
+        }
+    }
+    if (sheetList.find(L",PRG_CONNPROP") == std::wstring::npos)
+        sheetList += L",PRG_CONNPROP";
+    form.sheets.assign(vc_String(sheetList));
+    form.revision = definition->isRevisionProperty() ? 1 : 0;
+    form.hidden = definition->isHidden() ? 1 : 0;
+    form.title = zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT"));
+    form.viewOnly = viewOnly;
+
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->flushPending();
+    if (mfc_editProperty(form, &giu_PopupUtil::convertValue) != 1 || viewOnly)
+        return;
+
+    if (form.displayText != shownText)
+        definition->setTranslatedName(zel_UcString(form.displayText.asWChar()));
+    definition->setUcFormula(zel_UcString(form.formula.asWChar()));
+    definition->setStep(zel_TokenString(form.step.asChar(), ":"));
+    definition->setHidden(form.hidden != 0);
+    definition->setRevisionProperty(form.revision != 0);
+    if (!form.minimum.isEmpty())
+        definition->setMinimum(form.minimum.asDouble());
+    if (!form.maximum.isEmpty())
+        definition->setMaximum(form.maximum.asDouble());
+    definition->setAccessTypeName(gpd::narrow(form.accessTypes.word(0)));
+    const vc_String chosenSheet(form.sheets.word(0).wstr() + L":" + position.wstr());
+    format->setSheets(zel_TokenString(chosenSheet.asChar(), ","));
+    format->setMetricFormat(gpd::narrow(form.format));
+    format->setImperialFormat(gpd::narrow(form.imperialFormat));
+    definition->setDataTypeName(gpd::narrow(form.dataTypes.word(0)));
+    const vc_String unit = form.units.word(0);
+    if (unit.isEmpty()) {
+        format->setUcUnit(zel_UcString(L""));
+        definition->setUcUnit(zel_UcString(L""));
+    } else if (zel_UnitElement* element = elements->unitElement(zel_UcString(unit.asWChar()))) {
+        format->setUcUnit(zel_UcString(unit.asWChar()));
+        definition->setUcUnit(element->ucBaseUnit());
+    }
+}
+
+void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != PropertyLine)
+        return;
+    zel_PropertyObject* line = m_currentObject;
+    const gpd::LineProperty found = gpd::lookUp(line, false);
+    if (found.definition == nullptr || found.format == nullptr)
+        return;
+    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+    if (value == nullptr)
+        return;
+    std::wstring units = value->viewUnit().asWChar();
+    if (units.empty())
+        units = found.format->unit().asWChar();
+    if (found.definition->dataType() == ow_PropertyDataType::MAGNITUDE) {
+        vc_Collection<zel_UnitElement> unitElements;
+        found.elements->unitElements(gpd::wide(found.definition->ucUnit()), unitElements);
+        for (std::uint32_t i = 0; i < unitElements.count(); ++i)
+            if (zel_UnitElement* element = unitElements.at(i))
+                units += L"," + std::wstring(element->ucCalcUnit().asWChar());
+    }
+    int whose = 0;
+    const zel_UcString& own = value->formula(&whose);
+    const std::wstring before = whose == 1 ? std::wstring(own.asWChar()) : std::wstring();
+    std::string viewFormat = value->viewFormat().asChar();
+    if (viewFormat.empty())
+        viewFormat = found.format->format().asChar();
+    line->deleteProperty(value);
+
+    const bool sum = before.rfind(L"SUM=", 0) == 0 || before.rfind(L"SUMUNIQUE=", 0) == 0;
+    vc_String formula(sum ? before : gpd::showLines(before));
+    vc_TokenString unitList(vc_String(units), vc_String(L","));
+    vc_String format(viewFormat.c_str());
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->flushPending();
+    const int result =
+        mfc_editOnlyObjectProperty(formula, unitList, format, zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    formula = vc_String(gpd::storeLines(formula.wstr()));
+    if (result != 1)
+        return;
+    value = line->getProperty(zel_UcString(L"P_value"));
+    if (value == nullptr)
+        return;
+    // An article's value keeps its formula: the article's formulas are the
+    // catalogue's.
+    const bool article = value->owner() != nullptr && value->owner()->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
+    const zel_UcString kept(article ? before.c_str() : formula.asWChar());
+    // The value text anew with its parts: the plain value first drops the
+    // old formula, the encoded text then brings the parts that are set.
+    const std::wstring plain = value->value().asWChar();
+    std::wstring encoded = plain;
+    if (!unitList.word(0).isEmpty())
+        encoded += L"$VIEWUNIT=" + unitList.word(0).wstr();
+    if (kept.length() > 0)
+        encoded += L"$FORMULA=" + std::wstring(kept.asWChar());
+    if (!format.isEmpty())
+        encoded += L"$VIEWFORMAT=" + format.wstr();
+    value->setValue(plain.c_str());
+    if (encoded != plain)
+        value->setValue((encoded + L"$").c_str());
+    line->deleteProperty(value);
+    static_cast<zel_TableLine*>(line)->setChanged(true);
+}

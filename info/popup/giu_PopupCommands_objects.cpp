@@ -1,0 +1,218 @@
+// The popup commands that act on one object as a whole: emptying a waste
+// basket, recovering a delete pool, adding a project to a root project,
+// opening the object editor and adding a new object below the object.
+#include "giu_PopupUtil.h"
+#include "giu_PopupCommands_frame.h"
+
+#include "PClass.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "ow_ArticleManager.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DeletePool.h"
+#include "ow_GlobalContext.h"
+#include "ow_WasteBasket.h"
+#include "ow_accessData.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_WorldObject.h"
+
+#include <initializer_list>
+
+namespace giu_PopupCommands_objects_cpp {
+
+constexpr const char* kUnit = "giu_PopupUtil";
+
+// A network entry of these types is edited as an entry; any other stands for
+// a project, which is edited instead.
+bool editedAsEntry(zel_PropertyObject* entry)
+{
+    for (const char* code : {"VCS-DOM", "VCS-DBGP", "VCS-DB", "VCS-NODE", "CTN-TASK"})
+        if (entry->type() == code)
+            return true;
+    return false;
+}
+
+// The waste basket that lists the pool: that of the pool's database, else
+// (a transient pool names no database) the one of a connected database
+// whose list holds it.
+ow_WasteBasket* basketOf(ow_DeletePool* pool)
+{
+    ow_Database& db = theDatabase();
+    const auto lists = [pool](ow_WasteBasket* basket) {
+        if (basket == nullptr)
+            return false;
+        for (std::size_t i = 0; i < basket->poolCount(); ++i)
+            if (basket->poolAt(i) == pool)
+                return true;
+        return false;
+    };
+    const vc_String name = pool->databaseName();
+    if (!name.isEmpty())
+        return db.wasteBasket(name);
+    const vc_Collection<ow_accessData>& records = db.accessRecords();
+    for (std::uint32_t i = 0; i < records.count(); ++i)
+        if (ow_accessData* record = records.at(i); record != nullptr && lists(record->wasteBasket))
+            return record->wasteBasket;
+    return nullptr;
+}
+
+}  // namespace giu_PopupCommands_objects_cpp
+
+namespace gpo = giu_PopupCommands_objects_cpp;
+
+// ===== the frame the popup commands share ===============================================================
+
+giu_BusyPhase::giu_BusyPhase()
+{
+    giu_GuiContext::instance().beginBusy();
+}
+
+giu_BusyPhase::~giu_BusyPhase()
+{
+    giu_GuiContext::instance().endBusy();
+}
+
+void giu_consoleNotice(const wchar_t* key)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+void giu_announceEntryChange(zel_PropertyObject* entry)
+{
+    if (entry != nullptr)
+        zel_UpdateManager::instance()->propertyChanged(entry, "dummy", "d1", "d2", 0);
+}
+
+// ===== waste basket and delete pool =====================================================================
+
+void giu_PopupUtil::onEmptyTrash(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != WasteBasket)
+        return;
+    static_cast<ow_WasteBasket*>(m_currentObject)->purge();
+}
+
+void giu_PopupUtil::onRecover(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != DeletePool)
+        return;
+    auto* pool = static_cast<ow_DeletePool*>(m_currentObject);
+    // A blocked pool gives nothing back; recovering it anyway would leave its
+    // objects marked deleted in no pool at all. It stays in the basket.
+    if (pool->recoveryBlocked())
+        return;
+    pool->recover();
+    // A pool that could not be changed still holds its objects: removing it
+    // would delete them for good instead of recovering them.
+    if (pool->deletedCount() > 0)
+        return;
+    if (ow_WasteBasket* basket = gpo::basketOf(pool)) {
+        m_currentObject = nullptr;
+        m_objectKind = Other;
+        basket->removePool(pool);
+    }
+}
+
+// ===== root project =====================================================================================
+
+void giu_PopupUtil::onAddProject(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != RootProject)
+        return;
+    auto* root = static_cast<zel_RootProject*>(m_currentObject);
+    auto* made = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    made->setPropertyText(vc_String(L"LANGUAGE"), vc_Environment::language(), false);
+    if (ow_ArticleManager* articles = made->getArticleManager())
+        articles->switchLanguage(vc_Environment::language());
+    bool kept = true;
+    if (vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")) == L"ON") {
+        zel_InfoManager* view = giu_GuiContext::instance().mainView();
+        kept = view != nullptr && view->editObject(made, 0, 0);
+    }
+    if (kept) {
+        root->adoptProject(made);
+        return;
+    }
+    try {
+        delete made;
+    } catch (...) {
+        reportCaughtException(gpo::kUnit, __LINE__);
+    }
+}
+
+// ===== the object editor ================================================================================
+
+void giu_PopupUtil::onEdit(VMenuItem&)
+{
+    if (m_currentObject == nullptr)
+        return;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
+    try {
+        if (m_objectKind == NetworkEntry && !gpo::editedAsEntry(m_currentObject)) {
+            auto* entry = static_cast<ow_DbNetwork*>(m_currentObject);
+            zel_PropertyObject* object = openNetworkObject(entry);
+            if (object == nullptr)
+                return;
+            if (view != nullptr)
+                view->editObject(object, 0, 0);
+            giu_announceEntryChange(entry);
+            closeNetworkObject(entry);
+            return;
+        }
+        if (view != nullptr)
+            view->editObject(m_currentObject, 0, 0);
+    } catch (const PError& error) {
+        reportObjectDatabaseError(key, error, nullptr, 2, gpo::kUnit, __LINE__);
+    } catch (...) {
+        reportObjectError(key, nullptr, 2, gpo::kUnit, __LINE__);
+    }
+}
+
+// ===== a new object below the object ====================================================================
+
+void giu_PopupUtil::onAddObject(VMenuItem& item)
+{
+    if (m_currentObject == nullptr)
+        return;
+    const int index = item.itemData();
+    if (index < 0 || std::size_t(index) >= m_addObjectEntries.size())
+        return;
+    giu_BusyPhase busy;
+    // The entry is "label,type code"; the label may hold commas itself, so
+    // the code is the last word.
+    const vc_TokenString words(m_addObjectEntries[std::size_t(index)], vc_String(L","));
+    const vc_String code = words.word(words.wordNumber() - 1);
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    if (objects == nullptr || code.isEmpty())
+        return;
+    zel_WorldObject* made = objects->createObjectOfType(code.asWChar());
+    if (made == nullptr)
+        return;
+    const int kind = objects->mayLink(m_currentObject, made);
+    if (kind == 0) {
+        giu_consoleNotice(L"INFO_CANNOTADDOBJECT");
+        delete made;
+        return;
+    }
+    m_currentObject->addSubObject(made, kind);
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->zel_UpdateManager::flush(false);
+}

@@ -1,0 +1,277 @@
+// The definition editor of a property line on a stored pipe, with the
+// property dialog as a script: what the dialog is given, what OK writes
+// back to the definition and the display format, the format made for a
+// property without one (also when only viewing or cancelling), and the rule
+// of the edit entry.
+
+#include "popup_commands_test_world.h"
+
+#include "giu_PropertyDialogs.h"
+#include "ow_GlobalElements.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TableLine.h"
+#include "zel_TokenString.h"
+#include "zel_UnitElement.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace giu_PopupCommands_definition_test_cpp {
+
+// The property dialog as a script: it keeps what it was given and lets the
+// test change the form before answering.
+struct ScriptedPropertyDialogs : giu_PropertyDialogs {
+    int answer = 1;
+    std::function<void(giu_PropertyForm&)> edit;
+    std::unique_ptr<giu_PropertyForm> shown;
+    int calls = 0;
+    int editProperty(giu_PropertyForm& form, giu_ConvertValue) override
+    {
+        ++calls;
+        shown = std::make_unique<giu_PropertyForm>(form);
+        if (edit)
+            edit(form);
+        return answer;
+    }
+    // The value editor: what it showed, and the answers it gives.
+    int editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                               const vc_String&) override
+    {
+        shownFormula = formula.wstr();
+        shownUnits = units.wstr();
+        if (!newFormula.empty())
+            formula = vc_String(newFormula == L"-" ? L"" : newFormula.c_str());
+        units.replaceWord(0, vc_String(newUnit.c_str()));
+        viewFormat = vc_String(newFormat.c_str());
+        return answer;
+    }
+    std::wstring shownFormula;
+    std::wstring shownUnits;
+    std::wstring newFormula;
+    std::wstring newUnit = L"cm";
+    std::wstring newFormat = L"F3";
+};
+
+class DefinitionEditorTest : public popupcmdtest::PopupCommandWorld {
+protected:
+    void SetUp() override
+    {
+        PopupCommandWorld::SetUp();
+        giu_PropertyDialogs::install(&dialogs);
+        pipe = world("ZEL-PIPE");
+        properties = pipe->propertyManager();
+        elements = pipe->globalElements();
+        ASSERT_NE(properties, nullptr);
+        ASSERT_NE(elements, nullptr);
+        for (const auto& [base, calc] : {std::pair{L"mm", L"mm"}, std::pair{L"mm", L"cm"}}) {
+            auto* element = new (PClassObject<zel_UnitElement>::Pointer())
+                zel_UnitElement(zel_UcString(base), zel_UcString(calc), 1.0, 0.0);
+            ASSERT_TRUE(elements->addUnitElement(element));
+        }
+    }
+    void TearDown() override
+    {
+        giu_PropertyDialogs::install(nullptr);
+        PopupCommandWorld::TearDown();
+    }
+    ow_PropertyDefinition* define(const char* name, int dataType)
+    {
+        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(name), zel_String("ZEL-PIPE"));
+        definition->setDataType(dataType);
+        definition->setAccessType(ow_PropertyAccessType::EDITABLE);
+        EXPECT_TRUE(properties->addDefinition(definition));
+        return definition;
+    }
+    std::unique_ptr<zel_TableLine> lineOf(const wchar_t* name)
+    {
+        pipe->setPropertyText(vc_String(name), vc_String(L"1"), false);
+        auto line = std::make_unique<zel_TableLine>(zel_UcString(L"line"));
+        // The table makes the name value on the object: its owner names the
+        // database of the definitions.
+        line->setPropertyFrom(new zel_Property("P_helpname", name, pipe));
+        line->setPropertyText(vc_String(L"P_helptype"), vc_String(L"ZEL-PIPE"), false);
+        line->setPropertyText(vc_String(L"P_propertyname"), vc_String(name), false);
+        if (zel_Property* value = pipe->getProperty(zel_UcString(name)))
+            line->setPropertyFrom(value);
+        return line;
+    }
+    zel_PropertyFormat* formatOf(const char* name) { return elements->format(zel_String(name)); }
+
+    ScriptedPropertyDialogs dialogs;
+    zel_WorldObject* pipe = nullptr;
+    ow_PropertyManager* properties = nullptr;
+    ow_GlobalElements* elements = nullptr;
+};
+
+TEST_F(DefinitionEditorTest, AMissingFormatIsMadeEvenWhenOnlyViewed)
+{
+    const struct {
+        const char* property;
+        const char* key;
+        int answer;
+        const char* sheets;
+    } cases[] = {
+        {"CONNECTION_LENGTH", "MENU_VIEWPROPERTY", 1, "PRG_CONNPROP:99999"},
+        {"COUNTER_NO", "MENU_EDITPROPERTY", 0, "PGR_COUNTER"},
+        {"WALL", "MENU_EDITPROPERTY", 0, "PGR_GENERAL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        define(c.property, ow_PropertyDataType::TEXT)->setUcUnit(zel_UcString(L"mm"));
+        std::unique_ptr<zel_TableLine> line = lineOf(vc_String(c.property).wstr().c_str());
+        dialogs.answer = c.answer;
+        dialogs.edit = [](giu_PropertyForm& form) { form.format = vc_String(L"F9"); };
+        ASSERT_TRUE(choose(line.get(), vc_String(c.key).wstr().c_str()));
+        const std::string name = std::string(c.property) + "_ZEL-PIPE";
+        zel_PropertyFormat* format = formatOf(name.c_str());
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(std::string(format->metricFormat().asChar()), "@") << "nothing written back";
+        EXPECT_EQ(std::string(format->imperialFormat().asChar()), "A8");
+        EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), L"mm");
+        EXPECT_EQ(std::string(format->sheets().asChar()), c.sheets);
+    }
+}
+
+TEST_F(DefinitionEditorTest, TheDialogIsGivenTheDefinitionAndItsChoices)
+{
+    ow_PropertyDefinition* definition = define("DIAMETER", ow_PropertyDataType::BOOL);
+    std::unique_ptr<zel_TableLine> line = lineOf(L"DIAMETER");
+    dialogs.answer = 0;
+    ASSERT_TRUE(choose(line.get(), L"MENU_VIEWPROPERTY"));
+    ASSERT_EQ(dialogs.calls, 1);
+    const giu_PropertyForm& form = *dialogs.shown;
+    EXPECT_TRUE(form.viewOnly);
+    EXPECT_EQ(form.name, vc_String(L"DIAMETER"));
+    EXPECT_EQ(form.dataTypes.wordNumber(), 7);
+    EXPECT_EQ(form.dataTypes.word(0), vc_String(L"BOOL")) << "offered only as the current type";
+    EXPECT_EQ(form.accessTypes.wordNumber(), 24);
+    EXPECT_EQ(form.accessTypes.word(0), vc_String(L"EDITABLE"));
+    EXPECT_TRUE(form.minimum.isEmpty()) << "no limits for a BOOL";
+    EXPECT_EQ(form.units.wstr(), L",cm,mm") << "the format has no unit yet";
+    EXPECT_EQ(form.sheets.word(0), vc_String(L"PGR_GENERAL"));
+    EXPECT_TRUE(form.sheets.hasWord(vc_String(L"PRG_CONNPROP")));
+    EXPECT_EQ(definition->dataType(), ow_PropertyDataType::BOOL);
+}
+
+TEST_F(DefinitionEditorTest, OkWritesTheChoicesBackAndViewingWritesNothing)
+{
+    ow_PropertyDefinition* definition = define("DIAMETER", ow_PropertyDataType::REAL);
+    definition->setUcUnit(zel_UcString(L"mm"));
+    std::unique_ptr<zel_TableLine> line = lineOf(L"DIAMETER");
+    const auto change = [](giu_PropertyForm& form) {
+        form.formula = vc_String(L"2*3");
+        form.minimum = vc_String(L"5");
+        form.maximum = vc_String(L"");
+        form.hidden = 1;
+        form.accessTypes.replaceWord(0, vc_String(L"READONLY"));
+        form.dataTypes.replaceWord(0, vc_String(L"INTEGER"));
+        form.sheets.replaceWord(0, vc_String(L"PGR_SIZES"));
+        form.units.replaceWord(0, vc_String(L"cm"));
+        form.format = vc_String(L"F2");
+    };
+    dialogs.edit = change;
+    ASSERT_TRUE(choose(line.get(), L"MENU_VIEWPROPERTY"));
+    EXPECT_EQ(std::wstring(definition->ucFormula().asWChar()), L"");
+    EXPECT_EQ(definition->dataType(), ow_PropertyDataType::REAL);
+
+    ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY"));
+    EXPECT_EQ(std::wstring(definition->ucFormula().asWChar()), L"2*3");
+    EXPECT_DOUBLE_EQ(definition->minimum(), 5.0);
+    EXPECT_TRUE(definition->isHidden());
+    EXPECT_EQ(std::string(definition->accessTypeName().asChar()), "READONLY");
+    EXPECT_EQ(definition->dataType(), ow_PropertyDataType::INTEGER);
+    zel_PropertyFormat* format = formatOf("DIAMETER_ZEL-PIPE");
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(std::string(format->sheets().asChar()), "PGR_SIZES:");
+    EXPECT_EQ(std::string(format->metricFormat().asChar()), "F2");
+    EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), L"cm");
+    EXPECT_EQ(std::wstring(definition->ucUnit().asWChar()), L"mm") << "the unit element's base unit";
+}
+
+TEST_F(DefinitionEditorTest, TheUnitFollowsOnlyAKnownOrAnEmptyChoice)
+{
+    const struct {
+        const char* property;
+        const wchar_t* chosen;
+        const wchar_t* formatUnit;
+        const wchar_t* definitionUnit;
+    } cases[] = {
+        {"LENGTH", L"", L"", L""},
+        {"WIDTH", L"furlong", L"mm", L"mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        ow_PropertyDefinition* definition = define(c.property, ow_PropertyDataType::MAGNITUDE);
+        definition->setUcUnit(zel_UcString(L"mm"));
+        std::unique_ptr<zel_TableLine> line = lineOf(vc_String(c.property).wstr().c_str());
+        dialogs.edit = [&](giu_PropertyForm& form) { form.units.replaceWord(0, vc_String(c.chosen)); };
+        ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY"));
+        const std::string format = std::string(c.property) + "_ZEL-PIPE";
+        EXPECT_EQ(std::wstring(formatOf(format.c_str())->ucUnit().asWChar()), c.formatUnit);
+        EXPECT_EQ(std::wstring(definition->ucUnit().asWChar()), c.definitionUnit);
+    }
+}
+
+TEST_F(DefinitionEditorTest, EditingNeedsTheFormatRight)
+{
+    define("DIAMETER", ow_PropertyDataType::REAL);
+    std::unique_ptr<zel_TableLine> line = lineOf(L"DIAMETER");
+    asUser({}, L"31", {});
+    bool enabled = true;
+    ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY", &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(dialogs.calls, 0);
+    asUser({"CHANGE_FORMAT"}, L"31", {});
+    ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY", &enabled));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(dialogs.calls, 1);
+}
+
+TEST_F(DefinitionEditorTest, TheValueEditorShowsLinesAndStoresThePartsBack)
+{
+    const struct {
+        const char* what;
+        const wchar_t* formula;    // the value's own formula before
+        const wchar_t* typed;      // the formula the user leaves ("" keeps it)
+        const wchar_t* shown;
+        int answer;
+        const wchar_t* stored;
+    } cases[] = {
+        {"a formula shows its line breaks", L"a\\nb", L"", L"a\nb", 1,
+         L"5$VIEWUNIT=cm$FORMULA=a\\nb$VIEWFORMAT=F3$"},
+        {"typed line breaks are stored as backslash-n", L"", L"x\ny", L"", 1,
+         L"5$VIEWUNIT=cm$FORMULA=x\\ny$VIEWFORMAT=F3$"},
+        {"a sum formula shows its sequences as they are", L"SUM=p\\nq", L"", L"SUM=p\\nq", 1,
+         L"5$VIEWUNIT=cm$FORMULA=SUM=p\\nq$VIEWFORMAT=F3$"},
+        {"cancelled", L"a\\nb", L"zz", L"a\nb", 0, L"5$FORMULA=a\\nb$"},
+    };
+    ow_PropertyDefinition* definition = define("LENGTH", ow_PropertyDataType::MAGNITUDE);
+    definition->setUcUnit(zel_UcString(L"mm"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<zel_TableLine> line = lineOf(L"LENGTH");
+        zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
+        ASSERT_NE(value, nullptr);
+        value->setValue(L"5");
+        if (*c.formula != 0)
+            value->setValue((std::wstring(L"5$FORMULA=") + c.formula + L"$").c_str());
+        dialogs.answer = c.answer;
+        dialogs.newFormula = c.typed;
+        ASSERT_TRUE(choose(line.get(), L"MENU_EDITONLYOBJECTPROPERTY"));
+        EXPECT_EQ(dialogs.shownFormula, c.shown);
+        EXPECT_EQ(dialogs.shownUnits, L"mm,cm,mm") << "the format's unit, then the category's units";
+        EXPECT_EQ(std::wstring(value->storedUcValue().asWChar()), c.stored);
+        EXPECT_EQ(line->isChanged(), c.answer == 1);
+    }
+}
+
+}  // namespace giu_PopupCommands_definition_test_cpp

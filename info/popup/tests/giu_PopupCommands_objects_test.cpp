@@ -1,0 +1,232 @@
+// The object commands of the popups on a stored project: emptying a waste
+// basket, recovering delete pools (blocked and unchangeable ones included),
+// adding projects with and without the object editor, the edit entry on
+// objects and network entries, and adding objects below an object.
+
+#include "popup_commands_test_world.h"
+
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DeletePool.h"
+#include "ow_KernelState.h"
+#include "ow_WasteBasket.h"
+#include "vc_Collection.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace giu_PopupCommands_objects_test_cpp {
+
+class ObjectCommandsTest : public popupcmdtest::PopupCommandWorld {
+protected:
+    ow_WasteBasket* basket() { return theDatabase().wasteBasket(theDatabase().databaseNameOf(project)); }
+    bool alive(zel_PropertyObject* object) { return theDatabase().isValidObject(object, true); }
+    bool stored(zel_PropertyObject* object) { return theDatabase().isValidObject(object, false); }
+    std::vector<zel_PropertyObject*> projectsOf(zel_RootProject* root)
+    {
+        vc_Collection<zel_PropertyObject> found;
+        root->collectSubObjects(found, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        std::vector<zel_PropertyObject*> list;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            if (found.at(i)->is_instance_of(PClassObject<zel_Project>::Pointer(), 1))
+                list.push_back(found.at(i));
+        return list;
+    }
+};
+
+TEST_F(ObjectCommandsTest, EmptyingTheWasteBasketDeletesItsPoolsForGood)
+{
+    ASSERT_NE(basket(), nullptr);
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    basket()->putObject(pipe, 0, false);
+    ASSERT_GT(basket()->poolCount(), 0u);
+    ASSERT_TRUE(choose(basket(), L"MENU_EMPTY_TRASH"));
+    EXPECT_EQ(basket()->poolCount(), 0u);
+    EXPECT_FALSE(stored(pipe));
+}
+
+TEST_F(ObjectCommandsTest, RecoverRemovesThePoolOnlyWhenItGaveItsObjectsBack)
+{
+    const struct {
+        const char* what;
+        int block;  // 0 none, 1 recovery blocked
+        bool recovered;
+    } cases[] = {
+        {"a plain pool gives its objects back and goes", 0, true},
+        {"a blocked pool keeps its objects and stays", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(basket(), nullptr);
+        zel_WorldObject* area = world("ZEL-AREA");
+        zel_WorldObject* pipe = world("ZEL-PIPE");
+        hold(area, pipe);
+        const std::size_t before = basket()->poolCount();
+        basket()->putObject(pipe, 0, c.block == 1);
+        ASSERT_EQ(basket()->poolCount(), before + 1);
+        ow_DeletePool* pool = basket()->poolAt(before);
+        ASSERT_FALSE(alive(pipe));
+
+        ASSERT_TRUE(choose(pool, L"MENU_RECOVER"));
+        EXPECT_EQ(alive(pipe), c.recovered);
+        EXPECT_TRUE(stored(pipe)) << "never deleted for good";
+        if (c.recovered) {
+            EXPECT_EQ(basket()->poolCount(), before);
+            vc_Collection<zel_PropertyObject> above;
+            pipe->collectMajorObjects(above, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            EXPECT_EQ(projecttest::objectsOf(above), std::vector<zel_PropertyObject*>{area}) << "linked again";
+        } else {
+            ASSERT_EQ(basket()->poolCount(), before + 1);
+            EXPECT_TRUE(basket()->poolAt(before)->holds(pipe)) << "no orphan outside every pool";
+        }
+    }
+}
+
+TEST_F(ObjectCommandsTest, AddProjectAsksTheEditorOnlyWithTheSwitch)
+{
+    const struct {
+        const char* what;
+        const char* editorSwitch;
+        bool editorAnswer;
+        bool asked;
+        bool added;
+    } cases[] = {
+        {"without the switch", nullptr, false, false, true},
+        {"another value than ON", "on", false, false, true},
+        {"editor left with OK", "ON", true, true, true},
+        {"editor cancelled", "ON", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+        std::unique_ptr<wintest::ScopedEnv> editorSwitch;
+        if (c.editorSwitch != nullptr)
+            editorSwitch = std::make_unique<wintest::ScopedEnv>("SHOW_OBJECTEDITOR_ON_NEW", c.editorSwitch);
+        view.edited.clear();
+        view.editorAnswer = c.editorAnswer;
+        ASSERT_TRUE(choose(root, L"MENU_ADDPROJECT"));
+        EXPECT_EQ(view.edited.size(), c.asked ? 1u : 0u);
+        const std::vector<zel_PropertyObject*> added = projectsOf(root);
+        ASSERT_EQ(added.size(), c.added ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(stored(view.edited[0]), c.added) << "a rejected project is deleted";
+        if (c.added)
+            EXPECT_EQ(added[0]->getPropertyValue(L"LANGUAGE"), vc_Environment::language());
+    }
+}
+
+TEST_F(ObjectCommandsTest, AReadOnlySessionGreysAndRefusesNewProjects)
+{
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    ow_KernelState::instance().setReadOnly(true);
+    bool enabled = true;
+    ASSERT_TRUE(choose(root, L"MENU_ADDPROJECT", &enabled));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(projectsOf(root).empty());
+}
+
+TEST_F(ObjectCommandsTest, EditOpensTheEditorForTheObjectOrTheEntrysProject)
+{
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    ASSERT_TRUE(choose(pipe, L"TEXT_EDIT"));
+    ASSERT_EQ(view.edited, std::vector<zel_PropertyObject*>{pipe});
+
+    // A database entry is edited as the entry itself.
+    ow_DbNetwork* database = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(L"plant.prj"));
+    view.edited.clear();
+    ASSERT_TRUE(choose(database, L"TEXT_EDIT"));
+    EXPECT_EQ(view.edited, std::vector<zel_PropertyObject*>{database});
+
+    // A project entry whose project cannot be opened edits nothing.
+    ow_DbNetwork* unreachable = ow_DbNetwork::createEntry(zel_String("VCS-PROJ"), zel_UcString(L"gone"));
+    view.edited.clear();
+    ASSERT_TRUE(choose(unreachable, L"TEXT_EDIT"));
+    EXPECT_TRUE(view.edited.empty());
+}
+
+class AddObjectTest : public ObjectCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ObjectCommandsTest::SetUp();
+        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+        ow_GlobalContext::instance().setObjectManager(objects);
+        for (const char* type : {"ZEL-VALV", "VCS-NODE"}) {
+            zel_WorldObject* made = worldIn(nullptr, type);
+            made->setName(zel_UcString(L""));
+            ASSERT_EQ(objects->addDefaultObject(made), made);
+        }
+        // Valves may hang below pipes; network nodes never hang below anything.
+        objects->addLinkType(zel_TokenString("ZEL-PIPE;ZEL-VALV;1:n;STRUCTURE;", ";"));
+        zel_ObjectManager::discardSessionTables();
+        giu_PopupUtil::setAddRulesSource(
+            [] { return std::vector<vc_TokenString>{vc_TokenString(vc_String(L"ZEL-PIPE;ZEL-VALV,VCS-NODE"))}; });
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+    }
+    void TearDown() override
+    {
+        zel_ObjectManager::discardSessionTables();
+        ObjectCommandsTest::TearDown();
+    }
+    // The live objects of the type in the default database, the default
+    // objects included.
+    std::vector<zel_PropertyObject*> ofType(const char* type)
+    {
+        std::vector<zel_PropertyObject*> result;
+        const PPredicate typed(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer(type));
+        const vc_String name = theDatabase().defaultDatabaseName();
+        PLinkVstr found = PClassObject<zel_WorldObject>::Pointer()->select(name.asChar(), 0, typed);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (zel_PropertyObject* object = static_cast<zel_WorldObject*>(found[i].get()); object && alive(object))
+                result.push_back(object);
+        return result;
+    }
+    zel_ObjectManager* objects = nullptr;
+};
+
+TEST_F(AddObjectTest, AnAllowedTypeHangsBelowAndARefusedOneLeavesNoOrphan)
+{
+    wintest::ScopedEnv mhlv("MHLV", "ON");
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    const std::size_t valves = ofType("ZEL-VALV").size();
+    const std::size_t nodes = ofType("VCS-NODE").size();
+    const auto chooseAdd = [&](const wchar_t* type) {
+        menu = std::make_unique<VPopupMenu>();
+        util.fillPopupMenu(window.get(), 0, 0, menu.get(), pipe);
+        VMenuItem* submenu = find(*menu, zel_LangInterface::langStr(vc_String(L"MENU_ADD_OBJECT")).wstr());
+        ASSERT_NE(submenu, nullptr);
+        VMenuItem* entry = find(*submenu->submenu(), zel_LangInterface::langStr(vc_String(type)).wstr());
+        ASSERT_NE(entry, nullptr);
+        entry->choose();
+    };
+    chooseAdd(L"ZEL-VALV");
+    std::vector<zel_PropertyObject*> below;
+    {
+        vc_Collection<zel_PropertyObject> found;
+        pipe->collectSubObjects(found, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                zel_TypeNumberList());
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            below.push_back(found.at(i));
+    }
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(std::string(below[0]->type().asChar()), "ZEL-VALV");
+    EXPECT_TRUE(errors.console.empty());
+
+    chooseAdd(L"VCS-NODE");
+    EXPECT_EQ(errors.console,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_CANNOTADDOBJECT")).wstr()});
+    EXPECT_EQ(ofType("VCS-NODE").size(), nodes) << "the refused object is deleted again";
+    EXPECT_EQ(ofType("ZEL-VALV").size(), valves + 1);
+}
+
+}  // namespace giu_PopupCommands_objects_test_cpp
