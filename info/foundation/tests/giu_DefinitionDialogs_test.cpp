@@ -8,6 +8,14 @@
 #include "info_test_support.h"
 
 #include "giu_DefinitionDialogs.h"
+#include "ow_Database.h"
+#include "ow_GlobalElements.h"
+#include "ow_UserManager.h"
+#include "ow_accessData.h"
+#include "vc_Collection.h"
+#include "win_test_support.h"
+#include "zel_NewDefaultsCmd.h"
+#include "zel_UnitElement.h"
 #include "giu_StartUp.h"
 #include "kit.h"
 #include "mfc_initdialog.h"
@@ -17,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +240,78 @@ TEST_F(DefinitionDialogsTest, TheStartUpInstallsTheLayersDialogsOnce)
     EXPECT_NE(dynamic_cast<giu_DefinitionDialogs*>(first), nullptr);
     EXPECT_EQ(&zel_DefinitionDialogs::instance(), first) << "the same dialogs, not a new set per start-up";
     zel_DefinitionDialogs::install(before);
+}
+
+// The initialisation command with the layer's dialogs on a stored project:
+// what the user leaves checked decides what is read.
+class InitialisationRunTest : public infotest::InfoProjectTest {
+protected:
+    std::string extraIni() const override { return "DEFAULT_PATH=" + dir.file("modules") + "\n"; }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(dir.file("modules"));
+        wintest::writeBytes(dir.file("modules/plant.uni"), "BASEUNIT;UNIT;FACTOR;ADDEND\nm;mm;0.001;0\n");
+        InfoProjectTest::SetUp();
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+        previous = zel_DefinitionDialogs::install(&dialogs);
+        administrator(true);
+    }
+    void TearDown() override
+    {
+        administrator(false);
+        zel_DefinitionDialogs::install(previous);
+        layouts.reset();
+        InfoProjectTest::TearDown();
+    }
+    static void administrator(bool on)
+    {
+        ow_UserManager::instance()->setBasicRights(on, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
+    }
+    int units() const
+    {
+        ow_accessData* data = db->accessData(db->definitionDbName());
+        vc_Collection<zel_UnitElement> all;
+        if (data != nullptr && data->globalElements != nullptr)
+            data->globalElements->unitElements(vc_String(L""), all);
+        return static_cast<int>(all.count());
+    }
+
+    giu_DefinitionDialogs dialogs;
+    zel_DefinitionDialogs* previous = nullptr;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+};
+
+TEST_F(InitialisationRunTest, TheBoxesTheUserLeavesCheckedChooseWhatIsRead)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* clicked;  // null: none
+        bool ok;
+        int units;
+    };
+    const Case cases[] = {
+        {"module files unchecked", L"modulefiles", true, 0},
+        {"cancelled", nullptr, false, 0},
+        {"as it opens", nullptr, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int shown = 0;
+        core.script().then([&] {
+            auto* dialog = kit_cast<mfc_InitDialog>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(dialog, nullptr);
+            ++shown;
+            if (c.clicked != nullptr)
+                core.click(dialog->findControl(vc_String(c.clicked))->handle());
+            core.click((c.ok ? dialog->okButton() : dialog->cancelButton())->handle());
+        });
+        zel_NewDefaultsCmd command;
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(units(), c.units);
+    }
 }
 
 }  // namespace giu_definitiondialogs_test
