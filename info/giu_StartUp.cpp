@@ -1,5 +1,6 @@
 #include "giu_StartUp.h"
 
+#include "giu_DefinitionDialogs.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "ow_BackgroundJobs.h"
@@ -56,4 +57,7 @@ void zel_startUpInfo()
         giu_whiteBrush = new VBrush(VPattern::Solid, VColor::White, VColor::White);
     if (giu_faceBrush == nullptr)
         giu_faceBrush = new VBrush(VPattern::Solid, VColor::ButtonFace, VColor::ButtonFace);
+    // The definition-file commands ask the user through the layer's dialogs.
+    static zel_DefinitionDialogs* const definitionDialogs = new giu_DefinitionDialogs;
+    zel_DefinitionDialogs::install(definitionDialogs);
 }

@@ -6,6 +6,7 @@
 #include "giu_ReportUtil.h"
 
 #include "kit_Menu.h"
+#include "kit_Window.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_FileTree.h"

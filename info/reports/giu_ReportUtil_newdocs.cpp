@@ -23,6 +23,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ListToRtf.h"

@@ -120,6 +120,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         std::vector<std::string> extra;  // a help text for a help line that is empty until the mouse comes
     };
     const Shot shots[] = {
+        {"igdefini.vrf", "InitDatabase", {"--hover", "modulefiles"}},
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
