@@ -19,6 +19,9 @@
 #include "vc_String.h"
 #include "giu_DocumentUtil.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_XObjectGraphic.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -394,4 +397,87 @@ void zel_PopupDialog::onAssignOwnerByTree(VMenuItem&)
     dialogs->deleteTreeDialog(dialog);
 }
 
-void zel_PopupDialog::onGraphicTo(VMenuItem&) {}
+namespace giu_PopupCommands_data_cpp {
+
+// The graphic entries of the view type whose graphic type is 0 (new
+// handles, the caller's).
+void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType,
+                    vc_Collection<zel_GraphicEntry>& entries)
+{
+    vc_Collection<zel_GraphicEntry> all;
+    object->getGraphicEntries(&all);
+    for (uint32_t i = 0; i < all.count(); ++i) {
+        zel_GraphicEntry* entry = all.at(i);
+        if (entry->graphicKey().getViewType() == viewType && entry->graphicType() == 0)
+            entries.append(entry);
+        else
+            zel_GraphicEntry::deleteEntry(&entry);
+    }
+}
+
+// The object's graphics in the current drawing that are not texts.
+void graphicsInDrawing(zel_ObjectWithGraphic* object, zel_CadDrawing* drawing,
+                       vc_Collection<zel_XObjectGraphic>& graphics)
+{
+    vc_Collection<zel_XObjectGraphic> all;
+    object->getObjectGraphics(all);
+    for (uint32_t i = 0; i < all.count(); ++i) {
+        zel_XObjectGraphic* graphic = all.at(i);
+        if (graphic != nullptr && graphic->getDrawing() == drawing && graphic->getGraphicKey().getReality() != 3)
+            graphics.append(graphic);
+    }
+}
+
+}  // namespace giu_PopupCommands_data_cpp
+
+void zel_PopupDialog::onGraphicTo(VMenuItem&)
+{
+    using namespace giu_PopupCommands_data_cpp;
+    auto* source = dynamic_cast<zel_WorldObject*>(m_object);
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    zel_XCadEvent* host = cadHost();
+    if (source == nullptr || drawing == nullptr || keys == nullptr || keys->count() == 0 || keys->at(0) == nullptr ||
+        host == nullptr)
+        return;
+    const zel_String viewType = keys->at(0)->getViewType();
+    vc_Collection<zel_PropertyObject> selected;
+    if (!selectFromHost(*this, *host, false, selected) ||
+        !settleDifferentTypes(source, selected, L"ASK_COPYGRAPHIC_DIFFERENTTYPES"))
+        return;
+
+    vc_Collection<zel_GraphicEntry> sourceEntries;
+    plainEntriesOf(source, viewType, sourceEntries);
+    std::vector<zel_WorldObject*> targets;
+    for (uint32_t i = 0; i < selected.count(); ++i) {
+        auto* target = dynamic_cast<zel_WorldObject*>(selected.at(i));
+        if (target == nullptr || target == source)
+            continue;
+        vc_Collection<zel_GraphicEntry> own;
+        plainEntriesOf(target, viewType, own);
+        for (uint32_t n = 0; n < own.count(); ++n)
+            target->removeGraphicEntry(own.at(n));
+        for (uint32_t n = 0; n < sourceEntries.count(); ++n)
+            target->addGraphicEntry(sourceEntries.at(n));
+        zel_GraphicEntry::deleteAll(own);
+        targets.push_back(target);
+    }
+
+    vc_Collection<zel_XObjectGraphic> sourceGraphics;
+    graphicsInDrawing(source, drawing, sourceGraphics);
+    const bool withKey = sourceGraphics.count() != 0;
+    const zel_GraphicKey key = withKey ? sourceGraphics.at(sourceGraphics.count() - 1)->getGraphicKey()
+                                       : zel_GraphicKey();
+    for (zel_WorldObject* target : targets) {
+        vc_Collection<zel_XObjectGraphic> graphics;
+        graphicsInDrawing(target, drawing, graphics);
+        for (uint32_t n = 0; n < graphics.count(); ++n) {
+            zel_XObjectGraphic* graphic = graphics.at(n);
+            if (withKey)
+                graphic->setGraphicKey(key);
+            graphic->setOption(zel_XCadObject::UpdatePending | zel_XCadObject::Moved, true);
+            graphic->updateInDrawing();
+        }
+    }
+    zel_GraphicEntry::deleteAll(sourceEntries);
+}

@@ -12,6 +12,8 @@
 #include "zel_PersistentObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_XCadEvent.h"
 
@@ -394,6 +396,41 @@ TEST_F(DataCommandsTest, OwnerFromTheTreeIsAssignedUnlessItIsTheObjectItself)
     commandsOf(pipe);
     choose(L"ZEL-PIPE: ", L"MENU_ACAD_STARTTREE");
     EXPECT_EQ(trees.calls, (std::vector<std::string>{"show ZEL-PIPE 1 ''", "delete"}));
+}
+
+}  // namespace giu_PopupCommands_data_test
+
+namespace giu_PopupCommands_data_test {
+
+TEST_F(DataCommandsTest, GraphicsToNeedsAKeyListAndADrawingBeforeItPrompts)
+{
+    attachHost();
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    host.selection = {world("ZEL-TANK")};
+    zel_GraphicKey key;
+    key.getViewType() = zel_String("3D");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    ow_UtilityContext::instance().entryCollection()->clear();
+
+    // No key list, then no current drawing: no prompt, the popup stays.
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    commandsOf(pipe);
+    choose(L"MENU_GRAPHICTO");
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    ow_UtilityContext::instance().entryCollection()->append(&key);
+    choose(L"MENU_GRAPHICTO");
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(window->isClosing());
+
+    // With both, the user is asked about the other type; cancel ends it.
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    core.script().answer(3);
+    choose(L"MENU_GRAPHICTO");
+    ow_UtilityContext::instance().entryCollection()->clear();
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"selectObjects TEXT_SELECT_OBJECTS"}));
+    ASSERT_FALSE(core.questions().empty());
+    EXPECT_EQ(core.questions().back().question.text, L"ASK_COPYGRAPHIC_DIFFERENTTYPES");
 }
 
 }  // namespace giu_PopupCommands_data_test
