@@ -12,7 +12,11 @@
 #include "zel_PersistentObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "ow_GraphicEntry.h"
+#include "ow_accessData.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicEntry.h"
+#include "zel_XObjectGraphic.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_XCadEvent.h"
@@ -151,9 +155,11 @@ TEST_F(DataCommandsTest, WithoutHostOnlyTheTwoDataEntriesShowGreyedAndTheFrameGo
 
     // The object's own menu and a drawing's popup get none, but lose the frame too.
     attachHost();
-    zel_WorldObject* drawingTyped = world("ZEL-PIPE");
     window->setStyle(window->style() | ui::style::Caption);
-    EXPECT_EQ(commandsOf(drawingTyped, true), "");
+    EXPECT_EQ(commandsOf(world("ZEL-PIPE"), true), "");
+    EXPECT_EQ(window->style() & ui::style::Caption, 0u);
+    window->setStyle(window->style() | ui::style::Caption);
+    EXPECT_EQ(commandsOf(new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing), "");
     EXPECT_EQ(window->style() & ui::style::Caption, 0u);
     EXPECT_EQ(commandsOf(nullptr), "");
 }
@@ -431,6 +437,100 @@ TEST_F(DataCommandsTest, GraphicsToNeedsAKeyListAndADrawingBeforeItPrompts)
     EXPECT_EQ(host.calls, (std::vector<std::wstring>{L"selectObjects TEXT_SELECT_OBJECTS"}));
     ASSERT_FALSE(core.questions().empty());
     EXPECT_EQ(core.questions().back().question.text, L"ASK_COPYGRAPHIC_DIFFERENTTYPES");
+}
+
+}  // namespace giu_PopupCommands_data_test
+
+namespace giu_PopupCommands_data_test {
+
+class GraphicCopyTest : public DataCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DataCommandsTest::SetUp();
+        ow_accessData* access = db->accessData(db->defaultDatabaseName());
+        ASSERT_NE(access, nullptr);
+        manager = access->graphicEntryManager;
+        ASSERT_NE(manager, nullptr);
+        drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        viewKey = std::make_unique<zel_GraphicKey>(keyOf("3D", 0));
+        ow_UtilityContext::instance().entryCollection()->clear();
+        ow_UtilityContext::instance().entryCollection()->append(viewKey.get());
+        ow_GlobalContext::instance().setCurrentDrawing(drawing);
+        attachHost();
+    }
+    void TearDown() override
+    {
+        ow_UtilityContext::instance().entryCollection()->clear();
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        viewKey.reset();
+        DataCommandsTest::TearDown();
+    }
+    static zel_GraphicKey keyOf(const char* viewType, int reality)
+    {
+        zel_GraphicKey key;
+        key.setViewType(zel_String(viewType));
+        key.setReality(reality);
+        return key;
+    }
+    // Links an entry of the file, view type, reality and graphic type.
+    void link(zel_WorldObject* object, const wchar_t* file, const char* viewType, int graphicType, int reality = 2)
+    {
+        zel_GraphicEntry working(manager, keyOf(viewType, reality), zel_UcString(file), object->type(), graphicType,
+                                 zel_UcString(L""), 1, 1, 1, vc_Collection<zel_TokenString>(), zel_String(""));
+        object->addGraphicEntry(&working);
+    }
+    static std::vector<std::wstring> filesOf(zel_WorldObject* object)
+    {
+        vc_Collection<zel_GraphicEntry> entries;
+        object->getGraphicEntries(&entries);
+        std::vector<std::wstring> files;
+        for (uint32_t i = 0; i < entries.count(); ++i)
+            files.push_back(entries.at(i)->entry()->getGraphicFileName().asWChar());
+        zel_GraphicEntry::deleteAll(entries);
+        return files;
+    }
+    // A graphic of the object in the current drawing whose entry has the key.
+    zel_XObjectGraphic* graphicOf(zel_WorldObject* object, const wchar_t* file, int reality)
+    {
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+        zel_GraphicEntry working(manager, keyOf("3D", reality), zel_UcString(file), object->type(), 0,
+                                 zel_UcString(L""), 1, 1, 1, vc_Collection<zel_TokenString>(), zel_String(""));
+        graphic->setGraphicEntryFrom(working);
+        object->addObjectGraphic(graphic);
+        return graphic;
+    }
+
+    ow_GraphicEntryManager* manager = nullptr;
+    zel_CadDrawing* drawing = nullptr;
+    std::unique_ptr<zel_GraphicKey> viewKey;
+};
+
+TEST_F(GraphicCopyTest, TargetsTakeThePlainEntriesOfTheViewTypeAndTheGraphicKey)
+{
+    zel_WorldObject* source = world("ZEL-PIPE");
+    link(source, L"src3d", "3D", 0);
+    link(source, L"srcpid", "PID", 0);
+    link(source, L"srcparam", "3D", 20);
+    zel_WorldObject* target = world("ZEL-PIPE");
+    link(target, L"old3d", "3D", 0);
+    link(target, L"oldpid", "PID", 0);
+    link(target, L"oldparam", "3D", 20);
+    graphicOf(source, L"g-source", 1);
+    zel_XObjectGraphic* targetGraphic = graphicOf(target, L"g-target", 2);
+    zel_XObjectGraphic* targetText = graphicOf(target, L"g-text", 3);
+    ASSERT_EQ(targetGraphic->getDrawing(), drawing);
+
+    host.selection = {target};
+    commandsOf(source);
+    choose(L"MENU_GRAPHICTO");
+
+    EXPECT_EQ(filesOf(target), (std::vector<std::wstring>{L"oldpid", L"oldparam", L"src3d"}));
+    EXPECT_EQ(filesOf(source), (std::vector<std::wstring>{L"src3d", L"srcpid", L"srcparam"}));
+    // The target's graphic in the drawing shows the source graphic's key; its text does not change.
+    EXPECT_EQ(targetGraphic->getGraphicKey().getReality(), 1);
+    EXPECT_EQ(targetText->getGraphicKey().getReality(), 3);
+    EXPECT_TRUE(core.questions().empty());
 }
 
 }  // namespace giu_PopupCommands_data_test
