@@ -109,12 +109,21 @@ vc_Collection<zel_PropertyObject> visibleObjects(const vc_Collection<zel_Propert
     return visible;
 }
 
-// The per-user switch between the layer's own tree dialog ("1") and the main
-// view's alternative one.
-bool wantsOwnTreeDialog()
+// Runs use on the main view's alternative tree dialog and hands the dialog
+// back; nothing when there is none. The per-user value
+// "INVOKE_OLD_SYNC_DRAWING" = "1" asks for the layer's own tree dialog
+// instead, which does not exist yet: that choice does nothing until it does.
+void withTreeDialog(const std::function<void(giu_AlternativeTreeDialog&)>& use)
 {
-    return std::wstring(vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING")).wstr()) ==
-           L"1";
+    const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
+    if (std::wstring(choice.wstr()) == L"1")
+        return;
+    giu_AlternativeTreeDialogs* dialogs = giu_AlternativeTreeDialogs::current();
+    giu_AlternativeTreeDialog* dialog = dialogs != nullptr ? dialogs->newTreeDialog() : nullptr;
+    if (dialog == nullptr)
+        return;
+    use(*dialog);
+    dialogs->deleteTreeDialog(dialog);
 }
 
 }  // namespace giu_PopupCommands_data_cpp
@@ -211,11 +220,15 @@ void zel_PopupDialog::addDataCommands(VMenu* menu, bool fromObjectMenu)
 namespace giu_PopupCommands_data_cpp {
 
 // The CAD host's selection of objects of the popup object's class, after the
-// user's prompt (one object or several). False when the user selected
-// nothing; an empty result is reported in the dialog's error box.
-bool selectFromHost(zel_PopupDialog& dialog, zel_XCadEvent& host, bool single,
-                    vc_Collection<zel_PropertyObject>& selected)
+// user's prompt (one object or several). False without object or host and
+// when the user selected nothing; an empty result is reported in the
+// dialog's error box.
+bool selectFromHost(zel_PopupDialog& dialog, bool single, vc_Collection<zel_PropertyObject>& selected)
 {
+    zel_XCadEvent* attached = cadHost();
+    if (dialog.object() == nullptr || attached == nullptr)
+        return false;
+    zel_XCadEvent& host = *attached;
     dialog.endPopup();
     if (single) {
         if (host.selectObject(zel_UcString(langText(L"TEXT_SELECT_OBJECT").c_str())) == 0)
@@ -273,12 +286,9 @@ void updateGraphics(zel_PropertyObject* object)
 void zel_PopupDialog::onDataTo(VMenuItem&)
 {
     using namespace giu_PopupCommands_data_cpp;
-    zel_XCadEvent* host = cadHost();
-    if (m_object == nullptr || host == nullptr)
-        return;
     zel_PropertyObject* source = m_object;
     vc_Collection<zel_PropertyObject> selected;
-    if (!selectFromHost(*this, *host, false, selected) ||
+    if (!selectFromHost(*this, false, selected) ||
         !settleDifferentTypes(source, selected, L"ASK_SETINSTANCE_DIFFERENTTYPES"))
         return;
     for (uint32_t i = 0; i < selected.count(); ++i) {
@@ -292,12 +302,9 @@ void zel_PopupDialog::onDataTo(VMenuItem&)
 void zel_PopupDialog::onDataFrom(VMenuItem&)
 {
     using namespace giu_PopupCommands_data_cpp;
-    zel_XCadEvent* host = cadHost();
-    if (m_object == nullptr || host == nullptr)
-        return;
     zel_PropertyObject* target = m_object;
     vc_Collection<zel_PropertyObject> selected;
-    if (!selectFromHost(*this, *host, true, selected))
+    if (!selectFromHost(*this, true, selected))
         return;
     zel_PropertyObject* source = selected.at(0);
     if (source->type() != target->type() && !askYesNo(L"YESNO_SETINSTANCE_DIFFERENTTYPES"))
@@ -331,16 +338,7 @@ void zel_PopupDialog::onStartTree(VMenuItem& item)
     zel_PropertyObject* object = m_relatedObjects.at(uint32_t(item.itemData()));
     if (cadHost() == nullptr || object == nullptr)
         return;
-    // The layer's own tree dialog ("INVOKE_OLD_SYNC_DRAWING" = "1") is not
-    // part of the layer yet; that choice does nothing until it is.
-    if (wantsOwnTreeDialog())
-        return;
-    giu_AlternativeTreeDialogs* dialogs = giu_AlternativeTreeDialogs::current();
-    giu_AlternativeTreeDialog* dialog = dialogs != nullptr ? dialogs->newTreeDialog() : nullptr;
-    if (dialog == nullptr)
-        return;
-    dialog->show(object, 1, zel_UcString(L""));
-    dialogs->deleteTreeDialog(dialog);
+    withTreeDialog([object](giu_AlternativeTreeDialog& dialog) { dialog.show(object, 1, zel_UcString(L"")); });
 }
 
 void zel_PopupDialog::onCadInspector(VMenuItem&)
@@ -381,20 +379,14 @@ void zel_PopupDialog::onAssignOwnerByTree(VMenuItem&)
     zel_PropertyObject* project = object->project();
     if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
         return;
-    // The layer's own tree dialog ("1") is not part of the layer yet.
-    if (wantsOwnTreeDialog())
-        return;
-    giu_AlternativeTreeDialogs* dialogs = giu_AlternativeTreeDialogs::current();
-    giu_AlternativeTreeDialog* dialog = dialogs != nullptr ? dialogs->newTreeDialog() : nullptr;
-    if (dialog == nullptr)
-        return;
-    dialog->show(project, 1, zel_UcString(L""));
-    if (dialog->wasAccepted()) {
-        zel_PropertyObject* chosen = dialog->chosenObject();
+    withTreeDialog([object, project](giu_AlternativeTreeDialog& dialog) {
+        dialog.show(project, 1, zel_UcString(L""));
+        if (!dialog.wasAccepted())
+            return;
+        zel_PropertyObject* chosen = dialog.chosenObject();
         if (chosen != nullptr && chosen != object)
-            dialog->assign(object, chosen);
-    }
-    dialogs->deleteTreeDialog(dialog);
+            dialog.assign(object, chosen);
+    });
 }
 
 namespace giu_PopupCommands_data_cpp {
@@ -436,13 +428,12 @@ void zel_PopupDialog::onGraphicTo(VMenuItem&)
     auto* source = dynamic_cast<zel_WorldObject*>(m_object);
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
-    zel_XCadEvent* host = cadHost();
     if (source == nullptr || drawing == nullptr || keys == nullptr || keys->count() == 0 || keys->at(0) == nullptr ||
-        host == nullptr)
+        cadHost() == nullptr)
         return;
     const zel_String viewType = keys->at(0)->getViewType();
     vc_Collection<zel_PropertyObject> selected;
-    if (!selectFromHost(*this, *host, false, selected) ||
+    if (!selectFromHost(*this, false, selected) ||
         !settleDifferentTypes(source, selected, L"ASK_COPYGRAPHIC_DIFFERENTTYPES"))
         return;
 

@@ -173,15 +173,20 @@ TEST_F(DataCommandsTest, OwnerListsNameTheObjectAndItsOwnersButNoDrawing)
     tank->setName(zel_UcString(L"T1"));
     zel_WorldObject* drawing = world("CadDrawing");
     drawing->setName(zel_UcString(L"D1"));
+    // A type code that only contains the drawing's code is another type.
+    zel_WorldObject* sheet = world("CadDrawingSheet");
+    sheet->setName(zel_UcString(L"S1"));
     tank->addSubObject(pipe, ow_LinkKind::STRUCTURE);
     drawing->addSubObject(pipe, ow_LinkKind::COMPOSITE);
+    sheet->addSubObject(pipe, ow_LinkKind::STRUCTURE);
 
     const std::string menuText = commandsOf(pipe);
     EXPECT_NE(menuText.find("MENU_ACAD_NONPLACED\n  ZEL-PIPE: P1\n  ZEL-TANK: T1\n"), std::string::npos) << menuText;
+    EXPECT_NE(menuText.find("  CadDrawingSheet: S1\nMENU_ACAD_STARTTREE"), std::string::npos) << menuText;
     EXPECT_NE(menuText.find("MENU_ACAD_STARTTREE\n  ZEL-PIPE: P1\n  ZEL-TANK: T1\n"), std::string::npos) << menuText;
     EXPECT_NE(menuText.find("MENU_REMOVEFROMMAJOR\n  ZEL-TANK: "), std::string::npos) << menuText;
     EXPECT_EQ(menuText.find("D1"), std::string::npos) << menuText;
-    ASSERT_EQ(window->relatedObjects().count(), 3u);
+    ASSERT_EQ(window->relatedObjects().count(), 4u);
     EXPECT_EQ(window->relatedObjects().at(0), pipe);
 
     // Without owners: one entry each, the object itself, and nothing to remove from.
@@ -333,7 +338,7 @@ TEST_F(DataCommandsTest, RemoveFromOwnerTakesTheCompositePartsOutOfItsStructureT
     tank->collectSubObjectsBySpec(subs, ow_LinkKind::STRUCTURE, zel_TokenString(), zel_TokenString());
     ASSERT_EQ(subs.count(), 1u);
     EXPECT_EQ(subs.at(0), other);
-    // The part stays the pipe's.
+    // The component stays the pipe's.
     vc_Collection<zel_PropertyObject> parts;
     pipe->collectSubObjectsBySpec(parts, ow_LinkKind::COMPOSITE, zel_TokenString(), zel_TokenString());
     EXPECT_EQ(parts.count(), 1u);
