@@ -385,6 +385,10 @@ public:
     // caller then reads the selection).
     virtual int selectObject(const zel_UcString& /*prompt*/) { return 1; }
     virtual int selectObjects(const zel_UcString& /*prompt*/) { return 1; }
+    // Hands a command text (a line of the host's command language) to the host.
+    virtual void sendCommandText(const zel_UcString& /*text*/) {}
+    // The host's inspector for the object.
+    virtual void showInspector(zel_PropertyObject* /*object*/, int /*mode*/) {}
     // The host's current selection: CAD-side objects or other persistent objects.
     virtual void selectedObjects(vc_Collection<zel_PersistentObject>& /*objects*/) {}
     // The picked CAD-side object, null for none.

@@ -315,6 +315,7 @@ int zel_PopupDialog::paint()
     const auto [mouseX, mouseY] = core().cursorPosition();
     move(VFrame{mouseX, mouseY, 2, 2});
     giu_PopupUtil::buildMenu(this, m_menu, m_object, 2);
+    addDataCommands(m_menu, m_fromObjectMenu);
     // While the menu is open a close (the focus going to the menu) is ignored.
     const bool wasClosing = m_closing;
     if (!wasClosing)

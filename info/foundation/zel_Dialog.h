@@ -127,7 +127,34 @@ public:
     int focusLost() override;
     int leftButtonDown(int x, int y) override;
 
+    // ===== data commands (info/popup/giu_PopupCommands_data.cpp) =====
+    // True when the popup was opened as the object's menu: it then gets no
+    // data commands.
+    void setFromObjectMenu(bool on) { m_fromObjectMenu = on; }
+    bool isFromObjectMenu() const { return m_fromObjectMenu; }
+    // Takes the frame off the window, keeps the menu and appends the
+    // commands between the object, the CAD host's selection and the
+    // object's owners.
+    void addDataCommands(VMenu* menu, bool fromObjectMenu);
+    // Closes the popup so that the CAD host gets the input.
+    void endPopup() { close(); }
+    // Index 0 the object, then its owners; the owner entries' data index it.
+    const vc_Collection<zel_PropertyObject>& relatedObjects() const { return m_relatedObjects; }
+    VMenu* popupMenu() const { return m_popupMenu; }
+    void onDataFrom(VMenuItem& item);
+    void onDataTo(VMenuItem& item);
+    void onGraphicTo(VMenuItem& item);
+    void onAddGraphics(VMenuItem& item);
+    void onNonPlaced(VMenuItem& item);
+    void onStartTree(VMenuItem& item);
+    void onCadInspector(VMenuItem& item);
+    void onRemoveFromMajor(VMenuItem& item);
+    void onAssignOwnerByTree(VMenuItem& item);
+
 private:
+    vc_Collection<zel_PropertyObject> m_relatedObjects;
+    VMenu* m_popupMenu = nullptr;
+    bool m_fromObjectMenu = false;
     vc_Collection<zel_PropertyObject> m_list;  // stays empty
     zel_PropertyObject* m_object = nullptr;
     bool m_menuShowing = false;
