@@ -151,11 +151,24 @@ bool giu_PopupCommandDialogs::chooseLines(Objects& lines, const zel_UcTokenStrin
     return true;
 }
 
-// Stand-in: the desktop's common file dialog with its "#§#" list is not part
-// of the layer yet, so nothing is chosen.
-int giu_PopupCommandDialogs::getFileName(int, const vc_String&, const vc_String&, int, int, vc_TokenString&)
+// The desktop's file dialog through the core: one file (the dialog of the
+// desktop offers no multiple choice here); a filter without pairs stands for
+// itself.
+int giu_PopupCommandDialogs::getFileName(int mode, const vc_String& pattern, const vc_String& filter, int, int,
+                                         vc_TokenString& paths)
 {
-    return 0;
+    ui::FileChoice choice;
+    choice.open = mode == 1;
+    if (pattern.wstr().find_first_of(L"*?") == std::wstring::npos)
+        choice.initialPath = pattern.wstr();
+    choice.filter = filter.wstr();
+    if (!choice.filter.empty() && choice.filter.find(L'|') == std::wstring::npos)
+        choice.filter = choice.filter + L"|" + choice.filter + L"||";
+    std::wstring path;
+    if (!ui::Core::instance().chooseFile(giu_PopupCommandDialogs_cpp::parentHandle(), choice, path) || path.empty())
+        return 0;
+    paths.addWord(vc_String(path.c_str()));
+    return 1;
 }
 
 giu_PopupCommandDialogs& giu_PopupCommandDialogs::standard()

@@ -66,8 +66,8 @@ public:
     // One line chosen among the lines, the columns given as property names
     // and titles: true when accepted, the chosen lines appended.
     virtual bool chooseLines(Objects& lines, const zel_UcTokenString& columns, Objects& chosen);
-    // The file dialog (mode 1 opens): the chosen paths appended to paths
-    // (a "#§#" list). Its answer is the dialog's own.
+    // The file dialog (mode 1 opens): the chosen path appended to paths
+    // (a "#§#" list); 1 when one was chosen, else 0.
     virtual int getFileName(int mode, const vc_String& pattern, const vc_String& filter, int flags, int several,
                             vc_TokenString& paths);
 
