@@ -1,4 +1,5 @@
 #include "zel_LanguageTexts.h"
+#include "zel_PropertyEditLine.h"
 
 #include "mfc_selectText.h"
 #include "ow_GlobalContext.h"
@@ -50,20 +51,8 @@ bool secondWord(const vc_String& answer, vc_String& word)
 // its access type, or the property name itself.
 bool onlyShown(zel_Property* property, const vc_String& name)
 {
-    using A = ow_PropertyAccessType;
-    switch (property->accessType()) {
-    case A::READONLY:
-    case A::CALCULATE:
-    case A::LINKABLE:
-    case A::FIRSTLINK:
-    case A::DIRECTMAJOR:
-    case A::CALCALWAYS:
-    case A::CALCONDEMAND:
-    case A::READONLYOVERWRITE:
-        return true;
-    default:
-        return property->isReadOnly() || name.wstr() == L"P_propertyname";
-    }
+    return zel_PropertyEditLine::isFixedAccess(property->accessType()) || property->isReadOnly() ||
+           name.wstr() == L"P_propertyname";
 }
 
 void flushPendingChanges()

@@ -117,11 +117,13 @@ public:
     // The line refuses the focus while a partner edits for it.
     bool takeFocus();
 
+    // Access types whose value is only shown, never edited.
+    static bool isFixedAccess(int access);
+
 protected:
     void created() override;
 
 private:
-    static bool isFixedAccess(int access);
     static bool isQuickLinkAccess(int access);
     // A number as the value text of a magnitude is written.
     static vc_String fixedText(double number);

@@ -40,19 +40,10 @@
 
 namespace giu_PopupCommands_documents_cpp {
 
+using giu_PopupUtil_sections_cpp::isExactly;
+using giu_PopupUtil_sections_cpp::isKind;
+
 namespace gps = giu_PopupUtil_sections_cpp;
-
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
-
-template <class T>
-bool isExactly(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 0);
-}
 
 void showMessage(const wchar_t* key)
 {

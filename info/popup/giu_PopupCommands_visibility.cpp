@@ -9,6 +9,7 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
+#include "giu_PopupRules.h"
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace giu_PopupCommands_visibility_cpp {
+
+using giu_PopupUtil_sections_cpp::isExactly;
+using giu_PopupUtil_sections_cpp::isKind;
 
 std::wstring text(const wchar_t* key)
 {
@@ -105,12 +109,6 @@ void reportNoRights()
         notice.resize(511);
     errors->report(zel_UcString(notice.c_str()));
     errors->showText(notice.c_str());
-}
-
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
 }
 
 // The candidates of the chooser from the system database's user manager;

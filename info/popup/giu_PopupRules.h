@@ -3,7 +3,9 @@
 // giu_PopupUtil_sections.cpp): the session state, the switches and the
 // user's rights as the entries ask them.
 
+#include "PClass.h"
 #include "ow_UserManager.h"
+#include "zel_PersistentObject.h"
 #include "vc_String.h"
 
 #include <initializer_list>
@@ -22,5 +24,19 @@ bool typeIs(zel_PropertyObject* object, const char* code);
 // object.
 bool mayChange(zel_PropertyObject* object, std::initializer_list<ow_UserManager::Right> rights);
 vc_String text(const wchar_t* key);
+
+// Whether the object is one of the class or of a class derived from it
+// (isKind), or of the class itself (isExactly); false for null.
+template <class T>
+bool isKind(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
+}
+
+template <class T>
+bool isExactly(zel_PersistentObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 0);
+}
 
 }  // namespace giu_PopupUtil_sections_cpp

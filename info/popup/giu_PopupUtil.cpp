@@ -3,6 +3,7 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
+#include "giu_PopupRules.h"
 #include "giu_MenuDescription.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -38,19 +39,10 @@ vc_String giu_activeShowPropertiesFile;
 
 namespace giu_PopupUtil_cpp {
 
+using giu_PopupUtil_sections_cpp::isExactly;
+using giu_PopupUtil_sections_cpp::isKind;
+
 giu_PopupCadHost* g_cadHost = nullptr;
-
-template <class T>
-bool isExactly(zel_PropertyObject* object)
-{
-    return object->is_instance_of(PClassObject<T>::Pointer(), 0);
-}
-
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
 
 // Whether the window's kit class is the named one or derived from it.
 bool windowIsKindOf(const VObject* window, const char* name)

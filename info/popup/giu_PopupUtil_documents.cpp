@@ -29,19 +29,10 @@
 
 namespace giu_PopupUtil_documents_cpp {
 
+using giu_PopupUtil_sections_cpp::isExactly;
+using giu_PopupUtil_sections_cpp::isKind;
+
 namespace gps = giu_PopupUtil_sections_cpp;
-
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
-
-template <class T>
-bool isExactly(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 0);
-}
 
 // Whether the popup object has document-file entries at all.
 bool qualifies(zel_PropertyObject* object, bool networkEntry)

@@ -84,12 +84,6 @@ vc_String text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key));
 }
 
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
-
 // Whether a ","-list of type codes names the code as one whole word.
 bool namesCode(const vc_String& codes, const vc_String& code)
 {
