@@ -5,6 +5,7 @@
 // and an error manager that keeps the messages shown.
 
 #include "popup_test_world.h"
+#include "popup_commands_world.h"
 
 #include "PClass.h"
 #include "giu_GuiContext.h"
@@ -39,26 +40,6 @@ public:
     std::vector<std::wstring> shown;
     std::vector<std::wstring> asked;
     bool yes = false;
-};
-
-// The text questions of the main view, answered from a script (cancelled
-// when it runs out).
-class TextAnswers : public zel_InfoManager {
-public:
-    TextAnswers() : zel_InfoManager(false) {}
-    zel_UcString askText(bool& confirmed, const wchar_t* caption, const wchar_t* defaultText, const wchar_t* format,
-                         const zel_MessageArgs&) override
-    {
-        asked.push_back(std::wstring(caption) + L"|" + defaultText + L"|" + format);
-        confirmed = !answers.empty();
-        if (!confirmed)
-            return zel_UcString();
-        const std::wstring answer = answers.front();
-        answers.pop_front();
-        return zel_UcString(answer.c_str());
-    }
-    std::deque<std::wstring> answers;
-    std::vector<std::wstring> asked;
 };
 
 // The commands' dialogs as a script: the outcomes of the checks in turn
@@ -179,7 +160,8 @@ protected:
     std::wstring lastMessage() const { return messages.shown.empty() ? std::wstring() : messages.shown.back(); }
 
     ShownMessages messages;
-    TextAnswers view;
+    // The main view: text questions answered from a script.
+    popuptest::ScriptedView view;
     ScriptedDialogs dialogs;
     std::wstring folder;
 };
