@@ -4,6 +4,8 @@
 #include "tree_test_world.h"
 
 #include <iostream>
+#include "zel_ObjectSorter.h"
+#include "zel_TokenString.h"
 
 namespace treetest {
 
@@ -18,3 +20,18 @@ TEST_F(TreeBuildTest, Smoke)
 }
 
 }  // namespace treetest
+namespace treetest {
+TEST_F(TreeBuildTest, SmokeSorted)
+{
+    zel_TreeView* view = makeView();
+    view->setSorted(1);
+    view->buildTree(2);
+    for (const auto& line : treeLines(*view->treeControl()))
+        std::cout << line << "\n";
+    vc_Collection<zel_PropertyObject> l; l.append(area1); l.append(area2);
+    zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ";"));
+    sorter.sortByText(l);
+    for (auto& n : names(l)) std::cout << "sorted " << n << "\n";
+    std::cout << narrow(area1->treeText()) << "|" << narrow(area2->treeText()) << "\n";
+}
+}
