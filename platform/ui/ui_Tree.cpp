@@ -82,10 +82,11 @@ TreeNode TreeNodes::insert(TreeNode parent, TreeInsert where, const Node& values
     if (where == TreeInsert::First) {
         at = siblings.begin();
     } else if (where == TreeInsert::Sorted) {
-        at = std::upper_bound(siblings.begin(), siblings.end(), node.text,
-                              [this](const std::wstring& text, TreeNode sibling) {
-                                  return ui_Tree_cpp::textBefore(text, m_nodes.at(sibling).text);
-                              });
+        // Before the first sibling that sorts after the text, as the
+        // siblings stand (they need not be sorted themselves).
+        at = std::find_if(siblings.begin(), siblings.end(), [this, &node](TreeNode sibling) {
+            return ui_Tree_cpp::textBefore(node.text, m_nodes.at(sibling).text);
+        });
     }
     const int row = static_cast<int>(at - siblings.begin());
     for (Observer* observer : m_observers)
