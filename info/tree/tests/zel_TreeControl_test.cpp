@@ -277,4 +277,18 @@ TEST_F(TreeControlTest, AfterRemoveAllTheHandleMapIsBuiltAgainFromWhatIsThere)
     EXPECT_EQ(control.objectOfHandle(handle), nullptr);
 }
 
+TEST_F(TreeControlTest, ResettingViewStringsEmptiesTheCachedTextsOfShownObjects)
+{
+    zel_TreeControl& control = openTree();
+    pump->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"cached"), false);
+    valve->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"cached"), false);
+    control.resetViewStrings();
+    EXPECT_EQ(std::wstring(pump->getPropertyValue(L"P_viewstring").asWChar()), L"$empty$");
+    EXPECT_EQ(std::wstring(valve->getPropertyValue(L"P_viewstring").asWChar()), L"cached") << "not shown";
+    // A node of an object with the deleted mark still hands its object out.
+    control.nodes().userExpand(control.handleOfObject(unit2));
+    EXPECT_EQ(control.objectOfHandle(control.handleOfObject(deletedValve)), deletedValve);
+    EXPECT_EQ(ow_KernelState::instance().countRefresh(false), 0) << "the refresh counter is back down";
+}
+
 }  // namespace treetest
