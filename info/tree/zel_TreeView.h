@@ -173,7 +173,7 @@ public:
     // Ends a data transfer (only in data-from or data-to mode): no transfer
     // object, the drag state idle, the arrow cursor, and the holder told.
     void endDataTransfer();
-    // The holder's part of ending a data transfer (its other panes); set
+    // What the holder does when a data transfer ends (its other panes); set
     // by the tree dialog and the project tree window.
     void uponDataTransferEnded(std::function<void(zel_TreeView*)> hook) { m_transferEnded = std::move(hook); }
     // The objects picked for insertion: the list emptied, the position 0,
