@@ -578,6 +578,11 @@ void zel_TreeView::refreshTree()
     notifier.endBusy();
 }
 
+void zel_TreeView::reloadFromMenu(VMenuItem&)
+{
+    buildTree(1);
+}
+
 // ===== the drop rule =====
 
 zel_PropertyObject* zel_TreeView::hostOfType(zel_PropertyObject* object, const char* type)

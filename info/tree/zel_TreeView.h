@@ -39,6 +39,7 @@
 #include <vector>
 
 class VMenu;
+class VMenuItem;
 class zel_InfoLine;
 class zel_PropertyObject;
 class zel_TableView;
@@ -104,6 +105,9 @@ public:
     // Quintar mode); nothing without a root. Answers the view.
     zel_TreeView* buildTree(int depth);
     void refreshTree();
+    // The handler of the menu entries "MENU_RELOAD" and "MENU_ACTUAL": the
+    // tree built again with depth 1.
+    void reloadFromMenu(VMenuItem& item);
     void refreshChildren(zel_PropertyObject* object);
     // Brings the children shown under the item in step with the object
     // model; found is the caller's working list.
