@@ -401,10 +401,21 @@ void zel_LabelDialog::listClicked(List& list)
     const int index = list.box->chosenRow();
     if (index < 0 || index >= list.count())
         return;
-    // A click toggles the entry, as in a list of several selected entries.
-    list.select(index, !list.isSelected(index));
-    if (&list == &m_chosen)
+    if (&list == &m_chosen) {
+        // A click toggles the entry, as in a list of several selected
+        // entries; chosenColumnClicked keeps a single one without Shift or Ctrl.
+        list.select(index, !list.isSelected(index));
         chosenColumnClicked(index);
+        return;
+    }
+    // Shift or Ctrl adds to the selection or takes the entry out of it; a
+    // plain click selects the entry alone.
+    if (zel_LabelDialog_cpp::keyHeld(ui::kKeyShift) || zel_LabelDialog_cpp::keyHeld(ui::kKeyControl)) {
+        list.select(index, !list.isSelected(index));
+        return;
+    }
+    std::fill(list.selected.begin(), list.selected.end(), 0);
+    list.select(index, true);
 }
 
 std::vector<zel_PropertyObject*> zel_LabelDialog::sourceObjects()

@@ -109,7 +109,6 @@ void zel_LabelDialog::fillLabelNames()
     using namespace zel_LabelDialog_labels_cpp;
     if (m_labelChoice == nullptr)
         return;
-    setListHeight(m_labelChoice);
     m_labelNames.clear();
     struct Entry {
         std::wstring shown;

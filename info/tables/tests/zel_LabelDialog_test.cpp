@@ -360,6 +360,31 @@ TEST_F(LabelDialogTest, ClickingTheSameColumnTwiceDeselectsItAndTheWidthFieldFol
     });
 }
 
+TEST_F(LabelDialogTest, APlainClickSelectsOnePropertyCtrlAddsOne)
+{
+    zel_LabelDialog dialog;
+    std::vector<int> plain, withCtrl;
+    const auto selected = [](zel_LabelDialog& d) {
+        std::vector<int> at;
+        for (int i = 0; i < int(d.availableTexts().size()); ++i)
+            if (d.isAvailableSelected(i))
+                at.push_back(i);
+        return at;
+    };
+    runForObject(dialog, pipe, "", 0, [&](zel_LabelDialog& d) {
+        click(d.availableList(), 1);
+        click(d.availableList(), 3);
+        plain = selected(d);
+        core.setKeyDown(ui::kKeyControl, true);
+        click(d.availableList(), 1);
+        click(d.availableList(), 3);  // taken out again
+        core.setKeyDown(ui::kKeyControl, false);
+        withCtrl = selected(d);
+    });
+    EXPECT_EQ(plain, std::vector<int>{3});
+    EXPECT_EQ(withCtrl, std::vector<int>{1});
+}
+
 TEST_F(LabelDialogTest, OkSetsTheFieldWidthOnSelectedColumnsGridAndShade)
 {
     zel_TableView& table = tableOf({pipe}, "ALPHA:BETA:GAMMA", L"Default");
