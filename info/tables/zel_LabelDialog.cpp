@@ -23,11 +23,6 @@ namespace zel_LabelDialog_cpp {
 const char* const kViewString = "P_viewstring";
 const wchar_t* const kGroupModeKey = L"zel_LabelDialog_PropertyGroups";
 
-bool beginsWith(const std::wstring& text, const wchar_t* prefix)
-{
-    return text.compare(0, std::wcslen(prefix), prefix) == 0;
-}
-
 bool beginsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -182,22 +177,22 @@ bool zel_LabelDialog::changeAllChecked() const
     return m_changeAllBox != nullptr && m_changeAllBox->isChecked();
 }
 
+bool zel_LabelDialog::hasPrefix(const std::wstring& text, const wchar_t* prefix)
+{
+    return text.compare(0, std::wcslen(prefix), prefix) == 0;
+}
+
 int zel_LabelDialog::contextOf(const zel_UcString& labelName)
 {
-    using zel_LabelDialog_cpp::beginsWith;
+    // In this order: "TREE_" before "TREE".
+    static const std::pair<const wchar_t*, int> prefixes[] = {
+        {L"TREE_", kTreeUnderscoreLabel},  {L"TREE", kTreeLabel},          {L"ARTICLE", kArticleLabel},
+        {L"OBJECTMANAGER", kObjectManagerLabel}, {L"NONPLACED", kNotPlacedLabel}, {L"INSPECTOR", kInspectorLabel},
+    };
     const std::wstring name = labelName.asWChar();
-    if (beginsWith(name, L"TREE_"))
-        return kTreeUnderscoreLabel;
-    if (beginsWith(name, L"TREE"))
-        return kTreeLabel;
-    if (beginsWith(name, L"ARTICLE"))
-        return kArticleLabel;
-    if (beginsWith(name, L"OBJECTMANAGER"))
-        return kObjectManagerLabel;
-    if (beginsWith(name, L"NONPLACED"))
-        return kNotPlacedLabel;
-    if (beginsWith(name, L"INSPECTOR"))
-        return kInspectorLabel;
+    for (const auto& [prefix, context] : prefixes)
+        if (hasPrefix(name, prefix))
+            return context;
     return kOtherLabel;
 }
 
@@ -554,15 +549,20 @@ void zel_LabelDialog::updateOkButton()
         ok->disable();
 }
 
+std::string zel_LabelDialog::chosenNamesText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < m_chosen.texts.size(); ++i)
+        text += (i == 0 ? "" : ":") + std::string(propertyNameOf(zel_UcString(m_chosen.texts[i].c_str())).asChar());
+    return text;
+}
+
 void zel_LabelDialog::rebuildNames()
 {
     if (m_namesOut == nullptr)
         return;
-    std::string text;
-    for (std::size_t i = 0; i < m_chosen.texts.size(); ++i)
-        text += (i == 0 ? "" : ":") + std::string(propertyNameOf(zel_UcString(m_chosen.texts[i].c_str())).asChar());
     m_namesOut->setSeparator(":");
-    m_namesOut->assign(text.c_str());
+    m_namesOut->assign(chosenNamesText().c_str());
 }
 
 // ===== moving columns =====
@@ -663,34 +663,30 @@ void zel_LabelDialog::removeColumns()
         showWidthOfSelection();
 }
 
-void zel_LabelDialog::moveUp()
+void zel_LabelDialog::moveSelectedBy(int step)
 {
     const int at = m_chosen.firstSelected();
-    if (at <= 0)
+    const int to = at + step;
+    if (at < 0 || to < 0 || to >= m_chosen.count())
         return;
     const std::wstring text = m_chosen.texts[std::size_t(at)];
     m_chosen.remove(at);
-    m_chosen.insert(at - 1, text);
-    m_chosen.select(at - 1, true);
-    m_insertionPoint = at - 1;
-    if (m_table != nullptr && std::size_t(at) < m_widths.size())
-        std::swap(m_widths[std::size_t(at)], m_widths[std::size_t(at - 1)]);
+    m_chosen.insert(to, text);
+    m_chosen.select(to, true);
+    m_insertionPoint = to;
+    if (m_table != nullptr && std::size_t(std::max(at, to)) < m_widths.size())
+        std::swap(m_widths[std::size_t(at)], m_widths[std::size_t(to)]);
     rebuildNames();
+}
+
+void zel_LabelDialog::moveUp()
+{
+    moveSelectedBy(-1);
 }
 
 void zel_LabelDialog::moveDown()
 {
-    const int at = m_chosen.firstSelected();
-    if (at < 0 || at >= m_chosen.count() - 1)
-        return;
-    const std::wstring text = m_chosen.texts[std::size_t(at)];
-    m_chosen.remove(at);
-    m_chosen.insert(at + 1, text);
-    m_chosen.select(at + 1, true);
-    m_insertionPoint = at + 1;
-    if (m_table != nullptr && std::size_t(at + 1) < m_widths.size())
-        std::swap(m_widths[std::size_t(at)], m_widths[std::size_t(at + 1)]);
-    rebuildNames();
+    moveSelectedBy(1);
 }
 
 void zel_LabelDialog::reverseColumns()
@@ -785,13 +781,10 @@ void zel_LabelDialog::okPressed()
         m_groupMode = false;
         fillLists();
     }
-    std::string names;
+    const std::string names = chosenNamesText();
     std::wstring titles;
-    for (std::size_t i = 0; i < m_chosen.texts.size(); ++i) {
-        const std::wstring& text = m_chosen.texts[i];
-        names += (i == 0 ? "" : ":") + std::string(propertyNameOf(zel_UcString(text.c_str())).asChar());
-        titles += (i == 0 ? L"" : L":") + text;
-    }
+    for (std::size_t i = 0; i < m_chosen.texts.size(); ++i)
+        titles += (i == 0 ? L"" : L":") + m_chosen.texts[i];
     if (m_table != nullptr && m_widthField != nullptr) {
         double width = m_widthField->getValue();
         if (width == 0 || std::isnan(width))

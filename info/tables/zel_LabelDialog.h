@@ -68,8 +68,10 @@ public:
     void editForObject(zel_UcTokenString& titles, zel_TokenString& names, zel_PropertyObject* object, int context);
     // Runs the editor for a table view; the context follows the table's label name.
     void editForTable(zel_UcTokenString& titles, zel_TokenString& names, ITblInterface* table);
-    // The context of a table's label name.
+    // The context of a table's label name; also the context a stored label belongs to.
     static int contextOf(const zel_UcString& labelName);
+    // Whether text begins with prefix.
+    static bool hasPrefix(const std::wstring& text, const wchar_t* prefix);
 
     // ===== texts =====
     // 30 with "QUINTAR" = "ON", else 160.
@@ -161,6 +163,10 @@ private:
     };
 
     void initialise();
+    // The property names of the chosen list in its order, ":"-separated.
+    std::string chosenNamesText() const;
+    // Moves the first selected column one place (-1 up, 1 down).
+    void moveSelectedBy(int step);
     void run(zel_UcTokenString& titles, zel_TokenString& names);
     void updateOkButton();
     void rebuildNames();

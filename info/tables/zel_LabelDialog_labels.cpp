@@ -27,11 +27,6 @@ constexpr int kReplaceLine = 1153;
 constexpr int kCreateLine = 1167;
 constexpr int kDeleteLine = 1327;
 
-bool beginsWith(const std::wstring& text, const wchar_t* prefix)
-{
-    return text.compare(0, std::wcslen(prefix), prefix) == 0;
-}
-
 // The prefix of a context's label names; null for the contexts without one.
 const wchar_t* prefixOf(int context)
 {
@@ -51,23 +46,6 @@ const wchar_t* prefixOf(int context)
     }
 }
 
-bool belongsTo(const std::wstring& name, int context)
-{
-    switch (context) {
-    case zel_LabelDialog::kTreeLabel:
-        return beginsWith(name, L"TREE") && !beginsWith(name, L"TREE_");
-    case zel_LabelDialog::kOtherLabel:
-        for (const wchar_t* prefix : {L"TREE", L"ARTICLE", L"OBJECTMANAGER", L"NONPLACED", L"INSPECTOR"})
-            if (beginsWith(name, prefix))
-                return false;
-        return true;
-    default: {
-        const wchar_t* prefix = prefixOf(context);
-        return prefix != nullptr && beginsWith(name, prefix);
-    }
-    }
-}
-
 }  // namespace zel_LabelDialog_labels_cpp
 
 ow_GlobalElements* zel_LabelDialog::labelStore()
@@ -84,11 +62,11 @@ zel_UcString zel_LabelDialog::labelDisplayName(const zel_UcString& labelName)
 {
     using namespace zel_LabelDialog_labels_cpp;
     const std::wstring name = labelName.asWChar();
-    if (beginsWith(name, kUserPrefix))
+    if (zel_LabelDialog::hasPrefix(name, kUserPrefix))
         return zel_UcString(name.substr(std::wcslen(kUserPrefix)).c_str());
     std::wstring shown = displayText(zel_String(name.c_str())).asWChar();
     const wchar_t* prefix = prefixOf(m_context);
-    if (shown == name && prefix != nullptr && beginsWith(name, prefix)) {
+    if (shown == name && prefix != nullptr && zel_LabelDialog::hasPrefix(name, prefix)) {
         const std::wstring rest = name.substr(std::wcslen(prefix));
         if (!rest.empty()) {
             const std::wstring restText = displayText(zel_String(rest.c_str())).asWChar();
@@ -120,7 +98,7 @@ void zel_LabelDialog::fillLabelNames()
         store->tableLabels(labels);
         for (std::uint32_t i = 0; i < labels.count(); ++i) {
             const std::wstring name = labels.at(i)->name().asWChar();
-            if (!beginsWith(name, kUserPrefix) && !belongsTo(name, m_context))
+            if (!zel_LabelDialog::hasPrefix(name, kUserPrefix) && contextOf(zel_UcString(name.c_str())) != m_context)
                 continue;
             const std::wstring shown = labelDisplayName(zel_UcString(name.c_str())).asWChar();
             if (shown.empty())
@@ -235,9 +213,7 @@ void zel_LabelDialog::saveLabel()
     }
     const zel_UcString labelName(m_labelNames[std::size_t(index)].c_str());
     zel_TableLabel* old = store->tableLabel(labelName);
-    std::string columns;
-    for (std::size_t i = 0; i < m_chosen.texts.size(); ++i)
-        columns += (i == 0 ? "" : ":") + std::string(propertyNameOf(zel_UcString(m_chosen.texts[i].c_str())).asChar());
+    const std::string columns = chosenNamesText();
 
     // The new label is made whole before the old one goes, so that a failed
     // save leaves the stored label as it was.
