@@ -327,10 +327,14 @@ void zel_LabelDialog::buildAndRun()
     m_deleteButton = findControl(vc_String(L"getstandardlabelbutton"));
     bindStandardControls(nullptr);
 
-    if (m_chosen.box != nullptr)
+    if (m_chosen.box != nullptr) {
         m_chosen.box->uponRowChosen([this] { listClicked(m_chosen); });
-    if (m_available.box != nullptr)
+        m_chosen.box->uponDoubleClick([this] { removeColumns(); });
+    }
+    if (m_available.box != nullptr) {
         m_available.box->uponRowChosen([this] { listClicked(m_available); });
+        m_available.box->uponDoubleClick([this] { addColumns(); });
+    }
     fillLists();
     m_insertionPoint = -1;
     m_clickSeen = false;

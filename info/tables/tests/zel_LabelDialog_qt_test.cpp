@@ -1,8 +1,8 @@
 // The column label editor drawn by the Qt presenter on Qt's screenless
 // platform: both lists are item views with the properties and the columns,
-// the label names a combo box; choosing a property and "Add >" moves it, and
-// OK gives it back. The picture is kept beside the test program
-// (artefacts/Tabellenlabel.png).
+// the label names a combo box; choosing a property and "Add >" moves it, so
+// does a double click, and OK gives them back. The picture is kept beside
+// the test program (artefacts/Tabellenlabel.png).
 
 #include "info_test_support.h"
 
@@ -85,6 +85,12 @@ TEST_F(LabelDialogQtTest, TheListsAreItemViewsAndAddMovesTheChosenProperty)
             auto* add = qobject_cast<QPushButton*>(presenter.widget(dialog->findControl(vc_String(L"right"))->handle()));
             ASSERT_NE(add, nullptr);
             QTest::mouseClick(add, Qt::LeftButton);
+            // A double click moves a property at once.
+            const QList<QTreeWidgetItem*> beta = available->findItems("BETA", Qt::MatchExactly);
+            ASSERT_EQ(beta.size(), 1);
+            const QPoint at = available->visualItemRect(beta.front()).center();
+            QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(available->viewport(), Qt::LeftButton, {}, at);
             auto* ok = qobject_cast<QPushButton*>(presenter.widget(dialog->okButton()->handle()));
             ASSERT_NE(ok, nullptr);
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -101,7 +107,7 @@ TEST_F(LabelDialogQtTest, TheListsAreItemViewsAndAddMovesTheChosenProperty)
         EXPECT_EQ(chosenRows, 1);
         EXPECT_GE(availableRows, 2);
         EXPECT_TRUE(dialog.wasAccepted());
-        EXPECT_EQ(std::string(names->asChar()), "ALPHA:GAMMA");
+        EXPECT_EQ(std::string(names->asChar()), "ALPHA:GAMMA:BETA");
         EXPECT_TRUE(saved);
         EXPECT_TRUE(std::filesystem::exists(picture));
         // Readable at 1280 x 800.

@@ -385,6 +385,25 @@ TEST_F(LabelDialogTest, APlainClickSelectsOnePropertyCtrlAddsOne)
     EXPECT_EQ(withCtrl, std::vector<int>{1});
 }
 
+TEST_F(LabelDialogTest, ADoubleClickMovesTheEntryToTheOtherList)
+{
+    zel_LabelDialog dialog;
+    Texts afterAdd, afterRemove;
+    runForObject(dialog, pipe, "ALPHA", 0, [&](zel_LabelDialog& d) {
+        const auto doubleClick = [&](VListBox* list, int row) {
+            click(list, row);
+            core.leftButtonDoubleClick(list->handle(), 0, 0);
+        };
+        const Texts& available = d.availableTexts();
+        doubleClick(d.availableList(), int(std::find(available.begin(), available.end(), L"BETA") - available.begin()));
+        afterAdd = d.chosenTexts();
+        doubleClick(d.chosenList(), 0);
+        afterRemove = d.chosenTexts();
+    });
+    EXPECT_EQ(afterAdd, (Texts{L"ALPHA", L"BETA"}));
+    EXPECT_EQ(afterRemove, Texts{L"BETA"});
+}
+
 TEST_F(LabelDialogTest, OkSetsTheFieldWidthOnSelectedColumnsGridAndShade)
 {
     zel_TableView& table = tableOf({pipe}, "ALPHA:BETA:GAMMA", L"Default");
