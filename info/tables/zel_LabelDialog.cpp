@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cwchar>
 #include <set>
 
@@ -136,9 +138,72 @@ void zel_LabelDialog::List::clear()
     show();
 }
 
+void zel_LabelDialog::List::insertAll(int index, const std::vector<std::wstring>& more)
+{
+    index = std::clamp(index, 0, count());
+    texts.insert(texts.begin() + index, more.begin(), more.end());
+    selected.insert(selected.begin() + index, more.size(), 0);
+    show();
+}
+
+std::vector<std::wstring> zel_LabelDialog::List::takeSelected()
+{
+    std::vector<std::wstring> taken, kept;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        (selected[i] != 0 ? taken : kept).push_back(std::move(texts[i]));
+    texts = std::move(kept);
+    selected.assign(texts.size(), 0);
+    show();
+    return taken;
+}
+
+void zel_LabelDialog::List::mergeSorted(const std::vector<std::wstring>& more)
+{
+    const auto before = [](const std::wstring& a, const std::wstring& b) {
+        return compareNatural(a.c_str(), b.c_str(), false) < 0;
+    };
+    const auto same = [](const std::wstring& a, const std::wstring& b) {
+        return compareNatural(a.c_str(), b.c_str(), false) == 0;
+    };
+    // The list is in order already; the new texts are sorted, and the first
+    // of equal texts (the listed one before a new one) stays.
+    std::vector<std::wstring> sorted(more);
+    std::stable_sort(sorted.begin(), sorted.end(), before);
+    std::vector<std::wstring> merged;
+    std::vector<char> marks;
+    merged.reserve(texts.size() + sorted.size());
+    std::size_t i = 0, j = 0;
+    while (i < texts.size() || j < sorted.size()) {
+        const bool fromList = j == sorted.size() || (i < texts.size() && !before(sorted[j], texts[i]));
+        const std::wstring& next = fromList ? texts[i] : sorted[j];
+        if (merged.empty() || !same(merged.back(), next)) {
+            merged.push_back(next);
+            marks.push_back(fromList ? selected[i] : 0);
+        }
+        (fromList ? i : j) += 1;
+    }
+    texts = std::move(merged);
+    selected = std::move(marks);
+    show();
+}
+
+zel_LabelDialog::Batch::Batch(zel_LabelDialog& dialog) : m_dialog(dialog)
+{
+    ++m_dialog.m_chosen.held;
+    ++m_dialog.m_available.held;
+}
+
+zel_LabelDialog::Batch::~Batch()
+{
+    if (--m_dialog.m_chosen.held == 0)
+        m_dialog.m_chosen.show();
+    if (--m_dialog.m_available.held == 0)
+        m_dialog.m_available.show();
+}
+
 void zel_LabelDialog::List::show() const
 {
-    if (box == nullptr)
+    if (box == nullptr || held > 0)
         return;
     std::vector<std::vector<std::wstring>> rows;
     rows.reserve(texts.size());
@@ -440,17 +505,10 @@ std::vector<std::string> zel_LabelDialog::nameWords() const
     return words;
 }
 
-bool zel_LabelDialog::isNameWord(const std::string& name) const
-{
-    const std::vector<std::string> words = nameWords();
-    return std::find(words.begin(), words.end(), name) != words.end();
-}
-
 std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
 {
     std::vector<Group> groups;
     std::map<std::string, std::size_t> at;
-    std::set<std::string> typesDone;
     for (zel_PropertyObject* object : sourceObjects()) {
         // The groups of an object: the groups of its properties, each taken
         // from the first object that has it.
@@ -464,8 +522,10 @@ std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
             const std::string name = values.at(i)->name().asChar();
             for (const std::string& group : zel_LabelDialog_cpp::groupsOfProperty(elements, name, type)) {
                 auto found = ownAt.find(group);
-                if (found == ownAt.end())
-                    found = ownAt.emplace(group, own.size()).first, own.push_back({group, {}});
+                if (found == ownAt.end()) {
+                    found = ownAt.emplace(group, own.size()).first;
+                    own.push_back({group, {}});
+                }
                 own[found->second].members.push_back(name);
             }
         }
@@ -483,6 +543,7 @@ void zel_LabelDialog::fillLists()
     const std::wstring viewText = language(kViewString);
     const std::vector<std::string> words = nameWords();
     const std::set<std::string> chosenNames(words.begin(), words.end());
+    Batch batch(*this);
     m_chosen.clear();
     m_available.clear();
     if (m_groupMode) {
@@ -510,6 +571,7 @@ void zel_LabelDialog::fillLists()
     }
     std::set<std::string> typesDone;
     std::set<std::wstring> offered;
+    std::vector<std::wstring> offers;
     for (zel_PropertyObject* object : sourceObjects()) {
         // One object of each type stands for all of its type.
         if (!typesDone.insert(object->type().asChar()).second)
@@ -524,21 +586,17 @@ void zel_LabelDialog::fillLists()
             const std::wstring text = propertyDisplayText(value->name(), value).asWChar();
             if (text.empty() || name == kViewString || text == viewText || !offered.insert(text).second)
                 continue;
-            insertSorted(zel_UcString(text.c_str()));
+            offers.push_back(text);
         }
         object->deletePropertyList(values);
     }
+    m_available.mergeSorted(offers);
     updateOkButton();
 }
 
 void zel_LabelDialog::insertSorted(const zel_UcString& text)
 {
-    const std::wstring entry = text.asWChar();
-    const auto place = std::lower_bound(
-        m_available.texts.begin(), m_available.texts.end(), entry,
-        [](const std::wstring& a, const std::wstring& b) { return compareNatural(a.c_str(), b.c_str(), false) < 0; });
-    if (place == m_available.texts.end() || compareNatural(place->c_str(), entry.c_str(), false) != 0)
-        m_available.insert(static_cast<int>(place - m_available.texts.begin()), entry);
+    m_available.mergeSorted({text.asWChar()});
     updateOkButton();
 }
 
@@ -571,33 +629,38 @@ void zel_LabelDialog::rebuildNames()
 
 // ===== moving columns =====
 
+bool zel_LabelDialog::addsAtInsertionPoint() const
+{
+    return m_chosen.anySelected() && m_insertionPoint >= 0 && m_insertionPoint <= m_chosen.count();
+}
+
 void zel_LabelDialog::addColumns()
 {
     if (m_chosen.box == nullptr || m_available.box == nullptr || !m_available.anySelected())
         return;
-    const bool atInsertionPoint =
-        m_chosen.anySelected() && m_insertionPoint >= 0 && m_insertionPoint <= m_chosen.count();
-    std::vector<std::wstring> moved;
-    int inserted = 0;
-    for (int i = m_available.count() - 1; i >= 0; --i) {
-        if (!m_available.isSelected(i))
-            continue;
-        const std::wstring text = m_available.texts[std::size_t(i)];
-        moved.push_back(text);
-        m_available.remove(i);
-        if (atInsertionPoint) {
-            m_chosen.insert(m_insertionPoint, text);
-            if (m_table != nullptr)
-                m_widths.insert(m_widths.begin() + std::min<std::size_t>(std::size_t(m_insertionPoint), m_widths.size()),
-                                std::to_string(defaultWidth()));
-            ++inserted;
-        } else {
-            m_chosen.append(text);
-            if (m_table != nullptr)
-                m_widths.push_back(std::to_string(defaultWidth()));
-        }
+    Batch batch(*this);
+    const bool atInsertionPoint = addsAtInsertionPoint();
+    const std::vector<std::wstring> moved = m_available.takeSelected();
+    // Moved from the last to the first: at the insertion point they keep
+    // their order, appended they arrive in reverse order.
+    placeColumns(atInsertionPoint ? moved : std::vector<std::wstring>(moved.rbegin(), moved.rend()),
+                 atInsertionPoint);
+}
+
+void zel_LabelDialog::placeColumns(const std::vector<std::wstring>& moved, bool atInsertionPoint)
+{
+    const std::vector<std::string> newWidths(moved.size(), std::to_string(defaultWidth()));
+    if (atInsertionPoint) {
+        m_chosen.insertAll(m_insertionPoint, moved);
+        if (m_table != nullptr)
+            m_widths.insert(m_widths.begin() + std::min(std::size_t(m_insertionPoint), m_widths.size()),
+                            newWidths.begin(), newWidths.end());
+        m_insertionPoint += static_cast<int>(moved.size());
+    } else {
+        m_chosen.insertAll(m_chosen.count(), moved);
+        if (m_table != nullptr)
+            m_widths.insert(m_widths.end(), newWidths.begin(), newWidths.end());
     }
-    m_insertionPoint += inserted;
     updateOkButton();
     if (!m_groupMode) {
         rebuildNames();
@@ -605,18 +668,16 @@ void zel_LabelDialog::addColumns()
     }
     // A group brings every member not chosen yet, compared as whole words.
     const std::vector<Group> groups = collectGroups();
+    const std::vector<std::string> words = nameWords();
+    std::set<std::string> chosen(words.begin(), words.end());
     for (const std::wstring& text : moved) {
         const std::string name = propertyNameOf(zel_UcString(text.c_str())).asChar();
         for (const Group& group : groups) {
             if (group.name != name)
                 continue;
             for (const std::string& member : group.members)
-                if (!isNameWord(member)) {
-                    if (m_namesOut->wordNumber() == 0)
-                        m_namesOut->assign(member.c_str());
-                    else
-                        m_namesOut->addWord(zel_String(member.c_str()));
-                }
+                if (chosen.insert(member).second)
+                    m_namesOut->addWord(zel_String(member.c_str()));
         }
     }
 }
@@ -625,20 +686,20 @@ void zel_LabelDialog::removeColumns()
 {
     if (!m_clickSeen || m_chosen.box == nullptr || m_available.box == nullptr || !m_chosen.anySelected())
         return;
-    std::vector<std::wstring> removed;
+    Batch batch(*this);
     bool widthsRemoved = false;
-    for (int i = m_chosen.count() - 1; i >= 0; --i) {
-        if (!m_chosen.isSelected(i))
-            continue;
-        const std::wstring text = m_chosen.texts[std::size_t(i)];
-        removed.push_back(text);
-        insertSorted(zel_UcString(text.c_str()));
-        m_chosen.remove(i);
-        if (m_table != nullptr && std::size_t(i) < m_widths.size()) {
-            m_widths.erase(m_widths.begin() + i);
-            widthsRemoved = true;
+    if (m_table != nullptr) {
+        std::vector<std::string> keptWidths;
+        for (std::size_t i = 0; i < m_widths.size(); ++i) {
+            if (m_chosen.isSelected(int(i)))
+                widthsRemoved = true;
+            else
+                keptWidths.push_back(m_widths[i]);
         }
+        m_widths = std::move(keptWidths);
     }
+    const std::vector<std::wstring> removed = m_chosen.takeSelected();
+    m_available.mergeSorted(removed);
     if (!removed.empty()) {
         m_insertionPoint = std::max(0, std::min(m_insertionPoint, m_chosen.count() - 1));
         m_chosen.select(m_insertionPoint, true);
@@ -648,20 +709,22 @@ void zel_LabelDialog::removeColumns()
         rebuildNames();
     } else {
         const std::vector<Group> groups = collectGroups();
+        std::set<std::string> members;
         for (const std::wstring& text : removed) {
             const std::string name = propertyNameOf(zel_UcString(text.c_str())).asChar();
-            for (const Group& group : groups) {
-                if (group.name != name)
-                    continue;
-                for (const std::string& member : group.members) {
-                    int at = m_namesOut->findWord(zel_String(member.c_str()));
-                    while (at >= 0) {
-                        m_namesOut->delWord(at);
-                        at = m_namesOut->findWord(zel_String(member.c_str()));
-                    }
-                }
-            }
+            for (const Group& group : groups)
+                if (group.name == name)
+                    members.insert(group.members.begin(), group.members.end());
         }
+        std::string kept;
+        bool first = true;
+        for (const std::string& word : nameWords()) {
+            if (members.count(word) != 0)
+                continue;
+            kept += (first ? "" : ":") + word;
+            first = false;
+        }
+        m_namesOut->assign(kept.c_str());
     }
     if (widthsRemoved)
         showWidthOfSelection();

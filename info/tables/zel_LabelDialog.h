@@ -154,8 +154,29 @@ private:
         void append(const std::wstring& text) { insert(count(), text); }
         void remove(int index);
         void clear();
-        // The box shows the texts, the first selected entry chosen.
+        // Inserts the texts in their order before index.
+        void insertAll(int index, const std::vector<std::wstring>& more);
+        // Takes the selected entries out, in list order.
+        std::vector<std::wstring> takeSelected();
+        // Adds the texts at their places in the natural order, case aside;
+        // a text equal to one listed (or to an earlier one) is left out.
+        void mergeSorted(const std::vector<std::wstring>& more);
+        // The box shows the texts, the first selected entry chosen; not
+        // while a batch of changes holds it.
         void show() const;
+        int held = 0;
+    };
+    // Holds the boxes of both lists while a batch of changes runs, and
+    // shows them once at its end.
+    class Batch {
+    public:
+        explicit Batch(zel_LabelDialog& dialog);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        zel_LabelDialog& m_dialog;
     };
     struct Group {
         std::string name;
@@ -165,6 +186,11 @@ private:
     void initialise();
     // The property names of the chosen list in its order, ":"-separated.
     std::string chosenNamesText() const;
+    // Whether added entries go in at the insertion point (else at the end).
+    bool addsAtInsertionPoint() const;
+    // Puts entries taken from the available list into the chosen list, in
+    // this order, with their widths and names.
+    void placeColumns(const std::vector<std::wstring>& moved, bool atInsertionPoint);
     // Moves the first selected column one place (-1 up, 1 down).
     void moveSelectedBy(int step);
     void run(zel_UcTokenString& titles, zel_TokenString& names);
@@ -172,7 +198,6 @@ private:
     void rebuildNames();
     // The names out list as words.
     std::vector<std::string> nameWords() const;
-    bool isNameWord(const std::string& name) const;
     std::vector<Group> collectGroups();
     void showWidthOfSelection();
     void listClicked(List& list);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 
 namespace zel_LabelDialog_labels_cpp {
 
@@ -155,21 +156,31 @@ void zel_LabelDialog::labelChosen()
         return;
     }
     if (m_chosen.box != nullptr) {
-        for (int i = m_chosen.count() - 1; i >= 0; --i)
-            m_chosen.select(i, true);
+        Batch batch(*this);
+        std::fill(m_chosen.selected.begin(), m_chosen.selected.end(), 1);
         removeColumns();
+        // The label's columns that are available, each moved on its own in
+        // the label's order (names not available are skipped).
+        std::map<std::wstring, int> availableAt;
+        for (int i = m_available.count() - 1; i >= 0; --i)
+            availableAt[m_available.texts[std::size_t(i)]] = i;
+        std::fill(m_available.selected.begin(), m_available.selected.end(), 0);
+        std::vector<std::wstring> moved;
         const zel_TokenString& columns = label->getTableProperties();
         for (int i = 0; i < columns.wordNumber(); ++i) {
             const zel_String name = columns.word(i);
             if (std::string(name.asChar()).empty())
                 continue;
-            const int at = m_available.find(propertyDisplayText(name).asWChar());
-            if (at < 0)
+            const auto at = availableAt.find(propertyDisplayText(name).asWChar());
+            if (at == availableAt.end() || m_available.isSelected(at->second))
                 continue;
-            for (int j = 0; j < m_available.count(); ++j)
-                m_available.selected[std::size_t(j)] = 0;
-            m_available.select(at, true);
-            addColumns();
+            m_available.selected[std::size_t(at->second)] = 1;
+            moved.push_back(at->first);
+        }
+        if (m_available.box != nullptr && !moved.empty()) {
+            const bool atInsertionPoint = addsAtInsertionPoint();
+            m_available.takeSelected();
+            placeColumns(moved, atInsertionPoint);
         }
     }
     if (m_gridBox != nullptr)
