@@ -156,14 +156,14 @@ TEST_F(AddPropertyTest, CancelChangesNothing)
         std::function<void(AddPropertyTest&)> cancel;
     } cases[] = {
         {"the class choice cancelled", L"",
-         [](AddPropertyTest& t) {
+         [](AddPropertyTest&) {
              auto* choice = topDialog<zel_TableDialog>();
              ASSERT_NE(choice, nullptr);
              choice->tableView()->selectObject(choice->tableView()->rowObject(0), false, true);
              ui::Core::instance().click(choice->cancelButton()->handle());
          }},
         {"the property choice cancelled", L"ZEL-PIPE",
-         [](AddPropertyTest& t) {
+         [](AddPropertyTest&) {
              auto* editor = topDialog<zel_LabelDialog>();
              ASSERT_NE(editor, nullptr);
              editor->selectAvailable(indexOf(editor->availableTexts(), L"BETA"), true);
