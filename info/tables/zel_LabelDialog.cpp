@@ -1,12 +1,11 @@
 #include "zel_LabelDialog.h"
 
 #include "ITblInterface.h"
-#include "ow_GlobalElements.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
-#include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
+#include "zel_PropertySheet.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"
 #include "zel_TableLabel.h"
@@ -24,11 +23,6 @@ namespace zel_LabelDialog_cpp {
 
 const char* const kViewString = "P_viewstring";
 const wchar_t* const kGroupModeKey = L"zel_LabelDialog_PropertyGroups";
-
-bool beginsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
 
 std::wstring language(const std::string& key)
 {
@@ -48,32 +42,6 @@ std::string narrow(const std::wstring& text)
 bool keyHeld(int key)
 {
     return ui::Core::instance().keyDown(key);
-}
-
-// The sheet names a property's format puts it on: the groups of the
-// property. Connection and counter properties without a sheet have groups
-// of their own.
-std::vector<std::string> groupsOfProperty(ow_GlobalElements* elements, const std::string& name, const std::string& type)
-{
-    std::vector<std::string> groups;
-    if (elements != nullptr) {
-        if (zel_PropertyFormat* format = elements->format(zel_String((name + "_" + type).c_str()))) {
-            const zel_TokenString& sheets = format->sheets();
-            for (int i = 0; i < sheets.wordNumber(); ++i) {
-                std::string sheet = sheets.word(i).asChar();
-                sheet = sheet.substr(0, sheet.find(':'));
-                if (!sheet.empty() && std::find(groups.begin(), groups.end(), sheet) == groups.end())
-                    groups.push_back(sheet);
-            }
-        }
-    }
-    if (groups.empty()) {
-        if (beginsWith(name, "CONNECTION_"))
-            groups.emplace_back("PRG_CONNPROP");
-        else if (beginsWith(name, "COUNTER_"))
-            groups.emplace_back("PGR_COUNTER");
-    }
-    return groups;
 }
 
 }  // namespace zel_LabelDialog_cpp
@@ -507,32 +475,24 @@ std::vector<std::string> zel_LabelDialog::nameWords() const
 
 std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
 {
+    // The groups are the property sheets the user may see; a group name is
+    // taken from the first object that has it.
     std::vector<Group> groups;
-    std::map<std::string, std::size_t> at;
+    std::set<std::string> taken;
     for (zel_PropertyObject* object : sourceObjects()) {
-        // The groups of an object: the groups of its properties, each taken
-        // from the first object that has it.
-        std::vector<Group> own;
-        std::map<std::string, std::size_t> ownAt;
-        vc_Collection<zel_Property> values;
-        object->getProperties(values, 0xc);
-        ow_GlobalElements* elements = object->globalElements();
-        const std::string type = object->type().asChar();
-        for (std::uint32_t i = 0; i < values.count(); ++i) {
-            const std::string name = values.at(i)->name().asChar();
-            for (const std::string& group : zel_LabelDialog_cpp::groupsOfProperty(elements, name, type)) {
-                auto found = ownAt.find(group);
-                if (found == ownAt.end()) {
-                    found = ownAt.emplace(group, own.size()).first;
-                    own.push_back({group, {}});
-                }
-                own[found->second].members.push_back(name);
-            }
+        vc_Collection<zel_PropertySheet> sheets;
+        object->collectPropertySheets(sheets);
+        for (std::uint32_t i = 0; i < sheets.count(); ++i) {
+            const zel_PropertySheet* sheet = sheets.at(i);
+            const std::string name = zel_LabelDialog_cpp::narrow(sheet->name().wstr());
+            if (!taken.insert(name).second)
+                continue;
+            Group group{name, {}};
+            for (int w = 0; w < sheet->properties().wordNumber(); ++w)
+                group.members.push_back(zel_LabelDialog_cpp::narrow(sheet->properties().word(w).wstr()));
+            groups.push_back(std::move(group));
         }
-        object->deletePropertyList(values);
-        for (Group& group : own)
-            if (at.emplace(group.name, groups.size()).second)
-                groups.push_back(std::move(group));
+        sheets.clearAndDestroy();
     }
     return groups;
 }
