@@ -13,6 +13,7 @@
 #include "zel_ErrorManager.h"
 #include "ow_GlobalContext.h"
 #include "zel_LabelDialog.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"
 #include "zel_TableLabel.h"
@@ -486,6 +487,24 @@ TEST_F(LabelDialogTest, OkInGroupModeGivesPropertyNames)
     ASSERT_TRUE(dialog.wasAccepted());
     EXPECT_EQ(std::string(namesOut.asChar()), "ALPHA:COUNTER_X");
     EXPECT_EQ(std::wstring(titlesOut.asWChar()), L"ALPHA:COUNTER_X");
+}
+
+TEST_F(LabelDialogTest, TheSheetsOfTheFormatsAreTheGroups)
+{
+    for (const wchar_t* name : {L"ALPHA_ZEL-PIPE", L"GAMMA_ZEL-PIPE"}) {
+        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+        format->setName(zel_UcString(name));
+        ASSERT_TRUE(store()->addFormat(format));
+        format->setSheets(zel_TokenString("PGR_MAIN", ","));
+    }
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"zel_LabelDialog_PropertyGroups"), vc_String(L"1"));
+    zel_LabelDialog dialog;
+    runForObject(dialog, pipe, "BETA", 0, [&](zel_LabelDialog& d) {
+        selectAvailable(d, {L"PGR_MAIN"});
+        d.addColumns();
+    }, true);
+    ASSERT_TRUE(dialog.wasAccepted());
+    EXPECT_EQ(std::string(namesOut.asChar()), "BETA:ALPHA:GAMMA");
 }
 
 // ===== named labels =====
