@@ -10,6 +10,8 @@
 #include "zel_InfoManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LabelDialog.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_SheetButton.h"
 #include "zel_SldView.h"
 #include "zel_StepLine.h"
@@ -29,7 +31,8 @@ void zel_startUpInfo()
           &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
           &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
           &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
-          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(),
+          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(), &zel_LabelDialog::classRecord(),
+          &zel_PropertyValueBox::classRecord(),
           &zel_DbNetworkInfo::classRecord(), &zel_WorldObjectInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
         table.add(*record);
 

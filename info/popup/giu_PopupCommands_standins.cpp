@@ -7,6 +7,3 @@
 void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}
-// Adding a property needs the table-selection and label dialogs in their
-// choice modes.
-void giu_PopupUtil::onAddProperty(VMenuItem&) {}

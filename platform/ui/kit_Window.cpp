@@ -874,6 +874,14 @@ void VListBox::setChosenRow(int row)
     ui::Core::instance().setChosenRow(handle(), row);
 }
 
+int VListBox::leftButtonDoubleClick(int x, int y)
+{
+    if (!m_onDoubleClick)
+        return VControl::leftButtonDoubleClick(x, y);
+    m_onDoubleClick();
+    return 1;
+}
+
 std::intptr_t VListBox::handleMessage(ui::Handle window, const ui::Message& message)
 {
     if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifyRowChosen) {

@@ -386,10 +386,14 @@ public:
     void setChosenRow(int row);
     // Runs when the user chooses a row.
     void uponRowChosen(std::function<void()> handler) { m_onRowChosen = std::move(handler); }
+    // Runs on a double click in the list (after the row it chose).
+    void uponDoubleClick(std::function<void()> handler) { m_onDoubleClick = std::move(handler); }
+    int leftButtonDoubleClick(int x, int y) override;
     std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
 
 private:
     std::function<void()> m_onRowChosen;
+    std::function<void()> m_onDoubleClick;
 };
 
 class VMultiListBox : public VListBox {

@@ -462,7 +462,11 @@ void QtPresenter::Impl::placeKitWindow(const WindowInfo& info, QWidget* shown)
             shown->resize(std::max(client.width, 1), std::max(client.height, 1));
         return;
     }
-    shown->setGeometry(info.frame.x, info.frame.y, info.frame.width, info.frame.height);
+    // A combo box's frame includes its open list; the closed box keeps its own height.
+    const int height = qobject_cast<QComboBox*>(shown) != nullptr
+                           ? std::min(info.frame.height, shown->sizeHint().height())
+                           : info.frame.height;
+    shown->setGeometry(info.frame.x, info.frame.y, info.frame.width, height);
 }
 
 void QtPresenter::Impl::destroyKitWindow(Handle window)

@@ -31,6 +31,9 @@ QWidget* makeRowList(Core& core, Handle list, QWidget* parent)
         if (!picked.isEmpty())
             core.chooseRow(list, view->indexOfTopLevelItem(picked.front()));
     });
+    // The list hears of a double click after the row it chose.
+    QObject::connect(view, &QTreeWidget::itemDoubleClicked, view,
+                     [&core, list](QTreeWidgetItem*, int) { core.leftButtonDoubleClick(list, 0, 0); });
     if (const WindowInfo* info = core.info(list))
         showRows(*info, view);
     return view;
