@@ -33,6 +33,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_TableView.h"
+#include "zel_TreeControl.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
@@ -216,10 +217,49 @@ bool userManagementWithoutReports(zel_PropertyObject* object)
     return false;
 }
 
-void addReportsMenu(zel_TreeView* view, VMenu* menu, zel_PropertyObject* object)
+void addReportsMenu(giu_ReportUtil& reportUtil, VMenu* menu, zel_PropertyObject* object)
 {
     VPopupMenu* reports = menu->addSubmenu(gps::text(L"MENU_REPORTS").wstr(), gps::text(L"MENUHELP_REPORTS").wstr());
-    view->reportUtil.fillReportMenu(object, reports);
+    reportUtil.fillReportMenu(object, reports);
+}
+
+// The menus run these on the object they were built for, which is the
+// selected object: the rights asked are those of the object changed.
+void resetCopyFlagOf(zel_PropertyObject* object)
+{
+    if (object == nullptr || gps::readOnlySession())
+        return;
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(object);
+    object->collectSubObjectsDeep(objects, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                  zel_TypeNumberList(), 0);
+    giu_GuiContext::instance().beginBusy();
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        objects.at(i)->setPropertyText(vc_String(L"COPYFLAG"), vc_String(L"0"), false);
+    giu_GuiContext::instance().endBusy();
+}
+
+void removeAutomergeOf(zel_PropertyObject* project)
+{
+    if (project == nullptr || gps::readOnlySession())
+        return;
+    {
+        giu_UserManagement rights(project);
+        if (!rights.isMenuAllowed(L"MENU_REMOVE_AUTOMERGE"))
+            return;
+    }
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(project);
+    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                   zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    giu_GuiContext::instance().beginBusy();
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        // Only objects that carry the mark are changed (and locked).
+        long position = 0;
+        if (objects.at(i)->findPropertyIndex("P_automerge", position))
+            objects.at(i)->removePropertyValue("P_automerge");
+    }
+    giu_GuiContext::instance().endBusy();
 }
 
 }  // namespace zel_TreeView_menus_cpp
@@ -281,14 +321,15 @@ void zel_TreeView::fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu
                      tvm::run(view, &zel_TreeView::translateObjects));
     tvm::addKeyEntry(target, L"MENU_IMPORTDOCUMENTS", object, rights, tvm::byRight(L"MENU_IMPORTDOCUMENTS"),
                      tvm::run(view, &zel_TreeView::importDocuments));
-    tvm::addKeyEntry(target, L"MENU_RESETCOPYFLAG", object, rights, {}, tvm::run(view, &zel_TreeView::resetCopyFlag));
+    tvm::addKeyEntry(target, L"MENU_RESETCOPYFLAG", object, rights, {},
+                     [object](VMenuItem&) { tvm::resetCopyFlagOf(object); });
     if (isKind<zel_Project>(object))
         tvm::addKeyEntry(target, L"MENU_REINITPROJECTDATABASE", object, rights,
                          tvm::byRight(L"MENU_REINITPROJECTDATABASE"),
                          tvm::run(view, &zel_TreeView::reinitProjectDatabase));
     if (isExactly<zel_Project>(object))
         tvm::addKeyEntry(target, L"MENU_REMOVE_AUTOMERGE", object, rights, tvm::byRight(L"MENU_REMOVE_AUTOMERGE"),
-                         tvm::run(view, &zel_TreeView::removeAutomerge), L"MENUHELP_REMOVE_AUTOMERGE");
+                         [object](VMenuItem&) { tvm::removeAutomergeOf(object); }, L"MENUHELP_REMOVE_AUTOMERGE");
     tvm::addKeyEntry(target, L"MENU_SHOW_VISIBILITY", object, rights, {}, tvm::run(view, &zel_TreeView::showVisibility),
                      L"MENUHELP_SHOW_VISIBILITY");
 }
@@ -309,23 +350,23 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
     object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
                                 zel_TypeNumberList());
     ow_UserManager::instance()->filterByAcl(majors);
-    view->ownerObjects.clear();
+    view->m_ownerObjects.clear();
     for (std::uint32_t i = 0; i < majors.count(); ++i) {
         zel_PropertyObject* major = majors.at(i);
         if (major != nullptr && !tvm::gps::typeIs(major, "CadDrawing") && !tvm::gps::typeIs(major, "RootProject"))
-            view->ownerObjects.appendIfAbsent(major);
+            view->m_ownerObjects.appendIfAbsent(major);
     }
-    if (view->ownerObjects.count() == 0)
+    if (view->m_ownerObjects.count() == 0)
         return;
     std::unique_ptr<VMenuItem> holder = tvm::submenu(L"MENU_REMOVEFROMMAJOR", L"MENUHELP_REMOVEFROMMAJOR");
     VPopupMenu* owners = holder->submenu();
     const tvm::Rule allowed = tvm::byRight(L"MENU_REMOVEFROMMAJOR");
-    for (std::uint32_t i = 0; i < view->ownerObjects.count(); ++i) {
-        zel_PropertyObject* major = view->ownerObjects.at(i);
+    for (std::uint32_t i = 0; i < view->m_ownerObjects.count(); ++i) {
+        zel_PropertyObject* major = view->m_ownerObjects.at(i);
         const vc_String label = zel_LangInterface::langStr(vc_String(major->type().asChar())) + L": " +
                                 vc_String(major->name().asWChar());
         tvm::addEntry(owners, label, object, rights, allowed,
-                      [view](VMenuItem& item) { view->removeFromMajor(item); }, L"MENU_REMOVEFROMMAJOR",
+                      [view](VMenuItem& item) { view->removeFromMajor(item.itemData()); }, L"MENU_REMOVEFROMMAJOR",
                       static_cast<int>(i));
     }
     holder->enable(allowed(rights));
@@ -333,6 +374,62 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
 }
 
 // ===== the popup menu ===================================================================================
+
+int zel_TreeView::rightButtonDown(int x, int y)
+{
+    return showPopupMenu(x, y) ? 1 : 0;
+}
+
+bool zel_TreeView::showPopupMenu(int x, int y)
+{
+    zel_PropertyObject* before = selectedObject();
+    std::uint32_t flags = 0;
+    const zel_TreeHandle handle = m_treeControl != nullptr ? m_treeControl->hitTest(x, y, flags) : 0;
+    zel_PropertyObject* clicked = handle != 0 ? m_treeControl->objectOfHandle(handle) : nullptr;
+    if (clicked != nullptr && vc_Environment::multiUser() == vc_MultiUserUpdate)
+        refreshFromDatabase(clicked);
+    if (m_popupHook)
+        m_popupHook(this);
+    if (dragStateOfViews != Idle) {
+        // The press only ends the running drag, insert or data mode.
+        endDataTransfer();
+        setDragState(Idle);
+        clearInsertList();
+        m_cursorName = vc_String();
+        return true;
+    }
+    if (clicked == nullptr) {
+        showBackgroundMenu(x, y);
+        return true;
+    }
+    m_treeControl->selectHandle(handle);
+    if (clicked != before)
+        notifySelectionChanged();
+
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
+    delete m_popupMenu;
+    m_popupMenu = nullptr;
+    delete m_menuObject;
+    m_menuObject = nullptr;
+    auto* menu = new VPopupMenu;
+    m_popupMenu = menu;
+    fillPopupMenu(menu, clicked);
+    gui.endBusy();
+
+    // The point on the screen: the view's and its windows' origins added.
+    int screenX = x;
+    int screenY = y;
+    for (VWindow* window = this; window != nullptr; window = window->parentWindow()) {
+        const VFrame frame = window->frame();
+        screenX += frame.x;
+        screenY += frame.y;
+    }
+    // The chosen command may rebuild the tree or close the window: nothing
+    // of the view is used after the menu.
+    menu->track(this, screenX, screenY);
+    return true;
+}
 
 vc_String zel_TreeView::deleteEntryLabel(zel_PropertyObject* object)
 {
@@ -363,7 +460,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                           deleteCommand);
         }
         if (!tvm::userManagementWithoutReports(object))
-            tvm::addReportsMenu(this, menu, object);
+            tvm::addReportsMenu(m_reportUtil, menu, object);
     } else if (!isExactly<ow_DbNetwork>(object) && !isExactly<ow_WasteBasket>(object) && !object->isDeleted()) {
         const bool root = isExactly<zel_RootProject>(object);
         const bool project = isExactly<zel_Project>(object);
@@ -400,7 +497,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                              [this](VMenuItem&) { beginDataFrom(); });
             tvm::addKeyEntry(menu, L"MENU_DATATO", object, rights, tvm::outsideReadOnly(),
                              [this](VMenuItem&) { beginDataTo(); });
-            fillExtraMenu(this, menu, menu, object, false, menuContext);
+            fillExtraMenu(this, menu, menu, object, false, m_menuContext);
         }
         if (typeIs(object, "ZEL-ROOM"))
             tvm::addKeyEntry(menu, L"MENU_CALCULATELIGHT", object, rights, tvm::outsideReadOnly(),
@@ -411,7 +508,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
             tvm::addKeyEntry(menu, L"MENU_UPDATEROLLS", object, rights, tvm::outsideReadOnly(),
                              tvm::run(this, &zel_TreeView::updateRolls));
         }
-        tvm::addReportsMenu(this, menu, object);
+        tvm::addReportsMenu(m_reportUtil, menu, object);
         tvm::addKeyEntry(menu, L"MENU_SEARCH", object, rights, {}, [this](VMenuItem&) { openSearchWindow(); },
                          L"MENUHELP_SEARCH");
         tvm::addKeyEntry(menu, L"MENU_PROPERTYCHECK", object, rights, {}, tvm::run(this, &zel_TreeView::checkProperties));
@@ -430,7 +527,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         addRemoveFromMajorMenu(this, menu, object, rights);
     }
 
-    const tvm::Rule editableView = [this](giu_UserManagement&) { return editable != 0; };
+    const tvm::Rule editableView = [this](giu_UserManagement&) { return m_editable != 0; };
     const bool structureEntries =
         !administration && ow_GlobalContext::instance().currentProject() == nullptr && typeIs(object, "VCS-DOM");
     if (!structureEntries) {
@@ -454,41 +551,12 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
 
 void zel_TreeView::resetCopyFlag()
 {
-    zel_PropertyObject* object = selectedObject();
-    if (object == nullptr || tvm::gps::readOnlySession())
-        return;
-    vc_Collection<zel_PropertyObject> objects;
-    objects.append(object);
-    object->collectSubObjectsDeep(objects, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
-                                  zel_TypeNumberList(), 0);
-    giu_GuiContext::instance().beginBusy();
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        objects.at(i)->setPropertyText(vc_String(L"COPYFLAG"), vc_String(L"0"), false);
-    giu_GuiContext::instance().endBusy();
+    tvm::resetCopyFlagOf(selectedObject());
 }
 
 void zel_TreeView::removeAutomerge()
 {
-    zel_PropertyObject* project = selectedObject();
-    if (project == nullptr || tvm::gps::readOnlySession())
-        return;
-    {
-        giu_UserManagement rights(project);
-        if (!rights.isMenuAllowed(L"MENU_REMOVE_AUTOMERGE"))
-            return;
-    }
-    vc_Collection<zel_PropertyObject> objects;
-    objects.append(project);
-    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                   zel_TypeNumberList(), zel_TypeNumberList(), 0);
-    giu_GuiContext::instance().beginBusy();
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        // Only objects that carry the mark are changed (and locked).
-        long position = 0;
-        if (objects.at(i)->findPropertyIndex("P_automerge", position))
-            objects.at(i)->removePropertyValue("P_automerge");
-    }
-    giu_GuiContext::instance().endBusy();
+    tvm::removeAutomergeOf(selectedObject());
 }
 
 void zel_TreeView::updateRolls() {}

@@ -3,9 +3,12 @@
 // CAD-side clean-up, the settings dialogs, CVC, the unit table, connection
 // propagation, splitting, translation, document import, the project
 // database's initialisation, the visibility list, wiring, PDF output, the
-// neutral drawing export, light calculation and the roll import). Their
-// menu entries are offered by their rules; choosing one does nothing yet.
+// neutral drawing export, light calculation and the roll import), and the
+// tree commands the menus bind until those are built. Their menu entries
+// are offered by their rules; choosing one does nothing yet.
 #include "zel_TreeView.h"
+
+#include "zel_TreeControl.h"
 
 void zel_TreeView::assignOwnerByTree() {}
 void zel_TreeView::addTableSelection() {}
@@ -38,17 +41,21 @@ void zel_TreeView::exportNeutralDrawing() {}
 void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
 
-// TEMPORARY
-zel_TreeView* zel_TreeView::buildTree(int) { return this; }
+// The tree commands the menus bind, until the tree commands are built.
+zel_PropertyObject* zel_TreeView::selectedObject()
+{
+    return m_treeControl != nullptr ? m_treeControl->selectedObject() : nullptr;
+}
 void zel_TreeView::deleteSelected() {}
 void zel_TreeView::cutSelected() {}
 bool zel_TreeView::copySelected(bool) { return false; }
 void zel_TreeView::paste(bool) {}
+void zel_TreeView::removeFromMajor(int) {}
 bool zel_TreeView::beginDataFrom() { return false; }
 bool zel_TreeView::beginDataTo() { return false; }
+void zel_TreeView::openSearchWindow() {}
 void zel_TreeView::editTreeLabel() {}
 void zel_TreeView::exportDatabaseStructure() {}
 void zel_TreeView::importDatabaseStructure() {}
-void zel_TreeView::openSearchWindow() {}
-void zel_TreeView::removeFromMajor(VMenuItem&) {}
-bool zel_TreeView::inProjectTreeWindow() const { return false; }
+void zel_TreeView::showBackgroundMenu(int, int) {}
+void zel_TreeView::refreshFromDatabase(zel_PropertyObject*) {}

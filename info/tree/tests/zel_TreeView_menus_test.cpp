@@ -197,14 +197,12 @@ protected:
     std::vector<std::string> popupKeys(zel_PropertyObject* object)
     {
         VPopupMenu menu;
-        view.setSelectedObject(object);
         view.fillPopupMenu(&menu, object);
         return keys(menu);
     }
     std::string popupDump(zel_PropertyObject* object)
     {
         VPopupMenu menu;
-        view.setSelectedObject(object);
         view.fillPopupMenu(&menu, object);
         return giu_menuDump(menu);
     }
@@ -419,8 +417,8 @@ TEST_F(TreeMenusTest, TheRemoveFromOwnerSubmenuListsTheOwnersTheUserMaySee)
     EXPECT_EQ(Keys(all.begin(), all.begin() + 2),
               (Keys{"MENU_REMOVEFROMMAJOR", "MENU_REMOVEFROMMAJOR/" + narrow(text(L"ZEL-AREA")) + ": north"}))
         << "no drawing, no owner the access list hides";
-    ASSERT_EQ(view.ownerObjects.count(), 1u);
-    EXPECT_EQ(view.ownerObjects.at(0), area);
+    ASSERT_EQ(view.ownerObjects().count(), 1u);
+    EXPECT_EQ(view.ownerObjects().at(0), area);
     EXPECT_EQ(extraKeys(pipe, false)[0], "MENU_ASSIGNOWNERBYTREE") << "not in the popup menu's share";
 
     asUser({}, L"15", {});
@@ -588,7 +586,6 @@ TEST_F(TreeMenusTest, TheDeleteEntryTakesTheTypesTextAndATransientObjectHasNone)
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(dir.file("delete.lng").c_str())));
     EXPECT_EQ(zel_TreeView::deleteEntryLabel(pipe).wstr(), L"%d%n Delete Pipe and %s 100%");
     VPopupMenu menu;
-    view.setSelectedObject(pipe);
     view.fillPopupMenu(&menu, pipe);
     ASSERT_GT(menu.count(), 0u);
     EXPECT_EQ(menu.itemAt(0)->label(), L"%d%n Delete Pipe and %s 100%");
@@ -611,7 +608,6 @@ TEST_F(TreeMenusTest, AGreyedEntryRefusesItsCommand)
     const auto chooseRemoveAutomerge = [&] {
         VPopupMenu bar;
         VPopupMenu submenu;
-        view.setSelectedObject(project);
         zel_TreeView::fillExtraMenu(&view, &bar, &submenu, project, true, nullptr);
         VMenuItem* item = entry(submenu, L"MENU_REMOVE_AUTOMERGE");
         EXPECT_NE(item, nullptr);
@@ -643,7 +639,6 @@ TEST_F(TreeMenusTest, AnEntryGreyedWhenBuiltStaysRefusedAndOneAllowedThenIsAsked
     set(project, "P_automerge", L"{mark}");
     VPopupMenu bar;
     VPopupMenu submenu;
-    view.setSelectedObject(project);
     zel_TreeView::fillExtraMenu(&view, &bar, &submenu, project, true, nullptr);
     VMenuItem* item = entry(submenu, L"MENU_REMOVE_AUTOMERGE");
     ASSERT_NE(item, nullptr);
@@ -661,12 +656,19 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     set(tank, "COPYFLAG", L"1");
     set(part, "COPYFLAG", L"1");
     set(pipe, "COPYFLAG", L"1");
-    view.setSelectedObject(tank);
+    const auto chooseResetCopyFlag = [&] {
+        VPopupMenu bar;
+        VPopupMenu submenu;
+        zel_TreeView::fillExtraMenu(&view, &bar, &submenu, tank, true, nullptr);
+        VMenuItem* item = entry(submenu, L"MENU_RESETCOPYFLAG");
+        ASSERT_NE(item, nullptr);
+        item->choose();
+    };
     ow_KernelState::instance().setReadOnly(true);
-    view.resetCopyFlag();
-    EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"1");
+    chooseResetCopyFlag();
+    EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "the command tests the session itself";
     ow_KernelState::instance().setReadOnly(false);
-    view.resetCopyFlag();
+    chooseResetCopyFlag();
     EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(part->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(pipe->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "not below";
