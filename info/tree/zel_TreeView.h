@@ -39,8 +39,6 @@
 #include <vector>
 
 class VMenu;
-class VPopupMenu;
-class giu_UserManagement;
 class zel_InfoLine;
 class zel_PropertyObject;
 class zel_TableView;
@@ -272,7 +270,7 @@ public:
     // root projects); an entry's datum indexes the view's owner objects,
     // which it fills. Left out when there is no such owner.
     static void addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_PropertyObject* object,
-                                       giu_UserManagement& rights);
+                                       class giu_UserManagement& rights);
     // The right button: selects the object under the point and shows its
     // popup menu (a running drag or data mode is only cancelled; empty
     // space gets the background menu). False when no menu may be shown for

@@ -16,7 +16,9 @@
 #include "ow_KernelState.h"
 #include "ow_WasteBasket.h"
 #include "owu_Pdf.h"
+#include "giu_PopupUtil.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -672,6 +675,32 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(part->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(pipe->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "not below";
+}
+
+TEST_F(TreeMenusTest, TheShownPropertiesEntriesRunAfterTheMenuWasBuilt)
+{
+    // The submenu's commands run when the user chooses them, long after
+    // the build returned: they must not lean on anything the build made.
+    std::filesystem::create_directories(dir.file("cfg"));
+    vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+    vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
+    wintest::writeBytes(dir.file("cfg/piping.shp"), "");
+    giu_activeShowPropertiesFile = vc_String();
+    auto submenu = std::make_unique<VPopupMenu>();
+    {
+        VPopupMenu bar;
+        zel_TreeView::fillExtraMenu(&view, &bar, submenu.get(), tank, true, nullptr);
+    }
+    VMenuItem* shown = entry(*submenu, L"MENU_SHOWPROPERTIES");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->submenu(), nullptr);
+    VMenuItem* choose = entry(*shown->submenu(), L"MENU_SELECTSHOWPROPERTIES");
+    ASSERT_NE(choose, nullptr);
+    ASSERT_NE(choose->submenu(), nullptr);
+    ASSERT_EQ(choose->submenu()->count(), 1u);
+    choose->submenu()->itemAt(0)->choose();
+    EXPECT_TRUE(endsWith(giu_activeShowPropertiesFile.wstr(), L"piping.shp")) << "the chosen file is in use";
+    giu_activeShowPropertiesFile = vc_String();
 }
 
 // ===== whole menus ======================================================================================
