@@ -209,6 +209,20 @@ protected:
         view.fillPopupMenu(&menu, object);
         return giu_menuDump(menu);
     }
+    // Builds the object's Extra menu and chooses the entry of the key;
+    // whether the entry was enabled.
+    bool chooseExtra(zel_PropertyObject* object, const wchar_t* key)
+    {
+        VPopupMenu bar;
+        VPopupMenu submenu;
+        zel_TreeView::fillExtraMenu(&view, &bar, &submenu, object, true, nullptr);
+        VMenuItem* item = entry(submenu, key);
+        EXPECT_NE(item, nullptr) << narrow(key);
+        if (item == nullptr)
+            return false;
+        item->choose();
+        return item->isEnabled();
+    }
     std::string extraDump(zel_PropertyObject* object)
     {
         VPopupMenu bar;
@@ -608,17 +622,7 @@ TEST_F(TreeMenusTest, AGreyedEntryRefusesItsCommand)
     set(project, "P_automerge", L"{mark}");
     set(tank, "P_automerge", L"{mark}");
     const auto automerge = [&](zel_PropertyObject* object) { return object->getPropertyValue(L"P_automerge").wstr(); };
-    const auto chooseRemoveAutomerge = [&] {
-        VPopupMenu bar;
-        VPopupMenu submenu;
-        zel_TreeView::fillExtraMenu(&view, &bar, &submenu, project, true, nullptr);
-        VMenuItem* item = entry(submenu, L"MENU_REMOVE_AUTOMERGE");
-        EXPECT_NE(item, nullptr);
-        const bool enabled = item != nullptr && item->isEnabled();
-        if (item != nullptr)
-            item->choose();
-        return enabled;
-    };
+    const auto chooseRemoveAutomerge = [&] { return chooseExtra(project, L"MENU_REMOVE_AUTOMERGE"); };
 
     asUser({}, L"31", {});
     EXPECT_FALSE(chooseRemoveAutomerge()) << "no right to reset the merge marks";
@@ -659,14 +663,7 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     set(tank, "COPYFLAG", L"1");
     set(part, "COPYFLAG", L"1");
     set(pipe, "COPYFLAG", L"1");
-    const auto chooseResetCopyFlag = [&] {
-        VPopupMenu bar;
-        VPopupMenu submenu;
-        zel_TreeView::fillExtraMenu(&view, &bar, &submenu, tank, true, nullptr);
-        VMenuItem* item = entry(submenu, L"MENU_RESETCOPYFLAG");
-        ASSERT_NE(item, nullptr);
-        item->choose();
-    };
+    const auto chooseResetCopyFlag = [&] { EXPECT_TRUE(chooseExtra(tank, L"MENU_RESETCOPYFLAG")); };
     ow_KernelState::instance().setReadOnly(true);
     chooseResetCopyFlag();
     EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "the command tests the session itself";
