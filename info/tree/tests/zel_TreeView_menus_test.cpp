@@ -24,7 +24,9 @@
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_TableView.h"
+#include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -698,6 +700,120 @@ TEST_F(TreeMenusTest, TheShownPropertiesEntriesRunAfterTheMenuWasBuilt)
     choose->submenu()->itemAt(0)->choose();
     EXPECT_TRUE(endsWith(giu_activeShowPropertiesFile.wstr(), L"piping.shp")) << "the chosen file is in use";
     giu_activeShowPropertiesFile = vc_String();
+}
+
+// ===== the right button ================================================================================
+
+class RightButtonTest : public TreeMenusTest {
+protected:
+    void SetUp() override
+    {
+        TreeMenusTest::SetUp();
+        const zel_UcTokenString definition(L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L";");
+        tree = new zel_TreeView(VFrame{0, 0, 400, 600}, dialog.get(), project, &definition);
+        tree->setSelectionHandler(dialog.get(), [this](VObject*) { ++selections; });
+        tree->buildTree(1);
+        ASSERT_NE(tree->treeControl(), nullptr);
+        selections = 0;
+    }
+    void TearDown() override
+    {
+        zel_TreeView::setDragState(zel_TreeView::Idle);
+        TreeMenusTest::TearDown();
+    }
+    // A point on the object's node; fails when the tree does not show it.
+    std::pair<int, int> pointOf(zel_PropertyObject* object)
+    {
+        for (int y = 9; y < 600; y += 18)
+            for (int x = 0; x < 400; x += 2) {
+                std::uint32_t flags = 0;
+                if (tree->treeControl()->objectAt(x, y, flags) == object)
+                    return {x, y};
+            }
+        ADD_FAILURE() << "not shown";
+        return {-1, -1};
+    }
+    // A press of the right button on the object's node, through the tree
+    // control as the kit delivers it; the menu answered with the entry
+    // (0: none chosen).
+    int pressOn(zel_PropertyObject* object, int chosen = 0)
+    {
+        const auto [x, y] = pointOf(object);
+        core.script().answer(chosen);
+        return tree->treeControl()->rightButtonDown(x, y);
+    }
+    // The command number the next menu of the object gives its entry.
+    int idOf(zel_PropertyObject* object, const wchar_t* key)
+    {
+        VPopupMenu menu;
+        tree->fillPopupMenu(&menu, object);
+        VMenuItem* item = entry(menu, key);
+        return item != nullptr ? item->id() : -1;
+    }
+
+    zel_TreeView* tree = nullptr;  // a child of the dialog
+    int selections = 0;
+};
+
+TEST_F(RightButtonTest, SelectsTheClickedObjectAndShowsItsMenu)
+{
+    EXPECT_EQ(pressOn(tank), 1);
+    EXPECT_EQ(tree->treeControl()->selectedObject(), tank);
+    EXPECT_EQ(selections, 1) << "the selection changed";
+    ASSERT_NE(tree->popupMenu(), nullptr);
+    VPopupMenu expected;
+    tree->fillPopupMenu(&expected, tank);
+    EXPECT_EQ(giu_menuDump(*tree->popupMenu()), giu_menuDump(expected));
+    EXPECT_EQ(keys(*tree->popupMenu()).back(), "MENU_TREEVIEW");
+    EXPECT_EQ(keys(*tree->popupMenu()).at(keys(*tree->popupMenu()).size() - 2), "MENU_ACTUAL")
+        << "not in a project tree window";
+
+    EXPECT_EQ(pressOn(tank), 1);
+    EXPECT_EQ(selections, 1) << "the same object again: no selection change";
+    EXPECT_EQ(pressOn(pipe), 1);
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(keys(*tree->popupMenu())[0], "TEXT_DELETE");
+}
+
+TEST_F(RightButtonTest, TheChosenEntryRuns)
+{
+    EXPECT_EQ(pressOn(tank, idOf(tank, L"MENU_ACTUAL")), 1);
+    EXPECT_EQ(tree->treeControl()->selectedObject(), project) << "the tree was built anew from its root";
+    EXPECT_TRUE(core.script().empty()) << "the menu took its answer";
+}
+
+TEST_F(RightButtonTest, InAProjectTreeWindowThePressTellsTheWindowAndOffersReload)
+{
+    int told = 0;
+    tree->uponPopupMenu([&](zel_TreeView* view) {
+        EXPECT_EQ(view, tree);
+        ++told;
+    });
+    EXPECT_EQ(pressOn(tank), 1);
+    EXPECT_EQ(told, 1);
+    const Keys shown = keys(*tree->popupMenu());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "MENU_RELOAD"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "MENU_ACTUAL"), shown.end());
+}
+
+TEST_F(RightButtonTest, APressDuringADragOrDataModeOnlyEndsIt)
+{
+    for (zel_TreeView::DragState state : {zel_TreeView::Insert, zel_TreeView::CopyDrag, zel_TreeView::MoveDrag,
+                                          zel_TreeView::DataFrom, zel_TreeView::DataTo}) {
+        zel_TreeView::setDragState(state);
+        const auto [x, y] = pointOf(tank);
+        EXPECT_EQ(tree->treeControl()->rightButtonDown(x, y), 1) << state;
+        EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle) << state;
+        EXPECT_EQ(tree->popupMenu(), nullptr) << "no menu in state " << state;
+        EXPECT_EQ(selections, 0);
+    }
+}
+
+TEST_F(RightButtonTest, EmptySpaceGetsNoObjectMenu)
+{
+    EXPECT_EQ(tree->treeControl()->rightButtonDown(200, 590), 1);
+    EXPECT_EQ(tree->popupMenu(), nullptr);
+    EXPECT_EQ(selections, 0);
 }
 
 // ===== whole menus ======================================================================================
