@@ -17,6 +17,7 @@
 #include "ow_WasteBasket.h"
 #include "owu_Pdf.h"
 #include "giu_PopupUtil.h"
+#include "giu_ReportUtil.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_CadDrawing.h"
@@ -38,6 +39,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The report templates' folder of the test program (report_menus_test.cpp):
+// the report menus read one template tree per process, at their first use,
+// so the popup menus' Reports submenus use the same folder.
+namespace reportmenustest {
+const std::string& reportFolder();
+}
 
 namespace zel_TreeView_menus_test_cpp {
 
@@ -136,6 +144,14 @@ protected:
     void SetUp() override
     {
         PopupWorld::SetUp();
+        reports = std::make_unique<dbtest::ScopedEnv>("REPORT_PATH", reportmenustest::reportFolder());
+        {
+            // The folder lies in the scratch folder of the test that made
+            // it: the tree is read while it is there.
+            giu_ReportUtil first;
+            VPopupMenu menu;
+            first.fillReportMenu(nullptr, &menu);
+        }
         dialog = std::make_unique<VDialog>(VFrame{0, 0, 800, 600}, nullptr, L"Tree");
         project->setName(zel_UcString(L"P-100"));
         pipe = named(world("ZEL-PIPE"), L"pipe 1");
@@ -147,6 +163,7 @@ protected:
     {
         table = nullptr;
         dialog.reset();
+        reports.reset();
         giu_GuiContext::instance().setAppMode(0);
         ow_KernelState::instance().setUserAdministration(false);
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
@@ -233,6 +250,7 @@ protected:
         return giu_menuDump(submenu);
     }
 
+    std::unique_ptr<dbtest::ScopedEnv> reports;
     std::unique_ptr<VDialog> dialog;
     zel_TreeView view;
     zel_TableView* table = nullptr;
