@@ -50,9 +50,9 @@ namespace gps = giu_PopupUtil_sections_cpp;
 using Rule = std::function<bool(giu_UserManagement&)>;
 using Command = std::function<void(VMenuItem&)>;
 
-// The object kind codes of the object model.
+// The kind codes of the object model: a plant object, a document group.
 constexpr int kKindWorld = 1;
-constexpr int kKindDocumentSet = 9;
+constexpr int kKindDocumentGroup = 9;
 
 // An entry labelled label whose command runs only while the rule (when
 // given) allows it: now it decides whether the entry is enabled, and at the
@@ -513,7 +513,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                          L"MENUHELP_SEARCH");
         tvm::addKeyEntry(menu, L"MENU_PROPERTYCHECK", object, rights, {}, tvm::run(this, &zel_TreeView::checkProperties));
         if ((isKind<zel_Project>(object) || isKind<ow_Document>(object) ||
-             object->kindCode() == tvm::kKindDocumentSet) &&
+             object->kindCode() == tvm::kKindDocumentGroup) &&
             owu_Pdf::isPdfConfigured())
             tvm::addKeyEntry(menu, L"MENU_CREATEPDF", object, rights, {}, tvm::run(this, &zel_TreeView::createPdf),
                              L"MENUHELP_CREATEPDF");
