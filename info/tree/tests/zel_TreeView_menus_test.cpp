@@ -694,6 +694,20 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     EXPECT_EQ(pipe->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "not below";
 }
 
+TEST_F(TreeMenusTest, TheMenuDescriptionFilesReshapeThePopupMenu)
+{
+    std::filesystem::create_directories(dir.file("cfg"));
+    vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+    vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
+    wintest::writeBytes(dir.file("cfg/tree.mnu"), "Default;ZEL-TANK;HIDE;MENU_CUT;TEXT_DELETE;MENU_SEARCH\n");
+    const Keys tankKeys = popupKeys(tank);
+    for (const char* hidden : {"MENU_CUT", "TEXT_DELETE", "MENU_SEARCH"})
+        EXPECT_EQ(std::find(tankKeys.begin(), tankKeys.end(), hidden), tankKeys.end()) << hidden;
+    EXPECT_EQ(tankKeys[0], "MENU_COPY");
+    const Keys pipeKeys = popupKeys(pipe);
+    EXPECT_EQ(pipeKeys[0], "TEXT_DELETE") << "another type keeps its entries";
+}
+
 TEST_F(TreeMenusTest, TheShownPropertiesEntriesRunAfterTheMenuWasBuilt)
 {
     // The submenu's commands run when the user chooses them, long after
