@@ -263,6 +263,106 @@ public:
 
 
     // --- extra menu and popup menu (zel_TreeView_menus.cpp) ---
+    // The further commands on the current object (assigning owners and
+    // objects, taking over the table's selection, graphics, splitting, the
+    // database tools). Without extra the entries go into menu itself (the
+    // popup menu's call); with extra into submenu, followed by the entries
+    // only the project tree window's Extra menu has. table (may be null) is
+    // the table view whose selection the table entries take over. An entry
+    // that depends on a right or on the session is greyed when refused and
+    // refuses its command when chosen. Nothing for a null view, menu or
+    // object.
+    static void fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu, zel_PropertyObject* object,
+                              bool extra, zel_TableView* table);
+    // The submenu "MENU_REMOVEFROMMAJOR" of the object's owners over
+    // structure and composite links that the user may see (no drawings, no
+    // root projects); an entry's datum indexes the view's owner objects,
+    // which it fills. Left out when there is no such owner.
+    static void addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_PropertyObject* object,
+                                       class giu_UserManagement& rights);
+    // The right button: selects the object under the point and shows its
+    // popup menu (a running drag or data mode is only cancelled; empty
+    // space gets the background menu). False when no menu may be shown for
+    // the object.
+    bool showPopupMenu(int x, int y);
+    int rightButtonDown(int x, int y) override;
+    // The entries of the object's popup menu, in order, on menu.
+    void fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object);
+    // The popup menu of the last right-button press; null when none.
+    VMenu* popupMenu() const { return m_popupMenu; }
+    // The label of the delete entry: "TEXT_DELETE" with the text of the
+    // object's type in the place of its first "%s"; empty for a transient
+    // object, which gets no delete entry.
+    static vc_String deleteEntryLabel(zel_PropertyObject* object);
+    // The project tree window's part of a right-button press (it drops its
+    // pending wire or cable pick); a view with this hook lies in a project
+    // tree window, whose reload entry it shows.
+    void uponPopupMenu(std::function<void(zel_TreeView*)> hook) { m_popupHook = std::move(hook); }
+    bool inProjectTreeWindow() const { return static_cast<bool>(m_popupHook); }
+    const vc_Collection<zel_PropertyObject>& ownerObjects() const { return m_ownerObjects; }
+
+    // The commands of the extra menu and the popup menu; each works on the
+    // selected object.
+    void assignOwnerByTree();
+    void addTableSelection();
+    void mergeTableSelection();
+    void assignObjects();
+    void addGraphic();
+    void checkProperties();
+    void removeUnusedGraphics();
+    void removeUnusedLoopDiagrams();
+    void removeSapProperties();
+    void editFonts();
+    void editPdfConfig();
+    void editContextConfig();
+    void startCvc();
+    void editUnits();
+    void propagateConnectionPoint();
+    void splitObjects();
+    void translateObjects();
+    void importDocuments();
+    // "COPYFLAG" = "0" on the object and the objects below it over
+    // structure and composite links; nothing in a read-only session.
+    void resetCopyFlag();
+    void reinitProjectDatabase();
+    // Removes "P_automerge" from the project and its objects; nothing in a
+    // read-only session or without the right.
+    void removeAutomerge();
+    void showVisibility();
+    void connectWire();
+    void changeWire();
+    void disconnectWire();
+    void connectCable();
+    void changeCable();
+    void disconnectCable();
+    void createPdf();
+    void exportNeutralDrawing();
+    void calculateLight();
+    void importRolls();
+    // Does nothing: the rolls are updated by their import.
+    void updateRolls();
+
+    // The tree commands the menus bind, until the commands are built
+    // (zel_TreeView_menus_standins.cpp).
+    zel_PropertyObject* selectedObject();
+    void deleteSelected();
+    void cutSelected();
+    bool copySelected(bool allowDrawings);
+    void paste(bool askCount);
+    void removeFromMajor(int entry);
+    bool beginDataFrom();
+    bool beginDataTo();
+    void openSearchWindow();
+    void editTreeLabel();
+    void exportDatabaseStructure();
+    void importDatabaseStructure();
+    void showBackgroundMenu(int x, int y);
+    void refreshFromDatabase(zel_PropertyObject* object);
+
+private:
+    std::function<void(zel_TreeView*)> m_popupHook;
+
+public:
 
 
 

@@ -1,0 +1,61 @@
+// Stand-ins: the tree view's menu commands whose work belongs to commands
+// not built yet (the property check, the merge and graphic dialogs, the
+// CAD-side clean-up, the settings dialogs, CVC, the unit table, connection
+// propagation, splitting, translation, document import, the project
+// database's initialisation, the visibility list, wiring, PDF output, the
+// neutral drawing export, light calculation and the roll import), and the
+// tree commands the menus bind until those are built. Their menu entries
+// are offered by their rules; choosing one does nothing yet.
+#include "zel_TreeView.h"
+
+#include "zel_TreeControl.h"
+
+void zel_TreeView::assignOwnerByTree() {}
+void zel_TreeView::addTableSelection() {}
+void zel_TreeView::mergeTableSelection() {}
+void zel_TreeView::assignObjects() {}
+void zel_TreeView::addGraphic() {}
+void zel_TreeView::checkProperties() {}
+void zel_TreeView::removeUnusedGraphics() {}
+void zel_TreeView::removeUnusedLoopDiagrams() {}
+void zel_TreeView::removeSapProperties() {}
+void zel_TreeView::editFonts() {}
+void zel_TreeView::editPdfConfig() {}
+void zel_TreeView::editContextConfig() {}
+void zel_TreeView::startCvc() {}
+void zel_TreeView::editUnits() {}
+void zel_TreeView::propagateConnectionPoint() {}
+void zel_TreeView::splitObjects() {}
+void zel_TreeView::translateObjects() {}
+void zel_TreeView::importDocuments() {}
+void zel_TreeView::reinitProjectDatabase() {}
+void zel_TreeView::showVisibility() {}
+void zel_TreeView::connectWire() {}
+void zel_TreeView::changeWire() {}
+void zel_TreeView::disconnectWire() {}
+void zel_TreeView::connectCable() {}
+void zel_TreeView::changeCable() {}
+void zel_TreeView::disconnectCable() {}
+void zel_TreeView::createPdf() {}
+void zel_TreeView::exportNeutralDrawing() {}
+void zel_TreeView::calculateLight() {}
+void zel_TreeView::importRolls() {}
+
+// The tree commands the menus bind, until the tree commands are built.
+zel_PropertyObject* zel_TreeView::selectedObject()
+{
+    return m_treeControl != nullptr ? m_treeControl->selectedObject() : nullptr;
+}
+void zel_TreeView::deleteSelected() {}
+void zel_TreeView::cutSelected() {}
+bool zel_TreeView::copySelected(bool) { return false; }
+void zel_TreeView::paste(bool) {}
+void zel_TreeView::removeFromMajor(int) {}
+bool zel_TreeView::beginDataFrom() { return false; }
+bool zel_TreeView::beginDataTo() { return false; }
+void zel_TreeView::openSearchWindow() {}
+void zel_TreeView::editTreeLabel() {}
+void zel_TreeView::exportDatabaseStructure() {}
+void zel_TreeView::importDatabaseStructure() {}
+void zel_TreeView::showBackgroundMenu(int, int) {}
+void zel_TreeView::refreshFromDatabase(zel_PropertyObject*) {}
