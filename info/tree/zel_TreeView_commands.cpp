@@ -519,7 +519,8 @@ void zel_TreeView::selectObject(zel_PropertyObject* object)
 
 void zel_TreeView::selectPath(const vc_Collection<zel_PropertyObject>& path)
 {
-    if (m_treeControl == nullptr || path.count() == 0)
+    // A path of one object leads nowhere: nothing is selected.
+    if (m_treeControl == nullptr || path.count() < 2)
         return;
     zel_TreeHandle current = m_treeControl->handleOfObject(path.at(0));
     if (current == 0)
@@ -571,7 +572,7 @@ void zel_TreeView::exportDatabaseStructure()
                                                vc_String(L"Exportfile (*.txt)|*.txt|*.*|*.*||"), path))
         return;
     if (!cm_ExportDBStructure::exportStructure(path))
-        ztc::printKey(L"TREE_DBSTRUCT_NOTWRITTEN");
+        ztc::printKey(L"TEXT_DBSTRUCT_NOTWRITTEN");
 }
 
 void zel_TreeView::importDatabaseStructure()
@@ -581,7 +582,7 @@ void zel_TreeView::importDatabaseStructure()
     // The import replaces the whole database network: an administrator's work.
     const ow_UserManager* users = ow_UserManager::instance();
     if (ztc::readOnly() || users == nullptr || users->isAdministrator() == 0) {
-        ztc::printKey(L"INFO_USERMENU_NOADMINRIGHTS");
+        ztc::printKey(L"TEXT_DBSTRUCT_NORIGHT");
         return;
     }
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
@@ -592,7 +593,7 @@ void zel_TreeView::importDatabaseStructure()
                                                vc_String(L"Importfile (*.txt)|*.txt|*.*|*.*||"), path))
         return;
     if (!cm_ExportDBStructure::importStructure(path))
-        ztc::printKey(L"TREE_DBSTRUCT_NOTREAD");
+        ztc::printKey(L"TEXT_DBSTRUCT_NOTREAD");
 }
 
 // ===== resynchronisation and deep deletion =====

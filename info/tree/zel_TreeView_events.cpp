@@ -669,7 +669,7 @@ bool zel_TreeView::confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>&
     if (view == nullptr)
         return true;
     const int answer = view->askWithButtons(true, zte::text(L"TITLE_COPYSTRUCTURE").asWChar(),
-                                            zte::text(L"TEXT_YES").asWChar(), zte::text(L"TEXT_NO").asWChar(),
+                                            zte::text(L"TEXT_YESCOPY").asWChar(), zte::text(L"TEXT_NOCOPY").asWChar(),
                                             zte::text(L"TEXT_CANCEL").asWChar(),
                                             zte::text(L"YESNO_COPYOBJSQUEST").asWChar());
     if (answer == 1)

@@ -6,6 +6,8 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "cm_ExportDBStructure.h"
 #include "ow_Database.h"
