@@ -63,6 +63,18 @@ void printMessage(const wchar_t* key)
         errors->showMessage(text(key).asWChar());
 }
 
+// The question before data go to an object of another type. The error
+// manager answers every question with no, so the main view asks when there
+// is one: otherwise such a transfer could never be made.
+bool confirmOtherType()
+{
+    const vc_String question = text(L"YESNO_SETINSTANCE_DIFFERENTTYPES");
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        return view->askYesNoDefaultNo(L"", question.asWChar());
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    return errors != nullptr && errors->askYesNo(zel_UcString(question.asWChar()));
+}
+
 bool isWorldObject(zel_PropertyObject* object) { return dynamic_cast<zel_WorldObject*>(object) != nullptr; }
 
 bool typeIs(zel_PropertyObject* object, const char* type) { return object->type() == zel_String(type); }
@@ -336,12 +348,8 @@ bool zel_TreeView::drop(int x, int y)
 
     zel_PropertyObject* transfer = giu_GuiContext::instance().transferSource();
     if (target != nullptr && transfer != nullptr && (state == DataFrom || state == DataTo)) {
-        if (!(target->type() == transfer->type())) {
-            zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
-            if (errors == nullptr ||
-                !errors->askYesNo(zel_UcString(zte::text(L"YESNO_SETINSTANCE_DIFFERENTTYPES").asWChar())))
-                return false;
-        }
+        if (!(target->type() == transfer->type()) && !zte::confirmOtherType())
+            return false;
         if (state == DataTo) {
             cmd_DataFromTo().takeData(transfer, target);
         } else {

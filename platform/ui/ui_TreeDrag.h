@@ -10,6 +10,7 @@
 #include "kit_Object.h"
 #include "kit_Window.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,12 +31,22 @@ inline std::wstring windowCursor(Handle window)
     return found == windowCursors().end() ? std::wstring() : found->second;
 }
 
+// Told of every cursor set on a window (a presenter shows it); none by default.
+using WindowCursorListener = std::function<void(Handle window, const std::wstring& name)>;
+inline WindowCursorListener& windowCursorListener()
+{
+    static WindowCursorListener listener;
+    return listener;
+}
+
 inline void setWindowCursor(Handle window, const std::wstring& name)
 {
     if (name.empty())
         windowCursors().erase(window);
     else
         windowCursors()[window] = name;
+    if (windowCursorListener())
+        windowCursorListener()(window, name);
 }
 
 }  // namespace ui
