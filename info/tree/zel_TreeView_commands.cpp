@@ -140,6 +140,14 @@ bool deleteWithRights(vc_Collection<zel_PropertyObject>& objects)
     return false;
 }
 
+// The file selection of the structure file, in open or save mode.
+bool chooseStructureFile(bool open, vc_String& path)
+{
+    return giu_GuiContext::instance().chooseFile(
+        open, text(L"TEXT_OPENEXPORTDATEI"), zel_TreeView::structureFileDefault(),
+        vc_String(open ? L"Importfile (*.txt)|*.txt|*.*|*.*||" : L"Exportfile (*.txt)|*.txt|*.*|*.*||"), path);
+}
+
 }  // namespace zel_TreeView_commands_cpp
 
 namespace ztc = zel_TreeView_commands_cpp;
@@ -568,8 +576,7 @@ vc_String zel_TreeView::structureFileDefault()
 void zel_TreeView::exportDatabaseStructure()
 {
     vc_String path;
-    if (!giu_GuiContext::instance().chooseFile(false, ztc::text(L"TEXT_OPENEXPORTDATEI"), structureFileDefault(),
-                                               vc_String(L"Exportfile (*.txt)|*.txt|*.*|*.*||"), path))
+    if (!ztc::chooseStructureFile(false, path))
         return;
     if (!cm_ExportDBStructure::exportStructure(path))
         ztc::printKey(L"TEXT_DBSTRUCT_NOTWRITTEN");
@@ -589,8 +596,7 @@ void zel_TreeView::importDatabaseStructure()
     if (view == nullptr || !view->askYesNoDefaultNo(L"", ztc::text(L"YESNO_DB_STRUCTIMPORT").asWChar()))
         return;
     vc_String path;
-    if (!giu_GuiContext::instance().chooseFile(true, ztc::text(L"TEXT_OPENEXPORTDATEI"), structureFileDefault(),
-                                               vc_String(L"Importfile (*.txt)|*.txt|*.*|*.*||"), path))
+    if (!ztc::chooseStructureFile(true, path))
         return;
     if (!cm_ExportDBStructure::importStructure(path))
         ztc::printKey(L"TEXT_DBSTRUCT_NOTREAD");
