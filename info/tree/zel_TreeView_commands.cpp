@@ -274,7 +274,8 @@ void zel_TreeView::paste(bool askCount)
     }
     for (int i = 0; i < count; ++i) {
         vc_Collection<zel_PropertyObject> pasted;
-        if (!clipBoards->paste(ztc::userName(), target, pasted) || pasted.count() == 0)
+        // The clipboard answers false when nothing could be pasted.
+        if (!clipBoards->paste(ztc::userName(), target, pasted))
             break;
     }
     invalidate();
@@ -292,16 +293,26 @@ void zel_TreeView::removeFromMajor(int entry)
         return;
     if (ztc::typeIs(major, "VCS-DGRP") && !giu_DocumentUtil().checkDocumentsReadIn(object, false, true))
         return;
+    // Each link on its own: a link that is not there stops none of the others.
+    const auto remove = [major](zel_PropertyObject* sub, int kind) {
+        try {
+            major->removeSubObject(sub, kind);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
+        }
+    };
+    // The parts are read before the links change: the object's own walk
+    // answers after the major object has let go of it.
+    vc_Collection<zel_PropertyObject> parts;
     try {
-        major->removeSubObject(object, ow_LinkKind::STRUCTURE);
-        major->removeSubObject(object, ow_LinkKind::COMPOSITE);
-        vc_Collection<zel_PropertyObject> parts;
-        object->collectSubObjects(parts, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t i = 0; i < parts.count(); ++i)
-            major->removeSubObject(parts.at(i), ow_LinkKind::STRUCTURE);
+        object->collectSubObjectsBySpec(parts, ow_LinkKind::COMPOSITE, zel_TokenString(), zel_TokenString());
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
     }
+    remove(object, ow_LinkKind::STRUCTURE);
+    remove(object, ow_LinkKind::COMPOSITE);
+    for (std::uint32_t i = 0; i < parts.count(); ++i)
+        remove(parts.at(i), ow_LinkKind::STRUCTURE);
 }
 
 // ===== insert mode and data transfer =====

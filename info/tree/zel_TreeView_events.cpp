@@ -465,8 +465,7 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
         bool ok = false;
         if (clipBoards != nullptr) {
             ok = clipBoards->copyAndPaste(user, toPaste, target, pasted, options,
-                                          linkKind == unsigned(ow_LinkKind::COMPOSITE), nullptr) &&
-                 pasted.count() > 0;
+                                          linkKind == unsigned(ow_LinkKind::COMPOSITE), nullptr);
         }
         if (!ok) {
             if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
@@ -474,7 +473,7 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
             break;
         }
         giu_SpecialLink special;
-        if (special.isSpecialLink(target, pasted.at(0))) {
+        if (pasted.count() > 0 && special.isSpecialLink(target, pasted.at(0))) {
             special.linkSpecial(target, pasted.at(0));
             if (m_tableRefill)
                 m_tableRefill(this);
