@@ -635,9 +635,11 @@ void zel_TreeView::resyncKeepSelection()
     zel_TreeItem* rootItem = m_treeControl->firstItemOf(m_rootObject);
     if (rootItem == nullptr)
         return;
-    vc_Collection<zel_PropertyObject> shown;
-    syncChildren(shown, rootItem);
-    if (noted != nullptr && (noted == m_rootObject || shown.indexOf(noted) >= 0))
+    vc_Collection<zel_PropertyObject> work;
+    syncChildren(work, rootItem);
+    // The selection comes back only while its object is still shown.
+    if (noted != nullptr && m_treeControl->handleOfObject(noted) != 0 &&
+        m_treeControl->itemOfHandle(keptSelection()) != nullptr)
         m_treeControl->selectHandle(keptSelection());
     keptSelection() = 0;
 }

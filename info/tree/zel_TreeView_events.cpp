@@ -171,7 +171,7 @@ bool zel_TreeView::resized(int width, int height)
 {
     if (m_treeControl != nullptr) {
         VView::sizeChanged(width, height);
-        m_treeControl->move(VFrame(0, 0, width, height));
+        m_treeControl->move(VFrame{0, 0, width, height});
     }
     return false;
 }

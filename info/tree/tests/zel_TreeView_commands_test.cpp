@@ -287,6 +287,23 @@ TEST_F(TreeCommands, RemoveFromMajorLetsGoOfTheObjectAndItsParts)
     EXPECT_TRUE(holds(unit1, pipe1, ow_LinkKind::STRUCTURE));
 }
 
+TEST_F(TreeCommands, ResyncKeepsTheSelectionWhileItsObjectIsShown)
+{
+    zel_TreeView* view = selecting(pipe2);
+    hold(unit1, instrument2, ow_LinkKind::STRUCTURE);
+    view->objectNotification(unit1, 2);
+    EXPECT_EQ(view->selectedObject(), pipe2);
+    EXPECT_NE(view->treeControl()->handleOfObject(instrument2), 0u) << "the new link is shown";
+
+    zel_TreeControl& control = *view->treeControl();
+    const zel_TreeHandle underUnit = control.handleOfObject(pipe2);
+    ASSERT_EQ(unit1->removeSubObject(pipe2, ow_LinkKind::STRUCTURE), 1);
+    view->objectNotification(unit1, 3);
+    EXPECT_EQ(control.itemOfHandle(underUnit), nullptr) << "the node under Unit 1 went";
+    EXPECT_NE(control.selectedHandle(), underUnit);
+    EXPECT_NE(control.parentHandle(control.handleOfObject(pipe2)), control.handleOfObject(unit1));
+}
+
 // The import replaces the whole database network; it once needed no right.
 TEST_F(TreeCommands, OnlyAnAdministratorMayImportTheStructure)
 {
