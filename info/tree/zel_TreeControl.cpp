@@ -361,9 +361,10 @@ zel_PropertyObject* zel_TreeControl::objectOfHandle(zel_TreeHandle handle)
     zel_TreeItem* item = itemOfHandle(handle);
     if (item == nullptr || item->object == nullptr)
         return nullptr;
-    // The object may have gone since the node was made (deleted, released
-    // from the cache): only a live object of the session is handed out.
-    if (!theDatabase().isValidObject(item->object, true))
+    // The object may have gone since the node was made (released from the
+    // cache, its database left): only a live object of the session is
+    // handed out. An object with the deleted mark can still be read.
+    if (!theDatabase().isValidObject(item->object, false))
         return nullptr;
     return item->object;
 }
