@@ -323,6 +323,11 @@ private:
     std::function<void(zel_TreeView*, zel_PropertyObject*)> m_cadPick;
     bool m_passingTab = false;
     bool m_passingShiftTab = false;
+    // The owner of the info line that m_infoLine shows (deleted with the view).
+    struct InfoLineDeleter {
+        void operator()(zel_InfoLine* line) const;
+    };
+    std::unique_ptr<zel_InfoLine, InfoLineDeleter> m_infoLineHolder;
 
 public:
 

@@ -160,9 +160,11 @@ int zel_TreeView::keyPress(int key) { return onCharacter(key) ? 1 : 0; }
 int zel_TreeView::focusLost() { return 1; }
 int zel_TreeView::sizeChanged(int width, int height) { return resized(width, height) ? 1 : 0; }
 
+void zel_TreeView::InfoLineDeleter::operator()(zel_InfoLine* line) const { delete line; }
+
 bool zel_TreeView::onMouseLeave()
 {
-    delete m_infoLine;
+    m_infoLineHolder.reset();
     m_infoLine = nullptr;
     return true;
 }
@@ -270,8 +272,10 @@ bool zel_TreeView::dragFeedback(int x, int y, bool buttonHeld)
         return true;
     if (draggedObject != nullptr && (state == Insert || state == CopyDrag || state == MoveDrag)) {
         m_treeControl->selectHandle(handle);
-        if (m_infoLine == nullptr)
-            m_infoLine = new zel_InfoLine(this);
+        if (m_infoLine == nullptr) {
+            m_infoLineHolder.reset(new zel_InfoLine(this));
+            m_infoLine = m_infoLineHolder.get();
+        }
         const std::pair<int, int> screen = ui::Core::instance().clientToScreen(this->handle(), x, y);
         m_infoLine->showText(vc_String(draggedObject->name().asWChar()), screen.first + 15, screen.second + 15,
                              zel_InfoLine::Normal);
