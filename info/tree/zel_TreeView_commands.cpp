@@ -62,8 +62,8 @@ bool isExactly(zel_PropertyObject* object)
 
 bool isNetworkEntry(zel_PropertyObject* object) { return dynamic_cast<ow_DbNetwork*>(object) != nullptr; }
 
-// A tree definition as the spec of the object walks.
-zel_TokenString specOf(const zel_UcTokenString& definition)
+// A tree definition as the words that steer the object walks.
+zel_TokenString walkOf(const zel_UcTokenString& definition)
 {
     return zel_TokenString(vc_String(definition.asWChar()).asChar(), ";");
 }
@@ -335,7 +335,7 @@ void zel_TreeView::insertUnderStructure(int mode)
     pickObjectsToInsert(vc_String(), mode);
 }
 
-void zel_TreeView::pickObjectsToInsert(const vc_String& spec, int mode)
+void zel_TreeView::pickObjectsToInsert(const vc_String& choice, int mode)
 {
     if (ztc::readOnly())
         return;
@@ -347,7 +347,7 @@ void zel_TreeView::pickObjectsToInsert(const vc_String& spec, int mode)
         return;  // no object manager to choose from
     clearInsertList();
     if (objectPicker())
-        objectPicker()(m_insertList, spec, mode);
+        objectPicker()(m_insertList, choice, mode);
     if (m_insertList.count() > 0) {
         m_insertIndex = 0;
         draggedObject = m_insertList.at(0);
@@ -412,7 +412,7 @@ void zel_TreeView::search(const vc_String& searchText, bool matchOption)
         ztc::Busy busy;
         if (found.count() == 0) {
             try {
-                m_rootObject->collectObjectsBySpec(found, ztc::specOf(m_definition), 0);
+                m_rootObject->collectObjectsBySpec(found, ztc::walkOf(m_definition), 0);
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
             }
@@ -442,12 +442,12 @@ void zel_TreeView::showFound(zel_PropertyObject* object, zel_PropertyObject* pre
     if (m_treeControl == nullptr)
         return;
     if (m_treeControl->selectObject(object) == 0) {
-        zel_UcTokenString spec(m_definition);
-        if (spec.delWord(1))
-            spec.insWord(1, zel_UcString(L"MAJOR"));
+        zel_UcTokenString upwards(m_definition);
+        if (upwards.delWord(1))
+            upwards.insWord(1, zel_UcString(L"MAJOR"));
         vc_Collection<zel_PropertyObject> majors;
         try {
-            object->collectObjectsBySpec(majors, ztc::specOf(spec), 0);
+            object->collectObjectsBySpec(majors, ztc::walkOf(upwards), 0);
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
         }

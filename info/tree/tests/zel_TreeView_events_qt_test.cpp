@@ -12,6 +12,7 @@
 #include "zel_TreeView.h"
 
 #include <QCursor>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,29 @@ TEST_F(DragCursorQtTest, EachDragCursorIsTheQtShapeThatSaysTheSame)
         view->setDragCursor(vc_String());
         EXPECT_FALSE(widget->testAttribute(Qt::WA_SetCursor));
         EXPECT_TRUE(ui::windowCursor(view->handle()).empty());
+    }
+    core.setPresenter(nullptr);
+}
+
+// A drag's moves read the left button and Ctrl from the core: the mouse
+// events of the screen set them.
+TEST_F(DragCursorQtTest, TheMouseEventsGiveTheButtonAndTheModifiers)
+{
+    infotest::qtApplication();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    {
+        VDialog host(VFrame{0, 0, 300, 400}, nullptr, std::wstring(L"Trees"));
+        auto* view = new zel_TreeView(VFrame{0, 0, 300, 400}, &host, nullptr, nullptr);
+        host.show();
+        QWidget* widget = presenter.widget(view->handle());
+        ASSERT_NE(widget, nullptr);
+        QTest::mousePress(widget, Qt::LeftButton, Qt::ControlModifier, QPoint(40, 40));
+        EXPECT_TRUE(core.keyDown(ui::kKeyLeftButton));
+        EXPECT_TRUE(core.keyDown(ui::kKeyControl));
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(80, 90));
+        EXPECT_FALSE(core.keyDown(ui::kKeyLeftButton));
+        EXPECT_FALSE(core.keyDown(ui::kKeyControl));
     }
     core.setPresenter(nullptr);
 }
