@@ -349,7 +349,7 @@ public:
     void removeFromMajor(int entry);
     // Insert mode: the objects chosen through the object picker, placed one
     // by one with clicks.
-    void pickObjectsToInsert(const vc_String& spec, int mode);
+    void pickObjectsToInsert(const vc_String& choice, int mode);
     void insertUnderProject(int mode);
     void insertUnderStructure(int mode);
     void insertNewObject();
