@@ -83,6 +83,8 @@ protected:
             ownClipBoards = true;
         }
         giu_GuiContext::instance().setMainView(&mainView);
+        // Shown, so that the core hands the views the user's input.
+        host->show();
     }
     void TearDown() override
     {
@@ -123,24 +125,24 @@ protected:
         for (int key : keys)
             ui::Core::instance().setKeyDown(key, down);
     }
-    // The mouse: press on an object, move to another with the button held
-    // (first a few pixels beside the press), release there.
+    // The mouse on the tree control, as the core delivers it: press on an
+    // object, move to another with the button held, release there.
     void press(zel_TreeView* view, zel_PropertyObject* object)
     {
         const auto at = pointOf(view, object);
         holdKeys({kLeftButton});
-        view->leftButtonDown(at.first, at.second);
+        EXPECT_TRUE(ui::Core::instance().leftButtonDown(view->treeControl()->handle(), at.first, at.second));
     }
     void moveTo(zel_TreeView* view, zel_PropertyObject* object)
     {
         const auto at = pointOf(view, object);
-        view->mouseMove(at.first, at.second);
+        EXPECT_TRUE(ui::Core::instance().mouseMove(view->treeControl()->handle(), at.first, at.second));
     }
     void release(zel_TreeView* view, zel_PropertyObject* object)
     {
         const auto at = pointOf(view, object);
         holdKeys({kLeftButton}, false);
-        view->leftButtonUp(at.first, at.second);
+        EXPECT_TRUE(ui::Core::instance().leftButtonUp(view->treeControl()->handle(), at.first, at.second));
     }
     void dragAndDrop(zel_TreeView* view, zel_PropertyObject* from, zel_PropertyObject* to)
     {
