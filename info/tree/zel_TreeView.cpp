@@ -564,20 +564,23 @@ void zel_TreeView::refreshTree()
     m_treeControl->resetViewStrings();
     VNotifier& notifier = VNotifier::instance();
     notifier.beginBusy();
-    ow_KernelState::instance().countRefresh(true);
     try {
+        const zel_TreeControl::ViewRefreshScope refresh;
         vc_Collection<zel_PropertyObject> work;
         syncChildren(work, m_treeControl->firstItemOf(m_rootObject));
         refreshChildren(m_rootObject);
         if (m_treeControl != nullptr)
             m_treeControl->selectObject(m_rootObject);
     } catch (...) {
-        ow_KernelState::instance().countRefresh(false);
         notifier.endBusy();
         throw;
     }
-    ow_KernelState::instance().countRefresh(false);
     notifier.endBusy();
+}
+
+void zel_TreeView::reloadFromMenu(VMenuItem&)
+{
+    buildTree(1);
 }
 
 // ===== the drop rule =====
@@ -791,9 +794,5 @@ void zel_TreeView::showStatusText(const zel_UcString& text)
 
 void zel_TreeView::reportSyncFailure(int line, const std::exception* error)
 {
-    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
-    if (const auto* database = dynamic_cast<const PError*>(error))
-        reportObjectDatabaseError(key, *database, nullptr, 2, zel_TreeView_cpp::kUnit, line);
-    else
-        reportObjectError(key, nullptr, 2, zel_TreeView_cpp::kUnit, line);
+    zel_TreeControl::reportAccessFailure(zel_TreeView_cpp::kUnit, line, error);
 }

@@ -209,8 +209,8 @@ private:
 // The view: it asks the store to make the texts in view before it paints.
 class TreeWidget : public QTreeView {
 public:
-    TreeWidget(ui::Core& core, ui::Handle window, QWidget* parent)
-        : QTreeView(parent), m_core(core), m_window(window), m_model(new TreeModel(this))
+    TreeWidget(ui::Handle window, QWidget* parent)
+        : QTreeView(parent), m_window(window), m_model(new TreeModel(this))
     {
         setHeaderHidden(true);
         setUniformRowHeights(true);
@@ -287,7 +287,6 @@ protected:
     }
 
 private:
-    ui::Core& m_core;
     ui::Handle m_window;
     TreeModel* m_model;
     bool m_painting = false;
@@ -297,9 +296,9 @@ private:
 
 namespace ui {
 
-QWidget* makeTree(Core& core, Handle window, QWidget* parent)
+QWidget* makeTree(Core&, Handle window, QWidget* parent)
 {
-    return new ui_QtTree_cpp::TreeWidget(core, window, parent);
+    return new ui_QtTree_cpp::TreeWidget(window, parent);
 }
 
 void attachTree(Handle, QWidget* shown)
