@@ -255,10 +255,149 @@ protected:
 
 public:
     // --- drag feedback, drop and keys (zel_TreeView_events.cpp) ---
+    // The kit's events, handed on to the operations below (a mouse move
+    // reads the left button's state from the core's keyboard state).
+    int leftButtonDoubleClick(int x, int y) override;
+    int leftButtonDown(int x, int y) override;
+    int leftButtonUp(int x, int y) override;
+    int mouseMove(int x, int y) override;
+    int mouseLeave() override;
+    int keyPress(int key) override;
+    int focusLost() override;
+    int sizeChanged(int width, int height) override;
+    // A press: a move drag, or with Ctrl a copy drag (Ctrl+Shift asks for
+    // the number of copies at the drop); nothing in a tree of major objects
+    // or while insert or data-transfer mode runs.
+    bool onDoubleClick(int x, int y);
+    bool beginDrag(int x, int y);
+    // The cursor and the info line while the mouse moves; buttonHeld: the
+    // left button is down.
+    bool dragFeedback(int x, int y, bool buttonHeld);
+    // The release: data transfer, or the copy, insert, link or move of the
+    // dragged object under the object there. A press and release less than
+    // 10 pixels apart is a click, no drop (except in insert mode).
+    bool drop(int x, int y);
+    bool onMouseLeave();
+    // The character keys (virtual key with 0x4000 Shift, 0x2000 Ctrl).
+    bool onCharacter(int key);
+    bool takeFocus();
+    bool resized(int width, int height);
+    // Notices of the start-object dialog: 1 marks the object's items stale,
+    // 2 and 3 resynchronise.
+    virtual void objectNotification(zel_PropertyObject* object, int kind);
+    // The named drag cursor on the control and the view; empty: the arrow.
+    void setDragCursor(const vc_String& name);
+    const vc_String& dragCursorName() const { return m_cursorName; }
+    // The cursor of a drag state over an object that accepts the drop or not.
+    static const wchar_t* dragCursorFor(DragState state, bool accepted, bool component);
+    zel_InfoLine* infoLine() const { return m_infoLine; }
+    const vc_Collection<zel_PropertyObject>& insertList() const { return m_insertList; }
+    int insertIndex() const { return m_insertIndex; }
+    // The copies of a copy drop when the number was asked: 0 when the
+    // question was cancelled, 1 when the answer is 0 or not a number.
+    int askCopyCount();
+    // A whole number at the front of the text (after blanks); 0 for none.
+    static int parseCount(const zel_UcString& answer);
+    // For a construction set with structure sub-objects: whether to copy
+    // them too (appended) or the set alone; false when cancelled.
+    bool confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects);
+    // The holder's parts of the events (the project tree window, the tree
+    // dialog): a wire or cable waiting for its target, a table to refill
+    // after a special link, the tree pane taking the focus, the object of
+    // an Alt+click in drawing mode for the CAD host.
+    void uponConnectionTarget(std::function<void(zel_TreeView*, zel_PropertyObject*)> hook)
+    {
+        m_connectionTarget = std::move(hook);
+    }
+    void uponTableRefill(std::function<void(zel_TreeView*)> hook) { m_tableRefill = std::move(hook); }
+    void uponTreePaneFocus(std::function<void(zel_TreeView*)> hook) { m_treePaneFocus = std::move(hook); }
+    void uponCadPick(std::function<void(zel_TreeView*, zel_PropertyObject*)> hook) { m_cadPick = std::move(hook); }
+
+private:
+    bool pasteCopies(zel_PropertyObject* target, unsigned linkKind, int copies);
+    void moveDropped(zel_PropertyObject* target);
+    static bool mayCopyDatabase(zel_PropertyObject* entry);
+    void copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObject* target);
+    void refreshClickedObject(zel_PropertyObject* object);
+    bool passKeyToParent(int key, bool& guard);
+    void showInsertCandidate();
+    std::function<void(zel_TreeView*, zel_PropertyObject*)> m_connectionTarget;
+    std::function<void(zel_TreeView*)> m_tableRefill;
+    std::function<void(zel_TreeView*)> m_treePaneFocus;
+    std::function<void(zel_TreeView*, zel_PropertyObject*)> m_cadPick;
+    bool m_passingTab = false;
+    bool m_passingShiftTab = false;
+    // The owner of the info line that m_infoLine shows (deleted with the view).
+    struct InfoLineDeleter {
+        void operator()(zel_InfoLine* line) const;
+    };
+    std::unique_ptr<zel_InfoLine, InfoLineDeleter> m_infoLineHolder;
+
+public:
 
 
 
     // --- tree commands (zel_TreeView_commands.cpp) ---
+    // The object of the selected item; null when none or unreadable.
+    zel_PropertyObject* selectedObject();
+    // Nothing in a read-only session or a tree of major objects; the root
+    // and "VCS-SACC" objects are never deleted; refused rights delete nothing.
+    void deleteSelected();
+    void cutSelected();
+    // True when the object went to the clipboard.
+    bool copySelected(bool allowDrawings);
+    // Into the selected object, else the current project; askCount asks how
+    // many times.
+    void paste(bool askCount);
+    // The entry's major object of ownerObjects lets go of the selected object.
+    void removeFromMajor(int entry);
+    // Insert mode: the objects chosen through the object picker, placed one
+    // by one with clicks.
+    void pickObjectsToInsert(const vc_String& choice, int mode);
+    void insertUnderProject(int mode);
+    void insertUnderStructure(int mode);
+    void insertNewObject();
+    // The object manager's choice of objects to insert (the main view's
+    // object manager dialog installs it); false or nothing chosen: no insert.
+    static std::function<bool(vc_Collection<zel_PropertyObject>&, const vc_String&, int)>& objectPicker();
+    // Data-from and data-to mode with the selected object; the holder's answer.
+    bool beginDataFrom();
+    bool beginDataTo();
+    void uponDataTransferBegun(std::function<bool(zel_TreeView*, bool from)> hook) { m_transferBegun = std::move(hook); }
+    // The next object after the search position whose tree text matches the
+    // text with "*" added at an end that has no wildcard.
+    void search(const vc_String& searchText, bool matchOption);
+    static vc_String searchPattern(const vc_String& searchText);
+    void searchAgain();
+    void searchFromWindow();
+    void openSearchWindow();
+    static void toggleBackwardSearch();
+    void showObject(zel_PropertyObject* object);
+    void selectObject(zel_PropertyObject* object);
+    // Selects the last object of the path when every level is shown below
+    // the previous one; nothing otherwise.
+    void selectPath(const vc_Collection<zel_PropertyObject>& path);
+    void expandAllItems();
+    void expandSelected();
+    void collapseSelected();
+    // The structure of the database network to and from a file the user
+    // chooses ("voskare_dbstruct.txt" in the root path by default); the
+    // import is for administrators only.
+    void exportDatabaseStructure();
+    void importDatabaseStructure();
+    static vc_String structureFileDefault();
+    // The items under the root brought in step, the selection kept.
+    void resyncKeepSelection();
+    // Deletes the structure sub-objects below the object, deepest first.
+    void deleteStructureSubObjects(zel_PropertyObject* object);
+
+private:
+    bool majorTreeRefuses();
+    bool beginDataTransfer(bool from);
+    void showFound(zel_PropertyObject* object, zel_PropertyObject* previous);
+    std::function<bool(zel_TreeView*, bool)> m_transferBegun;
+
+public:
 
 
 

@@ -1,6 +1,7 @@
 #include "ui_QtPresenter.h"
 #include "ui_QtRows.h"
 #include "ui_QtTree.h"
+#include "ui_QtTreeDrag.h"
 
 #include "ui_Core.h"
 #include "ui_QtTipWindow.h"
@@ -271,6 +272,7 @@ public:
             return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            noteMouseState(core, *mouse);
             const QPoint at = mouse->position().toPoint();
             const QPoint global = mouse->globalPosition().toPoint();
             core.setCursorPosition(global.x(), global.y());
@@ -286,6 +288,7 @@ public:
             // The innermost kit window under the mouse takes the move; its
             // containers see the event again when it passes on.
             auto* mouse = static_cast<QMouseEvent*>(event);
+            noteMouseState(core, *mouse);
             const QPoint at = mouse->position().toPoint();
             for (QWidget* inner = widget->childAt(at); inner != nullptr && inner != widget; inner = inner->parentWidget())
                 if (inner->property("kitHandle").toUInt() != 0)
@@ -304,6 +307,7 @@ public:
         }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            noteMouseState(core, *mouse);
             const QPoint at = mouse->position().toPoint();
             if (mouse->button() == Qt::LeftButton)
                 core.leftButtonUp(window, at.x(), at.y());

@@ -1,0 +1,332 @@
+// The tree view's events on the tree world, as scripted sequences of mouse
+// and key events per drag state: move and copy drags with their cursors and
+// info line, drops that link, copy or are refused, insert mode with Tab,
+// data-from and data-to clicks, the click threshold, double clicks, and
+// the read-only session and missing rights.
+
+#include "tree_events_support.h"
+
+#include "ui_TreeDrag.h"
+#include "zel_InfoLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zel_TreeView_events_test_cpp {
+
+using treeevents::EventWorld;
+using treeevents::kLeftButton;
+using treeevents::kLinked;
+
+std::wstring cursorOf(zel_TreeView* view) { return ui::windowCursor(view->handle()); }
+
+using DragEvents = EventWorld;
+
+TEST_F(DragEvents, APlainPressStartsAMoveDragAndANearMoveShowsNothing)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    press(view, pipe1);
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::MoveDrag);
+    EXPECT_EQ(zel_TreeView::draggedObject, pipe1);
+
+    // Two pixels from the press: no feedback yet.
+    const auto at = pointOf(view, pipe1);
+    view->mouseMove(at.first + 2, at.second);
+    EXPECT_EQ(view->infoLine(), nullptr);
+    EXPECT_TRUE(cursorOf(view).empty());
+
+    moveTo(view, unit2);
+    ASSERT_NE(view->infoLine(), nullptr);
+    const bool component = unit2->kindCode() == 2 && pipe1->kindCode() == 2;
+    EXPECT_EQ(cursorOf(view),
+              zel_TreeView::dragCursorFor(zel_TreeView::MoveDrag, view->linkKindForDrop(unit2, pipe1) != 0, component));
+    EXPECT_EQ(view->dragCursorName().wstr(), cursorOf(view));
+}
+
+TEST_F(DragEvents, CtrlTogglesBetweenCopyAndMoveWhileTheButtonIsHeld)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    holdKeys({ui::kKeyControl, ui::kKeyShift});
+    press(view, pipe1);
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::CopyDrag);
+    EXPECT_TRUE(view->askCount());
+    holdKeys({ui::kKeyShift}, false);
+
+    struct Step {
+        bool ctrl;
+        zel_TreeView::DragState state;
+    };
+    for (const Step& step : {Step{false, zel_TreeView::MoveDrag}, Step{true, zel_TreeView::CopyDrag},
+                             Step{false, zel_TreeView::MoveDrag}}) {
+        holdKeys({ui::kKeyControl}, step.ctrl);
+        moveTo(view, unit2);
+        EXPECT_EQ(zel_TreeView::dragState(), step.state) << step.ctrl;
+        const bool accepted = view->linkKindForDrop(unit2, pipe1) != 0;
+        const bool component = unit2->kindCode() == 2 && pipe1->kindCode() == 2;
+        EXPECT_EQ(cursorOf(view), zel_TreeView::dragCursorFor(step.state, accepted, component)) << step.ctrl;
+    }
+}
+
+TEST_F(DragEvents, AMoveWithoutTheButtonEndsTheDrag)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    press(view, pipe1);
+    moveTo(view, unit2);
+    holdKeys({kLeftButton}, false);
+    moveTo(view, area2);
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+    EXPECT_TRUE(cursorOf(view).empty());
+    ASSERT_NE(view->infoLine(), nullptr);
+    EXPECT_TRUE(view->infoLine()->isHidden());
+    view->mouseLeave();
+    EXPECT_EQ(view->infoLine(), nullptr);
+}
+
+TEST_F(DragEvents, TheCursorTable)
+{
+    using S = zel_TreeView::DragState;
+    struct Case {
+        S state;
+        bool accepted;
+        bool component;
+        const wchar_t* cursor;
+    };
+    const Case cases[] = {
+        {S::CopyDrag, true, true, L"OKCOPYCURSORCOMPONENT"}, {S::CopyDrag, true, false, L"OKCOPYCURSOR"},
+        {S::Insert, true, true, L"INSERTOKCOMPONENT"},       {S::Insert, true, false, L"INSERTOK"},
+        {S::MoveDrag, true, true, L"MOVEOKCOMPONENT"},       {S::MoveDrag, true, false, L"MOVEOK"},
+        {S::Idle, true, false, L"OKCURSOR"},                 {S::CopyDrag, false, true, L"STOPCOPYCURSOR"},
+        {S::Insert, false, false, L"INSERTSTOP"},            {S::MoveDrag, false, true, L"MOVESTOP"},
+        {S::DataTo, false, false, L"STOPCURSOR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(zel_TreeView::dragCursorFor(c.state, c.accepted, c.component), c.cursor) << c.cursor;
+}
+
+TEST_F(DragEvents, AMoveDropLinksTheObjectUnderTheTarget)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    ASSERT_FALSE(holds(area1, instrument1, kLinked));
+    dragAndDrop(view, instrument1, area1);
+    EXPECT_TRUE(holds(area1, instrument1, kLinked));
+    EXPECT_TRUE(holds(area2, instrument1, ow_LinkKind::STRUCTURE)) << "a drop links; it does not take the object away";
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+    EXPECT_TRUE(cursorOf(view).empty());
+}
+
+TEST_F(DragEvents, DropsThatDoNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(zel_TreeView*)> run;
+    };
+    const std::vector<Case> cases = {
+        {"press and release in one place",
+         [&](zel_TreeView* view) {
+             press(view, pipe1);
+             release(view, pipe1);
+         }},
+        {"dropped on itself",
+         [&](zel_TreeView* view) {
+             press(view, pipe1);
+             moveTo(view, unit2);
+             release(view, pipe1);
+         }},
+        {"release after a double click",
+         [&](zel_TreeView* view) {
+             press(view, pipe1);
+             moveTo(view, unit2);
+             const auto at = pointOf(view, pipe1);
+             view->leftButtonDoubleClick(at.first, at.second);
+             release(view, unit2);
+         }},
+        {"read-only session",
+         [&](zel_TreeView* view) {
+             ow_KernelState::instance().setReadOnly(true);
+             dragAndDrop(view, pipe1, unit2);
+         }},
+        {"a tree of major objects",
+         [&](zel_TreeView*) {
+             zel_TreeView* major = buildView(treetest::kMajorTree, 3, pipe1);
+             press(major, pipe1);
+             EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+         }},
+    };
+    for (const Case& c : cases) {
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        const int before = subCount(unit2, kLinked);
+        c.run(view);
+        EXPECT_EQ(subCount(unit2, kLinked), before) << c.what;
+        EXPECT_FALSE(holds(unit2, pipe1, kLinked)) << c.what;
+        ow_KernelState::instance().setReadOnly(false);
+        zel_TreeView::setDragState(zel_TreeView::Idle);
+        holdKeys({kLeftButton}, false);
+    }
+}
+
+TEST_F(DragEvents, WithoutTheLinkRightTheMoveWarnsAndTheDropIsRefused)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    refuseTypeRights();
+    press(view, pipe1);
+    moveTo(view, unit2);
+    EXPECT_TRUE(shown(L"SYSWARNING_NO_CREATE_RIGHT"));
+    EXPECT_EQ(cursorOf(view), L"MOVESTOP");
+    release(view, unit2);
+    EXPECT_FALSE(holds(unit2, pipe1, kLinked));
+}
+
+// Without an object manager the drop once linked by structure without any
+// rights test: the rights hold there too.
+TEST_F(DragEvents, WithoutAnObjectManagerTheDropStillTestsTheLinkRight)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    refuseTypeRights();
+    holdKeys({ui::kKeyControl});
+    const int before = subCount(unit2, kLinked);
+    dragAndDrop(view, pipe1, unit2);
+    ow_GlobalContext::instance().setObjectManager(objects);
+    EXPECT_EQ(subCount(unit2, kLinked), before);
+    EXPECT_TRUE(shown(L"SYSWARNING_NO_CREATE_RIGHT"));
+}
+
+TEST_F(DragEvents, ACopyDropPastesCopiesAsManyAsAnswered)
+{
+    struct Case {
+        std::vector<std::wstring> answers;  // none: the question is cancelled
+        bool ask;
+        int copies;
+    };
+    const Case cases[] = {
+        {{}, false, 1}, {{L"3"}, true, 3}, {{L"0"}, true, 1}, {{L"many"}, true, 1}, {{}, true, 0},
+    };
+    for (const Case& c : cases) {
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        mainView.answers.assign(c.answers.begin(), c.answers.end());
+        const int before = subCount(unit2, kLinked);
+        holdKeys({ui::kKeyControl});
+        if (c.ask)
+            holdKeys({ui::kKeyShift});
+        dragAndDrop(view, valve, area2);
+        holdKeys({ui::kKeyControl, ui::kKeyShift}, false);
+        EXPECT_EQ(subCount(area2, kLinked), 3 + c.copies) << c.copies << " copies asked " << c.ask;
+        EXPECT_EQ(subCount(unit2, kLinked), before) << "the original stays";
+        // Take the copies away again for the next case.
+        for (int kind : {int(ow_LinkKind::STRUCTURE), int(ow_LinkKind::COMPOSITE)}) {
+            vc_Collection<zel_PropertyObject> subs;
+            area2->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (subs.at(i)->type() == zel_String("ZEL-VALV"))
+                    area2->removeSubObject(subs.at(i), kind);
+        }
+    }
+}
+
+TEST_F(DragEvents, InsertModeCyclesWithTabAndStaysOnAfterADrop)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    zel_TreeView::objectPicker() = [&](vc_Collection<zel_PropertyObject>& chosen, const vc_String&, int) {
+        chosen.append(valve);
+        chosen.append(instrument1);
+        chosen.append(device);
+        return true;
+    };
+    EXPECT_TRUE(view->onCharacter(0x2D));  // Insert
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Insert);
+    EXPECT_EQ(zel_TreeView::draggedObject, valve);
+    EXPECT_FALSE(view->askCount());
+
+    const std::vector<zel_PropertyObject*> tabs = {instrument1, device, valve};
+    for (zel_PropertyObject* expected : tabs) {
+        EXPECT_TRUE(view->onCharacter(0x09));
+        EXPECT_EQ(zel_TreeView::draggedObject, expected) << treetest::narrow(expected->name());
+    }
+    view->onCharacter(0x4009);  // Shift+Tab on the first: the key goes to the dialog
+    EXPECT_EQ(view->insertIndex(), 0);
+    EXPECT_EQ(zel_TreeView::draggedObject, valve);
+
+    // A click in insert mode inserts and insert mode stays.
+    const int before = subCount(area1, kLinked);
+    press(view, area1);
+    release(view, area1);
+    EXPECT_EQ(subCount(area1, kLinked), before + 1);
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Insert);
+
+    EXPECT_TRUE(view->onCharacter(0x1B));  // Esc
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+    EXPECT_EQ(view->insertList().count(), 0u);
+}
+
+TEST_F(DragEvents, DataToStaysOnForFurtherClicksAndDataFromEndsAfterOne)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    valve->setPropertyText(vc_String(L"DESCRIPTION"), vc_String(L"from the valve"), false);
+    for (zel_PropertyObject* target : {pipe1, pipe2, pipe3})
+        target->setPropertyText(vc_String(L"DESCRIPTION"), vc_String(L"old"), false);
+
+    view->treeControl()->selectObject(valve);
+    view->beginDataTo();
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::DataTo);
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), valve);
+    EXPECT_EQ(cursorOf(view), L"DATATOOK");
+    for (zel_PropertyObject* target : {pipe1, pipe2}) {
+        moveTo(view, target);
+        EXPECT_EQ(cursorOf(view), L"DATATOOK");
+        press(view, target);
+        release(view, target);
+        EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::DataTo);
+    }
+    // Objects of another type: the main view asks; no carries nothing.
+    EXPECT_EQ(mainView.questions.size(), 2u);
+    EXPECT_EQ(pipe1->getPropertyValue(L"DESCRIPTION").wstr(), L"old");
+
+    mainView.yes = true;
+    press(view, pipe1);
+    release(view, pipe1);
+    EXPECT_EQ(pipe1->getPropertyValue(L"DESCRIPTION").wstr(), L"from the valve");
+
+    view->onCharacter(0x1B);
+    view->treeControl()->selectObject(pipe3);
+    view->beginDataFrom();
+    press(view, valve);
+    release(view, valve);
+    EXPECT_EQ(pipe3->getPropertyValue(L"DESCRIPTION").wstr(), L"from the valve");
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+}
+
+TEST_F(DragEvents, ADoubleClickRunsTheHandlerAndSwallowsTheRelease)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    int calls = 0;
+    view->setDoubleClickHandler(host.get(), [&](VObject*) { return ++calls > 0; });
+    const auto at = pointOf(view, pipe1);
+    EXPECT_TRUE(view->onDoubleClick(at.first, at.second));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(view->drop(at.first + 40, at.second + 40));
+    EXPECT_TRUE(view->drop(at.first, at.second));
+}
+
+using KeyEvents = EventWorld;
+
+TEST_F(KeyEvents, KeysReachTheirCommands)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    view->treeControl()->selectObject(pipe2);
+    EXPECT_TRUE(view->onCharacter(0x200D));  // Ctrl+Enter
+    ASSERT_EQ(mainView.edited.size(), 1u);
+    EXPECT_EQ(mainView.edited[0], pipe2);
+
+    giu_GuiContext::instance().setAppMode(1);
+    EXPECT_FALSE(view->onCharacter(0x200D));  // goes on, and no key below takes it
+    EXPECT_FALSE(view->onCharacter(0x2D));
+    giu_GuiContext::instance().setAppMode(0);
+
+    EXPECT_FALSE(view->onCharacter('Q'));
+    EXPECT_TRUE(view->onCharacter(0x2E));  // Delete on the root's child pipe2
+    EXPECT_FALSE(holds(unit1, pipe2, ow_LinkKind::STRUCTURE));
+}
+}  // namespace zel_TreeView_events_test_cpp

@@ -1,0 +1,358 @@
+// The database-network structure file: export and import (cm_ExportDBStructure).
+
+#include "cm_ExportDBStructure.h"
+
+#include "PClass.h"
+#include "PError.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "vc_DbObject.h"
+#include "vc_NeutralFile.h"
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel_TreeView_dbstruct_cpp {
+
+const char kUnit[] = "ITREVIEW";
+
+struct LinkWord {
+    int kind;
+    const wchar_t* word;
+};
+const LinkWord kLinkWords[] = {{ow_LinkKind::STRUCTURE, L"STRUCTURE"}, {ow_LinkKind::COMPOSITE, L"COMPOSITE"}};
+
+int linkKindOf(const std::wstring& word)
+{
+    for (const LinkWord& w : kLinkWords)
+        if (word == w.word)
+            return w.kind;
+    return 0;
+}
+
+bool isNetworkType(const zel_String& type)
+{
+    for (const char* t : {"VCS-DOM", "VCS-NODE", "VCS-DBGP", "VCS-DB"})
+        if (type == zel_String(t))
+            return true;
+    return false;
+}
+
+void console(const std::wstring& text)
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(text.c_str());
+}
+
+ow_Database& database() { return *getDatabaseMgr()->getDatabase(); }
+
+std::wstring loidOf(zel_PersistentObject* object)
+{
+    return vc_String(database().loidText(object).asChar()).wstr();
+}
+
+// The network entries of the system database as the engine holds them.
+std::vector<zel_WorldObject*> networkEntries()
+{
+    std::vector<zel_WorldObject*> entries;
+    ow_Database& db = database();
+    if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
+        return entries;
+    ow_DirtyHelper guard;
+    PLinkVstr found = PClassObject<zel_WorldObject>::Pointer()->select(db.systemDbName().asAsciiChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (auto* object = static_cast<zel_WorldObject*>(found[i].get()))
+            if (isNetworkType(object->type()))
+                entries.push_back(object);
+    return entries;
+}
+
+// The direct links of an entry as stored: a network entry's own walk would
+// look up the databases first.
+void linksOf(zel_WorldObject* object, int kind, bool subs, vc_Collection<zel_PropertyObject>& out)
+{
+    const zel_TypeNumberList none;
+    if (subs)
+        object->zel_WorldObject::collectSubObjects(out, kind, none, none);
+    else
+        object->zel_WorldObject::collectMajorObjects(out, kind, none, none);
+}
+
+std::wstring oneLine(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L'|';
+    return text;
+}
+
+// The entries of a record: made here, deleted with the holder.
+struct RecordEntries {
+    std::vector<std::unique_ptr<vc_TokenString>> owned;
+    vc_Collection<vc_TokenString> props;
+    vc_Collection<vc_TokenString> links;
+    void add(vc_Collection<vc_TokenString>& into, const std::wstring& text)
+    {
+        owned.push_back(std::make_unique<vc_TokenString>(vc_String(text.c_str()), vc_String(L";")));
+        into.append(owned.back().get());
+    }
+};
+
+void fillRecord(zel_WorldObject* object, RecordEntries& entries)
+{
+    entries.add(entries.props, L"P_name;" + oneLine(vc_String(object->name().asWChar()).wstr()));
+    if (auto* entry = dynamic_cast<ow_DbNetwork*>(object))
+        if (!entry->loid().isBlank())
+            entries.add(entries.props, L"P_standsfor;" + vc_String(entry->loid().asChar()).wstr());
+    vc_Collection<zel_Property> values;
+    object->getStoredProperties(values);
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        zel_Property* value = values.at(i);
+        const std::wstring name = vc_String(value->name().asChar()).wstr();
+        if (name != L"P_loid" && name != L"P_name")
+            entries.add(entries.props, name + L";" + oneLine(vc_String(value->storedUcValue().asWChar()).wstr()));
+        object->deleteProperty(value);
+    }
+    const std::wstring own = loidOf(object);
+    for (const LinkWord& w : kLinkWords) {
+        vc_Collection<zel_PropertyObject> majors;
+        linksOf(object, w.kind, false, majors);
+        for (std::uint32_t i = 0; i < majors.count(); ++i)
+            entries.add(entries.links, std::wstring(L"MAJLNK;") + w.word + L";" + loidOf(majors.at(i)) + L";" + own);
+        vc_Collection<zel_PropertyObject> subs;
+        linksOf(object, w.kind, true, subs);
+        for (std::uint32_t i = 0; i < subs.count(); ++i)
+            entries.add(entries.links, std::wstring(L"SUBLNK;") + w.word + L";" + own + L";" + loidOf(subs.at(i)));
+    }
+}
+
+// One record as read from the file.
+struct ReadRecord {
+    std::wstring loid;
+    std::wstring className;
+    std::wstring type;
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    std::vector<std::wstring> links;
+};
+
+std::pair<std::wstring, std::wstring> splitFirst(const std::wstring& text)
+{
+    const std::size_t at = text.find(L';');
+    if (at == std::wstring::npos)
+        return {text, L""};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+
+// Reads every record; false when the file cannot be read to its end.
+bool readAll(const vc_String& fileName, std::vector<ReadRecord>& records)
+{
+    vc_NeutralFile file(fileName, 0);
+    int encoding = 0;
+    if (file.getEncoding(encoding) != vc_NeutralFile::kDone)
+        return false;
+    while (!file.isEof()) {
+        vc_DbObject record(vc_DbConvLoid(0, 0));
+        if (file.readObject(record) != vc_NeutralFile::kDone)
+            return false;
+        ReadRecord read;
+        vc_String loid;
+        record.loid.toString(loid);
+        read.loid = loid.wstr();
+        read.className = record.type1.wstr();
+        read.type = record.type2.wstr();
+        for (std::uint32_t i = 0; i < record.props.count(); ++i) {
+            read.values.push_back(splitFirst(record.props.at(i)->wstr()));
+            delete record.props.at(i);
+        }
+        for (std::uint32_t i = 0; i < record.links.count(); ++i) {
+            read.links.push_back(record.links.at(i)->wstr());
+            delete record.links.at(i);
+        }
+        records.push_back(std::move(read));
+    }
+    return true;
+}
+
+const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
+{
+    for (const auto& value : record.values)
+        if (value.first == name)
+            return &value.second;
+    return nullptr;
+}
+
+// A new entry of the record in the system database; null when it cannot be made.
+zel_WorldObject* makeEntry(const ReadRecord& record)
+{
+    if (record.className != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type.c_str()).asChar())))
+        return nullptr;
+    ow_Database& db = database();
+    const vc_String previous = db.defaultDatabaseName();
+    if (!db.setDefaultDatabase(db.systemDbName()))
+        return nullptr;
+    ow_DbNetwork* entry = nullptr;
+    try {
+        entry = new (PClassObject<ow_DbNetwork>::Pointer())
+            ow_DbNetwork(zel_String(vc_String(record.type.c_str()).asChar()));
+        for (const auto& value : record.values) {
+            if (value.first == L"P_name")
+                entry->setName(zel_UcString(value.second.c_str()));
+            else if (value.first == L"P_standsfor")
+                entry->setLoid(zel_String(vc_String(value.second.c_str()).asChar()));
+            else
+                entry->setPropertyText(vc_String(value.first.c_str()), vc_String(value.second.c_str()), false);
+        }
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+        entry = nullptr;
+    }
+    db.setDefaultDatabase(previous);
+    return entry;
+}
+
+void deleteEntries(const std::vector<zel_WorldObject*>& entries)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        try {
+            (*it)->deleteObject();
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        }
+    }
+}
+
+}  // namespace zel_TreeView_dbstruct_cpp
+
+namespace zds = zel_TreeView_dbstruct_cpp;
+
+bool cm_ExportDBStructure::exportStructure(const vc_String& fileName)
+{
+    ow_Database& db = zds::database();
+    if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
+        return false;
+    vc_NeutralFile file(fileName, 1);
+    if (file.setEncoding(1) != vc_NeutralFile::kDone)
+        return false;
+    for (zel_WorldObject* object : zds::networkEntries()) {
+        zds::console(L"Write " + vc_String(object->name().asWChar()).wstr());
+        zds::RecordEntries entries;
+        zds::fillRecord(object, entries);
+        vc_DbConvLoid id(0, 0);
+        id.fromString(vc_String(zds::loidOf(object).c_str()));
+        vc_DbObject record(id);
+        record.setTypes(vc_String(dynamic_cast<ow_DbNetwork*>(object) ? L"ow_DbNetwork" : L"zel_WorldObject"),
+                        vc_String(object->type().asChar()));
+        record.setProps(entries.props);
+        record.setLinks(entries.links);
+        if (file.writeObject(record) != vc_NeutralFile::kDone)
+            return false;
+    }
+    return file.close() == vc_NeutralFile::kDone;
+}
+
+bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
+{
+    if (ow_GlobalContext::instance().objectManager() == nullptr) {
+        zds::console(L"Invalide objectmanager!");
+        return false;
+    }
+    ow_Database& db = zds::database();
+    if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
+        return false;
+    std::vector<zds::ReadRecord> records;
+    if (!zds::readAll(fileName, records) || records.empty())
+        return false;
+
+    const std::vector<zel_WorldObject*> before = zds::networkEntries();
+    std::map<std::wstring, zel_WorldObject*> keptDomains;  // by name
+    std::vector<zel_WorldObject*> old;
+    for (zel_WorldObject* entry : before) {
+        if (entry->type() == zel_String("VCS-DOM"))
+            keptDomains.emplace(vc_String(entry->name().asWChar()).wstr(), entry);
+        else
+            old.push_back(entry);
+    }
+
+    // The new entries, all of them before anything old goes.
+    std::map<std::wstring, zel_WorldObject*> byOldLoid;
+    std::vector<zel_WorldObject*> made;
+    for (const zds::ReadRecord& record : records) {
+        if (record.type == L"VCS-DOM") {
+            const std::wstring* name = zds::valueOf(record, L"P_name");
+            auto kept = keptDomains.find(name ? *name : L"");
+            if (kept != keptDomains.end()) {
+                byOldLoid[record.loid] = kept->second;
+                continue;
+            }
+        }
+        zel_WorldObject* entry = zds::makeEntry(record);
+        if (entry == nullptr) {
+            zds::console(L"Can't create the object from type " + record.type + L"!");
+            zds::deleteEntries(made);
+            return false;
+        }
+        made.push_back(entry);
+        byOldLoid[record.loid] = entry;
+    }
+
+    // The links, each once: from the side that holds the sub-object.
+    std::set<std::tuple<zel_WorldObject*, zel_WorldObject*, int>> linked;
+    try {
+        for (const zds::ReadRecord& record : records) {
+            for (const std::wstring& line : record.links) {
+                vc_TokenString words(vc_String(line.c_str()), vc_String(L";"));
+                if (words.word(0).wstr() != L"SUBLNK")
+                    continue;
+                const int kind = zds::linkKindOf(words.word(1).wstr());
+                auto owner = byOldLoid.find(words.word(2).wstr());
+                auto sub = byOldLoid.find(words.word(3).wstr());
+                if (kind == 0 || owner == byOldLoid.end() || sub == byOldLoid.end())
+                    continue;
+                // Every link is new: the entries made here had none before.
+                if (linked.insert({owner->second, sub->second, kind}).second)
+                    owner->second->addSubObject(sub->second, kind);
+            }
+        }
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, zds::kUnit, __LINE__);
+        zds::deleteEntries(made);
+        return false;
+    }
+
+    // Only now the old network goes; the kept domains let go of it first.
+    const std::set<zel_PropertyObject*> going(old.begin(), old.end());
+    for (auto& domain : keptDomains) {
+        for (const zds::LinkWord& w : zds::kLinkWords) {
+            vc_Collection<zel_PropertyObject> subs;
+            zds::linksOf(domain.second, w.kind, true, subs);
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (going.count(subs.at(i)) != 0)
+                    domain.second->removeSubObject(subs.at(i), w.kind);
+        }
+    }
+    zds::deleteEntries(old);
+    try {
+        db.commit();
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, zds::kUnit, __LINE__);
+        return false;
+    }
+    return true;
+}

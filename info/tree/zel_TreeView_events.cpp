@@ -1,0 +1,707 @@
+// The tree view's events: the mouse buttons and moves of a drag (with its
+// cursor and the info line beside the cursor), the drop that copies, links
+// or moves the dragged object, insert mode and the data-transfer modes that
+// the same clicks carry out, the character keys, focus and size.
+
+#include "zel_TreeView.h"
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "giu_SpecialLink.h"
+#include "cmd_DataFromTo.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "ui_Core.h"
+#include "ui_TreeDrag.h"
+#include "vc_Environment.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoLine.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_TreeControl.h"
+#include "zel_WorldObject.h"
+
+#include <cmath>
+#include <string>
+
+namespace zel_TreeView_events_cpp {
+
+constexpr int kLeftButton = 0x01;  // the virtual key of the left mouse button
+constexpr int kKeyInsert = 0x2D;
+constexpr int kKeyDelete = 0x2E;
+constexpr int kKeyF3 = 0x72;
+constexpr int kKeyF5 = 0x74;
+constexpr int kCtrl = ui::kKeyFlagControl;
+constexpr int kShift = ui::kKeyFlagShift;
+
+bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
+bool updateRun() { return ow_KernelState::instance().isFlushRunning(); }
+bool held(int key) { return ui::Core::instance().keyDown(key); }
+
+bool quintarOn()
+{
+    return std::wstring(vc_Environment::getEnvironment(vc_String(L"QUINTAR")).asWChar()) == L"ON";
+}
+
+double distance(int x1, int y1, int x2, int y2)
+{
+    return std::hypot(double(x1 - x2), double(y1 - y2));
+}
+
+vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+
+void printMessage(const wchar_t* key)
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(text(key).asWChar());
+}
+
+// The question before data go to an object of another type. The error
+// manager answers every question with no, so the main view asks when there
+// is one: otherwise such a transfer could never be made.
+bool confirmOtherType()
+{
+    const vc_String question = text(L"YESNO_SETINSTANCE_DIFFERENTTYPES");
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        return view->askYesNoDefaultNo(L"", question.asWChar());
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    return errors != nullptr && errors->askYesNo(zel_UcString(question.asWChar()));
+}
+
+bool isWorldObject(zel_PropertyObject* object) { return dynamic_cast<zel_WorldObject*>(object) != nullptr; }
+
+bool typeIs(zel_PropertyObject* object, const char* type) { return object->type() == zel_String(type); }
+
+// The interactive-selection mark around a rights test, with Quintar on.
+class InteractiveMark {
+public:
+    InteractiveMark() : m_on(quintarOn())
+    {
+        if (m_on)
+            ow_KernelState::instance().setInteractiveSelection(true);
+    }
+    ~InteractiveMark() { clear(); }
+    InteractiveMark(const InteractiveMark&) = delete;
+    InteractiveMark& operator=(const InteractiveMark&) = delete;
+    void clear()
+    {
+        if (m_on)
+            ow_KernelState::instance().setInteractiveSelection(false);
+        m_on = false;
+    }
+
+private:
+    bool m_on;
+};
+
+// The wait cursor with the mouse captured, for one scope or until ended.
+class Busy {
+public:
+    Busy() { begin(); }
+    ~Busy() { end(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    void begin()
+    {
+        if (!m_on)
+            giu_GuiContext::instance().beginBusy();
+        m_on = true;
+    }
+    void end()
+    {
+        if (m_on)
+            giu_GuiContext::instance().endBusy();
+        m_on = false;
+    }
+
+private:
+    bool m_on = false;
+};
+
+// Whether the current user may put objects under the target at all.
+bool userMayLinkUnder(zel_PropertyObject* target)
+{
+    const ow_UserManager* users = ow_UserManager::instance();
+    return users == nullptr || users->mayLink(target->type()) != 0;
+}
+
+bool isExactlyNetworkEntry(zel_PropertyObject* object)
+{
+    return object != nullptr && typeid(*object) == typeid(ow_DbNetwork);
+}
+
+void reportCaught(const PError* error, int line)
+{
+    if (error != nullptr)
+        reportCaughtDatabaseError(*error, "ITREVIEW", line);
+    else
+        reportCaughtException("ITREVIEW", line);
+}
+
+}  // namespace zel_TreeView_events_cpp
+
+namespace zte = zel_TreeView_events_cpp;
+
+// ===== the kit's events =====
+
+int zel_TreeView::leftButtonDoubleClick(int x, int y) { return onDoubleClick(x, y) ? 1 : 0; }
+int zel_TreeView::leftButtonDown(int x, int y) { return beginDrag(x, y) ? 1 : 0; }
+int zel_TreeView::leftButtonUp(int x, int y) { return drop(x, y) ? 1 : 0; }
+int zel_TreeView::mouseMove(int x, int y) { return dragFeedback(x, y, zte::held(zte::kLeftButton)) ? 1 : 0; }
+int zel_TreeView::mouseLeave() { return onMouseLeave() ? 1 : 0; }
+int zel_TreeView::keyPress(int key) { return onCharacter(key) ? 1 : 0; }
+int zel_TreeView::focusLost() { return 1; }
+int zel_TreeView::sizeChanged(int width, int height) { return resized(width, height) ? 1 : 0; }
+
+void zel_TreeView::InfoLineDeleter::operator()(zel_InfoLine* line) const { delete line; }
+
+bool zel_TreeView::onMouseLeave()
+{
+    m_infoLineHolder.reset();
+    m_infoLine = nullptr;
+    return true;
+}
+
+bool zel_TreeView::resized(int width, int height)
+{
+    if (m_treeControl != nullptr) {
+        VView::sizeChanged(width, height);
+        m_treeControl->move(VFrame{0, 0, width, height});
+    }
+    return false;
+}
+
+void zel_TreeView::objectNotification(zel_PropertyObject* object, int kind)
+{
+    if (kind == 1) {
+        if (m_treeControl != nullptr && object != nullptr)
+            m_treeControl->markObjectStale(object);
+    } else if (kind == 2 || kind == 3) {
+        resyncKeepSelection();
+    }
+}
+
+void zel_TreeView::setDragCursor(const vc_String& name)
+{
+    if (!name.isEmpty() && !(name == m_cursorName)) {
+        m_cursorName = name;
+        delete m_mouseCursor;
+        auto* cursor = new VMouseCursor(name.wstr());
+        m_mouseCursor = cursor;
+        if (m_treeControl != nullptr)
+            cursor->setOn(*m_treeControl);
+        cursor->setOn(*this);
+    } else if (name.isEmpty() && !m_cursorName.isEmpty()) {
+        m_cursorName = vc_String();
+        delete m_mouseCursor;
+        m_mouseCursor = nullptr;
+        if (m_treeControl != nullptr)
+            VMouseCursor::setArrow(*m_treeControl);
+        VMouseCursor::setArrow(*this);
+    }
+}
+
+// ===== left button down: a drag begins =====
+
+bool zel_TreeView::beginDrag(int x, int y)
+{
+    if (zte::updateRun())
+        return true;
+    zel_PropertyObject* object = nullptr;
+    std::uint32_t flags = 0;
+    if (m_treeControl != nullptr)
+        object = m_treeControl->objectAt(x, y, flags);
+    if (vc_Environment::multiUser() == vc_MultiUserUpdate && object != nullptr)
+        refreshClickedObject(object);
+    m_pressX = x;
+    m_pressY = y;
+    const DragState state = dragStateOfViews;
+    if (m_majorTree || state == Insert || state == DataFrom || state == DataTo)
+        return true;
+    // A wire or cable waiting in the holder for its target takes this one.
+    if (m_connectionTarget)
+        m_connectionTarget(this, object);
+    if (object == nullptr || zte::readOnly())
+        return true;
+    if (zte::held(ui::kKeyControl)) {
+        if (zte::isWorldObject(object)) {
+            draggedObject = object;
+            dragStateOfViews = CopyDrag;
+            m_askCount = zte::held(ui::kKeyShift);
+        }
+    } else if (zte::held(ui::kKeyMenu) && m_drawingMode && ow_UtilityContext::instance().cadApplication() != nullptr) {
+        if (m_cadPick)
+            m_cadPick(this, object);
+    } else if (zte::isWorldObject(object)) {
+        draggedObject = object;
+        dragStateOfViews = MoveDrag;
+    }
+    return true;
+}
+
+// ===== mouse move: the feedback of a drag =====
+
+bool zel_TreeView::dragFeedback(int x, int y, bool buttonHeld)
+{
+    if (zte::updateRun() || zte::readOnly() || m_treeControl == nullptr)
+        return true;
+    std::uint32_t flags = 0;
+    const zel_TreeHandle handle = m_treeControl->hitTest(x, y, flags);
+    DragState state = dragStateOfViews;
+    if (state == DataFrom || state == DataTo) {
+        if (m_treeControl->findObjectOfHandle(handle) != nullptr) {
+            m_treeControl->selectHandle(handle);
+            const bool hasTransfer = giu_GuiContext::instance().transferSource() != nullptr;
+            if (state == DataTo)
+                setDragCursor(vc_String(hasTransfer ? L"DATATOOK" : L"DATATONOT"));
+            else
+                setDragCursor(vc_String(hasTransfer ? L"DATAFROMOK" : L"DATAFROMNOT"));
+        }
+        return false;
+    }
+    if (!buttonHeld && state != Insert)
+        dragStateOfViews = state = Idle;
+    if (buttonHeld && state != Insert && zte::distance(x, y, m_pressX, m_pressY) < 3.0)
+        return true;
+    if (draggedObject != nullptr && (state == Insert || state == CopyDrag || state == MoveDrag)) {
+        m_treeControl->selectHandle(handle);
+        if (m_infoLine == nullptr) {
+            m_infoLineHolder.reset(new zel_InfoLine(this));
+            m_infoLine = m_infoLineHolder.get();
+        }
+        const std::pair<int, int> screen = ui::Core::instance().clientToScreen(this->handle(), x, y);
+        m_infoLine->showText(vc_String(draggedObject->name().asWChar()), screen.first + 15, screen.second + 15,
+                             zel_InfoLine::Normal);
+        update();
+        const bool ctrl = zte::held(ui::kKeyControl);
+        if (state == MoveDrag && ctrl)
+            dragStateOfViews = state = CopyDrag;
+        else if (state == CopyDrag && !ctrl)
+            dragStateOfViews = state = MoveDrag;
+        zel_PropertyObject* target = m_treeControl->objectAt(x, y, flags);
+        if (target != nullptr) {
+            const bool component = target->kindCode() == 2 && draggedObject->kindCode() == 2;
+            zte::InteractiveMark mark;
+            bool accepted = false;
+            if (zte::userMayLinkUnder(target)) {
+                accepted = linkKindForDrop(target, draggedObject) != 0 ||
+                           giu_SpecialLink().isSpecialLink(target, draggedObject);
+            } else {
+                zte::printMessage(L"SYSWARNING_NO_CREATE_RIGHT");
+            }
+            setDragCursor(vc_String(dragCursorFor(state, accepted, component)));
+            return true;
+        }
+        setDragCursor(vc_String(state == Insert ? L"INSERTCURSOR" : state == MoveDrag ? L"MOVECURSOR" : L"COPYCURSOR"));
+    } else if (state == Idle) {
+        setDragCursor(vc_String());
+        if (m_infoLine != nullptr)
+            m_infoLine->hide();
+    }
+    return true;
+}
+
+const wchar_t* zel_TreeView::dragCursorFor(DragState state, bool accepted, bool component)
+{
+    if (accepted) {
+        switch (state) {
+        case CopyDrag:
+            return component ? L"OKCOPYCURSORCOMPONENT" : L"OKCOPYCURSOR";
+        case Insert:
+            return component ? L"INSERTOKCOMPONENT" : L"INSERTOK";
+        case MoveDrag:
+            return component ? L"MOVEOKCOMPONENT" : L"MOVEOK";
+        default:
+            return L"OKCURSOR";
+        }
+    }
+    switch (state) {
+    case CopyDrag:
+        return L"STOPCOPYCURSOR";
+    case Insert:
+        return L"INSERTSTOP";
+    case MoveDrag:
+        return L"MOVESTOP";
+    default:
+        return L"STOPCURSOR";
+    }
+}
+
+// ===== left button up: the drop =====
+
+bool zel_TreeView::drop(int x, int y)
+{
+    if (zte::updateRun())
+        return true;
+    if (m_afterDoubleClick) {
+        m_afterDoubleClick = false;
+        return true;
+    }
+    if (zte::readOnly())
+        return true;
+    std::uint32_t flags = 0;
+    zel_PropertyObject* target = m_treeControl != nullptr ? m_treeControl->objectAt(x, y, flags) : nullptr;
+    DragState state = dragStateOfViews;
+
+    zel_PropertyObject* transfer = giu_GuiContext::instance().transferSource();
+    if (target != nullptr && transfer != nullptr && (state == DataFrom || state == DataTo)) {
+        if (!(target->type() == transfer->type()) && !zte::confirmOtherType())
+            return false;
+        if (state == DataTo) {
+            cmd_DataFromTo().takeData(transfer, target);
+        } else {
+            cmd_DataFromTo().takeData(target, transfer);
+            endDataTransfer();
+            state = static_cast<DragState>(dragStateOfViews);
+        }
+    }
+
+    if (state != Insert && zte::distance(x, y, m_pressX, m_pressY) < 10.0) {
+        if (state != DataTo)
+            dragStateOfViews = Idle;
+        return true;
+    }
+
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    if (draggedObject != nullptr && target != nullptr && db.isValidObject(draggedObject, true) &&
+        db.isValidObject(target, true) && target != draggedObject) {
+        zte::InteractiveMark mark;
+        // The rights come first, whichever rule then gives the link kind.
+        if (!zte::userMayLinkUnder(target)) {
+            zte::printMessage(L"SYSWARNING_NO_CREATE_RIGHT");
+            return true;
+        }
+        unsigned linkKind = ow_LinkKind::STRUCTURE;
+        if (ow_GlobalContext::instance().objectManager() != nullptr) {
+            linkKind = linkKindForDrop(target, draggedObject);
+            if (linkKind == 0 && !giu_SpecialLink().isSpecialLink(target, draggedObject))
+                return true;
+        }
+        zte::Busy busy;
+        if (state == CopyDrag || state == Insert) {
+            if (state == CopyDrag && zte::isExactlyNetworkEntry(target) && zte::isExactlyNetworkEntry(draggedObject)) {
+                busy.end();
+                if ((zte::typeIs(target, "VCS-DBGP") || zte::typeIs(target, "VCS-NODE")) &&
+                    zte::typeIs(draggedObject, "VCS-DB") && mayCopyDatabase(draggedObject)) {
+                    copyDatabaseEntry(draggedObject, target);
+                    return true;
+                }
+                return false;
+            }
+            int copies = 1;
+            if (m_askCount) {
+                busy.end();
+                copies = askCopyCount();
+                busy.begin();
+            }
+            if (copies > 0 && !pasteCopies(target, linkKind, copies))
+                return false;
+        } else if (state == MoveDrag) {
+            moveDropped(target);
+        }
+    }
+    if (dragStateOfViews != Insert)
+        dragStateOfViews = Idle;
+    if (dragStateOfViews == Idle) {
+        setDragCursor(vc_String());
+        if (m_infoLine != nullptr)
+            m_infoLine->hide();
+    }
+    return true;
+}
+
+int zel_TreeView::askCopyCount()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    // Nobody to ask: one copy, as if the question had been answered so.
+    if (view == nullptr)
+        return 1;
+    bool confirmed = false;
+    const zel_UcString answer =
+        view->askText(confirmed, L"", L"", zte::text(L"ASK_OBJNUMBER").asWChar());
+    if (!confirmed)
+        return 0;
+    const int number = parseCount(answer);
+    return number > 0 ? number : 1;
+}
+
+int zel_TreeView::parseCount(const zel_UcString& answer)
+{
+    const std::wstring text = answer.asWChar();
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == L' ')
+        ++at;
+    long value = 0;
+    bool digits = false;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+        digits = true;
+        value = value * 10 + (text[at] - L'0');
+        if (value > 100000)
+            return 0;  // no sane number of copies
+    }
+    return digits ? static_cast<int>(value) : 0;
+}
+
+bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, int copies)
+{
+    vc_Collection<zel_PropertyObject> toPaste;
+    toPaste.append(draggedObject);
+    vc_String options;
+    if (zte::typeIs(draggedObject, "ZEL-CSET")) {
+        if (!confirmConstructionSetCopy(toPaste))
+            return false;
+        options = vc_String(L"resetCounter");
+    }
+    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
+    const zel_UcString user(vc_Environment::userName().asWChar());
+    for (int i = 0; i < copies; ++i) {
+        if (zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager())
+            if (auto* world = dynamic_cast<zel_WorldObject*>(draggedObject))
+                objects->countUse(world);
+        vc_Collection<zel_PropertyObject> pasted;
+        bool ok = false;
+        if (clipBoards != nullptr) {
+            ok = clipBoards->copyAndPaste(user, toPaste, target, pasted, options,
+                                          linkKind == unsigned(ow_LinkKind::COMPOSITE), nullptr);
+        }
+        if (!ok) {
+            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+                view->errorBoxCaption(zte::text(L"ERROR_PASTE").asWChar(), zte::text(L"ERROR_OBJNOTADDED").asWChar());
+            break;
+        }
+        giu_SpecialLink special;
+        if (pasted.count() > 0 && special.isSpecialLink(target, pasted.at(0))) {
+            special.linkSpecial(target, pasted.at(0));
+            if (m_tableRefill)
+                m_tableRefill(this);
+        }
+    }
+    return true;
+}
+
+void zel_TreeView::moveDropped(zel_PropertyObject* target)
+{
+    if (zte::isExactlyNetworkEntry(target) && zte::isExactlyNetworkEntry(draggedObject) &&
+        !static_cast<ow_DbNetwork*>(target)->loid().isBlank()) {
+        auto* entry = static_cast<ow_DbNetwork*>(target);
+        try {
+            zel_PropertyObject* project = ow_DbNetwork::openProject(entry);
+            ow_Database& db = *getDatabaseMgr()->getDatabase();
+            if (project != nullptr && db.isValidObject(draggedObject, true)) {
+                auto* object = dynamic_cast<zel_PropertyObject*>(
+                    db.objectFromLoid(static_cast<ow_DbNetwork*>(draggedObject)->loid()));
+                if (object != nullptr)
+                    giu_SpecialLink().linkOrMigrate(project, object);
+            }
+            ow_DbNetwork::closeProject(entry);
+        } catch (const PError& e) {
+            zte::reportCaught(&e, __LINE__);
+        } catch (...) {
+            zte::reportCaught(nullptr, __LINE__);
+        }
+        return;
+    }
+    giu_SpecialLink special;
+    if (special.isSpecialLink(target, draggedObject)) {
+        special.linkSpecial(target, draggedObject);
+        if (m_tableRefill)
+            m_tableRefill(this);
+    } else {
+        special.linkOrMigrate(target, draggedObject);
+    }
+}
+
+bool zel_TreeView::mayCopyDatabase(zel_PropertyObject* entry)
+{
+    if (zte::readOnly() || entry->isReadOnly() || entry->hasCheckOutMark())
+        return false;
+    const ow_UserManager* users = ow_UserManager::instance();
+    return users != nullptr && (users->isAdministrator() != 0 || users->mayCreateDatabase() != 0);
+}
+
+// ===== character keys =====
+
+bool zel_TreeView::onCharacter(int key)
+{
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    switch (key) {
+    case zte::kKeyF3:
+        searchAgain();
+        return true;
+    case zte::kCtrl | 'I':
+    case zte::kCtrl | 'A':
+    case zte::kKeyF5:
+    case zte::kCtrl | 'S':
+    case zte::kCtrl | 'N':
+        return parentWindow() != nullptr && parentWindow()->keyPress(key) != 0;
+    default:
+        break;
+    }
+    if (key == (zte::kCtrl | ui::kKeyReturn) && gui.appMode() != 1) {
+        if (zel_InfoManager* view = gui.mainView())
+            view->editObject(selectedObject(), 0, 0);
+        return true;
+    }
+    switch (key) {
+    case zte::kCtrl | 'X':
+        cutSelected();
+        return true;
+    case zte::kCtrl | 'C':
+        copySelected(false);
+        return true;
+    case zte::kCtrl | 'V':
+        paste(false);
+        return true;
+    case zte::kKeyInsert:
+    case zte::kShift | zte::kKeyInsert:
+        if (gui.appMode() == 1)
+            return false;
+        if (key == zte::kKeyInsert) {
+            if (m_rootObject != nullptr && m_rootObject->kindCode() == 6) {
+                vc_Collection<zel_PropertyObject> projects;
+                m_rootObject->collectSubObjects(projects, ow_LinkKind::PROJECT, zel_TypeNumberList(),
+                                                zel_TypeNumberList());
+                if (projects.count() == 0)
+                    return false;
+            }
+            m_askCount = false;
+            pickObjectsToInsert(vc_String(), 0);
+        } else {
+            m_askCount = true;
+            pickObjectsToInsert(vc_String(), ow_LinkKind::STRUCTURE);
+        }
+        return true;
+    case ui::kKeyTab:
+        if ((m_insertList.count() > 0 && dragStateOfViews != Idle) || parentWindow() == nullptr) {
+            if (m_insertList.count() == 0)
+                return true;
+            m_insertIndex = (m_insertIndex + 1) % static_cast<int>(m_insertList.count());
+            showInsertCandidate();
+            return true;
+        }
+        return passKeyToParent(key, m_passingTab);
+    case zte::kShift | ui::kKeyTab:
+        if (m_insertIndex > 0 && m_insertList.count() > 0) {
+            --m_insertIndex;
+            showInsertCandidate();
+            return true;
+        }
+        if (parentWindow() == nullptr)
+            return false;
+        return passKeyToParent(key, m_passingShiftTab);
+    case ui::kKeyEscape:
+        endDataTransfer();
+        dragStateOfViews = Idle;
+        clearInsertList();
+        setDragCursor(vc_String());
+        return true;
+    case zte::kKeyDelete:
+        deleteSelected();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool zel_TreeView::passKeyToParent(int key, bool& guard)
+{
+    if (guard || parentWindow() == nullptr)
+        return false;
+    guard = true;
+    const bool handled = parentWindow()->keyPress(key) != 0;
+    guard = false;
+    return handled;
+}
+
+void zel_TreeView::showInsertCandidate()
+{
+    if (m_insertIndex < 0 || m_insertIndex >= static_cast<int>(m_insertList.count()))
+        m_insertIndex = 0;
+    draggedObject = m_insertList.at(static_cast<std::uint32_t>(m_insertIndex));
+    const std::pair<int, int> cursor = ui::Core::instance().cursorPosition();
+    if (m_infoLine != nullptr && draggedObject != nullptr)
+        m_infoLine->showText(vc_String(draggedObject->name().asWChar()), cursor.first + 15, cursor.second + 15,
+                             zel_InfoLine::Normal);
+    // The cursor follows the new object at once.
+    const std::pair<int, int> origin = ui::Core::instance().clientToScreen(handle(), 0, 0);
+    dragFeedback(cursor.first - origin.first, cursor.second - origin.second, true);
+}
+
+// ===== double click and focus =====
+
+bool zel_TreeView::onDoubleClick(int, int)
+{
+    m_afterDoubleClick = true;
+    if (m_doubleClickHandler && m_handlerTarget != nullptr && m_doubleClickHandler(m_handlerTarget)) {
+        // The start-object dialog around the view takes the choice.
+        for (VWindow* at = parentWindow(); at != nullptr; at = at->parentWindow()) {
+            const VClass* record = &at->classOf();
+            while (record != nullptr && record->name() != "gi_SelectStartObjectDialog")
+                record = record->base();
+            if (record != nullptr) {
+                if (auto* dialog = dynamic_cast<VDialog*>(at))
+                    dialog->defaultAction();
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void zel_TreeView::refreshClickedObject(zel_PropertyObject* object)
+{
+    try {
+        vc_SSPCollection<zel_PersistentObject> refreshed;
+        object->refresh(refreshed);
+    } catch (const PError& e) {
+        zte::reportCaught(&e, __LINE__);
+    }
+}
+
+bool zel_TreeView::confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects)
+{
+    zel_PropertyObject* set = objects.count() > 0 ? objects.at(0) : nullptr;
+    if (set == nullptr)
+        return false;
+    vc_Collection<zel_PropertyObject> parts;
+    set->collectSubObjects(parts, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    if (parts.count() == 0)
+        return true;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    // Nobody to ask: the set is copied alone.
+    if (view == nullptr)
+        return true;
+    const int answer = view->askWithButtons(true, zte::text(L"TITLE_COPYSTRUCTURE").asWChar(),
+                                            zte::text(L"TEXT_YESCOPY").asWChar(), zte::text(L"TEXT_NOCOPY").asWChar(),
+                                            zte::text(L"TEXT_CANCEL").asWChar(),
+                                            zte::text(L"YESNO_COPYOBJSQUEST").asWChar());
+    if (answer == 1)
+        objects.appendAll(parts);
+    return answer == 1 || answer == 2;
+}
+
+// Copying a whole database onto a host or group belongs to the database
+// network's information object, whose copy is not built yet: the drop is
+// recognised and its rights tested, and nothing is copied.
+void zel_TreeView::copyDatabaseEntry(zel_PropertyObject*, zel_PropertyObject*) {}
+
+bool zel_TreeView::takeFocus()
+{
+    if (m_drawingMode)
+        return true;
+    if (m_treePaneFocus)
+        m_treePaneFocus(this);
+    if (isHidden() || !isEnabled())
+        return false;
+    if (m_treeControl != nullptr)
+        return m_treeControl->setFocus();
+    return setFocus();
+}
