@@ -483,18 +483,7 @@ public:
 
     // The tree commands the menus bind, until the commands are built
     // (zel_TreeView_menus_standins.cpp).
-    zel_PropertyObject* selectedObject();
-    void deleteSelected();
-    void cutSelected();
-    bool copySelected(bool allowDrawings);
-    void paste(bool askCount);
-    void removeFromMajor(int entry);
-    bool beginDataFrom();
-    bool beginDataTo();
-    void openSearchWindow();
     void editTreeLabel();
-    void exportDatabaseStructure();
-    void importDatabaseStructure();
     void showBackgroundMenu(int x, int y);
     void refreshFromDatabase(zel_PropertyObject* object);
 

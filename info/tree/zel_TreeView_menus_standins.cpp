@@ -42,20 +42,6 @@ void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
 
 // The tree commands the menus bind, until the tree commands are built.
-zel_PropertyObject* zel_TreeView::selectedObject()
-{
-    return m_treeControl != nullptr ? m_treeControl->selectedObject() : nullptr;
-}
-void zel_TreeView::deleteSelected() {}
-void zel_TreeView::cutSelected() {}
-bool zel_TreeView::copySelected(bool) { return false; }
-void zel_TreeView::paste(bool) {}
-void zel_TreeView::removeFromMajor(int) {}
-bool zel_TreeView::beginDataFrom() { return false; }
-bool zel_TreeView::beginDataTo() { return false; }
-void zel_TreeView::openSearchWindow() {}
 void zel_TreeView::editTreeLabel() {}
-void zel_TreeView::exportDatabaseStructure() {}
-void zel_TreeView::importDatabaseStructure() {}
 void zel_TreeView::showBackgroundMenu(int, int) {}
 void zel_TreeView::refreshFromDatabase(zel_PropertyObject*) {}
