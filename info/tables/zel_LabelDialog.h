@@ -130,6 +130,7 @@ public:
     VListBox* availableList() const { return m_available.box; }
     zel_PropertyValueBox* labelChoice() const { return m_labelChoice; }
     zel_StepLine* widthField() const { return m_widthField; }
+    VCheckBox* changeAllBox() const { return m_changeAllBox; }
 
 protected:
     // A new persistent label in the label store's database, and the end of

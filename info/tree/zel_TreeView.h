@@ -481,9 +481,11 @@ public:
     // Does nothing: the rolls are updated by their import.
     void updateRolls();
 
+    // The tree label of the selected object's type, edited in the column
+    // label editor (zel_TreeView_label.cpp).
+    void editTreeLabel();
     // The tree commands the menus bind, until the commands are built
     // (zel_TreeView_menus_standins.cpp).
-    void editTreeLabel();
     void showBackgroundMenu(int x, int y);
     void refreshFromDatabase(zel_PropertyObject* object);
 

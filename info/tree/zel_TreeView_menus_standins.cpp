@@ -42,6 +42,5 @@ void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
 
 // The tree commands the menus bind, until the tree commands are built.
-void zel_TreeView::editTreeLabel() {}
 void zel_TreeView::showBackgroundMenu(int, int) {}
 void zel_TreeView::refreshFromDatabase(zel_PropertyObject*) {}
