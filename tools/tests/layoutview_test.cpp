@@ -122,6 +122,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
     const Shot shots[] = {
         {"igdefini.vrf", "InitDatabase", {"--hover", "modulefiles"}},
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
+        {"igendlga.vrf", "Tabellenlabel", {"--hover", "right"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgf.vrf", "CheckRevision", {}},
