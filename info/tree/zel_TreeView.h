@@ -493,6 +493,11 @@ private:
     std::function<void(zel_TreeView*)> m_popupHook;
 
 public:
+    // --- command frame, empty-space menu, items, refresh and file drops (zel_TreeView_frame.cpp and neighbours) ---
+
+
+
+    // --- exports, owners, wires, launchers and bulk property commands (zel_TreeView_export.cpp and neighbours) ---
 
 
 
