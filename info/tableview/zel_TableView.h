@@ -229,6 +229,12 @@ private:
     bool m_mirrorEnabled = true;
     // A model made by the state reset that no table window owns yet.
     bool m_modelUnowned = false;
+
+public:
+    // ===== what the project tree window asks (ITABVIEW_window) =====
+    // Shows the table under the label of that name (the name as given; a
+    // redraw when asked).
+    void setLabelByName(const zel_UcString& name, bool redraw);
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

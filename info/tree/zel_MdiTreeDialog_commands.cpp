@@ -1,0 +1,463 @@
+// zel_MdiTreeDialog: the commands of the menus and tool buttons, the
+// opening handlers of the menus, the window's keys, and the tree view's
+// operations the window uses.
+
+#include "zel_MdiTreeDialog.h"
+
+#include "giu_GuiContext.h"
+#include "giu_PopupUtil.h"
+#include "giu_UserManagement.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
+
+#include <string>
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+bool readOnly()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
+}
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+VMenuItem* itemOf(VMenu& menu, const wchar_t* key)
+{
+    return menu.itemLabelled(text(key));
+}
+
+void enableByKey(VMenu& menu, const wchar_t* key, bool on)
+{
+    if (VMenuItem* item = itemOf(menu, key))
+        item->enable(on);
+}
+
+void checkByKey(VMenu& menu, const wchar_t* key, bool on)
+{
+    if (VMenuItem* item = itemOf(menu, key))
+        item->check(on);
+}
+
+struct Busy {
+    Busy() { VNotifier::instance().beginBusy(); }
+    ~Busy() { VNotifier::instance().endBusy(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+
+void repaint(VWindow* window)
+{
+    if (window != nullptr)
+        window->invalidate();
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+namespace mtdc = zel_MdiTreeDialog_commands_cpp;
+
+int zel_MdiTreeDialog::standIn(const char* key)
+{
+    m_standIns.emplace_back(key != nullptr ? key : "");
+    return 1;
+}
+
+// ===== keys ========================================================================================
+
+int zel_MdiTreeDialog::keyPress(int key)
+{
+    return keyPressed(key, 0);
+}
+
+int zel_MdiTreeDialog::keyPressed(int key, int character)
+{
+    constexpr int kShift = 0x4000;
+    switch (key) {
+    case 114:  // F3: the search, and the tree's own handling of the key
+        standIn("SEARCHPROJECT");
+        break;
+    case 116:  // F5
+        refresh();
+        return 1;
+    case 0x2053:  // Ctrl+S
+    case 0x204E:  // Ctrl+N
+        return m_mainView != nullptr ? m_mainView->keyPress(key, character) : 0;
+    case 9:
+    case 9 | kShift: {
+        const bool tableHasFocus = m_tableView != nullptr && m_tableView->hasFocus();
+        if (tableHasFocus) {
+            if (m_treeView != nullptr)
+                reinterpret_cast<VWindow*>(m_treeView)->setFocus();
+        } else if (m_tableView != nullptr) {
+            m_tableView->setFocus();
+        }
+        return 1;
+    }
+    case 0x2049:  // Ctrl+I: the inspector
+        standIn("INSPECTOR");
+        return 1;
+    case 0x2041:  // Ctrl+A: everything in the table
+        if (m_tableView != nullptr) {
+            m_tableView->keyPress(0x2041);
+            m_tableView->setFocus();
+        }
+        return 1;
+    default:
+        break;
+    }
+    treeKeyPress(key, character);
+    return 1;
+}
+
+// ===== refresh and modes ===========================================================================
+
+int zel_MdiTreeDialog::refresh()
+{
+    mtdc::Busy busy;
+    zel_UpdateManagerInfo::instance()->flush(false);
+    setStatus(mtdc::text(L"TEXT_BEGIN_ACTUAL"));
+    zel_PropertyObject* before = nullptr;
+    if (m_treeView != nullptr) {
+        before = treeSelected();
+        treeRefresh();
+    }
+    if (m_tableView != nullptr) {
+        if (before != nullptr && treeSelected() != before) {
+            onTreeSelection();
+        } else {
+            mtdc::repaint(m_tableView);
+            mtdc::repaint(m_secondTableView);
+        }
+    }
+    setStatus(L"");
+    zel_UpdateManagerInfo::instance()->flushPendingWithHost();
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleOnlySub()
+{
+    m_onlySub = !m_onlySub;
+    if (m_allLevelsButton != nullptr) {
+        m_onlySub ? m_allLevelsButton->enable() : m_allLevelsButton->disable();
+        mtdc::repaint(m_allLevelsButton);
+    }
+    if (m_onlySubButton != nullptr) {
+        m_onlySubButton->setPressedState(m_onlySub);
+        mtdc::repaint(m_onlySubButton);
+    }
+    mtdc::Busy busy;
+    fillTable(true);
+    if (m_tableView != nullptr && m_tableView->currentObject() == nullptr)
+        m_tableView->setCurrentRow(0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::onTableShowOnlyLeaf(VMenuItem* entry)
+{
+    toggleOnlySub();
+    if (entry != nullptr)
+        entry->check(m_onlySub);
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleAllLevels()
+{
+    m_allLevels = !m_allLevels;
+    if (m_allLevelsButton != nullptr) {
+        m_allLevelsButton->setPressedState(m_allLevels);
+        mtdc::repaint(m_allLevelsButton);
+    }
+    mtdc::Busy busy;
+    fillTable(true);
+    if (m_tableView != nullptr)
+        m_tableView->setCurrentRow(0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleTreeSorted()
+{
+    if (m_treeView == nullptr)
+        return 0;
+    const bool sorted = !treeIsSorted();
+    treeSetSorted(sorted);
+    if (m_treeSortedMenuItem != nullptr)
+        m_treeSortedMenuItem->check(sorted);
+    if (m_treeSortedButton != nullptr) {
+        m_treeSortedButton->setPressedState(sorted);
+        mtdc::repaint(m_treeSortedButton);
+    }
+    treeBuild();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onUpDown(VMenuItem* entry)
+{
+    zel_UcTokenString* stored = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
+    if (stored == nullptr)
+        return 1;
+    // Only the tree changes direction: the table keeps the stored definition.
+    zel_UcTokenString copy(*stored);
+    const bool major = entry == nullptr || !entry->isChecked();
+    copy.delWord(1);
+    copy.insWord(1, zel_UcString(major ? L"MAJOR" : L"SUB"));
+    if (entry != nullptr)
+        entry->check(major);
+    if (m_treeView != nullptr) {
+        treeSetDefinition(copy);
+        treeBuild();
+    }
+    return 1;
+}
+
+// ===== commands handed on ==========================================================================
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+// Commands that change data do nothing in a read-only session, whatever the
+// menu showed.
+bool refused()
+{
+    return readOnly();
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+int zel_MdiTreeDialog::onDelete()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_DELETE");
+}
+
+int zel_MdiTreeDialog::onCut()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_CUT");
+}
+
+int zel_MdiTreeDialog::onCopy()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_COPY") : 1;
+}
+
+int zel_MdiTreeDialog::onPaste()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_PASTE");
+}
+
+int zel_MdiTreeDialog::onPasteMulti()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_PASTEMULTI");
+}
+
+int zel_MdiTreeDialog::onLayerNext()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERNEXT") : 1;
+}
+
+int zel_MdiTreeDialog::onLayerPrevious()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERPREV") : 1;
+}
+
+int zel_MdiTreeDialog::onLayerAll()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERALL") : 1;
+}
+
+int zel_MdiTreeDialog::onObjectManagerSingle()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_OBJECTMANAGERSINGLE");
+}
+
+int zel_MdiTreeDialog::onObjectManagerMulti()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_OBJECTMANAGERMULTI");
+}
+
+int zel_MdiTreeDialog::onSelectorSingle()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_SELECTORSINGLE");
+}
+
+int zel_MdiTreeDialog::onObjectEdit()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    zel_PropertyObject* object = treeSelected();
+    if (view != nullptr && object != nullptr)
+        view->editObject(object, 0, 0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::onQuickObjectInsert()
+{
+    if (!mtdc::refused() && m_mainView != nullptr)
+        m_mainView->toggleQuickInsert();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onCsvPrint()
+{
+    if (m_tableView != nullptr)
+        m_tableView->exportCsv();
+    return 1;
+}
+
+int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObject*), bool busy)
+{
+    if (mtdc::refused())
+        return 1;
+    zel_PropertyObject* object = treeSelected();
+    if (object == nullptr)
+        return 1;
+    giu_PopupUtil popup;
+    if (busy) {
+        mtdc::Busy phase;
+        (popup.*command)(object);
+    } else {
+        (popup.*command)(object);
+    }
+    return 1;
+}
+
+int zel_MdiTreeDialog::onRtfPrint()
+{
+    return standIn("MENU_RTFPRINT");
+}
+
+int zel_MdiTreeDialog::onChangePassword()
+{
+    return standIn("CHGPWD");
+}
+
+int zel_MdiTreeDialog::onCloseUserAdministration()
+{
+    if (giu_GuiContext::instance().appMode() == 1) {
+        ow_GlobalContext::instance().kernelState().setUserAdministration(false);
+        ow_UserManager* users = ow_UserManager::instance();
+        if (users != nullptr && !users->isAdministrator())
+            users->restoreDefaultRights();
+    }
+    if (m_mainView != nullptr)
+        m_mainView->closeChild(this);
+    else
+        delete this;
+    return 1;
+}
+
+// ===== opening handlers ============================================================================
+
+int zel_MdiTreeDialog::onExtraMenu(VMenu& menu)
+{
+    // The entries depend on the object selected when the menu opens: the
+    // menu is filled afresh each time.
+    while (menu.count() != 0)
+        menu.remove(0);
+    treeFillExtraMenu(menu);
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateEditMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CUT", L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI", L"MENU_DELETE",
+                               L"MENU_SYSTEMCOPY", L"MENU_SYSTEMPASTE"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    if (giu_GuiContext::instance().appMode() == 1 && !mtdc::readOnly())
+        for (const wchar_t* key :
+             {L"MENU_CUT", L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI", L"MENU_SYSTEMCOPY", L"MENU_SYSTEMPASTE"})
+            mtdc::enableByKey(menu, key, false);
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateWorkCopyMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
+                               L"MENU_CHECK_COPY", L"MENU_DEL_LOCKS", L"MENU_SET_LOCKS", L"MENU_DEL_ACTIVECHECKOUT"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateImportMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CSVIMPORT", L"MENU_EXCELXMLIMPORT", L"MENU_ACCESSIMPORT", L"MENU_VORMAKIMPORT"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateTreeMenu(VMenu& menu)
+{
+    zel_PropertyObject* object = treeSelected();
+    // Zoom and pan need the drawing host, which is not there: they stay off.
+    const bool graphic = false;
+    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
+        mtdc::enableByKey(menu, key, graphic && object != nullptr);
+    mtdc::checkByKey(menu, L"MENU_QUICKOBJECTINSERT", m_mainView != nullptr && m_mainView->isQuickInsertShown());
+    mtdc::checkByKey(menu, L"MENU_TABLESHOWONLYLEAF", m_onlySub);
+    return 1;
+}
+
+// ===== the tree view's operations ==================================================================
+
+void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString&) {}
+
+zel_PropertyObject* zel_MdiTreeDialog::treeSelected() const
+{
+    return nullptr;
+}
+
+void zel_MdiTreeDialog::treeSetDefinition(const zel_UcTokenString&) {}
+
+void zel_MdiTreeDialog::treeBuild() {}
+
+void zel_MdiTreeDialog::treeSetRoot(zel_PropertyObject*) {}
+
+void zel_MdiTreeDialog::treeSelectObject(zel_PropertyObject*) {}
+
+void zel_MdiTreeDialog::treeHideModificationTypes(vc_Collection<zel_PropertyObject>&) {}
+
+zel_UcString zel_MdiTreeDialog::treeName() const
+{
+    return zel_UcString();
+}
+
+void zel_MdiTreeDialog::treeRefresh() {}
+
+bool zel_MdiTreeDialog::treeIsSorted() const
+{
+    return true;
+}
+
+void zel_MdiTreeDialog::treeSetSorted(bool) {}
+
+void zel_MdiTreeDialog::treeKeyPress(int, int) {}
+
+int zel_MdiTreeDialog::treeCommand(const char* key)
+{
+    return standIn(key);
+}
+
+void zel_MdiTreeDialog::treeFillExtraMenu(VMenu&) {}
