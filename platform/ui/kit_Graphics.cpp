@@ -71,6 +71,14 @@ VIcon::VIcon(std::wstring name) : m_name(std::move(name))
     m_loaded = !m_name.empty();
 }
 
+VBitMap::VBitMap(std::wstring name, std::wstring path) : m_name(std::move(name))
+{
+    if (!path.empty() && win::FileExists(path)) {
+        m_path = std::move(path);
+        m_loaded = true;
+    }
+}
+
 VBitMap::VBitMap(std::wstring name) : m_name(std::move(name))
 {
     const std::wstring& folder = VNotifier::instance().resourceFolder();

@@ -118,6 +118,9 @@ class VBitMap : public VObject {
 public:
     VBitMap() = default;
     explicit VBitMap(std::wstring name);
+    // A bitmap of that name from a PNG file found elsewhere (an extension
+    // folder); loaded when the file exists.
+    VBitMap(std::wstring name, std::wstring path);
 
     const std::wstring& name() const { return m_name; }
     bool isLoaded() const { return m_loaded; }

@@ -536,10 +536,17 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return keyPress(message.id);
     case ui::MsgKind::MouseEnter:
         return mouseEnter(message.param != 0);
-    case ui::MsgKind::MouseMove:
+    case ui::MsgKind::MouseMove: {
+        const ui::Handle self = handle();
+        const int answer = mouseMove(message.id, static_cast<int>(message.code));
+        if (fromHandle(self) != this)
+            return answer;
         if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().mouseMoved)
             VControlHooks::installed().mouseMoved(control, message.id, static_cast<int>(message.code));
-        return 0;
+        return answer;
+    }
+    case ui::MsgKind::MouseLeave:
+        return mouseLeave();
     case ui::MsgKind::LeftButtonDown:
         if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().leftButtonDown) {
             const ui::Handle self = handle();
@@ -561,6 +568,22 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
     default:
         return 0;
     }
+}
+
+int VWindow::mouseMove(int, int)
+{
+    return 0;
+}
+
+int VWindow::mouseLeave()
+{
+    return 0;
+}
+
+void VWindow::announceData()
+{
+    if (m_handle != 0)
+        core().announceData(m_handle);
 }
 
 // ===== views and popup windows =====

@@ -142,6 +142,10 @@ public:
     // The second press of a double click; nothing here.
     virtual int leftButtonDoubleClick(int x, int y);
     virtual int rightButtonDown(int x, int y);
+    // The mouse moved over the window (a point of its client area), or left
+    // it; nothing here.
+    virtual int mouseMove(int x, int y);
+    virtual int mouseLeave();
     virtual int focusLost();
     // A key (code with the kit's modifier flags); passed to the parent here.
     virtual int keyPress(int key);
@@ -172,6 +176,9 @@ protected:
     // made of several windows make their inner ones here.
     virtual void created() {}
     void setKind(ui::ControlKind kind) { m_kind = kind; }
+    // Tells a presenter that the window's data beside the core (a tree's
+    // node store) came or went.
+    void announceData();
     void setTopLevelKind() { m_topLevel = true; }
     ui::ControlKind kind() const { return m_kind; }
     static ui::Core& core() { return ui::Core::instance(); }

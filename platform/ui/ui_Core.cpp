@@ -740,6 +740,14 @@ bool Core::repaint(Handle window)
     return true;
 }
 
+bool Core::announceData(Handle window)
+{
+    if (find(window) == nullptr)
+        return false;
+    notify(window, Change::Tree);
+    return true;
+}
+
 std::intptr_t Core::send(Handle window, const Message& message)
 {
     std::intptr_t answer = 0;
@@ -1153,6 +1161,14 @@ void Core::setCursorPosition(int x, int y)
 {
     m_cursorX = x;
     m_cursorY = y;
+}
+
+bool Core::mouseLeave(Handle window)
+{
+    if (find(window) == nullptr)
+        return false;
+    send(window, Message{MsgKind::MouseLeave, 0, 0, 0});
+    return true;
 }
 
 bool Core::mouseMove(Handle window, int x, int y)

@@ -237,6 +237,11 @@ public:
     bool setItems(Handle comboBox, std::vector<std::wstring> items);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
+    // Tells the presenter that a window's data beside the core (a tree
+    // window's node store) came or went (Change::Tree).
+    bool announceData(Handle window);
+    // The mouse left a kit window: a MouseLeave message to it.
+    bool mouseLeave(Handle window);
 
     // Sends a message to the window's handler and answers its answer; 0 when
     // the window does not exist.

@@ -40,6 +40,7 @@ enum class ControlKind : std::uint8_t {
     Table,     // a table of rows and columns
     Frame,     // a top-level window that is not a dialog (a main window)
     Shade,     // a shading frame drawn round other controls, which show through it
+    Tree,      // a tree of nodes (ui_Tree.h: the window's node store)
 };
 
 // Style bits of windows and templates.
@@ -167,6 +168,7 @@ enum class MsgKind : std::uint8_t {
     LeftButtonUp,    // id, code: as LeftButtonDown
     MouseMove,       // id, code: the pointer's point in the window's client area
     LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
+    MouseLeave,      // the mouse left the window
 };
 
 struct Message {
@@ -199,6 +201,7 @@ enum class Change : std::uint8_t {
     Repaint,     // painted at once (Core::repaint): a screen shows it before the caller goes on
     Rows,        // a list box's columns, rows or chosen row
     Items,       // the entries of a combo box's list
+    Tree,        // a tree window's node store came or went (ui_Tree.h)
 };
 
 struct MenuItem {
