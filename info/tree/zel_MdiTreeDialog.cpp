@@ -17,6 +17,8 @@
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
+#include "giu_ReportUtil.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
@@ -921,7 +923,7 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
     const int sashX = static_cast<int>(m_tableSplitRatio * (width - 2 * kMargin) / (1 + m_tableSplitRatio));
     m_horizontalSash->move(VFrame(0, sashY, width, kSash));
     if (m_treeView != nullptr)
-        reinterpret_cast<VWindow*>(m_treeView)->move(
+        static_cast<VWindow*>(m_treeView)->move(
             VFrame(kMargin, top + kMargin, std::max(0, width - 2 * kMargin), std::max(0, sashY - top - 2 * kMargin)));
     const int tableTop = sashY + kSash + kMargin;
     const int tableHeight = std::max(0, height - tableTop - kMargin);
@@ -936,7 +938,7 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
 
 void zel_MdiTreeDialog::onHorizontalSash()
 {
-    const double tree = m_treeView != nullptr ? reinterpret_cast<VWindow*>(m_treeView)->frame().height : 0;
+    const double tree = m_treeView != nullptr ? static_cast<VWindow*>(m_treeView)->frame().height : 0;
     const double table = m_tableView != nullptr ? m_tableView->frame().height : 0;
     m_treeTableRatio = table == 0 ? 100000.0 : tree / table;
 }

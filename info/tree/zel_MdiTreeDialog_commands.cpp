@@ -14,10 +14,12 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
+#include "zel_TreeControl.h"
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zel_MdiTreeDialog_commands_cpp {
@@ -97,7 +99,7 @@ int zel_MdiTreeDialog::keyPressed(int key, int character)
         const bool tableHasFocus = m_tableView != nullptr && m_tableView->hasFocus();
         if (tableHasFocus) {
             if (m_treeView != nullptr)
-                reinterpret_cast<VWindow*>(m_treeView)->setFocus();
+                static_cast<VWindow*>(m_treeView)->setFocus();
         } else if (m_tableView != nullptr) {
             m_tableView->setFocus();
         }
@@ -422,41 +424,107 @@ int zel_MdiTreeDialog::updateTreeMenu(VMenu& menu)
 
 // ===== the tree view's operations ==================================================================
 
-void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString&) {}
+void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
+{
+    const auto size = clientSize();
+    m_treeView = new zel_TreeView(VFrame(10, 10, std::max(1, size.first - 20), std::max(1, size.second / 2)), this,
+                                  m_rootObject, &definition);
+    if (m_treeView == nullptr)
+        return;
+    m_treeView->setTreeDefinition(definition);
+    if (m_quintarTree)
+        m_treeView->setQuintarMode();
+    m_treeView->setSelectionHandler(this, [this](VObject*) { onTreeSelection(); });
+    m_treeView->setDoubleClickHandler(this, [this](VObject*) { return onTreeDoubleClick(); });
+    m_treeView->setSorted(1);
+    m_treeView->setMenuContext(m_tableView);
+    m_treeView->buildTree(1);
+}
 
 zel_PropertyObject* zel_MdiTreeDialog::treeSelected() const
 {
-    return nullptr;
+    if (m_treeView == nullptr || m_treeView->treeControl() == nullptr)
+        return nullptr;
+    return m_treeView->treeControl()->selectedObject();
 }
 
-void zel_MdiTreeDialog::treeSetDefinition(const zel_UcTokenString&) {}
+void zel_MdiTreeDialog::treeSetDefinition(const zel_UcTokenString& definition)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setTreeDefinition(definition);
+}
 
-void zel_MdiTreeDialog::treeBuild() {}
+void zel_MdiTreeDialog::treeBuild()
+{
+    if (m_treeView != nullptr)
+        m_treeView->buildTree(1);
+}
 
-void zel_MdiTreeDialog::treeSetRoot(zel_PropertyObject*) {}
+void zel_MdiTreeDialog::treeSetRoot(zel_PropertyObject* root)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setRootObject(root);
+}
 
-void zel_MdiTreeDialog::treeSelectObject(zel_PropertyObject*) {}
+void zel_MdiTreeDialog::treeSelectObject(zel_PropertyObject* object)
+{
+    if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
+        m_treeView->treeControl()->selectObject(object);
+}
 
-void zel_MdiTreeDialog::treeHideModificationTypes(vc_Collection<zel_PropertyObject>&) {}
+void zel_MdiTreeDialog::treeHideModificationTypes(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (m_treeView != nullptr)
+        m_treeView->hideModificationTypes(objects);
+}
 
 zel_UcString zel_MdiTreeDialog::treeName() const
 {
-    return zel_UcString();
+    return m_treeView != nullptr ? m_treeView->treeName() : zel_UcString();
 }
 
-void zel_MdiTreeDialog::treeRefresh() {}
+void zel_MdiTreeDialog::treeRefresh()
+{
+    if (m_treeView != nullptr)
+        m_treeView->refreshTree();
+}
 
 bool zel_MdiTreeDialog::treeIsSorted() const
 {
-    return true;
+    return m_treeView != nullptr && m_treeView->isSorted() != 0;
 }
 
-void zel_MdiTreeDialog::treeSetSorted(bool) {}
+void zel_MdiTreeDialog::treeSetSorted(bool on)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setSorted(on ? 1 : 0);
+}
 
-void zel_MdiTreeDialog::treeKeyPress(int, int) {}
+void zel_MdiTreeDialog::treeKeyPress(int key, int)
+{
+    if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
+        m_treeView->treeControl()->keyPress(key);
+}
 
+// The tree's own commands (expand, collapse, clipboard, inserting) come with
+// the tree commands; until then the expansion goes to the tree control and
+// the rest is recorded.
 int zel_MdiTreeDialog::treeCommand(const char* key)
 {
+    zel_TreeControl* control = m_treeView != nullptr ? m_treeView->treeControl() : nullptr;
+    const std::string command = key != nullptr ? key : "";
+    if (control != nullptr && command == "MENU_LAYERNEXT") {
+        control->expandSelectedAndChildren();
+        return 1;
+    }
+    if (control != nullptr && command == "MENU_LAYERPREV") {
+        control->collapseSelected();
+        return 1;
+    }
+    if (control != nullptr && command == "MENU_LAYERALL") {
+        control->expandAll();
+        return 1;
+    }
     return standIn(key);
 }
 
