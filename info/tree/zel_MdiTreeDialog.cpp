@@ -328,6 +328,7 @@ void zel_MdiTreeDialog::buildPanes()
 
 zel_MdiTreeDialog::~zel_MdiTreeDialog() noexcept
 {
+    removeReportFile();
     if (m_leader != nullptr)
         m_leader->removeFollower(this);
     for (std::uint32_t i = 0; i < m_followers.count(); ++i)

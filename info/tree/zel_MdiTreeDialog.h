@@ -217,6 +217,7 @@ public:
     // recorded by key in standInLog.
     int standIn(const char* key);
     const std::vector<std::string>& standInLog() const { return m_standIns; }
+    const std::wstring& reportFile() const { return m_reportFile; }
 
 private:
     friend class zel_MdiTreeDialog_menu;
@@ -252,6 +253,9 @@ private:
     void treeKeyPress(int key, int character);
     // The tree's command behind a menu entry's key.
     int treeCommand(const char* key);
+    // The report file this window made last (removed with the next one and
+    // with the window).
+    void removeReportFile();
     void treeFillExtraMenu(VMenu& menu);
     // Menu building steps.
     void buildMenuBar(bool wasteBasket, bool projectManager);
@@ -310,6 +314,7 @@ private:
     std::wstring m_title;
     std::wstring m_status;
     std::vector<std::string> m_standIns;
+    std::wstring m_reportFile;
     std::vector<std::pair<std::wstring, VButton*>> m_buttons;
     std::vector<std::pair<VMenu*, std::function<int(VMenu&)>>> m_openers;
     std::unique_ptr<giu_ReportUtil> m_reportUtil;

@@ -4,12 +4,19 @@
 
 #include "zel_MdiTreeDialog.h"
 
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "giu_PopupUtil.h"
 #include "giu_UserManagement.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_User.h"
 #include "ow_UserManager.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_ListToRtf.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -343,14 +350,87 @@ int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObj
     return 1;
 }
 
+void zel_MdiTreeDialog::removeReportFile()
+{
+    if (!m_reportFile.empty())
+        win::DeleteFile(win::ToNativePath(m_reportFile));
+    m_reportFile.clear();
+}
+
 int zel_MdiTreeDialog::onRtfPrint()
 {
-    return standIn("MENU_RTFPRINT");
+    zel_PropertyObject* object = treeSelected();
+    if (object == nullptr)
+        return 1;
+    setStatus(mtdc::text(L"TEXT_EXPORT_REPORT"));
+    // The template is chosen in the folder of the object templates; the
+    // working folder stays as it is.
+    const std::wstring folder = vc_Environment::objectRtfPath().wstr();
+    const std::wstring defaultName = vc_String(object->type().asChar()).wstr() + L".rtf";
+    vc_String chosen;
+    if (!giu_GuiContext::instance().chooseFile(true, vc_String(mtdc::text(L"TEXT_SELECTRTFFILE")),
+                                               vc_String(win::JoinPath(folder, defaultName)),
+                                               vc_String(L"*.rtf|*.rtf|*.*|*.*||"), chosen) ||
+        !win::FileExists(win::ToNativePath(chosen.wstr())))
+        return 1;
+    if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON")
+        standIn("YESNO_LOGICANALYSER");
+    {
+        mtdc::Busy busy;
+        // One report file per window: the previous one goes when the next is made.
+        removeReportFile();
+        const vc_String output = vc_Environment::tempRTFFile(vc_String(L".rtf"));
+        if (!output.isEmpty()) {
+            m_reportFile = output.wstr();
+            const win::PathParts parts = win::SplitPath(chosen.wstr());
+            zel_ListToRtf list;
+            list.generate(object, zel_UcString((parts.name + parts.ext).c_str()), zel_UcString((parts.drive + parts.dir).c_str()),
+                          zel_UcString(output.asWChar()));
+            // The viewer comes from the settings and gets the file as one
+            // argument; it reports a failure to start itself.
+            giu_ReportUtil::viewFile(output, nullptr);
+        }
+    }
+    setStatus(L"");
+    return 1;
 }
 
 int zel_MdiTreeDialog::onChangePassword()
 {
-    return standIn("CHGPWD");
+    ow_UserManager* users = ow_UserManager::instance();
+    if (users == nullptr)
+        return 1;
+    auto* user = dynamic_cast<ow_User*>(theDatabase().objectFromLoid(users->currentUserLoid()));
+    if (user == nullptr)
+        return 1;
+    const std::wstring title = mtdc::text(L"TITLE_PASSWD") + L" " + user->name().asWChar();
+    zel_UpdateManagerInfo::instance()->flushPending();
+    // The stored password never leaves the user object: the old one typed
+    // is checked there, and the new one is asked twice.
+    auto ask = [this, &title](const wchar_t* key, std::wstring& answer) {
+        ui::Question question;
+        question.caption = title;
+        question.text = mtdc::text(key);
+        question.textInput = true;
+        return ui::Core::instance().ask(handle(), question, &answer) == 1;
+    };
+    std::wstring old;
+    std::wstring fresh;
+    std::wstring again;
+    if (!ask(L"PASSWD_OLD", old))
+        return 1;
+    if (!user->checkPassword(vc_String(old))) {
+        ui::Core::instance().messageBox(handle(), mtdc::text(L"PASSWD_WRONG"), title, ui::kMessageBoxIconError);
+        return 1;
+    }
+    if (!ask(L"PASSWD_NEW", fresh) || !ask(L"PASSWD_REPEAT", again))
+        return 1;
+    if (fresh != again) {
+        ui::Core::instance().messageBox(handle(), mtdc::text(L"PASSWD_MISMATCH"), title, ui::kMessageBoxIconError);
+        return 1;
+    }
+    user->setPassword(vc_String(fresh));
+    return 1;
 }
 
 int zel_MdiTreeDialog::onCloseUserAdministration()

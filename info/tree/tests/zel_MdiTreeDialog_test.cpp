@@ -8,6 +8,10 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "QBRDatabaseMgr.h"
+#include "PClass.h"
 #include "ow_WasteBasket.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
@@ -570,6 +574,53 @@ TEST_F(MdiTreeDialogTest, CommandsThatChangeDataDoNothingInAReadOnlySession)
     ow_GlobalContext::instance().kernelState().setReadOnly(false);
     window->onQuickObjectInsert();
     EXPECT_TRUE(main->isQuickInsertShown());
+}
+
+// ===== the password ================================================================================
+
+TEST_F(MdiTreeDialogTest, ThePasswordChangesOnlyWithTheRightOldOneAndTwoEqualNewOnes)
+{
+    auto* user = new (PClassObject<ow_User>::Pointer()) ow_User();
+    user->setName(zel_UcString(L"anna"));
+    user->setPassword(vc_String(L"old-one"));
+    ow_UserManager* users = ow_UserManager::instance();
+    ASSERT_NE(users, nullptr);
+    const zel_String savedLoid = users->currentUserLoid();
+    const zel_UcString savedName = users->currentUserName();
+    const std::wstring savedUid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";
+    users->setCurrentUser(theDatabase().loidText(user), zel_UcString(L"anna"), L"uid-anna");
+    zel_MdiTreeDialog* window = open(project);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> answers;
+        const wchar_t* works;  // the password afterwards
+        bool told = false;     // a message box says why nothing changed
+    };
+    const Case cases[] = {
+        {"a wrong old password changes nothing", {L"guess"}, L"old-one", true},
+        {"two different new ones change nothing", {L"old-one", L"new-1", L"new-2"}, L"old-one", true},
+        {"cancelled at the second new one", {L"old-one", L"new-1", L""}, L"old-one"},
+        {"the right old one and two equal new ones", {L"old-one", L"new-1", L"new-1"}, L"new-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            core.script().answerText(c.answers[i].empty() ? 0 : 1, c.answers[i]);
+        if (c.told)
+            core.script().answer(1);
+        const std::size_t asked = core.questions().size();
+        const std::size_t boxes = core.messageBoxes().size();
+        window->onChangePassword();
+        EXPECT_TRUE(core.script().empty());
+        // No question carries the stored value.
+        for (std::size_t i = asked; i < core.questions().size(); ++i) {
+            EXPECT_TRUE(core.questions()[i].question.initialText.empty());
+            EXPECT_NE(core.questions()[i].question.caption.find(L"anna"), std::wstring::npos);
+        }
+        EXPECT_EQ(core.messageBoxes().size() - boxes, c.told ? 1u : 0u);
+        EXPECT_TRUE(user->checkPassword(vc_String(c.works)));
+    }
+    users->setCurrentUser(savedLoid, savedName, savedUid.c_str());
 }
 
 }  // namespace
