@@ -1,108 +1,919 @@
 #include "zel_TreeControl.h"
 
+#include "PClass.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "kit.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_ValueCollection.h"
+#include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
 #include "zel_TreeView.h"
 #include "zel_UcString.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_XObjectGraphic.h"
+#include "ow_DbNetwork.h"
+#include "ow_Document.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
 
 V_CLASS_DEFINE(zel_TreeControl, VControl)
+
+namespace zel_TreeControl_cpp {
+
+constexpr const char* kUnit = "ITRECTRL";
+// A node's text is read up to this many characters for the text search.
+constexpr int kSearchTextLimit = 128;
+
+std::uintptr_t address(const void* object)
+{
+    return reinterpret_cast<std::uintptr_t>(object);
+}
+
+bool typeIs(const zel_PropertyObject* object, const char* type)
+{
+    return object != nullptr && object->type() == type;
+}
+
+bool settingIs(const wchar_t* name, const wchar_t* value)
+{
+    return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) == value;
+}
+
+// The view-refresh counter of the kernel state, raised for a scope.
+class ViewRefresh {
+public:
+    ViewRefresh() { ow_KernelState::instance().countRefresh(true); }
+    ~ViewRefresh() { ow_KernelState::instance().countRefresh(false); }
+    ViewRefresh(const ViewRefresh&) = delete;
+    ViewRefresh& operator=(const ViewRefresh&) = delete;
+};
+
+
+}  // namespace zel_TreeControl_cpp
 
 bool zel_TreeControl::ItemOrder::operator()(const zel_TreeItem* a, const zel_TreeItem* b) const
 {
     if (a->object != b->object)
-        return reinterpret_cast<std::uintptr_t>(a->object) > reinterpret_cast<std::uintptr_t>(b->object);
+        return zel_TreeControl_cpp::address(a->object) > zel_TreeControl_cpp::address(b->object);
     return a->handle > b->handle;
 }
+
+// ===== construction and set-up =====
 
 zel_TreeControl::zel_TreeControl()
 {
     setKind(ui::ControlKind::Tree);
+    registerWithUpdates();
 }
 
-zel_TreeControl::zel_TreeControl(const VFrame& frame, zel_TreeView* owner, std::uint32_t kitStyle) : zel_TreeControl()
+zel_TreeControl::zel_TreeControl(const VFrame& frame, zel_TreeView* owner, std::uint32_t kitStyle)
 {
+    setKind(ui::ControlKind::Tree);
     m_owner = owner;
-    (void)kitStyle;
-    create(owner, frame, ui::style::Visible);
+    // The kit style 16 asks for a border; a tree control is always visible
+    // and clips its siblings.
+    std::uint32_t style = ui::style::Visible | ui::style::TabStop | ui::style::VScroll | ui::style::HScroll;
+    if (kitStyle & kTreeViewStyle)
+        style |= ui::style::Border;
+    registerWithUpdates();
+    create(owner, frame, style);
 }
 
 zel_TreeControl::~zel_TreeControl()
 {
+    if (!m_detached)
+        if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+            updates->removeObserver(this);
+    m_nodes.reset();
     for (zel_TreeItem* item : m_items)
         delete item;
+    m_items.clear();
+    m_handleMap.reset();
+    m_stateBitmap.reset();
+    m_imageLists.clear();
+}
+
+void zel_TreeControl::registerWithUpdates()
+{
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->addObserver(this, &zel_TreeControl::updateCallback, nullptr, nullptr, nullptr, nullptr);
 }
 
 void zel_TreeControl::created()
 {
     m_nodes = std::make_unique<ui::TreeNodes>(handle());
     m_nodes->setListener(this);
+    const VFrame shown = frame();
+    m_nodes->setVisibleCount(shown.height / std::max(m_nodes->metrics().rowHeight, 1));
     announceData();
 }
 
-int zel_TreeControl::setImageLists(const vc_Collection<VBitMap>&, vc_ValueCollection<long>&) { return 1; }
-zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle, zel_PropertyObject*, int) { return 0; }
-void zel_TreeControl::removeItem(zel_TreeItem*) {}
-bool zel_TreeControl::removeObject(zel_PropertyObject*) { return false; }
-void zel_TreeControl::removeDescendants(zel_TreeHandle) {}
-void zel_TreeControl::removeAll() {}
-void zel_TreeControl::collectDescendantItems(zel_TreeHandle, vc_Collection<zel_TreeItem>&, bool) {}
-void zel_TreeControl::collectObjectsBelow(zel_TreeHandle, vc_Collection<zel_PropertyObject>&, bool) {}
-zel_TreeItem* zel_TreeControl::firstItemOf(zel_PropertyObject*) const { return nullptr; }
-zel_TreeHandle zel_TreeControl::handleOfObject(zel_PropertyObject*) const { return 0; }
-zel_PropertyObject* zel_TreeControl::objectOfHandle(zel_TreeHandle) { return nullptr; }
-zel_PropertyObject* zel_TreeControl::findObjectOfHandle(zel_TreeHandle) const { return nullptr; }
-zel_TreeItem* zel_TreeControl::itemOfHandle(zel_TreeHandle) { return nullptr; }
-void zel_TreeControl::markObjectStale(zel_PropertyObject*) {}
-void zel_TreeControl::markAllStale() {}
-void zel_TreeControl::refreshIcon(zel_PropertyObject*) {}
-void zel_TreeControl::refreshIcons() {}
-zel_TreeHandle zel_TreeControl::findNextByText(zel_TreeHandle, const zel_UcString&, bool) { return 0; }
-zel_TreeHandle zel_TreeControl::selectedHandle() const { return m_nodes ? m_nodes->selected() : 0; }
-zel_PropertyObject* zel_TreeControl::selectedObject() { return nullptr; }
-void zel_TreeControl::selectHandle(zel_TreeHandle) {}
-zel_TreeHandle zel_TreeControl::selectObject(zel_PropertyObject*) { return 0; }
-zel_TreeHandle zel_TreeControl::parentHandle(zel_TreeHandle) const { return 0; }
-zel_TreeHandle zel_TreeControl::parentHandleChecked(zel_TreeHandle) const { return 0; }
-zel_TreeHandle zel_TreeControl::hitTest(int, int, std::uint32_t& flags) const { flags = 0; return 0; }
-zel_PropertyObject* zel_TreeControl::objectAt(int, int, std::uint32_t& flags) { flags = 0; return nullptr; }
-int zel_TreeControl::childrenState(zel_TreeHandle) { return 0; }
-void zel_TreeControl::setNoChildren(zel_TreeHandle) {}
-void zel_TreeControl::setHasChildren(zel_TreeHandle) {}
-void zel_TreeControl::expandOnUpdate(zel_TreeHandle) {}
-void zel_TreeControl::expandSelectedOnUpdate() {}
-void zel_TreeControl::expandSelectedAndChildren() {}
-void zel_TreeControl::expandAll() {}
-void zel_TreeControl::collapseSelected() {}
-void zel_TreeControl::updateVisibleItems() {}
-void zel_TreeControl::resetViewStrings() {}
-bool zel_TreeControl::isDrawnInCurrentDrawing(zel_PropertyObject*) { return false; }
-void zel_TreeControl::refreshDrawnMarks() {}
-bool zel_TreeControl::updateCallback(void*, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
-                                     const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+int zel_TreeControl::setImageLists(const vc_Collection<VBitMap>& bitmaps, vc_ValueCollection<long>& indexes)
 {
+    indexes.clear();
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> files;
+    for (std::uint32_t i = 0; i < bitmaps.count(); ++i) {
+        const VBitMap* bitmap = bitmaps.at(i);
+        indexes.append(static_cast<long>(names.size()));
+        names.push_back(bitmap ? bitmap->name() : std::wstring());
+        files.push_back(bitmap ? bitmap->path() : std::wstring());
+    }
+    // The state marks: one strip, a mark every 6 pixels, loaded once.
+    if (!m_stateBitmap)
+        m_stateBitmap = std::make_unique<VBitMap>(L"ChkBox");
+    m_imageLists = {m_stateBitmap->name()};
+    m_imageLists.insert(m_imageLists.end(), names.begin(), names.end());
+    if (m_nodes) {
+        m_nodes->setImageFiles(files, m_stateBitmap->path());
+        m_nodes->setImages(std::move(names), m_stateBitmap->name());
+    }
+    return 1;
+}
+
+// ===== the item order =====
+
+zel_TreeControl::ItemSet::iterator zel_TreeControl::findItem(zel_PropertyObject* object, zel_TreeHandle handle) const
+{
+    auto& items = const_cast<ItemSet&>(m_items);
+    if (handle != 0) {
+        zel_TreeItem key(object);
+        key.handle = handle;
+        return items.find(&key);
+    }
+    // The items of one object lie together, the largest handle first.
+    zel_TreeItem key(object);
+    key.handle = ~zel_TreeHandle(0);
+    auto at = items.lower_bound(&key);
+    if (at != items.end() && (*at)->object == object)
+        return at;
+    return items.end();
+}
+
+void zel_TreeControl::buildHandleMap()
+{
+    if (m_handleMap)
+        return;
+    m_handleMap = std::make_unique<std::unordered_map<zel_TreeHandle, zel_TreeItem*>>();
+    m_handleMap->reserve(m_items.size());
+    for (zel_TreeItem* item : m_items)
+        m_handleMap->emplace(item->handle, item);
+}
+
+void zel_TreeControl::forgetItem(zel_TreeItem* item)
+{
+    m_items.erase(item);
+    if (m_handleMap)
+        m_handleMap->erase(item->handle);
+}
+
+zel_TreeItem* zel_TreeControl::itemOfHandle(zel_TreeHandle handle)
+{
+    if (handle == 0)
+        return nullptr;
+    buildHandleMap();
+    auto found = m_handleMap->find(handle);
+    return found == m_handleMap->end() ? nullptr : found->second;
+}
+
+// ===== the rules of a node's look =====
+
+zel_UcString zel_TreeControl::nodeText(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return zel_UcString();
+    if (m_owner == nullptr || m_owner->isEditable() != 0)
+        return object->treeText();
+    return object->name();
+}
+
+int zel_TreeControl::stateImageOf(zel_PropertyObject* object)
+{
+    int state = 1;
+    if (object->hasCheckOutMark())
+        state += 1;
+    if (object->isReadOnly())
+        state += 2;
+    return state;
+}
+
+bool zel_TreeControl::boldOf(zel_PropertyObject* object)
+{
+    if (isDrawnInCurrentDrawing(object))
+        return true;
+    return std::wstring(object->getPropertyValue(L"COPYFLAG").asWChar()) == L"1";
+}
+
+int zel_TreeControl::iconOf(zel_PropertyObject* object, bool load)
+{
+    if (m_owner == nullptr || object == nullptr)
+        return 0;
+    const char* type = object->type().asChar();
+    int index = m_owner->typeIconIndex(type);
+    if (index < 1 && load) {
+        m_owner->loadTypeIcon(type);
+        index = m_owner->typeIconIndex(type);
+    }
+    return std::max(index, 0);
+}
+
+// ===== items =====
+
+zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode)
+{
+    if (object == nullptr || !m_nodes || (parent != 0 && !m_nodes->exists(parent)))
+        return 0;
+    ui::TreeNodes::Node values;
+    values.stateImage = stateImageOf(object);
+    values.bold = boldOf(object);
+    values.icon = values.selectedIcon = iconOf(object, true);
+    values.hasButton = childrenMode != 0;
+
+    auto* item = new zel_TreeItem(object);
+    if (childrenMode >= 0)
+        item->childrenPending = false;
+
+    ui::TreeInsert where = ui::TreeInsert::First;
+    if ((zel_TreeControl_cpp::typeIs(object, "ZEL-ENDD") || zel_TreeControl_cpp::typeIs(object, "ZEL-TERM")) && zel_TreeControl_cpp::typeIs(objectOfHandle(parent), "ZEL-NDSW")) {
+        // End devices and terminals keep their order below a network switch.
+        where = ui::TreeInsert::Last;
+    } else if (m_sortedInsert != 0) {
+        where = ui::TreeInsert::Sorted;
+        values.text = nodeText(object).asWChar();
+        item->textStale = false;
+    }
+    values.param = reinterpret_cast<std::uintptr_t>(item);
+    const zel_TreeHandle handle = m_nodes->insert(parent, where, values);
+    if (handle == 0) {
+        delete item;
+        return 0;
+    }
+    item->handle = handle;
+    m_items.insert(item);
+    if (m_handleMap)
+        m_handleMap->emplace(handle, item);
+    return handle;
+}
+
+void zel_TreeControl::removeItem(zel_TreeItem* item)
+{
+    if (item == nullptr || m_items.count(item) == 0)
+        return;
+    removeDescendants(item->handle);
+    forgetItem(item);
+    if (m_nodes)
+        m_nodes->remove(item->handle);
+    delete item;
+}
+
+bool zel_TreeControl::removeObject(zel_PropertyObject* object)
+{
+    zel_TreeItem* item = firstItemOf(object);
+    if (item == nullptr)
+        return false;
+    removeItem(item);
     return true;
 }
-bool zel_TreeControl::onUpdate(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&) { return true; }
-int zel_TreeControl::leftButtonDoubleClick(int, int) { return 0; }
-int zel_TreeControl::leftButtonDown(int, int) { return 0; }
-int zel_TreeControl::mouseLeave() { return 0; }
-int zel_TreeControl::mouseMove(int, int) { return 0; }
-int zel_TreeControl::leftButtonUp(int, int) { return 0; }
-int zel_TreeControl::rightButtonDown(int, int) { return 1; }
-int zel_TreeControl::keyPress(int) { return 0; }
-int zel_TreeControl::sizeChanged(int, int) { return 0; }
-void zel_TreeControl::nodeExpanding(ui::TreeNode) {}
-void zel_TreeControl::selectionChanged(ui::TreeNode, ui::TreeNode, bool) {}
-void zel_TreeControl::painting() {}
-zel_UcString zel_TreeControl::nodeText(zel_PropertyObject*) { return zel_UcString(); }
-int zel_TreeControl::stateImageOf(zel_PropertyObject*) { return 1; }
-bool zel_TreeControl::boldOf(zel_PropertyObject*) { return false; }
-int zel_TreeControl::iconOf(zel_PropertyObject*, bool) { return 0; }
-zel_TreeControl::ItemSet::iterator zel_TreeControl::findItem(zel_PropertyObject*, zel_TreeHandle) const { return m_items.end(); }
-void zel_TreeControl::buildHandleMap() {}
-void zel_TreeControl::forgetItem(zel_TreeItem*) {}
-void zel_TreeControl::registerWithUpdates() {}
-void zel_TreeControl::refreshDrawnMarksFrom(zel_TreeHandle) {}
-void zel_TreeControl::reportCaught(int) {}
-void zel_TreeControl::reportAccessFailure(int, const std::exception*) {}
+
+void zel_TreeControl::removeDescendants(zel_TreeHandle handle)
+{
+    vc_Collection<zel_TreeItem> below;
+    collectDescendantItems(handle, below, true);
+    for (std::uint32_t i = below.count(); i-- > 0;) {
+        zel_TreeItem* item = below.at(i);
+        forgetItem(item);
+        if (m_nodes)
+            m_nodes->remove(item->handle);
+        delete item;
+    }
+}
+
+void zel_TreeControl::removeAll()
+{
+    if (m_nodes)
+        m_nodes->removeAll();
+    for (zel_TreeItem* item : m_items)
+        delete item;
+    m_items.clear();
+    m_handleMap.reset();
+}
+
+void zel_TreeControl::collectDescendantItems(zel_TreeHandle handle, vc_Collection<zel_TreeItem>& out, bool allLevels)
+{
+    if (!m_nodes)
+        return;
+    // An explicit stack: trees can be deep, the walk must not be.
+    std::vector<std::pair<zel_TreeHandle, std::size_t>> stack{{handle, 0}};
+    while (!stack.empty()) {
+        auto& [at, next] = stack.back();
+        const std::vector<ui::TreeNode>& children = m_nodes->children(at);
+        if (next >= children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const zel_TreeHandle child = children[next++];
+        if (zel_TreeItem* item = itemOfHandle(child))
+            out.append(item);
+        if (allLevels)
+            stack.emplace_back(child, 0);
+    }
+}
+
+void zel_TreeControl::collectObjectsBelow(zel_TreeHandle handle, vc_Collection<zel_PropertyObject>& out, bool allLevels)
+{
+    vc_Collection<zel_TreeItem> items;
+    collectDescendantItems(handle, items, allLevels);
+    for (std::uint32_t i = 0; i < items.count(); ++i)
+        out.append(items.at(i)->object);
+}
+
+zel_TreeItem* zel_TreeControl::firstItemOf(zel_PropertyObject* object) const
+{
+    auto at = findItem(object, 0);
+    return at == m_items.end() ? nullptr : *at;
+}
+
+zel_TreeHandle zel_TreeControl::handleOfObject(zel_PropertyObject* object) const
+{
+    zel_TreeItem* item = firstItemOf(object);
+    return item == nullptr ? 0 : item->handle;
+}
+
+zel_PropertyObject* zel_TreeControl::objectOfHandle(zel_TreeHandle handle)
+{
+    zel_TreeItem* item = itemOfHandle(handle);
+    if (item == nullptr || item->object == nullptr)
+        return nullptr;
+    // The object may have gone since the node was made (deleted, released
+    // from the cache): only a live object of the session is handed out.
+    if (!theDatabase().isValidObject(item->object, true))
+        return nullptr;
+    return item->object;
+}
+
+zel_PropertyObject* zel_TreeControl::findObjectOfHandle(zel_TreeHandle handle) const
+{
+    for (zel_TreeItem* item : m_items)
+        if (item->handle == handle)
+            return item->object;
+    return nullptr;
+}
+
+void zel_TreeControl::markObjectStale(zel_PropertyObject* object)
+{
+    for (auto at = findItem(object, 0); at != m_items.end() && (*at)->object == object; ++at)
+        (*at)->textStale = true;
+}
+
+void zel_TreeControl::markAllStale()
+{
+    for (zel_TreeItem* item : m_items)
+        item->textStale = true;
+}
+
+void zel_TreeControl::refreshIcon(zel_PropertyObject* object)
+{
+    const zel_TreeHandle handle = handleOfObject(object);
+    if (handle == 0 || !m_nodes)
+        return;
+    const int icon = iconOf(object, true);
+    m_nodes->setIcons(handle, icon, icon);
+}
+
+void zel_TreeControl::refreshIcons()
+{
+    if (!m_nodes)
+        return;
+    for (zel_TreeItem* item : m_items) {
+        const int icon = iconOf(item->object, false);
+        m_nodes->setIcons(item->handle, icon, icon);
+    }
+}
+
+zel_TreeHandle zel_TreeControl::findNextByText(zel_TreeHandle start, const zel_UcString& pattern, bool caseSensitive)
+{
+    if (!m_nodes)
+        return 0;
+    zel_TreeHandle at = start != 0 ? start : m_nodes->firstTopLevel();
+    if (at == 0)
+        return 0;
+    for (at = m_nodes->nextInTreeOrder(at); at != 0; at = m_nodes->nextInTreeOrder(at)) {
+        std::wstring text = m_nodes->text(at);
+        if (static_cast<int>(text.size()) > zel_TreeControl_cpp::kSearchTextLimit)
+            text.resize(zel_TreeControl_cpp::kSearchTextLimit);
+        if (zel_UcString(text.c_str()).wildCardCheck(pattern, caseSensitive))
+            return at;
+    }
+    return 0;
+}
+
+// ===== selection, expansion and hit tests =====
+
+zel_TreeHandle zel_TreeControl::selectedHandle() const
+{
+    return m_nodes ? m_nodes->selected() : 0;
+}
+
+zel_PropertyObject* zel_TreeControl::selectedObject()
+{
+    return objectOfHandle(selectedHandle());
+}
+
+void zel_TreeControl::selectHandle(zel_TreeHandle handle)
+{
+    if (!m_nodes)
+        return;
+    m_selectingItself = 1;
+    m_nodes->select(handle);
+    // The selected node is shown with the node above it whenever possible.
+    auto showInView = [this](zel_TreeHandle node) {
+        if (node == 0)
+            return;
+        zel_TreeHandle at = m_nodes->firstVisible();
+        for (int i = 0; at != 0 && i < m_nodes->visibleCount(); ++i, at = m_nodes->nextVisible(at))
+            if (at == node)
+                return;
+        m_nodes->ensureVisible(node);
+    };
+    if (handle != 0) {
+        zel_TreeHandle above = m_nodes->previousSibling(handle);
+        if (above == 0)
+            above = m_nodes->parent(handle);
+        showInView(above);
+        showInView(handle);
+    }
+    m_selectingItself = 0;
+}
+
+zel_TreeHandle zel_TreeControl::selectObject(zel_PropertyObject* object)
+{
+    const zel_TreeHandle handle = handleOfObject(object);
+    if (handle != 0)
+        selectHandle(handle);
+    return handle;
+}
+
+zel_TreeHandle zel_TreeControl::parentHandle(zel_TreeHandle handle) const
+{
+    return m_nodes ? m_nodes->parent(handle) : 0;
+}
+
+zel_TreeHandle zel_TreeControl::parentHandleChecked(zel_TreeHandle handle) const
+{
+    if (!m_nodes || handle == m_nodes->firstTopLevel())
+        return 0;
+    return m_nodes->parent(handle);
+}
+
+zel_TreeHandle zel_TreeControl::hitTest(int x, int y, std::uint32_t& flags) const
+{
+    flags = 0;
+    if (!m_nodes)
+        return 0;
+    const zel_TreeHandle handle = m_nodes->hitTest(x, y, flags);
+    return (flags & ui::treehit::OnItem) != 0 ? handle : 0;
+}
+
+zel_PropertyObject* zel_TreeControl::objectAt(int x, int y, std::uint32_t& flags)
+{
+    return objectOfHandle(hitTest(x, y, flags));
+}
+
+int zel_TreeControl::childrenState(zel_TreeHandle handle)
+{
+    if (handle == 0 || !m_nodes)
+        return 0;
+    const ui::TreeNodes::Node* node = m_nodes->node(handle);
+    if (node == nullptr)
+        return 0;
+    if (zel_TreeItem* item = itemOfHandle(handle); item != nullptr && item->childrenPending)
+        return -1;
+    return node->hasButton ? 1 : 0;
+}
+
+void zel_TreeControl::setNoChildren(zel_TreeHandle handle)
+{
+    if (handle == 0 || !m_nodes)
+        return;
+    if (zel_TreeItem* item = itemOfHandle(handle))
+        item->childrenPending = false;
+    m_nodes->setHasButton(handle, false);
+}
+
+void zel_TreeControl::setHasChildren(zel_TreeHandle handle)
+{
+    if (handle == 0 || !m_nodes)
+        return;
+    if (zel_TreeItem* item = itemOfHandle(handle))
+        item->childrenPending = false;
+    m_nodes->setHasButton(handle, true);
+}
+
+void zel_TreeControl::expandOnUpdate(zel_TreeHandle handle)
+{
+    if (!m_nodes)
+        return;
+    if (ow_KernelState::instance().isFlushRunning() && zel_TreeControl_cpp::settingIs(L"TREE_EXPAND_ON_UPDATE", L"OFF"))
+        return;
+    m_nodes->expand(handle);
+}
+
+void zel_TreeControl::expandSelectedOnUpdate()
+{
+    expandOnUpdate(selectedHandle());
+}
+
+void zel_TreeControl::expandSelectedAndChildren()
+{
+    if (!m_nodes)
+        return;
+    const zel_TreeHandle selected = selectedHandle();
+    if (selected == 0)
+        return;
+    m_nodes->expand(selected);
+    const std::vector<ui::TreeNode> children = m_nodes->children(selected);
+    for (ui::TreeNode child : children)
+        m_nodes->expand(child);
+}
+
+void zel_TreeControl::expandAll()
+{
+    if (!m_nodes)
+        return;
+    // Expanding reads children and so adds items: expand what is there now.
+    std::vector<zel_TreeHandle> handles;
+    handles.reserve(m_items.size());
+    for (zel_TreeItem* item : m_items)
+        handles.push_back(item->handle);
+    for (zel_TreeHandle handle : handles)
+        m_nodes->expand(handle);
+}
+
+void zel_TreeControl::collapseSelected()
+{
+    if (m_nodes)
+        m_nodes->collapse(selectedHandle());
+}
+
+// ===== texts and marks =====
+
+void zel_TreeControl::updateVisibleItems()
+{
+    if (!m_nodes)
+        return;
+    bool waitShown = false;
+    zel_TreeHandle at = m_nodes->firstVisible();
+    // The partly visible last row is made too.
+    for (int i = 0; at != 0 && i <= m_nodes->visibleCount(); ++i, at = m_nodes->nextVisible(at)) {
+        zel_TreeItem* item = itemOfHandle(at);
+        if (item == nullptr || !item->textStale || item->object == nullptr)
+            continue;
+        zel_PropertyObject* object = item->object;
+        if (!theDatabase().isValidObject(object, false))
+            continue;
+        const int state = stateImageOf(object);
+        const bool editable = m_owner == nullptr || m_owner->isEditable() != 0;
+        if (editable && !waitShown && m_owner != nullptr) {
+            m_owner->showStatusText(zel_UcString(zel_LangInterface::langStr(vc_String(L"TEXT_WAITCREATEVIEWSTRINGS")).asWChar()));
+            waitShown = true;
+        }
+        const zel_UcString text = nodeText(object);
+        const bool bold = boldOf(object);
+        if (object->is_instance_of(PClassObject<ow_DbNetwork>::Pointer()) ||
+            object->is_instance_of(PClassObject<ow_Document>::Pointer())) {
+            const int icon = iconOf(object, true);
+            m_nodes->setIcons(at, icon, icon);
+        }
+        m_nodes->setText(at, text.asWChar());
+        m_nodes->setState(at, state, bold);
+        item->textStale = false;
+    }
+    if (waitShown)
+        m_owner->showStatusText(zel_UcString());
+}
+
+void zel_TreeControl::resetViewStrings()
+{
+    const zel_TreeControl_cpp::ViewRefresh refresh;
+    std::vector<zel_TreeItem*> invalid;
+    ow_Database& database = theDatabase();
+    const zel_UcString viewString(L"P_viewstring");
+    for (zel_TreeItem* item : m_items) {
+        zel_PropertyObject* object = item->object;
+        if (!database.isValidObject(object, false)) {
+            invalid.push_back(item);
+            continue;
+        }
+        // One object that cannot be reset must not keep the others, or the
+        // invalid nodes, as they are: the failure is reported, the pass goes on.
+        try {
+            if (object->viewStringUnbuilt())
+                continue;  // nothing to reset: no write
+            zel_Property* value = object->getProperty(viewString);
+            if (value == nullptr)
+                continue;
+            value->setValue(L"$empty$");
+            object->setProperty(value, false);
+            object->deleteProperty(value);
+        } catch (...) {
+            reportCaught(__LINE__);
+        }
+    }
+    for (zel_TreeItem* item : invalid)
+        if (m_items.count(item) != 0)
+            removeItem(item);
+}
+
+bool zel_TreeControl::isDrawnInCurrentDrawing(zel_PropertyObject* object)
+{
+    if (!m_markDrawnObjects || object == nullptr)
+        return false;
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    if (drawing == nullptr || !object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()))
+        return false;
+    vc_Collection<zel_XObjectGraphic> graphics;
+    try {
+        static_cast<zel_ObjectWithGraphic*>(object)->getObjectGraphics(graphics);
+    } catch (const std::exception& error) {
+        reportAccessFailure(__LINE__, &error);
+        return false;
+    } catch (...) {
+        reportAccessFailure(__LINE__, nullptr);
+        return false;
+    }
+    for (std::uint32_t i = 0; i < graphics.count(); ++i) {
+        try {
+            if (zel_XObjectGraphic* graphic = graphics.at(i); graphic != nullptr && graphic->getDrawing() == drawing)
+                return true;
+        } catch (const std::exception& error) {
+            reportAccessFailure(__LINE__, &error);
+        } catch (...) {
+            reportAccessFailure(__LINE__, nullptr);
+        }
+    }
+    return false;
+}
+
+void zel_TreeControl::refreshDrawnMarksFrom(zel_TreeHandle first)
+{
+    // Depth first with an explicit stack, each node after everything below it.
+    std::vector<std::pair<zel_TreeHandle, bool>> stack;
+    for (zel_TreeHandle at = first; at != 0; at = m_nodes->nextSibling(at))
+        stack.emplace_back(at, false);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        auto [node, below] = stack.back();
+        stack.pop_back();
+        if (!below) {
+            stack.emplace_back(node, true);
+            const std::vector<ui::TreeNode>& children = m_nodes->children(node);
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                stack.emplace_back(*child, false);
+            continue;
+        }
+        zel_TreeItem* item = itemOfHandle(node);
+        if (item == nullptr || item->object == nullptr)
+            continue;
+        const bool drawn = isDrawnInCurrentDrawing(item->object);
+        const ui::TreeNodes::Node* shown = m_nodes->node(node);
+        if (shown != nullptr && shown->bold != drawn)
+            m_nodes->setState(node, shown->stateImage, drawn);
+    }
+}
+
+void zel_TreeControl::refreshDrawnMarks()
+{
+    if (!m_nodes)
+        return;
+    refreshDrawnMarksFrom(m_nodes->firstTopLevel());
+    repaintNow();
+}
+
+// ===== the update manager =====
+
+bool zel_TreeControl::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
+                                     const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
+                                     const vc_Collection<vc_DeleteAction>&)
+{
+    if (context == nullptr)
+        return true;
+    return static_cast<zel_TreeControl*>(context)->onUpdate(links, changes);
+}
+
+bool zel_TreeControl::onUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes)
+{
+    const zel_TreeControl_cpp::ViewRefresh refresh;
+    ow_Database& database = theDatabase();
+    auto shownItem = [&](zel_PropertyObject* object) -> zel_TreeItem* {
+        if (object == nullptr || !database.isValidObject(object, false))
+            return nullptr;
+        return firstItemOf(object);
+    };
+    auto sync = [this](zel_TreeItem* item) {
+        if (m_owner == nullptr || item == nullptr)
+            return;
+        vc_Collection<zel_PropertyObject> work;
+        m_owner->syncChildren(work, item);
+    };
+    std::vector<zel_PropertyObject*> majors;  // in the order met
+    std::set<zel_PropertyObject*> majorSet;
+    std::set<zel_PropertyObject*> rebuilt;
+    std::set<zel_PropertyObject*> ownMajors;
+
+    if (!zel_TreeControl_cpp::settingIs(L"OPTIMIZE_TREE_UPDATE", L"OFF")) {
+        for (std::uint32_t i = 0; i < links.count(); ++i) {
+            try {
+                const vc_LinkAction* action = links.at(i);
+                zel_PropertyObject* object = action ? action->object() : nullptr;
+                if (shownItem(object) == nullptr)
+                    continue;
+                if (rebuilt.insert(object).second)
+                    sync(firstItemOf(object));
+                zel_PropertyObject* major = object->project();
+                if (major == nullptr && m_owner != nullptr && zel_TreeControl_cpp::typeIs(m_owner->rootObject(), "VCS-UMGR")) {
+                    vc_Collection<zel_PropertyObject> owners;
+                    object->collectMajorObjectsBySpec(owners, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-UMGR", ";"),
+                                                      zel_TokenString("VCS-UMGR", ";"));
+                    if (owners.count() > 0)
+                        major = owners.at(0);
+                }
+                if (major == nullptr)
+                    continue;
+                if (major == object)
+                    ownMajors.insert(major);
+                else if (majorSet.insert(major).second)
+                    majors.push_back(major);
+            } catch (...) {
+                reportCaught(__LINE__);
+            }
+        }
+        for (zel_PropertyObject* major : majors) {
+            try {
+                if (ownMajors.count(major) == 0)
+                    if (zel_TreeItem* item = shownItem(major))
+                        sync(item);
+            } catch (...) {
+                reportCaught(__LINE__);
+            }
+        }
+    } else {
+        try {
+            for (std::uint32_t i = 0; i < links.count(); ++i) {
+                const vc_LinkAction* action = links.at(i);
+                zel_PropertyObject* object = action ? action->object() : nullptr;
+                if (shownItem(object) == nullptr)
+                    continue;
+                zel_PropertyObject* major = object->project();
+                if (major != object)
+                    sync(firstItemOf(object));
+                if (major != nullptr && majorSet.insert(major).second)
+                    majors.push_back(major);
+            }
+            for (zel_PropertyObject* major : majors)
+                if (zel_TreeItem* item = shownItem(major))
+                    sync(item);
+        } catch (...) {
+            reportCaught(__LINE__);
+        }
+    }
+
+    for (std::uint32_t i = 0; i < changes.count(); ++i) {
+        try {
+            const vc_ChangeAction* action = changes.at(i);
+            zel_PropertyObject* object = action ? action->object() : nullptr;
+            if (shownItem(object) != nullptr)
+                markObjectStale(object);
+        } catch (...) {
+            reportCaught(__LINE__);
+        }
+    }
+    updateVisibleItems();
+    return true;
+}
+
+// ===== the node store's notifications =====
+
+void zel_TreeControl::nodeExpanding(ui::TreeNode node)
+{
+    zel_TreeItem* item = itemOfHandle(node);
+    if (item == nullptr || !item->childrenPending || m_owner == nullptr)
+        return;
+    VNotifier& notifier = VNotifier::instance();
+    notifier.beginBusy();
+    try {
+        m_owner->expandItem(objectOfHandle(node), node);
+    } catch (...) {
+        notifier.endBusy();
+        throw;
+    }
+    notifier.endBusy();
+}
+
+void zel_TreeControl::selectionChanged(ui::TreeNode, ui::TreeNode, bool)
+{
+    if (m_owner != nullptr && m_selectingItself == 0)
+        m_owner->notifySelectionChanged();
+}
+
+void zel_TreeControl::painting()
+{
+    updateVisibleItems();
+}
+
+// ===== the kit's events =====
+
+int zel_TreeControl::leftButtonDoubleClick(int x, int y)
+{
+    if (m_owner != nullptr && m_owner->leftButtonDoubleClick(x, y) != 0)
+        return 1;
+    return VControl::leftButtonDoubleClick(x, y);
+}
+
+int zel_TreeControl::leftButtonDown(int x, int y)
+{
+    const ui::Handle self = handle();
+    if (m_owner != nullptr)
+        m_owner->leftButtonDown(x, y);
+    if (VWindow::fromHandle(self) != this)
+        return 1;
+    return VControl::leftButtonDown(x, y);
+}
+
+int zel_TreeControl::mouseLeave()
+{
+    if (m_owner != nullptr)
+        m_owner->mouseLeave();
+    return VControl::mouseLeave();
+}
+
+int zel_TreeControl::mouseMove(int x, int y)
+{
+    if (m_owner != nullptr)
+        m_owner->mouseMove(x, y);
+    return VControl::mouseMove(x, y);
+}
+
+int zel_TreeControl::leftButtonUp(int x, int y)
+{
+    const ui::Handle self = handle();
+    if (m_owner != nullptr)
+        m_owner->leftButtonUp(x, y);
+    if (VWindow::fromHandle(self) != this)
+        return 1;
+    return VControl::leftButtonUp(x, y);
+}
+
+int zel_TreeControl::rightButtonDown(int x, int y)
+{
+    if (m_owner == nullptr)
+        return 1;
+    return m_owner->rightButtonDown(x, y);
+}
+
+int zel_TreeControl::keyPress(int key)
+{
+    if (m_owner != nullptr)
+        return m_owner->keyPress(key);
+    return VControl::keyPress(key);
+}
+
+int zel_TreeControl::sizeChanged(int width, int height)
+{
+    if (m_nodes)
+        m_nodes->setVisibleCount(height / std::max(m_nodes->metrics().rowHeight, 1));
+    VControl::sizeChanged(width, height);
+    return 0;
+}
+
+// ===== reports =====
+
+void zel_TreeControl::reportCaught(int line)
+{
+    reportCaughtException(zel_TreeControl_cpp::kUnit, line);
+}
+
+void zel_TreeControl::reportAccessFailure(int line, const std::exception* error)
+{
+    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
+    if (const auto* database = dynamic_cast<const PError*>(error))
+        reportObjectDatabaseError(key, *database, nullptr, 2, zel_TreeControl_cpp::kUnit, line);
+    else
+        reportObjectError(key, nullptr, 2, zel_TreeControl_cpp::kUnit, line);
+}

@@ -46,7 +46,6 @@ public:
     // the items of one object next to each other, among them descending by
     // handle. Finding an object's items is a search in this order.
     struct ItemOrder {
-        using is_transparent = void;
         bool operator()(const zel_TreeItem* a, const zel_TreeItem* b) const;
     };
     using ItemSet = std::set<zel_TreeItem*, ItemOrder>;

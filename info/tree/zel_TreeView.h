@@ -192,6 +192,11 @@ protected:
     // In sorted mode: the range [start, end) ascending by "P_viewstring",
     // then reversed; the control's sorted insertion off.
     void sortChildren(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end);
+    // Numbers the type lists in the root's database (again when the root
+    // lies in another database than the one that numbered them).
+    void numberTypeLists();
+    // syncChildren without its guard.
+    void syncChildrenGuarded(vc_Collection<zel_PropertyObject>& found, zel_TreeItem* item);
     // Loads one base or type icon; false when the bitmap was not found.
     bool loadIcon(const vc_String& name, bool always);
     // The nearest object of the type at or above the object, walking the
@@ -240,8 +245,8 @@ protected:
     zel_TableView* m_menuContext = nullptr;
     zel_PropertyObject* m_pickedObject = nullptr;  // owned
     VObject* m_menuObject = nullptr;               // owned
-    // The database whose type manager numbered the type lists.
-    void* m_typeNumbersDatabase = nullptr;
+    // The type manager that numbered the type lists.
+    const void* m_typeNumbersDatabase = nullptr;
     std::function<void(zel_TreeView*)> m_transferEnded;
 
 public:

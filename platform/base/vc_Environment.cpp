@@ -685,3 +685,62 @@ vc_EnvironmentScope::~vc_EnvironmentScope()
     if (scoped->second.empty())
         scopedValues().erase(scoped);
 }
+
+namespace vc_Environment_treefont_cpp {
+
+struct TreeFont {
+    std::mutex lock;
+    vc_String face{L"MS Shell Dlg"};
+    int points = 8;
+    int bold = 0;
+};
+
+TreeFont& treeFont()
+{
+    static TreeFont font;
+    return font;
+}
+
+}  // namespace vc_Environment_treefont_cpp
+
+vc_String vc_Environment::getTreeFont()
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    return font.face;
+}
+
+int vc_Environment::getTreeFontSize()
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    return font.points;
+}
+
+int vc_Environment::getTreeFontIsBold()
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    return font.bold;
+}
+
+void vc_Environment::setTreeFont(const vc_String& face)
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    font.face = face;
+}
+
+void vc_Environment::setTreeFontSize(int points)
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    font.points = points;
+}
+
+void vc_Environment::setTreeFontIsBold(int bold)
+{
+    auto& font = vc_Environment_treefont_cpp::treeFont();
+    std::lock_guard<std::mutex> guard(font.lock);
+    font.bold = bold != 0 ? 1 : 0;
+}

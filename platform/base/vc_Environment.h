@@ -164,6 +164,15 @@ public:
     static int layerData(const vc_String& objectType, const vc_String& kind, const vc_String& userLayer,
                          vc_String& layer, vc_String& further, int& colour, vc_String& lineType);
 
+    // The font of the trees: its face, size in points and boldness. Until a
+    // setting gives them: "MS Shell Dlg", 8, not bold (0; 1 for bold).
+    static vc_String getTreeFont();
+    static int getTreeFontSize();
+    static int getTreeFontIsBold();
+    static void setTreeFont(const vc_String& face);
+    static void setTreeFontSize(int points);
+    static void setTreeFontIsBold(int bold);
+
     // Forgets everything read and reads the environment again, with no
     // section chosen (tests, and a changed INI file).
     static void reload();
