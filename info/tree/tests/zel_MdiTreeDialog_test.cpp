@@ -7,6 +7,7 @@
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
@@ -19,6 +20,7 @@
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
+#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +122,7 @@ TEST_F(MdiTreeDialogTest, OpensWithSortedDefinitionsAndTheRootTypesDefault)
     EXPECT_EQ(window->definitionBox()->selectedRow(), 1);
     EXPECT_EQ(rows(*window), names(*window));
     // A root whose type no definition names starts on the first row.
-    zel_MdiTreeDialog* other = open(ow_GlobalContext::instance().objectManager() != nullptr ? pipe : pipe);
+    zel_MdiTreeDialog* other = open(pipe);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->currentDefinitionIndex(), 5);  // "Gamma" names ZEL-PIPE
 }
