@@ -206,7 +206,10 @@ VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstrin
     if (toolBar == nullptr)
         return nullptr;
     const bool gap = module.empty() && bitmap.empty();
-    auto* button = new VButton(VFrame(0, 0, gap ? 4 : 24, 24), toolBar, ui::style::Visible);
+    // Without the bitmaps the label is shown: the button is as wide as it.
+    const int width = gap ? 2 : std::max(24, static_cast<int>(label.size()) * 6 + 8);
+    // A gap only keeps the groups apart: it takes its place unseen.
+    auto* button = new VButton(VFrame(0, 0, width, 24), toolBar, gap ? 0u : ui::style::Visible);
     if (!gap) {
         button->setName(bitmap);
         button->setText(label);

@@ -94,7 +94,8 @@ private:
 };
 
 // A button of a tool bar: a bitmap button labelled label with the tooltip,
-// its bitmap "module/bitmap" from the kit's resource folder. Null without a
-// tool bar. Buttons are 24 pixels wide, gaps (empty bitmap) 4.
+// named by its bitmap. Without the bitmaps here the label shows: the button
+// is as wide as its label. A gap (empty module and bitmap) is an unseen
+// button 2 pixels wide. Null without a tool bar.
 VButton* addToolBarButton(zel_VoskareView* view, VToolBar* toolBar, const std::wstring& module,
                           const std::wstring& bitmap, const std::wstring& label, const std::wstring& tooltip);

@@ -235,6 +235,11 @@ public:
     // Shows the table under the label of that name (the name as given; a
     // redraw when asked).
     void setLabelByName(const zel_UcString& name, bool redraw);
+    // Hands the column titles and the cell texts of the shown rows to the
+    // core's table window, for a presenter to show.
+    void publishRows();
+    // The table window fills the view.
+    int sizeChanged(int width, int height) override;
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

@@ -659,6 +659,9 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
             m_tableView->setCurrentObject(treeSelected());
         }
         m_tableView->setRedraw(true);
+        m_tableView->publishRows();
+        if (m_secondTableView != nullptr)
+            m_secondTableView->publishRows();
     }
     updateObjectManagerButtons();
 }
