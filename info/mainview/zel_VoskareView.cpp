@@ -87,7 +87,7 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
         for (int i = 0; i < active->separatorIndex() && i < 9; ++i)
             recent.append(new zel_UcTokenString(*active->definitions().at(static_cast<std::uint32_t>(i))));
     const auto size = clientSize();
-    auto* window = new zel_MdiTreeDialog(VFrame(0, 0, std::max(1, size.first), std::max(1, size.second)), this, object,
+    auto* window = new zel_MdiTreeDialog(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, this, object,
                                          false, false);
     recent.clearAndDestroy();
     m_trees.push_back(window);
@@ -209,7 +209,7 @@ VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstrin
     // Without the bitmaps the label is shown: the button is as wide as it.
     const int width = gap ? 2 : std::max(24, static_cast<int>(label.size()) * 6 + 8);
     // A gap only keeps the groups apart: it takes its place unseen.
-    auto* button = new VButton(VFrame(0, 0, width, 24), toolBar, gap ? 0u : ui::style::Visible);
+    auto* button = new VButton(VFrame{0, 0, width, 24}, toolBar, gap ? 0u : ui::style::Visible);
     if (!gap) {
         button->setName(bitmap);
         button->setText(label);

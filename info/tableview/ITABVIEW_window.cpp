@@ -45,6 +45,6 @@ void zel_TableView::publishRows()
 int zel_TableView::sizeChanged(int width, int height)
 {
     if (m_table != nullptr)
-        m_table->move(VFrame(0, 0, std::max(0, width), std::max(0, height)));
+        m_table->move(VFrame{0, 0, std::max(0, width), std::max(0, height)});
     return VWindow::sizeChanged(width, height);
 }

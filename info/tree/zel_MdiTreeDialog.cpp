@@ -262,14 +262,14 @@ void zel_MdiTreeDialog::construct(bool maximized)
         buildMenuBarAndToolBar(true);
     if (maximized && m_mainView != nullptr) {
         const auto size = m_mainView->clientSize();
-        move(VFrame(0, 0, size.first, size.second));
+        move(VFrame{0, 0, size.first, size.second});
     }
     setBackground(giu_faceBrush);
     zel_UcTokenString* entry = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
     m_currentDefinition = entry != nullptr ? *entry : zel_UcTokenString(L"Default", L";");
 
-    m_tableView = new zel_TableView(VFrame(), this, 0, nullptr);
-    m_secondTableView = new zel_TableView(VFrame(), this, 0, m_tableView);
+    m_tableView = new zel_TableView(VFrame{}, this, 0, nullptr);
+    m_secondTableView = new zel_TableView(VFrame{}, this, 0, m_tableView);
     m_tableView->setMultiSelect(1);
     m_tableView->setCellHandler([this](int row) { onTableSelection(row); });
     m_secondTableView->setCellHandler([this](int row) { onTableSelection(row); });
@@ -317,9 +317,9 @@ void zel_MdiTreeDialog::construct(bool maximized)
 void zel_MdiTreeDialog::buildPanes()
 {
     m_horizontalSash = new VSash();
-    m_horizontalSash->create(this, VFrame(0, 0, 10, 4), ui::style::Visible);
+    m_horizontalSash->create(this, VFrame{0, 0, 10, 4}, ui::style::Visible);
     m_verticalSash = new VSash();
-    m_verticalSash->create(this, VFrame(0, 0, 4, 10), ui::style::Visible);
+    m_verticalSash->create(this, VFrame{0, 0, 4, 10}, ui::style::Visible);
     m_horizontalSash->setBackground(giu_faceBrush);
     m_verticalSash->setBackground(giu_faceBrush);
     const auto size = clientSize();
@@ -919,24 +919,24 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
     constexpr int kSash = 4;
     const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
     if (m_toolBar != nullptr && m_toolBar->parentWindow() == this)
-        m_toolBar->move(VFrame(0, 0, width, m_toolBar->frame().height));
+        m_toolBar->move(VFrame{0, 0, width, m_toolBar->frame().height});
     if (m_horizontalSash == nullptr)
         return 1;
     const int paneHeight = std::max(0, height - top);
     const int sashY = top + static_cast<int>(m_treeTableRatio * paneHeight / (1 + m_treeTableRatio));
     const int sashX = static_cast<int>(m_tableSplitRatio * (width - 2 * kMargin) / (1 + m_tableSplitRatio));
-    m_horizontalSash->move(VFrame(0, sashY, width, kSash));
+    m_horizontalSash->move(VFrame{0, sashY, width, kSash});
     if (m_treeView != nullptr)
         static_cast<VWindow*>(m_treeView)->move(
-            VFrame(kMargin, top + kMargin, std::max(0, width - 2 * kMargin), std::max(0, sashY - top - 2 * kMargin)));
+            VFrame{kMargin, top + kMargin, std::max(0, width - 2 * kMargin), std::max(0, sashY - top - 2 * kMargin)});
     const int tableTop = sashY + kSash + kMargin;
     const int tableHeight = std::max(0, height - tableTop - kMargin);
-    m_verticalSash->move(VFrame(sashX, sashY + kSash, kSash, std::max(0, height - sashY - kSash)));
+    m_verticalSash->move(VFrame{sashX, sashY + kSash, kSash, std::max(0, height - sashY - kSash)});
     if (m_secondTableView != nullptr)
-        m_secondTableView->move(VFrame(kMargin, tableTop, std::max(0, sashX - kMargin - 6 + kSash), tableHeight));
+        m_secondTableView->move(VFrame{kMargin, tableTop, std::max(0, sashX - kMargin - 6 + kSash), tableHeight});
     if (m_tableView != nullptr)
-        m_tableView->move(VFrame(sashX + kSash + 6, tableTop, std::max(0, width - sashX - kSash - 6 - kMargin),
-                                 tableHeight));
+        m_tableView->move(VFrame{sashX + kSash + 6, tableTop, std::max(0, width - sashX - kSash - 6 - kMargin),
+                                 tableHeight});
     return 1;
 }
 

@@ -507,7 +507,7 @@ int zel_MdiTreeDialog::updateTreeMenu(VMenu& menu)
 void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
 {
     const auto size = clientSize();
-    m_treeView = new zel_TreeView(VFrame(10, 10, std::max(1, size.first - 20), std::max(1, size.second / 2)), this,
+    m_treeView = new zel_TreeView(VFrame{10, 10, std::max(1, size.first - 20), std::max(1, size.second / 2)}, this,
                                   m_rootObject, &definition);
     if (m_treeView == nullptr)
         return;

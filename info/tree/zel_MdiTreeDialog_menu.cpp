@@ -305,7 +305,7 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
     const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
     zel_VoskareView* view = m_mainView;
     m_toolBar = new VToolBar();
-    m_toolBar->create(this, VFrame(0, 0, std::max(1, clientSize().first), 40), ui::style::Visible);
+    m_toolBar->create(this, VFrame{0, 0, std::max(1, clientSize().first), 40}, ui::style::Visible);
     m_objectManagerSingleButton = m_objectManagerMultiButton = nullptr;
     auto gap = [this, view](int count) {
         for (int i = 0; i < count; ++i)
@@ -423,19 +423,19 @@ void zel_MdiTreeDialog::layoutToolBar()
     int x = 0;
     for (VWindow* child : m_toolBar->childWindows()) {
         const VFrame f = child->frame();
-        child->move(VFrame(x, (height - f.height) / 2, f.width, f.height));
+        child->move(VFrame{x, (height - f.height) / 2, f.width, f.height});
         x += f.width + 1;
     }
     if (VButton* help = toolButton(L"HELP")) {
         const VFrame f = help->frame();
-        help->move(VFrame(std::max(x - f.width - 1, width - f.width - 5), f.y, f.width, f.height));
+        help->move(VFrame{std::max(x - f.width - 1, width - f.width - 5), f.y, f.width, f.height});
     }
 }
 
 void zel_MdiTreeDialog::buildDefinitionBox(bool projectManager)
 {
     m_definitionBox = new zel_DefinitionBox();
-    m_definitionBox->create(m_toolBar, VFrame(100, 5, 250, 24), ui::style::Visible | ui::style::TabStop);
+    m_definitionBox->create(m_toolBar, VFrame{100, 5, 250, 24}, ui::style::Visible | ui::style::TabStop);
     m_definitionBox->setFont(m_uiFont.get());
     std::vector<std::wstring> rows;
     bool grouped = m_hasRecentSeparator;

@@ -100,7 +100,7 @@ TEST_F(MdiTreeDialogQtTest, TheWindowShowsItsBarsTreeAndTables)
     ui::QtPresenter presenter(core);
     core.setPresenter(&presenter);
     {
-        zel_VoskareView main(VFrame(0, 0, 1280, 800), L"Plant design");
+        zel_VoskareView main(VFrame{0, 0, 1280, 800}, L"Plant design");
         main.show();
         QWidget* frame = presenter.widget(main.handle());
         ASSERT_NE(frame, nullptr);
@@ -111,7 +111,7 @@ TEST_F(MdiTreeDialogQtTest, TheWindowShowsItsBarsTreeAndTables)
         // The window fills the view below the menu bar.
         const auto size = main.clientSize();
         const int top = bar->sizeHint().height();
-        window->move(VFrame(0, top, size.first, size.second - top));
+        window->move(VFrame{0, top, size.first, size.second - top});
         window->treeView()->treeControl()->expandAll();
         window->treeView()->treeControl()->selectObject(unit1);
         window->treeView()->notifySelectionChanged();

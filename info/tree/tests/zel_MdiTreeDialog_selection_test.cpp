@@ -43,7 +43,7 @@ protected:
         context.preferredTreeDefinitions().clearAndDestroy();
         context.addTreeDefinition(new zel_UcTokenString(treetest::kStructureTree, L";"));
         context.addTreeDefinition(new zel_UcTokenString(treetest::kConnectedTree, L";"));
-        main = std::make_unique<zel_VoskareView>(VFrame(0, 0, 1280, 800), L"main");
+        main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
         main->show();
         zel_MdiTreeDialog::resetLastTreeSelection();
     }

@@ -60,7 +60,7 @@ protected:
                                           L"Eta;SUB;STRUCTURE;;;", L"Theta;SUB;STRUCTURE;;;", L"Iota;SUB;STRUCTURE;;;",
                                           L"Kappa;SUB;STRUCTURE;;;"})
             context.addTreeDefinition(new zel_UcTokenString(definition, L";"));
-        main = std::make_unique<zel_VoskareView>(VFrame(0, 0, 1280, 800), L"main");
+        main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
         main->show();
         pipe = world("ZEL-PIPE");
         pipe->setName(zel_UcString(L"P1"));
