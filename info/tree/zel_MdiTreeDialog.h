@@ -311,6 +311,7 @@ private:
     bool m_userAdministration = false;
     bool m_closePending = false;
     bool m_observing = false;
+    bool m_inTreeKey = false;
     std::wstring m_title;
     std::wstring m_status;
     std::vector<std::string> m_standIns;

@@ -85,6 +85,8 @@ int zel_MdiTreeDialog::standIn(const char* key)
 
 int zel_MdiTreeDialog::keyPress(int key)
 {
+    if (m_inTreeKey)
+        return 0;
     return keyPressed(key, 0);
 }
 
@@ -105,8 +107,11 @@ int zel_MdiTreeDialog::keyPressed(int key, int character)
     case 9 | kShift: {
         const bool tableHasFocus = m_tableView != nullptr && m_tableView->hasFocus();
         if (tableHasFocus) {
-            if (m_treeView != nullptr)
-                static_cast<VWindow*>(m_treeView)->setFocus();
+            // The keys go to the tree's control.
+            if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
+                m_treeView->treeControl()->setFocus();
+            else if (m_treeView != nullptr)
+                m_treeView->setFocus();
         } else if (m_tableView != nullptr) {
             m_tableView->setFocus();
         }
@@ -582,8 +587,13 @@ void zel_MdiTreeDialog::treeSetSorted(bool on)
 
 void zel_MdiTreeDialog::treeKeyPress(int key, int)
 {
-    if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
-        m_treeView->treeControl()->keyPress(key);
+    // A key the tree does not handle comes back up to the window: it ends
+    // there.
+    if (m_inTreeKey || m_treeView == nullptr || m_treeView->treeControl() == nullptr)
+        return;
+    m_inTreeKey = true;
+    m_treeView->treeControl()->keyPress(key);
+    m_inTreeKey = false;
 }
 
 // The tree's own commands (expand, collapse, clipboard, inserting) come with

@@ -7,6 +7,7 @@
 #include "tree_test_world.h"
 
 #include "giu_GuiContext.h"
+#include "ow_KernelState.h"
 #include "vc_Action.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -239,6 +240,88 @@ TEST_F(MdiTreeSelectionTest, ReportGoesToTheConfiguredViewerAndItsFileGoesWithTh
     EXPECT_TRUE(win::FileExists(win::ToNativePath(second)));
     main->closeChild(window);
     EXPECT_FALSE(win::FileExists(win::ToNativePath(second)));
+}
+
+TEST_F(MdiTreeSelectionTest, UpDownTurnsOnlyTheTree)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    select(*window, unit1);
+    VMenu* tree = window->menuBar()->itemAt(2)->submenu();
+    VMenuItem* upDown = tree->itemAt(15);
+    ASSERT_EQ(upDown->label(), zel_LangInterface::langStr(vc_String(L"MENU_UPDOWN")).wstr());
+    window->onUpDown(upDown);
+    EXPECT_TRUE(upDown->isChecked());
+    EXPECT_EQ(narrow(window->treeView()->treeDefinition().word(1)), "MAJOR");
+    EXPECT_EQ(narrow(window->currentDefinition().word(1)), "SUB");
+    // The table keeps collecting sub-objects of the (rebuilt) tree's selection.
+    ASSERT_EQ(window->currentObject(), project);
+    window->fillTable(true);
+    EXPECT_EQ(table(*window), (std::vector<std::string>{"Area 1", "Area 2"}));
+    window->onUpDown(upDown);
+    EXPECT_FALSE(upDown->isChecked());
+    EXPECT_EQ(narrow(window->treeView()->treeDefinition().word(1)), "SUB");
+}
+
+TEST_F(MdiTreeSelectionTest, KeysOfTheWindow)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    ASSERT_TRUE(window->tableView()->setFocus());
+    EXPECT_EQ(window->keyPressed(9, 0), 1);
+    EXPECT_TRUE(window->treeView()->treeControl()->hasFocus());
+    EXPECT_EQ(window->keyPressed(0x4009, 0), 1);
+    EXPECT_TRUE(window->tableView()->hasFocus());
+    // Ctrl+S and Ctrl+N are the main view's.
+    window->keyPressed(0x2053, 0);
+    EXPECT_EQ(main->commandLog(), (std::vector<std::string>{"save"}));
+    // F3 opens the search and also reaches the tree.
+    window->keyPressed(114, 0);
+    EXPECT_EQ(window->standInLog().back(), "SEARCHPROJECT");
+}
+
+TEST_F(MdiTreeSelectionTest, EditMenuRightsAndTheProjectManager)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        bool readOnly;
+        bool cutEnabled;
+        bool deleteEnabled;
+    };
+    const Case cases[] = {
+        {"rights decide", 0, false, true, true},
+        {"project manager: cut stays off, delete follows the rights", 1, false, false, true},
+        {"a read-only session: the rights refuse both", 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        giu_GuiContext::instance().setAppMode(c.mode);
+        zel_MdiTreeDialog* window = main->openTreeWindow(project);
+        select(*window, unit1);
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        VMenu* edit = window->menuBar()->itemAt(1)->submenu();
+        window->openMenu(edit);
+        EXPECT_EQ(edit->itemAt(0)->isEnabled(), c.cutEnabled);
+        EXPECT_EQ(edit->itemAt(4)->isEnabled(), c.deleteEnabled);
+        ow_KernelState::instance().setReadOnly(false);
+        main->closeChild(window);
+    }
+    giu_GuiContext::instance().setAppMode(0);
+}
+
+TEST_F(MdiTreeSelectionTest, TreeMenuTicksFollowTheWindow)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    select(*window, unit1);
+    VMenu* tree = window->menuBar()->itemAt(2)->submenu();
+    window->onQuickObjectInsert();
+    window->openMenu(tree);
+    EXPECT_TRUE(tree->itemAt(23)->isChecked());  // quick insert shown
+    EXPECT_TRUE(tree->itemAt(24)->isChecked());  // only sub
+    window->onTableShowOnlyLeaf(tree->itemAt(24));
+    EXPECT_FALSE(tree->itemAt(24)->isChecked());
+    EXPECT_FALSE(window->onlySub());
+    // Without the drawing host zoom, pan and preview stay off.
+    EXPECT_FALSE(tree->itemAt(11)->isEnabled());
 }
 
 }  // namespace
