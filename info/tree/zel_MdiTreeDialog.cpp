@@ -44,6 +44,13 @@ bool g_inDataFrom = false;
 bool g_inDataTo = false;
 bool g_inEndTransfer = false;
 
+// The tree windows that exist, for the links between them.
+std::vector<zel_MdiTreeDialog*>& liveWindows()
+{
+    static std::vector<zel_MdiTreeDialog*> windows;
+    return windows;
+}
+
 const wchar_t kSeparator[] = L"------------------------------------------------------------";
 
 std::wstring lang(const wchar_t* key)
@@ -208,6 +215,7 @@ zel_MdiTreeDialog::zel_MdiTreeDialog(const VFrame& frame, zel_VoskareView* mainV
 
 void zel_MdiTreeDialog::initMembers()
 {
+    mtd::liveWindows().push_back(this);
     // The face of the user-interface font of the system (no setting names one here).
     m_uiFont = std::make_unique<VFont>(L"Sans", 8);
     m_lastTree = false;
@@ -329,10 +337,16 @@ void zel_MdiTreeDialog::buildPanes()
 zel_MdiTreeDialog::~zel_MdiTreeDialog() noexcept
 {
     removeReportFile();
-    if (m_leader != nullptr)
-        m_leader->removeFollower(this);
-    for (std::uint32_t i = 0; i < m_followers.count(); ++i)
-        m_followers.at(i)->clearLeader();
+    // Every window that lists this one as a follower forgets it, and every
+    // window that has it as its leader, whichever way they were linked.
+    auto& windows = mtd::liveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    for (zel_MdiTreeDialog* other : windows) {
+        while (other->m_followers.find(this) != nullptr)
+            other->removeFollower(this);
+        if (other->m_leader == this)
+            other->clearLeader();
+    }
     if (m_observing)
         zel_UpdateManagerInfo::instance()->removeObserver(this);
     if (mtd::g_lastTreeSelection != nullptr && currentObject() == mtd::g_lastTreeSelection)

@@ -390,7 +390,11 @@ TEST_F(MdiTreeDialogTest, FollowersThatFollowEachOtherAreWalkedOnce)
     // A ring: a follows b as well.
     b->addFollower(a);
     a->updateFollowers();
-    SUCCEED();
+    EXPECT_EQ(b->leader(), a);
+    // Going, a leaves b's followers although b is not its leader.
+    main->closeChild(a);
+    EXPECT_EQ(b->followers().count(), 0u);
+    EXPECT_EQ(b->leader(), nullptr);
 }
 
 // ===== menus and tool bar ==========================================================================
