@@ -5,6 +5,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -109,14 +110,6 @@ bool isReadOnly()
 {
     return ow_GlobalContext::instance().kernelState().isReadOnly();
 }
-
-// The busy phase of the kit's notifier, ended on every path.
-struct Busy {
-    Busy() { VNotifier::instance().beginBusy(); }
-    ~Busy() { VNotifier::instance().endBusy(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
 
 }  // namespace zel_MdiTreeDialog_cpp
 
@@ -708,7 +701,7 @@ bool hasMultiRowSelection(zel_TableView* table)
 
 void zel_MdiTreeDialog::syncTableTo(zel_MdiTreeDialog& window)
 {
-    mtd::Busy busy;
+    giu_BusyPhase busy;
     mtd::g_treeDrivesTable = false;
     if (window.m_onlySub) {
         window.fillTable(true);

@@ -6,6 +6,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "giu_ReportUtil.h"
 #include "giu_PopupUtil.h"
 #include "giu_UserManagement.h"
@@ -57,13 +58,6 @@ void checkByKey(VMenu& menu, const wchar_t* key, bool on)
     if (VMenuItem* item = itemOf(menu, key))
         item->check(on);
 }
-
-struct Busy {
-    Busy() { VNotifier::instance().beginBusy(); }
-    ~Busy() { VNotifier::instance().endBusy(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
 
 void repaint(VWindow* window)
 {
@@ -137,7 +131,7 @@ int zel_MdiTreeDialog::keyPressed(int key, int character)
 
 int zel_MdiTreeDialog::refresh()
 {
-    mtdc::Busy busy;
+    giu_BusyPhase busy;
     zel_UpdateManagerInfo::instance()->flush(false);
     setStatus(mtdc::text(L"TEXT_BEGIN_ACTUAL"));
     zel_PropertyObject* before = nullptr;
@@ -169,7 +163,7 @@ int zel_MdiTreeDialog::toggleOnlySub()
         m_onlySubButton->setPressedState(m_onlySub);
         mtdc::repaint(m_onlySubButton);
     }
-    mtdc::Busy busy;
+    giu_BusyPhase busy;
     fillTable(true);
     if (m_tableView != nullptr && m_tableView->currentObject() == nullptr)
         m_tableView->setCurrentRow(0);
@@ -191,7 +185,7 @@ int zel_MdiTreeDialog::toggleAllLevels()
         m_allLevelsButton->setPressedState(m_allLevels);
         mtdc::repaint(m_allLevelsButton);
     }
-    mtdc::Busy busy;
+    giu_BusyPhase busy;
     fillTable(true);
     if (m_tableView != nullptr)
         m_tableView->setCurrentRow(0);
@@ -347,7 +341,7 @@ int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObj
         return 1;
     giu_PopupUtil popup;
     if (busy) {
-        mtdc::Busy phase;
+        giu_BusyPhase phase;
         (popup.*command)(object);
     } else {
         (popup.*command)(object);
@@ -381,7 +375,7 @@ int zel_MdiTreeDialog::onRtfPrint()
     if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON")
         standIn("YESNO_LOGICANALYSER");
     {
-        mtdc::Busy busy;
+        giu_BusyPhase busy;
         // One report file per window: the previous one goes when the next is made.
         removeReportFile();
         const vc_String output = vc_Environment::tempRTFFile(vc_String(L".rtf"));

@@ -151,10 +151,18 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", stand("MENU_AUCOIMPORT"));
         if (mtdm::configIs(L"VOR", L"ON"))
             mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", stand("MENU_VORMAKIMPORT"));
+        // The report templates are read when the menu first opens: the
+        // report utility keeps the folder it read first for the whole run.
         VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");
-        if (m_reportUtil == nullptr)
-            m_reportUtil = std::make_unique<giu_ReportUtil>();
-        m_reportUtil->fillReportMenu(projectManager ? nullptr : m_rootObject, reports);
+        zel_PropertyObject* reportRoot = projectManager ? nullptr : m_rootObject;
+        setOpeningHandler(reports, [this, reportRoot](VMenu& menu) {
+            if (menu.count() != 0)
+                return 1;
+            if (m_reportUtil == nullptr)
+                m_reportUtil = std::make_unique<giu_ReportUtil>();
+            m_reportUtil->fillReportMenu(reportRoot, &menu);
+            return 1;
+        });
         file->addSeparator();
         mtdm::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", onView(&zel_VoskareView::save), projectManager);
         mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", onView(&zel_VoskareView::closeView));

@@ -6,7 +6,7 @@
 
 #include "tree_test_world.h"
 
-#include "giu_GuiContext.h"
+#include "mdi_tree_test_support.h"
 #include "info_qt_application.h"
 #include "ui_QtMenuBar.h"
 #include "zel_LangInterface.h"
@@ -74,20 +74,12 @@ protected:
     void SetUp() override
     {
         TreeWorld::SetUp();
-        const std::filesystem::path texts =
-            std::filesystem::path(__FILE__).parent_path() / "../../../app/lang/ENGLISH.lng";
-        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wstring().c_str())));
-        giu_GuiContext& context = giu_GuiContext::instance();
-        context.clearTreeDefinitions();
-        context.preferredTreeDefinitions().clearAndDestroy();
-        context.addTreeDefinition(new zel_UcTokenString(treetest::kStructureTree, L";"));
-        context.addTreeDefinition(new zel_UcTokenString(treetest::kConnectedTree, L";"));
-        zel_MdiTreeDialog::resetLastTreeSelection();
+        mditreetest::loadShippedTexts();
+        mditreetest::useDefinitions({treetest::kStructureTree, treetest::kConnectedTree});
     }
     void TearDown() override
     {
-        giu_GuiContext::instance().clearTreeDefinitions();
-        zel_MdiTreeDialog::resetLastTreeSelection();
+        mditreetest::forgetDefinitions();
         TreeWorld::TearDown();
     }
 };

@@ -7,6 +7,7 @@
 #include "tree_test_world.h"
 
 #include "giu_GuiContext.h"
+#include "mdi_tree_test_support.h"
 #include "ow_KernelState.h"
 #include "vc_Action.h"
 #include "win_file.h"
@@ -39,11 +40,7 @@ protected:
     void SetUp() override
     {
         TreeWorld::SetUp();
-        giu_GuiContext& context = giu_GuiContext::instance();
-        context.clearTreeDefinitions();
-        context.preferredTreeDefinitions().clearAndDestroy();
-        context.addTreeDefinition(new zel_UcTokenString(treetest::kStructureTree, L";"));
-        context.addTreeDefinition(new zel_UcTokenString(treetest::kConnectedTree, L";"));
+        mditreetest::useDefinitions({treetest::kStructureTree, treetest::kConnectedTree});
         main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
         main->show();
         zel_MdiTreeDialog::resetLastTreeSelection();
@@ -51,8 +48,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        giu_GuiContext::instance().clearTreeDefinitions();
-        zel_MdiTreeDialog::resetLastTreeSelection();
+        mditreetest::forgetDefinitions();
         TreeWorld::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "mdi_tree_test_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
@@ -46,20 +47,13 @@ protected:
     void SetUp() override
     {
         InfoProjectTest::SetUp();
-        const std::filesystem::path texts =
-            std::filesystem::path(__FILE__).parent_path() / "../../../app/lang/ENGLISH.lng";
-        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wstring().c_str())));
-        giu_GuiContext& context = giu_GuiContext::instance();
-        context.clearTreeDefinitions();
-        context.preferredTreeDefinitions().clearAndDestroy();
-        context.setAppMode(0);
+        mditreetest::loadShippedTexts();
+        giu_GuiContext::instance().setAppMode(0);
         // Unsorted on purpose: the window sorts its copy by name.
-        for (const wchar_t* definition : {L"Delta;SUB;STRUCTURE;;;", L"Alpha;SUB;STRUCTURE;;;",
-                                          L"Gamma;MAJOR;COMPOSITE;ZEL-PIPE;;", L"Beta;SUB;PROJECT;Project;;",
-                                          L"Epsilon;SUB;STRUCTURE;;;", L"Zeta;SUB;STRUCTURE;;;",
-                                          L"Eta;SUB;STRUCTURE;;;", L"Theta;SUB;STRUCTURE;;;", L"Iota;SUB;STRUCTURE;;;",
-                                          L"Kappa;SUB;STRUCTURE;;;"})
-            context.addTreeDefinition(new zel_UcTokenString(definition, L";"));
+        mditreetest::useDefinitions({L"Delta;SUB;STRUCTURE;;;", L"Alpha;SUB;STRUCTURE;;;",
+                                     L"Gamma;MAJOR;COMPOSITE;ZEL-PIPE;;", L"Beta;SUB;PROJECT;Project;;",
+                                     L"Epsilon;SUB;STRUCTURE;;;", L"Zeta;SUB;STRUCTURE;;;", L"Eta;SUB;STRUCTURE;;;",
+                                     L"Theta;SUB;STRUCTURE;;;", L"Iota;SUB;STRUCTURE;;;", L"Kappa;SUB;STRUCTURE;;;"});
         main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
         main->show();
         pipe = world("ZEL-PIPE");
@@ -68,11 +62,9 @@ protected:
     void TearDown() override
     {
         main.reset();
-        giu_GuiContext::instance().clearTreeDefinitions();
-        giu_GuiContext::instance().preferredTreeDefinitions().clearAndDestroy();
+        mditreetest::forgetDefinitions();
         giu_GuiContext::instance().setAppMode(0);
         ow_GlobalContext::instance().kernelState().setReadOnly(false);
-        zel_MdiTreeDialog::resetLastTreeSelection();
         InfoProjectTest::TearDown();
     }
 
