@@ -19,6 +19,7 @@
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableView.h"
+#include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
 #include "zel_Project.h"
@@ -619,6 +620,37 @@ TEST_F(MdiTreeDialogTest, ThePasswordChangesOnlyWithTheRightOldOneAndTwoEqualNew
         EXPECT_TRUE(user->checkPassword(vc_String(c.works)));
     }
     users->setCurrentUser(savedLoid, savedName, savedUid.c_str());
+}
+
+// ===== panes =======================================================================================
+
+TEST_F(MdiTreeDialogTest, ResizingKeepsTheProportionsTheSashesWereLeftAt)
+{
+    zel_MdiTreeDialog* window = open(project);
+    window->move(VFrame{0, 0, 1000, 700});
+    const VFrame tree0 = window->treeView()->frame();
+    const VFrame table0 = window->tableView()->frame();
+    // At the start the tree takes 70 % and the second table has no width.
+    EXPECT_NEAR(static_cast<double>(tree0.height + 20) / (tree0.height + table0.height + 40), 0.7, 0.05);
+    EXPECT_EQ(window->secondTableView()->frame().width, 0);
+
+    window->dragHorizontalSash(400);
+    window->dragVerticalSash(300);
+    const double ratio = window->treeTableRatio();
+    const double split = window->tableSplitRatio();
+    EXPECT_GT(split, 0.0);
+    window->move(VFrame{0, 0, 1200, 780});
+    const double treeHeight = window->treeView()->frame().height;
+    const double tableHeight = window->tableView()->frame().height;
+    EXPECT_NEAR(treeHeight / tableHeight, ratio, 0.1);
+    EXPECT_NEAR(static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width, split,
+                0.1);
+
+    // A table left without height stays (almost) without height.
+    window->dragHorizontalSash(780);
+    EXPECT_EQ(window->treeTableRatio(), 100000.0);
+    window->move(VFrame{0, 0, 1200, 600});
+    EXPECT_LE(window->tableView()->frame().height, 1);
 }
 
 }  // namespace
