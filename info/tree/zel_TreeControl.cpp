@@ -56,15 +56,6 @@ bool settingIs(const wchar_t* name, const wchar_t* value)
     return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) == value;
 }
 
-// The view-refresh counter of the kernel state, raised for a scope.
-class ViewRefresh {
-public:
-    ViewRefresh() { ow_KernelState::instance().countRefresh(true); }
-    ~ViewRefresh() { ow_KernelState::instance().countRefresh(false); }
-    ViewRefresh(const ViewRefresh&) = delete;
-    ViewRefresh& operator=(const ViewRefresh&) = delete;
-};
-
 
 }  // namespace zel_TreeControl_cpp
 
@@ -361,9 +352,10 @@ zel_PropertyObject* zel_TreeControl::objectOfHandle(zel_TreeHandle handle)
     zel_TreeItem* item = itemOfHandle(handle);
     if (item == nullptr || item->object == nullptr)
         return nullptr;
-    // The object may have gone since the node was made (deleted, released
-    // from the cache): only a live object of the session is handed out.
-    if (!theDatabase().isValidObject(item->object, true))
+    // The object may have gone since the node was made (released from the
+    // cache, its database left): only a live object of the session is
+    // handed out. An object with the deleted mark can still be read.
+    if (!theDatabase().isValidObject(item->object, false))
         return nullptr;
     return item->object;
 }
@@ -611,7 +603,7 @@ void zel_TreeControl::updateVisibleItems()
 
 void zel_TreeControl::resetViewStrings()
 {
-    const zel_TreeControl_cpp::ViewRefresh refresh;
+    const ViewRefreshScope refresh;
     std::vector<zel_TreeItem*> invalid;
     ow_Database& database = theDatabase();
     const zel_UcString viewString(L"P_viewstring");
@@ -652,10 +644,10 @@ bool zel_TreeControl::isDrawnInCurrentDrawing(zel_PropertyObject* object)
     try {
         static_cast<zel_ObjectWithGraphic*>(object)->getObjectGraphics(graphics);
     } catch (const std::exception& error) {
-        reportAccessFailure(__LINE__, &error);
+        reportAccessFailure(zel_TreeControl_cpp::kUnit, __LINE__, &error);
         return false;
     } catch (...) {
-        reportAccessFailure(__LINE__, nullptr);
+        reportAccessFailure(zel_TreeControl_cpp::kUnit, __LINE__, nullptr);
         return false;
     }
     for (std::uint32_t i = 0; i < graphics.count(); ++i) {
@@ -663,9 +655,9 @@ bool zel_TreeControl::isDrawnInCurrentDrawing(zel_PropertyObject* object)
             if (zel_XObjectGraphic* graphic = graphics.at(i); graphic != nullptr && graphic->getDrawing() == drawing)
                 return true;
         } catch (const std::exception& error) {
-            reportAccessFailure(__LINE__, &error);
+            reportAccessFailure(zel_TreeControl_cpp::kUnit, __LINE__, &error);
         } catch (...) {
-            reportAccessFailure(__LINE__, nullptr);
+            reportAccessFailure(zel_TreeControl_cpp::kUnit, __LINE__, nullptr);
         }
     }
     return false;
@@ -719,7 +711,7 @@ bool zel_TreeControl::updateCallback(void* context, const vc_Collection<vc_LinkA
 
 bool zel_TreeControl::onUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes)
 {
-    const zel_TreeControl_cpp::ViewRefresh refresh;
+    const ViewRefreshScope refresh;
     ow_Database& database = theDatabase();
     auto shownItem = [&](zel_PropertyObject* object) -> zel_TreeItem* {
         if (object == nullptr || !database.isValidObject(object, false))
@@ -909,11 +901,21 @@ void zel_TreeControl::reportCaught(int line)
     reportCaughtException(zel_TreeControl_cpp::kUnit, line);
 }
 
-void zel_TreeControl::reportAccessFailure(int line, const std::exception* error)
+void zel_TreeControl::reportAccessFailure(const char* unit, int line, const std::exception* error)
 {
     const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
     if (const auto* database = dynamic_cast<const PError*>(error))
-        reportObjectDatabaseError(key, *database, nullptr, 2, zel_TreeControl_cpp::kUnit, line);
+        reportObjectDatabaseError(key, *database, nullptr, 2, unit, line);
     else
-        reportObjectError(key, nullptr, 2, zel_TreeControl_cpp::kUnit, line);
+        reportObjectError(key, nullptr, 2, unit, line);
+}
+
+zel_TreeControl::ViewRefreshScope::ViewRefreshScope()
+{
+    ow_KernelState::instance().countRefresh(true);
+}
+
+zel_TreeControl::ViewRefreshScope::~ViewRefreshScope()
+{
+    ow_KernelState::instance().countRefresh(false);
 }

@@ -21,6 +21,7 @@
 #include "zel_TreeItem.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,6 +50,19 @@ public:
         bool operator()(const zel_TreeItem* a, const zel_TreeItem* b) const;
     };
     using ItemSet = std::set<zel_TreeItem*, ItemOrder>;
+
+    // The kernel state's view-refresh counter, raised while it lives.
+    class ViewRefreshScope {
+    public:
+        ViewRefreshScope();
+        ~ViewRefreshScope();
+        ViewRefreshScope(const ViewRefreshScope&) = delete;
+        ViewRefreshScope& operator=(const ViewRefreshScope&) = delete;
+    };
+    // A failure to read sub objects, reported for the unit and line: a
+    // database error on the console, any other (error null or not a
+    // database error) to the error file with the call stack.
+    static void reportAccessFailure(const char* unit, int line, const std::exception* error);
 
     // The kit style the tree view makes its control with.
     static constexpr std::uint32_t kTreeViewStyle = 16;
@@ -211,8 +225,6 @@ protected:
     void refreshDrawnMarksFrom(zel_TreeHandle first);
     // A caught error in the form "ERROR_IN_CATCH  ( ITRECTRL / line )".
     static void reportCaught(int line);
-    // A database error of a sub-object read, written to the error manager.
-    static void reportAccessFailure(int line, const std::exception* error);
 
 private:
     zel_TreeView* m_owner = nullptr;

@@ -323,7 +323,7 @@ void zel_TreeView::sortChildren(vc_Collection<zel_PropertyObject>& list, std::ui
     vc_Collection<zel_PropertyObject> range;
     for (std::uint32_t i = start; i < end; ++i)
         range.append(list.at(i));
-    zel_ObjectSorter sorter(zel_TokenString("P_viewstring"));
+    zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ";"));
     sorter.sortByText(range);
     range.reverse();
     // The text sort drops nulls: the range keeps its length with what is left.
@@ -564,20 +564,23 @@ void zel_TreeView::refreshTree()
     m_treeControl->resetViewStrings();
     VNotifier& notifier = VNotifier::instance();
     notifier.beginBusy();
-    ow_KernelState::instance().countRefresh(true);
     try {
+        const zel_TreeControl::ViewRefreshScope refresh;
         vc_Collection<zel_PropertyObject> work;
         syncChildren(work, m_treeControl->firstItemOf(m_rootObject));
         refreshChildren(m_rootObject);
         if (m_treeControl != nullptr)
             m_treeControl->selectObject(m_rootObject);
     } catch (...) {
-        ow_KernelState::instance().countRefresh(false);
         notifier.endBusy();
         throw;
     }
-    ow_KernelState::instance().countRefresh(false);
     notifier.endBusy();
+}
+
+void zel_TreeView::reloadFromMenu(VMenuItem&)
+{
+    buildTree(1);
 }
 
 // ===== the drop rule =====
@@ -640,15 +643,19 @@ unsigned zel_TreeView::linkKindForDrop(zel_PropertyObject* parent, zel_PropertyO
 
 bool zel_TreeView::loadIcon(const vc_String& name, bool always)
 {
-    std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"SMALL"), name);
-    if (!found && !always)
-        return false;
-    const std::wstring path = found ? found->path : std::wstring();
-    m_bitmapHandles.push_back(path);
     const vc_String iconName = vc_String(L"SMALL_") + name;
+    // An installation's extension bitmaps first, then the application's own.
+    std::wstring path;
+    if (std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"SMALL"), name))
+        path = found->path;
+    else if (const VBitMap own(iconName.asWChar()); own.isLoaded())
+        path = own.path();
+    if (path.empty() && !always)
+        return false;
+    m_bitmapHandles.push_back(path);
     m_typeBitmaps.append(new VBitMap(iconName.asWChar(), path));
     m_typeIconNames.append(new vc_String(iconName));
-    return found != nullptr;
+    return !path.empty();
 }
 
 void zel_TreeView::loadTypeIcon(const char* typeCode)
@@ -787,9 +794,5 @@ void zel_TreeView::showStatusText(const zel_UcString& text)
 
 void zel_TreeView::reportSyncFailure(int line, const std::exception* error)
 {
-    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
-    if (const auto* database = dynamic_cast<const PError*>(error))
-        reportObjectDatabaseError(key, *database, nullptr, 2, zel_TreeView_cpp::kUnit, line);
-    else
-        reportObjectError(key, nullptr, 2, zel_TreeView_cpp::kUnit, line);
+    zel_TreeControl::reportAccessFailure(zel_TreeView_cpp::kUnit, line, error);
 }

@@ -39,6 +39,7 @@
 #include <vector>
 
 class VMenu;
+class VMenuItem;
 class zel_InfoLine;
 class zel_PropertyObject;
 class zel_TableView;
@@ -104,6 +105,9 @@ public:
     // Quintar mode); nothing without a root. Answers the view.
     zel_TreeView* buildTree(int depth);
     void refreshTree();
+    // The handler of the menu entries "MENU_RELOAD" and "MENU_ACTUAL": the
+    // tree built again with depth 1.
+    void reloadFromMenu(VMenuItem& item);
     void refreshChildren(zel_PropertyObject* object);
     // Brings the children shown under the item in step with the object
     // model; found is the caller's working list.
@@ -173,7 +177,7 @@ public:
     // Ends a data transfer (only in data-from or data-to mode): no transfer
     // object, the drag state idle, the arrow cursor, and the holder told.
     void endDataTransfer();
-    // The holder's part of ending a data transfer (its other panes); set
+    // What the holder does when a data transfer ends (its other panes); set
     // by the tree dialog and the project tree window.
     void uponDataTransferEnded(std::function<void(zel_TreeView*)> hook) { m_transferEnded = std::move(hook); }
     // The objects picked for insertion: the list emptied, the position 0,

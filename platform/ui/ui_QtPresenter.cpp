@@ -1,5 +1,6 @@
 #include "ui_QtPresenter.h"
 #include "ui_QtRows.h"
+#include "ui_QtTree.h"
 
 #include "ui_Core.h"
 #include "ui_QtTipWindow.h"
@@ -418,6 +419,9 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = frame;
             break;
         }
+        case ControlKind::Tree:
+            shown = makeTree(core, window, container);
+            break;
         case ControlKind::View: {
             auto* view = new KitViewWidget(core, window, container);
             if ((info->style & style::Border) != 0)
@@ -585,6 +589,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         // while it works).
         if (shown->isVisible())
             shown->repaint();
+        break;
+    case Change::Tree:
+        attachTree(window, shown);
         break;
     case Change::Rows:
         showRows(info, shown);

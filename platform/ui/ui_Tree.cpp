@@ -82,12 +82,17 @@ TreeNode TreeNodes::insert(TreeNode parent, TreeInsert where, const Node& values
     if (where == TreeInsert::First) {
         at = siblings.begin();
     } else if (where == TreeInsert::Sorted) {
-        at = std::upper_bound(siblings.begin(), siblings.end(), node.text,
-                              [this](const std::wstring& text, TreeNode sibling) {
-                                  return ui_Tree_cpp::textBefore(text, m_nodes.at(sibling).text);
-                              });
+        // Before the first sibling that sorts after the text, as the
+        // siblings stand (they need not be sorted themselves).
+        at = std::find_if(siblings.begin(), siblings.end(), [this, &node](TreeNode sibling) {
+            return ui_Tree_cpp::textBefore(node.text, m_nodes.at(sibling).text);
+        });
     }
-    siblings.insert(at, handle);
+    const int row = static_cast<int>(at - siblings.begin());
+    for (Observer* observer : m_observers)
+        observer->nodeInserting(parent, row);
+    std::vector<TreeNode>& place = parent == 0 ? m_top : m_nodes[parent].children;
+    place.insert(place.begin() + row, handle);
     m_nodes.emplace(handle, std::move(node));
     for (Observer* observer : m_observers)
         observer->nodeInserted(parent, handle);
@@ -109,8 +114,12 @@ bool TreeNodes::remove(TreeNode node)
 {
     if (!exists(node))
         return false;
-    for (Observer* observer : m_observers)
-        observer->nodeRemoving(node);
+    {
+        const std::vector<TreeNode>& siblings = children(parent(node));
+        const int row = static_cast<int>(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+        for (Observer* observer : m_observers)
+            observer->nodeRemoving(parent(node), row, node);
+    }
     // The selection and the first row in view leave with the subtree.
     bool selectionGone = false;
     for (TreeNode at = m_selected; at != 0; at = parent(at))
@@ -133,8 +142,13 @@ bool TreeNodes::remove(TreeNode node)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
     const TreeNode up = parent(node);
     removeSubtree(node);
-    if (up != 0 && m_nodes[up].children.empty())
+    for (Observer* observer : m_observers)
+        observer->nodeRemoved(up);
+    if (up != 0 && m_nodes[up].children.empty() && m_nodes[up].expanded) {
         m_nodes[up].expanded = false;
+        for (Observer* observer : m_observers)
+            observer->nodeExpanded(up, false);
+    }
     if (selectionGone) {
         const TreeNode old = m_selected;
         m_selected = 0;

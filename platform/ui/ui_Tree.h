@@ -72,9 +72,12 @@ public:
     class Observer {
     public:
         virtual ~Observer() = default;
+        // Around an insertion: the node will be (is) child number row of parent.
+        virtual void nodeInserting(TreeNode parent, int row) = 0;
         virtual void nodeInserted(TreeNode parent, TreeNode node) = 0;
-        // Before the node and its subtree leave the store.
-        virtual void nodeRemoving(TreeNode node) = 0;
+        // Around a removal of the node with its subtree (child number row of parent).
+        virtual void nodeRemoving(TreeNode parent, int row, TreeNode node) = 0;
+        virtual void nodeRemoved(TreeNode parent) = 0;
         virtual void nodeChanged(TreeNode node) = 0;  // text, marks, icons, button
         virtual void nodeExpanded(TreeNode node, bool expanded) = 0;
         virtual void selectionMoved(TreeNode node) = 0;

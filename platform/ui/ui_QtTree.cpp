@@ -1,0 +1,310 @@
+#include "ui_QtTree.h"
+
+#include "ui_Tree.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QString>
+#include <QTreeView>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ui_QtTree_cpp {
+
+using ui::TreeNode;
+using ui::TreeNodes;
+
+// The model over a node store; internal ids are node handles.
+class TreeModel : public QAbstractItemModel, public TreeNodes::Observer {
+public:
+    explicit TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+    ~TreeModel() override { detach(); }
+
+    TreeNodes* store() const { return m_store; }
+
+    void attach(TreeNodes* store)
+    {
+        if (store == m_store)
+            return;
+        beginResetModel();
+        detach();
+        m_store = store;
+        if (m_store != nullptr)
+            m_store->addObserver(this);
+        m_icons.clear();
+        endResetModel();
+    }
+    void detach()
+    {
+        if (m_store != nullptr)
+            m_store->removeObserver(this);
+        m_store = nullptr;
+    }
+
+    QModelIndex indexOf(TreeNode node) const
+    {
+        if (m_store == nullptr || node == 0 || !m_store->exists(node))
+            return QModelIndex();
+        const std::vector<TreeNode>& siblings = m_store->children(m_store->parent(node));
+        for (std::size_t row = 0; row < siblings.size(); ++row)
+            if (siblings[row] == node)
+                return createIndex(static_cast<int>(row), 0, static_cast<quintptr>(node));
+        return QModelIndex();
+    }
+    static TreeNode nodeOf(const QModelIndex& index)
+    {
+        return index.isValid() ? static_cast<TreeNode>(index.internalId()) : 0;
+    }
+
+    // ===== the model =====
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override
+    {
+        if (m_store == nullptr || column != 0 || row < 0)
+            return QModelIndex();
+        const std::vector<TreeNode>& children = m_store->children(nodeOf(parent));
+        if (row >= static_cast<int>(children.size()))
+            return QModelIndex();
+        return createIndex(row, 0, static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        if (m_store == nullptr)
+            return QModelIndex();
+        return indexOf(m_store->parent(nodeOf(child)));
+    }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (m_store == nullptr || parent.column() > 0)
+            return 0;
+        return static_cast<int>(m_store->children(nodeOf(parent)).size());
+    }
+    int columnCount(const QModelIndex&) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        if (m_store == nullptr)
+            return false;
+        if (!parent.isValid())
+            return !m_store->children(0).empty();
+        const TreeNodes::Node* node = m_store->node(nodeOf(parent));
+        return node != nullptr && (node->hasButton || !node->children.empty());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const TreeNodes::Node* node = m_store != nullptr ? m_store->node(nodeOf(index)) : nullptr;
+        if (node == nullptr)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdWString(node->text);
+        case Qt::FontRole:
+            if (node->bold) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return QVariant();
+        case Qt::DecorationRole:
+            return decoration(*node);
+        default:
+            return QVariant();
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    // ===== the store's notices =====
+    void nodeInserting(TreeNode parent, int row) override { beginInsertRows(indexOf(parent), row, row); }
+    void nodeInserted(TreeNode, TreeNode) override { endInsertRows(); }
+    void nodeRemoving(TreeNode parent, int row, TreeNode) override { beginRemoveRows(indexOf(parent), row, row); }
+    void nodeRemoved(TreeNode) override { endRemoveRows(); }
+    void nodeChanged(TreeNode node) override
+    {
+        const QModelIndex at = indexOf(node);
+        if (at.isValid())
+            emit dataChanged(at, at);
+    }
+    void nodeExpanded(TreeNode node, bool expanded) override
+    {
+        if (m_expansion)
+            m_expansion(indexOf(node), expanded);
+    }
+    void selectionMoved(TreeNode node) override
+    {
+        if (m_selection)
+            m_selection(indexOf(node));
+    }
+    void imagesChanged() override
+    {
+        m_icons.clear();
+        if (m_store != nullptr && !m_store->children(0).empty())
+            emit dataChanged(index(0, 0, QModelIndex()), index(rowCount(QModelIndex()) - 1, 0, QModelIndex()));
+    }
+    void storeGone() override
+    {
+        beginResetModel();
+        m_store = nullptr;
+        m_icons.clear();
+        endResetModel();
+    }
+
+    std::function<void(const QModelIndex&, bool)> m_expansion;
+    std::function<void(const QModelIndex&)> m_selection;
+
+private:
+    // The node's picture: its state mark (a 6-pixel section of the strip)
+    // beside its icon.
+    QVariant decoration(const TreeNodes::Node& node) const
+    {
+        const bool marks = !m_store->stateFile().empty() && node.stateImage > 0;
+        const auto key = std::make_pair(marks ? node.stateImage : 0, node.icon);
+        if (auto found = m_icons.find(key); found != m_icons.end())
+            return found->second;
+        const std::vector<std::wstring>& files = m_store->iconFiles();
+        QPixmap icon;
+        if (node.icon >= 0 && node.icon < static_cast<int>(files.size()) && !files[node.icon].empty())
+            icon.load(QString::fromStdWString(files[node.icon]));
+        if (icon.isNull() && !files.empty()) {
+            // No picture for the type: a plain square.
+            icon = QPixmap(16, 16);
+            icon.fill(Qt::white);
+            QPainter painter(&icon);
+            painter.setPen(QColor(110, 110, 110));
+            painter.drawRect(3, 3, 9, 9);
+        }
+        QPixmap shown;
+        if (marks) {
+            QPixmap strip(QString::fromStdWString(m_store->stateFile()));
+            const int width = 6 + (icon.isNull() ? 0 : icon.width());
+            shown = QPixmap(width, 16);
+            shown.fill(Qt::white);
+            QPainter painter(&shown);
+            if (!strip.isNull())
+                painter.drawPixmap(0, 0, strip, 6 * (node.stateImage - 1), 0, 6, 16);
+            if (!icon.isNull())
+                painter.drawPixmap(6, 0, icon);
+        } else {
+            shown = icon;
+        }
+        QVariant answer = shown.isNull() ? QVariant() : QVariant(QIcon(shown));
+        m_icons[key] = answer;
+        return answer;
+    }
+
+    TreeNodes* m_store = nullptr;
+    mutable std::map<std::pair<int, int>, QVariant> m_icons;
+};
+
+// The view: it asks the store to make the texts in view before it paints.
+class TreeWidget : public QTreeView {
+public:
+    TreeWidget(ui::Handle window, QWidget* parent)
+        : QTreeView(parent), m_window(window), m_model(new TreeModel(this))
+    {
+        setHeaderHidden(true);
+        setUniformRowHeights(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setIconSize(QSize(22, 16));
+        setModel(m_model);
+        m_model->m_expansion = [this](const QModelIndex& index, bool expanded) {
+            if (!index.isValid() || isExpanded(index) == expanded)
+                return;
+            const QSignalBlocker quiet(this);
+            setExpanded(index, expanded);
+        };
+        m_model->m_selection = [this](const QModelIndex& index) {
+            const QSignalBlocker quiet(selectionModel());
+            if (index.isValid()) {
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+                scrollTo(index);
+            } else {
+                selectionModel()->clear();
+            }
+            viewport()->update();
+        };
+        connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+            if (TreeNodes* store = m_model->store())
+                store->userExpand(TreeModel::nodeOf(index));
+        });
+        connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+            if (TreeNodes* store = m_model->store())
+                store->userCollapse(TreeModel::nodeOf(index));
+        });
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& current, const QModelIndex&) {
+                    if (TreeNodes* store = m_model->store(); store != nullptr && current.isValid())
+                        store->userSelect(TreeModel::nodeOf(current));
+                });
+        attach();
+    }
+
+    void attach()
+    {
+        TreeNodes* store = TreeNodes::of(m_window);
+        m_model->attach(store);
+        if (store == nullptr)
+            return;
+        // Show the store's expansion and selection as they are.
+        std::vector<TreeNode> walk(store->children(0).begin(), store->children(0).end());
+        while (!walk.empty()) {
+            const TreeNode node = walk.back();
+            walk.pop_back();
+            if (store->isExpanded(node)) {
+                const QSignalBlocker quiet(this);
+                setExpanded(m_model->indexOf(node), true);
+                walk.insert(walk.end(), store->children(node).begin(), store->children(node).end());
+            }
+        }
+        m_model->selectionMoved(store->selected());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (TreeNodes* store = m_model->store(); store != nullptr && !m_painting) {
+            // The store's idea of the rows in view follows the scrolling.
+            m_painting = true;
+            const QModelIndex top = indexAt(QPoint(1, 1));
+            store->setFirstVisible(top.isValid() ? TreeModel::nodeOf(top) : 0);
+            const int rowHeight = std::max(top.isValid() ? visualRect(top).height() : 18, 1);
+            store->setVisibleCount(viewport()->height() / rowHeight);
+            store->paint();
+            m_painting = false;
+        }
+        QTreeView::paintEvent(event);
+    }
+
+private:
+    ui::Handle m_window;
+    TreeModel* m_model;
+    bool m_painting = false;
+};
+
+}  // namespace ui_QtTree_cpp
+
+namespace ui {
+
+QWidget* makeTree(Core&, Handle window, QWidget* parent)
+{
+    return new ui_QtTree_cpp::TreeWidget(window, parent);
+}
+
+void attachTree(Handle, QWidget* shown)
+{
+    if (auto* tree = dynamic_cast<ui_QtTree_cpp::TreeWidget*>(shown))
+        tree->attach();
+}
+
+}  // namespace ui
