@@ -18,6 +18,7 @@
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_TreeControl.h"
 #include "zel_TreeView.h"
 #include "giu_ReportUtil.h"
 #include "zel_UpdateManager.h"
@@ -933,9 +934,14 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
     const int sashY = top + static_cast<int>(m_treeTableRatio * paneHeight / (1 + m_treeTableRatio));
     const int sashX = static_cast<int>(m_tableSplitRatio * (width - 2 * kMargin) / (1 + m_tableSplitRatio));
     m_horizontalSash->move(VFrame{0, sashY, width, kSash});
-    if (m_treeView != nullptr)
-        static_cast<VWindow*>(m_treeView)->move(
-            VFrame{kMargin, top + kMargin, std::max(0, width - 2 * kMargin), std::max(0, sashY - top - 2 * kMargin)});
+    if (m_treeView != nullptr) {
+        const VFrame treeFrame{kMargin, top + kMargin, std::max(0, width - 2 * kMargin),
+                               std::max(0, sashY - top - 2 * kMargin)};
+        m_treeView->move(treeFrame);
+        // The tree view does not size its control itself: it fills the view.
+        if (m_treeView->treeControl() != nullptr)
+            m_treeView->treeControl()->move(VFrame{0, 0, treeFrame.width, treeFrame.height});
+    }
     const int tableTop = sashY + kSash + kMargin;
     const int tableHeight = std::max(0, height - tableTop - kMargin);
     m_verticalSash->move(VFrame{sashX, sashY + kSash, kSash, std::max(0, height - sashY - kSash)});
@@ -949,7 +955,7 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
 
 void zel_MdiTreeDialog::onHorizontalSash()
 {
-    const double tree = m_treeView != nullptr ? static_cast<VWindow*>(m_treeView)->frame().height : 0;
+    const double tree = m_treeView != nullptr ? m_treeView->frame().height : 0;
     const double table = m_tableView != nullptr ? m_tableView->frame().height : 0;
     m_treeTableRatio = table == 0 ? 100000.0 : tree / table;
 }

@@ -148,6 +148,11 @@ TEST_F(MdiTreeDialogQtTest, TheWindowShowsItsBarsTreeAndTables)
         ASSERT_NE(second, nullptr);
         ASSERT_NE(mainTable, nullptr);
         EXPECT_LT(tree->geometry().bottom(), mainTable->geometry().top());
+        // The tree's own view fills the tree pane.
+        QWidget* nodes = presenter.widget(window->treeView()->treeControl()->handle());
+        ASSERT_NE(nodes, nullptr);
+        EXPECT_NE(qobject_cast<QAbstractItemView*>(nodes), nullptr);
+        EXPECT_EQ(nodes->height(), tree->height());
         EXPECT_LT(second->geometry().right(), mainTable->geometry().left());
         EXPECT_GT(second->width(), 100);
 
