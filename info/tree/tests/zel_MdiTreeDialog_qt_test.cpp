@@ -6,7 +6,8 @@
 
 #include "tree_test_world.h"
 
-#include "mdi_tree_test_support.h"
+#include "giu_GuiContext.h"
+#include "zel_LangInterface.h"
 #include "info_qt_application.h"
 #include "ui_QtMenuBar.h"
 #include "zel_LangInterface.h"
@@ -74,12 +75,19 @@ protected:
     void SetUp() override
     {
         TreeWorld::SetUp();
-        mditreetest::loadShippedTexts();
-        mditreetest::useDefinitions({treetest::kStructureTree, treetest::kConnectedTree});
+        // The menus are compared by their shipped texts.
+        const std::filesystem::path texts =
+            std::filesystem::path(__FILE__).parent_path() / "../../../app/lang/ENGLISH.lng";
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wstring().c_str())));
+        giu_GuiContext& context = giu_GuiContext::instance();
+        context.clearTreeDefinitions();
+        for (const wchar_t* definition : {treetest::kStructureTree, treetest::kConnectedTree})
+            context.addTreeDefinition(new zel_UcTokenString(definition, L";"));
+        zel_MdiTreeDialog::resetLastTreeSelection();
     }
     void TearDown() override
     {
-        mditreetest::forgetDefinitions();
+        giu_GuiContext::instance().clearTreeDefinitions();
         TreeWorld::TearDown();
     }
 };
