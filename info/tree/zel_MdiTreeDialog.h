@@ -200,6 +200,9 @@ public:
     int onObjectManagerMulti();
     int onSelectorSingle();
     int onObjectEdit();
+    // The registered search dialog, with the tree as what it searches.
+    int onSearchProject();
+    static void findInTree(VWindow* window);
     int onQuickObjectInsert();
     int onCsvPrint();
     int onRtfPrint();

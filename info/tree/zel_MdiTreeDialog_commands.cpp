@@ -89,7 +89,7 @@ int zel_MdiTreeDialog::keyPressed(int key, int character)
     constexpr int kShift = 0x4000;
     switch (key) {
     case 114:  // F3: the search, and the tree's own handling of the key
-        standIn("SEARCHPROJECT");
+        onSearchProject();
         break;
     case 116:  // F5
         refresh();
@@ -307,6 +307,23 @@ int zel_MdiTreeDialog::onSelectorSingle()
     if (mtdc::refused() || m_treeView == nullptr)
         return 1;
     return treeCommand("MENU_SELECTORSINGLE");
+}
+
+int zel_MdiTreeDialog::onSearchProject()
+{
+    giu_SearchDialog* search = giu_GuiContext::instance().searchDialog();
+    if (search == nullptr)
+        return 1;
+    search->setFindHandler(this, &zel_MdiTreeDialog::findInTree);
+    search->run();
+    return 1;
+}
+
+void zel_MdiTreeDialog::findInTree(VWindow* window)
+{
+    // The tree's search comes with the tree commands; the request is kept.
+    if (auto* self = kit_cast<zel_MdiTreeDialog>(window); self != nullptr && self->m_treeView != nullptr)
+        self->standIn("SEARCHPROJECT");
 }
 
 int zel_MdiTreeDialog::onObjectEdit()

@@ -412,7 +412,7 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
         if (m_treeSortedButton != nullptr)
             m_treeSortedButton->setPressedState(true);
         if (!projectManager)
-            m_searchProjectButton = button(L"SEARCHPROJECT", L"SEARCHPROJECT", [this] { standIn("SEARCHPROJECT"); });
+            m_searchProjectButton = button(L"SEARCHPROJECT", L"SEARCHPROJECT", on(&zel_MdiTreeDialog::onSearchProject));
         gap(1);
         button(L"HELP", L"HELP", onView(&zel_VoskareView::showHelpContents));
     }

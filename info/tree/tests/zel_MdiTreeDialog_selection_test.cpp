@@ -269,9 +269,32 @@ TEST_F(MdiTreeSelectionTest, KeysOfTheWindow)
     // Ctrl+S and Ctrl+N are the main view's.
     window->keyPressed(0x2053, 0);
     EXPECT_EQ(main->commandLog(), (std::vector<std::string>{"save"}));
-    // F3 opens the search and also reaches the tree.
+    // F3 opens the registered search and also reaches the tree.
+    struct Search : giu_SearchDialog {
+        void setFindHandler(VWindow* w, Handler h) override
+        {
+            window = w;
+            handler = h;
+        }
+        void setReplaceHandler(VWindow*, Handler) override {}
+        void setReplaceAllHandler(VWindow*, Handler) override {}
+        void run() override { ++runs; }
+        const wchar_t* searchText() override { return L"Pipe*"; }
+        int matches(const wchar_t*) override { return 0; }
+        void setReplaceMode(int) override {}
+        bool replaceIn(vc_String&) override { return false; }
+        bool searchOption() override { return false; }
+        VWindow* window = nullptr;
+        Handler handler = nullptr;
+        int runs = 0;
+    } search;
+    window->keyPressed(114, 0);  // none registered: nothing
+    giu_GuiContext::instance().setSearchDialog(&search);
     window->keyPressed(114, 0);
-    EXPECT_EQ(window->standInLog().back(), "SEARCHPROJECT");
+    giu_GuiContext::instance().setSearchDialog(nullptr);
+    EXPECT_EQ(search.runs, 1);
+    EXPECT_EQ(search.window, window);
+    ASSERT_NE(search.handler, nullptr);
 }
 
 TEST_F(MdiTreeSelectionTest, EditMenuRightsAndTheProjectManager)
