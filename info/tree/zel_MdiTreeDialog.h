@@ -200,6 +200,9 @@ public:
     int onObjectManagerMulti();
     int onSelectorSingle();
     int onObjectEdit();
+    // A new tree window on the current user's clipboard of the clipboard
+    // manager; 1 when one was opened.
+    int onShowDbClipboard();
     // The registered search dialog, with the tree as what it searches.
     int onSearchProject();
     static void findInTree(VWindow* window);

@@ -17,6 +17,8 @@
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
 #include "zel_ListToRtf.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -307,6 +309,22 @@ int zel_MdiTreeDialog::onSelectorSingle()
     if (mtdc::refused() || m_treeView == nullptr)
         return 1;
     return treeCommand("MENU_SELECTORSINGLE");
+}
+
+int zel_MdiTreeDialog::onShowDbClipboard()
+{
+    zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
+    if (manager == nullptr || m_mainView == nullptr)
+        return 0;
+    zel_ClipBoard* clipboard = manager->clipBoardFor(zel_UcString(vc_Environment::userName().asWChar()));
+    if (clipboard == nullptr)
+        return 0;
+    // The main view opens the window on what this one names.
+    m_objectToOpen = clipboard;
+    m_mainView->activateChild(this);
+    m_mainView->openTreeWindow();
+    m_objectToOpen = nullptr;
+    return 1;
 }
 
 int zel_MdiTreeDialog::onSearchProject()

@@ -180,7 +180,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", stand("MENU_SYSTEMPASTE"));
         if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
             VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
-            mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", stand("MENU_SHOWDBCLIPBOARD"));
+            mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", on(&zel_MdiTreeDialog::onShowDbClipboard));
             mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD", stand("MENU_SHOWPRJCLIPBOARD"));
         } else {
             edit->addSeparator();

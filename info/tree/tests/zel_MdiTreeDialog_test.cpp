@@ -22,6 +22,8 @@
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 
@@ -651,6 +653,23 @@ TEST_F(MdiTreeDialogTest, ResizingKeepsTheProportionsTheSashesWereLeftAt)
     EXPECT_EQ(window->treeTableRatio(), 100000.0);
     window->move(VFrame{0, 0, 1200, 600});
     EXPECT_LE(window->tableView()->frame().height, 1);
+}
+
+// ===== clipboards ==================================================================================
+
+TEST_F(MdiTreeDialogTest, TheClipboardOpensInANewWindowTitledByIt)
+{
+    zel_MdiTreeDialog* window = open(project);
+    EXPECT_EQ(window->onShowDbClipboard(), 0);  // no clipboard manager
+    auto* manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager();
+    ow_GlobalContext::instance().setClipBoardManager(manager);
+    EXPECT_EQ(window->onShowDbClipboard(), 1);
+    ow_GlobalContext::instance().setClipBoardManager(nullptr);
+    ASSERT_EQ(main->treeWindows().size(), 2u);
+    zel_MdiTreeDialog* shown = main->treeWindows()[1];
+    EXPECT_NE(dynamic_cast<zel_ClipBoard*>(shown->rootObject()), nullptr);
+    EXPECT_NE(shown->title().find(L"Clipboard"), std::wstring::npos);
+    EXPECT_EQ(window->objectToOpen(), nullptr);
 }
 
 }  // namespace
