@@ -77,7 +77,8 @@ zel_TokenString narrowList(const std::wstring& words)
 
 zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
 {
-    return zel_TokenString(vc_String(definition.asWChar()).asChar(), vc_String(definition.separator().asWChar()).asChar());
+    return zel_TokenString(
+        vc_String(definition.asWChar()).asChar(), vc_String(definition.separator().asWChar()).asChar());
 }
 
 // The link-kind bits of the keywords in a definition's word 2.
@@ -121,8 +122,9 @@ namespace mtd = zel_MdiTreeDialog_cpp;
 void zel_DefinitionBox::push()
 {
     core().setItems(handle(), m_rows);
-    setText(m_selected >= 0 && m_selected < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(m_selected)]
-                                                                            : std::wstring());
+    setText(m_selected >= 0 && m_selected < static_cast<int>(m_rows.size())
+            ? m_rows[static_cast<std::size_t>(m_selected)]
+            : std::wstring());
 }
 
 void zel_DefinitionBox::setRows(std::vector<std::wstring> rows)
@@ -284,7 +286,8 @@ void zel_MdiTreeDialog::construct(bool maximized)
         const std::wstring types =
             L"VCS-NODE,VCS-DBGP,VCS-DB,Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,\t\t\t"
             L"VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
-        treeDefinition = zel_UcTokenString((L"Document;SUB;STRUCTURE,COMPOSITE;;" + types + L";" + types).c_str(), L";");
+        treeDefinition
+            = zel_UcTokenString((L"Document;SUB;STRUCTURE,COMPOSITE;;" + types + L";" + types).c_str(), L";");
     }
     createTreeView(treeDefinition);
     updateTitle();
@@ -1061,7 +1064,8 @@ zel_PropertyObject* zel_MdiTreeDialog::wireMoveWirePoint()
 bool zel_MdiTreeDialog::setWireMove(zel_MdiTreeDialog*, zel_PropertyObject* wire, zel_PropertyObject* oldPoint,
                                     zel_PropertyObject* wirePoint)
 {
-    const bool changed = wire != mtd::g_wireMoveWire || oldPoint != mtd::g_wireMoveOldPoint || wirePoint != mtd::g_wireMoveWirePoint;
+    const bool changed
+        = wire != mtd::g_wireMoveWire || oldPoint != mtd::g_wireMoveOldPoint || wirePoint != mtd::g_wireMoveWirePoint;
     mtd::g_wireMoveWire = wire;
     mtd::g_wireMoveOldPoint = oldPoint;
     mtd::g_wireMoveWirePoint = wirePoint;

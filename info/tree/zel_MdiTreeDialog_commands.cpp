@@ -418,8 +418,8 @@ int zel_MdiTreeDialog::onRtfPrint()
             m_reportFile = output.wstr();
             const win::PathParts parts = win::SplitPath(chosen.wstr());
             zel_ListToRtf list;
-            list.generate(object, zel_UcString((parts.name + parts.ext).c_str()), zel_UcString((parts.drive + parts.dir).c_str()),
-                          zel_UcString(output.asWChar()));
+            list.generate(object, zel_UcString((parts.name + parts.ext).c_str()),
+                zel_UcString((parts.drive + parts.dir).c_str()), zel_UcString(output.asWChar()));
             // The viewer comes from the settings and gets the file as one
             // argument; it reports a failure to start itself.
             giu_ReportUtil::viewFile(output, nullptr);

@@ -180,7 +180,8 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", stand("MENU_SYSTEMPASTE"));
         if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
             VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
-            mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", on(&zel_MdiTreeDialog::onShowDbClipboard));
+            mtdm::entry(
+                *clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", on(&zel_MdiTreeDialog::onShowDbClipboard));
             mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD", stand("MENU_SHOWPRJCLIPBOARD"));
         } else {
             edit->addSeparator();
@@ -223,21 +224,25 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         mtdm::entry(*tree, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV", on(&zel_MdiTreeDialog::onLayerPrevious));
         mtdm::entry(*tree, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", on(&zel_MdiTreeDialog::onLayerAll));
         tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_OBJECTEDIT", L"MENUHELP_OBJECTEDIT", on(&zel_MdiTreeDialog::onObjectEdit), projectManager);
+        mtdm::entry(
+            *tree, L"MENU_OBJECTEDIT", L"MENUHELP_OBJECTEDIT", on(&zel_MdiTreeDialog::onObjectEdit), projectManager);
         mtdm::entry(*tree, L"MENU_OBJECTMANAGERSINGLE", L"MENUHELP_OBJECTMANAGERSINGLE",
-              on(&zel_MdiTreeDialog::onObjectManagerSingle), projectManager);
+            on(&zel_MdiTreeDialog::onObjectManagerSingle), projectManager);
         mtdm::entry(*tree, L"MENU_OBJECTMANAGERMULTI", L"MENUHELP_OBJECTMANAGERMULTI",
               on(&zel_MdiTreeDialog::onObjectManagerMulti), projectManager);
         if (!projectManager)
-            mtdm::entry(*tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE", on(&zel_MdiTreeDialog::onSelectorSingle));
+            mtdm::entry(
+                *tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE", on(&zel_MdiTreeDialog::onSelectorSingle));
         tree->addSeparator();
         mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", stand("MENU_ZOOM"));
         mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", stand("MENU_PAN"));
         mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", stand("MENU_PREVIEW"));
         tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN", [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
+        mtdm::entry(
+            *tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN", [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
         tree->addSeparator();
-        m_treeSortedMenuItem = tree->addItem(mtdm::text(L"MENU_TREESORTED"), on(&zel_MdiTreeDialog::toggleTreeSorted), 0);
+        m_treeSortedMenuItem
+            = tree->addItem(mtdm::text(L"MENU_TREESORTED"), on(&zel_MdiTreeDialog::toggleTreeSorted), 0);
         m_treeSortedMenuItem->check(true);
         tree->addSeparator();
         VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR", stand("MENU_INSPECTOR"),
@@ -251,7 +256,8 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
             m_definitionMenu = types;
         } else {
             // Made disabled and empty, placed nowhere.
-            m_unplacedDefinitionMenu = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
+            m_unplacedDefinitionMenu
+                = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
             m_unplacedDefinitionMenu->enable(false);
             m_definitionMenu = m_unplacedDefinitionMenu->submenu();
         }

@@ -221,7 +221,8 @@ TEST_F(MdiTreeDialogTest, ANewWindowStartsWithTheRecentEntriesOfTheActiveOne)
     EXPECT_EQ(second->separatorIndex(), 2);
     EXPECT_TRUE(second->hasRecentSeparator());
     const auto list = names(*second);
-    EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 3), (std::vector<std::string>{"Eta", "Delta", "--"}));
+    EXPECT_EQ(
+        std::vector<std::string>(list.begin(), list.begin() + 3), (std::vector<std::string>{"Eta", "Delta", "--"}));
     EXPECT_EQ(rows(*second)[0], ">Eta");
 }
 
@@ -645,8 +646,8 @@ TEST_F(MdiTreeDialogTest, ResizingKeepsTheProportionsTheSashesWereLeftAt)
     const double treeHeight = window->treeView()->frame().height;
     const double tableHeight = window->tableView()->frame().height;
     EXPECT_NEAR(treeHeight / tableHeight, ratio, 0.1);
-    EXPECT_NEAR(static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width, split,
-                0.1);
+    EXPECT_NEAR(
+        static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width, split, 0.1);
 
     // A table left without height stays (almost) without height.
     window->dragHorizontalSash(780);
