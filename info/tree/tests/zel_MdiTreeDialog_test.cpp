@@ -673,4 +673,32 @@ TEST_F(MdiTreeDialogTest, TheClipboardOpensInANewWindowTitledByIt)
     EXPECT_EQ(window->objectToOpen(), nullptr);
 }
 
+TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
+{
+    // An object of the user manager's type; the session has no system
+    // database, so no user manager object replaces it.
+    zel_PropertyObject* users = world("VCS-UMGR");
+    giu_GuiContext::instance().setAppMode(1);
+    zel_MdiTreeDialog* window = open(users);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->userAdministration());
+    EXPECT_TRUE(window->toolButton(L"USER")->isPressed());
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> actions;
+    vc_Collection<vc_DeleteAction> deletes;
+    vc_DeleteAction gone(users);
+    deletes.append(&gone);
+    EXPECT_TRUE(window->onDatabaseChange(links, changes, actions, deletes));
+    EXPECT_FALSE(window->isClosePending());
+    EXPECT_EQ(window->rootObject(), theDatabase().userManagerObject());
+    EXPECT_EQ(window->tableObjects().count(), 0u);
+    core.processMessages();
+    EXPECT_EQ(main->treeWindows().size(), 1u);
+    // Its close is the window's own, not the program's end.
+    EXPECT_EQ(window->onCloseUserAdministration(), 1);
+    EXPECT_TRUE(main->treeWindows().empty());
+    EXPECT_FALSE(main->isClosing());
+}
+
 }  // namespace
