@@ -229,6 +229,17 @@ private:
     bool m_mirrorEnabled = true;
     // A model made by the state reset that no table window owns yet.
     bool m_modelUnowned = false;
+
+public:
+    // ===== what the project tree window asks (ITABVIEW_window) =====
+    // Shows the table under the label of that name (the name as given; a
+    // redraw when asked).
+    void setLabelByName(const zel_UcString& name, bool redraw);
+    // Hands the column titles and the cell texts of the shown rows to the
+    // core's table window, for a presenter to show.
+    void publishRows();
+    // The table window fills the view.
+    int sizeChanged(int width, int height) override;
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

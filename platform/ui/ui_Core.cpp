@@ -1037,7 +1037,7 @@ bool Core::setRows(Handle list, std::vector<std::wstring> titles, std::vector<in
                    std::vector<std::vector<std::wstring>> rows)
 {
     WindowInfo* target = find(list);
-    if (target == nullptr || target->kind != ControlKind::ListBox)
+    if (target == nullptr || (target->kind != ControlKind::ListBox && target->kind != ControlKind::Table))
         return false;
     target->columnTitles = std::move(titles);
     target->columnWidths = std::move(widths);

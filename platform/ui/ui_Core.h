@@ -224,7 +224,7 @@ public:
     bool setTextLimit(Handle edit, int limit);
     // The lines a view's paint draws, replacing those of its previous paint.
     bool setLines(Handle window, std::vector<Polyline> lines);
-    // List boxes: the columns and rows shown; no row is chosen afterwards.
+    // List boxes and tables: the columns and rows shown; no row is chosen afterwards.
     bool setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
                  std::vector<std::vector<std::wstring>> rows);
     // The program's choice of a row (-1 or a row outside the list: none);

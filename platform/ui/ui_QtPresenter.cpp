@@ -409,12 +409,10 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = label;
             break;
         }
-        case ControlKind::Table: {
-            auto* frame = new QFrame(container);
-            frame->setFrameShape(QFrame::StyledPanel);
-            shown = frame;
+        case ControlKind::Table:
+            // The rows and columns the table put in the core.
+            shown = makeRowList(core, window, container);
             break;
-        }
         case ControlKind::Shade: {
             // A layout may list a shade after the controls it surrounds, so
             // it lies above them: it draws its edge only and lets the mouse

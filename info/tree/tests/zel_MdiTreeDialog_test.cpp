@@ -1,0 +1,704 @@
+// The project tree window on a stored project, headless: its list of tree
+// definitions with the recently chosen ones, closing (the last tree asks),
+// the root object's deletion through the update manager, followers, the
+// menu bar and tool bar in the three kinds of window, and read-only refusal.
+
+#include "info_test_support.h"
+
+#include "giu_GuiContext.h"
+#include "mdi_tree_test_support.h"
+#include "ow_GlobalContext.h"
+#include "ow_Database.h"
+#include "ow_KernelState.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "QBRDatabaseMgr.h"
+#include "PClass.h"
+#include "ow_WasteBasket.h"
+#include "vc_Action.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using infotest::InfoProjectTest;
+using infotest::menuLines;
+
+std::string narrow(const std::wstring& text)
+{
+    return vc_String(text).asChar();
+}
+
+class MdiTreeDialogTest : public InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        mditreetest::loadShippedTexts();
+        giu_GuiContext::instance().setAppMode(0);
+        // Unsorted on purpose: the window sorts its copy by name.
+        mditreetest::useDefinitions({L"Delta;SUB;STRUCTURE;;;", L"Alpha;SUB;STRUCTURE;;;",
+                                     L"Gamma;MAJOR;COMPOSITE;ZEL-PIPE;;", L"Beta;SUB;PROJECT;Project;;",
+                                     L"Epsilon;SUB;STRUCTURE;;;", L"Zeta;SUB;STRUCTURE;;;", L"Eta;SUB;STRUCTURE;;;",
+                                     L"Theta;SUB;STRUCTURE;;;", L"Iota;SUB;STRUCTURE;;;", L"Kappa;SUB;STRUCTURE;;;"});
+        main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
+        main->show();
+        pipe = world("ZEL-PIPE");
+        pipe->setName(zel_UcString(L"P1"));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        mditreetest::forgetDefinitions();
+        giu_GuiContext::instance().setAppMode(0);
+        ow_GlobalContext::instance().kernelState().setReadOnly(false);
+        InfoProjectTest::TearDown();
+    }
+
+    zel_MdiTreeDialog* open(zel_PropertyObject* root) { return main->openTreeWindow(root); }
+
+    static std::vector<std::string> names(const zel_MdiTreeDialog& window)
+    {
+        std::vector<std::string> list;
+        for (std::uint32_t i = 0; i < window.definitions().count(); ++i) {
+            std::string name = vc_String(window.definitions().at(i)->word(0).asWChar()).asChar();
+            list.push_back(name == vc_String(zel_MdiTreeDialog::separatorText()).asChar() ? "--" : name);
+        }
+        return list;
+    }
+    static std::vector<std::string> rows(const zel_MdiTreeDialog& window)
+    {
+        std::vector<std::string> list;
+        for (const std::wstring& row : window.definitionBox()->rows())
+            list.push_back(row == zel_MdiTreeDialog::separatorText() ? "--" : narrow(row));
+        return list;
+    }
+    int rowOf(const zel_MdiTreeDialog& window, const std::string& name)
+    {
+        const auto list = names(window);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == name && static_cast<int>(i) > window.separatorIndex())
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::unique_ptr<zel_VoskareView> main;
+    zel_WorldObject* pipe = nullptr;
+};
+
+// ===== definitions =================================================================================
+
+TEST_F(MdiTreeDialogTest, OpensWithSortedDefinitionsAndTheRootTypesDefault)
+{
+    zel_MdiTreeDialog* window = open(project);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(names(*window), (std::vector<std::string>{"Alpha", "Beta", "Delta", "Epsilon", "Eta", "Gamma", "Iota",
+                                                        "Kappa", "Theta", "Zeta"}));
+    EXPECT_EQ(window->separatorIndex(), -1);
+    // Word 3 of "Beta" names the project's type.
+    EXPECT_EQ(window->currentDefinitionIndex(), 1);
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Beta");
+    EXPECT_EQ(window->definitionBox()->selectedRow(), 1);
+    EXPECT_EQ(rows(*window), names(*window));
+    // A root whose type no definition names starts on the first row.
+    zel_MdiTreeDialog* other = open(pipe);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->currentDefinitionIndex(), 5);  // "Gamma" names ZEL-PIPE
+}
+
+// A sequence of choices by name (a leading ">" picks the recent copy) and
+// the list, the current row and the separator's place afterwards.
+struct RecentCase {
+    const char* what;
+    std::vector<std::string> picks;
+    std::vector<std::string> names;
+    int current;
+    int separator;
+};
+
+TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
+{
+    const std::vector<std::string> all{"Alpha", "Beta", "Delta", "Epsilon", "Eta", "Gamma", "Iota", "Kappa", "Theta",
+                                       "Zeta"};
+    auto with = [&all](std::vector<std::string> front) {
+        front.push_back("--");
+        front.insert(front.end(), all.begin(), all.end());
+        return front;
+    };
+    const RecentCase cases[] = {
+        {"the first choice inserts the separator and moves the row down by 2", {"Delta"}, with({"Delta"}), 4, 1},
+        {"a second choice goes in front", {"Delta", "Eta"}, with({"Eta", "Delta"}), 7, 2},
+        {"choosing the recent copy moves it to row 0", {"Delta", "Eta", ">Delta"}, with({"Delta", "Eta"}), 0, 2},
+        {"choosing below the separator drops the older copy and keeps the definition",
+         {"Delta", "Eta", "Delta"},
+         with({"Delta", "Eta"}),
+         5,
+         2},
+        {"a ninth definition drops the oldest of eight",
+         {"Alpha", "Beta", "Delta", "Epsilon", "Eta", "Gamma", "Iota", "Kappa", "Theta"},
+         with({"Theta", "Kappa", "Iota", "Gamma", "Eta", "Epsilon", "Delta", "Beta"}),
+         17,
+         8},
+    };
+    for (const RecentCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_MdiTreeDialog* window = open(pipe);
+        ASSERT_NE(window, nullptr);
+        for (const std::string& pick : c.picks) {
+            int row = -1;
+            if (pick[0] == '>') {
+                const auto list = names(*window);
+                for (int i = 0; i < window->separatorIndex(); ++i)
+                    if (list[static_cast<std::size_t>(i)] == pick.substr(1))
+                        row = i;
+            } else {
+                row = rowOf(*window, pick);
+            }
+            ASSERT_GE(row, 0) << pick;
+            window->onDefinitionChosen(row);
+        }
+        EXPECT_EQ(names(*window), c.names);
+        EXPECT_EQ(window->currentDefinitionIndex(), c.current);
+        EXPECT_EQ(window->separatorIndex(), c.separator);
+        EXPECT_EQ(window->definitionBox()->selectedRow(), c.current);
+        EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), names(*window)[c.current]);
+        // The box shows the recent entries with ">" and their names.
+        const auto shown = rows(*window);
+        ASSERT_EQ(shown.size(), c.names.size());
+        for (int i = 0; i < c.separator; ++i)
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)], ">" + c.names[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(shown[static_cast<std::size_t>(c.separator)], "--");
+        main->closeChild(window);
+    }
+}
+
+TEST_F(MdiTreeDialogTest, TheSeparatorRowAndTheCurrentRowChangeNothing)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    window->onDefinitionChosen(rowOf(*window, "Delta"));
+    const auto before = names(*window);
+    const std::wstring title = window->title();
+    window->onDefinitionChosen(window->separatorIndex());
+    EXPECT_EQ(window->currentDefinitionIndex(), 4);
+    EXPECT_EQ(window->definitionBox()->selectedRow(), 4);
+    window->onDefinitionChosen(4);
+    EXPECT_EQ(names(*window), before);
+    EXPECT_EQ(window->title(), title);
+}
+
+TEST_F(MdiTreeDialogTest, TheUsersChoiceInTheBoxSwitchesTheDefinition)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_TRUE(core.chooseItem(window->definitionBox()->handle(), rowOf(*window, "Eta")));
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Eta");
+    EXPECT_EQ(window->separatorIndex(), 1);
+    EXPECT_NE(window->title().find(L"Eta"), std::wstring::npos);
+}
+
+TEST_F(MdiTreeDialogTest, ANewWindowStartsWithTheRecentEntriesOfTheActiveOne)
+{
+    zel_MdiTreeDialog* first = open(pipe);
+    first->onDefinitionChosen(rowOf(*first, "Delta"));
+    first->onDefinitionChosen(rowOf(*first, "Eta"));
+    zel_MdiTreeDialog* second = open(project);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->separatorIndex(), 2);
+    EXPECT_TRUE(second->hasRecentSeparator());
+    const auto list = names(*second);
+    EXPECT_EQ(
+        std::vector<std::string>(list.begin(), list.begin() + 3), (std::vector<std::string>{"Eta", "Delta", "--"}));
+    EXPECT_EQ(rows(*second)[0], ">Eta");
+}
+
+TEST_F(MdiTreeDialogTest, DefinitionMenuListsTheEntriesAfterTheSeparator)
+{
+    zel_MdiTreeDialog* first = open(pipe);
+    first->onDefinitionChosen(rowOf(*first, "Delta"));
+    zel_MdiTreeDialog* window = open(pipe);
+    VPopupMenu* menu = window->definitionMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->count(), 10u);
+    for (std::size_t i = 0; i < menu->count(); ++i)
+        EXPECT_EQ(menu->itemAt(i)->itemData(), static_cast<int>(i));
+    // The menu ticks the entry of the current definition below the separator.
+    EXPECT_EQ(window->currentDefinitionIndex(), 7);  // "Gamma"
+    EXPECT_TRUE(menu->itemAt(5)->isChecked());
+    EXPECT_EQ(window->onDefinitionMenu(menu->itemAt(0)), 1);
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Alpha");
+    EXPECT_EQ(window->currentDefinitionIndex(), 2);
+    EXPECT_EQ(window->definitionBox()->selectedRow(), 2);
+    EXPECT_TRUE(menu->itemAt(0)->isChecked());
+    EXPECT_FALSE(menu->itemAt(5)->isChecked());
+    // The menu does not touch the recent entries; the same entry again does nothing.
+    EXPECT_EQ(window->separatorIndex(), 1);
+    EXPECT_EQ(window->onDefinitionMenu(menu->itemAt(0)), 0);
+}
+
+TEST_F(MdiTreeDialogTest, ReloadPicksByNameThenByRootTypeThenTheFirstRow)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    window->onDefinitionChosen(rowOf(*window, "Delta"));
+    window->reloadDefinitions(zel_UcString(L"Eta"));
+    EXPECT_EQ(window->separatorIndex(), -1);
+    EXPECT_FALSE(window->hasRecentSeparator());
+    EXPECT_EQ(names(*window).size(), 10u);
+    EXPECT_EQ(window->currentDefinitionIndex(), 4);
+    EXPECT_EQ(window->definitionBox()->rows().size(), 10u);
+    EXPECT_EQ(window->definitionBox()->selectedRow(), 4);
+    window->reloadDefinitions(zel_UcString(L"Nowhere"));
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Gamma");
+
+    zel_MdiTreeDialog* clipboardLike = open(world("ZEL-VALV"));
+    clipboardLike->reloadDefinitions(zel_UcString(L"Nowhere"));
+    EXPECT_EQ(clipboardLike->currentDefinitionIndex(), 0);
+}
+
+TEST_F(MdiTreeDialogTest, SelectDefinitionByName)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    window->selectDefinition("Kappa");
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Kappa");
+    EXPECT_EQ(window->definitionBox()->selectedRow(), 7);
+    window->selectDefinition("Nicht Bearbeitet");
+    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Kappa");
+}
+
+// ===== closing =====================================================================================
+
+TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_TRUE(window->isLastTree());
+    core.script().answer(ui::kAnswerNo);
+    EXPECT_EQ(window->close(), 1);
+    EXPECT_FALSE(main->isClosing());
+    ASSERT_EQ(core.messageBoxes().size(), 1u);
+    EXPECT_EQ(narrow(core.messageBoxes()[0].text), "This is the last tree window. Close it and end the program?");
+    core.script().answer(ui::kAnswerYes);
+    EXPECT_EQ(window->close(), 0);
+    EXPECT_TRUE(main->isClosing());
+}
+
+TEST_F(MdiTreeDialogTest, OtherTreesCloseAtOnceAndLeaveTheWindowMenu)
+{
+    zel_MdiTreeDialog* first = open(pipe);
+    zel_MdiTreeDialog* second = open(project);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isLastTree());
+    EXPECT_EQ(main->openTreeCount(), 2);
+    EXPECT_EQ(main->windowMenu()->count(), 2u);
+    EXPECT_TRUE(main->windowMenu()->itemAt(1)->isChecked());
+    EXPECT_EQ(second->close(), 0);
+    EXPECT_EQ(main->openTreeCount(), 1);
+    EXPECT_EQ(main->windowMenu()->count(), 1u);
+    EXPECT_EQ(main->activeTreeWindow(), first);
+    EXPECT_TRUE(core.messageBoxes().empty());
+}
+
+TEST_F(MdiTreeDialogTest, ProjectManagerModeEndsThroughTheMainView)
+{
+    giu_GuiContext::instance().setAppMode(1);
+    zel_MdiTreeDialog* window = open(pipe);
+    EXPECT_EQ(window->close(), 0);
+    EXPECT_TRUE(main->isClosing());
+    EXPECT_TRUE(core.messageBoxes().empty());
+}
+
+// ===== update notices ==============================================================================
+
+TEST_F(MdiTreeDialogTest, DeletingTheRootClosesTheWindowAfterTheNotice)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    zel_MdiTreeDialog* other = open(project);
+    ASSERT_NE(other, nullptr);
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    updates->objectDeleted(pipe, false, false);
+    updates->flush(false);
+    // Still there while the update manager finishes its round.
+    EXPECT_TRUE(VWindow::isLive(window));
+    EXPECT_TRUE(window->isClosePending());
+    EXPECT_EQ(main->treeWindows().size(), 2u);
+    core.processMessages();
+    EXPECT_EQ(main->treeWindows().size(), 1u);
+    EXPECT_EQ(main->treeWindows()[0], other);
+    EXPECT_EQ(main->openTreeCount(), 1);
+    // The next notice reaches only the window that is left.
+    updates->objectDeleted(world("ZEL-VALV"), false, false);
+    updates->flush(false);
+    core.processMessages();
+    EXPECT_EQ(main->treeWindows().size(), 1u);
+}
+
+TEST_F(MdiTreeDialogTest, OtherNoticesKeepTheWindow)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> actions;
+    vc_Collection<vc_DeleteAction> deletes;
+    vc_DeleteAction gone(world("ZEL-VALV"));
+    deletes.append(&gone);
+    EXPECT_TRUE(window->onDatabaseChange(links, changes, actions, deletes));
+    EXPECT_FALSE(window->isClosePending());
+    EXPECT_EQ(window->statusLine(), L"");
+    core.processMessages();
+    EXPECT_EQ(main->treeWindows().size(), 1u);
+}
+
+// ===== followers ===================================================================================
+
+TEST_F(MdiTreeDialogTest, FollowersAreForgottenWhenEitherSideGoes)
+{
+    zel_MdiTreeDialog* leader = open(pipe);
+    zel_MdiTreeDialog* follower = main->openTreeWindow(project, true);
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->leader(), leader);
+    ASSERT_EQ(leader->followers().count(), 1u);
+    main->closeChild(follower);
+    EXPECT_EQ(leader->followers().count(), 0u);
+
+    zel_MdiTreeDialog* again = main->openTreeWindow(project, true);
+    ASSERT_EQ(again->leader(), leader);
+    main->closeChild(leader);
+    EXPECT_EQ(again->leader(), nullptr);
+}
+
+TEST_F(MdiTreeDialogTest, FollowersThatFollowEachOtherAreWalkedOnce)
+{
+    zel_MdiTreeDialog* a = open(pipe);
+    zel_MdiTreeDialog* b = main->openTreeWindow(project, true);
+    // A ring: a follows b as well.
+    b->addFollower(a);
+    a->updateFollowers();
+    EXPECT_EQ(b->leader(), a);
+    // Going, a leaves b's followers although b is not its leader.
+    main->closeChild(a);
+    EXPECT_EQ(b->followers().count(), 0u);
+    EXPECT_EQ(b->leader(), nullptr);
+}
+
+// ===== menus and tool bar ==========================================================================
+
+std::vector<std::string> barOf(const VMenu& bar)
+{
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < bar.count(); ++i)
+        list.push_back(narrow(bar.itemAt(i)->label()));
+    return list;
+}
+
+std::vector<std::string> buttonsOf(const zel_MdiTreeDialog& window)
+{
+    std::vector<std::string> list;
+    for (VWindow* child : window.toolBar()->childWindows()) {
+        if (child == window.definitionBox())
+            list.push_back("[definitions]");
+        else if (child->name().empty())
+            list.push_back("|");
+        else
+            list.push_back(narrow(child->name()) + (child->isEnabled() ? "" : " (off)"));
+    }
+    // Runs of gaps as one mark with their length.
+    std::vector<std::string> joined;
+    for (const std::string& entry : list) {
+        if (entry == "|" && !joined.empty() && joined.back().rfind("|", 0) == 0) {
+            joined.back() = "|" + std::to_string(std::stoi(joined.back().substr(1)) + 1);
+            continue;
+        }
+        joined.push_back(entry == "|" ? "|1" : entry);
+    }
+    return joined;
+}
+
+TEST_F(MdiTreeDialogTest, MenuBarAndToolBarOfAProjectWindow)
+{
+    zel_MdiTreeDialog* window = open(project);
+    ASSERT_NE(window->menuBar(), nullptr);
+    EXPECT_EQ(main->installedMenu(), window->menuBar());
+    EXPECT_EQ(main->installedToolBar(), window->toolBar());
+    EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"File", "Edit", "Tree", "Extra", "Window", "Help"}));
+    const std::vector<std::string> tree = menuLines(*window->menuBar()->itemAt(2)->submenu());
+    EXPECT_EQ(tree, (std::vector<std::string>{"Edit tree definitions...",
+                                              "--",
+                                              "Expand",
+                                              "Collapse",
+                                              "Expand all",
+                                              "--",
+                                              "Edit object...",
+                                              "Insert as project...",
+                                              "Insert as structure...",
+                                              "Select from catalogue...",
+                                              "--",
+                                              "Zoom",
+                                              "Pan",
+                                              "Preview",
+                                              "--",
+                                              "Major objects",
+                                              "--",
+                                              "Sorted tree (on)",
+                                              "--",
+                                              "Inspector",
+                                              "--",
+                                              "Tree type",
+                                              "  Alpha",
+                                              "  Beta (on)",
+                                              "  Delta",
+                                              "  Epsilon",
+                                              "  Eta",
+                                              "  Gamma",
+                                              "  Iota",
+                                              "  Kappa",
+                                              "  Theta",
+                                              "  Zeta",
+                                              "--",
+                                              "Quick insert",
+                                              "Table shows sub-objects only",
+                                              "--",
+                                              narrow(zel_LangInterface::langStr(vc_String(L"MENU_ACTUAL")).wstr())}));
+    EXPECT_EQ(buttonsOf(*window),
+              (std::vector<std::string>{"|8", "OPENDATABASE", "SAVE", "|8", "OPENTREE", "|8", "PREVLAYER", "NEXTLAYER",
+                                        "ALLLAYER", "|8", "OBJECTEDIT", "OBJECTMANAGERSINGLE", "OBJECTMANAGERMULTI",
+                                        "SELECTORSINGLE", "|8", "[definitions]", "|8", "ONLYSUB", "SUBN", "INSPECTOR",
+                                        "VIEWER", "TREESORTED", "SEARCHPROJECT", "|1", "HELP"}));
+    EXPECT_TRUE(window->toolButton(L"ONLYSUB")->isPressed());
+    EXPECT_TRUE(window->toolButton(L"TREESORTED")->isPressed());
+}
+
+TEST_F(MdiTreeDialogTest, FileMenuWithAndWithoutTheArticleDatabase)
+{
+    struct Case {
+        const char* catalogue;
+        std::size_t exportAt;
+        std::size_t saveAt;
+    };
+    for (const Case& c : {Case{nullptr, 7, 11}, Case{"selektor", 5, 9}, Case{"Selector", 5, 9}}) {
+        SCOPED_TRACE(c.catalogue != nullptr ? c.catalogue : "unset");
+        wintest::ScopedEnv catalogue("ZEL_USECATALOG",
+                                     c.catalogue != nullptr ? std::optional<std::string>(c.catalogue) : std::nullopt);
+        zel_MdiTreeDialog* window = open(project);
+        VMenu* file = window->menuBar()->itemAt(0)->submenu();
+        EXPECT_EQ(narrow(file->itemAt(c.exportAt)->label()), "Export");
+        EXPECT_EQ(narrow(file->itemAt(c.saveAt)->label()), "Save");
+        main->closeChild(window);
+    }
+}
+
+TEST_F(MdiTreeDialogTest, WasteBasketWindowHasFewerMenusAndButtons)
+{
+    ow_WasteBasket basket;
+    zel_MdiTreeDialog* window = open(&basket);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"Extra", "Window", "Help"}));
+    EXPECT_EQ(buttonsOf(*window), (std::vector<std::string>{"|8", "PREVLAYER", "NEXTLAYER", "ALLLAYER", "|8",
+                                                            "[definitions]", "|8", "ONLYSUB", "SUBN"}));
+    main->closeChild(window);
+}
+
+TEST_F(MdiTreeDialogTest, ProjectManagerModeDisablesAndLeavesOutEditing)
+{
+    giu_GuiContext::instance().setAppMode(1);
+    zel_MdiTreeDialog* window = open(project);
+    EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"File", "Edit", "Tree", "Window", "Help"}));
+    const auto file = menuLines(*window->menuBar()->itemAt(0)->submenu());
+    EXPECT_EQ(file[0], "Open project database... (off)");
+    EXPECT_EQ(file[1], "Close project database (off)");
+    EXPECT_EQ(file.back(), "Exit");
+    const auto edit = menuLines(*window->menuBar()->itemAt(1)->submenu());
+    for (const std::string& line : edit) {
+        EXPECT_EQ(line.find("Show clipboard"), std::string::npos);
+        EXPECT_EQ(line.find("Work copy"), std::string::npos);
+    }
+    const auto tree = menuLines(*window->menuBar()->itemAt(2)->submenu());
+    EXPECT_EQ(tree[0], "Edit tree definitions... (off)");
+    EXPECT_EQ(tree[6], "Edit object... (off)");
+    EXPECT_EQ(tree[7], "Insert as project... (off)");
+    EXPECT_EQ(tree[8], "Insert as structure... (off)");
+    EXPECT_EQ(tree[9], "--");
+    EXPECT_EQ(tree[14], "Major objects (off)");
+    EXPECT_EQ(tree[18], "Inspector (off)");
+    EXPECT_EQ(tree[20], "Quick insert (off)");
+    for (const std::string& line : tree)
+        EXPECT_EQ(line.find("Tree type"), std::string::npos);
+    // The definition menu is made but placed nowhere.
+    ASSERT_NE(window->definitionMenu(), nullptr);
+    EXPECT_EQ(window->definitionMenu()->count(), 0u);
+    const auto buttons = buttonsOf(*window);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"|8", "OPENDATABASE (off)", "SAVE (off)", "|8", "OPENTREE (off)", "|8",
+                                                 "PREVLAYER", "NEXTLAYER", "ALLLAYER", "|8", "OBJECTEDIT (off)", "|8",
+                                                 "[definitions]", "|8", "USER (off)", "CHGPWD", "ONLYSUB", "SUBN",
+                                                 "INSPECTOR (off)", "VIEWER", "TREESORTED", "|1", "HELP"}));
+    EXPECT_FALSE(window->definitionBox()->isEnabled());
+}
+
+TEST_F(MdiTreeDialogTest, OnlySubSwitchesTheAllLevelsButton)
+{
+    zel_MdiTreeDialog* window = open(project);
+    VButton* onlySub = window->toolButton(L"ONLYSUB");
+    VButton* allLevels = window->toolButton(L"SUBN");
+    ASSERT_TRUE(core.click(onlySub->handle()));
+    EXPECT_FALSE(window->onlySub());
+    EXPECT_FALSE(onlySub->isPressed());
+    EXPECT_FALSE(allLevels->isEnabled());
+    window->toggleOnlySub();
+    EXPECT_TRUE(window->onlySub());
+    EXPECT_TRUE(allLevels->isEnabled());
+    window->toggleAllLevels();
+    EXPECT_TRUE(window->allLevels());
+    EXPECT_TRUE(allLevels->isPressed());
+}
+
+// ===== read-only sessions ==========================================================================
+
+TEST_F(MdiTreeDialogTest, CommandsThatChangeDataDoNothingInAReadOnlySession)
+{
+    zel_MdiTreeDialog* window = open(project);
+    ow_GlobalContext::instance().kernelState().setReadOnly(true);
+    window->onQuickObjectInsert();
+    EXPECT_FALSE(main->isQuickInsertShown());
+    EXPECT_EQ(main->keyPress(0x2053, 0), 1);
+    EXPECT_TRUE(main->commandLog().empty());
+    ow_GlobalContext::instance().kernelState().setReadOnly(false);
+    window->onQuickObjectInsert();
+    EXPECT_TRUE(main->isQuickInsertShown());
+}
+
+// ===== the password ================================================================================
+
+TEST_F(MdiTreeDialogTest, ThePasswordChangesOnlyWithTheRightOldOneAndTwoEqualNewOnes)
+{
+    auto* user = new (PClassObject<ow_User>::Pointer()) ow_User();
+    user->setName(zel_UcString(L"anna"));
+    user->setPassword(vc_String(L"old-one"));
+    ow_UserManager* users = ow_UserManager::instance();
+    ASSERT_NE(users, nullptr);
+    const zel_String savedLoid = users->currentUserLoid();
+    const zel_UcString savedName = users->currentUserName();
+    const std::wstring savedUid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";
+    users->setCurrentUser(theDatabase().loidText(user), zel_UcString(L"anna"), L"uid-anna");
+    zel_MdiTreeDialog* window = open(project);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> answers;
+        const wchar_t* works;  // the password afterwards
+        bool told = false;     // a message box says why nothing changed
+    };
+    const Case cases[] = {
+        {"a wrong old password changes nothing", {L"guess"}, L"old-one", true},
+        {"two different new ones change nothing", {L"old-one", L"new-1", L"new-2"}, L"old-one", true},
+        {"cancelled at the second new one", {L"old-one", L"new-1", L""}, L"old-one"},
+        {"the right old one and two equal new ones", {L"old-one", L"new-1", L"new-1"}, L"new-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            core.script().answerText(c.answers[i].empty() ? 0 : 1, c.answers[i]);
+        if (c.told)
+            core.script().answer(1);
+        const std::size_t asked = core.questions().size();
+        const std::size_t boxes = core.messageBoxes().size();
+        window->onChangePassword();
+        EXPECT_TRUE(core.script().empty());
+        // No question carries the stored value.
+        for (std::size_t i = asked; i < core.questions().size(); ++i) {
+            EXPECT_TRUE(core.questions()[i].question.initialText.empty());
+            EXPECT_NE(core.questions()[i].question.caption.find(L"anna"), std::wstring::npos);
+        }
+        EXPECT_EQ(core.messageBoxes().size() - boxes, c.told ? 1u : 0u);
+        EXPECT_TRUE(user->checkPassword(vc_String(c.works)));
+    }
+    users->setCurrentUser(savedLoid, savedName, savedUid.c_str());
+}
+
+// ===== panes =======================================================================================
+
+TEST_F(MdiTreeDialogTest, ResizingKeepsTheProportionsTheSashesWereLeftAt)
+{
+    zel_MdiTreeDialog* window = open(project);
+    window->move(VFrame{0, 0, 1000, 700});
+    const VFrame tree0 = window->treeView()->frame();
+    const VFrame table0 = window->tableView()->frame();
+    // At the start the tree takes 70 % and the second table has no width.
+    EXPECT_NEAR(static_cast<double>(tree0.height + 20) / (tree0.height + table0.height + 40), 0.7, 0.05);
+    EXPECT_EQ(window->secondTableView()->frame().width, 0);
+
+    window->dragHorizontalSash(400);
+    window->dragVerticalSash(300);
+    const double ratio = window->treeTableRatio();
+    const double split = window->tableSplitRatio();
+    EXPECT_GT(split, 0.0);
+    window->move(VFrame{0, 0, 1200, 780});
+    const double treeHeight = window->treeView()->frame().height;
+    const double tableHeight = window->tableView()->frame().height;
+    EXPECT_NEAR(treeHeight / tableHeight, ratio, 0.1);
+    EXPECT_NEAR(
+        static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width, split, 0.1);
+
+    // A table left without height stays (almost) without height.
+    window->dragHorizontalSash(780);
+    EXPECT_EQ(window->treeTableRatio(), 100000.0);
+    window->move(VFrame{0, 0, 1200, 600});
+    EXPECT_LE(window->tableView()->frame().height, 1);
+}
+
+// ===== clipboards ==================================================================================
+
+TEST_F(MdiTreeDialogTest, TheClipboardOpensInANewWindowTitledByIt)
+{
+    zel_MdiTreeDialog* window = open(project);
+    EXPECT_EQ(window->onShowDbClipboard(), 0);  // no clipboard manager
+    auto* manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager();
+    ow_GlobalContext::instance().setClipBoardManager(manager);
+    EXPECT_EQ(window->onShowDbClipboard(), 1);
+    ow_GlobalContext::instance().setClipBoardManager(nullptr);
+    ASSERT_EQ(main->treeWindows().size(), 2u);
+    zel_MdiTreeDialog* shown = main->treeWindows()[1];
+    EXPECT_NE(dynamic_cast<zel_ClipBoard*>(shown->rootObject()), nullptr);
+    EXPECT_NE(shown->title().find(L"Clipboard"), std::wstring::npos);
+    EXPECT_EQ(window->objectToOpen(), nullptr);
+}
+
+TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
+{
+    // An object of the user manager's type; the session has no system
+    // database, so no user manager object replaces it.
+    zel_PropertyObject* users = world("VCS-UMGR");
+    giu_GuiContext::instance().setAppMode(1);
+    zel_MdiTreeDialog* window = open(users);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->userAdministration());
+    EXPECT_TRUE(window->toolButton(L"USER")->isPressed());
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> actions;
+    vc_Collection<vc_DeleteAction> deletes;
+    vc_DeleteAction gone(users);
+    deletes.append(&gone);
+    EXPECT_TRUE(window->onDatabaseChange(links, changes, actions, deletes));
+    EXPECT_FALSE(window->isClosePending());
+    EXPECT_EQ(window->rootObject(), theDatabase().userManagerObject());
+    EXPECT_EQ(window->tableObjects().count(), 0u);
+    core.processMessages();
+    EXPECT_EQ(main->treeWindows().size(), 1u);
+    // Its close is the window's own, not the program's end.
+    EXPECT_EQ(window->onCloseUserAdministration(), 1);
+    EXPECT_TRUE(main->treeWindows().empty());
+    EXPECT_FALSE(main->isClosing());
+}
+
+}  // namespace

@@ -1,0 +1,1088 @@
+// zel_MdiTreeDialog: construction, panes, tree definitions, table filling,
+// selection propagation, the update notices, closing and data transfer.
+
+#include "zel_MdiTreeDialog.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "vc_Action.h"
+#include "vc_Environment.h"
+#include "zel_ClipBoard.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "giu_ReportUtil.h"
+#include "zel_UpdateManager.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+V_CLASS_DEFINE(zel_DefinitionBox, VComboBox)
+V_CLASS_DEFINE(zel_MdiTreeDialog, VView)
+
+namespace zel_MdiTreeDialog_cpp {
+
+// Shared by every tree window of the process.
+zel_PropertyObject* g_wireMoveWire = nullptr;
+zel_PropertyObject* g_wireMoveOldPoint = nullptr;
+zel_PropertyObject* g_wireMoveWirePoint = nullptr;
+zel_PropertyObject* g_lastTreeSelection = nullptr;
+bool g_treeDrivesTable = true;
+bool g_inDataFrom = false;
+bool g_inDataTo = false;
+bool g_inEndTransfer = false;
+
+// The tree windows that exist, for the links between them.
+std::vector<zel_MdiTreeDialog*>& liveWindows()
+{
+    static std::vector<zel_MdiTreeDialog*> windows;
+    return windows;
+}
+
+const wchar_t kSeparator[] = L"------------------------------------------------------------";
+
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+std::wstring lang(const zel_UcString& key)
+{
+    return zel_LangInterface::langStr(vc_String(key.asWChar())).wstr();
+}
+
+std::wstring word(const zel_UcTokenString& definition, int index)
+{
+    return std::wstring(definition.word(index).asWChar());
+}
+
+zel_TokenString narrowList(const std::wstring& words)
+{
+    return zel_TokenString(vc_String(words).asChar(), ",");
+}
+
+zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
+{
+    return zel_TokenString(
+        vc_String(definition.asWChar()).asChar(), vc_String(definition.separator().asWChar()).asChar());
+}
+
+// The link-kind bits of the keywords in a definition's word 2.
+int linkKindBits(const std::wstring& kinds)
+{
+    int bits = 0;
+    const struct {
+        const wchar_t* keyword;
+        int bit;
+    } table[] = {{L"COMPOSITE", 0x4}, {L"CONNECTED", 0x20}, {L"STRUCTURE", 0x8},
+                 {L"DOCUMENT", 0x2},  {L"PROJECT", 0x1},    {L"GRAPHIC", 0x10}};
+    for (const auto& entry : table)
+        if (kinds.find(entry.keyword) != std::wstring::npos)
+            bits |= entry.bit;
+    return bits;
+}
+
+std::wstring withoutMark(std::wstring name)
+{
+    if (!name.empty() && name[0] == L'>')
+        name.erase(0, 1);
+    return name;
+}
+
+std::wstring typeCodeOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::wstring(vc_String(object->type().asChar()).wstr()) : std::wstring();
+}
+
+bool isReadOnly()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
+}
+
+}  // namespace zel_MdiTreeDialog_cpp
+
+namespace mtd = zel_MdiTreeDialog_cpp;
+
+// ===== the definition box ==========================================================================
+
+void zel_DefinitionBox::push()
+{
+    core().setItems(handle(), m_rows);
+    setText(m_selected >= 0 && m_selected < static_cast<int>(m_rows.size())
+            ? m_rows[static_cast<std::size_t>(m_selected)]
+            : std::wstring());
+}
+
+void zel_DefinitionBox::setRows(std::vector<std::wstring> rows)
+{
+    m_rows = std::move(rows);
+    m_selected = -1;
+    push();
+}
+
+void zel_DefinitionBox::insertRow(int index, const std::wstring& text)
+{
+    index = std::clamp(index, 0, static_cast<int>(m_rows.size()));
+    m_rows.insert(m_rows.begin() + index, text);
+    if (m_selected >= index)
+        ++m_selected;
+    push();
+}
+
+void zel_DefinitionBox::removeRow(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+        return;
+    m_rows.erase(m_rows.begin() + index);
+    if (m_selected == index)
+        m_selected = -1;
+    else if (m_selected > index)
+        --m_selected;
+    push();
+}
+
+void zel_DefinitionBox::clearRows()
+{
+    setRows({});
+}
+
+void zel_DefinitionBox::selectRow(int index)
+{
+    m_selected = index >= 0 && index < static_cast<int>(m_rows.size()) ? index : -1;
+    push();
+}
+
+std::intptr_t zel_DefinitionBox::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifySelChange && window == handle()) {
+        // The core sets the chosen entry's text; the row is the first of
+        // that text, the shown one when it still matches.
+        const std::wstring chosen = text();
+        int row = -1;
+        if (m_selected >= 0 && m_selected < static_cast<int>(m_rows.size()) &&
+            m_rows[static_cast<std::size_t>(m_selected)] == chosen)
+            row = m_selected;
+        for (std::size_t i = 0; row < 0 && i < m_rows.size(); ++i)
+            if (m_rows[i] == chosen)
+                row = static_cast<int>(i);
+        if (row >= 0 && m_onChoice)
+            m_onChoice(row);
+        return 1;
+    }
+    return VComboBox::handleMessage(window, message);
+}
+
+// ===== construction ================================================================================
+
+const wchar_t* zel_MdiTreeDialog::separatorText()
+{
+    return mtd::kSeparator;
+}
+
+zel_MdiTreeDialog::zel_MdiTreeDialog()
+{
+    initMembers();
+}
+
+zel_MdiTreeDialog::zel_MdiTreeDialog(const VFrame& frame, zel_VoskareView* mainView, zel_PropertyObject* root,
+                                     bool maximized, bool quintarTree)
+    : VView(frame, mainView, ui::style::Visible | ui::style::ClipChildren)
+{
+    initMembers();
+    m_quintarTree = quintarTree;
+    m_rootObject = root;
+    m_mainView = mainView;
+    construct(maximized);
+}
+
+void zel_MdiTreeDialog::initMembers()
+{
+    mtd::liveWindows().push_back(this);
+    // The face of the user-interface font of the system (no setting names one here).
+    m_uiFont = std::make_unique<VFont>(L"Sans", 8);
+    m_lastTree = false;
+    mtd::g_wireMoveWire = mtd::g_wireMoveOldPoint = mtd::g_wireMoveWirePoint = nullptr;
+    m_currentDefinitionIndex = 0;
+    m_onlySub = true;
+    m_allLevels = m_quintarTree = m_userAdministration = false;
+    zel_UpdateManagerInfo::instance()->addObserver(this, &zel_MdiTreeDialog::updateCallback, nullptr, nullptr, nullptr,
+                                                   nullptr);
+    m_observing = true;
+    fillDefinitions(true);
+    m_tablePaneFocus = false;
+    m_objectToOpen = nullptr;
+}
+
+void zel_MdiTreeDialog::fillDefinitions(bool withRecent)
+{
+    giu_GuiContext& context = giu_GuiContext::instance();
+    m_definitions.clearAndDestroy();
+    std::vector<zel_UcTokenString*> sorted;
+    vc_Collection<zel_UcTokenString>& system = context.treeDefinitions();
+    for (std::uint32_t i = 0; i < system.count(); ++i)
+        if (system.at(i) != nullptr)
+            sorted.push_back(new zel_UcTokenString(*system.at(i)));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const zel_UcTokenString* a, const zel_UcTokenString* b) {
+        return mtd::word(*a, 0) < mtd::word(*b, 0);
+    });
+    for (zel_UcTokenString* definition : sorted)
+        m_definitions.append(definition);
+    std::uint32_t recent = 0;
+    if (withRecent) {
+        vc_Collection<zel_UcTokenString>& preferred = context.preferredTreeDefinitions();
+        for (std::uint32_t i = 0; i < preferred.count(); ++i)
+            if (preferred.at(i) != nullptr)
+                m_definitions.insertAt(recent++, new zel_UcTokenString(*preferred.at(i)));
+    }
+    if (recent > 0) {
+        m_definitions.insertAt(recent, new zel_UcTokenString(mtd::kSeparator, L";"));
+        m_hasRecentSeparator = true;
+        m_separatorIndex = static_cast<int>(recent);
+    } else {
+        m_hasRecentSeparator = false;
+        m_separatorIndex = -1;
+    }
+}
+
+void zel_MdiTreeDialog::construct(bool maximized)
+{
+    if (m_mainView != nullptr)
+        m_mainView->activateChild(this);
+    else
+        buildMenuBarAndToolBar(true);
+    if (maximized && m_mainView != nullptr) {
+        const auto size = m_mainView->clientSize();
+        move(VFrame{0, 0, size.first, size.second});
+    }
+    setBackground(giu_faceBrush);
+    zel_UcTokenString* entry = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
+    m_currentDefinition = entry != nullptr ? *entry : zel_UcTokenString(L"Default", L";");
+
+    m_tableView = new zel_TableView(VFrame{}, this, 0, nullptr);
+    m_secondTableView = new zel_TableView(VFrame{}, this, 0, m_tableView);
+    m_tableView->setMultiSelect(1);
+    m_tableView->setCellHandler([this](int row) { onTableSelection(row); });
+    m_secondTableView->setCellHandler([this](int row) { onTableSelection(row); });
+    m_tableView->setConfigEnabled(true);
+    m_tableView->setObjects(&m_tableObjects, 1, true);
+    m_tableView->refresh(false, false);
+
+    zel_UcTokenString treeDefinition = entry != nullptr ? *entry : zel_UcTokenString(L"", L";");
+    if (dynamic_cast<ow_DbNetwork*>(m_rootObject) != nullptr) {
+        const std::wstring types =
+            L"VCS-NODE,VCS-DBGP,VCS-DB,Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,\t\t\t"
+            L"VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
+        treeDefinition
+            = zel_UcTokenString((L"Document;SUB;STRUCTURE,COMPOSITE;;" + types + L";" + types).c_str(), L";");
+    }
+    createTreeView(treeDefinition);
+    updateTitle();
+    checkDefinitionMenu();
+    fillTable(true);
+    applyLabel();
+    m_tableView->invalidate();
+    m_secondTableView->invalidate();
+    buildPanes();
+    m_tableView->setConfigEnabled(true);
+    m_tableView->refresh(false, false);
+    m_tableView->setCurrentRow(0);
+    if (m_treeView != nullptr)
+        onTableSelection(0);
+    if (m_mainView != nullptr) {
+        VPopupMenu* windows = m_mainView->windowMenu();
+        for (std::size_t i = 0; i < windows->count(); ++i)
+            windows->itemAt(i)->check(false);
+        zel_MdiTreeDialog* self = this;
+        m_windowMenuItem = windows->addItem(m_title, [self](VMenuItem&) {
+            if (self->m_mainView != nullptr)
+                self->m_mainView->activateChild(self);
+        });
+        m_windowMenuItem->setHelp(mtd::lang(L"MENUHELP_ACTIVATE"));
+        m_windowMenuItem->check(true);
+    }
+    m_tableView->setFocus();
+}
+
+// The panes: the tree above the horizontal sash, the main table right of
+// the vertical sash and the second table left of it (no width at first).
+void zel_MdiTreeDialog::buildPanes()
+{
+    m_horizontalSash = new VSash();
+    m_horizontalSash->create(this, VFrame{0, 0, 10, 4}, ui::style::Visible);
+    m_verticalSash = new VSash();
+    m_verticalSash->create(this, VFrame{0, 0, 4, 10}, ui::style::Visible);
+    m_horizontalSash->setBackground(giu_faceBrush);
+    m_verticalSash->setBackground(giu_faceBrush);
+    const auto size = clientSize();
+    sizeChanged(size.first, size.second);
+}
+
+zel_MdiTreeDialog::~zel_MdiTreeDialog() noexcept
+{
+    removeReportFile();
+    // Every window that lists this one as a follower forgets it, and every
+    // window that has it as its leader, whichever way they were linked.
+    auto& windows = mtd::liveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    for (zel_MdiTreeDialog* other : windows) {
+        while (other->m_followers.find(this) != nullptr)
+            other->removeFollower(this);
+        if (other->m_leader == this)
+            other->clearLeader();
+    }
+    if (m_observing)
+        zel_UpdateManagerInfo::instance()->removeObserver(this);
+    if (mtd::g_lastTreeSelection != nullptr && currentObject() == mtd::g_lastTreeSelection)
+        mtd::g_lastTreeSelection = nullptr;
+    if (m_windowMenuItem != nullptr && m_mainView != nullptr) {
+        VPopupMenu* windows = m_mainView->windowMenu();
+        for (std::size_t i = 0; i < windows->count(); ++i)
+            if (windows->itemAt(i) == m_windowMenuItem) {
+                windows->remove(i);
+                break;
+            }
+    }
+    if (m_mainView != nullptr && m_mainView->installedMenu() == m_menuBar.get())
+        m_mainView->installMdiMenu(nullptr);
+    if (m_mainView != nullptr && m_mainView->installedToolBar() == m_toolBar)
+        m_mainView->installToolBar(nullptr);
+    // The partner view does not own the model: it goes first.
+    delete m_secondTableView;
+    m_secondTableView = nullptr;
+    delete m_tableView;
+    m_tableView = nullptr;
+}
+
+// ===== followers ===================================================================================
+
+void zel_MdiTreeDialog::addFollower(zel_MdiTreeDialog* window)
+{
+    if (window != nullptr)
+        m_followers.append(window);
+}
+
+void zel_MdiTreeDialog::removeFollower(zel_MdiTreeDialog* window)
+{
+    for (std::uint32_t i = 0; i < m_followers.count(); ++i)
+        if (m_followers.at(i) == window) {
+            m_followers.removeAt(i);
+            return;
+        }
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::currentObject() const
+{
+    return treeSelected();
+}
+
+// ===== title and labels ============================================================================
+
+void zel_MdiTreeDialog::updateTitle()
+{
+    std::wstring title = mtd::lang(L"VOSKARE_TREE");
+    const std::wstring definitionName = mtd::lang(m_currentDefinition.word(0));
+    if (m_rootObject != nullptr && typeid(*m_rootObject) == typeid(zel_ClipBoard)) {
+        title += L" - " + mtd::lang(L"TEXT_CLIPBOARD") + L" " + m_rootObject->databaseName().wstr() + L" / " +
+                 vc_Environment::userName().wstr() + L" - " + definitionName;
+    } else {
+        title += L" - " + mtd::lang(L"TEXT_DATABASE") + L" " + theDatabase().projectDbName().wstr() + L" / ";
+        if (m_rootObject != nullptr)
+            title += m_rootObject->name().asWChar();
+        title += L" - " + definitionName;
+    }
+    m_title = title;
+    if (exists())
+        setText(title);
+    if (m_windowMenuItem != nullptr)
+        m_windowMenuItem->setLabel(title);
+}
+
+void zel_MdiTreeDialog::applyLabel()
+{
+    if (m_tableView == nullptr)
+        return;
+    zel_UcString name = m_currentDefinition.word(0);
+    name.toUpper();
+    m_tableView->setLabelByName(name, true);
+}
+
+void zel_MdiTreeDialog::setStatus(const std::wstring& text)
+{
+    m_status = text;
+    if (exists())
+        showStatus(text);
+}
+
+// ===== choosing a definition =======================================================================
+
+void zel_MdiTreeDialog::setTreeTo(const zel_UcTokenString& definition)
+{
+    treeSetDefinition(definition);
+    treeBuild();
+}
+
+void zel_MdiTreeDialog::checkDefinitionMenu()
+{
+    if (m_definitionMenu == nullptr)
+        return;
+    for (std::size_t i = 0; i < m_definitionMenu->count(); ++i)
+        m_definitionMenu->itemAt(i)->check(false);
+    if (m_currentDefinitionIndex > m_separatorIndex) {
+        VMenuItem* entry =
+            m_definitionMenu->itemAt(static_cast<std::size_t>(m_currentDefinitionIndex - m_separatorIndex - 1));
+        if (entry != nullptr)
+            entry->check(true);
+    }
+}
+
+void zel_MdiTreeDialog::onDefinitionChosen(int row)
+{
+    if (m_definitionBox == nullptr || row == m_currentDefinitionIndex)
+        return;
+    zel_UcTokenString* entry = m_definitions.at(static_cast<std::uint32_t>(row));
+    if (entry == nullptr)
+        return;
+    if (mtd::word(*entry, 0) == mtd::kSeparator) {
+        m_definitionBox->selectRow(m_currentDefinitionIndex);
+        return;
+    }
+    m_currentDefinitionIndex = row;
+    m_currentDefinition = *entry;
+    updateTitle();
+    setTreeTo(m_currentDefinition);
+    checkDefinitionMenu();
+    if (m_tableView != nullptr) {
+        fillTable(true);
+        m_tableView->setCurrentRow(0);
+        applyLabel();
+        m_tableView->refresh(false, false);
+    }
+    updateRecentEntries();
+}
+
+void zel_MdiTreeDialog::updateRecentEntries()
+{
+    constexpr int kMaxRecent = 8;
+    const std::wstring chosen = mtd::withoutMark(mtd::word(m_currentDefinition, 0));
+    int p = -1;
+    int r = 0;
+    bool separatorFound = false;
+    const int count = static_cast<int>(m_definitions.count());
+    for (int j = 0; j < kMaxRecent + 1 && j < count; ++j) {
+        const std::wstring c = mtd::withoutMark(mtd::word(*m_definitions.at(static_cast<std::uint32_t>(j)), 0));
+        if (c == mtd::kSeparator) {
+            separatorFound = true;
+            break;
+        }
+        ++r;
+        if (c == chosen)
+            p = j;
+    }
+    const bool separatorInserted = !separatorFound;
+    if (separatorInserted) {
+        m_definitions.insertAt(0, new zel_UcTokenString(mtd::kSeparator, L";"));
+        if (m_definitionBox != nullptr)
+            m_definitionBox->insertRow(0, mtd::kSeparator);
+        p = -1;
+        r = 0;
+        m_separatorIndex = 0;
+        m_hasRecentSeparator = true;
+    }
+    m_definitions.insertAt(0, new zel_UcTokenString(m_currentDefinition));
+    if (m_definitionBox != nullptr)
+        m_definitionBox->insertRow(0, L">" + chosen);
+    if (p >= 0) {
+        delete m_definitions.removeAt(static_cast<std::uint32_t>(p + 1));
+        if (m_definitionBox != nullptr)
+            m_definitionBox->removeRow(p + 1);
+        if (p == m_currentDefinitionIndex) {
+            m_currentDefinitionIndex = 0;
+        }
+        if (m_definitionBox != nullptr)
+            m_definitionBox->selectRow(m_currentDefinitionIndex);
+    } else {
+        if (r == kMaxRecent) {
+            delete m_definitions.removeAt(kMaxRecent);
+            if (m_definitionBox != nullptr)
+                m_definitionBox->removeRow(kMaxRecent);
+        } else {
+            ++m_separatorIndex;
+        }
+        if (separatorInserted) {
+            m_currentDefinitionIndex += 2;
+        } else if (r != kMaxRecent) {
+            m_currentDefinitionIndex += 1;
+        }
+        if (m_definitionBox != nullptr)
+            m_definitionBox->selectRow(m_currentDefinitionIndex);
+    }
+}
+
+int zel_MdiTreeDialog::onDefinitionMenu(VMenuItem* entry)
+{
+    if (entry == nullptr || entry->itemData() < 0)
+        return 0;
+    if (m_definitionMenu != nullptr)
+        for (std::size_t i = 0; i < m_definitionMenu->count(); ++i)
+            m_definitionMenu->itemAt(i)->check(false);
+    entry->check(true);
+    const int i = m_separatorIndex + entry->itemData() + 1;
+    zel_UcTokenString* definition = m_definitions.at(static_cast<std::uint32_t>(i));
+    if (i == m_currentDefinitionIndex || definition == nullptr)
+        return 0;
+    m_currentDefinitionIndex = i;
+    m_currentDefinition = *definition;
+    updateTitle();
+    setTreeTo(m_currentDefinition);
+    if (m_definitionBox != nullptr)
+        m_definitionBox->selectRow(i);
+    if (m_tableView != nullptr) {
+        applyLabel();
+        m_tableView->refresh(false, false);
+        fillTable(true);
+    }
+    return 1;
+}
+
+void zel_MdiTreeDialog::selectDefinition(const char* name)
+{
+    if (name == nullptr)
+        return;
+    const std::wstring wanted = vc_String(name).wstr();
+    for (std::uint32_t i = 0; i < m_definitions.count(); ++i) {
+        if (mtd::word(*m_definitions.at(i), 0) != wanted)
+            continue;
+        if (m_definitionBox != nullptr)
+            m_definitionBox->selectRow(static_cast<int>(i));
+        m_currentDefinitionIndex = static_cast<int>(i);
+        m_currentDefinition = *m_definitions.at(i);
+        updateTitle();
+        setTreeTo(m_currentDefinition);
+        checkDefinitionMenu();
+        if (m_tableView != nullptr) {
+            applyLabel();
+            m_tableView->refresh(false, false);
+            fillTable(true);
+        }
+        return;
+    }
+}
+
+void zel_MdiTreeDialog::reloadDefinitions(const zel_UcString& name)
+{
+    fillDefinitions(false);
+    std::wstring wanted = name.asWChar();
+    if (wanted.empty() && m_treeView != nullptr)
+        wanted = treeName().asWChar();
+    const std::wstring rootType = mtd::typeCodeOf(m_rootObject);
+    int index = -1;
+    for (std::uint32_t i = 0; index < 0 && i < m_definitions.count(); ++i)
+        if (mtd::word(*m_definitions.at(i), 0) == wanted)
+            index = static_cast<int>(i);
+    for (std::uint32_t i = 0; index < 0 && i < m_definitions.count(); ++i)
+        if (mtd::word(*m_definitions.at(i), 3).find(rootType) != std::wstring::npos)
+            index = static_cast<int>(i);
+    m_currentDefinitionIndex = index < 0 ? 0 : index;
+    zel_UcTokenString* entry = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
+    if (entry != nullptr)
+        setTreeTo(*entry);
+    if (m_definitionBox != nullptr) {
+        std::vector<std::wstring> rows;
+        for (std::uint32_t i = 0; i < m_definitions.count(); ++i)
+            rows.push_back(mtd::lang(m_definitions.at(i)->word(0)));
+        m_definitionBox->setRows(std::move(rows));
+        m_definitionBox->selectRow(m_currentDefinitionIndex);
+    }
+    if (entry != nullptr)
+        m_currentDefinition = *entry;
+    if (m_tableView != nullptr) {
+        applyLabel();
+        m_tableView->refresh(true, false);
+        fillTable(true);
+    }
+    updateTitle();
+}
+
+// ===== the table ===================================================================================
+
+void zel_MdiTreeDialog::rememberTableObjects()
+{
+    m_tableObjectSet.clear();
+    m_tableObjectSet.reserve(m_tableObjects.count());
+    for (std::uint32_t i = 0; i < m_tableObjects.count(); ++i)
+        m_tableObjectSet.insert(m_tableObjects.at(i));
+}
+
+bool zel_MdiTreeDialog::isTableObject(zel_PropertyObject* object) const
+{
+    return object != nullptr && m_tableObjectSet.count(object) != 0;
+}
+
+void zel_MdiTreeDialog::fillTable(bool resetFilters)
+{
+    if (m_rootObject != nullptr && m_tableView != nullptr &&
+        m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex)) != nullptr) {
+        m_tableObjects.clear();
+        const bool editing = m_tableView->isEditing();
+        if (m_onlySub && m_treeView != nullptr) {
+            zel_PropertyObject* o = treeSelected();
+            if (o != nullptr) {
+                const zel_TokenString typesA = mtd::narrowList(mtd::word(m_currentDefinition, 4));
+                const zel_TokenString typesB = mtd::narrowList(mtd::word(m_currentDefinition, 5));
+                if (m_allLevels) {
+                    o->collectObjectsBySpec(m_tableObjects, mtd::narrowDefinition(m_currentDefinition), 0);
+                } else {
+                    const int bits = mtd::linkKindBits(mtd::word(m_currentDefinition, 2));
+                    if (mtd::word(m_currentDefinition, 1) == L"MAJOR")
+                        o->collectMajorObjectsBySpec(m_tableObjects, bits, typesA, typesB);
+                    else
+                        o->collectSubObjectsBySpec(m_tableObjects, bits, typesA, typesB);
+                }
+                treeHideModificationTypes(m_tableObjects);
+                if (m_tableObjects.count() == 0)
+                    m_tableObjects.append(o);
+            }
+        } else if (!m_onlySub || m_treeView == nullptr) {
+            m_rootObject->collectObjectsBySpec(m_tableObjects, mtd::narrowDefinition(m_currentDefinition), 0);
+            treeHideModificationTypes(m_tableObjects);
+        }
+        if (ow_UserManager* users = ow_UserManager::instance())
+            users->filterByAcl(m_tableObjects);
+        rememberTableObjects();
+        m_tableView->setObjects(&m_tableObjects, 0, resetFilters);
+        m_tableView->setRedraw(false);
+        if (!editing) {
+            m_tableView->clearSelection(false);
+            m_tableView->setCurrentObject(treeSelected());
+        }
+        m_tableView->setRedraw(true);
+        m_tableView->publishRows();
+        if (m_secondTableView != nullptr)
+            m_secondTableView->publishRows();
+    }
+    updateObjectManagerButtons();
+}
+
+void zel_MdiTreeDialog::updateObjectManagerButtons()
+{
+    if (m_objectManagerSingleButton == nullptr || m_objectManagerMultiButton == nullptr)
+        return;
+    bool enable = m_rootObject != nullptr && !mtd::isReadOnly();
+    if (enable && m_rootObject->kindCode() == 6) {
+        vc_Collection<zel_PropertyObject> projects;
+        m_rootObject->collectSubObjectsBySpec(projects, 0x1, zel_TokenString("", ","), zel_TokenString("", ","));
+        enable = projects.count() != 0;
+    }
+    for (VButton* button : {m_objectManagerSingleButton, m_objectManagerMultiButton})
+        enable ? button->enable() : button->disable();
+}
+
+// ===== selection ===================================================================================
+
+namespace zel_MdiTreeDialog_cpp {
+
+bool hasMultiRowSelection(zel_TableView* table)
+{
+    zel_TableModel* model = table->tableModel();
+    return model != nullptr && model->selectedRows() != nullptr && model->selectedRows()[0] >= 0;
+}
+
+}  // namespace zel_MdiTreeDialog_cpp
+
+void zel_MdiTreeDialog::syncTableTo(zel_MdiTreeDialog& window)
+{
+    giu_BusyPhase busy;
+    mtd::g_treeDrivesTable = false;
+    if (window.m_onlySub) {
+        window.fillTable(true);
+        window.m_tableView->setCurrentRow(0);
+    } else {
+        window.m_tableView->setCurrentObject(window.treeSelected());
+    }
+    mtd::g_treeDrivesTable = true;
+}
+
+bool zel_MdiTreeDialog::onTreeSelection()
+{
+    zel_PropertyObject* o = nullptr;
+    if (m_treeView != nullptr) {
+        o = treeSelected();
+        if (o == mtd::g_lastTreeSelection)
+            return true;
+        mtd::g_lastTreeSelection = o;
+    }
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    if (m_treeView != nullptr && m_tableView != nullptr && o != nullptr && updates != nullptr &&
+        updates->isEnabled() && !mtd::hasMultiRowSelection(m_tableView))
+        syncTableTo(*this);
+    updateFollowers();
+    return true;
+}
+
+void zel_MdiTreeDialog::updateFollowers()
+{
+    // A window may follow itself through a chain; each is walked once.
+    std::vector<zel_MdiTreeDialog*> walked{this};
+    std::vector<zel_MdiTreeDialog*> pending{this};
+    while (!pending.empty()) {
+        zel_MdiTreeDialog* leader = pending.back();
+        pending.pop_back();
+        if (leader->m_treeView == nullptr || leader->m_tableView == nullptr)
+            continue;
+        for (std::uint32_t i = 0; i < leader->m_followers.count(); ++i) {
+            zel_MdiTreeDialog* f = leader->m_followers.at(i);
+            if (f == nullptr || std::find(walked.begin(), walked.end(), f) != walked.end())
+                continue;
+            walked.push_back(f);
+            if (f->m_treeView == nullptr || f->m_tableView == nullptr)
+                continue;
+            try {
+                f->treeSetRoot(leader->treeSelected());
+                if (!mtd::hasMultiRowSelection(f->m_tableView))
+                    syncTableTo(*f);
+                pending.push_back(f);
+            } catch (...) {
+                // A follower that fails is left as it is; the others go on.
+                mtd::g_treeDrivesTable = true;
+            }
+        }
+    }
+}
+
+void zel_MdiTreeDialog::onTableSelection(int)
+{
+    if (!mtd::g_treeDrivesTable || m_onlySub) {
+        mtd::g_treeDrivesTable = true;
+        return;
+    }
+    if (m_treeView != nullptr && m_tableView != nullptr) {
+        zel_PropertyObject* current = m_tableView->currentObject();
+        if (current != nullptr)
+            treeSelectObject(current);
+    }
+}
+
+bool zel_MdiTreeDialog::onTreeDoubleClick()
+{
+    if (treeSelected() != nullptr && ui::Core::instance().keyDown(0x12)) {
+        onObjectEdit();
+        return true;
+    }
+    return false;
+}
+
+// ===== update notices ==============================================================================
+
+bool zel_MdiTreeDialog::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
+                                       const vc_Collection<vc_ChangeAction>& changes,
+                                       const vc_Collection<vc_Action>& actions,
+                                       const vc_Collection<vc_DeleteAction>& deletes)
+{
+    if (context == nullptr)
+        return false;
+    return static_cast<zel_MdiTreeDialog*>(context)->onDatabaseChange(links, changes, actions, deletes);
+}
+
+void zel_MdiTreeDialog::deferClose()
+{
+    // The update manager is still walking its observers: the window stops
+    // observing now and goes once the notice has been handled.
+    if (m_closePending)
+        return;
+    m_closePending = true;
+    if (m_observing) {
+        zel_UpdateManagerInfo::instance()->removeObserver(this);
+        m_observing = false;
+    }
+    VWindow* self = this;
+    ui::Core::instance().post([self] {
+        if (!VWindow::isLive(self))
+            return;
+        auto* window = static_cast<zel_MdiTreeDialog*>(self);
+        if (window->m_mainView != nullptr)
+            window->m_mainView->closeChild(window);
+        else
+            delete window;
+    });
+}
+
+bool zel_MdiTreeDialog::onDatabaseChange(const vc_Collection<vc_LinkAction>& links,
+                                         const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
+                                         const vc_Collection<vc_DeleteAction>& deletes)
+{
+    if (m_closePending)
+        return true;
+    setStatus(mtd::lang(L"TEXT_BEGIN_UPDATE"));
+    for (std::uint32_t i = 0; i < deletes.count(); ++i) {
+        const vc_DeleteAction* action = deletes.at(i);
+        if (action == nullptr || m_rootObject == nullptr || action->object() != m_rootObject)
+            continue;
+        m_rootObject = nullptr;
+        if (m_userAdministration) {
+            m_rootObject = theDatabase().userManagerObject();
+            m_tableObjects.clear();
+            m_tableObjectSet.clear();
+            if (m_tableView != nullptr)
+                m_tableView->setObjects(&m_tableObjects, 0, false);
+            if (m_rootObject != nullptr)
+                treeSetRoot(m_rootObject);
+            return true;
+        }
+        deferClose();
+        return true;
+    }
+    for (std::uint32_t i = 0; i < deletes.count(); ++i) {
+        const vc_DeleteAction* action = deletes.at(i);
+        if (action != nullptr && isTableObject(action->object())) {
+            fillTable(false);
+            setStatus(L"");
+            return true;
+        }
+    }
+    if (m_treeView != nullptr) {
+        zel_PropertyObject* selected = treeSelected();
+        for (std::uint32_t i = 0; selected != nullptr && i < links.count(); ++i) {
+            const vc_LinkAction* action = links.at(i);
+            if (action == nullptr || action->object() != selected)
+                continue;
+            zel_PropertyObject* linked = action->linkedObject();
+            if (linked == nullptr || mtd::typeCodeOf(linked) != L"VCS-MODI") {
+                fillTable(false);
+                setStatus(L"");
+                return true;
+            }
+        }
+    }
+    if (m_tableView != nullptr && changes.count() != 0) {
+        const zel_TokenString& columns = m_tableView->columnProperties();
+        std::unordered_set<std::string> columnNames;
+        for (int w = 0; w < columns.wordNumber(); ++w)
+            columnNames.insert(columns.word(w).asChar());
+        for (std::uint32_t i = 0; i < changes.count(); ++i) {
+            const vc_ChangeAction* action = changes.at(i);
+            if (action != nullptr && columnNames.count(action->propertyName().asChar()) != 0 &&
+                isTableObject(action->object()))
+                m_tableView->updateObject(action->object(), -1);
+        }
+    }
+    setStatus(L"");
+    updateObjectManagerButtons();
+    return true;
+}
+
+// ===== closing =====================================================================================
+
+int zel_MdiTreeDialog::close()
+{
+    giu_GuiContext& context = giu_GuiContext::instance();
+    if (!m_userAdministration && context.appMode() == 1) {
+        // The project-manager program ends with its last tree window; the
+        // session is closed by the main view's close.
+        if (m_mainView != nullptr) {
+            m_mainView->closeView();
+            return 0;
+        }
+        return standIn("PROJECT_MANAGER_EXIT");
+    }
+    if (m_lastTree) {
+        // A real question: the error manager's yes/no would always answer no.
+        const int answer = ui::Core::instance().messageBox(
+            handle(), mtd::lang(L"Q1004_CLOSELASTTREE"), mtd::lang(L"VOSKARE_TREE"),
+            ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion | ui::kMessageBoxDefaultButton2);
+        if (answer != ui::kAnswerYes)
+            return 1;
+        if (m_mainView != nullptr)
+            m_mainView->closeView();
+        return 0;
+    }
+    if (m_mainView != nullptr) {
+        m_mainView->closeChild(this);
+        return 0;
+    }
+    return VView::close();
+}
+
+// ===== panes =======================================================================================
+
+int zel_MdiTreeDialog::sizeChanged(int width, int height)
+{
+    layoutChildren(width, height, 0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
+{
+    constexpr int kMargin = 10;
+    constexpr int kSash = 4;
+    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
+    if (m_toolBar != nullptr && m_toolBar->parentWindow() == this)
+        m_toolBar->move(VFrame{0, 0, width, m_toolBar->frame().height});
+    if (m_horizontalSash == nullptr)
+        return 1;
+    const int paneHeight = std::max(0, height - top);
+    const int sashY = top + static_cast<int>(m_treeTableRatio * paneHeight / (1 + m_treeTableRatio));
+    const int sashX = static_cast<int>(m_tableSplitRatio * (width - 2 * kMargin) / (1 + m_tableSplitRatio));
+    m_horizontalSash->move(VFrame{0, sashY, width, kSash});
+    if (m_treeView != nullptr) {
+        const VFrame treeFrame{kMargin, top + kMargin, std::max(0, width - 2 * kMargin),
+                               std::max(0, sashY - top - 2 * kMargin)};
+        m_treeView->move(treeFrame);
+        // The tree view does not size its control itself: it fills the view.
+        if (m_treeView->treeControl() != nullptr)
+            m_treeView->treeControl()->move(VFrame{0, 0, treeFrame.width, treeFrame.height});
+    }
+    const int tableTop = sashY + kSash + kMargin;
+    const int tableHeight = std::max(0, height - tableTop - kMargin);
+    m_verticalSash->move(VFrame{sashX, sashY + kSash, kSash, std::max(0, height - sashY - kSash)});
+    if (m_secondTableView != nullptr)
+        m_secondTableView->move(VFrame{kMargin, tableTop, std::max(0, sashX - kMargin - 6 + kSash), tableHeight});
+    if (m_tableView != nullptr)
+        m_tableView->move(VFrame{sashX + kSash + 6, tableTop, std::max(0, width - sashX - kSash - 6 - kMargin),
+                                 tableHeight});
+    return 1;
+}
+
+void zel_MdiTreeDialog::onHorizontalSash()
+{
+    const double tree = m_treeView != nullptr ? m_treeView->frame().height : 0;
+    const double table = m_tableView != nullptr ? m_tableView->frame().height : 0;
+    m_treeTableRatio = table == 0 ? 100000.0 : tree / table;
+}
+
+void zel_MdiTreeDialog::onVerticalSash()
+{
+    const double second = m_secondTableView != nullptr ? m_secondTableView->frame().width : 0;
+    const double table = m_tableView != nullptr ? m_tableView->frame().width : 0;
+    m_tableSplitRatio = table == 0 ? 100000.0 : second / table;
+}
+
+void zel_MdiTreeDialog::dragHorizontalSash(int y)
+{
+    if (m_horizontalSash == nullptr)
+        return;
+    // Lay the panes out round the sash where the user left it.
+    const auto size = clientSize();
+    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
+    const int paneHeight = std::max(1, size.second - top);
+    const int at = std::clamp(y - top, 0, paneHeight);
+    const double saved = m_treeTableRatio;
+    m_treeTableRatio = at >= paneHeight ? 100000.0 : static_cast<double>(at) / (paneHeight - at);
+    layoutChildren(size.first, size.second, 0);
+    m_treeTableRatio = saved;
+    onHorizontalSash();
+}
+
+void zel_MdiTreeDialog::dragVerticalSash(int x)
+{
+    if (m_verticalSash == nullptr)
+        return;
+    const auto size = clientSize();
+    const int usable = std::max(1, size.first - 20);
+    const int at = std::clamp(x, 0, usable);
+    const double saved = m_tableSplitRatio;
+    m_tableSplitRatio = at >= usable ? 100000.0 : static_cast<double>(at) / (usable - at);
+    layoutChildren(size.first, size.second, 0);
+    m_tableSplitRatio = saved;
+    onVerticalSash();
+}
+
+int zel_MdiTreeDialog::paint()
+{
+    if (m_tableView != nullptr)
+        m_tableView->setRedraw(false);
+    const int result = VView::paint();
+    if (m_tableView != nullptr)
+        m_tableView->setRedraw(true);
+    return result;
+}
+
+// ===== data transfer ===============================================================================
+
+zel_PropertyObject* zel_MdiTreeDialog::beginDataFrom(VWindow* pane)
+{
+    giu_GuiContext& context = giu_GuiContext::instance();
+    if (mtd::g_inDataFrom)
+        return context.transferSource();
+    mtd::g_inDataFrom = true;
+    zel_PropertyObject* t = context.transferSource();
+    (void)pane;
+    context.setTransferSource(t);
+    mtd::g_inDataFrom = false;
+    return t;
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::beginDataTo(VWindow* pane)
+{
+    giu_GuiContext& context = giu_GuiContext::instance();
+    if (mtd::g_inDataTo)
+        return context.transferSource();
+    mtd::g_inDataTo = true;
+    zel_PropertyObject* t = context.transferSource();
+    (void)pane;
+    context.setTransferSource(t);
+    mtd::g_inDataTo = false;
+    return t;
+}
+
+void zel_MdiTreeDialog::endDataTransfer(VWindow*)
+{
+    if (mtd::g_inEndTransfer)
+        return;
+    mtd::g_inEndTransfer = true;
+    mtd::g_inEndTransfer = false;
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::wireMoveWire()
+{
+    return mtd::g_wireMoveWire;
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::wireMoveOldPoint()
+{
+    return mtd::g_wireMoveOldPoint;
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::wireMoveWirePoint()
+{
+    return mtd::g_wireMoveWirePoint;
+}
+
+bool zel_MdiTreeDialog::setWireMove(zel_MdiTreeDialog*, zel_PropertyObject* wire, zel_PropertyObject* oldPoint,
+                                    zel_PropertyObject* wirePoint)
+{
+    const bool changed
+        = wire != mtd::g_wireMoveWire || oldPoint != mtd::g_wireMoveOldPoint || wirePoint != mtd::g_wireMoveWirePoint;
+    mtd::g_wireMoveWire = wire;
+    mtd::g_wireMoveOldPoint = oldPoint;
+    mtd::g_wireMoveWirePoint = wirePoint;
+    return changed;
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::lastTreeSelection()
+{
+    return mtd::g_lastTreeSelection;
+}
+
+void zel_MdiTreeDialog::resetLastTreeSelection()
+{
+    mtd::g_lastTreeSelection = nullptr;
+}
+
+bool zel_MdiTreeDialog::treeDrivesTable()
+{
+    return mtd::g_treeDrivesTable;
+}

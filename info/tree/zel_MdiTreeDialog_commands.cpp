@@ -1,0 +1,650 @@
+// zel_MdiTreeDialog: the commands of the menus and tool buttons, the
+// opening handlers of the menus, the window's keys, and the tree view's
+// operations the window uses.
+
+#include "zel_MdiTreeDialog.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
+#include "giu_ReportUtil.h"
+#include "giu_PopupUtil.h"
+#include "giu_UserManagement.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_ListToRtf.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableView.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+bool readOnly()
+{
+    return ow_GlobalContext::instance().kernelState().isReadOnly();
+}
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+VMenuItem* itemOf(VMenu& menu, const wchar_t* key)
+{
+    return menu.itemLabelled(text(key));
+}
+
+void enableByKey(VMenu& menu, const wchar_t* key, bool on)
+{
+    if (VMenuItem* item = itemOf(menu, key))
+        item->enable(on);
+}
+
+void checkByKey(VMenu& menu, const wchar_t* key, bool on)
+{
+    if (VMenuItem* item = itemOf(menu, key))
+        item->check(on);
+}
+
+void repaint(VWindow* window)
+{
+    if (window != nullptr)
+        window->invalidate();
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+namespace mtdc = zel_MdiTreeDialog_commands_cpp;
+
+int zel_MdiTreeDialog::standIn(const char* key)
+{
+    m_standIns.emplace_back(key != nullptr ? key : "");
+    return 1;
+}
+
+// ===== keys ========================================================================================
+
+int zel_MdiTreeDialog::keyPress(int key)
+{
+    if (m_inTreeKey)
+        return 0;
+    return keyPressed(key, 0);
+}
+
+int zel_MdiTreeDialog::keyPressed(int key, int character)
+{
+    constexpr int kShift = 0x4000;
+    switch (key) {
+    case 114:  // F3: the search, and the tree's own handling of the key
+        onSearchProject();
+        break;
+    case 116:  // F5
+        refresh();
+        return 1;
+    case 0x2053:  // Ctrl+S
+    case 0x204E:  // Ctrl+N
+        return m_mainView != nullptr ? m_mainView->keyPress(key, character) : 0;
+    case 9:
+    case 9 | kShift: {
+        const bool tableHasFocus = m_tableView != nullptr && m_tableView->hasFocus();
+        if (tableHasFocus) {
+            // The keys go to the tree's control.
+            if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
+                m_treeView->treeControl()->setFocus();
+            else if (m_treeView != nullptr)
+                m_treeView->setFocus();
+        } else if (m_tableView != nullptr) {
+            m_tableView->setFocus();
+        }
+        return 1;
+    }
+    case 0x2049:  // Ctrl+I: the inspector
+        standIn("INSPECTOR");
+        return 1;
+    case 0x2041:  // Ctrl+A: everything in the table
+        if (m_tableView != nullptr) {
+            m_tableView->keyPress(0x2041);
+            m_tableView->setFocus();
+        }
+        return 1;
+    default:
+        break;
+    }
+    treeKeyPress(key, character);
+    return 1;
+}
+
+// ===== refresh and modes ===========================================================================
+
+int zel_MdiTreeDialog::refresh()
+{
+    giu_BusyPhase busy;
+    zel_UpdateManagerInfo::instance()->flush(false);
+    setStatus(mtdc::text(L"TEXT_BEGIN_ACTUAL"));
+    zel_PropertyObject* before = nullptr;
+    if (m_treeView != nullptr) {
+        before = treeSelected();
+        treeRefresh();
+    }
+    if (m_tableView != nullptr) {
+        if (before != nullptr && treeSelected() != before) {
+            onTreeSelection();
+        } else {
+            mtdc::repaint(m_tableView);
+            mtdc::repaint(m_secondTableView);
+        }
+    }
+    setStatus(L"");
+    zel_UpdateManagerInfo::instance()->flushPendingWithHost();
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleOnlySub()
+{
+    m_onlySub = !m_onlySub;
+    if (m_allLevelsButton != nullptr) {
+        m_onlySub ? m_allLevelsButton->enable() : m_allLevelsButton->disable();
+        mtdc::repaint(m_allLevelsButton);
+    }
+    if (m_onlySubButton != nullptr) {
+        m_onlySubButton->setPressedState(m_onlySub);
+        mtdc::repaint(m_onlySubButton);
+    }
+    giu_BusyPhase busy;
+    fillTable(true);
+    if (m_tableView != nullptr && m_tableView->currentObject() == nullptr)
+        m_tableView->setCurrentRow(0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::onTableShowOnlyLeaf(VMenuItem* entry)
+{
+    toggleOnlySub();
+    if (entry != nullptr)
+        entry->check(m_onlySub);
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleAllLevels()
+{
+    m_allLevels = !m_allLevels;
+    if (m_allLevelsButton != nullptr) {
+        m_allLevelsButton->setPressedState(m_allLevels);
+        mtdc::repaint(m_allLevelsButton);
+    }
+    giu_BusyPhase busy;
+    fillTable(true);
+    if (m_tableView != nullptr)
+        m_tableView->setCurrentRow(0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::toggleTreeSorted()
+{
+    if (m_treeView == nullptr)
+        return 0;
+    const bool sorted = !treeIsSorted();
+    treeSetSorted(sorted);
+    if (m_treeSortedMenuItem != nullptr)
+        m_treeSortedMenuItem->check(sorted);
+    if (m_treeSortedButton != nullptr) {
+        m_treeSortedButton->setPressedState(sorted);
+        mtdc::repaint(m_treeSortedButton);
+    }
+    treeBuild();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onUpDown(VMenuItem* entry)
+{
+    zel_UcTokenString* stored = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
+    if (stored == nullptr)
+        return 1;
+    // Only the tree changes direction: the table keeps the stored definition.
+    zel_UcTokenString copy(*stored);
+    const bool major = entry == nullptr || !entry->isChecked();
+    copy.delWord(1);
+    copy.insWord(1, zel_UcString(major ? L"MAJOR" : L"SUB"));
+    if (entry != nullptr)
+        entry->check(major);
+    if (m_treeView != nullptr) {
+        treeSetDefinition(copy);
+        treeBuild();
+    }
+    return 1;
+}
+
+// ===== commands handed on ==========================================================================
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+// Commands that change data do nothing in a read-only session, whatever the
+// menu showed.
+bool refused()
+{
+    return readOnly();
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+int zel_MdiTreeDialog::onDelete()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_DELETE");
+}
+
+int zel_MdiTreeDialog::onCut()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_CUT");
+}
+
+int zel_MdiTreeDialog::onCopy()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_COPY") : 1;
+}
+
+int zel_MdiTreeDialog::onPaste()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_PASTE");
+}
+
+int zel_MdiTreeDialog::onPasteMulti()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_PASTEMULTI");
+}
+
+int zel_MdiTreeDialog::onLayerNext()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERNEXT") : 1;
+}
+
+int zel_MdiTreeDialog::onLayerPrevious()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERPREV") : 1;
+}
+
+int zel_MdiTreeDialog::onLayerAll()
+{
+    return m_treeView != nullptr ? treeCommand("MENU_LAYERALL") : 1;
+}
+
+int zel_MdiTreeDialog::onObjectManagerSingle()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_OBJECTMANAGERSINGLE");
+}
+
+int zel_MdiTreeDialog::onObjectManagerMulti()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_OBJECTMANAGERMULTI");
+}
+
+int zel_MdiTreeDialog::onSelectorSingle()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    return treeCommand("MENU_SELECTORSINGLE");
+}
+
+int zel_MdiTreeDialog::onShowDbClipboard()
+{
+    zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
+    if (manager == nullptr || m_mainView == nullptr)
+        return 0;
+    zel_ClipBoard* clipboard = manager->clipBoardFor(zel_UcString(vc_Environment::userName().asWChar()));
+    if (clipboard == nullptr)
+        return 0;
+    // The main view opens the window on what this one names.
+    m_objectToOpen = clipboard;
+    m_mainView->activateChild(this);
+    m_mainView->openTreeWindow();
+    m_objectToOpen = nullptr;
+    return 1;
+}
+
+int zel_MdiTreeDialog::onSearchProject()
+{
+    giu_SearchDialog* search = giu_GuiContext::instance().searchDialog();
+    if (search == nullptr)
+        return 1;
+    search->setFindHandler(this, &zel_MdiTreeDialog::findInTree);
+    search->run();
+    return 1;
+}
+
+void zel_MdiTreeDialog::findInTree(VWindow* window)
+{
+    // The tree's search comes with the tree commands; the request is kept.
+    if (auto* self = kit_cast<zel_MdiTreeDialog>(window); self != nullptr && self->m_treeView != nullptr)
+        self->standIn("SEARCHPROJECT");
+}
+
+int zel_MdiTreeDialog::onObjectEdit()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    zel_PropertyObject* object = treeSelected();
+    if (view != nullptr && object != nullptr)
+        view->editObject(object, 0, 0);
+    return 1;
+}
+
+int zel_MdiTreeDialog::onQuickObjectInsert()
+{
+    if (!mtdc::refused() && m_mainView != nullptr)
+        m_mainView->toggleQuickInsert();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onCsvPrint()
+{
+    if (m_tableView != nullptr)
+        m_tableView->exportCsv();
+    return 1;
+}
+
+int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObject*), bool busy)
+{
+    if (mtdc::refused())
+        return 1;
+    zel_PropertyObject* object = treeSelected();
+    if (object == nullptr)
+        return 1;
+    giu_PopupUtil popup;
+    if (busy) {
+        giu_BusyPhase phase;
+        (popup.*command)(object);
+    } else {
+        (popup.*command)(object);
+    }
+    return 1;
+}
+
+void zel_MdiTreeDialog::removeReportFile()
+{
+    if (!m_reportFile.empty())
+        win::DeleteFile(win::ToNativePath(m_reportFile));
+    m_reportFile.clear();
+}
+
+int zel_MdiTreeDialog::onRtfPrint()
+{
+    zel_PropertyObject* object = treeSelected();
+    if (object == nullptr)
+        return 1;
+    setStatus(mtdc::text(L"TEXT_EXPORT_REPORT"));
+    // The template is chosen in the folder of the object templates; the
+    // working folder stays as it is.
+    const std::wstring folder = vc_Environment::objectRtfPath().wstr();
+    const std::wstring defaultName = vc_String(object->type().asChar()).wstr() + L".rtf";
+    vc_String chosen;
+    if (!giu_GuiContext::instance().chooseFile(true, vc_String(mtdc::text(L"TEXT_SELECTRTFFILE")),
+                                               vc_String(win::JoinPath(folder, defaultName)),
+                                               vc_String(L"*.rtf|*.rtf|*.*|*.*||"), chosen) ||
+        !win::FileExists(win::ToNativePath(chosen.wstr())))
+        return 1;
+    if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON")
+        standIn("YESNO_LOGICANALYSER");
+    {
+        giu_BusyPhase busy;
+        // One report file per window: the previous one goes when the next is made.
+        removeReportFile();
+        const vc_String output = vc_Environment::tempRTFFile(vc_String(L".rtf"));
+        if (!output.isEmpty()) {
+            m_reportFile = output.wstr();
+            const win::PathParts parts = win::SplitPath(chosen.wstr());
+            zel_ListToRtf list;
+            list.generate(object, zel_UcString((parts.name + parts.ext).c_str()),
+                zel_UcString((parts.drive + parts.dir).c_str()), zel_UcString(output.asWChar()));
+            // The viewer comes from the settings and gets the file as one
+            // argument; it reports a failure to start itself.
+            giu_ReportUtil::viewFile(output, nullptr);
+        }
+    }
+    setStatus(L"");
+    return 1;
+}
+
+int zel_MdiTreeDialog::onChangePassword()
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    if (users == nullptr)
+        return 1;
+    auto* user = dynamic_cast<ow_User*>(theDatabase().objectFromLoid(users->currentUserLoid()));
+    if (user == nullptr)
+        return 1;
+    const std::wstring title = mtdc::text(L"TITLE_PASSWD") + L" " + user->name().asWChar();
+    zel_UpdateManagerInfo::instance()->flushPending();
+    // The stored password never leaves the user object: the old one typed
+    // is checked there, and the new one is asked twice.
+    auto ask = [this, &title](const wchar_t* key, std::wstring& answer) {
+        ui::Question question;
+        question.caption = title;
+        question.text = mtdc::text(key);
+        question.textInput = true;
+        return ui::Core::instance().ask(handle(), question, &answer) == 1;
+    };
+    std::wstring old;
+    std::wstring fresh;
+    std::wstring again;
+    if (!ask(L"PASSWD_OLD", old))
+        return 1;
+    if (!user->checkPassword(vc_String(old))) {
+        ui::Core::instance().messageBox(handle(), mtdc::text(L"PASSWD_WRONG"), title, ui::kMessageBoxIconError);
+        return 1;
+    }
+    if (!ask(L"PASSWD_NEW", fresh) || !ask(L"PASSWD_REPEAT", again))
+        return 1;
+    if (fresh != again) {
+        ui::Core::instance().messageBox(handle(), mtdc::text(L"PASSWD_MISMATCH"), title, ui::kMessageBoxIconError);
+        return 1;
+    }
+    user->setPassword(vc_String(fresh));
+    return 1;
+}
+
+int zel_MdiTreeDialog::onCloseUserAdministration()
+{
+    if (giu_GuiContext::instance().appMode() == 1) {
+        ow_GlobalContext::instance().kernelState().setUserAdministration(false);
+        ow_UserManager* users = ow_UserManager::instance();
+        if (users != nullptr && !users->isAdministrator())
+            users->restoreDefaultRights();
+    }
+    if (m_mainView != nullptr)
+        m_mainView->closeChild(this);
+    else
+        delete this;
+    return 1;
+}
+
+// ===== opening handlers ============================================================================
+
+int zel_MdiTreeDialog::onExtraMenu(VMenu& menu)
+{
+    // The entries depend on the object selected when the menu opens: the
+    // menu is filled afresh each time.
+    while (menu.count() != 0)
+        menu.remove(0);
+    treeFillExtraMenu(menu);
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateEditMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CUT", L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI", L"MENU_DELETE",
+                               L"MENU_SYSTEMCOPY", L"MENU_SYSTEMPASTE"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    if (giu_GuiContext::instance().appMode() == 1 && !mtdc::readOnly())
+        for (const wchar_t* key :
+             {L"MENU_CUT", L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI", L"MENU_SYSTEMCOPY", L"MENU_SYSTEMPASTE"})
+            mtdc::enableByKey(menu, key, false);
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateWorkCopyMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
+                               L"MENU_CHECK_COPY", L"MENU_DEL_LOCKS", L"MENU_SET_LOCKS", L"MENU_DEL_ACTIVECHECKOUT"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateImportMenu(VMenu& menu)
+{
+    giu_UserManagement rights(treeSelected());
+    for (const wchar_t* key : {L"MENU_CSVIMPORT", L"MENU_EXCELXMLIMPORT", L"MENU_ACCESSIMPORT", L"MENU_VORMAKIMPORT"})
+        mtdc::enableByKey(menu, key, rights.isMenuAllowed(key));
+    return 1;
+}
+
+int zel_MdiTreeDialog::updateTreeMenu(VMenu& menu)
+{
+    zel_PropertyObject* object = treeSelected();
+    // Zoom and pan need the drawing host, which is not there: they stay off.
+    const bool graphic = false;
+    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
+        mtdc::enableByKey(menu, key, graphic && object != nullptr);
+    mtdc::checkByKey(menu, L"MENU_QUICKOBJECTINSERT", m_mainView != nullptr && m_mainView->isQuickInsertShown());
+    mtdc::checkByKey(menu, L"MENU_TABLESHOWONLYLEAF", m_onlySub);
+    return 1;
+}
+
+// ===== the tree view's operations ==================================================================
+
+void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
+{
+    const auto size = clientSize();
+    m_treeView = new zel_TreeView(VFrame{10, 10, std::max(1, size.first - 20), std::max(1, size.second / 2)}, this,
+                                  m_rootObject, &definition);
+    if (m_treeView == nullptr)
+        return;
+    m_treeView->setTreeDefinition(definition);
+    if (m_quintarTree)
+        m_treeView->setQuintarMode();
+    m_treeView->setSelectionHandler(this, [this](VObject*) { onTreeSelection(); });
+    m_treeView->setDoubleClickHandler(this, [this](VObject*) { return onTreeDoubleClick(); });
+    m_treeView->setSorted(1);
+    m_treeView->setMenuContext(m_tableView);
+    m_treeView->buildTree(1);
+}
+
+zel_PropertyObject* zel_MdiTreeDialog::treeSelected() const
+{
+    if (m_treeView == nullptr || m_treeView->treeControl() == nullptr)
+        return nullptr;
+    return m_treeView->treeControl()->selectedObject();
+}
+
+void zel_MdiTreeDialog::treeSetDefinition(const zel_UcTokenString& definition)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setTreeDefinition(definition);
+}
+
+void zel_MdiTreeDialog::treeBuild()
+{
+    if (m_treeView != nullptr)
+        m_treeView->buildTree(1);
+}
+
+void zel_MdiTreeDialog::treeSetRoot(zel_PropertyObject* root)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setRootObject(root);
+}
+
+void zel_MdiTreeDialog::treeSelectObject(zel_PropertyObject* object)
+{
+    if (m_treeView != nullptr && m_treeView->treeControl() != nullptr)
+        m_treeView->treeControl()->selectObject(object);
+}
+
+void zel_MdiTreeDialog::treeHideModificationTypes(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (m_treeView != nullptr)
+        m_treeView->hideModificationTypes(objects);
+}
+
+zel_UcString zel_MdiTreeDialog::treeName() const
+{
+    return m_treeView != nullptr ? m_treeView->treeName() : zel_UcString();
+}
+
+void zel_MdiTreeDialog::treeRefresh()
+{
+    if (m_treeView != nullptr)
+        m_treeView->refreshTree();
+}
+
+bool zel_MdiTreeDialog::treeIsSorted() const
+{
+    return m_treeView != nullptr && m_treeView->isSorted() != 0;
+}
+
+void zel_MdiTreeDialog::treeSetSorted(bool on)
+{
+    if (m_treeView != nullptr)
+        m_treeView->setSorted(on ? 1 : 0);
+}
+
+void zel_MdiTreeDialog::treeKeyPress(int key, int)
+{
+    // A key the tree does not handle comes back up to the window: it ends
+    // there.
+    if (m_inTreeKey || m_treeView == nullptr || m_treeView->treeControl() == nullptr)
+        return;
+    m_inTreeKey = true;
+    m_treeView->treeControl()->keyPress(key);
+    m_inTreeKey = false;
+}
+
+// The tree's own commands (expand, collapse, clipboard, inserting) come with
+// the tree commands; until then the expansion goes to the tree control and
+// the rest is recorded.
+int zel_MdiTreeDialog::treeCommand(const char* key)
+{
+    zel_TreeControl* control = m_treeView != nullptr ? m_treeView->treeControl() : nullptr;
+    const std::string command = key != nullptr ? key : "";
+    if (control != nullptr && command == "MENU_LAYERNEXT") {
+        control->expandSelectedAndChildren();
+        return 1;
+    }
+    if (control != nullptr && command == "MENU_LAYERPREV") {
+        control->collapseSelected();
+        return 1;
+    }
+    if (control != nullptr && command == "MENU_LAYERALL") {
+        control->expandAll();
+        return 1;
+    }
+    return standIn(key);
+}
+
+void zel_MdiTreeDialog::treeFillExtraMenu(VMenu&) {}

@@ -1,0 +1,485 @@
+// zel_MdiTreeDialog: the menu bar (File, Edit, Tree and Extra, then the main
+// view's Window and Help) and the tool bar with the definition box, built
+// once per window and handed to the main view on every activation.
+
+#include "zel_MdiTreeDialog.h"
+
+#include "giu_GuiContext.h"
+#include "giu_PopupUtil.h"
+#include "giu_ReportUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "ow_WasteBasket.h"
+#include "vc_Environment.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+#include "zel_VoskareView.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+namespace zel_MdiTreeDialog_menu_cpp {
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+bool configIs(const wchar_t* name, const wchar_t* value)
+{
+    return vc_Environment::getEnvironment(vc_String(name)).wstr() == value;
+}
+
+std::wstring upper(std::wstring value)
+{
+    for (wchar_t& c : value)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return value;
+}
+
+using Handler = std::function<void(VMenuItem&)>;
+
+// An entry: the texts of its keys, disabled when asked.
+VMenuItem* entry(VMenu& menu, const wchar_t* label, const wchar_t* help, Handler handler, bool disabled = false)
+{
+    VMenuItem* item = menu.addItem(text(label), std::move(handler), -1);
+    if (help != nullptr)
+        item->setHelp(text(help));
+    if (disabled)
+        item->enable(false);
+    return item;
+}
+
+VPopupMenu* submenu(VMenu& menu, const wchar_t* label, const wchar_t* help)
+{
+    return menu.addSubmenu(text(label), help != nullptr ? text(help) : std::wstring());
+}
+
+}  // namespace zel_MdiTreeDialog_menu_cpp
+
+namespace mtdm = zel_MdiTreeDialog_menu_cpp;
+
+void zel_MdiTreeDialog::buildMenuBarAndToolBar(bool)
+{
+    const bool wasteBasket = m_rootObject != nullptr && typeid(*m_rootObject) == typeid(ow_WasteBasket);
+    const bool projectManager = giu_GuiContext::instance().appMode() == 1;
+    if (m_menuBar == nullptr)
+        buildMenuBar(wasteBasket, projectManager);
+    if (m_mainView != nullptr)
+        m_mainView->installMdiMenu(m_menuBar.get());
+    if (m_toolBar == nullptr)
+        buildToolBar(wasteBasket, projectManager);
+    if (m_mainView != nullptr)
+        m_mainView->installToolBar(m_toolBar);
+    if (m_windowMenuItem != nullptr && m_mainView != nullptr) {
+        VPopupMenu* windows = m_mainView->windowMenu();
+        for (std::size_t i = 0; i < windows->count(); ++i)
+            windows->itemAt(i)->check(false);
+        m_windowMenuItem->check(true);
+    }
+}
+
+void zel_MdiTreeDialog::setOpeningHandler(VMenu* menu, std::function<int(VMenu&)> handler)
+{
+    m_openers.emplace_back(menu, std::move(handler));
+}
+
+int zel_MdiTreeDialog::openMenu(VMenu* menu)
+{
+    for (auto& opener : m_openers)
+        if (opener.first == menu)
+            return opener.second(*menu);
+    return 0;
+}
+
+void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
+{
+    const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
+    zel_VoskareView* view = m_mainView;
+    auto onView = [view](void (zel_VoskareView::*command)()) -> mtdm::Handler {
+        return [view, command](VMenuItem&) {
+            if (view != nullptr)
+                (view->*command)();
+        };
+    };
+    auto on = [this](int (zel_MdiTreeDialog::*command)()) -> mtdm::Handler {
+        return [this, command](VMenuItem&) { (this->*command)(); };
+    };
+    auto stand = [this](const char* key) -> mtdm::Handler {
+        return [this, key](VMenuItem&) { standIn(key); };
+    };
+    m_menuBar = std::make_unique<VMenu>();
+    if (!wasteBasket) {
+        // File.
+        VPopupMenu* file = mtdm::submenu(*m_menuBar, L"MENU_FILE", L"MENUHELP_FILE");
+        setOpeningHandler(file, [view](VMenu& menu) {
+            if (view != nullptr)
+                view->updateFileMenu(menu);
+            return 1;
+        });
+        mtdm::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE",
+              onView(&zel_VoskareView::openProjectDatabase), projectManager);
+        mtdm::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE",
+              onView(&zel_VoskareView::closeProjectDatabase), projectManager);
+        file->addSeparator();
+        mtdm::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [view](VMenuItem&) {
+            if (view != nullptr)
+                view->openTreeWindow();
+        });
+        file->addSeparator();
+        const std::wstring catalogue = mtdm::upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
+        if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
+            mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
+                  onView(&zel_VoskareView::changeArticleDatabase));
+            file->addSeparator();
+        }
+        VPopupMenu* exportMenu = mtdm::submenu(*file, L"MENU_EXPORTMENU", L"MENUHELP_EXPORTMENU");
+        mtdm::entry(*exportMenu, L"MENU_RTFPRINT", L"MENUHELP_RTFPRINT", on(&zel_MdiTreeDialog::onRtfPrint));
+        mtdm::entry(*exportMenu, L"MENU_CSVPRINT", L"MENUHELP_CSVPRINT", on(&zel_MdiTreeDialog::onCsvPrint));
+        mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT", stand("MENU_EXCELXMLPRINT"));
+        mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT", stand("MENU_AUCOEXPORT"));
+        VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
+        setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
+        mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", stand("MENU_CSVIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", stand("MENU_EXCELXMLIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", stand("MENU_ACCESSIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", stand("MENU_AUCOIMPORT"));
+        if (mtdm::configIs(L"VOR", L"ON"))
+            mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", stand("MENU_VORMAKIMPORT"));
+        // The report templates are read when the menu first opens: the
+        // report utility keeps the folder it read first for the whole run.
+        VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");
+        zel_PropertyObject* reportRoot = projectManager ? nullptr : m_rootObject;
+        setOpeningHandler(reports, [this, reportRoot](VMenu& menu) {
+            if (menu.count() != 0)
+                return 1;
+            if (m_reportUtil == nullptr)
+                m_reportUtil = std::make_unique<giu_ReportUtil>();
+            m_reportUtil->fillReportMenu(reportRoot, &menu);
+            return 1;
+        });
+        file->addSeparator();
+        mtdm::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", onView(&zel_VoskareView::save), projectManager);
+        mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", onView(&zel_VoskareView::closeView));
+
+        // Edit.
+        VPopupMenu* edit = mtdm::submenu(*m_menuBar, L"MENU_EDIT", L"MENUHELP_EDIT");
+        setOpeningHandler(edit, [this](VMenu& menu) { return updateEditMenu(menu); });
+        mtdm::entry(*edit, L"MENU_CUT", L"MENUHELP_CUT", on(&zel_MdiTreeDialog::onCut));
+        mtdm::entry(*edit, L"MENU_COPY", L"MENUHELP_COPY", on(&zel_MdiTreeDialog::onCopy));
+        mtdm::entry(*edit, L"MENU_PASTE", L"MENUHELP_PASTE", on(&zel_MdiTreeDialog::onPaste));
+        mtdm::entry(*edit, L"MENU_PASTEMULTI", L"MENUHELP_PASTEMULTI", on(&zel_MdiTreeDialog::onPasteMulti));
+        mtdm::entry(*edit, L"MENU_DELETE", L"MENUHELP_DELETE", on(&zel_MdiTreeDialog::onDelete));
+        edit->addSeparator();
+        mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", stand("MENU_SYSTEMCOPY"));
+        mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", stand("MENU_SYSTEMPASTE"));
+        if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
+            VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
+            mtdm::entry(
+                *clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", on(&zel_MdiTreeDialog::onShowDbClipboard));
+            mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD", stand("MENU_SHOWPRJCLIPBOARD"));
+        } else {
+            edit->addSeparator();
+        }
+        edit->addSeparator();
+        mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS", stand("MENU_SEARCHOBJS"));
+        if (!projectManager) {
+            edit->addSeparator();
+            VPopupMenu* work = mtdm::submenu(*edit, L"MENU_WORK_COPY", L"MENU_WORK_COPY_HELP");
+            setOpeningHandler(work, [this](VMenu& menu) { return updateWorkCopyMenu(menu); });
+            const struct {
+                const wchar_t* key;
+                int (giu_PopupUtil::*command)(zel_PropertyObject*);
+                bool busy;
+            } workCopy[] = {{L"MENU_CHECK_OUT", &giu_PopupUtil::checkOut, false},
+                            {L"MENU_CHECK_IN", &giu_PopupUtil::checkIn, false},
+                            {L"MENU_CHECK_SYNC", &giu_PopupUtil::checkSync, false},
+                            {L"MENU_CHECK_IN_DWG", &giu_PopupUtil::checkInDrawing, false},
+                            {L"MENU_CHECK_COPY", &giu_PopupUtil::checkCopy, false},
+                            {L"MENU_DEL_LOCKS", &giu_PopupUtil::deleteLocks, true},
+                            {L"MENU_SET_LOCKS", &giu_PopupUtil::setLocks, true},
+                            {L"MENU_DEL_ACTIVECHECKOUT", &giu_PopupUtil::deleteActiveCheckOut, false}};
+            for (const auto& w : workCopy) {
+                const bool activeCheckOut = std::wstring(w.key) == L"MENU_DEL_ACTIVECHECKOUT";
+                if (activeCheckOut && !mtdm::configIs(L"QUINTAR", L"ON"))
+                    continue;
+                auto command = w.command;
+                const bool busy = w.busy;
+                work->addItem(mtdm::text(w.key), [this, command, busy](VMenuItem&) { runWorkCopy(command, busy); }, 0)
+                    ->enable(!(activeCheckOut && readOnly));
+            }
+        }
+
+        // Tree.
+        VPopupMenu* tree = mtdm::submenu(*m_menuBar, L"MENU_TREE", L"MENUHELP_TREE");
+        setOpeningHandler(tree, [this](VMenu& menu) { return updateTreeMenu(menu); });
+        mtdm::entry(*tree, L"MENU_EDITTREEDEF", L"MENUHELP_EDITTREEDEF", stand("MENU_EDITTREEDEF"), projectManager);
+        tree->addSeparator();
+        mtdm::entry(*tree, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", on(&zel_MdiTreeDialog::onLayerNext));
+        mtdm::entry(*tree, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV", on(&zel_MdiTreeDialog::onLayerPrevious));
+        mtdm::entry(*tree, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", on(&zel_MdiTreeDialog::onLayerAll));
+        tree->addSeparator();
+        mtdm::entry(
+            *tree, L"MENU_OBJECTEDIT", L"MENUHELP_OBJECTEDIT", on(&zel_MdiTreeDialog::onObjectEdit), projectManager);
+        mtdm::entry(*tree, L"MENU_OBJECTMANAGERSINGLE", L"MENUHELP_OBJECTMANAGERSINGLE",
+            on(&zel_MdiTreeDialog::onObjectManagerSingle), projectManager);
+        mtdm::entry(*tree, L"MENU_OBJECTMANAGERMULTI", L"MENUHELP_OBJECTMANAGERMULTI",
+              on(&zel_MdiTreeDialog::onObjectManagerMulti), projectManager);
+        if (!projectManager)
+            mtdm::entry(
+                *tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE", on(&zel_MdiTreeDialog::onSelectorSingle));
+        tree->addSeparator();
+        mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", stand("MENU_ZOOM"));
+        mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", stand("MENU_PAN"));
+        mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", stand("MENU_PREVIEW"));
+        tree->addSeparator();
+        mtdm::entry(
+            *tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN", [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
+        tree->addSeparator();
+        m_treeSortedMenuItem
+            = tree->addItem(mtdm::text(L"MENU_TREESORTED"), on(&zel_MdiTreeDialog::toggleTreeSorted), 0);
+        m_treeSortedMenuItem->check(true);
+        tree->addSeparator();
+        VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR", stand("MENU_INSPECTOR"),
+                                     projectManager);
+        if (!projectManager)
+            m_inspectorMenuItem = inspector;
+        if (!projectManager) {
+            tree->addSeparator();
+            VPopupMenu* types = mtdm::submenu(*tree, L"MENU_TREETYPE", L"MENUHELP_TREETYPE");
+            buildDefinitionMenu(*types);
+            m_definitionMenu = types;
+        } else {
+            // Made disabled and empty, placed nowhere.
+            m_unplacedDefinitionMenu
+                = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
+            m_unplacedDefinitionMenu->enable(false);
+            m_definitionMenu = m_unplacedDefinitionMenu->submenu();
+        }
+        tree->addSeparator();
+        mtdm::entry(*tree, L"MENU_QUICKOBJECTINSERT", L"MENUHELP_QUICKOBJECTINSERT",
+              on(&zel_MdiTreeDialog::onQuickObjectInsert), projectManager);
+        mtdm::entry(*tree, L"MENU_TABLESHOWONLYLEAF", L"MENUHELP_TABLESHOWONLYLEAF",
+              [this](VMenuItem& item) { onTableShowOnlyLeaf(&item); });
+        tree->addSeparator();
+        mtdm::entry(*tree, L"MENU_ACTUAL", L"MENUHELP_ACTUAL", on(&zel_MdiTreeDialog::refresh));
+    }
+    if (!projectManager) {
+        VPopupMenu* extra = mtdm::submenu(*m_menuBar, L"MENU_EXTRA", L"MENUHELP_EXTRA");
+        setOpeningHandler(extra, [this](VMenu& menu) { return onExtraMenu(menu); });
+    }
+    // The main view's shared menus: their entries in this bar stand for
+    // them; the main view shows its own menus there.
+    m_menuBar->addItem(mtdm::text(L"MENU_WINDOW"), nullptr, -1);
+    m_menuBar->addItem(mtdm::text(L"MENU_HELP"), nullptr, -1);
+}
+
+void zel_MdiTreeDialog::buildDefinitionMenu(VPopupMenu& menu)
+{
+    m_separatorIndex = -1;
+    bool skipping = m_hasRecentSeparator;
+    int counter = 0;
+    for (std::uint32_t i = 0; i < m_definitions.count(); ++i) {
+        const zel_UcString name = m_definitions.at(i)->word(0);
+        if (skipping) {
+            if (name.contains(L"----------")) {
+                skipping = false;
+                m_separatorIndex = static_cast<int>(i);
+            }
+            continue;
+        }
+        menu.addItem(zel_LangInterface::langStr(vc_String(name.asWChar())).wstr(),
+                     [this](VMenuItem& item) { onDefinitionMenu(&item); }, counter++)
+            ->setHelp(mtdm::text(L"MENUHELP_TREESELECTION"));
+    }
+    if (m_currentDefinitionIndex > m_separatorIndex) {
+        VMenuItem* item = menu.itemAt(static_cast<std::size_t>(m_currentDefinitionIndex - m_separatorIndex - 1));
+        if (item != nullptr)
+            item->check(true);
+    }
+}
+
+// ===== tool bar ====================================================================================
+
+VButton* zel_MdiTreeDialog::toolButton(const std::wstring& bitmap) const
+{
+    for (const auto& button : m_buttons)
+        if (button.first == bitmap)
+            return button.second;
+    return nullptr;
+}
+
+void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
+{
+    const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
+    zel_VoskareView* view = m_mainView;
+    m_toolBar = new VToolBar();
+    m_toolBar->create(this, VFrame{0, 0, std::max(1, clientSize().first), 40}, ui::style::Visible);
+    m_objectManagerSingleButton = m_objectManagerMultiButton = nullptr;
+    auto gap = [this, view](int count) {
+        for (int i = 0; i < count; ++i)
+            addToolBarButton(view, m_toolBar, L"", L"", L"", L"");
+    };
+    auto button = [this, view](const wchar_t* bitmap, const wchar_t* suffix, std::function<void()> handler) {
+        const std::wstring key(suffix);
+        VButton* made = addToolBarButton(view, m_toolBar, L"MDI", bitmap, mtdm::text((L"MDI_BUTTON_" + key).c_str()),
+                                         mtdm::text((L"MDI_TOOLTIP_" + key).c_str()));
+        if (made != nullptr) {
+            made->uponClick(std::move(handler));
+            m_buttons.emplace_back(bitmap, made);
+        }
+        return made;
+    };
+    auto onView = [view](void (zel_VoskareView::*command)()) {
+        return [view, command] {
+            if (view != nullptr)
+                (view->*command)();
+        };
+    };
+    auto on = [this](int (zel_MdiTreeDialog::*command)()) {
+        return [this, command] { (this->*command)(); };
+    };
+    auto disableIf = [](VButton* b, bool off) {
+        if (b != nullptr && off)
+            b->disable();
+    };
+    const std::wstring rootType =
+        m_rootObject != nullptr ? std::wstring(vc_String(m_rootObject->type().asChar()).wstr()) : std::wstring();
+
+    gap(8);
+    if (!wasteBasket) {
+        disableIf(button(L"OPENDATABASE", L"OPENDATABASE", onView(&zel_VoskareView::openProjectDatabase)),
+                  projectManager);
+        disableIf(button(L"SAVE", L"SAVE", onView(&zel_VoskareView::save)), readOnly || projectManager);
+        gap(8);
+        disableIf(button(L"OPENTREE", L"OPENTREE", [view] {
+                      if (view != nullptr)
+                          view->openTreeWindow();
+                  }),
+                  projectManager);
+        gap(8);
+    }
+    button(L"PREVLAYER", L"PREVLAYER", on(&zel_MdiTreeDialog::onLayerPrevious));
+    button(L"NEXTLAYER", L"NEXTLAYER", on(&zel_MdiTreeDialog::onLayerNext));
+    button(L"ALLLAYER", L"ALLLAYER", on(&zel_MdiTreeDialog::onLayerAll));
+    gap(8);
+    if (!wasteBasket) {
+        disableIf(button(L"OBJECTEDIT", L"OBJECTEDIT", on(&zel_MdiTreeDialog::onObjectEdit)), projectManager);
+        if (!projectManager) {
+            m_objectManagerSingleButton =
+                button(L"OBJECTMANAGERSINGLE", L"OBJECTMANAGERSINGLE", on(&zel_MdiTreeDialog::onObjectManagerSingle));
+            m_objectManagerMultiButton =
+                button(L"OBJECTMANAGERMULTI", L"OBJECTMANAGERMULTI", on(&zel_MdiTreeDialog::onObjectManagerMulti));
+            button(L"SELECTORSINGLE", L"SELECTORSINGLE", on(&zel_MdiTreeDialog::onSelectorSingle));
+        }
+        gap(8);
+    }
+    buildDefinitionBox(projectManager);
+    gap(8);
+    if (projectManager) {
+        VButton* user = button(L"USER", L"USER", nullptr);
+        if (user != nullptr) {
+            ow_UserManager* users = ow_UserManager::instance();
+            const bool admin = users != nullptr && users->isAdministrator();
+            if (rootType == L"VCS-UMGR") {
+                if (users != nullptr && !admin)
+                    users->setDefaultRightsReadOnly();
+                user->setPressedState(true);
+                m_userAdministration = true;
+                user->uponClick(on(&zel_MdiTreeDialog::onCloseUserAdministration));
+            } else if (admin) {
+                user->uponClick(onView(&zel_VoskareView::openUserAdministration));
+            } else {
+                user->disable();
+            }
+        }
+        button(L"CHGPWD", L"CHGPW", on(&zel_MdiTreeDialog::onChangePassword));
+    }
+    m_onlySubButton = button(L"ONLYSUB", L"ONLYSUB", on(&zel_MdiTreeDialog::toggleOnlySub));
+    if (m_onlySubButton != nullptr)
+        m_onlySubButton->setPressedState(m_onlySub);
+    m_allLevelsButton = button(L"SUBN", L"SUBN", on(&zel_MdiTreeDialog::toggleAllLevels));
+    if (m_allLevelsButton != nullptr) {
+        m_allLevelsButton->setPressedState(m_allLevels);
+        if (!m_onlySub)
+            m_allLevelsButton->disable();
+    }
+    if (!wasteBasket) {
+        m_inspectorButton = button(L"INSPECTOR", L"INSPECTOR", [this] { standIn("INSPECTOR"); });
+        disableIf(m_inspectorButton, projectManager && rootType != L"VCS-UMGR");
+        m_viewerButton = button(L"VIEWER", L"VIEWER", [this] { standIn("VIEWER"); });
+        disableIf(m_viewerButton, projectManager && rootType == L"VCS-UMGR");
+        m_treeSortedButton = button(L"TREESORTED", L"TREESORTED", on(&zel_MdiTreeDialog::toggleTreeSorted));
+        if (m_treeSortedButton != nullptr)
+            m_treeSortedButton->setPressedState(true);
+        if (!projectManager)
+            m_searchProjectButton = button(L"SEARCHPROJECT", L"SEARCHPROJECT", on(&zel_MdiTreeDialog::onSearchProject));
+        gap(1);
+        button(L"HELP", L"HELP", onView(&zel_VoskareView::showHelpContents));
+    }
+    layoutToolBar();
+    updateObjectManagerButtons();
+}
+
+// Left to right, 1 pixel apart, each centred in the bar's height; the help
+// button keeps to the right edge.
+void zel_MdiTreeDialog::layoutToolBar()
+{
+    if (m_toolBar == nullptr)
+        return;
+    const int height = m_toolBar->frame().height;
+    const int width = m_toolBar->frame().width;
+    int x = 0;
+    for (VWindow* child : m_toolBar->childWindows()) {
+        const VFrame f = child->frame();
+        child->move(VFrame{x, (height - f.height) / 2, f.width, f.height});
+        x += f.width + 1;
+    }
+    if (VButton* help = toolButton(L"HELP")) {
+        const VFrame f = help->frame();
+        help->move(VFrame{std::max(x - f.width - 1, width - f.width - 5), f.y, f.width, f.height});
+    }
+}
+
+void zel_MdiTreeDialog::buildDefinitionBox(bool projectManager)
+{
+    m_definitionBox = new zel_DefinitionBox();
+    m_definitionBox->create(m_toolBar, VFrame{100, 5, 250, 24}, ui::style::Visible | ui::style::TabStop);
+    m_definitionBox->setFont(m_uiFont.get());
+    std::vector<std::wstring> rows;
+    bool grouped = m_hasRecentSeparator;
+    for (std::uint32_t i = 0; i < m_definitions.count(); ++i) {
+        const std::wstring name =
+            zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr();
+        if (grouped) {
+            if (name.find(L"----------") != std::wstring::npos) {
+                grouped = false;
+                rows.push_back(name);
+            } else {
+                rows.push_back(L">" + name);
+            }
+        } else {
+            rows.push_back(name);
+        }
+    }
+    m_definitionBox->setRows(std::move(rows));
+    m_definitionBox->uponChoice([this](int row) { onDefinitionChosen(row); });
+    if (m_rootObject != nullptr) {
+        const zel_UcString rootType(m_rootObject->type().asChar());
+        m_currentDefinitionIndex = 0;
+        for (std::uint32_t i = 0; i < m_definitions.count(); ++i)
+            if (m_definitions.at(i)->word(3).contains(rootType.asWChar())) {
+                m_currentDefinitionIndex = static_cast<int>(i);
+                break;
+            }
+        m_definitionBox->selectRow(m_currentDefinitionIndex);
+    }
+    m_definitionBox->setTipText(mtdm::text(L"MDI_TOOL_TREEDEFINITION"));
+    if (projectManager)
+        m_definitionBox->disable();
+}

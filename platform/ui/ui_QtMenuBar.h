@@ -1,0 +1,27 @@
+#pragma once
+// A window's menu bar on the Qt presenter: the menus and their entries as
+// the program built them (titles, separators, disabled and checked marks,
+// submenus), shown as a Qt menu bar along the window's top edge.
+
+#include <string>
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+namespace ui {
+
+struct MenuNode {
+    std::wstring text;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    std::vector<MenuNode> children;  // a submenu's entries
+};
+
+// Replaces the menu bar shown on the window (a widget of the presenter) by
+// one of these menus; the bar belongs to the window. Its height is the
+// bar's size hint.
+QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus);
+
+}  // namespace ui
