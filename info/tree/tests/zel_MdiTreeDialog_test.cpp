@@ -40,7 +40,7 @@ namespace {
 using infotest::InfoProjectTest;
 using infotest::menuLines;
 
-std::string narrow(const std::wstring& text)
+std::string narrowText(const std::wstring& text)
 {
     return vc_String(text).asChar();
 }
@@ -86,7 +86,7 @@ protected:
     {
         std::vector<std::string> list;
         for (const std::wstring& row : window.definitionBox()->rows())
-            list.push_back(row == zel_MdiTreeDialog::separatorText() ? "--" : narrow(row));
+            list.push_back(row == zel_MdiTreeDialog::separatorText() ? "--" : narrowText(row));
         return list;
     }
     int rowOf(const zel_MdiTreeDialog& window, const std::string& name)
@@ -113,7 +113,7 @@ TEST_F(MdiTreeDialogTest, OpensWithSortedDefinitionsAndTheRootTypesDefault)
     EXPECT_EQ(window->separatorIndex(), -1);
     // Word 3 of "Beta" names the project's type.
     EXPECT_EQ(window->currentDefinitionIndex(), 1);
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Beta");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Beta");
     EXPECT_EQ(window->definitionBox()->selectedRow(), 1);
     EXPECT_EQ(rows(*window), names(*window));
     // A root whose type no definition names starts on the first row.
@@ -177,7 +177,7 @@ TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
         EXPECT_EQ(window->currentDefinitionIndex(), c.current);
         EXPECT_EQ(window->separatorIndex(), c.separator);
         EXPECT_EQ(window->definitionBox()->selectedRow(), c.current);
-        EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), names(*window)[c.current]);
+        EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), names(*window)[c.current]);
         // The box shows the recent entries with ">" and their names.
         const auto shown = rows(*window);
         ASSERT_EQ(shown.size(), c.names.size());
@@ -206,7 +206,7 @@ TEST_F(MdiTreeDialogTest, TheUsersChoiceInTheBoxSwitchesTheDefinition)
 {
     zel_MdiTreeDialog* window = open(pipe);
     ASSERT_TRUE(core.chooseItem(window->definitionBox()->handle(), rowOf(*window, "Eta")));
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Eta");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Eta");
     EXPECT_EQ(window->separatorIndex(), 1);
     EXPECT_NE(window->title().find(L"Eta"), std::wstring::npos);
 }
@@ -240,7 +240,7 @@ TEST_F(MdiTreeDialogTest, DefinitionMenuListsTheEntriesAfterTheSeparator)
     EXPECT_EQ(window->currentDefinitionIndex(), 7);  // "Gamma"
     EXPECT_TRUE(menu->itemAt(5)->isChecked());
     EXPECT_EQ(window->onDefinitionMenu(menu->itemAt(0)), 1);
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Alpha");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Alpha");
     EXPECT_EQ(window->currentDefinitionIndex(), 2);
     EXPECT_EQ(window->definitionBox()->selectedRow(), 2);
     EXPECT_TRUE(menu->itemAt(0)->isChecked());
@@ -262,7 +262,7 @@ TEST_F(MdiTreeDialogTest, ReloadPicksByNameThenByRootTypeThenTheFirstRow)
     EXPECT_EQ(window->definitionBox()->rows().size(), 10u);
     EXPECT_EQ(window->definitionBox()->selectedRow(), 4);
     window->reloadDefinitions(zel_UcString(L"Nowhere"));
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Gamma");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Gamma");
 
     zel_MdiTreeDialog* clipboardLike = open(world("ZEL-VALV"));
     clipboardLike->reloadDefinitions(zel_UcString(L"Nowhere"));
@@ -273,10 +273,10 @@ TEST_F(MdiTreeDialogTest, SelectDefinitionByName)
 {
     zel_MdiTreeDialog* window = open(pipe);
     window->selectDefinition("Kappa");
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Kappa");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Kappa");
     EXPECT_EQ(window->definitionBox()->selectedRow(), 7);
     window->selectDefinition("Nicht Bearbeitet");
-    EXPECT_EQ(narrow(window->currentDefinition().word(0).asWChar()), "Kappa");
+    EXPECT_EQ(narrowText(window->currentDefinition().word(0).asWChar()), "Kappa");
 }
 
 // ===== closing =====================================================================================
@@ -289,7 +289,7 @@ TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
     EXPECT_EQ(window->close(), 1);
     EXPECT_FALSE(main->isClosing());
     ASSERT_EQ(core.messageBoxes().size(), 1u);
-    EXPECT_EQ(narrow(core.messageBoxes()[0].text), "This is the last tree window. Close it and end the program?");
+    EXPECT_EQ(narrowText(core.messageBoxes()[0].text), "This is the last tree window. Close it and end the program?");
     core.script().answer(ui::kAnswerYes);
     EXPECT_EQ(window->close(), 0);
     EXPECT_TRUE(main->isClosing());
@@ -399,7 +399,7 @@ std::vector<std::string> barOf(const VMenu& bar)
 {
     std::vector<std::string> list;
     for (std::size_t i = 0; i < bar.count(); ++i)
-        list.push_back(narrow(bar.itemAt(i)->label()));
+        list.push_back(narrowText(bar.itemAt(i)->label()));
     return list;
 }
 
@@ -412,7 +412,7 @@ std::vector<std::string> buttonsOf(const zel_MdiTreeDialog& window)
         else if (child->name().empty())
             list.push_back("|");
         else
-            list.push_back(narrow(child->name()) + (child->isEnabled() ? "" : " (off)"));
+            list.push_back(narrowText(child->name()) + (child->isEnabled() ? "" : " (off)"));
     }
     // Runs of gaps as one mark with their length.
     std::vector<std::string> joined;
@@ -470,7 +470,7 @@ TEST_F(MdiTreeDialogTest, MenuBarAndToolBarOfAProjectWindow)
                                               "Quick insert",
                                               "Table shows sub-objects only",
                                               "--",
-                                              narrow(zel_LangInterface::langStr(vc_String(L"MENU_ACTUAL")).wstr())}));
+                                              narrowText(zel_LangInterface::langStr(vc_String(L"MENU_ACTUAL")).wstr())}));
     EXPECT_EQ(buttonsOf(*window),
               (std::vector<std::string>{"|8", "OPENDATABASE", "SAVE", "|8", "OPENTREE", "|8", "PREVLAYER", "NEXTLAYER",
                                         "ALLLAYER", "|8", "OBJECTEDIT", "OBJECTMANAGERSINGLE", "OBJECTMANAGERMULTI",
@@ -493,8 +493,8 @@ TEST_F(MdiTreeDialogTest, FileMenuWithAndWithoutTheArticleDatabase)
                                      c.catalogue != nullptr ? std::optional<std::string>(c.catalogue) : std::nullopt);
         zel_MdiTreeDialog* window = open(project);
         VMenu* file = window->menuBar()->itemAt(0)->submenu();
-        EXPECT_EQ(narrow(file->itemAt(c.exportAt)->label()), "Export");
-        EXPECT_EQ(narrow(file->itemAt(c.saveAt)->label()), "Save");
+        EXPECT_EQ(narrowText(file->itemAt(c.exportAt)->label()), "Export");
+        EXPECT_EQ(narrowText(file->itemAt(c.saveAt)->label()), "Save");
         main->closeChild(window);
     }
 }
