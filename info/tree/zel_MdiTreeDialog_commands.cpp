@@ -625,26 +625,43 @@ void zel_MdiTreeDialog::treeKeyPress(int key, int)
     m_inTreeKey = false;
 }
 
-// The tree's own commands (expand, collapse, clipboard, inserting) come with
-// the tree commands; until then the expansion goes to the tree control and
-// the rest is recorded.
+// The tree's own commands behind the window's entries and tool buttons.
 int zel_MdiTreeDialog::treeCommand(const char* key)
 {
     zel_TreeControl* control = m_treeView != nullptr ? m_treeView->treeControl() : nullptr;
     const std::string command = key != nullptr ? key : "";
-    if (control != nullptr && command == "MENU_LAYERNEXT") {
+    if (m_treeView == nullptr)
+        return standIn(key);
+    if (command == "MENU_DELETE")
+        m_treeView->deleteSelected();
+    else if (command == "MENU_CUT")
+        m_treeView->cutSelected();
+    else if (command == "MENU_COPY")
+        m_treeView->copySelected(false);
+    else if (command == "MENU_PASTE")
+        m_treeView->paste(false);
+    else if (command == "MENU_PASTEMULTI")
+        m_treeView->paste(true);
+    else if (command == "MENU_OBJECTMANAGERSINGLE")
+        m_treeView->insertUnderProject(0);
+    else if (command == "MENU_OBJECTMANAGERMULTI")
+        m_treeView->insertUnderStructure(0);
+    else if (command == "MENU_SELECTORSINGLE")
+        m_treeView->insertNewObject();
+    else if (control != nullptr && command == "MENU_LAYERNEXT")
         control->expandSelectedAndChildren();
-        return 1;
-    }
-    if (control != nullptr && command == "MENU_LAYERPREV") {
+    else if (control != nullptr && command == "MENU_LAYERPREV")
         control->collapseSelected();
-        return 1;
-    }
-    if (control != nullptr && command == "MENU_LAYERALL") {
+    else if (control != nullptr && command == "MENU_LAYERALL")
         control->expandAll();
-        return 1;
-    }
-    return standIn(key);
+    else
+        return standIn(key);
+    return 1;
 }
 
-void zel_MdiTreeDialog::treeFillExtraMenu(VMenu&) {}
+void zel_MdiTreeDialog::treeFillExtraMenu(VMenu& menu)
+{
+    if (m_treeView == nullptr)
+        return;
+    zel_TreeView::fillExtraMenu(m_treeView, m_menuBar.get(), &menu, m_treeView->selectedObject(), true, m_tableView);
+}

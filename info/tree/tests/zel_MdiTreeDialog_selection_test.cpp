@@ -343,4 +343,22 @@ TEST_F(MdiTreeSelectionTest, TreeMenuTicksFollowTheWindow)
     EXPECT_FALSE(tree->itemAt(11)->isEnabled());
 }
 
+// The window's Edit and Extra menus are the tree's own commands: deleting
+// the selected object takes it out of the tree and the table, and the Extra
+// menu is the tree's extra menu for the selection.
+TEST_F(MdiTreeSelectionTest, EditAndExtraEntriesAreTheTreesCommands)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    select(*window, unit1);
+    ASSERT_EQ(table(*window), (std::vector<std::string>{"Pipe 1", "Pipe 2", "Pipe 3", "Pump 1"}));
+    select(*window, pipe3);
+    window->onDelete();
+    select(*window, unit1);
+    EXPECT_EQ(table(*window), (std::vector<std::string>{"Pipe 1", "Pipe 2", "Pump 1"}));
+
+    VMenu extra;
+    window->onExtraMenu(extra);
+    EXPECT_GT(extra.count(), 0);
+}
+
 }  // namespace
