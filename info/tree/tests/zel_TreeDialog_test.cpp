@@ -6,6 +6,7 @@
 #include "tree_test_world.h"
 
 #include "giu_GuiContext.h"
+#include "giu_PopupCommandDialogs.h"
 #include "ow_GlobalContext.h"
 #include "vc_Action.h"
 #include "win_system.h"
@@ -502,6 +503,26 @@ TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
     EXPECT_EQ(treetest::narrow(first->treeView()->treeName()), "KEEP");
     EXPECT_EQ(treetest::narrow(second->currentDefinitionText()->word(0)), "AREAS");  // the default by type
     EXPECT_EQ(second->definitionChoice()->entries().size(), 2u);
+}
+
+TEST_F(TreeDialogTest, PopupTreeChoiceIsTheSelectionDialogEndedWithEnd)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    giu_PopupCommandDialogs dialogs;
+    for (bool end : {true, false}) {
+        std::wstring caption;
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<zel_TreeDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->text();
+            select(*dialog, {project, area2});
+            core.click(dialog->findControl(end ? L"endbutton" : L"quitbutton")->handle());
+        });
+        const giu_PopupCommandDialogs::TreeChoice choice = dialogs.chooseInTree(L"Choose the end", project);
+        EXPECT_EQ(caption, L"Choose the end");
+        EXPECT_EQ(choice.accepted, end);
+        EXPECT_EQ(choice.treeSelection, end ? area2 : nullptr);
+    }
 }
 
 }  // namespace zel_TreeDialog_test
