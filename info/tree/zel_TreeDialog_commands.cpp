@@ -212,6 +212,10 @@ void zel_TreeDialog::onOpenAll()
 }
 
 // ===== drawing commands ==========================================================================
+// The host's calls return before the dialog goes on, and the dialog stays on
+// the screen while they run: the information dialog's pair that takes the
+// modal dialogs off the screen and runs them again is not used here, since
+// running this dialog again inside its own modal run would stack it twice.
 
 void zel_TreeDialog::onZoom()
 {
@@ -219,11 +223,9 @@ void zel_TreeDialog::onZoom()
     zel_PropertyObject* object = selectedObject();
     if (host == nullptr || object == nullptr)
         return;
-    disableOtherWindows();
     host->zoomToObject(object);
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
-    enableOtherWindows();
 }
 
 void zel_TreeDialog::onPan()
@@ -232,11 +234,9 @@ void zel_TreeDialog::onPan()
     zel_PropertyObject* object = selectedObject();
     if (host == nullptr || object == nullptr)
         return;
-    disableOtherWindows();
     host->zoomToObjectScaled(object, 1.0);
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
-    enableOtherWindows();
 }
 
 void zel_TreeDialog::onHighlight()
@@ -245,12 +245,10 @@ void zel_TreeDialog::onHighlight()
     zel_PropertyObject* object = selectedObject();
     if (host == nullptr)
         return;
-    disableOtherWindows();
     if (object != nullptr)
         host->highlightObject(object);
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
-    enableOtherWindows();
 }
 
 void zel_TreeDialog::onViewInDrawing()
@@ -284,7 +282,6 @@ void zel_TreeDialog::onMerge()
     zel_PropertyObject* object = selectedObject();
     if (m_treeView == nullptr || host == nullptr || object == nullptr)
         return;
-    disableOtherWindows();
     zel_InfoManager* main = giu_GuiContext::instance().mainView();
     vc_Collection<zel_UcString> classes;
     zel_UcString worldClass(L"zel_WorldObject");
@@ -312,7 +309,6 @@ void zel_TreeDialog::onMerge()
         mergeRunner()(object, other);
         zel_UpdateManagerInfo::instance()->flushPending();
     }
-    enableOtherWindows();
 }
 
 void zel_TreeDialog::onImport()

@@ -8,6 +8,10 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_XCadEvent.h"
 #include "vc_Action.h"
 #include "win_system.h"
 #include "zel_PropertyValueBox.h"
@@ -17,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,6 +475,89 @@ TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeOb
     for (const Case& c : cases)
         EXPECT_EQ(zel_TreeDialog::mergeCandidate(c.kept, c.picked), c.expected)
             << treetest::narrow(c.picked->name());
+}
+
+// A CAD host whose drawing selection the test sets.
+class PickingHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+    int selectObject(const zel_UcString&) override { return picking ? 1 : 0; }
+    void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override
+    {
+        for (zel_PropertyObject* object : picked)
+            objects.append(object);
+    }
+    bool picking = true;
+    std::vector<zel_PropertyObject*> picked;
+};
+
+// A main view that answers the yes-no questions from a queue (no when empty)
+// and writes down the texts asked.
+class AnsweringView : public zel_InfoManager {
+public:
+    AnsweringView() : zel_InfoManager(false) {}
+    bool askYesNo(bool, const wchar_t*, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        asked.push_back(format);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<bool> answers;
+    std::vector<std::wstring> asked;
+};
+
+TEST_F(TreeDialogTest, MergeAsksTheMainViewAndMergesTheChosenObject)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+    zel_WorldObject* motor2 = part(pump2, "ZEL-MOTR", L"Motor 2");
+    const std::wstring same = zel_LangInterface::langStr(vc_String(L"YESNO_MERGEOBJ")).wstr();
+    const std::wstring types = zel_LangInterface::langStr(vc_String(L"YESNO_MERGE_DIFFERENTTYPES")).wstr();
+    struct Case {
+        const char* what;
+        std::vector<zel_PropertyObject*> picked;
+        std::deque<bool> answers;
+        zel_PropertyObject* merged;  // null: nothing merged
+        std::vector<std::wstring> asked;
+    };
+    const Case cases[] = {
+        {"a part of another pump merges that pump", {motor2}, {true}, pump2, {same}},
+        {"the same type merges the picked one", {pump2}, {true}, pump2, {same}},
+        {"no to the merge", {pump2}, {false}, nullptr, {same}},
+        {"other types with two yes", {pipe1}, {true, true}, pipe1, {same, types}},
+        {"other types refused", {pipe1}, {true, false}, nullptr, {same, types}},
+        {"two picked objects", {pipe1, pump2}, {true, true}, nullptr, {}},
+        {"nothing picked", {}, {true}, nullptr, {}},
+    };
+    PickingHost host;
+    AnsweringView view;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    giu_GuiContext::instance().setMainView(&view);
+    for (const Case& c : cases) {
+        auto dialog = open(project);
+        select(*dialog, {project, area1, unit1, pump});
+        host.picked = c.picked;
+        view.answers = c.answers;
+        view.asked.clear();
+        std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> merges;
+        zel_TreeDialog::mergeRunner() = [&merges](zel_PropertyObject* kept, zel_PropertyObject* merged) {
+            merges.emplace_back(kept, merged);
+        };
+        dialog->onMerge();
+        if (c.merged == nullptr) {
+            EXPECT_TRUE(merges.empty()) << c.what;
+        } else {
+            ASSERT_EQ(merges.size(), 1u) << c.what;
+            EXPECT_EQ(merges[0].first, pump) << c.what;
+            EXPECT_EQ(merges[0].second, c.merged) << c.what;
+        }
+        EXPECT_EQ(view.asked, c.asked) << c.what;
+    }
+    giu_GuiContext::instance().setMainView(nullptr);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
 }
 
 TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
