@@ -708,41 +708,35 @@ bool zel_TreeDialog::onTreeActivate()
     return true;
 }
 
-bool zel_TreeDialog::onDataSourceMarked(const void* fromView)
+// The marks of a data copy are repeated in the other view; a guard per kind
+// of mark keeps the repetition from coming back, and the GUI context keeps
+// the object it had marked.
+bool zel_TreeDialog::relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&))
 {
-    if (sourceMarkGuard)
+    if (guard)
         return true;
-    sourceMarkGuard = true;
+    guard = true;
     zel_PropertyObject* marked = giu_GuiContext::instance().transferSource();
     if (m_treeView != nullptr && fromView != m_treeView)
-        m_treeView->beginDataFrom();
+        mark(*m_treeView);
     giu_GuiContext::instance().setTransferSource(marked);
-    sourceMarkGuard = false;
+    guard = false;
     return true;
+}
+
+bool zel_TreeDialog::onDataSourceMarked(const void* fromView)
+{
+    return relayMark(sourceMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataFrom(); });
 }
 
 bool zel_TreeDialog::onDataTargetMarked(const void* fromView)
 {
-    if (targetMarkGuard)
-        return true;
-    targetMarkGuard = true;
-    zel_PropertyObject* marked = giu_GuiContext::instance().transferSource();
-    if (m_treeView != nullptr && fromView != m_treeView)
-        m_treeView->beginDataTo();
-    giu_GuiContext::instance().setTransferSource(marked);
-    targetMarkGuard = false;
-    return true;
+    return relayMark(targetMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataTo(); });
 }
 
 bool zel_TreeDialog::onDataMarksCleared(const void* fromView)
 {
-    if (clearMarksGuard)
-        return true;
-    clearMarksGuard = true;
-    if (m_treeView != nullptr && fromView != m_treeView)
-        m_treeView->endDataTransfer();
-    clearMarksGuard = false;
-    return true;
+    return relayMark(clearMarksGuard, fromView, [](zel_TreeView& view) { view.endDataTransfer(); });
 }
 
 // ===== update notices ============================================================================

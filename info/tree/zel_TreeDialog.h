@@ -41,6 +41,7 @@ class vc_LinkAction;
 class zel_PropertyValueBox;
 class zel_TableView;
 class zel_TreeView;
+class zel_XCadEvent;
 
 class zel_TreeDialog : public zel_InfoObject {
     V_CLASS(zel_TreeDialog)
@@ -188,7 +189,10 @@ private:
     void setDirection(bool sub);
     void placeView(VWindow* view, const VFrame& frame, int moveY, int growHeight);
     void afterSheet();
+    void showViewAlone(int sheet, bool tree);
     void updateDrawingButtons(zel_PropertyObject* selected);
+    void onDrawingCommand(void (*command)(zel_XCadEvent&, zel_PropertyObject&), bool needsObject);
+    bool relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&));
     VWindow* createInspector();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,

@@ -217,38 +217,35 @@ void zel_TreeDialog::onOpenAll()
 // modal dialogs off the screen and runs them again is not used here, since
 // running this dialog again inside its own modal run would stack it twice.
 
-void zel_TreeDialog::onZoom()
+// The host's command on the selected object (highlight: also without
+// one), then the focus back to the tree.
+void zel_TreeDialog::onDrawingCommand(void (*command)(zel_XCadEvent&, zel_PropertyObject&), bool needsObject)
 {
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     zel_PropertyObject* object = selectedObject();
-    if (host == nullptr || object == nullptr)
+    if (host == nullptr || (needsObject && object == nullptr))
         return;
-    host->zoomToObject(object);
+    if (object != nullptr)
+        command(*host, *object);
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
+}
+
+void zel_TreeDialog::onZoom()
+{
+    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObject(&object); }, true);
 }
 
 void zel_TreeDialog::onPan()
 {
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    zel_PropertyObject* object = selectedObject();
-    if (host == nullptr || object == nullptr)
-        return;
-    host->zoomToObjectScaled(object, 1.0);
-    if (m_treeView != nullptr && !isEmbedded())
-        m_treeView->setFocus();
+    onDrawingCommand(
+        [](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObjectScaled(&object, 1.0); }, true);
 }
 
 void zel_TreeDialog::onHighlight()
 {
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    zel_PropertyObject* object = selectedObject();
-    if (host == nullptr)
-        return;
-    if (object != nullptr)
-        host->highlightObject(object);
-    if (m_treeView != nullptr && !isEmbedded())
-        m_treeView->setFocus();
+    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.highlightObject(&object); },
+                     false);
 }
 
 void zel_TreeDialog::onViewInDrawing()

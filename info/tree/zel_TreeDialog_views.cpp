@@ -194,31 +194,25 @@ void zel_TreeDialog::selectSheet2()
     afterSheet();
 }
 
-void zel_TreeDialog::selectSheet1()
+// Sheets 1 and 0: one view in the whole frame, the other hidden and disabled.
+void zel_TreeDialog::showViewAlone(int sheet, bool tree)
 {
-    selectSheet(1);
+    selectSheet(sheet);
     if (isEmbedded())
         hideForEmbedding();
-    hideAndDisable(m_treeView);
-    if (m_listView != nullptr)
-        placeView(m_listView, VFrame{27, 77, 691, 386}, 0, 100);
-    m_listShown = true;
-    m_treeShown = false;
+    VWindow* shown = tree ? static_cast<VWindow*>(m_treeView) : static_cast<VWindow*>(m_listView);
+    VWindow* hidden = tree ? static_cast<VWindow*>(m_listView) : static_cast<VWindow*>(m_treeView);
+    hideAndDisable(hidden);
+    if (shown != nullptr)
+        placeView(shown, VFrame{27, 77, 691, 386}, 0, 100);
+    m_treeShown = tree;
+    m_listShown = !tree;
     afterSheet();
 }
 
-void zel_TreeDialog::selectSheet0()
-{
-    selectSheet(0);
-    if (isEmbedded())
-        hideForEmbedding();
-    if (m_treeView != nullptr)
-        placeView(m_treeView, VFrame{27, 77, 691, 386}, 0, 100);
-    hideAndDisable(m_listView);
-    m_treeShown = true;
-    m_listShown = false;
-    afterSheet();
-}
+void zel_TreeDialog::selectSheet1() { showViewAlone(1, false); }
+
+void zel_TreeDialog::selectSheet0() { showViewAlone(0, true); }
 
 std::pair<int, int> zel_TreeDialog::minimumSize() const
 {
