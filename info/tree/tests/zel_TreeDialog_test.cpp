@@ -320,6 +320,37 @@ TEST_F(TreeDialogTest, SheetsPlaceTheViewsAndFollowTheGrowth)
     EXPECT_EQ(dialog->listView()->frame().y, 77);
 }
 
+TEST_F(TreeDialogTest, EmbeddedDialogPacksTheToolButtonsAndHidesDisabledOnes)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->setEmbedded(true, 0);
+    VWindow* help = dialog->findControl(L"helpbutton");
+    const int helpEdge = help->frame().x + help->frame().width;
+    dialog->findControl(L"onlysub")->disable();
+    VWindow* treeSheet = dialog->findControl(L"sheetbutton1");
+    treeSheet->setText(L"F1 -  Tree");
+    const int sheetWidth = treeSheet->frame().width;
+    dialog->hideForEmbedding();
+    dialog->packToolButtons();
+    EXPECT_TRUE(help->isHidden());
+    EXPECT_TRUE(dialog->findControl(L"inspector")->isHidden());
+    EXPECT_TRUE(dialog->findControl(L"onlysub")->isHidden()) << "disabled: no greyed button takes room";
+    int edge = helpEdge;
+    for (const wchar_t* name : {L"searchword", L"treesortdown", L"objectmanagermulti", L"objectmanagersingle",
+                                L"edittreedef"}) {
+        const VFrame at = dialog->findControl(name)->frame();
+        EXPECT_EQ(at.x + at.width, edge) << vc_String(name).asChar();
+        edge = at.x;
+    }
+    const VFrame choice = dialog->definitionChoice()->frame();
+    EXPECT_EQ(choice.x + choice.width, edge - 5);
+    EXPECT_EQ(choice.x, dialog->findControl(L"infotext")->frame().x);
+    // The sheet buttons lose the key before their "-" and get narrower.
+    EXPECT_EQ(treeSheet->text(), L"Tree");
+    EXPECT_EQ(treeSheet->frame().width, sheetWidth - 60);
+}
+
 TEST_F(TreeDialogTest, KeysMoveTheFocusAndRefresh)
 {
     define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
