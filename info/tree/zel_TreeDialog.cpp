@@ -12,12 +12,14 @@
 #include "vc_Action.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_XObjectGraphic.h"
 
 #include <cwchar>
 #include <string>
@@ -668,15 +670,35 @@ void zel_TreeDialog::onTreeSelection()
     updateDrawingButtons(selected);
 }
 
-void zel_TreeDialog::updateDrawingButtons(zel_PropertyObject*)
+// The drawing buttons follow the selection: preview for an object with
+// graphics; zoom and pan without a current drawing, or when one of its
+// graphics lies in the current drawing.
+void zel_TreeDialog::updateDrawingButtons(zel_PropertyObject* selected)
 {
-    // Objects are shown in a drawing only through a CAD host; without one
-    // the drawing buttons stay off.
-    for (VWindow* control : {m_zoomObjectButton, m_panObjectButton})
-        if (control != nullptr)
+    auto setEnabled = [](VWindow* control, bool on) {
+        if (control == nullptr)
+            return;
+        if (on) {
+            control->show();
+            control->enable();
+        } else {
             control->disable();
-    if (m_viewInDrawingButton != nullptr && !isEmbedded())
-        m_viewInDrawingButton->disable();
+        }
+    };
+    vc_Collection<zel_XObjectGraphic> graphics;
+    if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(selected))
+        withGraphic->getObjectGraphics(graphics);
+    const bool hasGraphics = graphics.count() > 0;
+    if (!isEmbedded())
+        setEnabled(m_viewInDrawingButton, hasGraphics);
+    bool inDrawing = hasGraphics;
+    if (zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing(); hasGraphics && drawing != nullptr) {
+        inDrawing = false;
+        for (std::uint32_t i = 0; i < graphics.count() && !inDrawing; ++i)
+            inDrawing = graphics.at(i)->getDrawing() == drawing;
+    }
+    setEnabled(m_zoomObjectButton, inDrawing);
+    setEnabled(m_panObjectButton, inDrawing);
     if (isEmbedded())
         stackSideButtons();
 }

@@ -239,6 +239,9 @@ TEST_F(TreeDialogTest, ListAndTreeFollowEachOther)
     select(*dialog, {project, area1, unit1, pipe2});
     dialog->onTreeSelection();
     EXPECT_EQ(dialog->listView()->currentObject(), pipe2);
+    // Without graphics there is nothing to show in a drawing.
+    for (const wchar_t* name : {L"zoomobject", L"panobject", L"viewobjectindrawing"})
+        EXPECT_FALSE(dialog->findControl(name)->isEnabled()) << vc_String(name).asChar();
     // A row chosen in the list selects its object in the tree.
     dialog->listView()->setCurrentObject(valve);
     dialog->onListSelection();
