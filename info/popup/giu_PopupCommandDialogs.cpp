@@ -1,6 +1,9 @@
 // The layer's own forms of the popup commands' dialogs.
 #include "giu_PopupCommandDialogs.h"
 
+#include "zel_TableView.h"
+#include "zel_TreeDialog.h"
+
 #include "gi_CheckSt.h"
 #include "giu_GuiContext.h"
 #include "giu_UserCopy.h"
@@ -14,6 +17,8 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
+#include "zel_TableView.h"
+#include "zel_TreeDialog.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <memory>
@@ -109,11 +114,28 @@ bool giu_PopupCommandDialogs::chooseFileToSave(const std::wstring& prompt, const
            !path.empty();
 }
 
-// Stand-in: the object tree dialog of the layer is not built yet, so no end
-// object is chosen and the way search starts nothing.
-giu_PopupCommandDialogs::TreeChoice giu_PopupCommandDialogs::chooseInTree(const std::wstring&, zel_PropertyObject*)
+// The tree dialog in selection mode on the project, under the title; the
+// choice counts only when the user ended it with the end button.
+giu_PopupCommandDialogs::TreeChoice giu_PopupCommandDialogs::chooseInTree(const std::wstring& title,
+                                                                         zel_PropertyObject* project)
 {
-    return {};
+    TreeChoice choice;
+    if (project == nullptr)
+        return choice;
+    zel_TreeDialog dialog(giu_GuiContext::instance().dialogParent());
+    vc_String loadedTitle;
+    dialog.loadTreeDialogWithDefinition(project, vc_String(title.c_str()), zel_String(""), loadedTitle, true);
+    choice.accepted = dialog.endedWithEnd();
+    if (!choice.accepted)
+        return choice;
+    choice.treeSelection = dialog.selectedObject();
+    if (zel_TableView* list = dialog.listView()) {
+        vc_Collection<zel_PropertyObject> selected;
+        list->selectedObjectsInRowOrder(selected);
+        for (std::uint32_t i = 0; i < selected.count(); ++i)
+            choice.listSelection.push_back(selected.at(i));
+    }
+    return choice;
 }
 
 int giu_PopupCommandDialogs::runCheck(Objects& objects, bool revision)

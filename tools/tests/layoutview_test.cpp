@@ -123,6 +123,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igdefini.vrf", "InitDatabase", {"--hover", "modulefiles"}},
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlga.vrf", "Tabellenlabel", {"--hover", "right"}},
+        {"igendlga.vrf", "Treedialog", {"--hover", "onlysub"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgf.vrf", "CheckRevision", {}},

@@ -1,0 +1,650 @@
+// The tree dialog on the tree world, headless: the definitions and their
+// recent list, the default by root type, the list in both modes and along
+// both directions, the coupling of tree and list, the update notices, the
+// sheets, the keys and the button commands.
+
+#include "tree_test_world.h"
+
+#include "giu_GuiContext.h"
+#include "giu_PopupCommandDialogs.h"
+#include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_XCadEvent.h"
+#include "vc_Action.h"
+#include "win_system.h"
+#include "zel_PropertyValueBox.h"
+#include "zel_TableView.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel_TreeDialog_test {
+
+using treetest::TreeWorld;
+
+class TreeDialogTest : public TreeWorld {
+protected:
+    void SetUp() override
+    {
+        TreeWorld::SetUp();
+        layoutFolder = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+        giu_GuiContext::instance().clearTreeDefinitions();
+    }
+    void TearDown() override
+    {
+        giu_GuiContext::instance().clearTreeDefinitions();
+        zel_TreeDialog::mergeRunner() = nullptr;
+        zel_TreeDialog::definitionEditor() = nullptr;
+        layoutFolder.reset();
+        TreeWorld::TearDown();
+    }
+    void define(std::initializer_list<const wchar_t*> texts)
+    {
+        for (const wchar_t* text : texts)
+            giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(text, L";"));
+    }
+    // A dialog loaded and bound on the root, not run.
+    std::unique_ptr<zel_TreeDialog> open(zel_PropertyObject* root)
+    {
+        auto dialog = std::make_unique<zel_TreeDialog>();
+        EXPECT_TRUE(dialog->prepare(root));
+        return dialog;
+    }
+    static std::vector<std::string> names0(const zel_TreeDialog& dialog)
+    {
+        std::vector<std::string> out;
+        for (std::uint32_t i = 0; i < dialog.definitions().count(); ++i)
+            out.push_back(treetest::narrow(dialog.definitions().at(i)->word(0)));
+        return out;
+    }
+    static std::string sep() { return std::string(60, '-'); }
+    // Selects the last object of the path from the root, opening the levels.
+    static void select(zel_TreeDialog& dialog, std::initializer_list<zel_PropertyObject*> path)
+    {
+        vc_Collection<zel_PropertyObject> objects;
+        for (zel_PropertyObject* object : path)
+            objects.append(object);
+        dialog.treeView()->selectPath(objects);
+        ASSERT_EQ(dialog.selectedObject(), *(path.end() - 1));
+    }
+
+    std::unique_ptr<wintest::ScopedEnv> layoutFolder;
+};
+
+TEST_F(TreeDialogTest, DefinitionsAreSortedByNameAndTheDefaultFollowsTheRootTypeAsAWholeCode)
+{
+    define({L"ZETA;SUB;STRUCTURE;ZEL-AREA;;", L"ALPHA;SUB;STRUCTURE;VCS-DBGP,ZEL-PIPE;;",
+            L"BETA;SUB;STRUCTURE;ZEL-PIPE;;", L"GAMMA;SUB;STRUCTURE,COMPOSITE; ZEL-UNIT , Project;;"});
+    zel_TreeDialog dialog;
+    EXPECT_EQ(names0(dialog), (std::vector<std::string>{"ALPHA", "BETA", "GAMMA", "ZETA"}));
+    struct Case {
+        const char* type;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ZEL-PIPE", 0},   // the first in sorted order of the two that name it
+        {"ZEL-AREA", 3},
+        {"ZEL-UNIT", 2},   // blanks around a code do not count
+        {"Project", 2},
+        {"VCS-DB", -1},    // only the front of "VCS-DBGP": no match
+        {"ZEL-PIP", -1},   // only the front of "ZEL-PIPE"
+        {"ZEL-NONE", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dialog.defaultDefinitionFor(zel_String(c.type)), c.expected) << c.type;
+
+    auto onPipe = open(pipe1);
+    EXPECT_EQ(onPipe->currentDefinition(), 0);
+    EXPECT_EQ(onPipe->definitionChoice()->selection(), 0);
+    auto onUnit = open(unit1);
+    EXPECT_EQ(onUnit->currentDefinition(), 2);
+    auto onSwitch = open(networkSwitch);  // an unknown type gets the first definition
+    EXPECT_EQ(onSwitch->currentDefinition(), 0);
+}
+
+TEST_F(TreeDialogTest, RecentListKeepsEightEntriesAboveTheSeparator)
+{
+    for (int i = 0; i < 12; ++i) {
+        const std::wstring text = L"DEF" + std::to_wstring(10 + i) + L";SUB;STRUCTURE;;;";
+        giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(text.c_str(), L";"));
+    }
+    auto dialog = open(project);
+    zel_PropertyValueBox& choice = *dialog->definitionChoice();
+    ASSERT_EQ(dialog->currentDefinition(), 0);
+
+    // The first choice: one recent line and the separator on top; the
+    // chosen full-list line is now two lines lower.
+    dialog->onDefinitionChosen(3);
+    EXPECT_EQ(dialog->currentDefinition(), 5);
+    EXPECT_EQ(choice.selection(), 5);
+    EXPECT_EQ(names0(*dialog)[0], ">DEF13");
+    EXPECT_EQ(names0(*dialog)[1], sep());
+    EXPECT_EQ(choice.entries()[0], L">DEF13");
+    EXPECT_EQ(choice.entries().size(), dialog->definitions().count());
+
+    // Nine different definitions in a fresh dialog: eight recent lines,
+    // the oldest gone.
+    std::vector<std::string> names;
+    auto fresh = open(project);
+    for (int k = 0; k < 9; ++k) {
+        // the full list starts after the recent lines and the separator
+        const std::vector<std::string> now = names0(*fresh);
+        std::size_t full = 0;
+        while (full < now.size() && now[full] != sep())
+            ++full;
+        full = full < now.size() ? full + 1 : 0;
+        fresh->onDefinitionChosen(static_cast<int>(full) + k);
+    }
+    names = names0(*fresh);
+    ASSERT_EQ(names[8], sep());
+    EXPECT_EQ(names[0], ">DEF18");
+    EXPECT_EQ(names[7], ">DEF11");  // ">DEF10", the oldest, dropped out
+    EXPECT_EQ(fresh->definitions().count(), 12u + 9u);
+    EXPECT_EQ(fresh->definitionChoice()->entries().size(), 21u);
+
+    // Choosing one that is recent again: its line moves to the top, no
+    // duplicate; choosing the recent line itself selects line 0.
+    const int defFifteenInFull = 9 + 5;
+    ASSERT_EQ(names[static_cast<std::size_t>(defFifteenInFull)], "DEF15");
+    fresh->onDefinitionChosen(defFifteenInFull);
+    names = names0(*fresh);
+    EXPECT_EQ(names[0], ">DEF15");
+    EXPECT_EQ(std::count(names.begin(), names.end(), ">DEF15"), 1);
+    EXPECT_EQ(names[8], sep());
+    EXPECT_EQ(fresh->currentDefinition(), defFifteenInFull);
+    fresh->onDefinitionChosen(6);  // the recent line ">DEF12"
+    names = names0(*fresh);
+    EXPECT_EQ(names[0], ">DEF12");
+    EXPECT_EQ(std::count(names.begin(), names.end(), ">DEF12"), 1);
+    EXPECT_EQ(fresh->currentDefinition(), 0);
+    EXPECT_EQ(fresh->definitionChoice()->selection(), 0);
+
+    // The separator line is no choice.
+    fresh->onDefinitionChosen(8);
+    EXPECT_EQ(fresh->currentDefinition(), 0);
+    EXPECT_EQ(fresh->definitionChoice()->selection(), 0);
+}
+
+TEST_F(TreeDialogTest, ListShowsTheWholeTreeOrWhatLiesAlongTheLinkKindsOfTheSelection)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    zel_TreeView* tree = dialog->treeView();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(dialog->listView(), nullptr);
+    tree->expandAllItems();
+
+    // Only-sub on (the start): the list follows the tree's selection.
+    select(*dialog, {project, area1, unit1});
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Pump 1", "Pipe 1", "Pipe 2", "Pipe 3"}));
+    select(*dialog, {project, area1, unit1, pump});
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Motor 1", "Coupling 1"}));
+    select(*dialog, {project, area1, unit1, pipe1});
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Pipe 1"}));  // a leaf lists itself
+
+    // Only-sub off: the whole tree's objects, without the hidden types.
+    dialog->onOnlySub();
+    EXPECT_FALSE(dialog->onlySub());
+    const std::vector<std::string> whole = names(dialog->objects());
+    for (const char* name : {"Area 1", "Unit 2", "Motor 1", "Valve 2", "Instrument 2"})
+        EXPECT_NE(std::find(whole.begin(), whole.end(), name), whole.end()) << name;
+    for (const char* hidden : {"Modification 1", "Record 1"})
+        EXPECT_EQ(std::find(whole.begin(), whole.end(), hidden), whole.end()) << hidden;
+}
+
+TEST_F(TreeDialogTest, OnlySubWalksTheLinkKindsInTheirOrderForBothDirections)
+{
+    // A pump of the unit that is also a composite part of the motor: the
+    // sub objects along STRUCTURE come before those along COMPOSITE, and
+    // upwards COMPOSITE owners come before STRUCTURE owners.
+    hold(unit1, coupling, ow_LinkKind::STRUCTURE);
+    define({L"DOWN;SUB;COMPOSITE,STRUCTURE;;;", L"UP;MAJOR;STRUCTURE,COMPOSITE;;;"});
+    auto dialog = open(coupling);
+    dialog->selectSheet2();
+    ASSERT_EQ(dialog->currentDefinition(), 0);
+    dialog->treeView()->selectObject(coupling);
+    dialog->onDefinitionChosen(1);  // UP, now line 3 below ">UP" and the separator
+    dialog->treeView()->selectObject(coupling);
+    dialog->onTreeSelection();
+    EXPECT_FALSE(dialog->subTree());
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Pump 1", "Unit 1"}));
+
+    auto down = open(unit1);
+    down->selectSheet2();
+    down->treeView()->selectObject(pump);
+    hold(pump, pipe1, ow_LinkKind::STRUCTURE);
+    down->onTreeSelection();
+    EXPECT_EQ(names(down->objects()), (std::vector<std::string>{"Pipe 1", "Motor 1", "Coupling 1"}));
+}
+
+TEST_F(TreeDialogTest, ListAndTreeFollowEachOther)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->onOnlySub();  // the whole tree in the list
+    select(*dialog, {project, area1, unit2, valve});  // the tree selects shown items only
+    select(*dialog, {project, area1, unit1, pipe2});
+    dialog->onTreeSelection();
+    EXPECT_EQ(dialog->listView()->currentObject(), pipe2);
+    // Without graphics there is nothing to show in a drawing.
+    for (const wchar_t* name : {L"zoomobject", L"panobject", L"viewobjectindrawing"})
+        EXPECT_FALSE(dialog->findControl(name)->isEnabled()) << vc_String(name).asChar();
+    // A row chosen in the list selects its object in the tree.
+    dialog->listView()->setCurrentObject(valve);
+    dialog->onListSelection();
+    EXPECT_EQ(dialog->selectedObject(), valve);
+}
+
+TEST_F(TreeDialogTest, UpdateNoticesCloseOnRootDeletionRefillAndRedraw)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    const vc_Collection<vc_LinkAction> links;
+    const vc_Collection<vc_Action> actions;
+    vc_Collection<vc_ChangeAction> changes;
+    {
+        auto dialog = open(unit1);
+        dialog->selectSheet2();
+        dialog->show();
+        dialog->treeView()->selectObject(unit1);
+        dialog->onTreeSelection();
+        ASSERT_EQ(dialog->objects().count(), 4u);
+        // A listed object deleted: the list is filled again.
+        vc_Collection<vc_DeleteAction> deletes;
+        vc_DeleteAction gone(pipe3);
+        deletes.append(&gone);
+        unit1->removeSubObject(pipe3, ow_LinkKind::STRUCTURE);
+        EXPECT_TRUE(dialog->onUpdate(links, changes, actions, deletes));
+        EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Pump 1", "Pipe 1", "Pipe 2"}));
+        EXPECT_FALSE(dialog->isHidden());
+        // The root deleted: a free-standing dialog ends.
+        vc_DeleteAction rootGone(unit1);
+        vc_Collection<vc_DeleteAction> rootDeletes;
+        rootDeletes.append(&rootGone);
+        EXPECT_TRUE(dialog->onUpdate(links, changes, actions, rootDeletes));
+        EXPECT_TRUE(dialog->isHidden());
+    }
+    {
+        auto embedded = open(unit1);
+        embedded->setEmbedded(true, 0);
+        embedded->show();
+        vc_DeleteAction rootGone(unit1);
+        vc_Collection<vc_DeleteAction> rootDeletes;
+        rootDeletes.append(&rootGone);
+        EXPECT_TRUE(embedded->onUpdate(links, changes, actions, rootDeletes));
+        EXPECT_FALSE(embedded->isHidden());
+        EXPECT_EQ(embedded->rootObject(), unit1);
+    }
+}
+
+TEST_F(TreeDialogTest, SheetsPlaceTheViewsAndFollowTheGrowth)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    EXPECT_TRUE(dialog->treeShown());
+    EXPECT_TRUE(dialog->listShown());
+    EXPECT_EQ(dialog->treeView()->frame().y, 77);
+    EXPECT_EQ(dialog->treeView()->frame().height, 186);
+    EXPECT_EQ(dialog->listView()->frame().y, 277);
+    dialog->applyResizeRules(0, 100);
+    EXPECT_EQ(dialog->listView()->frame().y, 327);
+    EXPECT_EQ(dialog->listView()->frame().height, 236);
+    EXPECT_EQ(dialog->treeView()->frame().height, 236);
+
+    dialog->selectSheet0();
+    EXPECT_TRUE(dialog->treeShown());
+    EXPECT_FALSE(dialog->listShown());
+    EXPECT_TRUE(dialog->listView()->isHidden());
+    EXPECT_FALSE(dialog->listView()->isEnabled());
+    EXPECT_EQ(dialog->treeView()->frame().y, 77);
+    EXPECT_GE(dialog->treeView()->frame().height, 386);
+
+    // A definition chosen while the list is hidden leaves it stale until
+    // a sheet shows it.
+    dialog->onOnlySub();
+    dialog->onSubView();
+    EXPECT_TRUE(dialog->listStale());
+    dialog->selectSheet1();
+    EXPECT_FALSE(dialog->listStale());
+    EXPECT_TRUE(dialog->treeView()->isHidden());
+    EXPECT_EQ(dialog->listView()->frame().y, 77);
+}
+
+TEST_F(TreeDialogTest, EmbeddedDialogPacksTheToolButtonsAndHidesDisabledOnes)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->setEmbedded(true, 0);
+    VWindow* help = dialog->findControl(L"helpbutton");
+    const int helpEdge = help->frame().x + help->frame().width;
+    dialog->findControl(L"onlysub")->disable();
+    VWindow* treeSheet = dialog->findControl(L"sheetbutton1");
+    treeSheet->setText(L"F1 -  Tree");
+    const int sheetWidth = treeSheet->frame().width;
+    dialog->hideForEmbedding();
+    dialog->packToolButtons();
+    EXPECT_TRUE(help->isHidden());
+    EXPECT_TRUE(dialog->findControl(L"inspector")->isHidden());
+    EXPECT_TRUE(dialog->findControl(L"onlysub")->isHidden()) << "disabled: no greyed button takes room";
+    int edge = helpEdge;
+    for (const wchar_t* name : {L"searchword", L"treesortdown", L"objectmanagermulti", L"objectmanagersingle",
+                                L"edittreedef"}) {
+        const VFrame at = dialog->findControl(name)->frame();
+        EXPECT_EQ(at.x + at.width, edge) << vc_String(name).asChar();
+        edge = at.x;
+    }
+    const VFrame choice = dialog->definitionChoice()->frame();
+    EXPECT_EQ(choice.x + choice.width, edge - 5);
+    EXPECT_EQ(choice.x, dialog->findControl(L"infotext")->frame().x);
+    // The sheet buttons lose the key before their "-" and get narrower.
+    EXPECT_EQ(treeSheet->text(), L"Tree");
+    EXPECT_EQ(treeSheet->frame().width, sheetWidth - 60);
+}
+
+TEST_F(TreeDialogTest, KeysMoveTheFocusAndRefresh)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->show();
+    dialog->treeView()->setFocus();
+    EXPECT_EQ(dialog->keyPress(9), 1);
+    EXPECT_TRUE(dialog->listView()->hasFocus());
+    EXPECT_EQ(dialog->keyPress(0x4009), 1);  // from the list back to the tree
+    EXPECT_TRUE(dialog->treeView()->hasFocus());
+    dialog->selectSheet0();  // the list hidden: Tab stays on the tree
+    dialog->treeView()->setFocus();
+    dialog->keyPress(9);
+    EXPECT_TRUE(dialog->treeView()->hasFocus());
+
+    dialog->selectSheet2();
+    select(*dialog, {project, area1, unit2});
+    const std::vector<std::string> before = treetest::treeLines(*dialog->treeView()->treeControl());
+    EXPECT_EQ(dialog->keyPress(0x2053), 1);  // Ctrl+S, Ctrl+N: nothing
+    EXPECT_EQ(dialog->keyPress(0x204E), 1);
+    EXPECT_TRUE(dialog->isEmbedded() || !dialog->isHidden());
+    EXPECT_EQ(treetest::treeLines(*dialog->treeView()->treeControl()), before);
+    // F5 reloads the tree; the list follows whatever the tree selects now.
+    EXPECT_EQ(dialog->keyPress(0x74), 1);
+    const std::vector<std::string> afterRefresh = names(dialog->objects());
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), afterRefresh);
+}
+
+TEST_F(TreeDialogTest, ViewButtonsTurnTheTreeWhileTheListKeepsTheStoredDirection)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(pump);
+    dialog->selectSheet2();
+    dialog->treeView()->selectObject(pump);
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Motor 1", "Coupling 1"}));
+    dialog->onMajorView();
+    EXPECT_FALSE(dialog->subTree());
+    EXPECT_TRUE(dialog->treeView()->majorTree());
+    EXPECT_EQ(treetest::narrow(dialog->definitions().at(0)->word(1)), "SUB");
+    dialog->treeView()->selectObject(pump);
+    dialog->onTreeSelection();
+    EXPECT_EQ(names(dialog->objects()), (std::vector<std::string>{"Motor 1", "Coupling 1"}));
+    dialog->onSubView();
+    EXPECT_TRUE(dialog->subTree());
+    EXPECT_FALSE(dialog->treeView()->majorTree());
+}
+
+TEST_F(TreeDialogTest, SelectionModeEndsThroughEndOrQuit)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    for (bool end : {true, false}) {
+        zel_TreeDialog dialog;
+        VWindow* endButton = nullptr;
+        core.script().then([&] {
+            EXPECT_TRUE(dialog.okButton()->isHidden());
+            EXPECT_TRUE(dialog.cancelButton()->isHidden());
+            endButton = dialog.findControl(end ? L"endbutton" : L"quitbutton");
+            ASSERT_NE(endButton, nullptr);
+            EXPECT_FALSE(endButton->isHidden());
+            core.click(endButton->handle());
+        });
+        dialog.loadSelectionDialog(project);
+        EXPECT_EQ(dialog.endedWithEnd(), end);
+        EXPECT_EQ(dialog.wasAccepted() != 0, end);
+    }
+}
+
+TEST_F(TreeDialogTest, LoadWithDefinitionMakesItCurrentEverywhere)
+{
+    define({L"AAA;SUB;STRUCTURE;Project;;", L"BBB;SUB;COMPOSITE;;;"});
+    zel_TreeDialog dialog;
+    vc_String loaded;
+    core.script().then([&] { core.click(dialog.okButton()->handle()); });
+    dialog.loadTreeDialogWithDefinition(project, L"My tree", zel_String("BBB"), loaded, false);
+    EXPECT_EQ(dialog.currentDefinition(), 1);
+    EXPECT_EQ(dialog.definitionChoice()->selection(), 1);
+    EXPECT_EQ(treetest::narrow(dialog.treeView()->treeName()), "BBB");
+    EXPECT_EQ(dialog.text(), L"My tree");
+    EXPECT_FALSE(loaded.wstr().empty());
+    EXPECT_NE(loaded.wstr(), L"My tree");
+
+    zel_TreeDialog unknown;
+    core.script().then([&] { core.click(unknown.okButton()->handle()); });
+    unknown.loadTreeDialogWithDefinition(project, L"", zel_String("NONE"), loaded, false);
+    EXPECT_EQ(unknown.currentDefinition(), 0);
+}
+
+TEST_F(TreeDialogTest, TreeButtonOpensANestedDialogOnTheSelection)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->treeView()->selectObject(area2);
+    zel_PropertyObject* nestedRoot = nullptr;
+    core.script().then([&] {
+        auto* nested = dynamic_cast<zel_TreeDialog*>(VNotifier::instance().modalTop());
+        ASSERT_NE(nested, nullptr);
+        nestedRoot = nested->rootObject();
+        core.click(nested->cancelButton()->handle());
+    });
+    dialog->onTreeButton();
+    EXPECT_EQ(nestedRoot, area2);
+    EXPECT_EQ(dialog->rootObject(), project);
+    EXPECT_EQ(dialog->selectedObject(), area2);
+}
+
+TEST_F(TreeDialogTest, EmbeddedTreeButtonReRootsByTheHeldKeys)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->setEmbedded(true, 0);
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    struct Case {
+        bool shift;
+        bool ctrl;
+        zel_PropertyObject* expected;
+    };
+    const Case cases[] = {
+        {false, false, area1},
+        {true, false, area1},  // no current drawing: Shift falls through
+        {false, true, project},
+        {true, true, project},
+    };
+    for (const Case& c : cases) {
+        dialog->treeView()->setRootObject(project);
+        dialog->treeView()->selectObject(area1);
+        core.setKeyDown(0x10, c.shift);
+        core.setKeyDown(0x11, c.ctrl);
+        dialog->onTreeButton();
+        EXPECT_EQ(dialog->rootObject(), c.expected) << c.shift << c.ctrl;
+        EXPECT_EQ(dialog->treeView()->rootObject(), c.expected);
+        EXPECT_FALSE(dialog->followDrawing());
+    }
+    core.setKeyDown(0x10, false);
+    core.setKeyDown(0x11, false);
+}
+
+TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeObjectsType)
+{
+    struct Case {
+        zel_PropertyObject* kept;
+        zel_PropertyObject* picked;
+        zel_PropertyObject* expected;
+    };
+    const Case cases[] = {
+        {pump, motor, pump},     // the part's composite owner has the type
+        {pipe1, pipe2, pipe2},   // same type: the picked one
+        {unit1, pump, unit1},    // along structure too
+        {area2, coupling, coupling},  // no major of that type: the picked one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zel_TreeDialog::mergeCandidate(c.kept, c.picked), c.expected)
+            << treetest::narrow(c.picked->name());
+}
+
+// A CAD host whose drawing selection the test sets.
+class PickingHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+    int selectObject(const zel_UcString&) override { return picking ? 1 : 0; }
+    void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override
+    {
+        for (zel_PropertyObject* object : picked)
+            objects.append(object);
+    }
+    bool picking = true;
+    std::vector<zel_PropertyObject*> picked;
+};
+
+// A main view that answers the yes-no questions from a queue (no when empty)
+// and writes down the texts asked.
+class AnsweringView : public zel_InfoManager {
+public:
+    AnsweringView() : zel_InfoManager(false) {}
+    bool askYesNo(bool, const wchar_t*, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        asked.push_back(format);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<bool> answers;
+    std::vector<std::wstring> asked;
+};
+
+TEST_F(TreeDialogTest, MergeAsksTheMainViewAndMergesTheChosenObject)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+    zel_WorldObject* motor2 = part(pump2, "ZEL-MOTR", L"Motor 2");
+    const std::wstring same = zel_LangInterface::langStr(vc_String(L"YESNO_MERGEOBJ")).wstr();
+    const std::wstring types = zel_LangInterface::langStr(vc_String(L"YESNO_MERGE_DIFFERENTTYPES")).wstr();
+    struct Case {
+        const char* what;
+        std::vector<zel_PropertyObject*> picked;
+        std::deque<bool> answers;
+        zel_PropertyObject* merged;  // null: nothing merged
+        std::vector<std::wstring> asked;
+    };
+    const Case cases[] = {
+        {"a part of another pump merges that pump", {motor2}, {true}, pump2, {same}},
+        {"the same type merges the picked one", {pump2}, {true}, pump2, {same}},
+        {"no to the merge", {pump2}, {false}, nullptr, {same}},
+        {"other types with two yes", {pipe1}, {true, true}, pipe1, {same, types}},
+        {"other types refused", {pipe1}, {true, false}, nullptr, {same, types}},
+        {"two picked objects", {pipe1, pump2}, {true, true}, nullptr, {}},
+        {"nothing picked", {}, {true}, nullptr, {}},
+    };
+    PickingHost host;
+    AnsweringView view;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    giu_GuiContext::instance().setMainView(&view);
+    for (const Case& c : cases) {
+        auto dialog = open(project);
+        select(*dialog, {project, area1, unit1, pump});
+        host.picked = c.picked;
+        view.answers = c.answers;
+        view.asked.clear();
+        std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> merges;
+        zel_TreeDialog::mergeRunner() = [&merges](zel_PropertyObject* kept, zel_PropertyObject* merged) {
+            merges.emplace_back(kept, merged);
+        };
+        dialog->onMerge();
+        if (c.merged == nullptr) {
+            EXPECT_TRUE(merges.empty()) << c.what;
+        } else {
+            ASSERT_EQ(merges.size(), 1u) << c.what;
+            EXPECT_EQ(merges[0].first, pump) << c.what;
+            EXPECT_EQ(merges[0].second, c.merged) << c.what;
+        }
+        EXPECT_EQ(view.asked, c.asked) << c.what;
+    }
+    giu_GuiContext::instance().setMainView(nullptr);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
+{
+    define({L"KEEP;SUB;STRUCTURE;;;", L"LOSE;SUB;STRUCTURE;ZEL-AREA;;", L"AREAS;SUB;COMPOSITE;ZEL-AREA;;"});
+    auto first = open(area1);
+    auto second = open(area1);
+    ASSERT_EQ(treetest::narrow(first->currentDefinitionText()->word(0)), "AREAS");
+    first->onDefinitionChosen(1);  // KEEP (sorted: AREAS, KEEP, LOSE)
+    ASSERT_EQ(treetest::narrow(first->currentDefinitionText()->word(0)), "KEEP");
+    second->onDefinitionChosen(2);  // LOSE
+    ASSERT_EQ(treetest::narrow(second->currentDefinitionText()->word(0)), "LOSE");
+
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_TreeDialog::definitionEditor() = [](zel_UcString&) { FAIL() << "no session: no editor"; };
+    first->onEditDefinitions();
+
+    zel_ObjectManager* manager = reinterpret_cast<zel_ObjectManager*>(this);
+    ow_GlobalContext::instance().setObjectManager(manager);
+    std::wstring handedName;
+    zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) {
+        handedName = name.asWChar();
+        giu_GuiContext::instance().clearTreeDefinitions();
+        define({L"KEEP;SUB;STRUCTURE;;;", L"AREAS;SUB;COMPOSITE;ZEL-AREA;;"});
+    };
+    first->onEditDefinitions();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    EXPECT_EQ(handedName, L"KEEP");
+    EXPECT_EQ(first->definitions().count(), 2u);  // the recent list is gone
+    EXPECT_EQ(treetest::narrow(first->currentDefinitionText()->word(0)), "KEEP");
+    EXPECT_EQ(treetest::narrow(first->treeView()->treeName()), "KEEP");
+    EXPECT_EQ(treetest::narrow(second->currentDefinitionText()->word(0)), "AREAS");  // the default by type
+    EXPECT_EQ(second->definitionChoice()->entries().size(), 2u);
+}
+
+TEST_F(TreeDialogTest, PopupTreeChoiceIsTheSelectionDialogEndedWithEnd)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    giu_PopupCommandDialogs dialogs;
+    for (bool end : {true, false}) {
+        std::wstring caption;
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<zel_TreeDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->text();
+            select(*dialog, {project, area2});
+            core.click(dialog->findControl(end ? L"endbutton" : L"quitbutton")->handle());
+        });
+        const giu_PopupCommandDialogs::TreeChoice choice = dialogs.chooseInTree(L"Choose the end", project);
+        EXPECT_EQ(caption, L"Choose the end");
+        EXPECT_EQ(choice.accepted, end);
+        EXPECT_EQ(choice.treeSelection, end ? area2 : nullptr);
+    }
+}
+
+}  // namespace zel_TreeDialog_test
