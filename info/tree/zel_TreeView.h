@@ -524,6 +524,12 @@ public:
     // The wildcard comparison ("*", "?") of two narrow texts.
     static bool wildcardMatch(zel_String text, zel_String pattern, bool caseSensitive);
 
+    // The dropped files and folders below the target (a project or a
+    // document group): each folder a document group, each file a document
+    // in the target's folder on disk; entries of folders not dropped are
+    // skipped.
+    void insertDroppedFiles(zel_PropertyObject* target, int count, class zel_FileDropSource* source);
+
 private:
     bool spaceMenuOffersInserting() const;
     bool spaceMenuOffersBackSearch() const;
