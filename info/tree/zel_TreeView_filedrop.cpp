@@ -58,9 +58,14 @@ std::wstring lastPart(const std::wstring& path)
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
+// The look-up hands out a copy of the value, released here.
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    return object->getProperty(zel_UcString(name)) != nullptr;
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (value == nullptr)
+        return false;
+    object->deleteProperty(value);
+    return true;
 }
 
 }  // namespace zel_TreeView_filedrop_cpp
