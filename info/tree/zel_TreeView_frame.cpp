@@ -15,6 +15,7 @@
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
@@ -30,19 +31,15 @@ constexpr const char* kUnit = "ITREVIEW";
 
 std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
 
+// The non-empty parts of a "|"-separated list of paths.
 std::vector<std::wstring> splitPaths(const vc_String& joined)
 {
     std::vector<std::wstring> paths;
-    const std::wstring all = joined.wstr();
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        const std::size_t bar = all.find(L'|', start);
-        const std::wstring part = all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
-        if (!part.empty())
-            paths.push_back(part);
-        if (bar == std::wstring::npos)
-            break;
-        start = bar + 1;
+    const zel_UcTokenString words(joined.wstr().c_str(), L"|");
+    for (int i = 0; i < words.wordNumber(); ++i) {
+        const std::wstring word = words.word(i).asWChar();
+        if (!word.empty())
+            paths.push_back(word);
     }
     return paths;
 }

@@ -101,6 +101,17 @@ protected:
         return view->treeControl()->rightButtonDown(200, 590);
     }
 
+    // A view of a tree dialog while a CAD host is attached, with the
+    // per-user back-search value.
+    zel_TreeView* inTreeDialogWithHost(const wchar_t* backSearchValue)
+    {
+        ow_UtilityContext::instance().setCadApplication(&cad);
+        setBackSearch(backSearchValue);
+        zel_TreeView* view = buildView();
+        view->setInTreeDialog(true);
+        return view;
+    }
+
     CadHost cad;
     vc_String savedBackSearch;
 };
@@ -126,37 +137,14 @@ TEST_F(SpaceMenuTest, MenusPerWindowRootModeAndBackSearchSetting)
              view->uponPopupMenu([](zel_TreeView*) {});
              return view;
          }},
-        {"a tree dialog with a CAD host, back search on",
-         [&] {
-             ow_UtilityContext::instance().setCadApplication(&cad);
-             setBackSearch(L"ON");
-             zel_TreeView* view = buildView();
-             view->setInTreeDialog(true);
-             return view;
-         }},
-        {"a tree dialog with a CAD host, back search unset",
-         [&] {
-             ow_UtilityContext::instance().setCadApplication(&cad);
-             setBackSearch(L"");
-             zel_TreeView* view = buildView();
-             view->setInTreeDialog(true);
-             return view;
-         }},
+        {"a tree dialog with a CAD host, back search on", [&] { return inTreeDialogWithHost(L"ON"); }},
+        {"a tree dialog with a CAD host, back search unset", [&] { return inTreeDialogWithHost(L""); }},
         {"a tree dialog with a CAD host, back search switched off in the configuration",
-         [&] {
-             ow_UtilityContext::instance().setCadApplication(&cad);
-             setBackSearch(L"ON");
-             zel_TreeView* view = buildView();
-             view->setInTreeDialog(true);
-             return view;
-         }},
+         [&] { return inTreeDialogWithHost(L"ON"); }},
         {"a tree dialog with a CAD host of kind 1",
          [&] {
-             ow_UtilityContext::instance().setCadApplication(&cad);
              cad.setHostKind(1);
-             zel_TreeView* view = buildView();
-             view->setInTreeDialog(true);
-             return view;
+             return inTreeDialogWithHost(L"ON");
          }},
         {"a tree view outside a tree dialog with a CAD host",
          [&] {
