@@ -63,11 +63,11 @@ protected:
             ow_GlobalContext::instance().objectManager()->addDefinitionObject(static_cast<zel_WorldObject*>(definition));
         }
         drop = fs::path(dir.file("drop"));
-        fs::create_directories(drop / "Specs");
+        fs::create_directories(drop / "Sheets");
         fs::create_directories(fs::path(dir.file("elsewhere")));
         write(drop / "readme.txt");
-        write(drop / "Specs" / "a.pdf");
-        write(drop / "Specs" / "b.txt");
+        write(drop / "Sheets" / "a.pdf");
+        write(drop / "Sheets" / "b.txt");
         write(fs::path(dir.file("elsewhere")) / "x.txt");
     }
     static void write(const fs::path& path) { std::ofstream(path) << path.filename().string(); }
@@ -91,8 +91,8 @@ protected:
 TEST_F(FileDropTest, AFolderWithFilesGivesAGroupAndItsDocumentsInTheGroupsFolder)
 {
     DropSource source;
-    source.entries = {(drop / "readme.txt").wstring(), (drop / "Specs").wstring(),
-                      (drop / "Specs" / "a.pdf").wstring(), (drop / "Specs" / "b.txt").wstring(),
+    source.entries = {(drop / "readme.txt").wstring(), (drop / "Sheets").wstring(),
+                      (drop / "Sheets" / "a.pdf").wstring(), (drop / "Sheets" / "b.txt").wstring(),
                       (fs::path(dir.file("elsewhere")) / "x.txt").wstring()};
     const std::size_t groupsBefore = below(project, "VCS-DGRP").size();
     const std::size_t documentsBefore = below(project, "ZEL-RDOC").size();
@@ -101,7 +101,7 @@ TEST_F(FileDropTest, AFolderWithFilesGivesAGroupAndItsDocumentsInTheGroupsFolder
 
     ASSERT_EQ(below(project, "VCS-DGRP").size(), groupsBefore + 1);
     zel_PropertyObject* group = below(project, "VCS-DGRP").back();
-    EXPECT_EQ(value(group, L"FOLDER"), L"Specs");
+    EXPECT_EQ(value(group, L"FOLDER"), L"Sheets");
     const std::vector<zel_PropertyObject*> inGroup = below(group, "ZEL-RDOC");
     ASSERT_EQ(inGroup.size(), 2u);
     EXPECT_EQ(value(inGroup[0], L"DESCRIPTION_1"), L"a.pdf");
@@ -111,7 +111,7 @@ TEST_F(FileDropTest, AFolderWithFilesGivesAGroupAndItsDocumentsInTheGroupsFolder
 
     ASSERT_EQ(source.copies.size(), 3u) << "the file of an unrelated folder is skipped";
     const fs::path groupFolder = win::ToOsPath(static_cast<ow_DocuGroup*>(group)->getFilePath().asWChar());
-    EXPECT_EQ(groupFolder.filename().empty() ? groupFolder.parent_path().filename() : groupFolder.filename(), "Specs");
+    EXPECT_EQ(groupFolder.filename().empty() ? groupFolder.parent_path().filename() : groupFolder.filename(), "Sheets");
     EXPECT_EQ(fs::path(source.copies[1]).parent_path(), fs::path(groupFolder.wstring() + L"/").parent_path())
         << "the group's files in its own folder";
     for (const std::wstring& copy : source.copies)
