@@ -529,6 +529,10 @@ public:
     // in the target's folder on disk; entries of folders not dropped are
     // skipped.
     void insertDroppedFiles(zel_PropertyObject* target, int count, class zel_FileDropSource* source);
+    // The entries a window received at the point of the tree control (its
+    // object, else the root, is the target); each file is copied, never
+    // through a link.
+    void dropFilesAt(int x, int y, const std::vector<std::wstring>& entries);
 
 private:
     bool spaceMenuOffersInserting() const;

@@ -14,10 +14,14 @@
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "giu_GuiContext.h"
+#include "win_path.h"
+#include "zel_TreeControl.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace zel_TreeView_filedrop_cpp {
 
@@ -67,6 +71,29 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     object->deleteProperty(value);
     return true;
 }
+
+// Entries of the file system: a regular file is copied to its destination,
+// which must not be a link; links and anything else are refused.
+class PathSource : public zel_FileDropSource {
+public:
+    explicit PathSource(const std::vector<std::wstring>& entries) : m_entries(entries) {}
+    std::wstring filePath(int index) override { return m_entries.at(static_cast<std::size_t>(index)); }
+    bool copyFile(int index, const std::wstring& destination) override
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path from(m_entries.at(static_cast<std::size_t>(index)));
+        const fs::path to(win::ToOsPath(destination));
+        if (fs::is_symlink(from, error) || !fs::is_regular_file(from, error) || fs::is_symlink(to, error))
+            return false;
+        if (fs::exists(to, error) && !fs::is_regular_file(to, error))
+            return false;
+        return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+    }
+
+private:
+    const std::vector<std::wstring>& m_entries;
+};
 
 }  // namespace zel_TreeView_filedrop_cpp
 
@@ -138,4 +165,17 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         updates->holdUpdates(false);
     }
     gui.endBusy();
+}
+
+void zel_TreeView::dropFilesAt(int x, int y, const std::vector<std::wstring>& entries)
+{
+    zel_PropertyObject* target = nullptr;
+    if (m_treeControl != nullptr) {
+        std::uint32_t flags = 0;
+        target = m_treeControl->objectAt(x, y, flags);
+    }
+    if (target == nullptr)
+        target = m_rootObject;
+    ztd::PathSource source(entries);
+    insertDroppedFiles(target, static_cast<int>(entries.size()), &source);
 }

@@ -136,4 +136,21 @@ TEST_F(FileDropTest, ARefusedCopyOrAMissingTargetSkipsTheEntry)
     EXPECT_TRUE(below(pump, "ZEL-RDOC").empty());
 }
 
+// The drop a window received: the root takes what lands on empty space;
+// files are copied from the file system, and a link is never copied.
+TEST_F(FileDropTest, DroppedPathsAreCopiedButLinksAreNot)
+{
+    fs::create_symlink(drop / "readme.txt", drop / "link.txt");
+    const std::size_t before = below(project, "ZEL-RDOC").size();
+    zel_TreeView* view = buildView();
+    view->dropFilesAt(200, 590, {(drop / "link.txt").wstring(), (drop / "readme.txt").wstring()});
+    const std::vector<zel_PropertyObject*> documents = below(project, "ZEL-RDOC");
+    ASSERT_EQ(documents.size(), before + 1) << "the link gives no document";
+    const std::wstring file = value(documents.back(), L"P_filename");
+    EXPECT_EQ(value(documents.back(), L"DESCRIPTION_1"), L"readme.txt");
+    ASSERT_FALSE(file.empty());
+    const fs::path copy = win::ToOsPath(file);
+    EXPECT_TRUE(fs::is_regular_file(copy) && !fs::is_symlink(copy)) << copy.string();
+}
+
 }  // namespace zel_TreeView_filedrop_test_cpp
