@@ -484,16 +484,64 @@ public:
     // The tree label of the selected object's type, edited in the column
     // label editor (zel_TreeView_label.cpp).
     void editTreeLabel();
-    // The tree commands the menus bind, until the commands are built
-    // (zel_TreeView_menus_standins.cpp).
-    void showBackgroundMenu(int x, int y);
-    void refreshFromDatabase(zel_PropertyObject* object);
 
 private:
     std::function<void(zel_TreeView*)> m_popupHook;
 
 public:
     // --- command frame, empty-space menu, items, refresh and file drops (zel_TreeView_frame.cpp and neighbours) ---
+    // The menu of the empty space at the view point (the right button
+    // where no item lies); replaces the view's earlier menu.
+    void showBackgroundMenu(int x, int y);
+    // The empty-space entries, in order, on menu.
+    void fillSpaceMenu(VPopupMenu* menu);
+    // The search window, whose find runs runTreeSearch on this view.
+    void startSearch();
+    void runTreeSearch();
+    // Insert mode with objects of the object manager; several: more than one.
+    void insertFromObjectManager(bool several);
+    bool insertsSeveral() const { return m_insertSeveral; }
+    // Set by a tree dialog for its embedded view.
+    void setInTreeDialog(bool on) { m_inTreeDialog = on; }
+    bool inTreeDialog() const { return m_inTreeDialog; }
+
+    // Multi-user refresh of a clicked object from the database: the tree and
+    // the other windows told when it or its owners changed.
+    void refreshFromDatabase(zel_PropertyObject* object);
+    // Copy and paste through the clipboard shared by all clients; the
+    // clipboard database is connected only for the command when it was not.
+    bool systemCopy();
+    void systemPaste();
+    // The named table label on the list beside the tree; answers 1.
+    int applyTableLabel(const vc_String& labelName);
+
+    // Creates the documents that the objects at and below the selected one
+    // name in "MPDOCUFILE" and do not have yet, and links them below them.
+    void importReferencedDocuments();
+    // Before a copy: appends the whole structure below the first object
+    // (asking first, except for a construction set); false: cancelled.
+    bool addStructureToCopy(vc_Collection<zel_PropertyObject>& objects);
+    // The wildcard comparison ("*", "?") of two narrow texts.
+    static bool wildcardMatch(zel_String text, zel_String pattern, bool caseSensitive);
+
+    // The dropped files and folders below the target (a project or a
+    // document group): each folder a document group, each file a document
+    // in the target's folder on disk; entries of folders not dropped are
+    // skipped.
+    void insertDroppedFiles(zel_PropertyObject* target, int count, class zel_FileDropSource* source);
+    // The entries a window received at the point of the tree control (its
+    // object, else the root, is the target); each file is copied, never
+    // through a link.
+    void dropFilesAt(int x, int y, const std::vector<std::wstring>& entries);
+
+private:
+    bool spaceMenuOffersInserting() const;
+    bool spaceMenuOffersBackSearch() const;
+    bool throughSharedClipboard(const std::function<bool()>& command);
+    bool m_insertSeveral = false;
+    bool m_inTreeDialog = false;
+
+public:
 
 
 

@@ -40,7 +40,3 @@ void zel_TreeView::createPdf() {}
 void zel_TreeView::exportNeutralDrawing() {}
 void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
-
-// The tree commands the menus bind, until the tree commands are built.
-void zel_TreeView::showBackgroundMenu(int, int) {}
-void zel_TreeView::refreshFromDatabase(zel_PropertyObject*) {}

@@ -843,8 +843,10 @@ TEST_F(RightButtonTest, APressDuringADragOrDataModeOnlyEndsIt)
 
 TEST_F(RightButtonTest, EmptySpaceGetsNoObjectMenu)
 {
+    core.script().answer(0);
     EXPECT_EQ(tree->treeControl()->rightButtonDown(200, 590), 1);
-    EXPECT_EQ(tree->popupMenu(), nullptr);
+    ASSERT_NE(tree->popupMenu(), nullptr) << "the empty-space menu";
+    EXPECT_EQ(tree->popupMenu()->itemLabelled(text(L"MENU_COPY")), nullptr);
     EXPECT_EQ(selections, 0);
 }
 

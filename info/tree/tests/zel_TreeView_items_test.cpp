@@ -1,0 +1,144 @@
+// The tree view's copy through the clipboard shared by all clients and the
+// table label of the list beside the tree, on the stored tree world.
+
+#include "tree_events_support.h"
+
+#include "PLink.h"
+#include "forked_child.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_StoredInstances.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_TableView.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "vc_Environment.h"
+
+#include <gtest/gtest.h>
+
+namespace zel_TreeView_items_test_cpp {
+
+class SharedClipboardTest : public treeevents::EventWorld {
+protected:
+    zel_TreeView* viewSelecting(zel_PropertyObject* object)
+    {
+        zel_TreeView* view = buildView(treetest::kStructureTree, 4);
+        EXPECT_NE(view->treeControl()->selectObject(object), 0u);
+        return view;
+    }
+};
+
+TEST_F(SharedClipboardTest, ASystemCopyConnectsTheClipboardDatabaseOnlyForTheCopy)
+{
+    const vc_String shared = db->clipboardDbName();
+    ASSERT_FALSE(shared.isEmpty());
+    ASSERT_TRUE(db->disconnectDatabase(shared));
+    zel_ClipBoardManager* own = ow_GlobalContext::instance().clipBoardManager();
+    zel_TreeView* view = viewSelecting(pump);
+
+    EXPECT_TRUE(view->systemCopy());
+    EXPECT_FALSE(db->isConnected(shared)) << "disconnected again after the copy";
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), own) << "the session's clipboard is current again";
+
+    ASSERT_TRUE(db->connectDatabase(shared));
+    auto* stored = ow_firstStoredInstance<zel_ClipBoardManager>(shared.asAsciiChar());
+    ASSERT_NE(stored, nullptr) << "the shared clipboard was made in the clipboard database";
+    EXPECT_TRUE(view->systemCopy());
+    EXPECT_TRUE(db->isConnected(shared)) << "connected before: stays connected";
+    EXPECT_EQ(ow_firstStoredInstance<zel_ClipBoardManager>(shared.asAsciiChar()), stored)
+        << "the stored one is used again, no second one made";
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), own);
+}
+
+TEST_F(SharedClipboardTest, ASystemCopyWithoutSelectionCopiesNothing)
+{
+    ASSERT_TRUE(db->disconnectDatabase(db->clipboardDbName()));
+    zel_TreeView* view = makeView();
+    EXPECT_FALSE(view->systemCopy());
+    EXPECT_FALSE(db->isConnected(db->clipboardDbName()));
+}
+
+TEST_F(SharedClipboardTest, TheTableLabelGoesToTheListBesideTheTree)
+{
+    zel_TreeView* view = buildView();
+    EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1) << "without a list too";
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, host.get(), 0, nullptr);
+    view->setMenuContext(list);
+    EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1);
+    EXPECT_EQ(treetest::narrow(list->labelName()), "PUMPLIST");
+}
+
+// Multi-user mode 2: another client moves an object away from its owner;
+// the other client is a child process forked while this one has no session.
+class MultiUserRefreshTest : public treetest::TreeWorld {
+protected:
+    std::string extraIni() const override { return "MULTIUSER=2\n"; }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        TreeWorld::TearDown();
+    }
+    int shownCount(const wchar_t* key) const
+    {
+        int count = 0;
+        for (const std::wstring& text : messages.shown)
+            if (text.find(key) != std::wstring::npos)
+                ++count;
+        return count;
+    }
+    static bool holds(zel_PropertyObject* parent, zel_PropertyObject* child)
+    {
+        vc_Collection<zel_PropertyObject> subs;
+        parent->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        return subs.indexOf(child) >= 0;
+    }
+    treeevents::ShownMessages messages;
+};
+
+TEST_F(MultiUserRefreshTest, AnObjectMovedByAnotherClientIsReportedAndItsOldOwnerRefreshed)
+{
+    ASSERT_EQ(vc_Environment::multiUser(), vc_MultiUserUpdate);
+    const odb::Loid valveId = valve->getloid();
+    const odb::Loid ownerId = unit2->getloid();
+    const odb::Loid projectId = project->getloid();
+    db->commit();
+    db->closeSession(true);
+
+    ow_Database* database = db;
+    testsupport::Child child([=](testsupport::Child& self) {
+        self.await('G');
+        database->openSession();
+        auto* owner = PLink::fromLoid(ownerId).as<zel_PropertyObject>();
+        auto* moved = PLink::fromLoid(valveId).as<zel_PropertyObject>();
+        if (owner == nullptr || moved == nullptr)
+            ::_exit(4);
+        owner->removeSubObject(moved, ow_LinkKind::STRUCTURE);
+        database->commit();
+        database->closeSession(true);
+        self.tell('C');
+    });
+    ASSERT_TRUE(child.started());
+
+    db->openSession();
+    project = PLink::fromLoid(projectId).as<zel_Project>();
+    valve = PLink::fromLoid(valveId).as<zel_WorldObject>();
+    unit2 = PLink::fromLoid(ownerId).as<zel_WorldObject>();
+    ASSERT_NE(valve, nullptr);
+    ASSERT_NE(unit2, nullptr);
+    ASSERT_TRUE(holds(unit2, valve));
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    zel_TreeView* view = makeView(treetest::kStructureTree, project);
+    child.signal('G');
+    ASSERT_TRUE(child.waitFor('C'));
+    ASSERT_EQ(child.join(), 0);
+    EXPECT_TRUE(holds(unit2, valve)) << "the objects in memory are those read before";
+
+    view->refreshFromDatabase(valve);
+    EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1);
+    EXPECT_EQ(shownCount(L"INFO_OBJ_DELETED"), 0);
+    EXPECT_FALSE(holds(unit2, valve)) << "the old owner was read again";
+    view->refreshFromDatabase(valve);
+    EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1) << "nothing changed since: no second report";
+}
+
+}  // namespace zel_TreeView_items_test_cpp

@@ -1,0 +1,206 @@
+// The tree view's import of the documents its objects name, the extension
+// of a structure copy by the copied object's whole structure, and the
+// wildcard comparison of narrow texts.
+#include "zel_TreeView.h"
+
+#include "giu_GuiContext.h"
+#include "mfc_infoDialog.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_TableDialog.h"
+#include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_WorldObject.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zel_TreeView_frame_cpp {
+
+constexpr const char* kUnit = "ITREVIEW";
+
+std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+
+// The non-empty parts of a "|"-separated list of paths.
+std::vector<std::wstring> splitPaths(const vc_String& joined)
+{
+    std::vector<std::wstring> paths;
+    const zel_UcTokenString words(joined.wstr().c_str(), L"|");
+    for (int i = 0; i < words.wordNumber(); ++i) {
+        const std::wstring word = words.word(i).asWChar();
+        if (!word.empty())
+            paths.push_back(word);
+    }
+    return paths;
+}
+
+// The project's documents by the file each records, the first document of
+// a file winning: one look-up per path instead of a walk over all documents.
+std::map<std::wstring, zel_PropertyObject*> documentsByFile(zel_Project& project)
+{
+    std::map<std::wstring, zel_PropertyObject*> byFile;
+    vc_Collection<zel_PropertyObject> documents;
+    project.getDocuments(documents);
+    for (std::uint32_t i = 0; i < documents.count(); ++i)
+        if (auto* document = dynamic_cast<ow_Document*>(documents.at(i)))
+            for (const std::wstring& path : splitPaths(document->getDataSheetFileName()))
+                byFile.emplace(path, document);
+    return byFile;
+}
+
+// The file name at the end of a path ("\" or "/" before it).
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+// One generic document per missing file below the target, recording the
+// file in "MPDOCUFILE"; a file whose document cannot be made is left out.
+void addDocuments(zel_Project& project, zel_PropertyObject* target, const std::vector<std::wstring>& missing)
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (manager == nullptr)
+        return;
+    for (const std::wstring& path : missing) {
+        zel_WorldObject* document = manager->createObject(L"ZEL-RDOC");
+        if (document == nullptr)
+            continue;
+        if (document->project() != &project)
+            project.addWorldObject(document);
+        document->setName(zel_UcString(fileNameOf(path).c_str()));
+        document->setPropertyText(vc_String(L"MPDOCUFILE"), vc_String(path.c_str()), false);
+        target->addSubObject(document, ow_LinkKind::STRUCTURE);
+    }
+}
+
+// The document group the user chooses among the candidates; null when none.
+zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
+{
+    if (groups.count() == 0)
+        return nullptr;
+    const std::wstring title = text(L"TITLE_SELECTDGRP");
+    zel_TableDialog::Objects chosen;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
+    if (shared != nullptr) {
+        static_cast<zel_TableDialog*>(shared)->runSelection(chosen, title.c_str(), groups, zel_UcTokenString(),
+                                                            zel_TokenString(), 0, 0, false, false);
+        view->deleteTableDialog(shared);
+    } else {
+        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
+        dialog.runSelection(chosen, title.c_str(), groups, zel_UcTokenString(), zel_TokenString(), 0, 0, false,
+                            false);
+    }
+    return chosen.count() > 0 ? chosen.at(0) : nullptr;
+}
+
+}  // namespace zel_TreeView_frame_cpp
+
+namespace ztf = zel_TreeView_frame_cpp;
+
+void zel_TreeView::importReferencedDocuments()
+{
+    zel_PropertyObject* selected = selectedObject();
+    auto* project = selected != nullptr ? dynamic_cast<zel_Project*>(selected->project()) : nullptr;
+    if (project == nullptr)
+        return;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    try {
+        struct Referring {
+            zel_PropertyObject* object;
+            std::vector<std::wstring> paths;
+        };
+        std::vector<Referring> referring;
+        std::vector<std::wstring> missing;
+        gui.beginBusy();
+        {
+            vc_SSPCollection<zel_PropertyObject> below;
+            selected->collectSubObjectSet(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                          zel_TypeNumberList(), zel_TypeNumberList(), 0);
+            if (below.contains(selected) == nullptr)
+                below.insert(selected);
+            const std::map<std::wstring, zel_PropertyObject*> known = ztf::documentsByFile(*project);
+            std::set<std::wstring> listed;
+            for (std::uint32_t i = 0; i < below.count(); ++i) {
+                auto* object = dynamic_cast<zel_WorldObject*>(below.at(i));
+                // A document records its own file: it does not refer to it.
+                if (object == nullptr || dynamic_cast<ow_Document*>(object) != nullptr)
+                    continue;
+                std::vector<std::wstring> paths = ztf::splitPaths(object->getDataSheetFileName());
+                if (paths.empty())
+                    continue;
+                for (const std::wstring& path : paths)
+                    if (known.find(path) == known.end() && listed.insert(path).second)
+                        missing.push_back(path);
+                referring.push_back({object, std::move(paths)});
+            }
+        }
+        gui.endBusy();
+        if (!missing.empty()) {
+            vc_Collection<zel_PropertyObject> groups;
+            project->collectObjectsOfTypes(zel_TokenString("VCS-DGRP", ";"), groups);
+            zel_PropertyObject* target = ztf::chooseGroup(groups);
+            gui.beginBusy();
+            ztf::addDocuments(*project, target != nullptr ? target : project, missing);
+            gui.endBusy();
+        }
+        gui.beginBusy();
+        const std::map<std::wstring, zel_PropertyObject*> documents = ztf::documentsByFile(*project);
+        for (const Referring& entry : referring)
+            for (const std::wstring& path : entry.paths) {
+                const auto found = documents.find(path);
+                if (found != documents.end())
+                    entry.object->addSubObject(found->second, ow_LinkKind::STRUCTURE);
+            }
+        gui.endBusy();
+    } catch (const PError& e) {
+        gui.endBusy();
+        reportCaughtDatabaseError(e, ztf::kUnit, __LINE__);
+    } catch (...) {
+        gui.endBusy();
+        reportCaughtException(ztf::kUnit, __LINE__);
+    }
+}
+
+bool zel_TreeView::addStructureToCopy(vc_Collection<zel_PropertyObject>& objects)
+{
+    zel_PropertyObject* first = objects.count() > 0 ? objects.at(0) : nullptr;
+    if (first == nullptr || dynamic_cast<zel_Project*>(first) != nullptr || first->kindCode() == 0)
+        return true;
+    vc_Collection<zel_PropertyObject> direct;
+    first->collectSubObjectsBySpec(direct, ow_LinkKind::STRUCTURE, zel_TokenString("", ";"), zel_TokenString("", ";"));
+    if (direct.count() == 0)
+        return true;
+    if (!(first->type() == zel_String("ZEL-CSET"))) {
+        zel_UpdateManagerInfo::instance()->flushPending();
+        const int answer = mfc_infoDialog(5, ztf::text(L"TITLE_COPYSTRUCTURE").c_str(),
+                                          ztf::text(L"TEXT_QUESTIONSHEET").c_str(),
+                                          ztf::text(L"YESNO_COPYOBJSQUEST").c_str(), ztf::text(L"TEXT_YES").c_str(),
+                                          ztf::text(L"TEXT_NO").c_str(), ztf::text(L"TEXT_CANCEL").c_str(), 4);
+        if (answer == mfc_info::kFirstButton + 1)
+            return true;
+        if (answer != mfc_info::kFirstButton)
+            return false;  // the third button, or the question closed
+    }
+    vc_Collection<zel_PropertyObject> whole;
+    first->collectObjectsBySpec(whole, zel_TokenString("name;SUB;STRUCTURE;;", ";"), 0);
+    for (std::uint32_t i = 0; i < whole.count(); ++i)
+        objects.append(whole.at(i));
+    return true;
+}
+
+bool zel_TreeView::wildcardMatch(zel_String text, zel_String pattern, bool caseSensitive)
+{
+    return text.wildCardCheck(pattern, caseSensitive);
+}
