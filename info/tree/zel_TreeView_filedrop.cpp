@@ -4,6 +4,8 @@
 // of the object it goes below.
 #include "zel_TreeView.h"
 
+#include "PError.h"
+
 #include "ow_DocuGroup.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"

@@ -3,6 +3,8 @@
 // wildcard comparison of narrow texts.
 #include "zel_TreeView.h"
 
+#include "PError.h"
+
 #include "giu_GuiContext.h"
 #include "mfc_infoDialog.h"
 #include "ow_Document.h"

@@ -3,6 +3,8 @@
 // clipboard that all clients share.
 #include "zel_TreeView.h"
 
+#include "PError.h"
+
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"

@@ -4,6 +4,8 @@
 // add for the space without object.
 #include "zel_TreeView.h"
 
+#include "PError.h"
+
 #include "giu_GuiContext.h"
 #include "giu_MenuDescription.h"
 #include "kit.h"
