@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VMenu;
@@ -498,6 +499,16 @@ public:
 
 
     // --- exports, owners, wires, launchers and bulk property commands (zel_TreeView_export.cpp and neighbours) ---
+    // Lets the user choose among the candidates in a table dialog on the
+    // parent (several rows); true when it was closed with OK.
+    static bool chooseObjects(VWindow* parent, const wchar_t* title, vc_Collection<zel_PropertyObject>& candidates,
+                              vc_Collection<zel_PropertyObject>& chosen);
+    // The (property, value) pairs that clear the ERP order information: the
+    // setting "ERP_CLEAR_ORDERINFO" ("name:value;..."), else the built-in
+    // list; words without a name are dropped.
+    static std::vector<std::pair<std::wstring, std::wstring>> erpOrderProperties();
+    // The wait dialog of the ERP command advances every this many objects.
+    static int progressInterval(std::uint32_t count);
 
 
 
