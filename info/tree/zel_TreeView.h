@@ -510,6 +510,14 @@ public:
     // The wait dialog of the ERP command advances every this many objects.
     static int progressInterval(std::uint32_t count);
 
+private:
+    // The objects the user chooses among the selected wire's or cable's
+    // connected sub-objects are taken off it; the wiring of the carrier,
+    // and with updateTakenOff of every object taken off, follows.
+    void takeOffConnected(const char* type, bool updateTakenOff);
+
+public:
+
 
 
 };

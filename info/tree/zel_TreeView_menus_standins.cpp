@@ -15,7 +15,6 @@ void zel_TreeView::mergeTableSelection() {}
 void zel_TreeView::addGraphic() {}
 void zel_TreeView::checkProperties() {}
 void zel_TreeView::removeUnusedGraphics() {}
-void zel_TreeView::removeUnusedLoopDiagrams() {}
 void zel_TreeView::editFonts() {}
 void zel_TreeView::editPdfConfig() {}
 void zel_TreeView::editContextConfig() {}
@@ -26,11 +25,7 @@ void zel_TreeView::translateObjects() {}
 void zel_TreeView::importDocuments() {}
 void zel_TreeView::reinitProjectDatabase() {}
 void zel_TreeView::connectWire() {}
-void zel_TreeView::changeWire() {}
-void zel_TreeView::disconnectWire() {}
 void zel_TreeView::connectCable() {}
-void zel_TreeView::changeCable() {}
-void zel_TreeView::disconnectCable() {}
 void zel_TreeView::createPdf() {}
 void zel_TreeView::exportNeutralDrawing() {}
 void zel_TreeView::calculateLight() {}
