@@ -510,6 +510,18 @@ public:
     // The wait dialog of the ERP command advances every this many objects.
     static int progressInterval(std::uint32_t count);
 
+    // The neutral drawing export: appends every drawing below the object
+    // over composite and structure links (at any depth, each once).
+    static void collectDrawings(vc_Collection<zel_PropertyObject>& list, zel_PropertyObject* object);
+    // The list of the exported copies for the CAD host,
+    // "$batchneutraldwg.up$" in the user's own temporary folder.
+    static vc_String neutralDrawingListFile();
+    // The target folder's choice (title, start folder, chosen folder; false
+    // when cancelled), installed by the main view; none: nothing is exported.
+    static std::function<bool(const std::wstring&, const std::wstring&, std::wstring&)>& folderChooser();
+    // Opens the first exported drawing in the CAD host.
+    static std::function<void(zel_PropertyObject*)>& drawingOpener();
+
 private:
     // The objects the user chooses among the selected wire's or cable's
     // connected sub-objects are taken off it; the wiring of the carrier,

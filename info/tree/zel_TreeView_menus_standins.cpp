@@ -27,7 +27,6 @@ void zel_TreeView::reinitProjectDatabase() {}
 void zel_TreeView::connectWire() {}
 void zel_TreeView::connectCable() {}
 void zel_TreeView::createPdf() {}
-void zel_TreeView::exportNeutralDrawing() {}
 void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
 
