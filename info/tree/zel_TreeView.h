@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VMenu;
@@ -546,6 +547,36 @@ public:
 
 
     // --- exports, owners, wires, launchers and bulk property commands (zel_TreeView_export.cpp and neighbours) ---
+    // Lets the user choose among the candidates in a table dialog on the
+    // parent (several rows); true when it was closed with OK.
+    static bool chooseObjects(VWindow* parent, const wchar_t* title, vc_Collection<zel_PropertyObject>& candidates,
+                              vc_Collection<zel_PropertyObject>& chosen);
+    // The (property, value) pairs that clear the ERP order information: the
+    // setting "ERP_CLEAR_ORDERINFO" ("name:value;..."), else the built-in
+    // list; words without a name are dropped.
+    static std::vector<std::pair<std::wstring, std::wstring>> erpOrderProperties();
+    // The wait dialog of the ERP command advances every this many objects.
+    static int progressInterval(std::uint32_t count);
+
+    // The neutral drawing export: appends every drawing below the object
+    // over composite and structure links (at any depth, each once).
+    static void collectDrawings(vc_Collection<zel_PropertyObject>& list, zel_PropertyObject* object);
+    // The list of the exported copies for the CAD host,
+    // "$batchneutraldwg.up$" in the user's own temporary folder.
+    static vc_String neutralDrawingListFile();
+    // The target folder's choice (title, start folder, chosen folder; false
+    // when cancelled), installed by the main view; none: nothing is exported.
+    static std::function<bool(const std::wstring&, const std::wstring&, std::wstring&)>& folderChooser();
+    // Opens the first exported drawing in the CAD host.
+    static std::function<void(zel_PropertyObject*)>& drawingOpener();
+
+private:
+    // The objects the user chooses among the selected wire's or cable's
+    // connected sub-objects are taken off it; the wiring of the carrier,
+    // and with updateTakenOff of every object taken off, follows.
+    void takeOffConnected(const char* type, bool updateTakenOff);
+
+public:
 
 
 

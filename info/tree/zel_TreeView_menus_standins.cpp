@@ -11,32 +11,21 @@
 #include "zel_TreeControl.h"
 
 void zel_TreeView::assignOwnerByTree() {}
-void zel_TreeView::addTableSelection() {}
 void zel_TreeView::mergeTableSelection() {}
-void zel_TreeView::assignObjects() {}
 void zel_TreeView::addGraphic() {}
 void zel_TreeView::checkProperties() {}
 void zel_TreeView::removeUnusedGraphics() {}
-void zel_TreeView::removeUnusedLoopDiagrams() {}
-void zel_TreeView::removeSapProperties() {}
 void zel_TreeView::editFonts() {}
 void zel_TreeView::editPdfConfig() {}
 void zel_TreeView::editContextConfig() {}
 void zel_TreeView::startCvc() {}
 void zel_TreeView::editUnits() {}
 void zel_TreeView::propagateConnectionPoint() {}
-void zel_TreeView::splitObjects() {}
 void zel_TreeView::translateObjects() {}
 void zel_TreeView::importDocuments() {}
 void zel_TreeView::reinitProjectDatabase() {}
-void zel_TreeView::showVisibility() {}
 void zel_TreeView::connectWire() {}
-void zel_TreeView::changeWire() {}
-void zel_TreeView::disconnectWire() {}
 void zel_TreeView::connectCable() {}
-void zel_TreeView::changeCable() {}
-void zel_TreeView::disconnectCable() {}
 void zel_TreeView::createPdf() {}
-void zel_TreeView::exportNeutralDrawing() {}
 void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}

@@ -1,0 +1,139 @@
+// The tree view's neutral drawing export on the tree world with drawing
+// files on disk: which files are copied where, the list file for the CAD
+// host byte for byte, the folder kept for the next time, and what a
+// cancelled choice or a copy that fails leaves.
+
+#include "tree_commands_support.h"
+
+#include "PClass.h"
+#include "win_path.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zel_TreeView_export_test_cpp {
+
+namespace fs = std::filesystem;
+
+class NeutralExport : public treecmds::TreeCommandWorld {
+protected:
+    void SetUp() override
+    {
+        TreeCommandWorld::SetUp();
+        fs::create_directories(dir.file("tmp"));
+        fs::permissions(dir.file("tmp"), fs::perms::owner_all, fs::perm_options::replace);
+        temp = std::make_unique<wintest::ScopedEnv>("TEMP_PATH", dir.file("tmp"));
+        fs::remove(listFile());
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
+        zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) { opened.push_back(drawing); };
+    }
+    void TearDown() override
+    {
+        zel_TreeView::folderChooser() = nullptr;
+        zel_TreeView::drawingOpener() = nullptr;
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
+        temp.reset();
+        TreeCommandWorld::TearDown();
+    }
+    // A drawing of the project whose file (in the project's folder, made
+    // with its name as content) is named file.
+    zel_CadDrawing* drawing(const wchar_t* name, const wchar_t* file, zel_PropertyObject* owner)
+    {
+        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        made->setType("CadDrawing");
+        made->setName(zel_UcString(name));
+        project->addWorldObject(made);
+        made->setFileName(zel_UcString(file));
+        zel_UcString where;
+        made->getFilePath(where);
+        const std::string path = win::ToOsPath(where.asWChar());
+        fs::create_directories(fs::path(path).parent_path());
+        if (!fs::exists(path))
+            std::ofstream(path, std::ios::binary) << fs::path(path).filename().string();
+        hold(owner, made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    void chooseFolder(const std::string& folder, bool ok = true)
+    {
+        zel_TreeView::folderChooser() = [this, folder, ok](const std::wstring& title, const std::wstring& start,
+                                                           std::wstring& chosen) {
+            starts.push_back(start);
+            titles.push_back(title);
+            chosen = vc_String(folder.c_str()).wstr();
+            return ok;
+        };
+    }
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string listFile() const { return win::ToOsPath(zel_TreeView::neutralDrawingListFile().wstr()); }
+    std::unique_ptr<wintest::ScopedEnv> temp;
+    std::vector<zel_PropertyObject*> opened;
+    std::vector<std::wstring> starts;
+    std::vector<std::wstring> titles;
+};
+
+TEST_F(NeutralExport, TheDrawingFilesAreCopiedOnceAndListedForTheCadHost)
+{
+    zel_CadDrawing* top = drawing(L"top", L"top.dwg", unit1);
+    zel_CadDrawing* below = drawing(L"below", L"below.dwg", top);
+    drawing(L"deeper", L"deeper.dwg", below);
+
+    vc_Collection<zel_PropertyObject> collected;
+    zel_TreeView::collectDrawings(collected, top);
+    EXPECT_EQ(collected.count(), 2u) << "every drawing below";
+
+    const std::string target = dir.file("out");
+    fs::create_directories(target);
+    chooseFolder(target + "/");
+    zel_TreeView* view = selecting(top);
+    view->exportNeutralDrawing();
+
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], text(L"TEXT_PATHSELECT"));
+    EXPECT_EQ(starts[0], vc_Environment::tempPath().wstr()) << "no folder kept yet: the temporary folder";
+    EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH")).wstr(),
+              vc_String(target.c_str()).wstr())
+        << "kept without the trailing separator";
+    for (const char* name : {"top.dwg", "below.dwg", "deeper.dwg"})
+        EXPECT_EQ(bytesOf(target + "/" + name), name);
+    // The files in the order of the walk from the last drawing to the first.
+    const std::string expected = target + "/deeper.dwg\r\n" + target + "/below.dwg\r\n" + target + "/top.dwg\r\n";
+    EXPECT_EQ(bytesOf(listFile()), expected);
+    EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{top});
+
+    // The kept folder is where the next choice starts.
+    view->exportNeutralDrawing();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], vc_String(target.c_str()).wstr());
+}
+
+TEST_F(NeutralExport, ACancelledChoiceOrNoCopyLeavesNoListAndOpensNothing)
+{
+    zel_CadDrawing* top = drawing(L"top", L"top.dwg", unit1);
+    zel_TreeView* view = selecting(top);
+    view->exportNeutralDrawing();  // no folder chooser installed
+    chooseFolder(dir.file("out"), false);
+    view->exportNeutralDrawing();
+    EXPECT_FALSE(fs::exists(listFile()));
+    EXPECT_TRUE(opened.empty());
+
+    // A copy that cannot be made (a folder in its place) is not listed: the
+    // list would name a missing drawing; with no copy there is no list.
+    fs::create_directories(dir.file("out/top.dwg"));
+    chooseFolder(dir.file("out"));
+    view->exportNeutralDrawing();
+    EXPECT_FALSE(fs::exists(listFile()));
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace zel_TreeView_export_test_cpp
