@@ -460,7 +460,6 @@ public:
     void propagateConnectionPoint();
     void splitObjects();
     void translateObjects();
-    void importDocuments();
     // "COPYFLAG" = "0" on the object and the objects below it over
     // structure and composite links; nothing in a read-only session.
     void resetCopyFlag();

@@ -320,7 +320,7 @@ void zel_TreeView::fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu
     tvm::addKeyEntry(target, L"MENU_TRANSLATEOBJECTS", object, rights, tvm::byRight(L"MENU_TRANSLATEOBJECTS"),
                      tvm::run(view, &zel_TreeView::translateObjects));
     tvm::addKeyEntry(target, L"MENU_IMPORTDOCUMENTS", object, rights, tvm::byRight(L"MENU_IMPORTDOCUMENTS"),
-                     tvm::run(view, &zel_TreeView::importDocuments));
+                     tvm::run(view, &zel_TreeView::importReferencedDocuments));
     tvm::addKeyEntry(target, L"MENU_RESETCOPYFLAG", object, rights, {},
                      [object](VMenuItem&) { tvm::resetCopyFlagOf(object); });
     if (isKind<zel_Project>(object))

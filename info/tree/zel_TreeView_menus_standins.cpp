@@ -22,7 +22,6 @@ void zel_TreeView::startCvc() {}
 void zel_TreeView::editUnits() {}
 void zel_TreeView::propagateConnectionPoint() {}
 void zel_TreeView::translateObjects() {}
-void zel_TreeView::importDocuments() {}
 void zel_TreeView::reinitProjectDatabase() {}
 void zel_TreeView::connectWire() {}
 void zel_TreeView::connectCable() {}
