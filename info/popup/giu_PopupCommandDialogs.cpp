@@ -1,9 +1,6 @@
 // The layer's own forms of the popup commands' dialogs.
 #include "giu_PopupCommandDialogs.h"
 
-#include "zel_TableView.h"
-#include "zel_TreeDialog.h"
-
 #include "gi_CheckSt.h"
 #include "giu_GuiContext.h"
 #include "giu_UserCopy.h"
