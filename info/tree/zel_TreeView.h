@@ -403,6 +403,8 @@ public:
 
 
     // --- extra menu and popup menu (zel_TreeView_menus.cpp) ---
+    // Shows the menu at the view's point (x, y) on the screen.
+    void trackMenuAt(VPopupMenu* menu, int x, int y);
     // The further commands on the current object (assigning owners and
     // objects, taking over the table's selection, graphics, splitting, the
     // database tools). Without extra the entries go into menu itself (the

@@ -417,6 +417,14 @@ bool zel_TreeView::showPopupMenu(int x, int y)
     fillPopupMenu(menu, clicked);
     gui.endBusy();
 
+    // The chosen command may rebuild the tree or close the window: nothing
+    // of the view is used after the menu.
+    trackMenuAt(menu, x, y);
+    return true;
+}
+
+void zel_TreeView::trackMenuAt(VPopupMenu* menu, int x, int y)
+{
     // The point on the screen: the view's and its windows' origins added.
     int screenX = x;
     int screenY = y;
@@ -425,10 +433,7 @@ bool zel_TreeView::showPopupMenu(int x, int y)
         screenX += frame.x;
         screenY += frame.y;
     }
-    // The chosen command may rebuild the tree or close the window: nothing
-    // of the view is used after the menu.
     menu->track(this, screenX, screenY);
-    return true;
 }
 
 vc_String zel_TreeView::deleteEntryLabel(zel_PropertyObject* object)

@@ -104,16 +104,9 @@ void zel_TreeView::showBackgroundMenu(int x, int y)
     auto* menu = new VPopupMenu;
     m_popupMenu = menu;
     fillSpaceMenu(menu);
-    int screenX = x;
-    int screenY = y;
-    for (VWindow* window = this; window != nullptr; window = window->parentWindow()) {
-        const VFrame frame = window->frame();
-        screenX += frame.x;
-        screenY += frame.y;
-    }
     // The chosen command may rebuild the tree: nothing of the menu is used
     // after it.
-    menu->track(this, screenX, screenY);
+    trackMenuAt(menu, x, y);
 }
 
 void zel_TreeView::startSearch()
