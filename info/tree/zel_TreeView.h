@@ -299,9 +299,6 @@ public:
     int askCopyCount();
     // A whole number at the front of the text (after blanks); 0 for none.
     static int parseCount(const zel_UcString& answer);
-    // For a construction set with structure sub-objects: whether to copy
-    // them too (appended) or the set alone; false when cancelled.
-    bool confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects);
     // The holder's parts of the events (the project tree window, the tree
     // dialog): a wire or cable waiting for its target, a table to refill
     // after a special link, the tree pane taking the focus, the object of

@@ -454,11 +454,12 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
     vc_Collection<zel_PropertyObject> toPaste;
     toPaste.append(draggedObject);
     vc_String options;
-    if (zte::typeIs(draggedObject, "ZEL-CSET")) {
-        if (!confirmConstructionSetCopy(toPaste))
-            return false;
+    // The structure below the dropped object goes with it when the user
+    // says so (a construction set's always); cancel gives up the copy.
+    if (!addStructureToCopy(toPaste))
+        return false;
+    if (zte::typeIs(draggedObject, "ZEL-CSET"))
         options = vc_String(L"resetCounter");
-    }
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     const zel_UcString user(vc_Environment::userName().asWChar());
     for (int i = 0; i < copies; ++i) {
@@ -664,28 +665,6 @@ void zel_TreeView::refreshClickedObject(zel_PropertyObject* object)
     } catch (const PError& e) {
         zte::reportCaught(&e, __LINE__);
     }
-}
-
-bool zel_TreeView::confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects)
-{
-    zel_PropertyObject* set = objects.count() > 0 ? objects.at(0) : nullptr;
-    if (set == nullptr)
-        return false;
-    vc_Collection<zel_PropertyObject> parts;
-    set->collectSubObjects(parts, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-    if (parts.count() == 0)
-        return true;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    // Nobody to ask: the set is copied alone.
-    if (view == nullptr)
-        return true;
-    const int answer = view->askWithButtons(true, zte::text(L"TITLE_COPYSTRUCTURE").asWChar(),
-                                            zte::text(L"TEXT_YESCOPY").asWChar(), zte::text(L"TEXT_NOCOPY").asWChar(),
-                                            zte::text(L"TEXT_CANCEL").asWChar(),
-                                            zte::text(L"YESNO_COPYOBJSQUEST").asWChar());
-    if (answer == 1)
-        objects.appendAll(parts);
-    return answer == 1 || answer == 2;
 }
 
 // Copying a whole database onto a host or group belongs to the database

@@ -226,6 +226,21 @@ TEST_F(DragEvents, ACopyDropPastesCopiesAsManyAsAnswered)
     }
 }
 
+// A copy drop of an object with structure below it asks whether the
+// structure goes along; cancelling the question gives up the copy.
+TEST_F(DragEvents, ACopyDropAsksForTheStructureAndCancelPastesNothing)
+{
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    const int before = subCount(area2, kLinked);
+    ui::Core::instance().script().clear();
+    ui::Core::instance().script().answer(3);  // the third button: cancel
+    holdKeys({ui::kKeyControl});
+    dragAndDrop(view, unit1, area2);
+    holdKeys({ui::kKeyControl}, false);
+    EXPECT_TRUE(ui::Core::instance().script().empty()) << "the structure question was asked";
+    EXPECT_EQ(subCount(area2, kLinked), before);
+}
+
 TEST_F(DragEvents, InsertModeCyclesWithTabAndStaysOnAfterADrop)
 {
     zel_TreeView* view = buildView(treetest::kStructureTree, 3);
