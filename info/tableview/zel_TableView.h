@@ -240,6 +240,18 @@ public:
     void publishRows();
     // The table window fills the view.
     int sizeChanged(int width, int height) override;
+
+    // ===== labels, sorting, sums, filters and dialog operations (tvcore) =====
+public:
+
+    // ===== context menu, export, search and replace (tvmenu) =====
+public:
+
+    // ===== object popup menu, ERP submenus, copying, adding, linking, deleting (tvpopup) =====
+public:
+
+    // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====
+public:
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

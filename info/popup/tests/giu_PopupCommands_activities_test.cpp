@@ -8,6 +8,7 @@
 
 #include "ow_GlobalElements.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "zel_TableLabel.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
