@@ -63,4 +63,16 @@ public:
     // folder of an external model; flag is the model's flag of its
     // "P_objectmodel" entry, whose meaning is the initialisation's own.
     virtual void initProjectDb(const vc_String& /*database*/, const vc_String& /*folder*/, bool /*flag*/) {}
+
+    // Runs the command of the class name (e.g. "zel_CheckPropertyCmd") to
+    // its end as the menus launch it: made, run once and destroyed. object
+    // is the object it works on and objects the collection it works on
+    // (either or both may be null: a settings command takes neither; the
+    // caller keeps both). True when a command of that name ran; a command
+    // system that does not know the name runs nothing and gives false.
+    virtual bool runCommand(const char* /*className*/, zel_PropertyObject* /*object*/,
+                            vc_Collection<zel_PropertyObject>* /*objects*/)
+    {
+        return false;
+    }
 };

@@ -97,6 +97,13 @@ void* zel_InfoManager::newDefaultGraphicDialog()
 
 void zel_InfoManager::deleteDefaultGraphicDialog(void*) {}
 
+void* zel_InfoManager::newGraphicSearchDialog()
+{
+    return nullptr;
+}
+
+void zel_InfoManager::deleteGraphicSearchDialog(void*) {}
+
 int zel_InfoManager::messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                                        int)
 {

@@ -93,6 +93,10 @@ public:
     virtual void deleteTableDialog(void* dialog);
     virtual void* newDefaultGraphicDialog();
     virtual void deleteDefaultGraphicDialog(void* dialog);
+    // The graphic search dialog of the other implementation: a
+    // zel_GraphicSearchInfo run with selectGraphicFor; null here.
+    virtual void* newGraphicSearchDialog();
+    virtual void deleteGraphicSearchDialog(void* dialog);
 
     // ===== the object editor =====
     // Shows the object in the object editor; true when it was left with OK.

@@ -452,9 +452,9 @@ public:
     void removeUnusedLoopDiagrams();
     void removeSapProperties();
     void editFonts();
-    void editPdfConfig();
-    void editContextConfig();
-    void startCvc();
+    void editPdfSettings();
+    void editContextSettings();
+    void startCatalogueCheck();
     void editUnits();
     void propagateConnectionPoint();
     void splitObjects();
@@ -577,5 +577,21 @@ private:
 public:
 
 
+
+public:
+    // ===== launchers, graphics, units =====
+    // The menus' launchers (checkProperties, calculateLight, importRolls,
+    // propagateConnectionPoint, translateObjects, reinitProjectDatabase,
+    // removeUnusedGraphics, editFonts, editPdfSettings, editContextSettings,
+    // startCatalogueCheck) run their command through this: the command
+    // system of the global context runs the command of the class name on
+    // the object or the collection; true when it ran, false without a
+    // command system or when it does not know the command.
+    static bool runCommand(const char* className, zel_PropertyObject* object,
+                           vc_Collection<zel_PropertyObject>* objects = nullptr);
+    // addGraphic: a new graphic entry of the selected object with the graphic
+    // the user picks (nothing when none is picked); a not-placed dialog that
+    // holds the view refreshes its list. editUnits: the database's unit
+    // table edited in a table dialog and written back when confirmed.
 
 };

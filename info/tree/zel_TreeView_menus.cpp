@@ -180,9 +180,9 @@ void addSettingsMenu(zel_TreeView* view, VMenu* target, zel_PropertyObject* obje
     std::unique_ptr<VMenuItem> holder = submenu(L"MENU_SETTINGS", L"MENU_SETTINGS");
     VPopupMenu* settings = holder->submenu();
     addKeyEntry(settings, L"MENU_FONTS", object, rights, {}, run(view, &zel_TreeView::editFonts), L"MENU_FONTS");
-    addKeyEntry(settings, L"MENU_PDFCONFIG", object, rights, {}, run(view, &zel_TreeView::editPdfConfig),
+    addKeyEntry(settings, L"MENU_PDFCONFIG", object, rights, {}, run(view, &zel_TreeView::editPdfSettings),
                 L"MENU_PDFCONFIG");
-    addKeyEntry(settings, L"MENU_CONTEXTCONFIG", object, rights, {}, run(view, &zel_TreeView::editContextConfig),
+    addKeyEntry(settings, L"MENU_CONTEXTCONFIG", object, rights, {}, run(view, &zel_TreeView::editContextSettings),
                 L"MENU_CONTEXTCONFIG");
     target->append(std::move(holder));
 }
@@ -196,7 +196,7 @@ void addExtraGroup(zel_TreeView* view, VMenu* target, zel_PropertyObject* object
         addSettingsMenu(view, target, object, rights);
         if (vc_Environment::CvcActive())
             addKeyEntry(target, L"MENU_STARTCCC", object, rights, outsideReadOnly(),
-                        run(view, &zel_TreeView::startCvc));
+                        run(view, &zel_TreeView::startCatalogueCheck));
     }
     addKeyEntry(target, L"MENU_EDITUNITS", object, rights, byRight(L"MENU_EDITUNITS"),
                 run(view, &zel_TreeView::editUnits));

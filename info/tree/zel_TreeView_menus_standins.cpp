@@ -12,19 +12,6 @@
 
 void zel_TreeView::assignOwnerByTree() {}
 void zel_TreeView::mergeTableSelection() {}
-void zel_TreeView::addGraphic() {}
-void zel_TreeView::checkProperties() {}
-void zel_TreeView::removeUnusedGraphics() {}
-void zel_TreeView::editFonts() {}
-void zel_TreeView::editPdfConfig() {}
-void zel_TreeView::editContextConfig() {}
-void zel_TreeView::startCvc() {}
-void zel_TreeView::editUnits() {}
-void zel_TreeView::propagateConnectionPoint() {}
-void zel_TreeView::translateObjects() {}
-void zel_TreeView::reinitProjectDatabase() {}
 void zel_TreeView::connectWire() {}
 void zel_TreeView::connectCable() {}
 void zel_TreeView::createPdf() {}
-void zel_TreeView::calculateLight() {}
-void zel_TreeView::importRolls() {}
