@@ -17,7 +17,6 @@
 
 #include <cwchar>
 #include <cwctype>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,7 +90,6 @@ void zel_TreeView::editUnits()
     vc_Collection<zel_UnitElement> units;
     elements->unitElements(vc_String(), units);
     std::vector<std::unique_ptr<zel_TableLine>> owned;
-    std::map<zel_PropertyObject*, zel_UnitElement*> unitOfRow;
     vc_Collection<zel_PropertyObject> rows;
     for (std::uint32_t i = 0; i < units.count(); ++i) {
         zel_UnitElement* unit = units.at(i);
@@ -101,19 +99,18 @@ void zel_TreeView::editUnits()
         ztu::setText(line.get(), L"MULTFACTOR", zel_UcString(static_cast<double>(unit->mulFactor())), false);
         ztu::setText(line.get(), L"ADDFACTOR", zel_UcString(static_cast<double>(unit->addFactor())), false);
         rows.append(line.get());
-        unitOfRow[line.get()] = unit;
         owned.push_back(std::move(line));
     }
 
+    // The dialog orders only its own view of the rows, never the list, so
+    // row j is still unit element j; a list whose length changed (a row
+    // deleted in the dialog) is not written back at all.
     if (ztu::editRows(rows) && rows.count() == units.count()) {
-        // Each row goes back to the element it was made for, wherever the
-        // dialog left it in the list.
         for (std::uint32_t j = 0; j < rows.count(); ++j) {
             auto* line = dynamic_cast<zel_TableLine*>(rows.at(j));
-            const auto found = unitOfRow.find(rows.at(j));
-            if (line == nullptr || found == unitOfRow.end())
+            if (line == nullptr)
                 continue;
-            zel_UnitElement* unit = found->second;
+            zel_UnitElement* unit = units.at(j);
             unit->setUcBaseUnit(zel_UcString(ztu::textOf(line, L"BASEUNIT").c_str()));
             unit->setUcCalcUnit(zel_UcString(ztu::textOf(line, L"CALCUNIT").c_str()));
             if (const std::optional<double> factor = ztu::factorOf(ztu::textOf(line, L"MULTFACTOR")))
