@@ -1,13 +1,26 @@
 // Files and folders dropped onto a tree object become document groups and
 // documents of its project: a folder a group (type "VCS-DGRP") with its own
-// folder on disk, a file a document whose file is copied into the folder
-// of the object it goes below.
+// folder on disk, a file a document of the type the template files give for
+// its extension, whose file is copied into the folder of the object it goes
+// below and, when the user agrees, handed over to the document-management
+// system.
 #include "zel_TreeView.h"
 
 #include "PError.h"
 
+#include "QBRDatabaseMgr.h"
+#include "giu_ReportUtil.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
 #include "ow_DocuGroup.h"
+#include "ow_Document.h"
 #include "ow_FileUtil.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileDropSource.h"
@@ -74,6 +87,19 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     return true;
 }
 
+// Copies a regular file over nothing or a regular file, never through a
+// link on either side.
+bool copyRegularFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_symlink(from, error) || !fs::is_regular_file(from, error) || fs::is_symlink(to, error))
+        return false;
+    if (fs::exists(to, error) && !fs::is_regular_file(to, error))
+        return false;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+}
+
 // Entries of the file system: a regular file is copied to its destination,
 // which must not be a link; links and anything else are refused.
 class PathSource : public zel_FileDropSource {
@@ -82,20 +108,116 @@ public:
     std::wstring filePath(int index) override { return m_entries.at(static_cast<std::size_t>(index)); }
     bool copyFile(int index, const std::wstring& destination) override
     {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path from(m_entries.at(static_cast<std::size_t>(index)));
-        const fs::path to(win::ToOsPath(destination));
-        if (fs::is_symlink(from, error) || !fs::is_regular_file(from, error) || fs::is_symlink(to, error))
-            return false;
-        if (fs::exists(to, error) && !fs::is_regular_file(to, error))
-            return false;
-        return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+        return copyRegularFile(std::filesystem::path(m_entries.at(static_cast<std::size_t>(index))),
+                               std::filesystem::path(win::ToOsPath(destination)));
     }
 
 private:
     const std::vector<std::wstring>& m_entries;
 };
+
+// What the template files give for an extension; the property pairs are
+// the reader's and go with this.
+struct DocumentType {
+    vc_String type;
+    vc_String application;
+    vc_String viewType;
+    vc_Collection<vc_TokenString> pairs;
+    DocumentType() = default;
+    DocumentType(const DocumentType&) = delete;
+    DocumentType& operator=(const DocumentType&) = delete;
+    ~DocumentType()
+    {
+        for (std::uint32_t i = 0; i < pairs.count(); ++i)
+            delete pairs.at(i);
+    }
+};
+
+// Sets the value of the name, adding it when the object has none.
+void setValue(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
+{
+    if (!object->setPropertyValue(vc_String(name), text.c_str()))
+        object->setPropertyText(vc_String(name), vc_String(text.c_str()), false);
+}
+
+// The folders of the access lists made with their rights, once per folder
+// and run.
+void applyGroupAccess(ow_DocuGroup* group)
+{
+    vc_TokenString folders(vc_String(), vc_String(L"|"));
+    vc_TokenString visibility(vc_String(), vc_String(L"|"));
+    vc_TokenString readOnly(vc_String(), vc_String(L"|"));
+    group->collectFolderAccessLists(folders, visibility, readOnly);
+    ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+}
+
+// Gives a new drawing its three graphic keys of the view type and binds the
+// drawing file to it; false when the file belongs to another drawing of
+// the database already.
+bool bindDrawing(zel_CadDrawing* drawing, const vc_String& viewType, const std::wstring& dest)
+{
+    vc_Collection<zel_GraphicKey> keys;
+    for (const wchar_t* reality : {L"SYMBOL", L"2D", L"3D"})
+        keys.append(new zel_GraphicKey(zel_UcString(L""), zel_UcString(reality), zel_String(viewType.asChar())));
+    drawing->setGraphicKeys(keys);
+    for (std::uint32_t i = 0; i < keys.count(); ++i)
+        delete keys.at(i);
+    ow_Database& db = theDatabase();
+    return giu_ReportUtil::registerDrawingFile(vc_String(dest.c_str()), db.databaseNameOf(drawing),
+                                               vc_String(db.loidText(drawing).asChar())) != 0;
+}
+
+// The document handed over to the document-management system: its file
+// copied into the system's import folder (the folder of the setting, below
+// which the project's folders are repeated), exported there, and the local
+// copy deleted. Nothing changes on the document when the copy or the
+// export fails.
+void handOver(zel_PropertyObject* document, const std::wstring& dest, bool drawing)
+{
+    const std::wstring importRoot =
+        vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTIMPDIR")).wstr();
+    if (importRoot.empty())
+        return;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr ||
+        !view->askYesNo(true, zel_LangInterface::langStr(vc_String(L"TITLE_ADDDOCUMENT")).wstr().c_str(),
+                        zel_LangInterface::langStr(vc_String(L"ASK_PASS_TO_DOCUMENTUM")).wstr().c_str(),
+                        zel_MessageArgs()))
+        return;
+    const win::PathParts parts = win::SplitPath(dest);
+    std::wstring folder = importRoot;
+    if (folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    std::wstring below = parts.dir;
+    while (!below.empty() && (below.front() == L'\\' || below.front() == L'/'))
+        below.erase(0, 1);
+    // The project's folders repeated below the import folder, never beside it.
+    ow_FileUtil::createDirectoryPath(vc_String(importRoot.c_str()));
+    const std::wstring importFolder = ow_FileUtil::confinedPath(importRoot, folder + below);
+    if (importFolder.empty())
+        return;
+    ow_FileUtil::createDirectoryPath(vc_String(importFolder.c_str()));
+    std::wstring importPath = importFolder;
+    if (importPath.back() != L'\\' && importPath.back() != L'/')
+        importPath += L'\\';
+    const std::wstring file = parts.name + parts.ext;
+    importPath += file;
+    if (!copyRegularFile(win::ToOsPath(dest), win::ToOsPath(importPath)))
+        return;
+    if (!zel_TreeView::runCommand("cm_AsBuildExportToDocmentum", document))
+        return;
+    const std::wstring address = vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTURL")).wstr() +
+                                 zel_UcString(theDatabase().loidText(document).asChar()).asWChar();
+    setValue(document, L"HYPERLINK", address);
+    setValue(document, L"DMS_SYNC", L"1");
+    setValue(document, L"DOC_HASNOFILE", L"1");
+    if (drawing)
+        document->setName(zel_UcString(file.c_str()));
+    else
+        setValue(document, L"P_filename", file);
+    std::error_code error;
+    std::filesystem::remove(win::ToOsPath(dest), error);
+}
 
 }  // namespace zel_TreeView_filedrop_cpp
 
@@ -105,12 +227,29 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
 {
     if (target == nullptr || source == nullptr || count < 0)
         return;
+    // A network entry stands for its project, opened for the drop and
+    // closed again at its end.
+    ow_DbNetwork* network = dynamic_cast<ow_DbNetwork*>(target);
+    if (network != nullptr) {
+        zel_PropertyObject* opened = ow_DbNetwork::openProject(network);
+        if (opened == nullptr)
+            return;
+        if (dynamic_cast<zel_WorldObject*>(opened) == nullptr) {
+            ow_DbNetwork::closeProject(network);
+            return;
+        }
+        target = opened;
+    }
     auto* project = dynamic_cast<zel_Project*>(target->project());
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (project == nullptr || manager == nullptr || ztd::folderOf(target).empty())
+    if (project == nullptr || manager == nullptr || ztd::folderOf(target).empty()) {
+        if (network != nullptr)
+            ow_DbNetwork::closeProject(network);
         return;
+    }
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
+    const bool editNew = vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")).wstr() == L"ON";
     std::map<std::wstring, zel_PropertyObject*> folders;
     if (count >= 1)
         folders[ztd::folderKey(std::filesystem::path(source->filePath(0)).parent_path())] = target;
@@ -118,8 +257,11 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         zel_CommandActionScope scope(L"OBJECT_INSERT", target);
         zel_UpdateManager* updates = zel_UpdateManager::instance();
         updates->holdUpdates(true);
+        // Each folder gets its rights once in this drop.
+        ow_FileUtil::clearFoldersWithRights();
         zel_PropertyObject* parent = nullptr;
         std::wstring folder;
+        ow_FileUtil files;
         try {
             for (int i = 0; i < count; ++i) {
                 const std::filesystem::path dropped(source->filePath(i));
@@ -136,12 +278,27 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
                 }
                 std::error_code error;
                 const bool isFolder = std::filesystem::is_directory(dropped, error);
-                const wchar_t* type = isFolder ? L"VCS-DGRP" : L"ZEL-RDOC";
+                ztd::DocumentType kind;
+                if (isFolder) {
+                    kind.type = vc_String(L"VCS-DGRP");
+                } else {
+                    std::wstring ext = dropped.extension().wstring();
+                    if (!ext.empty() && ext.front() == L'.')
+                        ext.erase(0, 1);
+                    kind.type = files.documentTypeForExtension(vc_String(ext.c_str()), kind.application, kind.pairs,
+                                                               kind.viewType);
+                }
+                if (kind.type.isEmpty())
+                    continue;
                 const std::wstring dest =
                     project->makeUniqueDocumentFileName(vc_String((folder + file).c_str()), nullptr).wstr();
-                if (!isFolder && !source->copyFile(i, dest))
-                    continue;
-                zel_WorldObject* made = manager->createObject(type);
+                if (!isFolder) {
+                    if (!source->copyFile(i, dest))
+                        continue;
+                    kind.pairs.append(new vc_TokenString(vc_String((L"DESCRIPTION_1:" + file).c_str()),
+                                                         vc_String(L":")));
+                }
+                zel_WorldObject* made = manager->createObject(kind.type.asWChar());
                 if (made == nullptr)
                     continue;
                 if (made->project() != project)
@@ -151,21 +308,52 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
                     if (ztd::hasProperty(made, L"FOLDER"))
                         made->setPropertyValue(vc_String(L"FOLDER"), ztd::lastPart(dest).c_str());
                     folders[ztd::folderKey(dropped)] = made;
+                    if (auto* group = dynamic_cast<ow_DocuGroup*>(made))
+                        ztd::applyGroupAccess(group);
                     continue;
                 }
-                if (ztd::hasProperty(made, L"P_filename"))
-                    made->setPropertyValue(vc_String(L"P_filename"), dest.c_str());
-                made->setPropertyText(vc_String(L"DESCRIPTION_1"), vc_String(file.c_str()), false);
+                const bool drawing = kind.type == vc_String(L"CadDrawing");
+                if (drawing) {
+                    auto* cad = dynamic_cast<zel_CadDrawing*>(made);
+                    if (cad != nullptr && !ztd::bindDrawing(cad, kind.viewType, dest)) {
+                        delete made;
+                        continue;
+                    }
+                }
+                if (kind.type != vc_String(L"ZEL-RDOC"))
+                    made->setName(zel_UcString(dest.c_str()));
+                made->setPropertyValue(vc_String(L"P_filename"), dest.c_str());
+                if (!made->setPropertyValue(vc_String(L"APPLICATION_CD"), kind.application.asWChar()))
+                    made->setPropertyText(vc_String(L"APPLICATION_CD"), kind.application, false);
+                made->setPropertyValue(vc_String(L"VIEWTYPE"), kind.viewType.asWChar());
+                for (std::uint32_t p = 0; p < kind.pairs.count(); ++p) {
+                    const std::wstring pair = kind.pairs.at(p)->wstr();
+                    const std::size_t colon = pair.find(L':');
+                    if (colon == std::wstring::npos)
+                        continue;
+                    made->setPropertyValue(vc_String(pair.substr(0, colon).c_str()), pair.substr(colon + 1).c_str());
+                }
                 parent->addSubObject(made, ow_LinkKind::STRUCTURE);
                 ow_GlobalContext::instance().markDataChanged();
+                if (editNew && gui.mainView() != nullptr) {
+                    updates->holdUpdates(false);
+                    gui.mainView()->editObject(made, 1, 0);
+                    updates->holdUpdates(true);
+                }
+                if (auto* document = dynamic_cast<ow_Document*>(made))
+                    document->createFoldersWithRights();
+                ztd::handOver(made, dest, drawing);
             }
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, ztd::kUnit, __LINE__);
         } catch (...) {
             reportCaughtException(ztd::kUnit, __LINE__);
         }
+        ow_FileUtil::clearFoldersWithRights();
         updates->holdUpdates(false);
     }
+    if (network != nullptr)
+        ow_DbNetwork::closeProject(network);
     gui.endBusy();
 }
 
