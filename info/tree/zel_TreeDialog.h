@@ -150,7 +150,8 @@ public:
     static zel_PropertyObject* mergeCandidate(zel_PropertyObject* kept, zel_PropertyObject* picked);
     // Where the merge, the CSV import and the tree-definition editor plug
     // in (the editor may change the name it is given); none set: the
-    // dialog's part of the command runs alone.
+    // dialog's part of the command runs alone (the import: the command
+    // system's CSV import).
     static std::function<void(zel_PropertyObject* kept, zel_PropertyObject* merged)>& mergeRunner();
     static std::function<void()>& importRunner();
     static std::function<void(zel_UcString& name)>& definitionEditor();

@@ -310,10 +310,13 @@ void zel_TreeDialog::onMerge()
 
 void zel_TreeDialog::onImport()
 {
-    // The CSV import of object data is its own command; the tree shows its
-    // result afterwards.
+    // The CSV import of object data is its own command, run by the command
+    // system unless a runner is plugged in; the tree shows its result
+    // afterwards.
     if (importRunner())
         importRunner()();
+    else
+        zel_TreeView::runCommand("zel_CSVImport", nullptr);
     if (m_treeView != nullptr)
         m_treeView->buildTree(1);
 }
@@ -341,6 +344,8 @@ void zel_TreeDialog::onEditDefinitions()
     zel_UpdateManagerInfo::instance()->flushPending();
     if (definitionEditor())
         definitionEditor()(name);
+    // The edited definition files are read into the GUI context again.
+    zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);
     const std::set<zel_TreeDialog*> others = openDialogs();
     for (zel_TreeDialog* other : others)

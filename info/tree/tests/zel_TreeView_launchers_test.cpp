@@ -9,10 +9,14 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
+#include "giu_GuiContext.h"
+#include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,35 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
     EXPECT_EQ(commands.runs,
               (std::vector<std::string>{"zel_CalculateLightCmd Room 1", "zel_RollImportCmd Rolls 1"}))
         << "updating the rolls runs nothing";
+}
+
+// The tree dialog's import and definition buttons run their commands
+// through the command system unless a runner is plugged in.
+TEST_F(LaunchersTest, TheTreeDialogsImportAndDefinitionEditingRunTheirCommands)
+{
+    giu_GuiContext::instance().clearTreeDefinitions();
+    giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(L"KEEP;SUB;STRUCTURE;;;", L";"));
+    auto dialog = std::make_unique<zel_TreeDialog>();
+    ASSERT_TRUE(dialog->prepare(area1));
+
+    dialog->onImport();
+    int plugged = 0;
+    zel_TreeDialog::importRunner() = [&] { ++plugged; };
+    dialog->onImport();
+    zel_TreeDialog::importRunner() = nullptr;
+    EXPECT_EQ(plugged, 1);
+    ASSERT_NE(dialog->treeView(), nullptr);
+    EXPECT_EQ(treetest::narrow(dialog->treeView()->treeName()), "KEEP") << "the tree is built again";
+
+    std::wstring handed;
+    zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) { handed = name.asWChar(); };
+    dialog->onEditDefinitions();
+    zel_TreeDialog::definitionEditor() = nullptr;
+    EXPECT_EQ(handed, L"KEEP");
+    EXPECT_EQ(commands.runs, (std::vector<std::string>{"zel_CSVImport -", "zel_ReadTreeFormatCmd -"}))
+        << "a plugged-in import runs instead of the command; the definitions are read again after editing";
+    dialog.reset();
+    giu_GuiContext::instance().clearTreeDefinitions();
 }
 
 }  // namespace zel_TreeView_launchers_test_cpp
