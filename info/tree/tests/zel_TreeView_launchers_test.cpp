@@ -10,6 +10,7 @@
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_UcTokenString.h"
@@ -19,6 +20,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The report folder of the whole test program: the report menus read one
+// tree per process, so a popup menu built here must read the same one.
+namespace reportmenustest {
+const std::string& reportFolder();
+}
 
 namespace zel_TreeView_launchers_test_cpp {
 
@@ -192,6 +199,12 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
                                                         "zel_ProjectTranslator Plant", "cm_InitProjectDb Plant"}));
 
     commands.runs.clear();
+    wintest::ScopedEnv reports("REPORT_PATH", reportmenustest::reportFolder());
+    {
+        giu_ReportUtil first;
+        VPopupMenu menu;
+        first.fillReportMenu(nullptr, &menu);
+    }
     VPopupMenu popup;
     zel_TreeView* roomView = selecting(room);
     roomView->fillPopupMenu(&popup, room);
