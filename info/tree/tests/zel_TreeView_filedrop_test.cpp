@@ -223,6 +223,8 @@ TEST_F(FileDropTest, ADrawingGetsItsGraphicKeysAndItsFileUnlessTheFileBelongsToA
         EXPECT_EQ(keys.at(i)->getReality(), realities[i]);
         EXPECT_STREQ(keys.at(i)->getViewType().asChar(), "PID");
     }
+    for (std::uint32_t i = 0; i < keys.count(); ++i)
+        delete keys.at(i);
     ow_Database& db = theDatabase();
     const vc_String file((std::wstring(project->getProjectPath().asWChar()) + L"\\plan.dwg").c_str());
     vc_String database, loid;
