@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,41 @@ TEST_F(EditUnitsTest, AConfirmedTableWritesEachRowBackIntoItsUnitAndACancelledOn
     EXPECT_EQ(definitionUnits(), (std::vector<std::string>{"K C 1 -273", "m cm 100 0"}));
     EXPECT_EQ(line(metre), "m cm 100 0");
     EXPECT_EQ(line(kelvin), "K C 1 -273");
+}
+
+// The main view's own table dialog, handed out and taken back.
+class SharingView : public treeevents::ScriptedView {
+public:
+    void* newTableDialog() override
+    {
+        ++opened;
+        shared = std::make_unique<zel_TableDialog>(nullptr);
+        return shared.get();
+    }
+    void deleteTableDialog(void* dialog) override
+    {
+        EXPECT_EQ(dialog, shared.get());
+        shared.reset();
+        ++released;
+    }
+    std::unique_ptr<zel_TableDialog> shared;
+    int opened = 0;
+    int released = 0;
+};
+
+TEST_F(EditUnitsTest, TheMainViewsTableDialogIsUsedWhenItOffersOne)
+{
+    SharingView sharing;
+    giu_GuiContext::instance().setMainView(&sharing);
+    zel_TreeView* view = buildView();
+    editInDialog(true, {{1, {L"CALCUNIT", L"km"}}});
+    view->editUnits();
+    editInDialog(false, {{1, {L"CALCUNIT", L"dm"}}});
+    view->editUnits();
+    giu_GuiContext::instance().setMainView(nullptr);
+    EXPECT_EQ(sharing.opened, 2);
+    EXPECT_EQ(sharing.released, 2);
+    EXPECT_EQ(line(metre), "m km 1000 0") << "confirmed once, cancelled once";
 }
 
 TEST_F(EditUnitsTest, AFactorThatIsNoNumberKeepsTheUnitsFactor)
