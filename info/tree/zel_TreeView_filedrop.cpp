@@ -32,6 +32,7 @@
 #include "win_path.h"
 #include "zel_TreeControl.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>

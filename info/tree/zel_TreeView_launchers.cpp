@@ -22,6 +22,8 @@
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 
+#include <memory>
+
 namespace zel_TreeView_launchers_cpp {
 
 bool typeIs(zel_PropertyObject* object, const char* type)

@@ -15,6 +15,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_UnitElement.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
