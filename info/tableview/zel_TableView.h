@@ -246,6 +246,26 @@ public:
 
     // ===== context menu, export, search and replace (tvmenu) =====
 public:
+    // The shown rows as a spreadsheet XML 2003 document in a new temporary
+    // file, opened in the CSV viewer. The file written; empty when none could be.
+    vc_String exportSpreadsheetXml();
+    // The shown objects in row order with the column titles and property
+    // names, handed to the XLS (then shown in the viewer) or Access export command.
+    void exportXls();
+    void exportMdb();
+    // The bytes exportCsv and exportSpreadsheetXml write.
+    std::string csvText();
+    std::string spreadsheetXmlText();
+    // The CSV_VIEWER setting, "excel" when it is empty.
+    static vc_String csvViewer();
+
+private:
+    // Starts the viewer on the file without waiting, as an argument vector.
+    static void startViewer(const vc_String& file);
+    void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
+                    zel_TokenString& properties);
+
+public:
 
     // ===== object popup menu, ERP submenus, copying, adding, linking, deleting (tvpopup) =====
 public:
