@@ -29,14 +29,19 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ow_Document;
+class ow_GlobalElements;
+class ow_ObjectStamp;
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
 class zel_PropertyObject;
+class zel_SelectListButton;
 class zel_Table;
+class zel_TableLabel;
 class zel_TableModel;
 
 class zel_TableView : public VWindow, public ITblInterface {
@@ -242,6 +247,70 @@ public:
     int sizeChanged(int width, int height) override;
 
     // ===== labels, sorting, sums, filters and dialog operations (tvcore) =====
+public:
+    using FilterButtons = std::vector<zel_SelectListButton*>;
+
+    // A table dialog's notice: the rows of the removed objects go, the first
+    // row of each changed object is redrawn; true.
+    bool updateAfterChanges(const vc_Collection<ow_ObjectStamp>& changed, const vc_Collection<ow_ObjectStamp>& removed);
+    // The label setLabelByName found (not owned); null before.
+    zel_TableLabel* label() const { return m_label; }
+    // Makes the label's columns (behind the fixed columns) the model's, with
+    // their titles, widths, grid and shading. Without a label: the label of
+    // row 0's type code, else "Default".
+    void applyLabel(zel_TableLabel* label, bool buildLabelColumns);
+    // One filter button per column (and the type button first when the model
+    // has a type column); every filter is dropped. Nothing while bit 0 of
+    // flags is clear.
+    void buildFilterButtons();
+    // Shows the rows every button of both views of a pair lets pass.
+    void applyFilters(bool redraw);
+    // Narrows the rows to the type of the object at that position and applies
+    // the type's label; -1 shows all rows again under the view's label.
+    void typeSelected(int position);
+    // After the user chose in a filter button: the sort keys ascending, the
+    // rows sorted and reloaded.
+    void afterFilterChoice();
+    // Drops sums and row order and shows the rows again (through the filters
+    // when one is active); sums again when asked.
+    void reloadRows(bool sums, bool alsoPartner);
+    // Copies this view's button states onto the partner's buttons.
+    void copyFilterSelections();
+    void sortAscending(int column);
+    void sortDescending(int column);
+    // The object positions of the shown rows (the identity order when none).
+    const std::vector<int>& rowOrder();
+    // The exclusion mark of an object position; 0 out of range.
+    int exclusionMark(int position);
+    // Whether some filter excluded the object position.
+    bool isRowExcluded(int position) { return exclusionMark(position) != 0; }
+    // This view's filter buttons and the other view's of a pair (empty
+    // without a partner).
+    FilterButtons& filterButtons();
+    FilterButtons* otherFilterButtons();
+
+private:
+    // A new filter button over this view's table window, with its property
+    // and the model's objects (selection dropped).
+    zel_SelectListButton* newFilterButton(const zel_String& property);
+    // Removes and deletes the buttons from position `from` on.
+    static void dropButtons(FilterButtons& buttons, std::size_t from);
+    // Gives the buttons from position 1 on one per column of the label.
+    void replaceColumnButtons(zel_TableLabel* label);
+    // Both table windows (this view's and the partner's).
+    void forBothTables(const std::function<void(zel_Table&)>& call);
+    // The title of a label column: the property's display label from the
+    // first row that has it, else the language text of the name.
+    zel_UcString labelColumnTitle(const zel_String& property);
+    // Makes the label "Default" (one column "P_name") in the database of the
+    // global elements; null after a database error, which is reported.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // The context menu's check marks (sort up, sort down, sums).
+    void checkMenuEntry(const wchar_t* key, bool on);
+    bool menuEntryChecked(const wchar_t* key);
+
+    zel_TableLabel* m_label = nullptr;
+
 public:
 
     // ===== context menu, export, search and replace (tvmenu) =====
