@@ -38,6 +38,7 @@ class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
+class zel_Property;
 class zel_PropertyObject;
 class zel_SelectListButton;
 class zel_Table;
@@ -315,6 +316,85 @@ public:
 
     // ===== context menu, export, search and replace (tvmenu) =====
 public:
+    // The context menu of the column headers, built on first use (the
+    // read-only state, the CAD host and the SAP settings are read then) and
+    // kept as long as the view.
+    VPopupMenu* contextMenu();
+    void buildContextMenu();
+    // The right button over the column headers (the clicked column is
+    // already current): brings the entries up to date and shows the menu at
+    // the mouse pointer; nothing while the left button is held or over an
+    // empty table.
+    void showContextMenu(int column);
+    // The update of showContextMenu without showing: false when no menu is
+    // to be shown. While it is shown the current sort entry carries the
+    // column's place among the sort keys; restoreSortEntryLabel takes it off.
+    bool prepareContextMenu();
+    void restoreSortEntryLabel();
+    // Look-ups by label among a menu's own entries (submenus not searched);
+    // a label that names no entry leaves the menu as it is.
+    static VPopupMenu* findSubmenu(VMenu* menu, const std::wstring& label);
+    static VMenuItem* findMenuItem(VMenu* menu, const std::wstring& label);
+    static void enableMenuItem(VMenu* menu, const std::wstring& label, bool on);
+    static void checkMenuItem(VMenu* menu, const std::wstring& label, bool on);
+    static bool isMenuItemChecked(VMenu* menu, const std::wstring& label);
+
+    // The entries' handlers.
+    void onSortUp();
+    void onSortDown();
+    // Sums grouped by the current column on, or off again (the check mark of
+    // "MENU_SUM" is the state, on both views of a pair).
+    void onSum();
+    void onConfigure();
+    void onPrint();
+    void onSearch();
+    void optimizeColumnWidths();
+    // Into the label the view shows ("NONPLACED" before its name in the
+    // nonplaced mode), the fixed columns left out.
+    void saveColumnWidths();
+    // A user label ("USER_...") of the first row's database by its position
+    // (the entry's datum); the one chosen before switches back to the
+    // view's own label.
+    void onUserLabel(VMenuItem& item);
+    // The search window's find handler: the next row after the current one
+    // (wrapping) whose cell of the current column matches.
+    void findNext();
+    // The table window's cell callbacks; both answer 1.
+    int onCellSelected(zel_Table* table, int row, int column);
+    int mayLeaveCell(zel_Table* table, int row, int column);
+
+    // The printer of tables: the cell texts row by row (titles first), the
+    // column widths and row heights as a ";" list, and a title. The program
+    // that shows the layer installs one; without it printing does nothing.
+    class zel_TablePrinter {
+    public:
+        virtual ~zel_TablePrinter() = default;
+        virtual void printTable(int rows, int columns, const std::vector<std::wstring>& cells,
+                                const std::wstring& sizes, const std::wstring& title) = 0;
+    };
+    static zel_TablePrinter* tablePrinter() { return tablePrinterSlot(); }
+    static void setTablePrinter(zel_TablePrinter* printer) { tablePrinterSlot() = printer; }
+    // The cells onPrint hands over.
+    std::vector<std::wstring> printCells();
+
+    // The ERP command of the SAP entry.
+    static constexpr int kSapScPmTransferCommand = 64;
+
+    // Search and replace in the current column through the search window:
+    // its find button goes to the next editable matching cell, its replace
+    // button replaces in that cell, its replace-all button in every
+    // matching cell; each replacement is stored as the property's value,
+    // within the property's limits.
+    void onSearchAndReplace();
+    // 1 when it found and selected an editable cell or refused a column that
+    // cannot be edited; else 0.
+    int findNextForReplace();
+    void replaceCurrent();
+    void replaceAll();
+    // The property held between find-next and replace, and its row (-1 when none).
+    zel_Property* editedProperty() const { return m_editedProperty; }
+    int editedRow() const { return m_editedRow; }
+
     // The shown rows as a spreadsheet XML 2003 document in a new temporary
     // file, opened in the CSV viewer. The file written; empty when none could be.
     vc_String exportSpreadsheetXml();
@@ -333,6 +413,29 @@ private:
     static void startViewer(const vc_String& file);
     void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
                     zel_TokenString& properties);
+    void sortBy(bool ascending);
+    void fillUserLabels();
+    // The table labels of the first row object's database, in list order.
+    std::vector<zel_TableLabel*> firstRowLabels();
+    static zel_TablePrinter*& tablePrinterSlot();
+    // Stand-ins of the numbering and ERP commands, which other parts of the
+    // view build (ITABVIEW_menu_standins).
+    void numberAllRowsStandIn();
+    void erpCommandStandIn(int command);
+    // The column's property on the row's object (the caller releases it), or null.
+    zel_Property* columnProperty(int row, int column);
+    // False (after telling so) when the column's property cannot be edited.
+    bool columnIsEditable();
+    // The replaced text made a value of the property and stored, within its limits.
+    void storeReplacement(int row, zel_Property* property, const std::wstring& replaced);
+    void releaseEditedProperty();
+
+    zel_Property* m_editedProperty = nullptr;
+    int m_editedRow = -1;
+
+    std::unique_ptr<VPopupMenu> m_contextMenu;
+    // The sort entry whose label shows the key's place; -1 when none.
+    int m_labelledSortEntry = -1;
 
 public:
 
