@@ -75,18 +75,20 @@ protected:
     }
     virtual std::string moreTexts() const { return ""; }
 
-    ow_PropertyDefinition* define(const char* name, int dataType, int access = 0, const wchar_t* unit = L"")
+    ow_PropertyDefinition* define(const char* name, int dataType, int access = 0, const wchar_t* unit = L"",
+                                  const char* type = "ZEL-PIPE")
     {
-        ow_PropertyDefinition* definition = newDefinition(project(), name, "ZEL-PIPE");
+        ow_PropertyDefinition* definition = newDefinition(project(), name, type);
         definition->setDataType(dataType);
         definition->setAccessType(access);
         definition->setUcUnit(zel_UcString(unit));
         return definition;
     }
     // A stored pipe with its values ("NAME=text").
-    zel_PropertyObject* row(std::initializer_list<std::pair<const char*, const wchar_t*>> values)
+    zel_PropertyObject* row(std::initializer_list<std::pair<const char*, const wchar_t*>> values,
+                            const char* type = "ZEL-PIPE")
     {
-        zel_PropertyObject* object = newObject(project(), "ZEL-PIPE");
+        zel_PropertyObject* object = newObject(project(), type);
         for (const auto& [property, text] : values)
             object->setPropertyText(vc_String(property), vc_String(text), false);
         rows.append(object);
