@@ -296,8 +296,8 @@ private:
     zel_SelectListButton* newFilterButton(const zel_String& property);
     // Removes and deletes the buttons from position `from` on.
     static void dropButtons(FilterButtons& buttons, std::size_t from);
-    // Gives the buttons from position 1 on one per column of the label.
-    void replaceColumnButtons(zel_TableLabel* label);
+    // New buttons from position 1 on, one per column, in both lists.
+    void replaceColumnButtons();
     // Both table windows (this view's and the partner's).
     void forBothTables(const std::function<void(zel_Table&)>& call);
     // The title of a label column: the property's display label from the
