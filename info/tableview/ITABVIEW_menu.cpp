@@ -107,16 +107,6 @@ bool zel_TableView::isMenuItemChecked(VMenu* menu, const std::wstring& label)
     return item != nullptr && item->isChecked();
 }
 
-void zel_TableView::checkMenuEntry(const wchar_t* key, bool on)
-{
-    checkMenuItem(contextMenu(), ITABVIEW_menu_cpp::text(key), on);
-}
-
-bool zel_TableView::menuEntryChecked(const wchar_t* key)
-{
-    return isMenuItemChecked(contextMenu(), ITABVIEW_menu_cpp::text(key));
-}
-
 VPopupMenu* zel_TableView::contextMenu()
 {
     if (!m_contextMenu)
@@ -148,7 +138,7 @@ void zel_TableView::buildContextMenu()
     entry(L"MENU_CONFIG", &zel_TableView::onConfigure);
     menu.addSubmenu(text(L"MENU_USERLABELS"));
     if (!readOnly)
-        entry(L"MENU_NUMBERING", &zel_TableView::numberAllRowsStandIn);
+        entry(L"MENU_NUMBERING", &zel_TableView::onNumberAllRows);
     menu.addSeparator();
     VPopupMenu* exports = menu.addSubmenu(text(L"MENU_EXPORTMENU"), text(L"MENUHELP_EXPORTMENU"));
     exports->addItem(text(L"MENU_EXPORTTOCSV"), [this](VMenuItem&) { exportCsv(); });
@@ -162,7 +152,7 @@ void zel_TableView::buildContextMenu()
     if (ITABVIEW_menu_cpp::sapScPmTransfer(this)) {
         menu.addSeparator();
         VMenuItem* sap = menu.addItem(
-            text(L"MENU_SAP_SC_PM_TRANSFER"), [this](VMenuItem& item) { erpCommandStandIn(item.itemData()); },
+            text(L"MENU_SAP_SC_PM_TRANSFER"), [this](VMenuItem& item) { onErpCommand(item); },
             kSapScPmTransferCommand);
         sap->setHelp(text(L"MENUHELP_SAP_SC_PM_TRANSFER"));
     }
@@ -176,6 +166,10 @@ bool zel_TableView::prepareContextMenu()
     if (m_model == nullptr || m_model->rowCount() == 0)
         return false;
     VPopupMenu* menu = contextMenu();
+    if (editLine() != nullptr)
+        endCellEdit(true);
+    if (zel_tableTransferMode() != 0)
+        cancelTransfer();
 
     // Sort entries: the current column's direction and its place among the keys.
     const int column = m_table != nullptr ? m_table->currentColumn() : -1;
@@ -365,6 +359,8 @@ void zel_TableView::onConfigure()
     }
     m_model->leaveSumMode();
     m_model->setRowOrder(nullptr);
+    if (editLine() != nullptr)
+        endCellEdit(true);
     bool filtering = false;
     for (zel_TableView* view : {this, m_partner}) {
         if (view == nullptr)
@@ -409,6 +405,8 @@ void zel_TableView::optimizeColumnWidths()
     m_table->recomputeLayout();
     if (m_partner != nullptr && m_partner->m_table != nullptr)
         m_partner->m_table->recomputeLayout();
+    if (editLine() != nullptr)
+        endCellEdit(true);
     m_table->redraw();
     if (m_partner != nullptr && m_partner->m_table != nullptr)
         m_partner->m_table->redraw();
@@ -512,6 +510,8 @@ void zel_TableView::findNext()
 
 int zel_TableView::onCellSelected(zel_Table*, int row, int column)
 {
+    if (editLine() != nullptr)
+        endCellEdit(true);
     if (row >= 0 && column >= 0 && m_cellHandler)
         m_cellHandler(row);
     return 1;

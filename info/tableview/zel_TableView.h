@@ -420,10 +420,6 @@ private:
     // The table labels of the first row object's database, in list order.
     std::vector<zel_TableLabel*> firstRowLabels();
     static zel_TablePrinter*& tablePrinterSlot();
-    // Stand-ins of the numbering and ERP commands, which other parts of the
-    // view build (ITABVIEW_menu_standins).
-    void numberAllRowsStandIn();
-    void erpCommandStandIn(int command);
     // The column's property on the row's object (the caller releases it), or null.
     zel_Property* columnProperty(int row, int column);
     // False (after telling so) when the column's property cannot be edited.

@@ -204,6 +204,8 @@ TEST_F(TableMenuTest, SortingTwiceTakesTheColumnOutOfTheKeysAgain)
     view->onSortUp();
     EXPECT_EQ(view->tableModel()->sortPosition(0), -1);
     EXPECT_FALSE(entry(view, L"MENU_SORTUP")->isChecked());
+    EXPECT_EQ(shownNames(*view), (std::vector<std::string>{"Pipe 03", "Pipe 01", "Pipe 02"}))
+        << "no key left: the rows in their own order again";
 }
 
 TEST_F(TableMenuTest, SumsAreSwitchedOnAndOffOnBothViewsOfAPair)
@@ -216,9 +218,12 @@ TEST_F(TableMenuTest, SumsAreSwitchedOnAndOffOnBothViewsOfAPair)
     first->setCurrentCell(0, 0, false);
     first->onSum();
     EXPECT_TRUE(first->tableModel()->hasSums());
+    EXPECT_EQ(first->rowCount(), 3) << "Water, Oil and Steam";
     EXPECT_TRUE(entry(first, L"MENU_SUM")->isChecked());
     EXPECT_TRUE(entry(second, L"MENU_SUM")->isChecked());
     first->onSum();
+    EXPECT_FALSE(first->tableModel()->hasSums());
+    EXPECT_EQ(first->rowCount(), 4);
     EXPECT_FALSE(entry(first, L"MENU_SUM")->isChecked());
     EXPECT_FALSE(entry(second, L"MENU_SUM")->isChecked());
     EXPECT_FALSE(entry(second, L"MENU_SORTUP")->isChecked());
