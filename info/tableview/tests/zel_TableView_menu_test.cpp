@@ -11,6 +11,7 @@
 #include "giu_GuiContext.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
+#include "zel_TreeDialog.h"
 #include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,40 @@ TEST_F(TableMenuTest, TheEntriesFollowTheSessionAndTheCadHost)
                    "MENU_OPTWIDTHS|MENU_SAVEWIDTHS|-|MENU_CONFIG|MENU_USERLABELS{}|MENU_NUMBERING|-|"
                    "MENU_EXPORTMENU{MENU_EXPORTTOCSV|MENU_EXPORTTOEXCELXML|MENU_EXPORTTOXLS|MENU_EXPORTTOMDB}|-|"
                    "MENU_PRINT");
+}
+
+TEST_F(TableMenuTest, TheSapEntryNeedsSapOnTheScPmSystemAndATreeDialog)
+{
+    const std::string sap = vc_String(text(L"MENU_SAP_SC_PM_TRANSFER")).asChar();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_TreeDialog tree;
+    tree.loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"Treedialog"));
+    ASSERT_TRUE(tree.exists());
+    const struct {
+        const char* settings;
+        bool inTree;
+        bool shown;
+    } cases[] = {
+        {"SAP=ON\nSAP_SYSTEM=sc_Pm\n", true, true},
+        {"SAP=ON\nSAP_SYSTEM=SC_PM\n", false, false},
+        {"SAP=OFF\nSAP_SYSTEM=SC_PM\n", true, false},
+        {"SAP=ON\nSAP_SYSTEM=SC_PMX\n", true, false},
+    };
+    for (const auto& c : cases) {
+        rewriteIni(std::string("[SAP-INITIALISIERUNG]\n") + c.settings);
+        zel_TableView* view = c.inTree ? new zel_TableView(VFrame{0, 0, 400, 200}, &tree, 0, nullptr) : newView();
+        const std::string menu = dump(view->contextMenu());
+        EXPECT_EQ(menu.size() > sap.size() && menu.compare(menu.size() - sap.size(), sap.size(), sap) == 0, c.shown)
+            << c.settings << " " << menu;
+        if (c.shown) {
+            VMenuItem* entry = view->contextMenu()->itemAt(view->contextMenu()->count() - 1);
+            EXPECT_EQ(entry->itemData(), 64);
+            EXPECT_EQ(entry->help(), text(L"MENUHELP_SAP_SC_PM_TRANSFER"));
+        }
+        if (c.inTree)
+            delete view;
+    }
+    rewriteIni("");
 }
 
 TEST_F(TableMenuTest, ShowingMarksTheSortKeyAndGreysWhatSumsForbid)
