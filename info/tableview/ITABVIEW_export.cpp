@@ -332,6 +332,8 @@ class zel_ExportToMdb {
 public:
     zel_ExportToMdb(const vc_Collection<zel_PropertyObject>&, const zel_UcTokenString&, const zel_TokenString&) {}
     void run() {}
+    bool done() const { return false; }
+    vc_String file() const { return vc_String(); }
 };
 
 }  // namespace ITABVIEW_export_cpp
@@ -405,20 +407,27 @@ std::string zel_TableView::csvText()
     return vc_String(text).asChar();
 }
 
-vc_String zel_TableView::exportCsv()
+vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* extension,
+                                        std::string (zel_TableView::*text)())
 {
     if (m_model == nullptr)
         return vc_String();
     VNotifier::instance().beginBusy();
-    const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(L"voskare_table", L".csv", csvText());
+    const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(stem, extension, (this->*text)());
     if (file.isEmpty()) {
         VNotifier::instance().endBusy();
         ITABVIEW_export_cpp::reportFileOpenError();
         return file;
     }
+    // The file is complete and closed before the viewer starts.
     startViewer(file);
     VNotifier::instance().endBusy();
     return file;
+}
+
+vc_String zel_TableView::exportCsv()
+{
+    return exportToViewer(L"voskare_table", L".csv", &zel_TableView::csvText);
 }
 
 std::string zel_TableView::spreadsheetXmlText()
@@ -521,18 +530,7 @@ std::string zel_TableView::spreadsheetXmlText()
 
 vc_String zel_TableView::exportSpreadsheetXml()
 {
-    if (m_model == nullptr)
-        return vc_String();
-    VNotifier::instance().beginBusy();
-    const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(L"voskare_xml", L".xml", spreadsheetXmlText());
-    if (file.isEmpty()) {
-        VNotifier::instance().endBusy();
-        ITABVIEW_export_cpp::reportFileOpenError();
-        return file;
-    }
-    startViewer(file);
-    VNotifier::instance().endBusy();
-    return file;
+    return exportToViewer(L"voskare_xml", L".xml", &zel_TableView::spreadsheetXmlText);
 }
 
 void zel_TableView::exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
@@ -551,28 +549,30 @@ void zel_TableView::exportData(zel_UcTokenString& titles, vc_Collection<zel_Prop
     properties = m_model->columnProperties();
 }
 
-void zel_TableView::exportXls()
+template <class Command>
+bool zel_TableView::runExportCommand(vc_String* file)
 {
     if (m_model == nullptr || m_model->objects() == nullptr)
-        return;
+        return false;
     zel_UcTokenString titles(L"", L";");
     vc_Collection<zel_PropertyObject> objects;
     zel_TokenString properties;
     exportData(titles, objects, properties);
-    ITABVIEW_export_cpp::zel_ExportToXls command(objects, titles, properties);
+    Command command(objects, titles, properties);
     command.run();
-    if (command.done())
-        startViewer(command.file());
+    if (file != nullptr)
+        *file = command.file();
+    return command.done();
+}
+
+void zel_TableView::exportXls()
+{
+    vc_String file;
+    if (runExportCommand<ITABVIEW_export_cpp::zel_ExportToXls>(&file))
+        startViewer(file);
 }
 
 void zel_TableView::exportMdb()
 {
-    if (m_model == nullptr || m_model->objects() == nullptr)
-        return;
-    zel_UcTokenString titles(L"", L";");
-    vc_Collection<zel_PropertyObject> objects;
-    zel_TokenString properties;
-    exportData(titles, objects, properties);
-    ITABVIEW_export_cpp::zel_ExportToMdb command(objects, titles, properties);
-    command.run();
+    runExportCommand<ITABVIEW_export_cpp::zel_ExportToMdb>(nullptr);
 }
