@@ -1,8 +1,10 @@
-// The table view's reaction to the update manager's notices, and its CSV
-// export (source unit ITABVIEW).
+// The table view's reaction to the update manager's notices, and its
+// exports: CSV and spreadsheet XML into new temporary files shown by the CSV
+// viewer, XLS and Access through the export commands (source unit ITABVIEW).
 #include "zel_TableView.h"
 
 #include "ProcessRunner.h"
+#include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -13,6 +15,8 @@
 #include "zel_Property.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
+#include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 
 #include <string>
 #include <vector>
@@ -67,7 +71,7 @@ bool zel_TableView::databaseChanged(const vc_Collection<vc_LinkAction>&, const v
     return true;
 }
 
-namespace {
+namespace ITABVIEW_export_cpp {
 
 std::vector<std::wstring> wordsOf(const std::wstring& text)
 {
@@ -87,6 +91,12 @@ std::vector<std::wstring> wordsOf(const std::wstring& text)
     return words;
 }
 
+std::wstring firstWordOr(const std::wstring& text)
+{
+    const std::vector<std::wstring> words = wordsOf(text);
+    return words.size() <= 1 ? text : words.front();
+}
+
 std::wstring replaced(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
     for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
@@ -94,55 +104,268 @@ std::wstring replaced(std::wstring text, const std::wstring& from, const std::ws
     return text;
 }
 
-// A new file in the temporary folder: never one that exists.
-vc_String writeNewTempCsv(const std::string& bytes)
+// A field the CSV import reads back as it was written: one that holds the
+// separator, a quotation mark or a line end is quoted, its quotation marks
+// doubled. The apostrophe of a text stays inside the quotes.
+std::wstring csvQuoted(const std::wstring& text)
+{
+    std::wstring quoted = L"\"";
+    for (wchar_t c : text) {
+        if (c == L'"')
+            quoted += L'"';
+        quoted += c;
+    }
+    return quoted + L"\"";
+}
+
+std::wstring csvField(const std::wstring& text)
+{
+    return text.find_first_of(L";\"\r\n") == std::wstring::npos ? text : csvQuoted(text);
+}
+
+// A new file in the temporary folder: never one that exists, never through a link.
+vc_String writeNewTempFile(const std::wstring& stem, const std::wstring& extension, const std::string& bytes)
 {
     const std::wstring folder = vc_Environment::tempPath().wstr();
-    const std::wstring stem = L"voskare_table_" + std::to_wstring(static_cast<unsigned long>(win::GetCurrentProcessId())) + L"_";
+    const std::wstring prefix =
+        stem + L"_" + std::to_wstring(static_cast<unsigned long>(win::GetCurrentProcessId())) + L"_";
     for (int n = 0; n < 1000; ++n) {
-        const std::wstring path = folder + L"/" + stem + std::to_wstring(n) + L".csv";
+        const std::wstring path = folder + L"/" + prefix + std::to_wstring(n) + extension;
         if (win::CreateNewFile(path, bytes))
             return vc_String(path);
     }
     return vc_String();
 }
 
-}  // namespace
-
-vc_String zel_TableView::exportCsv()
+void reportFileOpenError()
 {
-    if (m_model == nullptr)
-        return vc_String();
-    VNotifier::instance().beginBusy();
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->report(zel_UcString(zel_LangInterface::langStr(L"ERROR_FILEOPEN").wstr().c_str()));
+}
+
+// The row object's property of the column's name; released on destruction.
+class HeldProperty {
+public:
+    HeldProperty(zel_PropertyObject* object, const zel_TokenString& names, int column)
+        : m_object(object),
+          m_property(object != nullptr ? object->getProperty(zel_UcString(names.word(column).asChar())) : nullptr)
+    {
+    }
+    ~HeldProperty()
+    {
+        if (m_property != nullptr)
+            m_object->deleteProperty(m_property);
+    }
+    HeldProperty(const HeldProperty&) = delete;
+    HeldProperty& operator=(const HeldProperty&) = delete;
+    zel_Property* operator->() const { return m_property; }
+    explicit operator bool() const { return m_property != nullptr; }
+
+private:
+    zel_PropertyObject* m_object;
+    zel_Property* m_property;
+};
+
+bool isTextType(int type)
+{
+    return type == ow_PropertyDataType::TEXT || type == ow_PropertyDataType::MEMO;
+}
+
+// A magnitude column: the first row object that has the property says so;
+// the walk stops at the first row without object.
+std::vector<bool> magnitudeColumns(zel_TableModel& model)
+{
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    const zel_TokenString& names = model.columnProperties();
+    std::vector<bool> magnitude(static_cast<std::size_t>(columns > 0 ? columns : 0), false);
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            zel_PropertyObject* object = model.rowObject(r);
+            if (object == nullptr)
+                break;
+            HeldProperty property(object, names, c);
+            if (!property)
+                continue;
+            magnitude[static_cast<std::size_t>(c)] = property->dataType() == ow_PropertyDataType::MAGNITUDE;
+            break;
+        }
+    }
+    return magnitude;
+}
+
+std::wstring headerTitle(zel_TableModel& model, int column)
+{
+    return std::wstring(model.columnTitle(column).asWChar()) + L" (" +
+           vc_String(model.columnProperties().word(column).asChar()).wstr() + L")";
+}
+
+std::wstring unitTitle()
+{
+    return zel_LangInterface::langStr(L"NAME_UNIT").wstr() + L" (NAME_UNIT)";
+}
+
+// A small XML writer with fixed escaping and layout, so that the same table
+// always gives the same bytes. Elements started on a line of their own are
+// indented by their depth; the others stay on their parent's line. An end
+// tag goes on a line of its own only when it closes an element that has
+// children on lines of their own.
+class vc_XmlWriter {
+public:
+    void writeHeader(const std::wstring& inner) { m_text += L"<" + inner + L">\n"; }
+    void writeStartElement(const std::wstring& name, bool ownLine)
+    {
+        closeStartTag();
+        if (!m_open.empty())
+            m_open.back().hasChildren = true;
+        if (ownLine) {
+            if (!m_open.empty())
+                m_open.back().hasBlockChildren = true;
+            newLine();
+        }
+        m_text += L"<" + name;
+        m_open.push_back({name, false, false});
+        m_startOpen = true;
+    }
+    void writeAttributeString(const std::wstring& name, const std::wstring& value)
+    {
+        m_text += L" " + name + L"=\"" + escaped(value, true) + L"\"";
+    }
+    void writeString(const std::wstring& text)
+    {
+        closeStartTag();
+        if (!m_open.empty())
+            m_open.back().hasChildren = true;
+        m_text += escaped(text, false);
+    }
+    void writeElementString(const std::wstring& name, const std::wstring& text)
+    {
+        writeStartElement(name, true);
+        writeString(text);
+        writeEndElement(true, false);
+    }
+    void writeEndElement(bool ownLine, bool)
+    {
+        const Open open = m_open.back();
+        m_open.pop_back();
+        if (m_startOpen && !open.hasChildren) {
+            m_text += L"/>";
+            m_startOpen = false;
+            return;
+        }
+        closeStartTag();
+        if (ownLine && open.hasBlockChildren)
+            newLine();
+        m_text += L"</" + open.name + L">";
+    }
+    // The document as UTF-8, ended by a line end.
+    std::string bytes() const { return vc_String(m_text + L"\n").copyAsUTF8(); }
+
+private:
+    struct Open {
+        std::wstring name;
+        bool hasChildren;
+        bool hasBlockChildren;
+    };
+    void closeStartTag()
+    {
+        if (m_startOpen)
+            m_text += L">";
+        m_startOpen = false;
+    }
+    void newLine()
+    {
+        if (!m_text.empty() && m_text.back() != L'\n')
+            m_text += L"\n";
+        m_text.append(m_open.size(), L' ');
+    }
+    static std::wstring escaped(const std::wstring& text, bool attribute)
+    {
+        std::wstring out;
+        for (wchar_t c : text) {
+            switch (c) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case L'"': out += attribute ? L"&quot;" : L"\""; break;
+            case L'\r': out += L"&#13;"; break;
+            case L'\n': out += L"&#10;"; break;
+            case L'\t': out += L"&#9;"; break;
+            default:
+                // Other control characters cannot stand in XML 1.0.
+                if (c >= 0x20)
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+    std::wstring m_text;
+    std::vector<Open> m_open;
+    bool m_startOpen = false;
+};
+
+// The model's cell text as plain numbers: the point as decimal separator,
+// no thousands separators of the user's locale.
+zel_UcString plainCellText(zel_TableModel& model, int row, int column)
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    const bool was = state.isPlainNumbers();
+    state.setPlainNumbers(true);
+    zel_UcString text = model.cellText(row, column);
+    state.setPlainNumbers(was);
+    return text;
+}
+
+// Stand-ins for the export commands of the command layer, which the
+// information layer reaches through the command system once they exist:
+// they take what the table hands them and do nothing yet.
+class zel_ExportToXls {
+public:
+    zel_ExportToXls(const vc_Collection<zel_PropertyObject>&, const zel_UcTokenString&, const zel_TokenString&) {}
+    void run() {}
+    bool done() const { return false; }
+    vc_String file() const { return vc_String(); }
+};
+class zel_ExportToMdb {
+public:
+    zel_ExportToMdb(const vc_Collection<zel_PropertyObject>&, const zel_UcTokenString&, const zel_TokenString&) {}
+    void run() {}
+    bool done() const { return false; }
+    vc_String file() const { return vc_String(); }
+};
+
+}  // namespace ITABVIEW_export_cpp
+
+
+vc_String zel_TableView::csvViewer()
+{
+    vc_String viewer = vc_Environment::getEnvironment(L"CSV_VIEWER");
+    return viewer.isEmpty() ? vc_String(L"excel") : viewer;
+}
+
+void zel_TableView::startViewer(const vc_String& file)
+{
+    // An argument vector: neither the file name nor the setting reaches a shell.
+    ProcessRunner().runExternalProgram(std::vector<std::wstring>{csvViewer().wstr(), file.wstr()});
+}
+
+std::string zel_TableView::csvText()
+{
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
     const zel_TokenString& names = m_model->columnProperties();
     const std::wstring notThere = zel_LangInterface::langStr(L"P_not_exist").wstr();
-
-    // A magnitude column: the first row object that has the property says so;
-    // the walk stops at the first row without object.
-    std::vector<bool> magnitude(static_cast<std::size_t>(columns), false);
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            zel_PropertyObject* object = m_model->rowObject(r);
-            if (object == nullptr)
-                break;
-            zel_Property* value = object->getProperty(zel_UcString(names.word(c).asChar()));
-            if (value == nullptr)
-                continue;
-            magnitude[static_cast<std::size_t>(c)] = value->dataType() == ow_PropertyDataType::MAGNITUDE;
-            object->deleteProperty(value);
-            break;
-        }
-    }
+    const std::vector<bool> magnitude = ITABVIEW_export_cpp::magnitudeColumns(*m_model);
 
     std::wstring text;
     for (int c = 0; c < columns; ++c) {
         if (c > 0)
             text += L";";
-        text += std::wstring(m_model->columnTitle(c).asWChar()) + L" (" + vc_String(names.word(c).asChar()).wstr() + L")";
+        text += ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::headerTitle(*m_model, c));
         if (magnitude[static_cast<std::size_t>(c)])
-            text += L";" + zel_LangInterface::langStr(L"NAME_UNIT").wstr() + L" (NAME_UNIT)";
+            text += L";" + ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::unitTitle());
     }
     text += L"\r\n";
     for (int r = 0; r < rows; ++r) {
@@ -153,51 +376,203 @@ vc_String zel_TableView::exportCsv()
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 line += L";";
-            std::wstring cell = m_model->cellText(r, c).asWChar();
-            const std::vector<std::wstring> words = wordsOf(cell);
-            std::wstring value = words.size() <= 1 ? cell : words.front();
-            zel_Property* property = object->getProperty(zel_UcString(names.word(c).asChar()));
-            std::wstring unit;
-            if (property != nullptr) {
-                const int type = property->dataType();
-                if (type == ow_PropertyDataType::MEMO)
-                    cell = replaced(cell, L"\r\n", L"\\n");
-                if (type == ow_PropertyDataType::TEXT || type == ow_PropertyDataType::MEMO) {
-                    value = L"\"'" + (words.size() <= 1 ? cell : words.front()) + L"\"";
-                    cell = L"\"'" + cell + L"\"";
-                }
-                unit = property->viewUnit().asWChar();
-                object->deleteProperty(property);
+            const std::wstring shown = m_model->cellText(r, c).asWChar();
+            std::wstring cell = shown;
+            ITABVIEW_export_cpp::HeldProperty property(object, names, c);
+            const int type = property ? property->dataType() : -1;
+            if (type == ow_PropertyDataType::MEMO)
+                cell = ITABVIEW_export_cpp::replaced(cell, L"\r\n", L"\\n");
+            std::wstring value;
+            if (ITABVIEW_export_cpp::isTextType(type)) {
+                value = ITABVIEW_export_cpp::csvQuoted(L"'" + ITABVIEW_export_cpp::firstWordOr(cell));
+                cell = ITABVIEW_export_cpp::csvQuoted(L"'" + cell);
+            } else {
+                value = ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::firstWordOr(cell));
+                // A spreadsheet would read a leading "=", "-" or "+" as a formula.
+                if (!cell.empty() && (cell[0] == L'=' || cell[0] == L'-' || cell[0] == L'+'))
+                    cell.insert(0, 1, L'\'');
+                cell = ITABVIEW_export_cpp::csvField(cell);
             }
-            const bool missing = std::wstring(m_model->cellText(r, c).asWChar()) == notThere;
-            if (missing) {
+            if (shown == notThere) {
                 if (magnitude[static_cast<std::size_t>(c)])
                     line += L";";
             } else if (magnitude[static_cast<std::size_t>(c)]) {
-                line += value + L";" + unit;
+                line += value + L";" + (property ? ITABVIEW_export_cpp::csvField(property->viewUnit().asWChar()) : std::wstring());
             } else {
-                // A spreadsheet would read a leading "=", "-" or "+" as a formula.
-                if (!cell.empty() && (cell[0] == L'=' || cell[0] == L'-' || cell[0] == L'+'))
-                    line += L"'";
                 line += cell;
             }
         }
         text += line + L"\r\n";
     }
+    return vc_String(text).asChar();
+}
 
-    const vc_String file = writeNewTempCsv(zel_String(text.c_str()).asChar());
+vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* extension,
+                                        std::string (zel_TableView::*text)())
+{
+    if (m_model == nullptr)
+        return vc_String();
+    VNotifier::instance().beginBusy();
+    const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(stem, extension, (this->*text)());
     if (file.isEmpty()) {
         VNotifier::instance().endBusy();
-        zel_ReportScope scope(false);
-        if (scope)
-            scope->report(zel_UcString(zel_LangInterface::langStr(L"ERROR_FILEOPEN").wstr().c_str()));
+        ITABVIEW_export_cpp::reportFileOpenError();
         return file;
     }
-    vc_String viewer = vc_Environment::getEnvironment(L"CSV_VIEWER");
-    if (viewer.isEmpty())
-        viewer = L"excel";
-    ProcessRunner().runExternalProgram(zel_UcString((L"\"" + viewer.wstr() + L"\" \"" + file.wstr() + L"\"").c_str()),
-                                       false);
+    // The file is complete and closed before the viewer starts.
+    startViewer(file);
     VNotifier::instance().endBusy();
     return file;
+}
+
+vc_String zel_TableView::exportCsv()
+{
+    return exportToViewer(L"voskare_table", L".csv", &zel_TableView::csvText);
+}
+
+std::string zel_TableView::spreadsheetXmlText()
+{
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    const zel_TokenString& names = m_model->columnProperties();
+    const std::wstring notThere = zel_LangInterface::langStr(L"P_not_exist").wstr();
+    const std::vector<bool> magnitude = ITABVIEW_export_cpp::magnitudeColumns(*m_model);
+    int magnitudes = 0;
+    for (bool m : magnitude)
+        magnitudes += m ? 1 : 0;
+
+    ITABVIEW_export_cpp::vc_XmlWriter xml;
+    xml.writeHeader(L"?xml version=\"1.0\"?");
+    xml.writeHeader(L"?mso-application progid=\"Excel.Sheet\"?");
+    xml.writeStartElement(L"Workbook", true);
+    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.writeAttributeString(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
+    xml.writeAttributeString(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
+    xml.writeAttributeString(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.writeAttributeString(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
+    xml.writeStartElement(L"DocumentProperties", true);
+    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:office");
+    xml.writeElementString(L"Version", L"11.8122");
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Styles", true);
+    xml.writeStartElement(L"Style", true);
+    xml.writeAttributeString(L"ss:ID", L"Default");
+    xml.writeAttributeString(L"ss:Name", L"Normal");
+    xml.writeStartElement(L"Alignment", true);
+    xml.writeAttributeString(L"ss:Vertical", L"Bottom");
+    xml.writeEndElement(true, false);
+    for (const wchar_t* empty : {L"Borders", L"Font", L"Interior", L"NumberFormat", L"Protection"}) {
+        xml.writeStartElement(empty, true);
+        xml.writeEndElement(true, false);
+    }
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Style", true);
+    xml.writeAttributeString(L"ss:ID", L"s21");
+    xml.writeStartElement(L"NumberFormat", true);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Worksheet", true);
+    xml.writeAttributeString(L"ss:Name", L"Voskare");
+    xml.writeStartElement(L"Table", true);
+    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns + magnitudes));
+    xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows + 1));
+    xml.writeAttributeString(L"x:FullColumns", L"1");
+    xml.writeAttributeString(L"x:FullRows", L"1");
+    xml.writeAttributeString(L"ss:DefaultColumnWidth", L"60");
+    xml.writeStartElement(L"Column", true);
+    xml.writeAttributeString(L"ss:AutoFitWidth", L"0");
+    xml.writeAttributeString(L"ss:Width", L"60");
+    xml.writeEndElement(true, false);
+
+    const auto cell = [&xml](const wchar_t* type, const std::wstring& text, bool number) {
+        xml.writeStartElement(L"Cell", false);
+        if (number)
+            xml.writeAttributeString(L"ss:StyleID", L"s21");
+        xml.writeStartElement(L"Data", false);
+        xml.writeAttributeString(L"ss:Type", type);
+        xml.writeString(text);
+        xml.writeEndElement(false, false);
+        xml.writeEndElement(true, false);
+    };
+    xml.writeStartElement(L"Row", true);
+    for (int c = 0; c < columns; ++c) {
+        cell(L"String", ITABVIEW_export_cpp::headerTitle(*m_model, c), false);
+        if (magnitude[static_cast<std::size_t>(c)])
+            cell(L"String", ITABVIEW_export_cpp::unitTitle(), false);
+    }
+    xml.writeEndElement(true, false);
+    for (int r = 0; r < rows; ++r) {
+        zel_PropertyObject* object = m_model->rowObject(r);
+        if (object == nullptr)
+            continue;
+        xml.writeStartElement(L"Row", true);
+        for (int c = 0; c < columns; ++c) {
+            const std::wstring shown = ITABVIEW_export_cpp::plainCellText(*m_model, r, c).asWChar();
+            ITABVIEW_export_cpp::HeldProperty property(object, names, c);
+            const bool number = property && !property->isEmpty() && !ITABVIEW_export_cpp::isTextType(property->dataType());
+            std::wstring value;
+            if (property)
+                value = ITABVIEW_export_cpp::isTextType(property->dataType()) ? shown : ITABVIEW_export_cpp::firstWordOr(shown);
+            cell(number ? L"Number" : L"String", value, number);
+            if (magnitude[static_cast<std::size_t>(c)]) {
+                const bool noUnit = !property || shown == notThere;
+                cell(L"String", noUnit ? std::wstring() : std::wstring(property->viewUnit().asWChar()), false);
+            }
+        }
+        xml.writeEndElement(true, false);
+    }
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    return xml.bytes();
+}
+
+vc_String zel_TableView::exportSpreadsheetXml()
+{
+    return exportToViewer(L"voskare_xml", L".xml", &zel_TableView::spreadsheetXmlText);
+}
+
+void zel_TableView::exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
+                               zel_TokenString& properties)
+{
+    titles = zel_UcTokenString(L"", L";");
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        titles.addWord(m_model->columnTitle(c));
+    const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
+    const std::vector<int>& order = m_model->rowOrder();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int index = r < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(r)] : r;
+        if (index >= 0 && index < static_cast<int>(all.count()) && all.at(static_cast<std::uint32_t>(index)) != nullptr)
+            objects.append(all.at(static_cast<std::uint32_t>(index)));
+    }
+    properties = m_model->columnProperties();
+}
+
+template <class Command>
+bool zel_TableView::runExportCommand(vc_String* file)
+{
+    if (m_model == nullptr || m_model->objects() == nullptr)
+        return false;
+    zel_UcTokenString titles(L"", L";");
+    vc_Collection<zel_PropertyObject> objects;
+    zel_TokenString properties;
+    exportData(titles, objects, properties);
+    Command command(objects, titles, properties);
+    command.run();
+    if (file != nullptr)
+        *file = command.file();
+    return command.done();
+}
+
+void zel_TableView::exportXls()
+{
+    vc_String file;
+    if (runExportCommand<ITABVIEW_export_cpp::zel_ExportToXls>(&file))
+        startViewer(file);
+}
+
+void zel_TableView::exportMdb()
+{
+    runExportCommand<ITABVIEW_export_cpp::zel_ExportToMdb>(nullptr);
 }

@@ -12,13 +12,6 @@
 #include "zel_TableModel.h"
 #include "zel_String.h"
 
-void zel_TableView::setLabelByName(const zel_UcString& name, bool redraw)
-{
-    setLabelName(zel_String(vc_String(name.asWChar()).asChar()));
-    if (redraw)
-        invalidate();
-}
-
 void zel_TableView::publishRows()
 {
     if (m_table == nullptr || m_model == nullptr)

@@ -20,6 +20,7 @@
 
 #include "ITblInterface.h"
 #include "kit.h"
+#include "ui_TreeDrag.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_PropertyObject.h"
@@ -29,14 +30,21 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ow_Document;
+class ow_GlobalElements;
+class ow_ObjectStamp;
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
+class zel_Property;
+class zel_PropertyEditLine;
 class zel_PropertyObject;
+class zel_SelectListButton;
 class zel_Table;
+class zel_TableLabel;
 class zel_TableModel;
 
 class zel_TableView : public VWindow, public ITblInterface {
@@ -115,7 +123,7 @@ public:
     // Mirrored. No current cell, no selected rows; a redraw when asked.
     void resetSort(bool redraw);
     // Whether an in-place edit field is open.
-    bool isEditing() const { return m_editRow >= 0; }
+    bool isEditing() const { return m_editLine != nullptr; }
 
     // ===== notices and export (ITABVIEW_export) =====
     // The update manager's notice: the rows of deleted objects are removed,
@@ -243,8 +251,196 @@ public:
 
     // ===== labels, sorting, sums, filters and dialog operations (tvcore) =====
 public:
+    using FilterButtons = std::vector<zel_SelectListButton*>;
+
+    // A table dialog's notice: the rows of the removed objects go, the first
+    // row of each changed object is redrawn; true.
+    bool updateAfterChanges(const vc_Collection<ow_ObjectStamp>& changed, const vc_Collection<ow_ObjectStamp>& removed);
+    // The label setLabelByName found (not owned); null before.
+    zel_TableLabel* label() const { return m_label; }
+    // Makes the label's columns (behind the fixed columns) the model's, with
+    // their titles, widths, grid and shading. Without a label: the label of
+    // row 0's type code, else "Default".
+    void applyLabel(zel_TableLabel* label, bool buildLabelColumns);
+    // One filter button per column (and the type button first when the model
+    // has a type column); every filter is dropped. Nothing while bit 0 of
+    // flags is clear.
+    void buildFilterButtons();
+    // Shows the rows every button of both views of a pair lets pass.
+    void applyFilters(bool redraw);
+    // Narrows the rows to the type of the object at that position and applies
+    // the type's label; -1 shows all rows again under the view's label.
+    void typeSelected(int position);
+    // After the user chose in a filter button: the sort keys ascending, the
+    // rows sorted and reloaded.
+    void afterFilterChoice();
+    // Drops sums and row order and shows the rows again (through the filters
+    // when one is active); sums again when asked.
+    void reloadRows(bool sums, bool alsoPartner);
+    // Copies this view's button states onto the partner's buttons.
+    void copyFilterSelections();
+    void sortAscending(int column);
+    void sortDescending(int column);
+    // The object positions of the shown rows (the identity order when none).
+    const std::vector<int>& rowOrder();
+    // The exclusion mark of an object position; 0 out of range.
+    int exclusionMark(int position);
+    // Whether some filter excluded the object position.
+    bool isRowExcluded(int position) { return exclusionMark(position) != 0; }
+    // This view's filter buttons and the other view's of a pair (empty
+    // without a partner).
+    FilterButtons& filterButtons();
+    FilterButtons* otherFilterButtons();
+
+private:
+    // A new filter button over this view's table window, with its property
+    // and the model's objects (selection dropped).
+    zel_SelectListButton* newFilterButton(const zel_String& property);
+    // Removes and deletes the buttons from position `from` on.
+    static void dropButtons(FilterButtons& buttons, std::size_t from);
+    // New buttons from position 1 on, one per column, in both lists.
+    void replaceColumnButtons();
+    // Both table windows (this view's and the partner's).
+    void forBothTables(const std::function<void(zel_Table&)>& call);
+    // The title of a label column: the property's display label from the
+    // first row that has it, else the language text of the name.
+    zel_UcString labelColumnTitle(const zel_String& property);
+    // Makes the label "Default" (one column "P_name") in the database of the
+    // global elements; null after a database error, which is reported.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // The context menu's check marks (sort up, sort down, sums).
+    void checkMenuEntry(const wchar_t* key, bool on);
+    bool menuEntryChecked(const wchar_t* key);
+
+    zel_TableLabel* m_label = nullptr;
+
+public:
 
     // ===== context menu, export, search and replace (tvmenu) =====
+public:
+    // The context menu of the column headers, built on first use (the
+    // read-only state, the CAD host and the SAP settings are read then) and
+    // kept as long as the view.
+    VPopupMenu* contextMenu();
+    void buildContextMenu();
+    // The right button over the column headers (the clicked column is
+    // already current): brings the entries up to date and shows the menu at
+    // the mouse pointer; nothing while the left button is held or over an
+    // empty table.
+    void showContextMenu(int column);
+    // The update of showContextMenu without showing: false when no menu is
+    // to be shown. While it is shown the current sort entry carries the
+    // column's place among the sort keys; restoreSortEntryLabel takes it off.
+    bool prepareContextMenu();
+    void restoreSortEntryLabel();
+    // Look-ups by label among a menu's own entries (submenus not searched);
+    // a label that names no entry leaves the menu as it is.
+    static VPopupMenu* findSubmenu(VMenu* menu, const std::wstring& label);
+    static VMenuItem* findMenuItem(VMenu* menu, const std::wstring& label);
+    static void enableMenuItem(VMenu* menu, const std::wstring& label, bool on);
+    static void checkMenuItem(VMenu* menu, const std::wstring& label, bool on);
+    static bool isMenuItemChecked(VMenu* menu, const std::wstring& label);
+
+    // The entries' handlers.
+    void onSortUp();
+    void onSortDown();
+    // Sums grouped by the current column on, or off again (the check mark of
+    // "MENU_SUM" is the state, on both views of a pair).
+    void onSum();
+    void onConfigure();
+    void onPrint();
+    void onSearch();
+    void optimizeColumnWidths();
+    // Into the label the view shows ("NONPLACED" before its name in the
+    // nonplaced mode), the fixed columns left out.
+    void saveColumnWidths();
+    // A user label ("USER_...") of the first row's database by its position
+    // (the entry's datum); the one chosen before switches back to the
+    // view's own label.
+    void onUserLabel(VMenuItem& item);
+    // The search window's find handler: the next row after the current one
+    // (wrapping) whose cell of the current column matches.
+    void findNext();
+    // The table window's cell callbacks; both answer 1.
+    int onCellSelected(zel_Table* table, int row, int column);
+    int mayLeaveCell(zel_Table* table, int row, int column);
+
+    // The printer of tables: the cell texts row by row (titles first), the
+    // column widths and row heights as a ";" list, and a title. The program
+    // that shows the layer installs one; without it printing does nothing.
+    class zel_TablePrinter {
+    public:
+        virtual ~zel_TablePrinter() = default;
+        virtual void printTable(int rows, int columns, const std::vector<std::wstring>& cells,
+                                const std::wstring& sizes, const std::wstring& title) = 0;
+    };
+    static zel_TablePrinter* tablePrinter() { return tablePrinterSlot(); }
+    static void setTablePrinter(zel_TablePrinter* printer) { tablePrinterSlot() = printer; }
+    // The cells onPrint hands over.
+    std::vector<std::wstring> printCells();
+
+    // The ERP command of the SAP entry.
+    static constexpr int kSapScPmTransferCommand = 64;
+
+    // Search and replace in the current column through the search window:
+    // its find button goes to the next editable matching cell, its replace
+    // button replaces in that cell, its replace-all button in every
+    // matching cell; each replacement is stored as the property's value,
+    // within the property's limits.
+    void onSearchAndReplace();
+    // 1 when it found and selected an editable cell or refused a column that
+    // cannot be edited; else 0.
+    int findNextForReplace();
+    void replaceCurrent();
+    void replaceAll();
+    // The property held between find-next and replace, and its row (-1 when none).
+    zel_Property* editedProperty() const { return m_editedProperty; }
+    int editedRow() const { return m_editedRow; }
+
+    // The shown rows as a spreadsheet XML 2003 document in a new temporary
+    // file, opened in the CSV viewer. The file written; empty when none could be.
+    vc_String exportSpreadsheetXml();
+    // The shown objects in row order with the column titles and property
+    // names, handed to the XLS (then shown in the viewer) or Access export command.
+    void exportXls();
+    void exportMdb();
+    // The bytes exportCsv and exportSpreadsheetXml write.
+    std::string csvText();
+    std::string spreadsheetXmlText();
+    // The CSV_VIEWER setting, "excel" when it is empty.
+    static vc_String csvViewer();
+
+private:
+    // Starts the viewer on the file without waiting, as an argument vector.
+    static void startViewer(const vc_String& file);
+    void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
+                    zel_TokenString& properties);
+    // The text written into a new temporary file and shown in the viewer.
+    vc_String exportToViewer(const wchar_t* stem, const wchar_t* extension, std::string (zel_TableView::*text)());
+    // Runs an export command on the shown objects; whether it went through
+    // (and the file it wrote).
+    template <class Command>
+    bool runExportCommand(vc_String* file);
+    void sortBy(bool ascending);
+    void fillUserLabels();
+    // The table labels of the first row object's database, in list order.
+    std::vector<zel_TableLabel*> firstRowLabels();
+    static zel_TablePrinter*& tablePrinterSlot();
+    // The column's property on the row's object (the caller releases it), or null.
+    zel_Property* columnProperty(int row, int column);
+    // False (after telling so) when the column's property cannot be edited.
+    bool columnIsEditable();
+    // The replaced text made a value of the property and stored, within its limits.
+    void storeReplacement(int row, zel_Property* property, const std::wstring& replaced);
+    void releaseEditedProperty();
+
+    zel_Property* m_editedProperty = nullptr;
+    int m_editedRow = -1;
+
+    std::unique_ptr<VPopupMenu> m_contextMenu;
+    // The sort entry whose label shows the key's place; -1 when none.
+    int m_labelledSortEntry = -1;
+
 public:
 
     // ===== object popup menu, ERP submenus, copying, adding, linking, deleting (tvpopup) =====
@@ -252,8 +448,101 @@ public:
 
     // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====
 public:
+    // The window beside the table that shows the current object's values:
+    // told when an in-place edit begins and ends (with a CAD host attached),
+    // asked to show its values anew after a commit and to take the focus
+    // back on Esc. Not owned.
+    class Inspector {
+    public:
+        virtual ~Inspector() = default;
+        virtual void editingBegan() = 0;
+        virtual void editingEnded() = 0;
+        virtual void updateValues() = 0;
+        virtual void takeFocusBack() = 0;
+        // Shown at its saved placement and brought to the top.
+        virtual void restoreOnTop() = 0;
+    };
+    void setInspector(Inspector* inspector) { m_inspector = inspector; }
+    Inspector* inspector() const { return m_inspector; }
+
+    // ===== keys, mouse, in-place editing, clipboard (ITABVIEW_keys) =====
+    // Key codes: the virtual key plus 0x2000 with Ctrl, 0x4000 with Shift,
+    // 0x1000 with Alt.
+    int keyPress(int key) override;
+    // The table window's cell events; each answers 1 (a left press that
+    // waits for a refused type question answers 0).
+    int onLeftPress(int row, int column);
+    int onDoubleClick(int row, int column);
+    int onRightPress(int row, int column);
+    int onMouseMove();
+    // After the table window scrolled; reposition after a horizontal scroll.
+    void onScrolled(bool reposition);
+    // A named cursor of the application over the view; null: the standard one.
+    void setCursorName(const wchar_t* name);
+    const vc_String& cursorName() const { return m_cursorName; }
+    // Ends a pending data transfer in every pane of the parent window.
+    void cancelTransfer();
+    // Every shown object recalculated once, filter buttons rebuilt, redrawn.
+    void recalculate();
+    // Opens the edit line on the current cell; 1 when one was opened.
+    int beginCellEdit();
+    void endCellEdit(bool commit);
+    zel_PropertyEditLine* editLine() const { return m_editLine; }
+    int editRow() const { return m_editRow; }
+    int editColumn() const { return m_editColumn; }
+    // The current column's values of the selected objects to the clipboard,
+    // one line each, and back (the lines repeat over the selection).
+    void copyCells();
+    void pasteCells();
+    // Set by the table window while the user holds a range of cells of one
+    // column selected (Shift and Ctrl); Ctrl+C and Ctrl+V work on it.
+    void setCellRangeSelected(bool on) { m_cellRangeSelected = on; }
+    bool cellRangeSelected() const { return m_cellRangeSelected; }
+
+    // ===== editing property values of several rows (ITABVIEW_values) =====
+    void onNumberAllRows();
+    void onNumberSelectedRows();
+    void editNumberingObjects(bool unused);
+    void chooseListFromFileValue(zel_PropertyObject* first, zel_Property* property);
+    void onEditObjectProperty();
+    void onClearAndUnlockProperty();
+    void onSetToDefaultValue();
+    zel_UcString propertyColumnTitle(const zel_String& property);
+
+    // ===== terminal commands (ITABVIEW_terminals) =====
+    // The item's datum is the clicked column.
+    void onDisconnectWire(VMenuItem& item);
+    void onMoveWire(VMenuItem& item);
+    void onDeleteTerminals();
+    void onMoveTerminals();
+    void onAddBridge();
+    void onDeleteBridge();
+    // Called on every left press on a cell, in this order.
+    void completeWireMove(int row, int column);
+    void completeTerminalMove();
+    // The terminals a terminal move waits to insert; shared by all views.
+    static vc_Collection<zel_PropertyObject>& pendingTerminals();
+
+    // ===== ERP data commands (ITABVIEW_erp) =====
+    // The item's datum is the command code.
+    void onErpCommand(VMenuItem& item);
+    // The item's datum is the index of a configured ERP command.
+    void onErpMenuCommand(VMenuItem& item);
+
+private:
+    // The property name of a column: the word of the column property list.
+    zel_String columnPropertyName(int column);
+    // The current column of the table window (0 without one).
+    int currentColumnIndex() const;
+
+    Inspector* m_inspector = nullptr;
+    zel_PropertyEditLine* m_editLine = nullptr;
+    std::unique_ptr<VMouseCursor> m_cursor;
+    vc_String m_cursorName;
+    bool m_cellRangeSelected = false;
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object
 // under the cursor, 2 to it.
 int zel_tableTransferMode();
+void zel_setTableTransferMode(int mode);

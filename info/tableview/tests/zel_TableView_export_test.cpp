@@ -1,0 +1,157 @@
+// The table view's exports on stored objects: the CSV text and the
+// spreadsheet XML byte for byte, the CSV read back field by field, the
+// viewer's argument vector, and a temporary folder that takes no file.
+
+#include "zel_TableView_menu_world.h"
+
+#include "zel_ErrorManager.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tvmenutest::TableWorld;
+
+// Splits ";"-separated text as the CSV import reads it: quoted fields may
+// hold the separator, line ends and doubled quotation marks.
+std::vector<std::vector<std::string>> readCsv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines(1);
+    std::string field;
+    bool quoted = false;
+    bool fieldStarted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (c == ';') {
+            lines.back().push_back(field);
+            field.clear();
+            fieldStarted = false;
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.back().push_back(field);
+            field.clear();
+            fieldStarted = false;
+            lines.emplace_back();
+            ++i;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (lines.back().empty() && field.empty())
+        lines.pop_back();
+    return lines;
+}
+
+class TableExportTest : public TableWorld {
+protected:
+    // The rows every case shows: texts, a two-line note, numbers and
+    // lengths, a text with the separator and quotation marks in it, and a
+    // pipe without values.
+    void fillRows()
+    {
+        row({{"NAME", L"Main line"}, {"NOTE", L"first\r\nsecond"}, {"R", L"-1.5"}, {"L", L"12.5"}});
+        row({{"NAME", L"a;b \"c\""}, {"NOTE", L"x"}, {"R", L"2"}, {"L", L"100"}});
+        row({{"NAME", L"=1+1"}});
+    }
+    void showAll() { show("NAME;NOTE;R;L;NOTHERE", L"Name;Note;Ratio;Length;Other"); }
+};
+
+TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField) 
+{
+    fillRows();
+    showAll();
+    const std::string text = view->csvText();
+    EXPECT_EQ(text, fixture("export_table.csv"));
+
+    // What the CSV import reads from it: the columns stay in place even
+    // where a text holds the separator or quotation marks.
+    const auto lines = readCsv(text);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& line : lines)
+        EXPECT_EQ(line.size(), 6u) << "five columns and the length's unit";
+    EXPECT_EQ(lines[0][3], "Length [mm] (L)");
+    EXPECT_EQ(lines[0][4], "Unit (NAME_UNIT)");
+    EXPECT_EQ(lines[1][0], "'Main line");
+    EXPECT_EQ(lines[1][1], "'first\\nsecond") << "the note's line break written as \\n";
+    EXPECT_EQ(lines[1][2], "'-1.5") << "a leading minus would start a formula";
+    EXPECT_EQ(lines[1][3], "12.50");
+    EXPECT_EQ(lines[1][4], "mm");
+    EXPECT_EQ(lines[2][0], "'a;b \"c\"");
+    EXPECT_EQ(lines[3][0], "'=1+1");
+    EXPECT_EQ(lines[3][3], "") << "an empty length keeps both its fields";
+}
+
+TEST_F(TableExportTest, SpreadsheetXmlIsWrittenByteForByteAndWellFormed)
+{
+    fillRows();
+    showAll();
+    const std::string text = view->spreadsheetXmlText();
+    EXPECT_EQ(text, fixture("export_table.xml"));
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        return;
+    const std::string file = dir.file("check.xml");
+    wintest::writeBytes(file, text);
+    EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0);
+}
+
+TEST_F(TableExportTest, EmptyTablesGiveTheHeaderAlone)
+{
+    // No rows: no magnitude column can be known (nor the format of a title),
+    // one header line, one row.
+    showAll();
+    EXPECT_EQ(view->csvText(), "Name (NAME);Note (NOTE);Ratio (R);Length (L);Other (NOTHERE)\r\n");
+    const std::string xml = view->spreadsheetXmlText();
+    EXPECT_NE(xml.find("ss:ExpandedColumnCount=\"5\" ss:ExpandedRowCount=\"1\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<Row>"), xml.rfind("<Row>")) << "the header row alone";
+}
+
+TEST_F(TableExportTest, TheViewerGetsTheWrittenFileAsItsOneArgument)
+{
+    fillRows();
+    showAll();
+    const std::string csv = vc_String(view->exportCsv()).asChar();
+    const std::string xml = vc_String(view->exportSpreadsheetXml()).asChar();
+    ASSERT_FALSE(csv.empty());
+    ASSERT_FALSE(xml.empty());
+    EXPECT_EQ(csv.substr(csv.size() - 4), ".csv");
+    EXPECT_EQ(xml.substr(xml.size() - 4), ".xml");
+    EXPECT_EQ(wintest::readBytes(csv), view->csvText());
+    EXPECT_EQ(wintest::readBytes(xml), view->spreadsheetXmlText());
+    const std::string log = viewerLog(2);
+    EXPECT_NE(log.find(csv + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(xml + "\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "one argument each";
+}
+
+TEST_F(TableExportTest, AFolderThatTakesNoFileStopsTheExport)
+{
+    fillRows();
+    showAll();
+    zel_ErrorManager errors;
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    {
+        wintest::ScopedEnv missing("TEMP_PATH", dir.file("no/such/folder"));
+        EXPECT_TRUE(view->exportCsv().isEmpty());
+        EXPECT_TRUE(view->exportSpreadsheetXml().isEmpty());
+    }
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    EXPECT_NE(errorFile().find("The file could not be opened."), std::string::npos) << errorFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(wintest::readBytes(dir.file("viewer.log")), "") << "no viewer started";
+}
+
+}  // namespace

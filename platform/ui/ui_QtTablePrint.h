@@ -1,0 +1,26 @@
+#pragma once
+// Tables printed to PDF through Qt's PDF writer: the print form of the
+// table views. Cells are given row by row (row 0 the column titles), the
+// column widths and row heights in screen pixels; rows that do not fit on a
+// page continue on the next one under the titles again. A title, when
+// given, heads every page.
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct PrintedTable {
+    int rows = 0;
+    int columns = 0;
+    std::vector<std::wstring> cells;
+    std::vector<int> widths;
+    std::vector<int> heights;
+    std::wstring title;
+};
+
+// Writes the table as an A4 PDF file at path (replacing what is there);
+// false when the file could not be written.
+bool writeTablePdf(const std::wstring& path, const PrintedTable& table);
+
+}  // namespace ui
