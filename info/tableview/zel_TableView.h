@@ -304,7 +304,10 @@ private:
     zel_UcString labelColumnTitle(const zel_String& property);
     // Makes the label "Default" (one column "P_name") in the database of the
     // global elements; null after a database error, which is reported.
-    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // listed: the global elements took it; otherwise it is the caller's.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements, bool& listed);
+    // Every column that is a sort key passed to the sort toggle ascending.
+    void sortKeysAscending();
     // The context menu's check marks (sort up, sort down, sums).
     void checkMenuEntry(const wchar_t* key, bool on);
     bool menuEntryChecked(const wchar_t* key);
