@@ -399,3 +399,32 @@ TEST_F(TableViewCore, RemovingManyObjectsKeepsTheOrderOfTheRest)
 }
 
 }  // namespace
+
+#include "zel_TableLine.h"
+
+namespace {
+
+TEST_F(TableViewCore, TransientRowsGetADefaultLabelOfTheirOwnThatIsNotKept)
+{
+    // Objects outside any database: their global elements are transient and
+    // would not delete a label listed there.
+    vc_Collection<zel_PropertyObject> lines;
+    for (const wchar_t* name : {L"first", L"second"})
+        lines.append(new zel_TableLine(zel_UcString(name)));
+    ow_GlobalElements* transient = lines.at(0)->globalElements();
+    if (transient == nullptr || transient->checkPersistent())
+        GTEST_SKIP() << "these rows reach a stored database's elements";
+    const bool hadDefault = transient->tableLabel(zel_UcString(L"Default")) != nullptr;
+    {
+        zel_TableView* view = newView();
+        view->setObjects(&lines, 1, true);
+        EXPECT_EQ(columnsOf(*view), "P_name");
+        EXPECT_EQ(narrow(view->labelName()), "Default");
+        EXPECT_EQ(view->rowCount(), 2);
+        delete view;
+    }
+    EXPECT_EQ(transient->tableLabel(zel_UcString(L"Default")) != nullptr, hadDefault) << "nothing listed";
+    lines.clearAndDestroy();
+}
+
+}  // namespace
