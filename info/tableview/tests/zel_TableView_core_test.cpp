@@ -407,14 +407,15 @@ namespace {
 TEST_F(TableViewCore, TransientRowsGetADefaultLabelOfTheirOwnThatIsNotKept)
 {
     // Objects outside any database: their global elements are transient and
-    // would not delete a label listed there.
+    // would not delete a label listed there. The stored database has no
+    // "Default" to hand them either.
+    ASSERT_TRUE(elements()->removeTableLabel(storedLabel("Default")));
     vc_Collection<zel_PropertyObject> lines;
     for (const wchar_t* name : {L"first", L"second"})
         lines.append(new zel_TableLine(zel_UcString(name)));
     ow_GlobalElements* transient = lines.at(0)->globalElements();
     if (transient == nullptr || transient->checkPersistent())
         GTEST_SKIP() << "these rows reach a stored database's elements";
-    const bool hadDefault = transient->tableLabel(zel_UcString(L"Default")) != nullptr;
     {
         zel_TableView* view = newView();
         view->setObjects(&lines, 1, true);
@@ -423,7 +424,7 @@ TEST_F(TableViewCore, TransientRowsGetADefaultLabelOfTheirOwnThatIsNotKept)
         EXPECT_EQ(view->rowCount(), 2);
         delete view;
     }
-    EXPECT_EQ(transient->tableLabel(zel_UcString(L"Default")) != nullptr, hadDefault) << "nothing listed";
+    EXPECT_EQ(transient->tableLabel(zel_UcString(L"Default")), nullptr) << "nothing listed";
     lines.clearAndDestroy();
 }
 
