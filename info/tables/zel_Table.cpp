@@ -1,6 +1,7 @@
 #include "zel_Table.h"
 
 #include "zel_TableModel.h"
+#include "ui_Core.h"
 #include "zel_TableView.h"
 
 #include <algorithm>
@@ -33,6 +34,23 @@ void zel_Table::setHandlers(std::function<void(int, int)> rightPress, std::funct
 {
     m_rightPress = std::move(rightPress);
     m_doubleClick = std::move(doubleClick);
+}
+
+void zel_Table::schedulePublish()
+{
+    ui::Core& core = ui::Core::instance();
+    if (m_owner == nullptr || m_publishPending || core.presenter() == nullptr)
+        return;
+    m_publishPending = true;
+    const ui::Handle own = handle();
+    core.post([this, own] {
+        // The window may be gone by the time the queue is handled.
+        if (!VWindow::isLive(this) || handle() != own)
+            return;
+        m_publishPending = false;
+        if (m_owner != nullptr)
+            m_owner->publishRows();
+    });
 }
 
 bool zel_Table::cellAt(int x, int y, int& row, int& column) const
@@ -132,7 +150,6 @@ bool zel_Table::verticalScrollBarShown() const
 void zel_Table::redraw()
 {
     ++m_redraws;
-    if (m_owner != nullptr)
-        m_owner->publishRows();
+    schedulePublish();
     repaintNow();
 }

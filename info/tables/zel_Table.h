@@ -87,6 +87,9 @@ public:
     // Redraws of the whole table (the owner hands its rows to the core
     // again), of its headers and of single rows.
     void redraw();
+    // While a presenter shows the windows: the owner hands its rows to the
+    // core once for any number of redraws before the queue is next handled.
+    void schedulePublish();
     void redrawHeaders() { ++m_headerRedraws; }
     void redrawRow(int row) { m_redrawnRows.push_back(row); }
     int redraws() const { return m_redraws; }
@@ -118,4 +121,5 @@ private:
     int m_headerRedraws = 0;
     std::vector<int> m_redrawnRows;
     bool m_bodyRedraw = true;
+    bool m_publishPending = false;
 };

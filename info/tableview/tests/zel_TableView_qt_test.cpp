@@ -79,6 +79,14 @@ TEST_F(TableViewQtTest, TheViewIsAGridOfItsRowsAndAClickReachesTheTableWindow)
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(3, 0)).center());
         EXPECT_EQ(doubleRow, 3);
 
+        // Redraws before the queue is handled hand the rows over once.
+        QApplication::processEvents();
+        const std::size_t queued = core.queuedCalls();
+        for (int i = 0; i < 200; ++i)
+            view->table()->redraw();
+        EXPECT_EQ(core.queuedCalls(), queued + 1);
+        QApplication::processEvents();
+
         // A filter narrows the grid and its choice stands in the column head.
         view->filterButtons()[2]->chooseValue(zel_UcString(L"Oil"));
         view->applyFilters(true);
