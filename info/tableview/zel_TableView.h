@@ -12,11 +12,11 @@
 // (its table window deletes it); the other must be destroyed first. The
 // operations marked mirrored repeat themselves once on the partner first.
 //
-// What is here is the view's first step: construction, the pair, set-up of
-// the table window, contents, columns, the current cell and the selection.
-// Labels, sorting, sums, filters, menus, in-place editing and the clipboard
-// come with the view's later shares. Source unit ITABVIEW; everything runs
-// on the user-interface thread.
+// The core (ITABVIEW, ITABVIEW_labels, ITABVIEW_filters, ITABVIEW_window):
+// construction, the pair, set-up of the table window, contents, columns,
+// labels, filters, sorting, the current cell and the selection. Menus,
+// in-place editing and the clipboard have sections of their own below.
+// Source unit ITABVIEW; everything runs on the user-interface thread.
 
 #include "ITblInterface.h"
 #include "kit.h"
