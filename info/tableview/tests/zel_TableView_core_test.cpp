@@ -429,3 +429,30 @@ TEST_F(TableViewCore, TransientRowsGetADefaultLabelOfTheirOwnThatIsNotKept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableViewCore, ReloadingBuildsTheSumsAgainOnlyWhenAsked)
+{
+    zel_TableView* view = shown();
+    view->applyLabel(storedLabel("USER_A"), true);  // TV_MEDIUM, P_name
+    view->setColumnProperties(zel_TokenString("TV_MEDIUM:TV_SIZE", ":"));
+    view->setColumnTitles(zel_UcTokenString(L"TV_MEDIUM:TV_SIZE", L":"));
+    view->tableModel()->sumByColumn(1);
+    ASSERT_TRUE(view->tableModel()->isSumMode());
+    const int groups = view->rowCount();
+    view->table()->setCurrentCell(0, 1);
+    EXPECT_EQ(view->currentObject(), nullptr) << "a sums table has no current object";
+
+    view->reloadRows(true, false);
+    EXPECT_TRUE(view->tableModel()->isSumMode()) << "summed again";
+    EXPECT_EQ(std::string(view->columnProperties().word(0).asChar()), "P_sum");
+    EXPECT_EQ(view->rowCount(), groups);
+
+    view->reloadRows(false, false);
+    EXPECT_FALSE(view->tableModel()->isSumMode());
+    EXPECT_EQ(view->rowCount(), 30);
+    EXPECT_EQ(columnsOf(*view), "TV_MEDIUM:TV_SIZE");
+}
+
+}  // namespace
