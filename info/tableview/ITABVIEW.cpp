@@ -196,12 +196,7 @@ void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int b
     const int termColumn = m_model->columnProperties().findWord(zel_String("TERM_ID"));
     if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON") && termColumn >= 0) {
         // Sorted by terminal: the other sort keys ascending, the terminal a key.
-        std::vector<int> keys;
-        for (int column = 0; column < m_model->columnCount(); ++column)
-            if (m_model->sortPosition(column) >= 0)
-                keys.push_back(column);
-        for (int column : keys)
-            m_model->toggleSortColumn(column, true);
+        sortKeysAscending();
         checkMenuEntry(L"MENU_SORTUP", false);
         if (m_model->sortPosition(termColumn) < 0)
             m_model->toggleSortColumn(termColumn, true);

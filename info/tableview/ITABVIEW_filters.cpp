@@ -304,16 +304,22 @@ void zel_TableView::typeSelected(int position)
 
 // ===== sorting and sums =====
 
-void zel_TableView::afterFilterChoice()
+void zel_TableView::sortKeysAscending()
 {
-    if (m_model == nullptr)
-        return;
+    // The keys first: the toggle changes the list it is read from.
     std::vector<int> keys;
     for (int column = 0; column < m_model->columnCount(); ++column)
         if (m_model->sortPosition(column) >= 0)
             keys.push_back(column);
     for (int column : keys)
         m_model->toggleSortColumn(column, true);
+}
+
+void zel_TableView::afterFilterChoice()
+{
+    if (m_model == nullptr)
+        return;
+    sortKeysAscending();
     {
         giu_BusyPhase busy;
         m_model->sort();

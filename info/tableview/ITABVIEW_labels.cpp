@@ -57,6 +57,19 @@ int widthOf(const zel_String& word)
     return static_cast<int>(value);
 }
 
+// A label no list took: a stored one is removed from its database.
+void destroyLabel(zel_TableLabel* label)
+{
+    try {
+        if (label->checkPersistent())
+            label->remove();
+        else
+            delete label;
+    } catch (const PError&) {
+        // Nothing more can be done with it.
+    }
+}
+
 }  // namespace ITABVIEW_labels_cpp
 
 // ===== choosing a label =====
@@ -88,9 +101,19 @@ void zel_TableView::setLabelByName(const zel_UcString& name, bool redraw)
         return;
     } else {
         // Applied, but not the view's label: the next choice looks again.
-        found = createDefaultLabel(elements);
+        bool listed = false;
+        found = createDefaultLabel(elements, listed);
         if (found == nullptr)
             return;
+        if (!listed) {
+            // The elements refused it: its columns are shown, the label goes.
+            applyLabel(found, true);
+            m_labelName = found->name();
+            destroyLabel(found);
+            if (redraw)
+                invalidate();
+            return;
+        }
     }
     applyLabel(found, true);
     m_labelName = found->name();
@@ -98,9 +121,10 @@ void zel_TableView::setLabelByName(const zel_UcString& name, bool redraw)
         invalidate();
 }
 
-zel_TableLabel* zel_TableView::createDefaultLabel(ow_GlobalElements* elements)
+zel_TableLabel* zel_TableView::createDefaultLabel(ow_GlobalElements* elements, bool& listed)
 {
     using namespace ITABVIEW_labels_cpp;
+    listed = false;
     zel_TableLabel* made = nullptr;
     try {
         ow_model::DefaultDatabaseSwitch inElements(elements);
@@ -114,11 +138,17 @@ zel_TableLabel* zel_TableView::createDefaultLabel(ow_GlobalElements* elements)
         made->setGrid(m_table != nullptr && m_table->grid() == 1);
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, "ITABVIEW", kCreateDefaultLine);
+        if (made != nullptr)
+            destroyLabel(made);
         return nullptr;
     }
-    elements->addTableLabel(made);
-    zel_TableLabel* listed = elements->tableLabel(zel_UcString(L"Default"));
-    return listed != nullptr ? listed : made;
+    // Transient global elements do not delete the labels they list: such a
+    // label stays the caller's, shown once and deleted.
+    if (!elements->checkPersistent() || !elements->addTableLabel(made))
+        return made;
+    listed = true;
+    zel_TableLabel* again = elements->tableLabel(zel_UcString(L"Default"));
+    return again != nullptr ? again : made;
 }
 
 // ===== a label's columns =====

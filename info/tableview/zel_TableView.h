@@ -12,11 +12,11 @@
 // (its table window deletes it); the other must be destroyed first. The
 // operations marked mirrored repeat themselves once on the partner first.
 //
-// What is here is the view's first step: construction, the pair, set-up of
-// the table window, contents, columns, the current cell and the selection.
-// Labels, sorting, sums, filters, menus, in-place editing and the clipboard
-// come with the view's later shares. Source unit ITABVIEW; everything runs
-// on the user-interface thread.
+// The core (ITABVIEW, ITABVIEW_labels, ITABVIEW_filters, ITABVIEW_window):
+// construction, the pair, set-up of the table window, contents, columns,
+// labels, filters, sorting, the current cell and the selection. Menus,
+// in-place editing and the clipboard have sections of their own below.
+// Source unit ITABVIEW; everything runs on the user-interface thread.
 
 #include "ITblInterface.h"
 #include "kit.h"
@@ -307,7 +307,10 @@ private:
     zel_UcString labelColumnTitle(const zel_String& property);
     // Makes the label "Default" (one column "P_name") in the database of the
     // global elements; null after a database error, which is reported.
-    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // listed: the global elements took it; otherwise it is the caller's.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements, bool& listed);
+    // Every column that is a sort key passed to the sort toggle ascending.
+    void sortKeysAscending();
     // The context menu's check marks (sort up, sort down, sums).
     void checkMenuEntry(const wchar_t* key, bool on);
     bool menuEntryChecked(const wchar_t* key);

@@ -399,3 +399,60 @@ TEST_F(TableViewCore, RemovingManyObjectsKeepsTheOrderOfTheRest)
 }
 
 }  // namespace
+
+#include "zel_TableLine.h"
+
+namespace {
+
+TEST_F(TableViewCore, TransientRowsGetADefaultLabelOfTheirOwnThatIsNotKept)
+{
+    // Objects outside any database: their global elements are transient and
+    // would not delete a label listed there. The stored database has no
+    // "Default" to hand them either.
+    ASSERT_TRUE(elements()->removeTableLabel(storedLabel("Default")));
+    vc_Collection<zel_PropertyObject> lines;
+    for (const wchar_t* name : {L"first", L"second"})
+        lines.append(new zel_TableLine(zel_UcString(name)));
+    ow_GlobalElements* transient = lines.at(0)->globalElements();
+    if (transient == nullptr || transient->checkPersistent())
+        GTEST_SKIP() << "these rows reach a stored database's elements";
+    {
+        zel_TableView* view = newView();
+        view->setObjects(&lines, 1, true);
+        EXPECT_EQ(columnsOf(*view), "P_name");
+        EXPECT_EQ(narrow(view->labelName()), "Default");
+        EXPECT_EQ(view->rowCount(), 2);
+        delete view;
+    }
+    EXPECT_EQ(transient->tableLabel(zel_UcString(L"Default")), nullptr) << "nothing listed";
+    lines.clearAndDestroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewCore, ReloadingBuildsTheSumsAgainOnlyWhenAsked)
+{
+    zel_TableView* view = shown();
+    view->applyLabel(storedLabel("USER_A"), true);  // TV_MEDIUM, P_name
+    view->setColumnProperties(zel_TokenString("TV_MEDIUM:TV_SIZE", ":"));
+    view->setColumnTitles(zel_UcTokenString(L"TV_MEDIUM:TV_SIZE", L":"));
+    view->tableModel()->sumByColumn(1);
+    ASSERT_TRUE(view->tableModel()->isSumMode());
+    const int groups = view->rowCount();
+    view->table()->setCurrentCell(0, 1);
+    EXPECT_EQ(view->currentObject(), nullptr) << "a sums table has no current object";
+
+    view->reloadRows(true, false);
+    EXPECT_TRUE(view->tableModel()->isSumMode()) << "summed again";
+    EXPECT_EQ(std::string(view->columnProperties().word(0).asChar()), "P_sum");
+    EXPECT_EQ(view->rowCount(), groups);
+
+    view->reloadRows(false, false);
+    EXPECT_FALSE(view->tableModel()->isSumMode());
+    EXPECT_EQ(view->rowCount(), 30);
+    EXPECT_EQ(columnsOf(*view), "TV_MEDIUM:TV_SIZE");
+}
+
+}  // namespace
