@@ -1,5 +1,6 @@
 // Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
+#include "zel_SelectListButton.h"
 
 #include "PError.h"
 #include "kit.h"
@@ -89,7 +90,18 @@ zel_TableModel::zel_TableModel() : m_columns("", ";"), m_titles(L"", L";") {}
 
 zel_TableModel::~zel_TableModel()
 {
+    deleteFilterButtons();
     delete[] m_selectedRows;
+}
+
+void zel_TableModel::deleteFilterButtons()
+{
+    for (std::vector<zel_SelectListButton*>* list : {&m_buttons, &m_partnerButtons}) {
+        std::vector<zel_SelectListButton*> buttons;
+        buttons.swap(*list);
+        for (zel_SelectListButton* button : buttons)
+            delete button;
+    }
 }
 
 // ===== contents ====================================================================================
@@ -101,7 +113,7 @@ void zel_TableModel::resetRowOrder()
     std::iota(m_rowOrder.begin(), m_rowOrder.end(), 0);
 }
 
-void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool)
+void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool resetFilters)
 {
     leaveSumMode();
     clearSort();
@@ -115,6 +127,11 @@ void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool
     }
     setRowCount(m_objects != nullptr ? static_cast<int>(m_objects->count()) : 0);
     resetRowOrder();
+    for (zel_SelectListButton* button : m_buttons)
+        button->setRows(m_objects, resetFilters);
+    if (m_secondView)
+        for (zel_SelectListButton* button : m_partnerButtons)
+            button->setRows(m_objects, resetFilters);
 }
 
 void zel_TableModel::setColumnProperties(const zel_TokenString& names)
@@ -259,6 +276,60 @@ void zel_TableModel::removeRow(int row)
         if (at > position)
             --at;
     setRowCount(m_rowCount - 1);
+    for (zel_SelectListButton* button : m_buttons)
+        button->markForRefill();
+    for (zel_SelectListButton* button : m_partnerButtons)
+        button->markForRefill();
+}
+
+void zel_TableModel::removeRows(const std::vector<int>& rows)
+{
+    leaveSumMode();
+    const int objectCount = m_objects != nullptr ? static_cast<int>(m_objects->count()) : 0;
+    std::vector<unsigned char> goneRow(static_cast<std::size_t>(std::max(0, m_rowCount)), 0);
+    std::vector<unsigned char> goneObject(static_cast<std::size_t>(objectCount), 0);
+    bool any = false;
+    for (int row : rows) {
+        if (row < 0 || row >= m_rowCount || goneRow[static_cast<std::size_t>(row)] != 0)
+            continue;
+        goneRow[static_cast<std::size_t>(row)] = 1;
+        any = true;
+        const int position = m_rowOrder[static_cast<std::size_t>(row)];
+        if (position >= 0 && position < objectCount)
+            goneObject[static_cast<std::size_t>(position)] = 1;
+    }
+    if (!any)
+        return;
+    // The new position of every object that stays.
+    std::vector<int> newPosition(static_cast<std::size_t>(objectCount), -1);
+    if (m_objects != nullptr) {
+        std::vector<zel_PropertyObject*> kept;
+        kept.reserve(static_cast<std::size_t>(objectCount));
+        for (int i = 0; i < objectCount; ++i)
+            if (goneObject[static_cast<std::size_t>(i)] == 0) {
+                newPosition[static_cast<std::size_t>(i)] = static_cast<int>(kept.size());
+                kept.push_back(m_objects->at(static_cast<std::uint32_t>(i)));
+            }
+        m_objects->clear();
+        for (zel_PropertyObject* object : kept)
+            m_objects->append(object);
+    }
+    std::vector<int> order;
+    order.reserve(m_rowOrder.size());
+    for (std::size_t row = 0; row < m_rowOrder.size(); ++row) {
+        if (row < goneRow.size() && goneRow[row] != 0)
+            continue;
+        const int position = m_rowOrder[row];
+        order.push_back(position >= 0 && position < objectCount ? newPosition[static_cast<std::size_t>(position)]
+                                                                : position);
+    }
+    const int removed = static_cast<int>(m_rowOrder.size() - order.size());
+    m_rowOrder.swap(order);
+    setRowCount(m_rowCount - removed);
+    for (zel_SelectListButton* button : m_buttons)
+        button->markForRefill();
+    for (zel_SelectListButton* button : m_partnerButtons)
+        button->markForRefill();
 }
 
 // ===== cells ========================================================================================

@@ -20,6 +20,7 @@
 class VWindow;
 class zel_Property;
 class zel_PropertyObject;
+class zel_SelectListButton;
 
 class zel_TableModel {
 public:
@@ -162,8 +163,18 @@ public:
     // A second table view shows the model.
     void setSecondView() { m_secondView = true; }
     bool hasSecondView() const { return m_secondView; }
-    // The filter buttons of both views; there are none yet.
-    void deleteFilterButtons() {}
+    // The filter buttons of the view that owns the model (or has no
+    // partner) and of its partner, in column order; the model deletes them.
+    std::vector<zel_SelectListButton*>& filterButtons(bool partnerList)
+    {
+        return partnerList ? m_partnerButtons : m_buttons;
+    }
+    // Deletes the buttons of both lists and empties them.
+    void deleteFilterButtons();
+    // Leaves sum mode; removes the rows (any order, repeats ignored) and
+    // their objects from the collection in one pass; the other rows keep
+    // their objects and their order.
+    void removeRows(const std::vector<int>& rows);
     bool hasSums() const { return isSumMode(); }
 
 private:
@@ -221,4 +232,6 @@ private:
     int m_crossMarkHighlight = 0;
     std::vector<unsigned char> m_excluded;
     bool m_secondView = false;
+    std::vector<zel_SelectListButton*> m_buttons;
+    std::vector<zel_SelectListButton*> m_partnerButtons;
 };

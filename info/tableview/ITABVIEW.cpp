@@ -37,6 +37,11 @@ int zel_tableTransferMode()
     return g_transferMode;
 }
 
+void zel_setTableTransferMode(int mode)
+{
+    g_transferMode = mode;
+}
+
 // ===== construction and the pair =====
 
 zel_TableView::zel_TableView() : m_fixedColumns("", ":"), m_fixedWidths("", ":")

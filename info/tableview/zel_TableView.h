@@ -20,6 +20,7 @@
 
 #include "ITblInterface.h"
 #include "kit.h"
+#include "ui_TreeDrag.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_PropertyObject.h"
@@ -29,14 +30,21 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ow_Document;
+class ow_GlobalElements;
+class ow_ObjectStamp;
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
+class zel_Property;
+class zel_PropertyEditLine;
 class zel_PropertyObject;
+class zel_SelectListButton;
 class zel_Table;
+class zel_TableLabel;
 class zel_TableModel;
 
 class zel_TableView : public VWindow, public ITblInterface {
@@ -115,7 +123,7 @@ public:
     // Mirrored. No current cell, no selected rows; a redraw when asked.
     void resetSort(bool redraw);
     // Whether an in-place edit field is open.
-    bool isEditing() const { return m_editRow >= 0; }
+    bool isEditing() const { return m_editLine != nullptr; }
 
     // ===== notices and export (ITABVIEW_export) =====
     // The update manager's notice: the rows of deleted objects are removed,
@@ -243,6 +251,70 @@ public:
 
     // ===== labels, sorting, sums, filters and dialog operations (tvcore) =====
 public:
+    using FilterButtons = std::vector<zel_SelectListButton*>;
+
+    // A table dialog's notice: the rows of the removed objects go, the first
+    // row of each changed object is redrawn; true.
+    bool updateAfterChanges(const vc_Collection<ow_ObjectStamp>& changed, const vc_Collection<ow_ObjectStamp>& removed);
+    // The label setLabelByName found (not owned); null before.
+    zel_TableLabel* label() const { return m_label; }
+    // Makes the label's columns (behind the fixed columns) the model's, with
+    // their titles, widths, grid and shading. Without a label: the label of
+    // row 0's type code, else "Default".
+    void applyLabel(zel_TableLabel* label, bool buildLabelColumns);
+    // One filter button per column (and the type button first when the model
+    // has a type column); every filter is dropped. Nothing while bit 0 of
+    // flags is clear.
+    void buildFilterButtons();
+    // Shows the rows every button of both views of a pair lets pass.
+    void applyFilters(bool redraw);
+    // Narrows the rows to the type of the object at that position and applies
+    // the type's label; -1 shows all rows again under the view's label.
+    void typeSelected(int position);
+    // After the user chose in a filter button: the sort keys ascending, the
+    // rows sorted and reloaded.
+    void afterFilterChoice();
+    // Drops sums and row order and shows the rows again (through the filters
+    // when one is active); sums again when asked.
+    void reloadRows(bool sums, bool alsoPartner);
+    // Copies this view's button states onto the partner's buttons.
+    void copyFilterSelections();
+    void sortAscending(int column);
+    void sortDescending(int column);
+    // The object positions of the shown rows (the identity order when none).
+    const std::vector<int>& rowOrder();
+    // The exclusion mark of an object position; 0 out of range.
+    int exclusionMark(int position);
+    // Whether some filter excluded the object position.
+    bool isRowExcluded(int position) { return exclusionMark(position) != 0; }
+    // This view's filter buttons and the other view's of a pair (empty
+    // without a partner).
+    FilterButtons& filterButtons();
+    FilterButtons* otherFilterButtons();
+
+private:
+    // A new filter button over this view's table window, with its property
+    // and the model's objects (selection dropped).
+    zel_SelectListButton* newFilterButton(const zel_String& property);
+    // Removes and deletes the buttons from position `from` on.
+    static void dropButtons(FilterButtons& buttons, std::size_t from);
+    // Gives the buttons from position 1 on one per column of the label.
+    void replaceColumnButtons(zel_TableLabel* label);
+    // Both table windows (this view's and the partner's).
+    void forBothTables(const std::function<void(zel_Table&)>& call);
+    // The title of a label column: the property's display label from the
+    // first row that has it, else the language text of the name.
+    zel_UcString labelColumnTitle(const zel_String& property);
+    // Makes the label "Default" (one column "P_name") in the database of the
+    // global elements; null after a database error, which is reported.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // The context menu's check marks (sort up, sort down, sums).
+    void checkMenuEntry(const wchar_t* key, bool on);
+    bool menuEntryChecked(const wchar_t* key);
+
+    zel_TableLabel* m_label = nullptr;
+
+public:
 
     // ===== context menu, export, search and replace (tvmenu) =====
 public:
@@ -326,8 +398,101 @@ private:
 
     // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====
 public:
+    // The window beside the table that shows the current object's values:
+    // told when an in-place edit begins and ends (with a CAD host attached),
+    // asked to show its values anew after a commit and to take the focus
+    // back on Esc. Not owned.
+    class Inspector {
+    public:
+        virtual ~Inspector() = default;
+        virtual void editingBegan() = 0;
+        virtual void editingEnded() = 0;
+        virtual void updateValues() = 0;
+        virtual void takeFocusBack() = 0;
+        // Shown at its saved placement and brought to the top.
+        virtual void restoreOnTop() = 0;
+    };
+    void setInspector(Inspector* inspector) { m_inspector = inspector; }
+    Inspector* inspector() const { return m_inspector; }
+
+    // ===== keys, mouse, in-place editing, clipboard (ITABVIEW_keys) =====
+    // Key codes: the virtual key plus 0x2000 with Ctrl, 0x4000 with Shift,
+    // 0x1000 with Alt.
+    int keyPress(int key) override;
+    // The table window's cell events; each answers 1 (a left press that
+    // waits for a refused type question answers 0).
+    int onLeftPress(int row, int column);
+    int onDoubleClick(int row, int column);
+    int onRightPress(int row, int column);
+    int onMouseMove();
+    // After the table window scrolled; reposition after a horizontal scroll.
+    void onScrolled(bool reposition);
+    // A named cursor of the application over the view; null: the standard one.
+    void setCursorName(const wchar_t* name);
+    const vc_String& cursorName() const { return m_cursorName; }
+    // Ends a pending data transfer in every pane of the parent window.
+    void cancelTransfer();
+    // Every shown object recalculated once, filter buttons rebuilt, redrawn.
+    void recalculate();
+    // Opens the edit line on the current cell; 1 when one was opened.
+    int beginCellEdit();
+    void endCellEdit(bool commit);
+    zel_PropertyEditLine* editLine() const { return m_editLine; }
+    int editRow() const { return m_editRow; }
+    int editColumn() const { return m_editColumn; }
+    // The current column's values of the selected objects to the clipboard,
+    // one line each, and back (the lines repeat over the selection).
+    void copyCells();
+    void pasteCells();
+    // Set by the table window while the user holds a range of cells of one
+    // column selected (Shift and Ctrl); Ctrl+C and Ctrl+V work on it.
+    void setCellRangeSelected(bool on) { m_cellRangeSelected = on; }
+    bool cellRangeSelected() const { return m_cellRangeSelected; }
+
+    // ===== editing property values of several rows (ITABVIEW_values) =====
+    void onNumberAllRows();
+    void onNumberSelectedRows();
+    void editNumberingObjects(bool unused);
+    void chooseListFromFileValue(zel_PropertyObject* first, zel_Property* property);
+    void onEditObjectProperty();
+    void onClearAndUnlockProperty();
+    void onSetToDefaultValue();
+    zel_UcString propertyColumnTitle(const zel_String& property);
+
+    // ===== terminal commands (ITABVIEW_terminals) =====
+    // The item's datum is the clicked column.
+    void onDisconnectWire(VMenuItem& item);
+    void onMoveWire(VMenuItem& item);
+    void onDeleteTerminals();
+    void onMoveTerminals();
+    void onAddBridge();
+    void onDeleteBridge();
+    // Called on every left press on a cell, in this order.
+    void completeWireMove(int row, int column);
+    void completeTerminalMove();
+    // The terminals a terminal move waits to insert; shared by all views.
+    static vc_Collection<zel_PropertyObject>& pendingTerminals();
+
+    // ===== ERP data commands (ITABVIEW_erp) =====
+    // The item's datum is the command code.
+    void onErpCommand(VMenuItem& item);
+    // The item's datum is the index of a configured ERP command.
+    void onErpMenuCommand(VMenuItem& item);
+
+private:
+    // The property name of a column: the word of the column property list.
+    zel_String columnPropertyName(int column);
+    // The current column of the table window (0 without one).
+    int currentColumnIndex() const;
+
+    Inspector* m_inspector = nullptr;
+    zel_PropertyEditLine* m_editLine = nullptr;
+    std::unique_ptr<VMouseCursor> m_cursor;
+    vc_String m_cursorName;
+    bool m_cellRangeSelected = false;
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object
 // under the cursor, 2 to it.
 int zel_tableTransferMode();
+void zel_setTableTransferMode(int mode);
