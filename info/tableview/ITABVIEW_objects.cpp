@@ -25,6 +25,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
+#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
@@ -386,7 +387,8 @@ void zel_TableView::beginDataTransfer(int mode)
     if (itvo::tvp::readOnly())
         return;
     giu_GuiContext::instance().setTransferSource(currentObject());
-    ITABVIEW_popup_standins::startTransfer(this, mode);
+    zel_setTableTransferMode(mode);
+    setCursorName(mode == 1 ? L"DATAFROMOK" : L"DATATOOK");
 }
 
 void zel_TableView::onAddArticle()

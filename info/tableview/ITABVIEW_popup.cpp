@@ -26,6 +26,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_Table.h"
@@ -129,6 +130,11 @@ template <class R>
 Command run(zel_TableView* view, R (zel_TableView::*command)())
 {
     return [view, command](VMenuItem&) { (view->*command)(); };
+}
+
+Command withItem(zel_TableView* view, void (zel_TableView::*command)(VMenuItem&))
+{
+    return [view, command](VMenuItem& item) { (view->*command)(item); };
 }
 
 bool typeIs(zel_PropertyObject* object, const char* code)
@@ -248,7 +254,7 @@ void addDocumentsAndNumbering(Build& b)
     if (typeIs(b.selection.at(0), "VCS-SUMO"))
         addKey(b.menu, L"MENU_EXPLODESUMOBJ", true, run(b.view, &zel_TableView::onExplodeSumObjects));
     if (b.view->numberingEnabled() && !b.readOnly)
-        addKey(b.menu, L"MENU_NUMBERING", true, ITABVIEW_popup_standins::numberSelectedRows(b.view));
+        addKey(b.menu, L"MENU_NUMBERING", true, run(b.view, &zel_TableView::onNumberSelectedRows));
 }
 
 void addTerminalEntries(Build& b)
@@ -258,21 +264,21 @@ void addTerminalEntries(Build& b)
     if (!b.sums) {
         addKey(b.menu, L"MENU_CLEARMODIFY", true, run(b.view, &zel_TableView::onClearModify), L"MENUHELP_CLEARMODIFY");
         if (b.selection.count() > 0 && allTyped(b.selection, "ZEL-TERM")) {
-            addKey(b.menu, L"MENU_DELETETERMS", true, ITABVIEW_popup_standins::deleteTerminals(b.view));
-            addKey(b.menu, L"MENU_MOVETERMS", true, ITABVIEW_popup_standins::moveTerminals(b.view));
+            addKey(b.menu, L"MENU_DELETETERMS", true, run(b.view, &zel_TableView::onDeleteTerminals));
+            addKey(b.menu, L"MENU_MOVETERMS", true, run(b.view, &zel_TableView::onMoveTerminals));
         }
     }
     if (!typeIs(b.rowObject, "ZEL-TERM"))
         return;
     const std::string property = columnWord(b.view->tableModel(), b.column);
     if (!b.rowSelection && (property == "A_WIRE" || property == "E_WIRE") && hasValueText(b.rowObject, property)) {
-        addKey(b.menu, L"MENU_DISCONNECTWIRE", true, ITABVIEW_popup_standins::disconnectWire(b.view), L"",
+        addKey(b.menu, L"MENU_DISCONNECTWIRE", true, withItem(b.view, &zel_TableView::onDisconnectWire), L"",
                b.column);
-        addKey(b.menu, L"MENU_MOVEWIRE", true, ITABVIEW_popup_standins::moveWire(b.view), L"", b.column);
+        addKey(b.menu, L"MENU_MOVEWIRE", true, withItem(b.view, &zel_TableView::onMoveWire), L"", b.column);
     }
     if (b.rowSelection)
-        addKey(b.menu, L"MENU_ADDBRIDGE", true, ITABVIEW_popup_standins::addBridge(b.view));
-    addKey(b.menu, L"MENU_DELBRIDGE", true, ITABVIEW_popup_standins::deleteBridge(b.view));
+        addKey(b.menu, L"MENU_ADDBRIDGE", true, run(b.view, &zel_TableView::onAddBridge));
+    addKey(b.menu, L"MENU_DELBRIDGE", true, run(b.view, &zel_TableView::onDeleteBridge));
 }
 
 void addRowObjectEntries(Build& b)
@@ -439,7 +445,7 @@ void addReports(Build& b, giu_ReportUtil& reports)
 void addPropertyCommands(Build& b)
 {
     const bool enabled = !b.readOnly && !b.sums && !b.administration;
-    addKey(b.menu, L"MENU_EDITONLYOBJECTPROPERTY", enabled, ITABVIEW_popup_standins::editObjectProperty(b.view));
+    addKey(b.menu, L"MENU_EDITONLYOBJECTPROPERTY", enabled, run(b.view, &zel_TableView::onEditObjectProperty));
     addKey(b.menu, L"MENU_PROPAGATECONNECTIONPOINT", enabled, run(b.view, &zel_TableView::onPropagateConnectionPoints));
 }
 
@@ -471,13 +477,13 @@ void addColumnValueEntries(Build& b)
     if (access == ow_PropertyAccessType::EDITABLEONETIME) {
         const bool locked = value != nullptr && value->isReadOnly() && valueOfArticle(value);
         addKey(b.menu, L"MENU_CLEARANDUNLOCKPROPERTY", !b.readOnly && !locked,
-               ITABVIEW_popup_standins::clearAndUnlockProperty(b.view));
+               run(b.view, &zel_TableView::onClearAndUnlockProperty));
     }
     const bool isStandard = value != nullptr && value->storedProperty() == definition->standardProperty();
     if (!isStandard) {
         const bool free = value == nullptr || value->owner() == nullptr || (!value->isReadOnly() && !valueOfArticle(value));
         addKey(b.menu, L"MENU_SETTODEFAULTVALUE", !b.readOnly && free,
-               ITABVIEW_popup_standins::setToDefaultValue(b.view));
+               run(b.view, &zel_TableView::onSetToDefaultValue));
     }
     if (value != nullptr)
         first->deleteProperty(value);
@@ -505,7 +511,7 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
         return nullptr;
     // A click while a data transfer waits for its target only ends the wait.
     if (zel_tableTransferMode() == 1 || zel_tableTransferMode() == 2) {
-        ITABVIEW_popup_standins::cancelTransfer(this);
+        cancelTransfer();
         return nullptr;
     }
     const bool rowSelection = m_model->selectedRows() != nullptr;
@@ -513,7 +519,8 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
         setCurrentCell(row, column, true);
     else if (m_numberingEnabled)
         m_numberingColumn = column;
-    ITABVIEW_popup_standins::endCellEdit(this);
+    if (isEditing())
+        endCellEdit(true);
 
     PopupState& state = popupState();
     state.menu.reset();
@@ -535,7 +542,7 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
         giu_applyMenuDescription(menu, 1, rowObject);
         return menu;
     }
-    if (m_inspector || (rowObject != nullptr && rowObject->isDeleted()) || (!rowSelection && rowObject == nullptr)) {
+    if (inspector() != nullptr || (rowObject != nullptr && rowObject->isDeleted()) || (!rowSelection && rowObject == nullptr)) {
         state.menu.reset();
         return nullptr;
     }

@@ -19,7 +19,9 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_Project.h"
+#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
@@ -31,9 +33,6 @@ namespace ITABVIEW_popup_commands_cpp {
 
 namespace gps = giu_PopupUtil_sections_cpp;
 namespace tvp = ITABVIEW_popup_h;
-
-zel_TableObjectServices g_defaultServices;
-zel_TableObjectServices* g_services = nullptr;
 
 constexpr int kKindDrawing = 5;
 
@@ -148,16 +147,6 @@ void removeLinks(zel_PropertyObject* major, zel_PropertyObject* sub, int kind)
 }  // namespace ITABVIEW_popup_commands_cpp
 
 namespace itvc = ITABVIEW_popup_commands_cpp;
-
-zel_TableObjectServices& zel_TableObjectServices::current()
-{
-    return itvc::g_services != nullptr ? *itvc::g_services : itvc::g_defaultServices;
-}
-
-void zel_TableObjectServices::install(zel_TableObjectServices* services)
-{
-    itvc::g_services = services;
-}
 
 void zel_TableView::onCopyUser()
 {

@@ -13,9 +13,11 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +97,7 @@ bool offered(const vc_Collection<zel_PropertyObject>& selection, const std::wstr
 }
 
 void addEntry(VMenu* menu, const std::wstring& label, const std::wstring& help, int datum,
-              ITABVIEW_popup_standins::Command command)
+              std::function<void(VMenuItem&)> command)
 {
     VMenuItem* item = menu->addItem(label, std::move(command), datum);
     item->setHelp(help);
@@ -103,7 +105,7 @@ void addEntry(VMenu* menu, const std::wstring& label, const std::wstring& help, 
 
 void addCode(VMenu* menu, zel_TableView* view, const wchar_t* key, const wchar_t* help, int code)
 {
-    addEntry(menu, tvp::text(key), tvp::text(help), code, ITABVIEW_popup_standins::erpCommand(view));
+    addEntry(menu, tvp::text(key), tvp::text(help), code, [view](VMenuItem& item) { view->onErpCommand(item); });
 }
 
 std::vector<std::wstring> words(const vc_String& text)
@@ -162,7 +164,7 @@ void addConfiguredCommands(ErpInterface& erp, VMenu* menu, zel_TableView* view,
         const CustomSAPCommand& command = *commands.at(i);
         if (commandApplies(erp, command, types, selection))
             addEntry(menu, command.menuText.wstr(), command.helpText.wstr(), command.number,
-                     ITABVIEW_popup_standins::erpMenuCommand(view));
+                     [view](VMenuItem& item) { view->onErpMenuCommand(item); });
     }
 }
 

@@ -1,30 +1,23 @@
-// Stand-ins: the object menu's entries whose commands the table view's
-// editing, terminal and ERP shares build (numbering, terminals, wires and
-// bridges, property values, the ERP commands, starting and ending a data
-// transfer, ending an edit line). Each entry is offered as its rules say;
-// choosing one does nothing yet.
+// Stand-in: the object menu's services that layers above this one build
+// (the article utility, specification sheets, connection propagation and
+// the graphic entry dialog). The default services do nothing yet; the
+// entries that use them are offered as their rules say.
 #include "ITABVIEW_popup.h"
 
-#include "kit_Menu.h"
-#include "zel_TableView.h"
+namespace ITABVIEW_popup_standins_cpp {
 
-namespace ITABVIEW_popup_standins {
+zel_TableObjectServices g_defaultServices;
+zel_TableObjectServices* g_services = nullptr;
 
+}  // namespace ITABVIEW_popup_standins_cpp
 
-Command numberSelectedRows(zel_TableView*) { return [](VMenuItem&) {}; }
-Command deleteTerminals(zel_TableView*) { return [](VMenuItem&) {}; }
-Command moveTerminals(zel_TableView*) { return [](VMenuItem&) {}; }
-Command disconnectWire(zel_TableView*) { return [](VMenuItem&) {}; }
-Command moveWire(zel_TableView*) { return [](VMenuItem&) {}; }
-Command addBridge(zel_TableView*) { return [](VMenuItem&) {}; }
-Command deleteBridge(zel_TableView*) { return [](VMenuItem&) {}; }
-Command editObjectProperty(zel_TableView*) { return [](VMenuItem&) {}; }
-Command clearAndUnlockProperty(zel_TableView*) { return [](VMenuItem&) {}; }
-Command setToDefaultValue(zel_TableView*) { return [](VMenuItem&) {}; }
-Command erpCommand(zel_TableView*) { return [](VMenuItem&) {}; }
-Command erpMenuCommand(zel_TableView*) { return [](VMenuItem&) {}; }
-void cancelTransfer(zel_TableView*) {}
-void startTransfer(zel_TableView*, int) {}
-void endCellEdit(zel_TableView*) {}
+zel_TableObjectServices& zel_TableObjectServices::current()
+{
+    namespace s = ITABVIEW_popup_standins_cpp;
+    return s::g_services != nullptr ? *s::g_services : s::g_defaultServices;
+}
 
-}  // namespace ITABVIEW_popup_standins
+void zel_TableObjectServices::install(zel_TableObjectServices* services)
+{
+    ITABVIEW_popup_standins_cpp::g_services = services;
+}

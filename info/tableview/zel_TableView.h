@@ -329,9 +329,6 @@ public:
     // menu stays the view's until the next click (null when none is shown).
     VPopupMenu* buildObjectMenu(int row, int column);
     VPopupMenu* objectMenu() const;
-    // The property table of the object inspector shows no object menu.
-    void setInspector(bool on) { m_inspector = on; }
-    bool isInspector() const { return m_inspector; }
     // The major objects the last "remove from" submenu offers; an entry's
     // datum is a position here.
     const vc_Collection<zel_PropertyObject>& removableMajors() const { return m_removableMajors; }
@@ -393,7 +390,6 @@ private:
 
     std::unique_ptr<PopupState, PopupStateDeleter> m_popupState;
     vc_Collection<zel_PropertyObject> m_removableMajors;
-    bool m_inspector = false;
 
 
     // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====

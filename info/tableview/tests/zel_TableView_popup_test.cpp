@@ -164,10 +164,17 @@ TEST_F(TableViewPopupTest, NoMenuForASumsTableTheInspectorADeletedRowOrAClickBes
     show({pipe, tank});
     EXPECT_NE(view->buildObjectMenu(0, 0), nullptr);
 
-    view->setInspector(true);
+    struct Inspector : zel_TableView::Inspector {
+        void editingBegan() override {}
+        void editingEnded() override {}
+        void updateValues() override {}
+        void takeFocusBack() override {}
+        void restoreOnTop() override {}
+    } inspector;
+    view->setInspector(&inspector);
     EXPECT_EQ(view->buildObjectMenu(0, 0), nullptr) << "the inspector's table";
     EXPECT_EQ(view->objectMenu(), nullptr) << "the earlier menu went with the click";
-    view->setInspector(false);
+    view->setInspector(nullptr);
 
     tank->setDeleted(true);
     EXPECT_EQ(view->buildObjectMenu(1, 0), nullptr) << "a deleted row object";
