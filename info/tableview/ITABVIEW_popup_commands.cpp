@@ -36,9 +36,11 @@ namespace tvp = ITABVIEW_popup_h;
 
 constexpr int kKindDrawing = 5;
 
-// Check-out (copy false) or the copy of a work copy for every selected
-// object, in the layer's own dialog.
-bool runCheckOut(zel_TableView& view, bool copy)
+// The layer's own check dialog, with the old check-in-out switch set while
+// it runs: check-out or the copy of a work copy for every selected object,
+// or check-in or the status synchronisation of the first one. False with
+// nothing selected.
+bool runCheckDialog(zel_TableView& view, bool checkOut, bool secondMode)
 {
     vc_Collection<zel_PropertyObject> selection;
     view.selectedObjects(selection);
@@ -46,32 +48,14 @@ bool runCheckOut(zel_TableView& view, bool copy)
         return false;
     giu_CheckDialogs* dialogs = giu_CheckDialogs::current();
     std::unique_ptr<giu_CheckInOutDialog> dialog =
-        dialogs != nullptr ? dialogs->newOwnDialog(giu_GuiContext::instance().dialogParent(), true) : nullptr;
+        dialogs != nullptr ? dialogs->newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOut) : nullptr;
     ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
     kernel.setOldCheckInOut(true);
-    if (dialog != nullptr)
+    if (dialog != nullptr && checkOut)
         for (std::uint32_t i = 0; i < selection.count(); ++i)
-            dialog->checkOut(selection.at(i), selection.at(i)->kindCode() == kKindDrawing, copy);
-    dialog.reset();
-    kernel.setOldCheckInOut(false);
-    return true;
-}
-
-// Check-in (synchronize false) or the status synchronisation of the first
-// selected object.
-bool runCheckIn(zel_TableView& view, bool synchronize)
-{
-    vc_Collection<zel_PropertyObject> selection;
-    view.selectedObjects(selection);
-    if (selection.count() == 0)
-        return false;
-    giu_CheckDialogs* dialogs = giu_CheckDialogs::current();
-    std::unique_ptr<giu_CheckInOutDialog> dialog =
-        dialogs != nullptr ? dialogs->newOwnDialog(giu_GuiContext::instance().dialogParent(), false) : nullptr;
-    ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
-    kernel.setOldCheckInOut(true);
-    if (dialog != nullptr)
-        dialog->checkIn(selection.at(0), synchronize ? 1 : 0, nullptr);
+            dialog->checkOut(selection.at(i), selection.at(i)->kindCode() == kKindDrawing, secondMode);
+    else if (dialog != nullptr)
+        dialog->checkIn(selection.at(0), secondMode ? 1 : 0, nullptr);
     dialog.reset();
     kernel.setOldCheckInOut(false);
     return true;
@@ -155,22 +139,22 @@ void zel_TableView::onCopyUser()
 
 bool zel_TableView::onCheckOut()
 {
-    return itvc::runCheckOut(*this, false);
+    return itvc::runCheckDialog(*this, true, false);
 }
 
 bool zel_TableView::onCheckCopy()
 {
-    return itvc::runCheckOut(*this, true);
+    return itvc::runCheckDialog(*this, true, true);
 }
 
 bool zel_TableView::onCheckIn()
 {
-    return itvc::runCheckIn(*this, false);
+    return itvc::runCheckDialog(*this, false, false);
 }
 
 bool zel_TableView::onCheckSync()
 {
-    return itvc::runCheckIn(*this, true);
+    return itvc::runCheckDialog(*this, false, true);
 }
 
 bool zel_TableView::onDeleteSession()

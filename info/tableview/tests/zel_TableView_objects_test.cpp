@@ -4,7 +4,7 @@
 // article commands' session and rights tests, and the start of a data
 // transfer.
 
-#include "../../popup/tests/popup_test_world.h"
+#include "zel_TableView_popup_world.h"
 
 #include "ITABVIEW_popup.h"
 #include "giu_GuiContext.h"
@@ -69,15 +69,11 @@ public:
     std::vector<std::string> calls;
 };
 
-class TableViewObjectsTest : public popuptest::PopupWorld {
+class TableViewObjectsTest : public tablepopuptest::TablePopupWorld {
 protected:
     void SetUp() override
     {
-        PopupWorld::SetUp();
-        dialog = std::make_unique<VDialog>(VFrame{0, 0, 800, 600}, nullptr, L"Objects");
-        pipe = named(world("ZEL-PIPE"), L"pipe 1");
-        pipe2 = named(world("ZEL-PIPE"), L"pipe 2");
-        tank = named(world("ZEL-TANK"), L"tank 1");
+        TablePopupWorld::SetUp();
         ow_GlobalContext& context = ow_GlobalContext::instance();
         previousClipBoards = context.clipBoardManager();
         clipBoards = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
@@ -90,41 +86,10 @@ protected:
         giu_GuiContext::instance().setMainView(nullptr);
         giu_GuiContext::instance().setTransferSource(nullptr);
         ow_GlobalContext::instance().setClipBoardManager(previousClipBoards);
-        dialog.reset();
-        PopupWorld::TearDown();
-    }
-    static zel_WorldObject* named(zel_WorldObject* object, const wchar_t* name)
-    {
-        object->setName(zel_UcString(name));
-        return object;
-    }
-    // A view of the objects; the rows given form the row selection, the
-    // first row is current.
-    zel_TableView* show(std::vector<zel_PropertyObject*> objects, std::vector<int> rows = {})
-    {
-        view = new zel_TableView(VFrame{0, 0, 600, 300}, dialog.get(), 0, nullptr);
-        shown.clear();
-        for (zel_PropertyObject* object : objects)
-            shown.append(object);
-        view->setObjects(&shown, 0, false);
-        view->setCurrentCell(0, 0, false);
-        if (!rows.empty()) {
-            auto* selection = new int[rows.size() + 1];
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                selection[i] = rows[i];
-            selection[rows.size()] = -1;
-            view->tableModel()->setSelection(selection);
-        }
-        return view;
+        TablePopupWorld::TearDown();
     }
     bool clipBoardEmpty() { return clipBoards->isEmpty(zel_UcString(vc_Environment::userName().asWChar())); }
 
-    std::unique_ptr<VDialog> dialog;
-    zel_TableView* view = nullptr;
-    vc_Collection<zel_PropertyObject> shown;
-    zel_WorldObject* pipe = nullptr;
-    zel_WorldObject* pipe2 = nullptr;
-    zel_WorldObject* tank = nullptr;
     zel_ClipBoardManager* clipBoards = nullptr;
     zel_ClipBoardManager* previousClipBoards = nullptr;
     RecordingServices services;

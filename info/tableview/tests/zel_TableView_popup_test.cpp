@@ -3,7 +3,7 @@
 // snapshots, the delete label, the ERP and Movex submenus per variant, and
 // the "remove from" submenu with its command.
 
-#include "../../popup/tests/popup_test_world.h"
+#include "zel_TableView_popup_world.h"
 
 #include "ITABVIEW_popup.h"
 #include "giu_MenuDescriptionSteps.h"
@@ -91,47 +91,13 @@ VMenuItem* entry(const VMenu& menu, const wchar_t* key)
     return menu.itemLabelled(text(key));
 }
 
-class TableViewPopupTest : public popuptest::PopupWorld {
+class TableViewPopupTest : public tablepopuptest::TablePopupWorld {
 protected:
-    void SetUp() override
-    {
-        PopupWorld::SetUp();
-        dialog = std::make_unique<VDialog>(VFrame{0, 0, 800, 600}, nullptr, L"Objects");
-        pipe = named(world("ZEL-PIPE"), L"pipe 1");
-        pipe2 = named(world("ZEL-PIPE"), L"pipe 2");
-        tank = named(world("ZEL-TANK"), L"tank 1");
-    }
     void TearDown() override
     {
-        view = nullptr;
-        dialog.reset();
         ow_KernelState::instance().setUserAdministration(false);
         zel_TableView::forgetErpSwitches();
-        PopupWorld::TearDown();
-    }
-    static zel_WorldObject* named(zel_WorldObject* object, const wchar_t* name)
-    {
-        object->setName(zel_UcString(name));
-        return object;
-    }
-    // A view showing the objects; with rows given, those rows form the row
-    // selection (in that order).
-    zel_TableView* show(std::vector<zel_PropertyObject*> objects, std::vector<int> rows = {}, bool rowSelection = false)
-    {
-        view = new zel_TableView(VFrame{0, 0, 600, 300}, dialog.get(), 0, nullptr);
-        shown.clear();
-        for (zel_PropertyObject* object : objects)
-            shown.append(object);
-        view->setObjects(&shown, 0, false);
-        view->setMultiSelect(1);
-        if (rowSelection || !rows.empty()) {
-            auto* selection = new int[rows.size() + 1];
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                selection[i] = rows[i];
-            selection[rows.size()] = -1;
-            view->tableModel()->setSelection(selection);
-        }
-        return view;
+        TablePopupWorld::TearDown();
     }
     Keys menuKeys(int row, int column = 0)
     {
@@ -151,12 +117,6 @@ protected:
         return picked;
     }
 
-    std::unique_ptr<VDialog> dialog;
-    zel_TableView* view = nullptr;
-    vc_Collection<zel_PropertyObject> shown;
-    zel_WorldObject* pipe = nullptr;
-    zel_WorldObject* pipe2 = nullptr;
-    zel_WorldObject* tank = nullptr;
 };
 
 TEST_F(TableViewPopupTest, NoMenuForASumsTableTheInspectorADeletedRowOrAClickBesideTheRows)
@@ -225,7 +185,7 @@ TEST_F(TableViewPopupTest, WholeMenusPerRowObjectSelectionUserAndSession)
     for (const Login& login : logins) {
         for (const Case& c : cases) {
             login.login();
-            show(c.rows, c.selected, c.rowSelection);
+            show(c.rows, c.selected);
             text += std::string("== ") + login.name + " / " + c.name + "\n";
             for (const std::string& key : menuKeys(0))
                 text += key + "\n";
@@ -271,7 +231,7 @@ TEST_F(TableViewPopupTest, DocumentAndReportItemsOnlyWithARowSelectionOfDocument
             asAdministrator();
         else
             asUser({}, L"31", {});
-        show({report1, report2, sheet, pipe}, c.selected, c.rowSelection);
+        show({report1, report2, sheet, pipe}, c.selected);
         EXPECT_EQ(only(menuKeys(0), documentKeys), c.expected) << c.name;
     }
 }
