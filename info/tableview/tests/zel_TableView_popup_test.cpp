@@ -12,6 +12,8 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
@@ -348,6 +350,47 @@ TEST_F(TableViewPopupTest, RemoveFromMajorOffersEachMajorOnceAndTakesTheRightPer
     EXPECT_EQ(only(menuKeys(0), {"MENU_REMOVEFROMMAJOR"}).size(), 2u);
     show({area});
     EXPECT_EQ(only(menuKeys(0), {"MENU_REMOVEFROMMAJOR"}), Keys{}) << "no major: no submenu";
+}
+
+TEST_F(TableViewPopupTest, ValueEntriesOfTheCurrentColumnFollowTheDefinitionAndTheValue)
+{
+    ow_PropertyManager* properties = pipe->propertyManager();
+    ASSERT_NE(properties, nullptr);
+    const auto define = [&](const char* name, int access, const wchar_t* standard) {
+        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(name), zel_String("ZEL-PIPE"));
+        definition->setDataType(ow_PropertyDataType::TEXT);
+        definition->setAccessType(access);
+        if (standard != nullptr)
+            definition->setStandardProperty(zel_UcString(standard), true);
+        ASSERT_TRUE(properties->addDefinition(definition));
+    };
+    define("ONCE", ow_PropertyAccessType::EDITABLEONETIME, nullptr);
+    define("FREE", ow_PropertyAccessType::EDITABLE, L"standard");
+    set(pipe, "FREE", L"own");
+    const std::initializer_list<const char*> valueKeys{"MENU_CLEARANDUNLOCKPROPERTY", "MENU_SETTODEFAULTVALUE"};
+    struct Case {
+        const char* name;
+        int column;
+        std::vector<int> rows;
+        bool readOnly;
+        Keys expected;
+    };
+    const std::vector<Case> cases{
+        {"a set-once column", 1, {}, false, {"MENU_CLEARANDUNLOCKPROPERTY", "MENU_SETTODEFAULTVALUE"}},
+        {"a column with a value of its own", 2, {}, false, {"MENU_SETTODEFAULTVALUE"}},
+        {"two objects selected: offered without a value", 2, {0, 1}, false, {"MENU_SETTODEFAULTVALUE"}},
+        {"read-only", 1, {}, true, {"-MENU_CLEARANDUNLOCKPROPERTY", "-MENU_SETTODEFAULTVALUE"}},
+        {"a column without a definition", 3, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        show({pipe, pipe2}, c.rows);
+        view->setColumnProperties(zel_TokenString("P_name;ONCE;FREE;NODEF", ";"));
+        view->setCurrentCell(0, c.column, false);
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        EXPECT_EQ(only(menuKeys(0, c.column), valueKeys), c.expected) << c.name;
+        ow_KernelState::instance().setReadOnly(false);
+    }
 }
 
 // ===== the ERP and Movex submenus =====
