@@ -282,10 +282,10 @@ void zel_TableView::addStructureObjects(vc_Collection<zel_PropertyObject>& chose
     for (std::uint32_t i = 0; i < chosen.count(); ++i)
         taken.insert(chosen.at(i));
     vc_Collection<zel_PropertyObject> found;
-    const zel_TokenString spec("name;SUB;STRUCTURE;;", ";");
+    const zel_TokenString walk("name;SUB;STRUCTURE;;", ";");
     for (std::uint32_t i = 0; i < chosen.count(); ++i) {
         vc_Collection<zel_PropertyObject> reached;
-        chosen.at(i)->collectObjectsBySpec(reached, spec, 0);
+        chosen.at(i)->collectObjectsBySpec(reached, walk, 0);
         for (std::uint32_t r = 0; r < reached.count(); ++r)
             if (rows.count(reached.at(r)) != 0 && taken.insert(reached.at(r)).second)
                 found.append(reached.at(r));

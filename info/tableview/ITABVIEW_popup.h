@@ -1,7 +1,7 @@
 #pragma once
 // What the table view's object menu and its commands share: the session
 // questions, the selection as the commands read it, and the services that
-// other layers build later (the article utility, the specification sheets,
+// other layers build later (the article utility, the data sheets,
 // the connection propagation, the graphic entry dialog), reached through an
 // interface whose default (ITABVIEW_popup_standins.cpp) does nothing.
 

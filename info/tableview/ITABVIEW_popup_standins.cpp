@@ -1,5 +1,5 @@
 // Stand-in: the object menu's services that layers above this one build
-// (the article utility, specification sheets, connection propagation and
+// (the article utility, data sheets, connection propagation and
 // the graphic entry dialog). The default services do nothing yet; the
 // entries that use them are offered as their rules say.
 #include "ITABVIEW_popup.h"

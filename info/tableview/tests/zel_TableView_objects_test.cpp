@@ -15,6 +15,9 @@
 #include "win_test_support.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_InfoManager.h"
+#include "zel_ObjectManager.h"
+#include "ui_Core.h"
+#include "vc_ValueCollection.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
@@ -232,6 +235,36 @@ TEST_F(TableViewObjectsTest, ArticleCommandsTestTheSessionTheRightAndTheCatalogu
     EXPECT_EQ(services.calls,
               (std::vector<std::string>{"database pipe 1 tank 1", "selector pipe 1 tank 1", "remove pipe 1 tank 1"}))
         << "plant objects only; removing needs the catalogue right";
+}
+
+TEST_F(TableViewObjectsTest, AnAdditionalOwnerIsOnlyChosenWhileAnObjectManagerGivesTheRules)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    ui::Core& core = ui::Core::instance();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    show({pipe, tank}, {0, 1});
+    ASSERT_NE(pipe->project(), nullptr);
+
+    // Without an object manager the tree dialog is not even opened.
+    context.setObjectManager(nullptr);
+    core.script().close();
+    view->onAssignOwnerByTree();
+    EXPECT_EQ(core.script().size(), 1u) << "no dialog ran";
+    core.script().clear();
+
+    // With one, the dialog runs; closed without a choice it links nothing.
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    context.setObjectManager(manager);
+    core.script().close();
+    view->onAssignOwnerByTree();
+    EXPECT_TRUE(core.script().empty()) << "the dialog ran and was closed";
+    core.script().clear();
+    vc_Collection<zel_PropertyObject> owners;
+    pipe->collectMajorObjects(owners, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                              zel_TypeNumberList());
+    EXPECT_EQ(owners.indexOf(tank), -1);
+    context.setObjectManager(previous);
 }
 
 TEST_F(TableViewObjectsTest, ADataTransferStartsFromTheCurrentObjectOutsideAReadOnlySession)
