@@ -20,6 +20,7 @@
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
@@ -389,6 +390,20 @@ void zel_TableView::beginDataTransfer(int mode)
     giu_GuiContext::instance().setTransferSource(currentObject());
     zel_setTableTransferMode(mode);
     setCursorName(mode == 1 ? L"DATAFROMOK" : L"DATATOOK");
+    // The window around the table starts the transfer in its other panes
+    // too; each keeps the transfer object it found.
+    VWindow* parent = parentWindow();
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parent)) {
+        if (mode == 1)
+            window->beginDataFrom(this);
+        else
+            window->beginDataTo(this);
+    } else if (auto* dialog = dynamic_cast<zel_TreeDialog*>(parent)) {
+        if (mode == 1)
+            dialog->onDataSourceMarked(this);
+        else
+            dialog->onDataTargetMarked(this);
+    }
 }
 
 void zel_TableView::onAddArticle()

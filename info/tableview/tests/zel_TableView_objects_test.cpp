@@ -21,6 +21,8 @@
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +279,27 @@ TEST_F(TableViewObjectsTest, ADataTransferStartsFromTheCurrentObjectOutsideARead
     ow_KernelState::instance().setReadOnly(false);
     view->beginDataTo();
     EXPECT_EQ(giu_GuiContext::instance().transferSource(), tank);
+    EXPECT_EQ(zel_tableTransferMode(), 2);
+    zel_setTableTransferMode(0);
+}
+
+TEST_F(TableViewObjectsTest, ADataTransferBegunInATreeDialogsListMarksItsTreeToo)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_TreeDialog treeDialog;
+    ASSERT_TRUE(treeDialog.prepare(project));
+    ASSERT_NE(treeDialog.treeView(), nullptr);
+    vc_Collection<zel_PropertyObject> rows;
+    rows.append(pipe);
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, &treeDialog, 0, nullptr);
+    list->setObjects(&rows, 0, false);
+    list->setCurrentCell(0, 0, false);
+    zel_TreeView::setDragState(zel_TreeView::Idle);
+    list->beginDataFrom();
+    EXPECT_EQ(zel_TreeView::sharedDragState(), zel_TreeView::DataFrom) << "the tree shows the transfer too";
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), pipe) << "the transfer object stays the table's";
+    zel_TreeView::setDragState(zel_TreeView::Idle);
+    zel_setTableTransferMode(0);
 }
 
 }  // namespace zel_TableView_objects_test_cpp
