@@ -13,6 +13,8 @@
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "ow_Database.h"
+#include "ow_StoredInstances.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_InfoManager.h"
 #include "zel_ObjectManager.h"
@@ -128,6 +130,22 @@ TEST_F(TableViewObjectsTest, ACutTheUserMayNotDeleteLeavesObjectAndClipboardAlon
     view->setCutEnabled(false);
     view->cutCurrentObject();
     EXPECT_FALSE(pipe->isDeleted()) << "cutting switched off";
+}
+
+TEST_F(TableViewObjectsTest, TheSystemCopyGoesIntoOneClipboardManagerOfTheSystemDatabase)
+{
+    wintest::ScopedEnv inSystem("CLIPBOARD_IN_ARTDB", std::string("OFF"));
+    const vc_String systemDb = db->systemDbName();
+    show({pipe});
+    view->onSystemCopy();
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), clipBoards) << "the session's manager is current again";
+    EXPECT_TRUE(clipBoardEmpty()) << "the session's clipboard got nothing";
+    EXPECT_TRUE(db->isConnected(systemDb)) << "connected before, so left connected";
+    auto* stored = ow_storedOrNewInstance<zel_ClipBoardManager>(*db, systemDb);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->isEmpty(zel_UcString(vc_Environment::userName().asWChar())));
+    view->onSystemCopy();
+    EXPECT_EQ(ow_storedOrNewInstance<zel_ClipBoardManager>(*db, systemDb), stored) << "made once, then reused";
 }
 
 TEST_F(TableViewObjectsTest, DeleteKeepsTableLinesAndStopsWhenLockedReadOnlyOrRefused)
