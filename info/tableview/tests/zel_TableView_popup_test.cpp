@@ -354,19 +354,22 @@ TEST_F(TableViewPopupTest, RemoveFromMajorOffersEachMajorOnceAndTakesTheRightPer
 
 TEST_F(TableViewPopupTest, ValueEntriesOfTheCurrentColumnFollowTheDefinitionAndTheValue)
 {
-    ow_PropertyManager* properties = pipe->propertyManager();
-    ASSERT_NE(properties, nullptr);
-    const auto define = [&](const char* name, int access, const wchar_t* standard) {
-        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
-            ow_PropertyDefinition(zel_String(name), zel_String("ZEL-PIPE"));
-        definition->setDataType(ow_PropertyDataType::TEXT);
-        definition->setAccessType(access);
-        if (standard != nullptr)
-            definition->setStandardProperty(zel_UcString(standard), true);
-        ASSERT_TRUE(properties->addDefinition(definition));
-    };
-    define("ONCE", ow_PropertyAccessType::EDITABLEONETIME, nullptr);
-    define("FREE", ow_PropertyAccessType::EDITABLE, L"standard");
+    // A property given once, and a free one with a standard value.
+    const struct {
+        const char* name;
+        int access;
+        const wchar_t* standard;
+    } definitions[] = {{"ONCE", ow_PropertyAccessType::EDITABLEONETIME, nullptr},
+                       {"FREE", ow_PropertyAccessType::EDITABLE, L"standard"}};
+    for (const auto& d : definitions) {
+        auto* made = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(d.name), zel_String("ZEL-PIPE"));
+        if (d.standard != nullptr)
+            made->setStandardProperty(zel_UcString(d.standard), true);
+        made->setAccessType(d.access);
+        made->setDataType(ow_PropertyDataType::TEXT);
+        ASSERT_TRUE(pipe->propertyManager()->addDefinition(made));
+    }
     set(pipe, "FREE", L"own");
     const std::initializer_list<const char*> valueKeys{"MENU_CLEARANDUNLOCKPROPERTY", "MENU_SETTODEFAULTVALUE"};
     struct Case {
