@@ -3,6 +3,8 @@
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 
+#include <algorithm>
+
 V_CLASS_DEFINE(zel_Table, VWindow)
 
 zel_Table::zel_Table()
@@ -31,6 +33,60 @@ void zel_Table::setHandlers(std::function<void(int, int)> rightPress, std::funct
 {
     m_rightPress = std::move(rightPress);
     m_doubleClick = std::move(doubleClick);
+}
+
+bool zel_Table::cellAt(int x, int y, int& row, int& column) const
+{
+    row = -1;
+    column = -1;
+    if (m_model == nullptr || x < m_rowHeaderWidth || y < m_headerHeight)
+        return false;
+    const int height = std::max(1, m_model->rowHeight(0));
+    const int at = m_firstRow + (y - m_headerHeight) / height;
+    if (at >= m_model->rowCount())
+        return false;
+    int left = m_rowHeaderWidth;
+    for (int c = m_firstColumn; c < m_model->columnCount(); ++c) {
+        const int right = left + m_model->columnWidth(c);
+        if (x < right) {
+            row = at;
+            column = c;
+            return true;
+        }
+        left = right;
+    }
+    return false;
+}
+
+int zel_Table::leftButtonDown(int x, int y)
+{
+    int row = -1;
+    int column = -1;
+    if (!cellAt(x, y, row, column))
+        return 0;
+    setCurrentCell(row, column);
+    redraw();
+    return 1;
+}
+
+int zel_Table::leftButtonDoubleClick(int x, int y)
+{
+    int row = -1;
+    int column = -1;
+    if (!cellAt(x, y, row, column) || !m_doubleClick)
+        return 0;
+    m_doubleClick(row, column);
+    return 1;
+}
+
+int zel_Table::rightButtonDown(int x, int y)
+{
+    int row = -1;
+    int column = -1;
+    if (!cellAt(x, y, row, column) || !m_rightPress)
+        return 0;
+    m_rightPress(row, column);
+    return 1;
 }
 
 int zel_Table::bodyWidth() const
@@ -76,5 +132,7 @@ bool zel_Table::verticalScrollBarShown() const
 void zel_Table::redraw()
 {
     ++m_redraws;
+    if (m_owner != nullptr)
+        m_owner->publishRows();
     repaintNow();
 }

@@ -39,7 +39,17 @@ public:
     // of the view's own handling.
     void setHandlers(std::function<void(int, int)> rightPress, std::function<void(int, int)> doubleClick);
 
+    // The cell under a point of the window (false on the headers or past
+    // the last row or column).
+    bool cellAt(int x, int y, int& row, int& column) const;
+    // A press on a cell makes it current; a right press or double click
+    // calls the handlers set by setHandlers.
+    int leftButtonDown(int x, int y) override;
+    int leftButtonDoubleClick(int x, int y) override;
+    int rightButtonDown(int x, int y) override;
     int bodyWidth() const;
+    int rowHeaderWidth() const { return m_rowHeaderWidth; }
+    int headerHeight() const { return m_headerHeight; }
     int shade() const { return m_shade; }
     void setShade(int on) { m_shade = on; }
     int grid() const { return m_grid; }
@@ -74,7 +84,8 @@ public:
     // Whether the vertical scroll bar shows: more rows than fit, unless switched off.
     bool verticalScrollBarShown() const;
 
-    // Redraws of the whole table, of its headers and of single rows.
+    // Redraws of the whole table (the owner hands its rows to the core
+    // again), of its headers and of single rows.
     void redraw();
     void redrawHeaders() { ++m_headerRedraws; }
     void redrawRow(int row) { m_redrawnRows.push_back(row); }

@@ -3,6 +3,7 @@
 #include "zel_TableView.h"
 
 #include "giu_Environment.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
 #include "zel_PropertyObject.h"
@@ -11,6 +12,7 @@
 #include "zel_TableModel.h"
 
 #include <algorithm>
+#include <vector>
 
 V_CLASS_DEFINE(zel_TableView, VWindow)
 
@@ -178,18 +180,36 @@ int zel_TableView::paint()
 
 // ===== contents and columns =====
 
-void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int, bool resetFilters)
+void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int buildButtons, bool resetFilters)
 {
     g_transferMode = 0;
     if (m_model == nullptr)
         return;
     m_model->setObjects(objects, resetFilters);
-    if (m_model->columnCount() == 0) {
-        // The columns of the label "Default": the object's name.
-        setColumnProperties(zel_TokenString("P_name", ":"));
-        m_labelName = L"Default";
-    }
+    if (m_model->columnCount() == 0)
+        applyLabel(nullptr, true);
+    if (buildButtons == 1)
+        buildFilterButtons();
+    applyFilters(false);
     refresh(false, false);
+
+    const int termColumn = m_model->columnProperties().findWord(zel_String("TERM_ID"));
+    if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON") && termColumn >= 0) {
+        // Sorted by terminal: the other sort keys ascending, the terminal a key.
+        sortKeysAscending();
+        checkMenuEntry(L"MENU_SORTUP", false);
+        if (m_model->sortPosition(termColumn) < 0)
+            m_model->toggleSortColumn(termColumn, true);
+        checkMenuEntry(L"MENU_SORTUP", true);
+        {
+            giu_BusyPhase busy;
+            m_model->sort();
+        }
+        if (m_table != nullptr)
+            m_table->redraw();
+        notifyChanged();
+        checkMenuEntry(L"MENU_SORTDN", false);
+    }
 }
 
 void zel_TableView::setColumnProperties(const zel_TokenString& names)
@@ -201,8 +221,10 @@ void zel_TableView::setColumnProperties(const zel_TokenString& names)
 void zel_TableView::setColumnTitles(const zel_UcTokenString& titles)
 {
     mirror([&](zel_TableView& partner) { partner.setColumnTitles(titles); });
-    if (m_model != nullptr)
-        m_model->setColumnTitles(titles, m_fixedColumns.wordNumber());
+    if (m_model == nullptr)
+        return;
+    m_model->setColumnTitles(titles, m_fixedColumns.wordNumber());
+    buildFilterButtons();
 }
 
 void zel_TableView::setFixedColumns(const zel_TokenString& names, const zel_TokenString& widths)

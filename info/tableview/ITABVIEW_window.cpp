@@ -8,16 +8,10 @@
 
 #include "ui_Core.h"
 #include "vc_String.h"
+#include "zel_SelectListButton.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_String.h"
-
-void zel_TableView::setLabelByName(const zel_UcString& name, bool redraw)
-{
-    setLabelName(zel_String(vc_String(name.asWChar()).asChar()));
-    if (redraw)
-        invalidate();
-}
 
 void zel_TableView::publishRows()
 {
@@ -39,7 +33,42 @@ void zel_TableView::publishRows()
             cells.emplace_back(m_model->cellText(r, c).asWChar());
         rows.push_back(std::move(cells));
     }
-    ui::Core::instance().setRows(m_table->handle(), std::move(titles), std::move(widths), std::move(rows));
+    ui::Core& core = ui::Core::instance();
+    core.setRows(m_table->handle(), std::move(titles), std::move(widths), std::move(rows));
+
+    ui::TableCells cells;
+    cells.currentRow = m_table->currentRow();
+    cells.currentColumn = m_table->currentColumn();
+    if (const int* selected = m_model->selectedRows())
+        for (const int* row = selected; *row >= 0; ++row)
+            cells.selectedRows.push_back(*row);
+    // The filter row: the choice of each column's button.
+    cells.filterRow = (m_flags & 1) != 0 && !filterButtons().empty();
+    if (cells.filterRow) {
+        const FilterButtons& buttons = filterButtons();
+        const std::size_t offset =
+            m_model->hasTypeFilter() != 0 && buttons.front() != nullptr && buttons.front()->typeFilterMode() != 0 ? 1 : 0;
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t at = offset + static_cast<std::size_t>(c);
+            const zel_SelectListButton* button = at < buttons.size() ? buttons[at] : nullptr;
+            std::wstring text;
+            if (button != nullptr && button->isFiltering() != 0)
+                text = button->choice().asWChar();
+            cells.filterTexts.push_back(text);
+        }
+        // The type button's choice stands over the first column.
+        if (offset == 1 && buttons.front()->isFiltering() != 0 && !cells.filterTexts.empty() &&
+            cells.filterTexts.front().empty())
+            cells.filterTexts.front() = buttons.front()->choice().asWChar();
+    }
+    cells.grid = m_table->grid() != 0;
+    cells.shade = m_table->shade() != 0;
+    cells.rowHeaderWidth = m_table->rowHeaderWidth();
+    cells.headerHeight = m_table->headerHeight();
+    cells.rowHeight = m_model->rowHeight(0);
+    cells.firstRow = m_table->firstVisibleRow();
+    cells.firstColumn = m_table->firstVisibleColumn();
+    core.setTableCells(m_table->handle(), std::move(cells));
 }
 
 int zel_TableView::sizeChanged(int width, int height)

@@ -298,8 +298,8 @@ private:
     zel_SelectListButton* newFilterButton(const zel_String& property);
     // Removes and deletes the buttons from position `from` on.
     static void dropButtons(FilterButtons& buttons, std::size_t from);
-    // Gives the buttons from position 1 on one per column of the label.
-    void replaceColumnButtons(zel_TableLabel* label);
+    // New buttons from position 1 on, one per column, in both lists.
+    void replaceColumnButtons();
     // Both table windows (this view's and the partner's).
     void forBothTables(const std::function<void(zel_Table&)>& call);
     // The title of a label column: the property's display label from the
@@ -307,7 +307,10 @@ private:
     zel_UcString labelColumnTitle(const zel_String& property);
     // Makes the label "Default" (one column "P_name") in the database of the
     // global elements; null after a database error, which is reported.
-    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements);
+    // listed: the global elements took it; otherwise it is the caller's.
+    zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements, bool& listed);
+    // Every column that is a sort key passed to the sort toggle ascending.
+    void sortKeysAscending();
     // The context menu's check marks (sort up, sort down, sums).
     void checkMenuEntry(const wchar_t* key, bool on);
     bool menuEntryChecked(const wchar_t* key);

@@ -1047,6 +1047,16 @@ bool Core::setRows(Handle list, std::vector<std::wstring> titles, std::vector<in
     return true;
 }
 
+bool Core::setTableCells(Handle table, TableCells cells)
+{
+    WindowInfo* target = find(table);
+    if (target == nullptr || target->kind != ControlKind::Table)
+        return false;
+    target->table = std::move(cells);
+    notify(table, Change::Rows);
+    return true;
+}
+
 bool Core::setChosenRow(Handle list, int row)
 {
     WindowInfo* target = find(list);

@@ -52,6 +52,26 @@ public:
     virtual std::intptr_t handleMessage(Handle window, const Message& message) = 0;
 };
 
+// What a table shows beside its titles and rows: the current cell, the
+// selected rows, one filter text per column (the filter row shows while
+// filterRow is set; an empty text: no filter in force), and the geometry in
+// pixels the table's own mouse handling reads, so that a presenter hands a
+// click on a cell over at the point where the table has that cell.
+struct TableCells {
+    int currentRow = -1;
+    int currentColumn = -1;
+    std::vector<int> selectedRows;
+    bool filterRow = false;
+    std::vector<std::wstring> filterTexts;
+    bool grid = true;
+    bool shade = false;
+    int rowHeaderWidth = 0;
+    int headerHeight = 0;
+    int rowHeight = 20;
+    int firstRow = 0;
+    int firstColumn = 0;
+};
+
 // One window as the core keeps it. Read it on the user-interface thread only.
 struct WindowInfo {
     Handle handle = 0;
@@ -110,6 +130,8 @@ struct WindowInfo {
     std::vector<int> columnWidths;
     std::vector<std::vector<std::wstring>> rows;
     int chosenRow = -1;
+    // Tables: the cell state beside the rows (setTableCells).
+    TableCells table;
     WindowHandler* handler = nullptr;
 };
 
@@ -227,6 +249,8 @@ public:
     // List boxes and tables: the columns and rows shown; no row is chosen afterwards.
     bool setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
                  std::vector<std::vector<std::wstring>> rows);
+    // Tables: the cell state shown beside the rows.
+    bool setTableCells(Handle table, TableCells cells);
     // The program's choice of a row (-1 or a row outside the list: none);
     // no message is sent.
     bool setChosenRow(Handle list, int row);

@@ -1,5 +1,6 @@
 #include "ui_QtPresenter.h"
 #include "ui_QtRows.h"
+#include "ui_QtTable.h"
 #include "ui_QtTree.h"
 #include "ui_QtTreeDrag.h"
 
@@ -410,8 +411,8 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             break;
         }
         case ControlKind::Table:
-            // The rows and columns the table put in the core.
-            shown = makeRowList(core, window, container);
+            // The rows, columns and cells the table put in the core.
+            shown = makeTable(core, window, container);
             break;
         case ControlKind::Shade: {
             // A layout may list a shade after the controls it surrounds, so
@@ -602,7 +603,10 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         attachTree(window, shown);
         break;
     case Change::Rows:
-        showRows(info, shown);
+        if (isTableWidget(shown))
+            showTable(info, shown);
+        else
+            showRows(info, shown);
     case Change::Items:
         if (auto* box = qobject_cast<QComboBox*>(shown))
             fillComboBox(info, box);

@@ -138,7 +138,7 @@ TEST_F(TableDialogTest, ColumnsAndTitles)
     } cases[] = {
         {L"", "P_name;P_type", {L"P_name", L"P_type"}},  // the property names become the titles
         {L"COL_NAME;COL_TYPE", "P_name;P_type", {L"Name", L"Type"}},
-        {L"", "", {L""}},  // the view's own columns: its default label, the name without title
+        {L"", "", {L"P_name"}},  // the view's own columns: the label "Default", titled by the property's label
     };
     for (const auto& c : cases) {
         zel_TableDialog dialog;

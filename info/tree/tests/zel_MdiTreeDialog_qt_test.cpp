@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -140,11 +141,11 @@ TEST_F(MdiTreeDialogQtTest, TheWindowShowsItsBarsTreeAndTables)
         }
 
         // The main table lists the sub-objects of the tree's selection.
-        auto* table = qobject_cast<QTreeWidget*>(presenter.widget(window->tableView()->table()->handle()));
+        auto* table = qobject_cast<QTableWidget*>(presenter.widget(window->tableView()->table()->handle()));
         ASSERT_NE(table, nullptr);
         QStringList rows;
-        for (int r = 0; r < table->topLevelItemCount(); ++r)
-            rows << table->topLevelItem(r)->text(0);
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows << table->item(r, 0)->text();
         rows.sort();
         EXPECT_EQ(rows, (QStringList{"Pipe 1", "Pipe 2", "Pipe 3", "Pump 1"}));
         EXPECT_TRUE(table->isVisible());

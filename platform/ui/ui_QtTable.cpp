@@ -1,0 +1,188 @@
+#include "ui_QtTable.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace ui_QtTable_cpp {
+
+QString toQt(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+// The point of a cell in the table window's own pixels (row -1: the
+// column head), or false when the table does not show the cell.
+bool kitPoint(const ui::WindowInfo& info, int row, int column, int& x, int& y)
+{
+    const ui::TableCells& cells = info.table;
+    if (column < cells.firstColumn || column >= static_cast<int>(info.columnWidths.size()))
+        return false;
+    x = cells.rowHeaderWidth;
+    for (int c = cells.firstColumn; c < column; ++c)
+        x += info.columnWidths[static_cast<std::size_t>(c)];
+    x += std::min(4, std::max(0, info.columnWidths[static_cast<std::size_t>(column)] / 2));
+    if (row < 0) {
+        y = cells.headerHeight / 2;
+        return true;
+    }
+    if (row < cells.firstRow)
+        return false;
+    y = cells.headerHeight + (row - cells.firstRow) * std::max(1, cells.rowHeight) + std::max(1, cells.rowHeight) / 2;
+    return true;
+}
+
+// Hands the grid's clicks to the core and keeps Qt's own selection out.
+class CellInput : public QObject {
+public:
+    CellInput(ui::Core& core, ui::Handle table, QTableWidget* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        const ui::WindowInfo* info = m_core.info(m_table);
+        if (info == nullptr)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        int row = -1;
+        int column = -1;
+        if (watched == m_grid->viewport()) {
+            const QModelIndex index = m_grid->indexAt(at);
+            if (!index.isValid())
+                return true;
+            row = index.row();
+            column = index.column();
+        } else {
+            column = m_grid->horizontalHeader()->logicalIndexAt(at);
+            if (column < 0)
+                return true;
+        }
+        int x = 0;
+        int y = 0;
+        if (!kitPoint(*info, row, column, x, y))
+            return true;
+        if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+            m_core.leftButtonDoubleClick(m_table, x, y);
+        else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton)
+            m_core.rightButtonDown(m_table, x, y);
+        else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+            m_core.leftButtonDown(m_table, x, y);
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            m_core.leftButtonUp(m_table, x, y);
+        return true;
+    }
+
+private:
+    ui::Core& m_core;
+    ui::Handle m_table;
+    QTableWidget* m_grid;
+};
+
+}  // namespace ui_QtTable_cpp
+
+namespace ui {
+
+QWidget* makeTable(Core& core, Handle table, QWidget* parent)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(QStringLiteral("kitTable"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->verticalHeader()->setHighlightSections(false);
+    grid->horizontalScrollBar();
+    auto* input = new ui_QtTable_cpp::CellInput(core, table, grid);
+    grid->viewport()->installEventFilter(input);
+    grid->horizontalHeader()->viewport()->installEventFilter(input);
+    if (const WindowInfo* info = core.info(table))
+        showTable(*info, grid);
+    return grid;
+}
+
+bool isTableWidget(const QWidget* shown)
+{
+    return qobject_cast<const QTableWidget*>(shown) != nullptr && shown->objectName() == QStringLiteral("kitTable");
+}
+
+void showTable(const WindowInfo& info, QWidget* shown)
+{
+    auto* grid = qobject_cast<QTableWidget*>(shown);
+    if (grid == nullptr || !isTableWidget(shown))
+        return;
+    using ui_QtTable_cpp::toQt;
+    const QSignalBlocker quiet(grid);
+    const TableCells& cells = info.table;
+    const int columns = static_cast<int>(info.columnTitles.size());
+    const int rows = static_cast<int>(info.rows.size());
+    grid->setColumnCount(columns);
+    grid->setRowCount(rows);
+
+    QStringList titles;
+    for (int c = 0; c < columns; ++c) {
+        QString title = toQt(info.columnTitles[static_cast<std::size_t>(c)]);
+        if (cells.filterRow) {
+            const std::size_t at = static_cast<std::size_t>(c);
+            const QString choice = at < cells.filterTexts.size() ? toQt(cells.filterTexts[at]) : QString();
+            title += QStringLiteral("\n\u25BE ") + choice;
+        }
+        titles << title;
+    }
+    grid->setHorizontalHeaderLabels(titles);
+    for (int r = 0; r < rows; ++r) {
+        const std::vector<std::wstring>& row = info.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < columns; ++c) {
+            const QString text = static_cast<std::size_t>(c) < row.size() ? toQt(row[static_cast<std::size_t>(c)]) : QString();
+            QTableWidgetItem* item = grid->item(r, c);
+            if (item == nullptr) {
+                item = new QTableWidgetItem(text);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                grid->setItem(r, c, item);
+            } else if (item->text() != text) {
+                item->setText(text);
+            }
+        }
+    }
+    for (int c = 0; c < columns && static_cast<std::size_t>(c) < info.columnWidths.size(); ++c)
+        grid->setColumnWidth(c, info.columnWidths[static_cast<std::size_t>(c)]);
+    if (cells.rowHeaderWidth > 0)
+        grid->verticalHeader()->setFixedWidth(cells.rowHeaderWidth);
+    grid->verticalHeader()->setDefaultSectionSize(std::max(cells.rowHeight, grid->fontMetrics().height() + 4));
+    grid->setShowGrid(cells.grid);
+    grid->setAlternatingRowColors(cells.shade);
+
+    // The selected rows and the current cell, as the table has them.
+    grid->setSelectionMode(QAbstractItemView::MultiSelection);
+    grid->clearSelection();
+    for (int row : cells.selectedRows)
+        if (row >= 0 && row < rows)
+            grid->selectRow(row);
+    if (cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns) {
+        grid->setCurrentCell(cells.currentRow, cells.currentColumn, QItemSelectionModel::NoUpdate);
+        if (cells.selectedRows.empty())
+            grid->selectionModel()->select(grid->model()->index(cells.currentRow, cells.currentColumn),
+                                           QItemSelectionModel::Select);
+        grid->scrollToItem(grid->item(cells.currentRow, cells.currentColumn));
+    }
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+}
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+#pragma once
+// The Qt form of a kit table window: a grid with the core's column titles
+// and widths, its rows, the current cell, the selected rows and, while the
+// table has filters, a second header line with each column's filter choice.
+// The grid changes nothing by itself: a click on a cell or a column head is
+// handed to the table window in the core as a mouse event at the point where
+// the table has that cell (its row header, header and row heights and first
+// visible cell), keys reach it through the kit windows' input. Seen only by
+// the presenter.
+
+#include "ui_Core.h"
+
+class QWidget;
+
+namespace ui {
+
+QWidget* makeTable(Core& core, Handle table, QWidget* parent);
+// Shows the table's columns, rows and cell state as the core has them now.
+void showTable(const WindowInfo& info, QWidget* shown);
+// Whether the widget is such a table.
+bool isTableWidget(const QWidget* shown);
+
+}  // namespace ui
