@@ -9,6 +9,7 @@
 #include "vc_Collection.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
+#include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_Table.h"
 #include "zel_TableLabel.h"
@@ -382,11 +383,14 @@ int zel_TableView::exclusionMark(int position)
     return m_model != nullptr ? m_model->isExcluded(position) : 0;
 }
 
-// The context menu comes with the menu share of the view; until it exists
-// there is no check mark to set or read (a stand-in).
-void zel_TableView::checkMenuEntry(const wchar_t*, bool) {}
-
-bool zel_TableView::menuEntryChecked(const wchar_t*)
+// The sort and sum entries of the context menu carry the view's state as
+// check marks (the menu is made on first use).
+void zel_TableView::checkMenuEntry(const wchar_t* key, bool on)
 {
-    return false;
+    checkMenuItem(contextMenu(), zel_LangInterface::langStr(key).wstr(), on);
+}
+
+bool zel_TableView::menuEntryChecked(const wchar_t* key)
+{
+    return isMenuItemChecked(contextMenu(), zel_LangInterface::langStr(key).wstr());
 }
