@@ -2,16 +2,14 @@
 // not built yet (the property check, the merge and graphic dialogs, the
 // CAD-side clean-up, the settings dialogs, CVC, the unit table, connection
 // propagation, splitting, translation, document import, the project
-// database's initialisation, the visibility list, wiring, PDF output, the
-// neutral drawing export, light calculation and the roll import), and the
-// tree commands the menus bind until those are built. Their menu entries
+// database's initialisation, the visibility list, light calculation and
+// the roll import), and the tree commands the menus bind until those are
+// built. Their menu entries
 // are offered by their rules; choosing one does nothing yet.
 #include "zel_TreeView.h"
 
 #include "zel_TreeControl.h"
 
-void zel_TreeView::assignOwnerByTree() {}
-void zel_TreeView::mergeTableSelection() {}
 void zel_TreeView::addGraphic() {}
 void zel_TreeView::checkProperties() {}
 void zel_TreeView::removeUnusedGraphics() {}
@@ -23,8 +21,5 @@ void zel_TreeView::editUnits() {}
 void zel_TreeView::propagateConnectionPoint() {}
 void zel_TreeView::translateObjects() {}
 void zel_TreeView::reinitProjectDatabase() {}
-void zel_TreeView::connectWire() {}
-void zel_TreeView::connectCable() {}
-void zel_TreeView::createPdf() {}
 void zel_TreeView::calculateLight() {}
 void zel_TreeView::importRolls() {}
