@@ -62,6 +62,17 @@ private:
     bool m_on;
 };
 
+// The plant object an owner command works on and its project; false (the
+// command does nothing) in a read-only session, for anything but a plant
+// object, without project or without object manager.
+bool plantObjectInProject(zel_PropertyObject* object, zel_PropertyObject*& project)
+{
+    if (ow_KernelState::instance().isReadOnly() || dynamic_cast<zel_WorldObject*>(object) == nullptr)
+        return false;
+    project = object->project();
+    return project != nullptr && ow_GlobalContext::instance().objectManager() != nullptr;
+}
+
 // The tree dialog kept for the next owner choice.
 zel_TreeDialog* g_registeredTreeDialog = nullptr;
 
@@ -96,13 +107,9 @@ bool zel_TreeView::chooseObjects(VWindow* parent, const wchar_t* title, vc_Colle
 
 void zel_TreeView::assignObjects()
 {
-    if (ow_KernelState::instance().isReadOnly())
-        return;
     zel_PropertyObject* owner = selectedObject();
-    if (owner == nullptr || dynamic_cast<zel_WorldObject*>(owner) == nullptr)
-        return;
-    zel_PropertyObject* project = owner->project();
-    if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    zel_PropertyObject* project = nullptr;
+    if (!tvo::plantObjectInProject(owner, project))
         return;
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
@@ -217,13 +224,9 @@ void zel_TreeView::linkBelowOwner(zel_PropertyObject* owner, zel_PropertyObject*
 
 void zel_TreeView::selectAdditionalOwner()
 {
-    if (ow_KernelState::instance().isReadOnly())
-        return;
     zel_PropertyObject* object = selectedObject();
-    if (object == nullptr || dynamic_cast<zel_WorldObject*>(object) == nullptr)
-        return;
-    zel_PropertyObject* project = object->project();
-    if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    zel_PropertyObject* project = nullptr;
+    if (!tvo::plantObjectInProject(object, project))
         return;
     try {
         const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER"));

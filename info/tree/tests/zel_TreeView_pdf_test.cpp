@@ -60,9 +60,7 @@ protected:
     void SetUp() override
     {
         TreeCommandWorld::SetUp();
-        fs::create_directories(dir.file("tmp"));
-        fs::permissions(dir.file("tmp"), fs::perms::owner_all, fs::perm_options::replace);
-        temp = std::make_unique<wintest::ScopedEnv>("TEMP_PATH", dir.file("tmp"));
+        temp = ownTempFolder();
         out = dir.file("pdf");
         owu_Pdf::psPrinter = vc_String(L"PS Out");
         owu_Pdf::converter = vc_String(L"GHOSTSCRIPT");
@@ -94,11 +92,12 @@ protected:
         std::ofstream(dir.file("voskare.ini"), std::ios::app) << "\n[QBR_PDF]\nPDF_OUTPUT_FNAME= " << property << " \n";
         vc_Environment::reload();
     }
-    // A document of the type below unit 1, its file written in the
-    // project's folder.
-    ow_Document* document(const char* type, const wchar_t* file)
+    // A document (or drawing) of the type below unit 1, its file written in
+    // the project's folder.
+    template <class Document = ow_Document>
+    Document* document(const char* type, const wchar_t* file)
     {
-        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        auto* made = new (PClassObject<Document>::Pointer()) Document;
         made->setType(type);
         made->setName(zel_UcString(file));
         project->addWorldObject(made);
@@ -107,17 +106,7 @@ protected:
         hold(group, made, ow_LinkKind::STRUCTURE);
         return made;
     }
-    zel_CadDrawing* drawing(const wchar_t* file)
-    {
-        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
-        made->setType("CadDrawing");
-        made->setName(zel_UcString(file));
-        project->addWorldObject(made);
-        made->setFileName(zel_UcString(file));
-        writeFileOf(made);
-        hold(group, made, ow_LinkKind::STRUCTURE);
-        return made;
-    }
+    zel_CadDrawing* drawing(const wchar_t* file) { return document<zel_CadDrawing>("CadDrawing", file); }
     static void writeFileOf(ow_Document* document)
     {
         zel_UcString where;
