@@ -214,3 +214,26 @@ TEST_F(AdditionalOwner, FromTheKeptDialogsOwnTreeAFreshDialogPicks)
 }
 
 }  // namespace zel_TreeView_owners_additional_test_cpp
+
+namespace zel_TreeView_owners_additional_test_cpp {
+
+// The popup menu's owner command picks and links without a tree view.
+TEST_F(AdditionalOwner, WithoutATreeViewThePickAndTheLinkFollowTheObjectManager)
+{
+    useTreeDialog();
+    answerTreeDialog({project, area1});
+    const vc_String title(L"Owner");
+    zel_PropertyObject* owner = zel_TreeView::pickOwnerInTreeDialog(project, title, nullptr);
+    EXPECT_EQ(owner, area1);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], L"Owner");
+    zel_TreeView::linkBelowOwner(owner, instrument1, nullptr);
+    EXPECT_TRUE(holds(area1, instrument1, kLinked));
+    // A link the rules refuse (the owner below its own part) is skipped.
+    zel_TreeView::linkBelowOwner(coupling, pump, nullptr);
+    EXPECT_FALSE(holds(coupling, pump, kLinked));
+    zel_TreeView::linkBelowOwner(area1, area1, nullptr);
+    EXPECT_FALSE(holds(area1, area1, kLinked));
+}
+
+}  // namespace zel_TreeView_owners_additional_test_cpp
