@@ -29,6 +29,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
@@ -112,7 +113,8 @@ vc_Collection<zel_PropertyObject> visibleObjects(const vc_Collection<zel_Propert
 // Runs use on the main view's alternative tree dialog and hands the dialog
 // back; nothing when there is none. The per-user value
 // "INVOKE_OLD_SYNC_DRAWING" = "1" asks for the layer's own tree dialog
-// instead, which does not exist yet: that choice does nothing until it does.
+// instead: the owner choice picks there (zel_TreeView::pickOwnerInTreeDialog);
+// showing an object there does nothing yet.
 void withTreeDialog(const std::function<void(giu_AlternativeTreeDialog&)>& use)
 {
     const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
@@ -379,6 +381,14 @@ void zel_PopupDialog::onAssignOwnerByTree(VMenuItem&)
     zel_PropertyObject* project = object->project();
     if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
         return;
+    // "INVOKE_OLD_SYNC_DRAWING" = "1": the owner is picked in the layer's
+    // own tree dialog, as the tree view's command picks it.
+    const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
+    if (std::wstring(choice.wstr()) == L"1") {
+        const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER"));
+        zel_TreeView::linkBelowOwner(zel_TreeView::pickOwnerInTreeDialog(project, title, nullptr), object, nullptr);
+        return;
+    }
     withTreeDialog([object, project](giu_AlternativeTreeDialog& dialog) {
         dialog.show(project, 1, zel_UcString(L""));
         if (!dialog.wasAccepted())

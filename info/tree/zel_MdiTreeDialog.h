@@ -325,4 +325,16 @@ private:
     std::vector<std::pair<std::wstring, VButton*>> m_buttons;
     std::vector<std::pair<VMenu*, std::function<int(VMenu&)>>> m_openers;
     std::unique_ptr<giu_ReportUtil> m_reportUtil;
+    // ===== connect mode (zel_MdiTreeDialog_connect.cpp) =====
+public:
+    // The wire or cable whose target the next click into the tree picks,
+    // or none. Setting one from none shows the connect cursor over the
+    // window, clearing it gives the normal cursor back; true when the value
+    // changed.
+    bool setConnectObject(zel_PropertyObject* object);
+    zel_PropertyObject* connectObject() const { return m_connectObject; }
+    static const wchar_t* connectCursorName() { return L"CONNECTCURSOR"; }
+
+private:
+    zel_PropertyObject* m_connectObject = nullptr;
 };

@@ -3,6 +3,7 @@
 // search, export, opening and closing levels, the drawing commands, the
 // merge and the editing of the tree definitions.
 #include "zel_TreeDialog.h"
+#include "zel_MergeInfo.h"
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
@@ -257,7 +258,13 @@ void zel_TreeDialog::onViewInDrawing()
 
 std::function<void(zel_PropertyObject*, zel_PropertyObject*)>& zel_TreeDialog::mergeRunner()
 {
-    static std::function<void(zel_PropertyObject*, zel_PropertyObject*)> runner;
+    // The merge dialog merges the picked object into the kept one.
+    static std::function<void(zel_PropertyObject*, zel_PropertyObject*)> runner = [](zel_PropertyObject* kept,
+                                                                                     zel_PropertyObject* merged) {
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(merged);
+        zel_MergeInfo(giu_GuiContext::instance().dialogParent()).runMerge(kept, objects);
+    };
     return runner;
 }
 

@@ -442,7 +442,6 @@ public:
 
     // The commands of the extra menu and the popup menu; each works on the
     // selected object.
-    void assignOwnerByTree();
     void addTableSelection();
     void mergeTableSelection();
     void assignObjects();
@@ -574,12 +573,48 @@ private:
     // and with updateTakenOff of every object taken off, follows.
     void takeOffConnected(const char* type, bool updateTakenOff);
 
+    // ===== PDF export, additional owner, merge, connect modes =====
 public:
+    // The project tree window's connect mode (connectWire, connectCable):
+    // the click's object, when there is one and it is not the waiting wire
+    // or cable itself, is connected with it; every click ends the mode.
+    // Nothing outside a project tree window.
+    void completeConnection(zel_PropertyObject* clicked);
+    // Ends the connect mode of the project tree window that holds the view.
+    void endConnectMode();
+    // Links the selected object below an owner the user picks in a tree
+    // dialog (per-user value "INVOKE_OLD_SYNC_DRAWING" = "1") or in the main
+    // view's alternative tree dialog.
+    void selectAdditionalOwner();
+    // The tree dialog's part of it: the owner picked below the project in
+    // the registered tree dialog (registered first when there is none; a
+    // dialog of its own when the registered one shows the view asking);
+    // none when nothing was picked.
+    static zel_PropertyObject* pickOwnerInTreeDialog(zel_PropertyObject* project, const vc_String& title,
+                                                     const zel_TreeView* asking);
+    // The object linked below the owner: by its special rule when there is
+    // one for the pair of types, else asking whether to move or to link. A
+    // pair that may not be linked is skipped. view (may be null) is told
+    // to refresh its project tree window after a special link.
+    static void linkBelowOwner(zel_PropertyObject* owner, zel_PropertyObject* object, zel_TreeView* view);
+    // The tree dialog the commands keep for the next owner choice (owned;
+    // setting another deletes the earlier one, none deletes it).
+    static class zel_TreeDialog* registeredTreeDialog();
+    static void setRegisteredTreeDialog(class zel_TreeDialog* dialog);
+    // The PDF export's documents below the object (or the document itself):
+    // those excluded by "PDF_EXPORT" = "0" or a "DOC_HASNOFILE" mark left
+    // out, the ".dwg" drawings moved to drawings (last position first).
+    static void pdfDocuments(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& documents,
+                             vc_Collection<zel_PropertyObject>& drawings);
+    // The PDF's base name of a document from the output-name property
+    // (setting "PDF_OUTPUT_FNAME"); empty: the file's own base name.
+    static std::wstring pdfOutputName(zel_PropertyObject* document, const std::wstring& nameProperty);
+    // The wait dialog's value at the document's position: 16 divided by
+    // the number of documents (integer division) times the position.
+    static int pdfProgress(int position, std::uint32_t count);
 
-
-
-public:
     // ===== launchers, graphics, units =====
+public:
     // The menus' launchers (checkProperties, calculateLight, importRolls,
     // propagateConnectionPoint, translateObjects, reinitProjectDatabase,
     // removeUnusedGraphics, editFonts, editPdfSettings, editContextSettings,
@@ -593,5 +628,4 @@ public:
     // the user picks (nothing when none is picked); a not-placed dialog that
     // holds the view refreshes its list. editUnits: the database's unit
     // table edited in a table dialog and written back when confirmed.
-
 };

@@ -225,6 +225,9 @@ bool zel_TreeView::beginDrag(int x, int y)
     const DragState state = dragStateOfViews;
     if (m_majorTree || state == Insert || state == DataFrom || state == DataTo)
         return true;
+    // The project tree window's wire or cable waiting for its target.
+    if (state != DestinationDatabase)
+        completeConnection(object);
     // A wire or cable waiting in the holder for its target takes this one.
     if (m_connectionTarget)
         m_connectionTarget(this, object);

@@ -1,12 +1,18 @@
-// The tree view's neutral drawing export: the drawing files of the selected
-// drawing and of the drawings below it copied into a folder the user
-// chooses, the copies listed in "$batchneutraldwg.up$" in the user's own
-// temporary folder for the CAD host, and the first drawing opened there.
+// The tree view's exports of documents. The PDF export writes a PDF of
+// every document at and below the selected object into the PDF output
+// folder and leaves the AutoCAD drawings among them to the CAD host in the
+// PDF service's plot list. The neutral drawing export copies the drawing
+// files of the selected drawing and of the drawings below it into a folder
+// the user chooses, lists the copies in "$batchneutraldwg.up$" in the
+// user's own temporary folder for the CAD host, and opens the first drawing
+// there.
 #include "zel_TreeView.h"
 
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "ow_Document.h"
+#include "ow_UserManager.h"
+#include "zel_Property.h"
 #include "ow_FileUtil.h"
 #include "owu_Pdf.h"
 #include "vc_Collection.h"
@@ -22,7 +28,9 @@
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cwctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -60,6 +68,17 @@ public:
 private:
     zel_WaitDialog m_wait;
 };
+
+bool hasExtension(const std::wstring& path, const wchar_t* wanted)
+{
+    return win::EqualsNoCase(win::SplitPath(path).ext, wanted);
+}
+
+std::wstring upper(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
+    return text;
+}
 
 }  // namespace zel_TreeView_export_cpp
 
@@ -220,4 +239,107 @@ void zel_TreeView::exportNeutralDrawing()
     }
     if (const auto& open = drawingOpener())
         open(list.at(0));
+}
+
+// ===== PDF export =====
+
+void zel_TreeView::pdfDocuments(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& documents,
+                                vc_Collection<zel_PropertyObject>& drawings)
+{
+    if (object == nullptr)
+        return;
+    if (dynamic_cast<ow_Document*>(object) != nullptr) {
+        documents.append(object);
+    } else {
+        const zel_TokenString types("CadDrawing;ZEL-RDOC;ZEL-REPO", ";");
+        object->collectSubObjectsBySpec(documents, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, types, types);
+        if (ow_UserManager* users = ow_UserManager::instance())
+            users->filterByAcl(documents);
+    }
+    for (std::uint32_t i = documents.count(); i-- > 0;) {
+        zel_PropertyObject* document = documents.at(i);
+        const std::wstring noFile = document->getPropertyValue(L"DOC_HASNOFILE").wstr();
+        if (tve::upper(document->getPropertyValue(L"PDF_EXPORT").wstr()) == L"0" ||
+            (!noFile.empty() && noFile != L"0"))
+            documents.removeAt(i);
+    }
+    for (std::uint32_t i = documents.count(); i-- > 0;) {
+        auto* drawing = dynamic_cast<zel_CadDrawing*>(documents.at(i));
+        if (drawing == nullptr)
+            continue;
+        zel_UcString path;
+        drawing->getFilePath(path);
+        if (!tve::hasExtension(path.asWChar(), L".dwg"))
+            continue;
+        documents.removeAt(i);
+        drawings.append(drawing);
+    }
+}
+
+std::wstring zel_TreeView::pdfOutputName(zel_PropertyObject* document, const std::wstring& nameProperty)
+{
+    if (document == nullptr || nameProperty.empty())
+        return std::wstring();
+    zel_Property* named = document->getProperty(zel_UcString(nameProperty.c_str()));
+    if (named == nullptr)
+        return std::wstring();
+    std::wstring name = document->getPropertyValue(nameProperty.c_str()).wstr();
+    document->deleteProperty(named);
+    if (name.empty() || !(document->type() == zel_String("VCS-REVI")))
+        return name;
+    if (zel_Property* revision = document->getProperty(zel_UcString(L"REVISION"))) {
+        name += L"_Revision_" + document->getPropertyValue(L"REVISION").wstr();
+        document->deleteProperty(revision);
+    }
+    return name;
+}
+
+int zel_TreeView::pdfProgress(int position, std::uint32_t count)
+{
+    return count == 0 ? 0 : 16 / static_cast<int>(count) * position;
+}
+
+void zel_TreeView::createPdf()
+{
+    owu_Pdf pdf;
+    giu_DocumentUtil files;
+    if (!pdf.isPsPrinterAvailable()) {
+        tve::consoleMessage(L"ERROR_PDF_PRINTER");
+        return;
+    }
+    zel_PropertyObject* selected = selectedObject();
+    if (selected == nullptr)
+        return;
+    tve::ExportPhase phase;
+    vc_Collection<zel_PropertyObject> documents;
+    vc_Collection<zel_PropertyObject> drawings;
+    pdfDocuments(selected, documents, drawings);
+    vc_String nameProperty = vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"PDF_OUTPUT_FNAME"));
+    nameProperty.trim();
+    const vc_String title = tve::text(L"TITLE_PDF_EXPORTER");
+    for (std::uint32_t i = 0; i < documents.count(); ++i) {
+        zel_PropertyObject* document = documents.at(i);
+        phase.wait().setProgress(pdfProgress(static_cast<int>(i), documents.count()), title);
+        const bool isPdf = tve::hasExtension(document->getPropertyValue(L"P_filename").wstr(), L".PDF");
+        auto* file = dynamic_cast<ow_Document*>(document);
+        const bool readOut = file != nullptr && file->hasNoFile();
+        if (readOut && !files.readOutDocument(file, false, false))
+            continue;
+        const std::wstring name = pdfOutputName(document, nameProperty.wstr());
+        const wchar_t* baseName = name.empty() ? nullptr : name.c_str();
+        if (isPdf)
+            pdf.copyPdfDocument(document, baseName);
+        else
+            pdf.documentToPdf(document, baseName);
+        if (readOut)
+            files.readInDocument(file, false);
+    }
+    if (drawings.count() == 0)
+        return;
+    pdf.writeBatchPlotJob(drawings);
+    const auto& open = drawingOpener();
+    if (drawings.at(0) == nullptr || !open)
+        pdf.deleteBatchPlotJob();
+    else
+        open(drawings.at(0));
 }

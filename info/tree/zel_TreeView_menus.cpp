@@ -289,7 +289,7 @@ void zel_TreeView::fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu
             if (extra && isKind<zel_WorldObject>(object) && !(object->type() == "Project"))
                 addRemoveFromMajorMenu(view, target, object, rights);
             tvm::addKeyEntry(target, L"MENU_ASSIGNOWNERBYTREE", object, rights, tvm::byRight(L"MENU_ASSIGNOBJECTS"),
-                             tvm::run(view, &zel_TreeView::assignOwnerByTree));
+                             tvm::run(view, &zel_TreeView::selectAdditionalOwner));
         }
         const tvm::Rule selection = [table, object](giu_UserManagement&) { return tvm::selectionRule(table, object); };
         tvm::addEntry(target, giu_MenuDescriptionSteps::entryLabel(vc_String(L"MENU_ADDTABSELOBJS_TEXT1"), typeCode),
@@ -390,6 +390,7 @@ bool zel_TreeView::showPopupMenu(int x, int y)
         refreshFromDatabase(clicked);
     if (m_popupHook)
         m_popupHook(this);
+    endConnectMode();
     if (dragStateOfViews != Idle) {
         // The press only ends the running drag, insert or data mode.
         endDataTransfer();

@@ -1,11 +1,14 @@
 // The tree view's owner commands: assigning objects of the project below
-// the selected object, and taking the objects selected in the table beside
-// the tree into it. The link kind between an owner and an object is always
+// the selected object, linking it below an additional owner, and taking
+// the objects selected in the table beside the tree into it or merging
+// them into it. The link kind between an owner and an object is always
 // the one the drop rules give (linkKindForDrop); a refused link is skipped
 // without a word.
 #include "zel_TreeView.h"
 
 #include "giu_GuiContext.h"
+#include "giu_PopupDataCommands.h"
+#include "giu_SpecialLink.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
@@ -15,11 +18,19 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
+#include "zel_TipHelp.h"
+#include "zel_TreeDialog.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_MergeInfo.h"
+#include "zel_ObjectManager.h"
+#include "zel_UpdateManager.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 
 namespace zel_TreeView_owners_cpp {
 
@@ -51,6 +62,36 @@ private:
     bool m_on;
 };
 
+// The plant object an owner command works on and its project; false (the
+// command does nothing) in a read-only session, for anything but a plant
+// object, without project or without object manager.
+bool plantObjectInProject(zel_PropertyObject* object, zel_PropertyObject*& project)
+{
+    if (ow_KernelState::instance().isReadOnly() || dynamic_cast<zel_WorldObject*>(object) == nullptr)
+        return false;
+    project = object->project();
+    return project != nullptr && ow_GlobalContext::instance().objectManager() != nullptr;
+}
+
+// The tree dialog kept for the next owner choice.
+zel_TreeDialog* g_registeredTreeDialog = nullptr;
+
+// The owner picked in a tree dialog that has been run: the first object
+// selected in its list when only the list is enabled, else the tree's.
+zel_PropertyObject* pickedOwner(zel_TreeDialog& dialog)
+{
+    if (dialog.wasAccepted() == 0)
+        return nullptr;
+    zel_TableView* list = dialog.listView();
+    zel_TreeView* tree = dialog.treeView();
+    if (list != nullptr && list->isEnabled() && (tree == nullptr || !tree->isEnabled())) {
+        vc_Collection<zel_PropertyObject> selected;
+        list->selectedObjects(selected);
+        return selected.count() > 0 ? selected.at(0) : nullptr;
+    }
+    return dialog.selectedObject();
+}
+
 }  // namespace zel_TreeView_owners_cpp
 
 namespace tvo = zel_TreeView_owners_cpp;
@@ -66,13 +107,9 @@ bool zel_TreeView::chooseObjects(VWindow* parent, const wchar_t* title, vc_Colle
 
 void zel_TreeView::assignObjects()
 {
-    if (ow_KernelState::instance().isReadOnly())
-        return;
     zel_PropertyObject* owner = selectedObject();
-    if (owner == nullptr || dynamic_cast<zel_WorldObject*>(owner) == nullptr)
-        return;
-    zel_PropertyObject* project = owner->project();
-    if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    zel_PropertyObject* project = nullptr;
+    if (!tvo::plantObjectInProject(owner, project))
         return;
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
@@ -115,4 +152,115 @@ void zel_TreeView::addTableSelection()
         if (kind != 0)
             owner->addSubObject(objects.at(i), static_cast<int>(kind));
     }
+}
+
+zel_TreeDialog* zel_TreeView::registeredTreeDialog()
+{
+    return tvo::g_registeredTreeDialog;
+}
+
+void zel_TreeView::setRegisteredTreeDialog(zel_TreeDialog* dialog)
+{
+    if (dialog == tvo::g_registeredTreeDialog)
+        return;
+    delete tvo::g_registeredTreeDialog;
+    tvo::g_registeredTreeDialog = dialog;
+}
+
+zel_PropertyObject* zel_TreeView::pickOwnerInTreeDialog(zel_PropertyObject* project, const vc_String& title,
+                                                        const zel_TreeView* asking)
+{
+    zel_TreeDialog* registered = registeredTreeDialog();
+    std::unique_ptr<zel_TreeDialog> own;
+    zel_TreeDialog* dialog = nullptr;
+    vc_String previousTitle;
+    if (registered != nullptr && (asking == nullptr || registered->treeView() != asking)) {
+        dialog = registered;
+        previousTitle = vc_String(dialog->text().c_str());
+        dialog->setText(title.wstr());
+        dialog->setSelectionMode(true);
+        dialog->showModal();
+    } else {
+        dialog = new zel_TreeDialog(giu_GuiContext::instance().dialogParent());
+        if (registered == nullptr)
+            setRegisteredTreeDialog(dialog);
+        else
+            own.reset(dialog);  // the registered one shows the asking view
+        dialog->loadTreeDialogWithDefinition(project, title, zel_String(), previousTitle, true);
+    }
+    zel_TipHelp::deleteGlobal();
+    dialog->setText(previousTitle.wstr());
+    dialog->setSelectionMode(false);
+    return tvo::pickedOwner(*dialog);
+}
+
+void zel_TreeView::linkBelowOwner(zel_PropertyObject* owner, zel_PropertyObject* object, zel_TreeView* view)
+{
+    if (owner == nullptr || object == nullptr || owner == object)
+        return;
+    tvo::InteractiveSelection interactive;
+    giu_SpecialLink links;
+    const bool special = links.isSpecialLink(owner, object);
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    const unsigned kind = view != nullptr       ? view->linkKindForDrop(owner, object)
+                          : objects != nullptr ? static_cast<unsigned>(objects->mayLink(owner, object))
+                                               : 0u;
+    if (kind == 0 && !special)
+        return;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
+    {
+        zel_CommandActionScope action(L"OBJECT_LINK", object);
+        if (special) {
+            links.linkSpecial(owner, object);
+            if (auto* window = view != nullptr ? dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()) : nullptr)
+                window->fillTable(false);
+        } else {
+            links.linkOrMigrate(owner, object);
+        }
+    }
+    gui.endBusy();
+}
+
+void zel_TreeView::selectAdditionalOwner()
+{
+    zel_PropertyObject* object = selectedObject();
+    zel_PropertyObject* project = nullptr;
+    if (!tvo::plantObjectInProject(object, project))
+        return;
+    try {
+        const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER"));
+        const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
+        zel_PropertyObject* owner = nullptr;
+        if (choice.wstr() == L"1") {
+            owner = pickOwnerInTreeDialog(project, title, this);
+        } else if (giu_AlternativeTreeDialogs* dialogs = giu_AlternativeTreeDialogs::current()) {
+            if (giu_AlternativeTreeDialog* dialog = dialogs->newTreeDialog()) {
+                dialog->show(project, 1, zel_UcString(L""));
+                if (dialog->wasAccepted())
+                    owner = dialog->chosenObject();
+                dialogs->deleteTreeDialog(dialog);
+            }
+        }
+        linkBelowOwner(owner, object, this);
+    } catch (...) {
+        // The command ends without a word, as a refused link does.
+    }
+}
+
+void zel_TreeView::mergeTableSelection()
+{
+    zel_PropertyObject* target = selectedObject();
+    if (m_menuContext == nullptr || target == nullptr)
+        return;
+    vc_Collection<zel_PropertyObject> selection;
+    m_menuContext->selectedObjects(selection);
+    vc_Collection<zel_PropertyObject> kept;
+    for (std::uint32_t i = 0; i < selection.count(); ++i)
+        if (dynamic_cast<zel_WorldObject*>(selection.at(i)) != nullptr)
+            kept.append(selection.at(i));
+    if (kept.count() == 0 || dynamic_cast<zel_WorldObject*>(target) == nullptr)
+        return;
+    zel_MergeInfo merge(this);
+    merge.runMerge(target, kept);
 }

@@ -1,5 +1,6 @@
-// The tree view's wire and cable commands (swapping the ends, taking
-// objects off) and the clean-up of unused loop diagrams. The electrical
+// The tree view's wire and cable commands (the connect mode of the project
+// tree window, swapping the ends, taking objects off) and the clean-up of
+// unused loop diagrams. The electrical
 // rules themselves (which ends may be swapped, how the circuit counters and
 // cable numbers follow) belong to the electrical utilities.
 #include "zel_TreeView.h"
@@ -9,6 +10,9 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_ElectricUtil.h"
+#include "ow_KernelState.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_WireConnect.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -91,6 +95,43 @@ bool isUnusedLoopDiagram(ow_Database& db, zel_PropertyObject* object)
 }  // namespace zel_TreeView_wires_cpp
 
 namespace tvw = zel_TreeView_wires_cpp;
+
+void zel_TreeView::connectWire()
+{
+    if (ow_KernelState::instance().isReadOnly())
+        return;
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow()))
+        window->setConnectObject(selectedObject());
+}
+
+void zel_TreeView::connectCable()
+{
+    connectWire();
+}
+
+void zel_TreeView::endConnectMode()
+{
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow()))
+        window->setConnectObject(nullptr);
+}
+
+void zel_TreeView::completeConnection(zel_PropertyObject* clicked)
+{
+    auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow());
+    if (window == nullptr)
+        return;
+    zel_PropertyObject* carrier = window->connectObject();
+    // The mode ends with this click whatever it hits, also before the
+    // connection asks the user for the target's point.
+    window->setConnectObject(nullptr);
+    if (carrier == nullptr || clicked == nullptr || clicked == carrier)
+        return;
+    if (carrier->type() == zel_String("ZEL-WIRE"))
+        connectWireToObject(carrier, nullptr, clicked, nullptr);
+    else if (carrier->type() == zel_String("ZEL-ECAB"))
+        connectCableToObject(carrier, nullptr, clicked, nullptr);
+    repaintNow();
+}
 
 void zel_TreeView::changeWire()
 {

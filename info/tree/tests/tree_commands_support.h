@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,15 @@ protected:
     static void set(zel_PropertyObject* object, const char* name, const wchar_t* text)
     {
         object->setPropertyText(vc_String(name), vc_String(text), false);
+    }
+    // A temporary folder of the user's own as the environment's (the lists
+    // for the CAD host go there), for the scope of the answer.
+    std::unique_ptr<wintest::ScopedEnv> ownTempFolder()
+    {
+        std::filesystem::create_directories(dir.file("tmp"));
+        std::filesystem::permissions(dir.file("tmp"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        return std::make_unique<wintest::ScopedEnv>("TEMP_PATH", dir.file("tmp"));
     }
     std::unique_ptr<wintest::ScopedEnv> layouts;
     std::vector<zel_PropertyObject*> listed;

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         TreeCommandWorld::SetUp();
-        fs::create_directories(dir.file("tmp"));
-        fs::permissions(dir.file("tmp"), fs::perms::owner_all, fs::perm_options::replace);
-        temp = std::make_unique<wintest::ScopedEnv>("TEMP_PATH", dir.file("tmp"));
+        temp = ownTempFolder();
         fs::remove(listFile());
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
         zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) { opened.push_back(drawing); };
