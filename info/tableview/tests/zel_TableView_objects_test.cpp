@@ -22,6 +22,7 @@
 #include "vc_ValueCollection.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
+#include "zel_Project.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
