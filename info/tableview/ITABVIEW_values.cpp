@@ -246,10 +246,11 @@ void zel_TableView::onEditObjectProperty()
     std::wstring unit;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_Property* value = objects.at(i) != nullptr ? objects.at(i)->getProperty(name) : nullptr;
-        const std::wstring own = value != nullptr ? value->definitionUnit().asWChar() : L"";
-        if (value != nullptr)
+        const bool has = value != nullptr;
+        const std::wstring own = has ? value->definitionUnit().asWChar() : L"";
+        if (has)
             objects.at(i)->deleteProperty(value);
-        if (value == nullptr || (i > 0 && own != unit)) {
+        if (!has || (i > 0 && own != unit)) {
             tvv::printMessage(L"INFO_NOPROPORDIFFUNIT");
             return;
         }
