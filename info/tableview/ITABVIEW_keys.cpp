@@ -5,6 +5,7 @@
 
 #include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -110,8 +111,7 @@ int zel_TableView::keyPress(int key)
     auto toParent = [&]() { return parent != nullptr ? parent->keyPress(key) : 0; };
 
     if (key == tvk::kKeyF3) {
-        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-            errors->showMessage(tvk::text(L"INFO_NOSEARCH").asWChar());
+        giu_consoleNotice(L"INFO_NOSEARCH");
         return 0;
     }
     if (key == tvk::kKeyF5 || key == (tvk::kCtrl | 'N') || key == (tvk::kCtrl | 'S')) {
@@ -326,13 +326,14 @@ void zel_TableView::recalculate()
 {
     if (m_model == nullptr || m_table == nullptr || m_model->objects() == nullptr || m_model->objects()->count() == 0)
         return;
-    VNotifier::instance().beginBusy();
-    vc_SSPCollection<zel_PropertyObject> done;
-    vc_Collection<zel_PropertyObject>& objects = *m_model->objects();
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (zel_PropertyObject* object = objects.at(i))
-            object->recalculate(done, false, true, false);
-    VNotifier::instance().endBusy();
+    {
+        giu_BusyPhase busy;
+        vc_SSPCollection<zel_PropertyObject> done;
+        vc_Collection<zel_PropertyObject>& objects = *m_model->objects();
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (zel_PropertyObject* object = objects.at(i))
+                object->recalculate(done, false, true, false);
+    }
     buildFilterButtons();
     update();
 }

@@ -9,6 +9,7 @@
 
 #include "PError.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -195,13 +196,6 @@ bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
     return true;
 }
 
-class Busy {
-public:
-    Busy() { VNotifier::instance().beginBusy(); }
-    ~Busy() { VNotifier::instance().endBusy(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
 
 // The kit's up-arrow cursor while terminals wait to be inserted.
 void showPendingCursor(VWindow& window, bool on)
@@ -302,7 +296,7 @@ void zel_TableView::onDeleteTerminals()
     if (view == nullptr || !view->askYesNo(true, tvt::text(L"YESNO_OBJDEL").asWChar(),
                                            tvt::text(L"ASK_OBJ_DELETE").asWChar(), L""))
         return;
-    tvt::Busy busy;
+    giu_BusyPhase busy;
     // Every terminal must have a number and a strip, and the user the right
     // to delete them all, before any number changes: a refused or stopped
     // command leaves the strips as they were.
@@ -424,7 +418,7 @@ void zel_TableView::onAddBridge()
     selectedObjects(objects);
     if (objects.count() == 0)
         return;
-    tvt::Busy busy;
+    giu_BusyPhase busy;
     std::wstring bridge;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         const std::wstring own = tvt::valueOf(objects.at(i), L"BRIDGE_ID");
@@ -447,7 +441,7 @@ void zel_TableView::onDeleteBridge()
         return;
     vc_Collection<zel_PropertyObject> objects;
     selectedObjects(objects);
-    tvt::Busy busy;
+    giu_BusyPhase busy;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         tvt::store(objects.at(i), L"BRIDGE_ID", std::wstring());
 }

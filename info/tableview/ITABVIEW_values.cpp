@@ -6,6 +6,7 @@
 #include "ITABVIEW_values_standins.h"
 #include "PClass.h"
 #include "PError.h"
+#include "giu_PopupCommands_frame.h"
 #include "giu_PropertyDialogs.h"
 #include "ow_Article.h"
 #include "ow_GlobalContext.h"
@@ -36,12 +37,6 @@ namespace ITABVIEW_values_cpp {
 
 // The stored text of a value that counts as empty.
 constexpr const wchar_t* kEmptyValue = L"999999999";
-
-void printMessage(const wchar_t* key)
-{
-    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-        errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
 
 void flushPending()
 {
@@ -251,7 +246,7 @@ void zel_TableView::onEditObjectProperty()
         if (has)
             objects.at(i)->deleteProperty(value);
         if (!has || (i > 0 && own != unit)) {
-            tvv::printMessage(L"INFO_NOPROPORDIFFUNIT");
+            giu_consoleNotice(L"INFO_NOPROPORDIFFUNIT");
             return;
         }
         unit = own;
@@ -336,7 +331,7 @@ void zel_TableView::onClearAndUnlockProperty()
             continue;
         }
         if (tvv::isArticle(value->owner())) {
-            tvv::printMessage(L"INFO_NOPROPUNLOCK_ARTICLE");
+            giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
             object->deleteProperty(value);
             continue;
         }
@@ -347,7 +342,7 @@ void zel_TableView::onClearAndUnlockProperty()
             if (reservation != nullptr)
                 object->deleteProperty(reservation);
             if (reserved) {
-                tvv::printMessage(L"INFO_NOPROPUNLOCK_BANF");
+                giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
                 object->deleteProperty(value);
                 continue;
             }
