@@ -321,6 +321,76 @@ public:
 
     // ===== object popup menu, ERP submenus, copying, adding, linking, deleting (tvpopup) =====
 public:
+    // The object popup menu of a right click in the cells at (row, column):
+    // built afresh from the clicked row's object or the selected rows'
+    // objects, the user's rights and the session, then shown at the mouse.
+    void popupObjectMenu(int row, int column);
+    // Builds the menu of a click at (row, column) without showing it; the
+    // menu stays the view's until the next click (null when none is shown).
+    VPopupMenu* buildObjectMenu(int row, int column);
+    VPopupMenu* objectMenu() const;
+    // The major objects the last "remove from" submenu offers; an entry's
+    // datum is a position here.
+    const vc_Collection<zel_PropertyObject>& removableMajors() const { return m_removableMajors; }
+    // The ERP submenu and the Movex submenu for the selection, appended to
+    // the menu when they apply.
+    void addErpMenus(VMenu* menu, const vc_Collection<zel_PropertyObject>& selection);
+    // The ERP request switches are read at the first ERP submenu and kept;
+    // after this they are read again at the next one.
+    static void forgetErpSwitches();
+
+    // The commands of the object menu; each reads the selection afresh.
+    void onCopyUser();
+    bool onCheckOut();
+    bool onCheckIn();
+    bool onCheckSync();
+    bool onCheckCopy();
+    bool onDeleteSession();
+    void onDeleteLocks();
+    void onSetLocks();
+    void onExplodeSumObjects();
+    void onRecreateReports();
+    void onPrintReports();
+    void onAddSpecSheets();
+    void onWriteFiles();
+    void onWriteFilesReadOnly();
+    void onCancelWriteFiles();
+    void onReadFiles();
+    void onPurgeDocuments();
+    void onClearModify();
+    void onPropagateConnectionPoints();
+    void onRemoveFromMajor(VMenuItem* item);
+
+    // Whole objects of the rows: cut, copy, delete, add and show
+    // sub-objects, an additional owner, the start of a data transfer,
+    // articles and graphic entries.
+    void cutCurrentObject();
+    void copySelectedObjects();
+    void onSystemCopy();
+    void deleteSelectedObjects();
+    void onAddSubObjects();
+    // Extends the chosen objects by the structure objects below them that
+    // are rows of this table, when the user agrees.
+    void addStructureObjects(vc_Collection<zel_PropertyObject>& chosen);
+    void onEditSubObjects();
+    void onAssignOwnerByTree();
+    void beginDataFrom();
+    void beginDataTo();
+    void onAddArticle();
+    void onRemoveArticle();
+    void onAddGraphic();
+
+private:
+    struct PopupState;
+    struct PopupStateDeleter {
+        void operator()(PopupState* state) const;
+    };
+    PopupState& popupState();
+    void beginDataTransfer(int mode);
+
+    std::unique_ptr<PopupState, PopupStateDeleter> m_popupState;
+    vc_Collection<zel_PropertyObject> m_removableMajors;
+
 
     // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====
 public:

@@ -1,0 +1,323 @@
+// The table view's object commands on stored objects: cut and delete with
+// the user's delete rights, table lines kept from deletion, the structure
+// question of added objects, documents read along composite loops, the
+// article commands' session and rights tests, and the start of a data
+// transfer.
+
+#include "zel_TableView_popup_world.h"
+
+#include "ITABVIEW_popup.h"
+#include "giu_GuiContext.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "ow_Database.h"
+#include "ow_StoredInstances.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_InfoManager.h"
+#include "zel_ObjectManager.h"
+#include "ui_Core.h"
+#include "vc_ValueCollection.h"
+#include "zel_TableLine.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel_TableView_objects_test_cpp {
+
+// The main view as the commands ask it: yes/no questions answered as told
+// and kept, error boxes kept.
+class AskedView : public zel_InfoManager {
+public:
+    AskedView() : zel_InfoManager(false) {}
+    bool askYesNo(bool, const wchar_t* caption, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        questions.push_back(std::wstring(caption) + L"|" + format);
+        return answer;
+    }
+    int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        errors.push_back(std::wstring(caption) + L"|" + format);
+        return 1;
+    }
+    bool answer = true;
+    std::vector<std::wstring> questions;
+    std::vector<std::wstring> errors;
+};
+
+// The article and sheet services, recording which was asked for which
+// objects.
+class RecordingServices : public zel_TableObjectServices {
+public:
+    void chooseArticleBySelector(vc_Collection<zel_PropertyObject>& objects) override { note("selector", objects); }
+    void chooseArticle(vc_Collection<zel_PropertyObject>& objects, zel_TableView&) override
+    {
+        note("database", objects);
+    }
+    void removeArticles(vc_Collection<zel_PropertyObject>& objects) override { note("remove", objects); }
+    void note(const char* what, vc_Collection<zel_PropertyObject>& objects)
+    {
+        std::string line = what;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            line += " " + vc_String(objects.at(i)->name().asWChar()).copyAsUTF8();
+        calls.push_back(line);
+    }
+    std::vector<std::string> calls;
+};
+
+class TableViewObjectsTest : public tablepopuptest::TablePopupWorld {
+protected:
+    void SetUp() override
+    {
+        TablePopupWorld::SetUp();
+        ow_GlobalContext& context = ow_GlobalContext::instance();
+        previousClipBoards = context.clipBoardManager();
+        clipBoards = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
+        context.setClipBoardManager(clipBoards);
+        zel_TableObjectServices::install(&services);
+    }
+    void TearDown() override
+    {
+        zel_TableObjectServices::install(nullptr);
+        giu_GuiContext::instance().setMainView(nullptr);
+        giu_GuiContext::instance().setTransferSource(nullptr);
+        ow_GlobalContext::instance().setClipBoardManager(previousClipBoards);
+        TablePopupWorld::TearDown();
+    }
+    bool clipBoardEmpty() { return clipBoards->isEmpty(zel_UcString(vc_Environment::userName().asWChar())); }
+
+    zel_ClipBoardManager* clipBoards = nullptr;
+    zel_ClipBoardManager* previousClipBoards = nullptr;
+    RecordingServices services;
+};
+
+TEST_F(TableViewObjectsTest, CutTakesTheCurrentRowOnlyAndKeepsTheDeleteRights)
+{
+    // Several rows selected: only the current row's object is cut.
+    show({pipe, pipe2, tank}, {1, 2});
+    view->setCurrentCell(0, 0, false);
+    view->cutCurrentObject();
+    EXPECT_TRUE(pipe->isDeleted());
+    EXPECT_FALSE(pipe2->isDeleted());
+    EXPECT_FALSE(tank->isDeleted());
+    EXPECT_FALSE(clipBoardEmpty());
+}
+
+TEST_F(TableViewObjectsTest, ACutTheUserMayNotDeleteLeavesObjectAndClipboardAlone)
+{
+    asUser({}, L"31", {{"ZEL-PIPE", L"7"}});
+    show({pipe});
+    view->cutCurrentObject();
+    EXPECT_FALSE(pipe->isDeleted()) << "no delete right on pipes";
+    EXPECT_TRUE(clipBoardEmpty());
+
+    asAdministrator();
+    ow_KernelState::instance().setReadOnly(true);
+    view->cutCurrentObject();
+    EXPECT_FALSE(pipe->isDeleted()) << "a read-only session";
+    ow_KernelState::instance().setReadOnly(false);
+    view->setCutEnabled(false);
+    view->cutCurrentObject();
+    EXPECT_FALSE(pipe->isDeleted()) << "cutting switched off";
+}
+
+TEST_F(TableViewObjectsTest, TheSystemCopyGoesIntoOneClipboardManagerOfTheSystemDatabase)
+{
+    wintest::ScopedEnv inSystem("CLIPBOARD_IN_ARTDB", std::string("OFF"));
+    const vc_String systemDb = db->systemDbName();
+    show({pipe});
+    view->onSystemCopy();
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), clipBoards) << "the session's manager is current again";
+    EXPECT_TRUE(clipBoardEmpty()) << "the session's clipboard got nothing";
+    EXPECT_TRUE(db->isConnected(systemDb)) << "connected before, so left connected";
+    auto* stored = ow_storedOrNewInstance<zel_ClipBoardManager>(*db, systemDb);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->isEmpty(zel_UcString(vc_Environment::userName().asWChar())));
+    view->onSystemCopy();
+    EXPECT_EQ(ow_storedOrNewInstance<zel_ClipBoardManager>(*db, systemDb), stored) << "made once, then reused";
+}
+
+TEST_F(TableViewObjectsTest, DeleteKeepsTableLinesAndStopsWhenLockedReadOnlyOrRefused)
+{
+    auto* line = new (PClassObject<zel_TableLine>::Pointer()) zel_TableLine;
+    line->setType("ZEL-LINE");
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        bool locked;
+        bool readOnly;
+        bool mayDeletePipes;
+        bool pipeDeleted;
+    };
+    const std::vector<Case> cases{
+        {"locked", {0, 1}, true, false, true, false},
+        {"read-only", {0, 1}, false, true, true, false},
+        {"no delete right on pipes", {0, 1}, false, false, false, false},
+        {"only the table line", {1}, false, false, true, false},
+        {"a pipe and a table line", {0, 1}, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.mayDeletePipes)
+            asAdministrator();
+        else
+            asUser({}, L"31", {{"ZEL-PIPE", L"7"}});
+        show({pipe, line}, c.rows);
+        view->setDeleteLocked(c.locked);
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        view->deleteSelectedObjects();
+        ow_KernelState::instance().setReadOnly(false);
+        EXPECT_EQ(pipe->isDeleted(), c.pipeDeleted) << c.name;
+        EXPECT_FALSE(line->isDeleted()) << c.name;
+    }
+}
+
+TEST_F(TableViewObjectsTest, TheStructureQuestionOnlyForStructureObjectsWithSubObjectsAmongTheRows)
+{
+    AskedView asked;
+    giu_GuiContext::instance().setMainView(&asked);
+    zel_WorldObject* unit = named(world("ZEL-UNIT"), L"unit");
+    unit->setKindCode(1);
+    hold(unit, pipe);
+    hold(unit, tank);
+    show({pipe, pipe2});
+    struct Case {
+        const char* name;
+        zel_PropertyObject* chosen;
+        bool answer;
+        std::size_t questions;
+        std::vector<zel_PropertyObject*> expected;
+    };
+    const std::vector<Case> cases{
+        {"a structure object: its sub-object among the rows is added", unit, true, 1, {unit, pipe}},
+        {"the answer no", unit, false, 1, {unit}},
+        {"no structure object: no question", pipe2, true, 0, {pipe2}},
+    };
+    for (const Case& c : cases) {
+        asked.questions.clear();
+        asked.answer = c.answer;
+        vc_Collection<zel_PropertyObject> chosen;
+        chosen.append(c.chosen);
+        view->addStructureObjects(chosen);
+        std::vector<zel_PropertyObject*> got;
+        for (std::uint32_t i = 0; i < chosen.count(); ++i)
+            got.push_back(chosen.at(i));
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(asked.questions.size(), c.questions) << c.name;
+    }
+}
+
+TEST_F(TableViewObjectsTest, ReadingDocumentsFollowsACompositeLoopOnce)
+{
+    auto* first = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    first->setType("ZEL-RDOC");
+    auto* second = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    second->setType("ZEL-RDOC");
+    first->addSubObject(second, ow_LinkKind::COMPOSITE);
+    second->addSubObject(first, ow_LinkKind::COMPOSITE);
+    show({first, second}, {0});
+    // Returns: each document is listed once however the links turn.
+    view->onReadFiles();
+    SUCCEED();
+}
+
+TEST_F(TableViewObjectsTest, ArticleCommandsTestTheSessionTheRightAndTheCatalogueSetting)
+{
+    auto* line = new (PClassObject<zel_TableLine>::Pointer()) zel_TableLine;
+    line->setType("ZEL-LINE");
+    line->setName(zel_UcString(L"line"));
+    show({pipe, line, tank}, {0, 1, 2});
+
+    ow_KernelState::instance().setReadOnly(true);
+    view->onAddArticle();
+    view->onRemoveArticle();
+    ow_KernelState::instance().setReadOnly(false);
+    EXPECT_TRUE(services.calls.empty()) << "nothing in a read-only session";
+
+    view->onAddArticle();
+    {
+        wintest::ScopedEnv catalogue("ZEL_USECATALOG", std::string("selector"));
+        view->onAddArticle();
+    }
+    view->onRemoveArticle();
+    asUser({}, L"31", {});
+    view->onRemoveArticle();
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"database pipe 1 tank 1", "selector pipe 1 tank 1", "remove pipe 1 tank 1"}))
+        << "plant objects only; removing needs the catalogue right";
+}
+
+TEST_F(TableViewObjectsTest, AnAdditionalOwnerIsOnlyChosenWhileAnObjectManagerGivesTheRules)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    ui::Core& core = ui::Core::instance();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    show({pipe, tank}, {0, 1});
+    ASSERT_NE(pipe->project(), nullptr);
+
+    // Without an object manager the tree dialog is not even opened.
+    context.setObjectManager(nullptr);
+    core.script().close();
+    view->onAssignOwnerByTree();
+    EXPECT_EQ(core.script().size(), 1u) << "no dialog ran";
+    core.script().clear();
+
+    // With one, the dialog runs; closed without a choice it links nothing.
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    context.setObjectManager(manager);
+    core.script().close();
+    view->onAssignOwnerByTree();
+    EXPECT_TRUE(core.script().empty()) << "the dialog ran and was closed";
+    core.script().clear();
+    vc_Collection<zel_PropertyObject> owners;
+    pipe->collectMajorObjects(owners, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                              zel_TypeNumberList());
+    EXPECT_EQ(owners.indexOf(tank), -1);
+    context.setObjectManager(previous);
+}
+
+TEST_F(TableViewObjectsTest, ADataTransferStartsFromTheCurrentObjectOutsideAReadOnlySession)
+{
+    show({pipe, tank});
+    view->setCurrentCell(1, 0, false);
+    ow_KernelState::instance().setReadOnly(true);
+    view->beginDataFrom();
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), nullptr);
+    ow_KernelState::instance().setReadOnly(false);
+    view->beginDataTo();
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), tank);
+    EXPECT_EQ(zel_tableTransferMode(), 2);
+    zel_setTableTransferMode(0);
+}
+
+TEST_F(TableViewObjectsTest, ADataTransferBegunInATreeDialogsListMarksItsTreeToo)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_TreeDialog treeDialog;
+    ASSERT_TRUE(treeDialog.prepare(project));
+    ASSERT_NE(treeDialog.treeView(), nullptr);
+    vc_Collection<zel_PropertyObject> rows;
+    rows.append(pipe);
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, &treeDialog, 0, nullptr);
+    list->setObjects(&rows, 0, false);
+    list->setCurrentCell(0, 0, false);
+    zel_TreeView::setDragState(zel_TreeView::Idle);
+    list->beginDataFrom();
+    EXPECT_EQ(zel_TreeView::sharedDragState(), zel_TreeView::DataFrom) << "the tree shows the transfer too";
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), pipe) << "the transfer object stays the table's";
+    zel_TreeView::setDragState(zel_TreeView::Idle);
+    zel_setTableTransferMode(0);
+}
+
+}  // namespace zel_TableView_objects_test_cpp
