@@ -120,7 +120,7 @@ int zel_TableView::keyPress(int key)
     }
     if (!manager) {
         if (key == (tvk::kCtrl | 'X')) {
-            // Cutting the current object is the object popup menu's command.
+            cutCurrentObject();
             return 1;
         }
         if (key == (tvk::kCtrl | 'C')) {
@@ -184,7 +184,7 @@ int zel_TableView::keyPress(int key)
     }
     const bool sums = tvk::isSumsColumn(m_model);
     if (key == tvk::kKeyDelete && !sums) {
-        // Deleting the selection is the object popup menu's command.
+        deleteSelectedObjects();
         return 1;
     }
     if (key == tvk::kKeyInsert && !sums && parent != nullptr)
