@@ -71,7 +71,7 @@ bool isSumsColumn(zel_TableModel* model)
     return model != nullptr && model->columnCount() > 0 && model->columnProperties().word(0) == zel_String("P_sum");
 }
 
-// Lines of a text split at CR LF; the piece after the last CR LF is not a line.
+// Lines of a text split at CR LF; the text after the last CR LF is no line.
 std::vector<std::wstring> clipboardLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;

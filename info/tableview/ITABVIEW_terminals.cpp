@@ -10,6 +10,7 @@
 #include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_SpecialLinkSupport.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -33,30 +34,21 @@ namespace ITABVIEW_terminals_cpp {
 
 bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
 
-bool typeIs(zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && object->type() == zel_String(type);
-}
+bool typeIs(zel_PropertyObject* object, const char* type) { return owu_electric::isType(object, type); }
 
 vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
 
 std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
-    if (value == nullptr)
-        return std::wstring();
-    std::wstring result = value->value().asWChar();
-    object->deleteProperty(value);
-    return result;
+    bool present = false;
+    return owu_electric::propertyText(object, name, present);
 }
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
-    if (value == nullptr)
-        return false;
-    object->deleteProperty(value);
-    return true;
+    bool present = false;
+    owu_electric::propertyText(object, name, present);
+    return present;
 }
 
 void store(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
@@ -129,13 +121,7 @@ void shiftNumbers(const vc_Collection<zel_PropertyObject>& terminals, long from,
 
 zel_ConnectionPoint* pointOf(zel_PropertyObject* object, const char* name, bool create)
 {
-    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (owner == nullptr)
-        return nullptr;
-    zel_ConnectionPoint* point = owner->findConnectionPoint(zel_String(name));
-    if (point == nullptr && create)
-        point = owner->createConnectionPoint(zel_String(name), zel_String(""));
-    return point;
+    return giu_speciallink::pointOf(object, zel_String(name), create);
 }
 
 zel_ConnectionPoint* firstConnected(zel_ConnectionPoint* point)

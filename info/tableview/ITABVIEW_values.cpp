@@ -29,6 +29,7 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,27 +314,43 @@ void zel_TableView::onEditObjectProperty()
 
 // ===== clear and unlock, standard value =====
 
+namespace ITABVIEW_values_cpp {
+
+// Calls visit with each selected object that has the property of the
+// current column, its value and the property's definition for the object's
+// type (null when none); the value is released afterwards.
+using ValueVisit = std::function<void(zel_PropertyObject*, zel_Property*, ow_PropertyDefinition*)>;
+
+void forEachColumnValue(vc_Collection<zel_PropertyObject>& objects, const zel_String& name, const ValueVisit& visit)
+{
+    if (name.length() == 0)
+        return;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        zel_Property* value = object != nullptr ? object->getProperty(wide(name)) : nullptr;
+        if (value == nullptr)
+            continue;
+        ow_PropertyManager* properties = object->propertyManager();
+        visit(object, value, properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr);
+        object->deleteProperty(value);
+    }
+}
+
+}  // namespace ITABVIEW_values_cpp
+
 void zel_TableView::onClearAndUnlockProperty()
 {
     vc_Collection<zel_PropertyObject> objects;
     selectedObjects(objects);
     const zel_String name = columnPropertyName(currentColumnIndex());
-    if (name.length() == 0 || objects.count() == 0)
-        return;
     ow_UserManager* users = ow_UserManager::instance();
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(tvv::wide(name)) : nullptr;
-        if (value == nullptr)
-            continue;
-        if (!value->isReadOnly()) {
-            object->deleteProperty(value);
-            continue;
-        }
+    tvv::forEachColumnValue(objects, name, [&](zel_PropertyObject* object, zel_Property* value,
+                                               ow_PropertyDefinition* definition) {
+        if (!value->isReadOnly())
+            return;
         if (tvv::isArticle(value->owner())) {
             giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
-            object->deleteProperty(value);
-            continue;
+            return;
         }
         if (name == zel_String("SAP_MATNO")) {
             zel_Property* reservation = object->getProperty(zel_UcString(L"SAP_RESNO"));
@@ -343,43 +360,29 @@ void zel_TableView::onClearAndUnlockProperty()
                 object->deleteProperty(reservation);
             if (reserved) {
                 giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
-                object->deleteProperty(value);
-                continue;
+                return;
             }
         }
         // A value that may be set once is unlocked only for a user who may
         // write the property.
-        ow_PropertyManager* properties = object->propertyManager();
-        ow_PropertyDefinition* definition =
-            properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr;
         const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
         if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME && mayWrite) {
             value->setValue(tvv::kEmptyValue);
             object->setProperty(value, true);
         }
-        object->deleteProperty(value);
-    }
+    });
 }
 
 void zel_TableView::onSetToDefaultValue()
 {
     vc_Collection<zel_PropertyObject> objects;
     selectedObjects(objects);
-    const zel_String name = columnPropertyName(currentColumnIndex());
-    if (name.length() == 0 || objects.count() == 0)
-        return;
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(tvv::wide(name)) : nullptr;
-        if (value == nullptr)
-            continue;
-        ow_PropertyManager* properties = object->propertyManager();
-        ow_PropertyDefinition* definition =
-            properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr;
-        if (!value->isReadOnly() && definition != nullptr && definition->standardProperty() != nullptr)
-            object->resetProperty(value);
-        object->deleteProperty(value);
-    }
+    tvv::forEachColumnValue(objects, columnPropertyName(currentColumnIndex()),
+                            [](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
+                                if (!value->isReadOnly() && definition != nullptr &&
+                                    definition->standardProperty() != nullptr)
+                                    object->resetProperty(value);
+                            });
 }
 
 // ===== the title of a column =====

@@ -3,6 +3,7 @@
 // value, and the title of a column.
 
 #include "table_view_test_world.h"
+#include "zel_TableView_values_test_support.h"
 
 #include "ITABVIEW_values_standins.h"
 #include "giu_PropertyDialogs.h"
@@ -97,17 +98,7 @@ protected:
     {
         all[position]->setPropertyText(vc_String(name), vc_String(text), false);
     }
-    void selectRows(std::initializer_list<int> rows, int column)
-    {
-        view->setMultiSelect(1);
-        int* selection = new int[rows.size() + 1];
-        int i = 0;
-        for (int row : rows)
-            selection[i++] = row;
-        selection[i] = -1;
-        view->tableModel()->setSelection(selection);
-        view->table()->setCurrentCell(*rows.begin(), column);
-    }
+    void selectRows(const std::vector<int>& rows, int column) { tableviewtest::selectRows(*view, rows, column); }
     static std::string text(const wchar_t* key) { return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar())); }
 
     ShownMessages messages;
@@ -188,10 +179,7 @@ TEST_F(TableViewValues, TheFormulaEditIsRefusedForAMissingPropertyOrAnotherUnit)
     const Case cases[] = {{"another unit", {0, 10}}, {"a row without the property", {1, 30}}};
     for (const Case& c : cases) {
         messages.shown.clear();
-        view->setMultiSelect(1);
-        int* selection = new int[3]{c.rows[0], c.rows[1], -1};
-        view->tableModel()->setSelection(selection);
-        view->table()->setCurrentCell(c.rows[0], 2);
+        selectRows(c.rows, 2);
         view->onEditObjectProperty();
         EXPECT_EQ(dialog.calls, 0) << c.what;
         EXPECT_EQ(messages.shown, (std::vector<std::string>{text(L"INFO_NOPROPORDIFFUNIT")})) << c.what;
