@@ -11,6 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 
 #include <string>
 #include <vector>
@@ -183,6 +184,38 @@ TEST_F(TableViewValues, TheFormulaEditIsRefusedForAMissingPropertyOrAnotherUnit)
         view->onEditObjectProperty();
         EXPECT_EQ(dialog.calls, 0) << c.what;
         EXPECT_EQ(messages.shown, (std::vector<std::string>{text(L"INFO_NOPROPORDIFFUNIT")})) << c.what;
+    }
+}
+
+TEST_F(TableViewValues, TheFormulaEditShowsLineBreaksAndStoresThemWrittenOut)
+{
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {{L"A\\nB\\tC", L"A\nB\tC"}, {L"SUM=A\\nB", L"SUM=A\\nB"}};
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    format->setName(zel_UcString(L"TV_SIZE"));
+    ASSERT_TRUE(elements()->addFormat(format));
+    for (const Case& c : cases) {
+        for (int position : {0, 6}) {
+            zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+            ASSERT_NE(size, nullptr);
+            size->setValue((std::wstring(size->value().asWChar()) + L"$FORMULA=" + c.stored + L"$").c_str());
+            all[position]->setProperty(size, true);
+            all[position]->deleteProperty(size);
+        }
+        selectRows({0, 6}, 2);
+        dialog.calls = 0;
+        dialog.newFormula = L"X\nY";
+        view->onEditObjectProperty();
+        ASSERT_EQ(dialog.calls, 1);
+        EXPECT_EQ(dialog.shownFormula, c.shown);
+        for (int position : {0, 6}) {
+            zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+            EXPECT_EQ(std::wstring(size->formula().asWChar()), L"X\\nY") << position;
+            all[position]->deleteProperty(size);
+        }
     }
 }
 
