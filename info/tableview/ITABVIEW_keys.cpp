@@ -5,6 +5,7 @@
 
 #include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -70,7 +71,7 @@ bool isSumsColumn(zel_TableModel* model)
     return model != nullptr && model->columnCount() > 0 && model->columnProperties().word(0) == zel_String("P_sum");
 }
 
-// Lines of a text split at CR LF; the piece after the last CR LF is not a line.
+// Lines of a text split at CR LF; the text after the last CR LF is no line.
 std::vector<std::wstring> clipboardLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
@@ -110,8 +111,7 @@ int zel_TableView::keyPress(int key)
     auto toParent = [&]() { return parent != nullptr ? parent->keyPress(key) : 0; };
 
     if (key == tvk::kKeyF3) {
-        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-            errors->showMessage(tvk::text(L"INFO_NOSEARCH").asWChar());
+        giu_consoleNotice(L"INFO_NOSEARCH");
         return 0;
     }
     if (key == tvk::kKeyF5 || key == (tvk::kCtrl | 'N') || key == (tvk::kCtrl | 'S')) {
@@ -120,7 +120,7 @@ int zel_TableView::keyPress(int key)
     }
     if (!manager) {
         if (key == (tvk::kCtrl | 'X')) {
-            // Cutting the current object is the object popup menu's command.
+            cutCurrentObject();
             return 1;
         }
         if (key == (tvk::kCtrl | 'C')) {
@@ -184,7 +184,7 @@ int zel_TableView::keyPress(int key)
     }
     const bool sums = tvk::isSumsColumn(m_model);
     if (key == tvk::kKeyDelete && !sums) {
-        // Deleting the selection is the object popup menu's command.
+        deleteSelectedObjects();
         return 1;
     }
     if (key == tvk::kKeyInsert && !sums && parent != nullptr)
@@ -326,13 +326,14 @@ void zel_TableView::recalculate()
 {
     if (m_model == nullptr || m_table == nullptr || m_model->objects() == nullptr || m_model->objects()->count() == 0)
         return;
-    VNotifier::instance().beginBusy();
-    vc_SSPCollection<zel_PropertyObject> done;
-    vc_Collection<zel_PropertyObject>& objects = *m_model->objects();
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (zel_PropertyObject* object = objects.at(i))
-            object->recalculate(done, false, true, false);
-    VNotifier::instance().endBusy();
+    {
+        giu_BusyPhase busy;
+        vc_SSPCollection<zel_PropertyObject> done;
+        vc_Collection<zel_PropertyObject>& objects = *m_model->objects();
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (zel_PropertyObject* object = objects.at(i))
+                object->recalculate(done, false, true, false);
+    }
     buildFilterButtons();
     update();
 }

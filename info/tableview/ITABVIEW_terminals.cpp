@@ -1,17 +1,433 @@
 // The table view's terminal commands: wires disconnected and moved,
 // terminals deleted, moved between strips and bridged.
+//
+// Terminals ("ZEL-TERM") sit in strips ("ZEL-TROW") by structure links and
+// carry their number in "TERM_ID" as decimal text whose length renumbering
+// keeps (10 renumbered to 9 becomes 09). A strip whose "DEVICE" is "PE" or
+// "PA" takes part in no renumbering or move.
 #include "zel_TableView.h"
 
-void zel_TableView::onDisconnectWire(VMenuItem&) {}
-void zel_TableView::onMoveWire(VMenuItem&) {}
-void zel_TableView::onDeleteTerminals() {}
-void zel_TableView::onMoveTerminals() {}
-void zel_TableView::onAddBridge() {}
-void zel_TableView::onDeleteBridge() {}
-void zel_TableView::completeWireMove(int, int) {}
-void zel_TableView::completeTerminalMove() {}
+#include "PError.h"
+#include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
+#include "giu_SpecialLinkSupport.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "owu_ElectricSupport.h"
+#include "owu_ElectricUtil.h"
+#include "vc_String.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
+#include "zel_TableModel.h"
+
+#include <cwchar>
+#include <string>
+
+namespace ITABVIEW_terminals_cpp {
+
+bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
+
+bool typeIs(zel_PropertyObject* object, const char* type) { return owu_electric::isType(object, type); }
+
+vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+
+std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
+{
+    bool present = false;
+    return owu_electric::propertyText(object, name, present);
+}
+
+bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
+{
+    bool present = false;
+    owu_electric::propertyText(object, name, present);
+    return present;
+}
+
+void store(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (value == nullptr)
+        return;
+    value->setValue(text.c_str());
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+}
+
+// The terminal's number; false when it has no "TERM_ID".
+bool numberOf(zel_PropertyObject* terminal, long& number)
+{
+    if (!hasProperty(terminal, L"TERM_ID"))
+        return false;
+    number = std::wcstol(valueOf(terminal, L"TERM_ID").c_str(), nullptr, 10);
+    return true;
+}
+
+// The number as text, "0" in front up to the length of the present text.
+void renumber(zel_PropertyObject* terminal, long number)
+{
+    const std::wstring present = valueOf(terminal, L"TERM_ID");
+    std::wstring digits = std::to_wstring(number);
+    if (digits.size() < present.size())
+        digits.insert(0, present.size() - digits.size(), L'0');
+    store(terminal, L"TERM_ID", digits);
+}
+
+// The terminal's strip: its first major object of type "ZEL-TROW" by structure links.
+zel_PropertyObject* stripOf(zel_PropertyObject* terminal)
+{
+    vc_Collection<zel_PropertyObject> majors;
+    owu_electric::majorsOf(terminal, ow_LinkKind::STRUCTURE, "ZEL-TROW", majors);
+    return majors.count() > 0 ? majors.at(0) : nullptr;
+}
+
+void stripTerminals(zel_PropertyObject* strip, vc_Collection<zel_PropertyObject>& terminals)
+{
+    owu_electric::subsOf(strip, ow_LinkKind::STRUCTURE, "ZEL-TERM", terminals);
+}
+
+// The terminals of every strip of the cabinet that carries the same device
+// designation as the terminal's strip; a strip in no cabinet is its own.
+void logicalStripTerminals(zel_PropertyObject* terminal, vc_Collection<zel_PropertyObject>& terminals)
+{
+    owu_ElectricUtil electric;
+    electric.deviceTerminals(terminal, terminals, true);
+    if (terminals.count() == 0)
+        electric.deviceTerminals(terminal, terminals, false);
+}
+
+bool isProtectiveStrip(zel_PropertyObject* strip)
+{
+    const std::wstring device = valueOf(strip, L"DEVICE");
+    return device == L"PE" || device == L"PA";
+}
+
+// Every terminal of the list numbered at least from gets the shift.
+void shiftNumbers(const vc_Collection<zel_PropertyObject>& terminals, long from, long shift)
+{
+    for (std::uint32_t i = 0; i < terminals.count(); ++i) {
+        long number = 0;
+        if (numberOf(terminals.at(i), number) && number >= from)
+            renumber(terminals.at(i), number + shift);
+    }
+}
+
+zel_ConnectionPoint* pointOf(zel_PropertyObject* object, const char* name, bool create)
+{
+    return giu_speciallink::pointOf(object, zel_String(name), create);
+}
+
+zel_ConnectionPoint* firstConnected(zel_ConnectionPoint* point)
+{
+    if (point == nullptr)
+        return nullptr;
+    vc_Collection<zel_ConnectionPoint> connected;
+    point->getConnectedPoints(connected);
+    return connected.count() > 0 ? connected.at(0) : nullptr;
+}
+
+// "A" for the column "A_WIRE", "E" for "E_WIRE", null for any other.
+const char* wireSide(const zel_String& column)
+{
+    if (column == zel_String("A_WIRE"))
+        return "A";
+    if (column == zel_String("E_WIRE"))
+        return "E";
+    return nullptr;
+}
+
+// Connects the wire to the object's point: at the wire's point "1", or "2"
+// when "1" is connected; a point that is connected already is asked about.
+// Both objects are recalculated. False when refused.
+bool connectWire(zel_PropertyObject* wire, zel_PropertyObject* object, zel_ConnectionPoint* objectPoint)
+{
+    zel_ConnectionPoint* wirePoint = pointOf(wire, "1", true);
+    if (firstConnected(wirePoint) != nullptr)
+        wirePoint = pointOf(wire, "2", true);
+    if (wirePoint == nullptr || objectPoint == nullptr)
+        return false;
+    if (firstConnected(objectPoint) != nullptr) {
+        zel_InfoManager* view = giu_GuiContext::instance().mainView();
+        if (view == nullptr || !view->askYesNo(true, L"", text(L"Q1000_YESNO_ADDWIRETOTERM").asWChar()))
+            return false;
+    }
+    wirePoint->connect(objectPoint);
+    vc_SSPCollection<zel_PropertyObject> done;
+    wire->recalculate(done, false, true, false);
+    object->recalculate(done, false, true, false);
+    return true;
+}
+
+// The rights of the user to delete every object; the first refusal is shown.
+bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
+{
+    const ow_UserManager* users = ow_UserManager::instance();
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if ((users != nullptr && users->mayDelete(object->type()) == 0) || object->isReadOnly()) {
+            if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+                errors->showMessage((text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " +
+                                     vc_String(object->type().asChar()).wstr())
+                                        .c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+
+// The kit's up-arrow cursor while terminals wait to be inserted.
+void showPendingCursor(VWindow& window, bool on)
+{
+    if (on)
+        ui::setWindowCursor(window.handle(), L"UPARROW");
+    else
+        VMouseCursor::setArrow(window);
+}
+
+}  // namespace ITABVIEW_terminals_cpp
+
+namespace tvt = ITABVIEW_terminals_cpp;
+
 vc_Collection<zel_PropertyObject>& zel_TableView::pendingTerminals()
 {
     static vc_Collection<zel_PropertyObject> terminals;
     return terminals;
+}
+
+// ===== wires =====
+
+void zel_TableView::onDisconnectWire(VMenuItem& item)
+{
+    if (tvt::readOnly())
+        return;
+    zel_PropertyObject* terminal = currentObject();
+    const char* side = tvt::wireSide(columnPropertyName(item.itemData()));
+    if (tvt::typeIs(terminal, "ZEL-TERM") && side != nullptr) {
+        zel_ConnectionPoint* point = tvt::pointOf(terminal, side, false);
+        if (zel_ConnectionPoint* other = tvt::firstConnected(point))
+            point->disconnect(other);
+    }
+    update();
+}
+
+void zel_TableView::onMoveWire(VMenuItem& item)
+{
+    auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow());
+    if (tvt::readOnly() || window == nullptr)
+        return;
+    zel_PropertyObject* terminal = currentObject();
+    const char* side = tvt::wireSide(columnPropertyName(item.itemData()));
+    if (tvt::typeIs(terminal, "ZEL-TERM") && side != nullptr) {
+        zel_ConnectionPoint* point = tvt::pointOf(terminal, side, false);
+        if (zel_ConnectionPoint* wirePoint = tvt::firstConnected(point))
+            zel_MdiTreeDialog::setWireMove(window, wirePoint->getGraphicObject(), point, wirePoint);
+    }
+    update();
+}
+
+void zel_TableView::completeWireMove(int row, int column)
+{
+    zel_PropertyObject* object = rowObject(row);
+    auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow());
+    if (object == nullptr || window == nullptr)
+        return;
+    zel_PropertyObject* wire = zel_MdiTreeDialog::wireMoveWire();
+    if (wire == nullptr) {
+        zel_MdiTreeDialog::setWireMove(window, nullptr, nullptr, nullptr);
+        return;
+    }
+    zel_ConnectionPoint* newPoint = nullptr;
+    if (tvt::typeIs(object, "ZEL-TERM")) {
+        if (const char* side = tvt::wireSide(columnPropertyName(column)))
+            newPoint = tvt::pointOf(object, side, true);
+    } else if (tvt::typeIs(object, "ZEL-ENDD")) {
+        newPoint = tvt::pointOf(object, "1", true);
+    }
+    if (newPoint != nullptr) {
+        auto* oldPoint = dynamic_cast<zel_ConnectionPoint*>(zel_MdiTreeDialog::wireMoveOldPoint());
+        auto* wirePoint = dynamic_cast<zel_ConnectionPoint*>(zel_MdiTreeDialog::wireMoveWirePoint());
+        if (oldPoint != nullptr && wirePoint != nullptr)
+            oldPoint->disconnect(wirePoint);
+        if (!tvt::connectWire(wire, object, newPoint) && oldPoint != nullptr && wirePoint != nullptr)
+            oldPoint->connect(wirePoint);
+    }
+    // Without a point of the clicked cell the user would choose one; that
+    // choice is not offered here, and the move just ends.
+    update();
+    zel_MdiTreeDialog::setWireMove(window, nullptr, nullptr, nullptr);
+}
+
+// ===== deleting terminals =====
+
+void zel_TableView::onDeleteTerminals()
+{
+    if (tvt::readOnly())
+        return;
+    vc_Collection<zel_PropertyObject> terminals;
+    selectedObjects(terminals);
+    if (terminals.count() == 0)
+        return;
+    for (std::uint32_t i = 0; i < terminals.count(); ++i)
+        if (!tvt::typeIs(terminals.at(i), "ZEL-TERM"))
+            return;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr || !view->askYesNo(true, tvt::text(L"YESNO_OBJDEL").asWChar(),
+                                           tvt::text(L"ASK_OBJ_DELETE").asWChar(), L""))
+        return;
+    giu_BusyPhase busy;
+    // Every terminal must have a number and a strip, and the user the right
+    // to delete them all, before any number changes: a refused or stopped
+    // command leaves the strips as they were.
+    for (std::uint32_t i = 0; i < terminals.count(); ++i) {
+        long number = 0;
+        if (!tvt::numberOf(terminals.at(i), number) || tvt::stripOf(terminals.at(i)) == nullptr)
+            return;
+    }
+    if (!tvt::mayDeleteAll(terminals))
+        return;
+    // Each number is read when its turn comes: the deletions before it have
+    // shifted it already.
+    for (std::uint32_t i = 0; i < terminals.count(); ++i) {
+        zel_PropertyObject* terminal = terminals.at(i);
+        long number = 0;
+        tvt::numberOf(terminal, number);
+        if (tvt::isProtectiveStrip(tvt::stripOf(terminal)))
+            continue;
+        vc_Collection<zel_PropertyObject> strip;
+        tvt::logicalStripTerminals(terminal, strip);
+        strip.remove(terminal);
+        tvt::shiftNumbers(strip, number, -1);
+    }
+    try {
+        zel_ObjectDeleter deleter;
+        deleter.deleteObjects(terminals, 0, true, false, false);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
+    } catch (...) {
+        reportCaughtException("ITABVIEW", __LINE__);
+    }
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow()))
+        window->fillTable(false);
+}
+
+// ===== moving terminals =====
+
+void zel_TableView::onMoveTerminals()
+{
+    if (tvt::readOnly())
+        return;
+    vc_Collection<zel_PropertyObject>& pending = pendingTerminals();
+    pending.clear();
+    selectedObjects(pending);
+    for (std::uint32_t i = 0; i < pending.count(); ++i) {
+        if (!tvt::typeIs(pending.at(i), "ZEL-TERM")) {
+            pending.clear();
+            return;
+        }
+    }
+    if (pending.count() > 0)
+        tvt::showPendingCursor(*this, true);
+}
+
+void zel_TableView::completeTerminalMove()
+{
+    vc_Collection<zel_PropertyObject>& pending = pendingTerminals();
+    zel_PropertyObject* target = currentObject();
+    if (tvt::readOnly() || pending.count() == 0 || target == nullptr)
+        return;
+    auto endMove = [&]() {
+        tvt::showPendingCursor(*this, false);
+        pending.clear();
+    };
+    if (!tvt::typeIs(target, "ZEL-TERM")) {
+        endMove();
+        return;
+    }
+    zel_PropertyObject* strip = tvt::stripOf(target);
+    if (strip == nullptr)
+        return;
+    if (tvt::isProtectiveStrip(strip)) {
+        endMove();
+        return;
+    }
+    // Every number and strip is read before anything changes: a move that
+    // cannot be made stays pending with the strips as they were.
+    long at = 0;
+    if (!tvt::numberOf(target, at))
+        return;
+    for (std::uint32_t i = 0; i < pending.count(); ++i) {
+        long number = 0;
+        if (!tvt::numberOf(pending.at(i), number) || tvt::stripOf(pending.at(i)) == nullptr)
+            return;
+    }
+    // Close the gaps the terminals leave in their strips and take them out.
+    for (std::uint32_t i = 0; i < pending.count(); ++i) {
+        zel_PropertyObject* terminal = pending.at(i);
+        long number = 0;
+        tvt::numberOf(terminal, number);
+        zel_PropertyObject* oldStrip = tvt::stripOf(terminal);
+        vc_Collection<zel_PropertyObject> rest;
+        tvt::stripTerminals(oldStrip, rest);
+        rest.remove(terminal);
+        tvt::shiftNumbers(rest, number + 1, -1);
+        oldStrip->removeSubObject(terminal, ow_LinkKind::STRUCTURE);
+    }
+    // The target's number may have moved with the gaps closed.
+    tvt::numberOf(target, at);
+    vc_Collection<zel_PropertyObject> present;
+    tvt::stripTerminals(strip, present);
+    tvt::shiftNumbers(present, at, static_cast<long>(pending.count()));
+    for (std::uint32_t i = 0; i < pending.count(); ++i) {
+        strip->addSubObject(pending.at(i), ow_LinkKind::STRUCTURE);
+        tvt::renumber(pending.at(i), at + static_cast<long>(i));
+    }
+    endMove();
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow()))
+        window->fillTable(false);
+}
+
+// ===== bridges =====
+
+void zel_TableView::onAddBridge()
+{
+    if (!m_cutEnabled || tvt::readOnly() || (m_model != nullptr && m_model->hasSums()))
+        return;
+    vc_Collection<zel_PropertyObject> objects;
+    selectedObjects(objects);
+    if (objects.count() == 0)
+        return;
+    giu_BusyPhase busy;
+    std::wstring bridge;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        const std::wstring own = tvt::valueOf(objects.at(i), L"BRIDGE_ID");
+        if (own.empty())
+            continue;
+        if (bridge.empty())
+            bridge = own;
+        else if (bridge != own)
+            return;  // two bridges: nothing changes
+    }
+    if (bridge.empty() || bridge == L" ")
+        bridge = tvt::valueOf(objects.at(0), L"TERM_ID");
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        tvt::store(objects.at(i), L"BRIDGE_ID", bridge);
+}
+
+void zel_TableView::onDeleteBridge()
+{
+    if (!m_cutEnabled || tvt::readOnly() || (m_model != nullptr && m_model->hasSums()))
+        return;
+    vc_Collection<zel_PropertyObject> objects;
+    selectedObjects(objects);
+    giu_BusyPhase busy;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        tvt::store(objects.at(i), L"BRIDGE_ID", std::wstring());
 }

@@ -3,13 +3,402 @@
 // clear and unlock, reset to the standard value; and a column's title.
 #include "zel_TableView.h"
 
+#include "ITABVIEW_values_standins.h"
+#include "PClass.h"
+#include "PError.h"
+#include "giu_PopupCommands_frame.h"
+#include "giu_PropertyDialogs.h"
+#include "ow_Article.h"
+#include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_ListFromFile.h"
+#include "ow_ListFromFileData.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+#include "zel_FileEditLine.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_Table.h"
+#include "zel_TableModel.h"
+#include "zel_UnitElement.h"
+#include "zel_UpdateManagerInfo.h"
 
-void zel_TableView::onNumberAllRows() {}
-void zel_TableView::onNumberSelectedRows() {}
-void zel_TableView::editNumberingObjects(bool) {}
-void zel_TableView::chooseListFromFileValue(zel_PropertyObject*, zel_Property*) {}
-void zel_TableView::onEditObjectProperty() {}
-void zel_TableView::onClearAndUnlockProperty() {}
-void zel_TableView::onSetToDefaultValue() {}
-zel_UcString zel_TableView::propertyColumnTitle(const zel_String&) { return zel_UcString(); }
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ITABVIEW_values_cpp {
+
+// The stored text of a value that counts as empty.
+constexpr const wchar_t* kEmptyValue = L"999999999";
+
+void flushPending()
+{
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->flushPending();
+}
+
+zel_UcString wide(const zel_String& text) { return zel_UcString(text.asChar()); }
+
+std::wstring valueOf(zel_PropertyObject* object, const zel_UcString& name)
+{
+    zel_Property* value = object->getProperty(name);
+    if (value == nullptr)
+        return std::wstring();
+    std::wstring text = value->value().asWChar();
+    object->deleteProperty(value);
+    return text;
+}
+
+bool isArticle(zel_PropertyObject* object)
+{
+    return object != nullptr && object->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
+}
+
+// "\n" and "\t" written out as line breaks and tabs for the dialog, and back.
+std::wstring shownLines(const std::wstring& text)
+{
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'n' || text[i + 1] == L't');
+        shown += escape ? (text[++i] == L'n' ? L'\n' : L'\t') : text[i];
+    }
+    return shown;
+}
+
+std::wstring storedLines(const std::wstring& text)
+{
+    std::wstring stored;
+    for (wchar_t c : text)
+        stored += c == L'\n' ? std::wstring(L"\\n") : c == L'\t' ? std::wstring(L"\\t") : std::wstring(1, c);
+    return stored;
+}
+
+// A numbering command whose work failed: the user learns of it, and the
+// objects gathered for it are let go whatever happened.
+void reportFailure() { reportCaughtException("ITABVIEW", __LINE__); }
+
+}  // namespace ITABVIEW_values_cpp
+
+namespace tvv = ITABVIEW_values_cpp;
+
+// ===== numbering =====
+
+void zel_TableView::onNumberAllRows()
+{
+    m_numberingColumn = currentColumnIndex();
+    if (m_model != nullptr)
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (zel_PropertyObject* object = m_model->rowObject(row))
+                m_numberingObjects.append(object);
+    try {
+        editNumberingObjects(false);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
+    } catch (...) {
+        tvv::reportFailure();
+    }
+    m_numberingObjects.clear();
+}
+
+void zel_TableView::onNumberSelectedRows()
+{
+    if (m_model != nullptr && m_model->selectedRows() != nullptr) {
+        std::vector<int> rows;
+        for (int* row = m_model->selectedRows(); *row >= 0; ++row)
+            rows.push_back(*row);
+        std::sort(rows.begin(), rows.end());
+        for (int row : rows)
+            if (zel_PropertyObject* object = m_model->rowObject(row))
+                m_numberingObjects.append(object);
+    }
+    try {
+        editNumberingObjects(false);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
+    } catch (...) {
+        tvv::reportFailure();
+    }
+    m_numberingObjects.clear();
+}
+
+void zel_TableView::editNumberingObjects(bool)
+{
+    zel_PropertyObject* first = nullptr;
+    zel_Property* listProperty = nullptr;
+    if (m_numberingObjects.count() > 0 && (first = m_numberingObjects.at(0)) != nullptr) {
+        zel_Property* value = first->getProperty(tvv::wide(columnPropertyName(m_numberingColumn)));
+        if (value != nullptr && value->accessType() == ow_PropertyAccessType::LISTFROMFILE)
+            listProperty = value;
+        else if (value != nullptr)
+            first->deleteProperty(value);
+    }
+    std::unique_ptr<zel_NumberingToolInfo> tool;
+    if (listProperty == nullptr)
+        tool = std::make_unique<zel_NumberingToolInfo>(this);
+    update();
+    if (tool) {
+        tool->setTable(this, static_cast<int>(m_numberingObjects.count()));
+        while (tool->showAgain()) {
+            tool->setShowAgain(false);
+            tool->runAgain();
+        }
+        tool.reset();
+    } else {
+        chooseListFromFileValue(first, listProperty);
+    }
+    clearSelection(true);
+}
+
+void zel_TableView::chooseListFromFileValue(zel_PropertyObject* first, zel_Property* property)
+{
+    if (first == nullptr || property == nullptr)
+        return;
+    const vc_String type(first->type().asChar());
+    const vc_String name(property->name().asChar());
+    zel_FileEditLine::ListChoice choice;
+    choice.current = property->value().asWChar();
+    ow_PropertyDefinition* definition = property->definition();
+    const std::wstring formula = definition != nullptr ? definition->ucFormula().asWChar() : L"";
+    first->deleteProperty(property);
+
+    ow_ListFromFile* lists = ow_GlobalContext::instance().listFromFile();
+    ow_ListFromFileData* list = lists != nullptr ? lists->getList(type, name, first->project()) : nullptr;
+    if (list == nullptr)
+        return;
+    std::vector<zel_UcString> columns;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        columns.push_back(list->columnKey(c) != nullptr ? *list->columnKey(c) : zel_UcString());
+        choice.titles.push_back(list->columnText(c) != nullptr ? list->columnText(c)->wstr() : std::wstring());
+        choice.widths.push_back(list->columnWidth(c));
+    }
+    for (int r = 0; r < list->rowCount(); ++r) {
+        std::vector<std::wstring> cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells.push_back(list->row(r)->word(c).wstr());
+        choice.rows.push_back(std::move(cells));
+    }
+    if (!formula.empty()) {
+        choice.keyValue = tvv::valueOf(first, zel_UcString(formula.c_str()));
+        for (int c = 0; c < int(columns.size()) && choice.keyColumn < 0; ++c)
+            if (std::wstring(columns[std::size_t(c)].asWChar()) == formula)
+                choice.keyColumn = c;
+    }
+    choice.currentValues.push_back(choice.current);
+    for (std::size_t c = 1; c < columns.size(); ++c)
+        choice.currentValues.push_back(tvv::valueOf(first, columns[c]));
+    choice.clearAllowed = list->clearAllAllowed();
+
+    tvv::flushPending();
+    const int result = mfc_editListFromFile(choice);
+    if (result == zel_FileEditLine::kListCancelled)
+        return;
+    const bool cleared = result == zel_FileEditLine::kListCleared;
+    if (!cleared && (result < 0 || result >= int(choice.rows.size())))
+        return;
+    for (std::uint32_t i = 0; i < m_numberingObjects.count(); ++i) {
+        zel_PropertyObject* object = m_numberingObjects.at(i);
+        if (object == nullptr)
+            continue;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (c == choice.keyColumn)
+                continue;
+            zel_Property* value = object->getProperty(columns[std::size_t(c)]);
+            if (value == nullptr)
+                continue;
+            if (c == 0 && value->accessType() != ow_PropertyAccessType::LISTFROMFILE) {
+                object->deleteProperty(value);
+                break;
+            }
+            try {
+                value->setValue(cleared ? L"" : choice.rows[std::size_t(result)][std::size_t(c)].c_str());
+                object->setProperty(value, true);
+            } catch (const PError& error) {
+                reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
+            } catch (...) {
+                tvv::reportFailure();
+            }
+            object->deleteProperty(value);
+        }
+    }
+}
+
+// ===== formula, unit and format =====
+
+void zel_TableView::onEditObjectProperty()
+{
+    vc_Collection<zel_PropertyObject> objects;
+    selectedObjects(objects);
+    const zel_UcString name = tvv::wide(columnPropertyName(currentColumnIndex()));
+    if (name.length() == 0 || objects.count() == 0)
+        return;
+    std::wstring unit;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_Property* value = objects.at(i) != nullptr ? objects.at(i)->getProperty(name) : nullptr;
+        const bool has = value != nullptr;
+        const std::wstring own = has ? value->definitionUnit().asWChar() : L"";
+        if (has)
+            objects.at(i)->deleteProperty(value);
+        if (!has || (i > 0 && own != unit)) {
+            giu_consoleNotice(L"INFO_NOPROPORDIFFUNIT");
+            return;
+        }
+        unit = own;
+    }
+
+    zel_PropertyObject* first = objects.at(0);
+    zel_Property* value = first->getProperty(name);
+    ow_GlobalElements* elements = value->owner() != nullptr ? value->owner()->globalElements() : nullptr;
+    zel_PropertyFormat* format = value->propertyFormat();
+    if (elements == nullptr || format == nullptr) {
+        first->deleteProperty(value);
+        return;
+    }
+    std::wstring units = value->viewUnit().asWChar();
+    if (units.empty())
+        units = format->unit().asWChar();
+    if (value->dataType() == ow_PropertyDataType::MAGNITUDE) {
+        vc_Collection<zel_UnitElement> unitElements;
+        elements->unitElements(vc_String(value->definitionUnit().asWChar()), unitElements);
+        for (std::uint32_t i = 0; i < unitElements.count(); ++i)
+            if (zel_UnitElement* element = unitElements.at(i))
+                units += L"," + std::wstring(element->ucCalcUnit().asWChar());
+    }
+    const std::wstring before = value->formula().asWChar();
+    std::string viewFormat = value->viewFormat().asChar();
+    if (viewFormat.empty())
+        viewFormat = format->format().asChar();
+    first->deleteProperty(value);
+
+    const bool sum = before.rfind(L"SUM=", 0) == 0 || before.rfind(L"SUMUNIQUE=", 0) == 0;
+    vc_String formula(sum ? before : tvv::shownLines(before));
+    vc_TokenString unitList(vc_String(units), vc_String(L","));
+    vc_String formatText(viewFormat.c_str());
+    tvv::flushPending();
+    const int result = mfc_editOnlyObjectProperty(formula, unitList, formatText,
+                                                  zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    formula = vc_String(tvv::storedLines(formula.wstr()));
+    if (result != 1)
+        return;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        zel_Property* property = object->getProperty(name);
+        if (property == nullptr)
+            continue;
+        zel_PropertyObject* owner = property->owner();
+        // An article's formulas are the catalogue's: only its unit and format change.
+        const bool article = tvv::isArticle(owner);
+        const zel_UcString kept(article ? before.c_str() : formula.wstr().c_str());
+        // The stored text anew from its parts (a text ending in "$" brings them).
+        const std::wstring plain = property->value().asWChar();
+        const std::pair<const wchar_t*, std::wstring> parts[] = {
+            {L"$VIEWUNIT=", unitList.word(0).wstr()}, {L"$FORMULA=", kept.asWChar()}, {L"$VIEWFORMAT=", formatText.wstr()}};
+        std::wstring encoded = plain;
+        for (const auto& [tag, part] : parts)
+            if (!part.empty())
+                encoded += tag + part;
+        property->setValue(plain.c_str());
+        if (encoded != plain)
+            property->setValue((encoded + L"$").c_str());
+        (article ? owner : object)->setProperty(property, true);
+        object->deleteProperty(property);
+    }
+}
+
+// ===== clear and unlock, standard value =====
+
+namespace ITABVIEW_values_cpp {
+
+// Calls visit with each selected object that has the property of the
+// current column, its value and the property's definition for the object's
+// type (null when none); the value is released afterwards.
+using ValueVisit = std::function<void(zel_PropertyObject*, zel_Property*, ow_PropertyDefinition*)>;
+
+void forEachColumnValue(vc_Collection<zel_PropertyObject>& objects, const zel_String& name, const ValueVisit& visit)
+{
+    if (name.length() == 0)
+        return;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        zel_Property* value = object != nullptr ? object->getProperty(wide(name)) : nullptr;
+        if (value == nullptr)
+            continue;
+        ow_PropertyManager* properties = object->propertyManager();
+        visit(object, value, properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr);
+        object->deleteProperty(value);
+    }
+}
+
+}  // namespace ITABVIEW_values_cpp
+
+void zel_TableView::onClearAndUnlockProperty()
+{
+    vc_Collection<zel_PropertyObject> objects;
+    selectedObjects(objects);
+    const zel_String name = columnPropertyName(currentColumnIndex());
+    ow_UserManager* users = ow_UserManager::instance();
+    tvv::forEachColumnValue(objects, name, [&](zel_PropertyObject* object, zel_Property* value,
+                                               ow_PropertyDefinition* definition) {
+        if (!value->isReadOnly())
+            return;
+        if (tvv::isArticle(value->owner())) {
+            giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
+            return;
+        }
+        if (name == zel_String("SAP_MATNO")) {
+            zel_Property* reservation = object->getProperty(zel_UcString(L"SAP_RESNO"));
+            const bool reserved =
+                reservation != nullptr && !reservation->isEmpty() && reservation->value().length() > 0;
+            if (reservation != nullptr)
+                object->deleteProperty(reservation);
+            if (reserved) {
+                giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
+                return;
+            }
+        }
+        // A value that may be set once is unlocked only for a user who may
+        // write the property.
+        const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
+        if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME && mayWrite) {
+            value->setValue(tvv::kEmptyValue);
+            object->setProperty(value, true);
+        }
+    });
+}
+
+void zel_TableView::onSetToDefaultValue()
+{
+    vc_Collection<zel_PropertyObject> objects;
+    selectedObjects(objects);
+    tvv::forEachColumnValue(objects, columnPropertyName(currentColumnIndex()),
+                            [](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
+                                if (!value->isReadOnly() && definition != nullptr &&
+                                    definition->standardProperty() != nullptr)
+                                    object->resetProperty(value);
+                            });
+}
+
+// ===== the title of a column =====
+
+zel_UcString zel_TableView::propertyColumnTitle(const zel_String& property)
+{
+    const zel_UcString name = tvv::wide(property);
+    for (int row = 0;; ++row) {
+        zel_PropertyObject* object = rowObject(row);
+        if (object == nullptr)
+            break;
+        if (zel_Property* value = object->getProperty(name)) {
+            zel_UcString title = value->label();
+            object->deleteProperty(value);
+            return title;
+        }
+    }
+    return zel_UcString(zel_LangInterface::langStr(vc_String(name.asWChar())).asWChar());
+}

@@ -601,6 +601,17 @@ public:
     void onErpCommand(VMenuItem& item);
     // The item's datum is the index of a configured ERP command.
     void onErpMenuCommand(VMenuItem& item);
+    // The exchange a fixed ERP command starts for the SAP system variant
+    // (compared in capitals) and the command code.
+    enum class ErpRun {
+        None, WsMaterials, WsRequisitionsSplit, WsRequisitionsNoSplit, WsDeleteRequisitions,
+        TbsRequisitionsSplit, TbsRequisitionsNoSplit, TbsUpdateOrders,
+        TarnelRequisitionsSplit, TarnelRequisitionsNoSplit, TarnelDeleteRequisitions,
+        ReserveSplit, ReserveNoSplit, CleanReservations,
+        PmNewModules, PmMarkTransfer, PmDeleteModules,
+        MovexStructure, MovexItems, MovexExecute, MovexProduction
+    };
+    static ErpRun erpRunFor(const vc_String& variant, int code);
 
 private:
     // The property name of a column: the word of the column property list.

@@ -2,6 +2,7 @@
 // clipboard of one column, on the shared world.
 
 #include "table_view_test_world.h"
+#include "zel_TableView_values_test_support.h"
 
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
@@ -46,18 +47,7 @@ protected:
         TableViewWorld::TearDown();
     }
     std::string medium(int position) { return narrow(zel_UcString(all[position]->getPropertyValue(L"TV_MEDIUM").asWChar())); }
-    // Selects the rows (object positions as rows) with the current cell in column.
-    void selectRows(std::initializer_list<int> rows, int column)
-    {
-        view->setMultiSelect(1);
-        int* selection = new int[rows.size() + 1];
-        int i = 0;
-        for (int row : rows)
-            selection[i++] = row;
-        selection[i] = -1;
-        view->tableModel()->setSelection(selection);
-        view->table()->setCurrentCell(*rows.begin(), column);
-    }
+    void selectRows(const std::vector<int>& rows, int column) { tableviewtest::selectRows(*view, rows, column); }
 
     std::unique_ptr<RecordingParent> parent;
     zel_TableView* view = nullptr;
@@ -73,17 +63,11 @@ TEST_F(TableViewKeys, PastedLinesRepeatOverTheSelectedRows)
     const Case cases[] = {
         {L"a\r\nb\r\n", {0, 1, 2, 4, 5}, {"a", "b", "a", "b", "a"}},
         {L"whole", {6, 7, 8}, {"whole", "whole", "whole"}},
-        // The piece after the last line end is no line.
+        // The text after the last line end is no line.
         {L"x\r\ny", {10, 11}, {"x", "x"}},
     };
     for (const Case& c : cases) {
-        view->setMultiSelect(1);
-        int* selection = new int[c.rows.size() + 1];
-        for (std::size_t i = 0; i < c.rows.size(); ++i)
-            selection[i] = c.rows[i];
-        selection[c.rows.size()] = -1;
-        view->tableModel()->setSelection(selection);
-        view->table()->setCurrentCell(c.rows[0], 1);
+        selectRows(c.rows, 1);
         core.setClipboardText(c.clipboard);
         view->setCellRangeSelected(true);
         EXPECT_EQ(view->keyPress(ui::kKeyFlagControl | 'V'), 1);

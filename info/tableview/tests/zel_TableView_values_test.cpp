@@ -1,0 +1,232 @@
+// The table view's commands that change one column's values on several
+// rows: numbering, formula, unit and format, clear and unlock, the standard
+// value, and the title of a column.
+
+#include "table_view_test_world.h"
+#include "zel_TableView_values_test_support.h"
+
+#include "ITABVIEW_values_standins.h"
+#include "giu_PropertyDialogs.h"
+#include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tableviewtest::TableViewWorld;
+using tableviewtest::narrow;
+
+class ShownMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { shown.push_back(narrow(zel_UcString(text))); }
+    std::vector<std::string> shown;
+};
+
+// The formula editor: keeps what it was shown and answers with its edits.
+class FormulaDialog : public giu_PropertyDialogs {
+public:
+    int editProperty(giu_PropertyForm&, giu_ConvertValue) override { return 0; }
+    int editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                               const vc_String&) override
+    {
+        ++calls;
+        shownFormula = formula.wstr();
+        shownUnits = units.wstr();
+        if (!newFormula.empty())
+            formula = vc_String(newFormula.c_str());
+        if (!newFormat.empty())
+            viewFormat = vc_String(newFormat.c_str());
+        return answer;
+    }
+    int calls = 0;
+    int answer = 1;
+    std::wstring shownFormula, shownUnits, newFormula, newFormat;
+};
+
+class TableViewValues : public TableViewWorld {
+protected:
+    void SetUp() override
+    {
+        TableViewWorld::SetUp();
+        previousErrors = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&messages);
+        giu_PropertyDialogs::install(&dialog);
+        zel_NumberingToolInfo::forgetLastTable();
+        view = newView();
+        view->setObjects(&objects, 0, false);
+        view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE;TV_LOCKED;SAP_MATNO;TV_STD", ";"));
+    }
+    void TearDown() override
+    {
+        giu_PropertyDialogs::install(nullptr);
+        ow_GlobalContext::instance().setErrorManager(previousErrors);
+        TableViewWorld::TearDown();
+    }
+    // A definition of the property for the object's type.
+    ow_PropertyDefinition* define(zel_PropertyObject* object, const char* name, int access,
+                                  const wchar_t* standard = nullptr, const wchar_t* unit = nullptr)
+    {
+        ow_PropertyManager* properties = object->propertyManager();
+        ow_PropertyDefinition* definition = properties->definition(name, object->type());
+        if (definition == nullptr) {
+            definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+                ow_PropertyDefinition(zel_String(name), object->type());
+            definition->setDataType(ow_PropertyDataType::TEXT);
+            EXPECT_TRUE(properties->addDefinition(definition));
+        }
+        definition->setAccessType(access);
+        if (standard != nullptr)
+            definition->setStandardProperty(zel_UcString(standard), true);
+        if (unit != nullptr)
+            definition->setUcUnit(zel_UcString(unit));
+        return definition;
+    }
+    std::string value(int position, const wchar_t* name)
+    {
+        zel_Property* property = all[position]->getProperty(zel_UcString(name));
+        if (property == nullptr)
+            return "(none)";
+        const std::string text = narrow(property->value());
+        all[position]->deleteProperty(property);
+        return text;
+    }
+    void set(int position, const wchar_t* name, const wchar_t* text)
+    {
+        all[position]->setPropertyText(vc_String(name), vc_String(text), false);
+    }
+    void selectRows(const std::vector<int>& rows, int column) { tableviewtest::selectRows(*view, rows, column); }
+    static std::string text(const wchar_t* key) { return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar())); }
+
+    ShownMessages messages;
+    zel_ErrorManager* previousErrors = nullptr;
+    FormulaDialog dialog;
+    zel_TableView* view = nullptr;
+};
+
+TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
+{
+    view->table()->setCurrentCell(0, 2);
+    view->onNumberAllRows();
+    EXPECT_EQ(zel_NumberingToolInfo::lastTable(), static_cast<ITblInterface*>(view));
+    EXPECT_EQ(zel_NumberingToolInfo::lastObjectCount(), 30);
+    EXPECT_EQ(view->numberingColumn(), 2);
+    EXPECT_EQ(view->numberingObjectCount(), 0) << "emptied after the command";
+
+    selectRows({7, 2, 5}, 1);
+    view->onNumberSelectedRows();
+    EXPECT_EQ(zel_NumberingToolInfo::lastObjectCount(), 3);
+    EXPECT_EQ(view->numberingColumn(), 2) << "the selected rows keep the column of the last click";
+    EXPECT_EQ(view->numberingObjectCount(), 0);
+}
+
+TEST_F(TableViewValues, ClearAndUnlockEmptiesOnlyLockedSetOnceValues)
+{
+    for (int position : {0, 1, 2}) {
+        define(all[position], "TV_LOCKED", ow_PropertyAccessType::EDITABLEONETIME);
+        define(all[position], "SAP_MATNO", ow_PropertyAccessType::EDITABLEONETIME);
+        define(all[position], "SAP_RESNO", ow_PropertyAccessType::EDITABLE);
+    }
+    set(0, L"TV_LOCKED", L"A-1");
+    set(1, L"TV_LOCKED", L"A-2");
+    selectRows({0, 1}, 3);
+    view->onClearAndUnlockProperty();
+    EXPECT_EQ(value(0, L"TV_LOCKED"), "999999999");
+    EXPECT_EQ(value(1, L"TV_LOCKED"), "999999999");
+
+    // An editable value is not touched.
+    selectRows({4}, 1);
+    view->onClearAndUnlockProperty();
+    EXPECT_EQ(value(4, L"TV_MEDIUM"), "Oil");
+
+    // A material number with a reservation stays locked.
+    set(0, L"SAP_MATNO", L"M-100");
+    set(0, L"SAP_RESNO", L"R-7");
+    set(2, L"SAP_MATNO", L"M-300");
+    selectRows({0, 2}, 4);
+    view->onClearAndUnlockProperty();
+    EXPECT_EQ(value(0, L"SAP_MATNO"), "M-100");
+    EXPECT_EQ(value(2, L"SAP_MATNO"), "999999999");
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{text(L"INFO_NOPROPUNLOCK_BANF")}));
+}
+
+TEST_F(TableViewValues, TheStandardValueReplacesOnlyWritableValues)
+{
+    define(all[0], "TV_STD", ow_PropertyAccessType::EDITABLE, L"std");
+    define(all[10], "TV_STD", ow_PropertyAccessType::READONLY, L"std");
+    set(0, L"TV_STD", L"own");
+    set(10, L"TV_STD", L"own");
+    selectRows({0, 10}, 5);
+    view->onSetToDefaultValue();
+    // The stored value is removed: the definition's standard applies.
+    EXPECT_NE(value(0, L"TV_STD"), "own");
+    EXPECT_EQ(value(10, L"TV_STD"), "own");
+}
+
+TEST_F(TableViewValues, TheFormulaEditIsRefusedForAMissingPropertyOrAnotherUnit)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> rows;
+    };
+    define(all[10], "TV_SIZE", ow_PropertyAccessType::EDITABLE, nullptr, L"mm");
+    zel_WorldObject* tank = world("ZEL-TANK");
+    objects.append(tank);
+    view->setObjects(&objects, 0, false);
+    const Case cases[] = {{"another unit", {0, 10}}, {"a row without the property", {1, 30}}};
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        selectRows(c.rows, 2);
+        view->onEditObjectProperty();
+        EXPECT_EQ(dialog.calls, 0) << c.what;
+        EXPECT_EQ(messages.shown, (std::vector<std::string>{text(L"INFO_NOPROPORDIFFUNIT")})) << c.what;
+    }
+}
+
+TEST_F(TableViewValues, TheFormulaEditShowsLineBreaksAndStoresThemWrittenOut)
+{
+    struct Case {
+        const wchar_t* stored;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {{L"A\\nB\\tC", L"A\nB\tC"}, {L"SUM=A\\nB", L"SUM=A\\nB"}};
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    format->setName(zel_UcString(L"TV_SIZE"));
+    ASSERT_TRUE(elements()->addFormat(format));
+    for (const Case& c : cases) {
+        for (int position : {0, 6}) {
+            zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+            ASSERT_NE(size, nullptr);
+            size->setValue((std::wstring(size->value().asWChar()) + L"$FORMULA=" + c.stored + L"$").c_str());
+            all[position]->setProperty(size, true);
+            all[position]->deleteProperty(size);
+        }
+        selectRows({0, 6}, 2);
+        dialog.calls = 0;
+        dialog.newFormula = L"X\nY";
+        view->onEditObjectProperty();
+        ASSERT_EQ(dialog.calls, 1);
+        EXPECT_EQ(dialog.shownFormula, c.shown);
+        for (int position : {0, 6}) {
+            zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+            EXPECT_EQ(std::wstring(size->formula().asWChar()), L"X\\nY") << position;
+            all[position]->deleteProperty(size);
+        }
+    }
+}
+
+TEST_F(TableViewValues, AColumnTitleFallsBackToTheLanguageTextOfTheName)
+{
+    EXPECT_EQ(narrow(view->propertyColumnTitle(zel_String("NO_SUCH_PROPERTY"))), text(L"NO_SUCH_PROPERTY"));
+    zel_Property* medium = all[0]->getProperty(zel_UcString(L"TV_MEDIUM"));
+    ASSERT_NE(medium, nullptr);
+    const std::string label = narrow(medium->label());
+    all[0]->deleteProperty(medium);
+    EXPECT_EQ(narrow(view->propertyColumnTitle(zel_String("TV_MEDIUM"))), label);
+}
+
+}  // namespace
