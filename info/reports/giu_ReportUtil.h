@@ -108,6 +108,10 @@ public:
     // With an owner, the entries call the owner's report handler instead of
     // createReport (the owner registers it beside setOwner).
     bool fillReportMenu(zel_PropertyObject* object, VMenu* menu);
+    // The report menus read the template folders once per process; this
+    // forgets what was read, so that the next menu reads them again (for a
+    // process that changes the report folder, such as the tests).
+    static void forgetTemplateFolders();
     bool fillReportMenuForObjects(vc_Collection<zel_PropertyObject> list, VMenu* menu);
     bool addTemplateFolder(VMenu* menu, vc_FileTree* tree, vc_FileTreeItem* folder);
     void addFavourites(VMenu* menu, const vc_String& registryKey, vc_Collection<vc_TokenString>& paths,

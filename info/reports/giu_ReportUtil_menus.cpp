@@ -28,6 +28,16 @@ vc_FileTree* templateTree(const wchar_t* patterns)
     return sharedTemplateTree;
 }
 
+}  // namespace
+
+void giu_ReportUtil::forgetTemplateFolders()
+{
+    delete sharedTemplateTree;
+    sharedTemplateTree = nullptr;
+}
+
+namespace {
+
 // The handler an entry calls: a member of the utility the target is, else
 // the owner's report handler, else the member on this utility.
 std::function<void(VMenuItem&)> entryHandler(giu_ReportUtil* self, VObject* target,

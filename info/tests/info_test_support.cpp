@@ -1,6 +1,7 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "mi_KitInfoSystem.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -68,6 +69,8 @@ void InfoTest::TearDown()
     ow_GlobalContext::instance().setErrorManager(nullptr);
     errors.reset();
     giu_GuiContext::instance().setMainView(nullptr);
+    // Each test has report folders of its own.
+    giu_ReportUtil::forgetTemplateFolders();
     core.reset();
     layouts.reset();
     DbTest::TearDown();
@@ -100,6 +103,7 @@ void InfoProjectTest::TearDown()
 {
     giu_GuiContext::instance().setMainView(nullptr);
     zel_UpdateManager::setCurrent(nullptr);
+    giu_ReportUtil::forgetTemplateFolders();
     core.reset();
     ProjectTest::TearDown();
 }

@@ -74,6 +74,7 @@ protected:
         userManager->setName(zel_UcString(L"Users"));
         hold(userManager, systemObject("VCS-USER", L"Administrator"));
         window = std::make_unique<zel_PopupDialog>(nullptr);
+        foundRights = ow_UserManager::instance()->saveRightsState();
         asAdministrator();
     }
     void TearDown() override
@@ -84,7 +85,9 @@ protected:
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_KernelState::instance().setReadOnly(false);
         ow_KernelState::instance().setLockFree(false);
+        // The tests after these find the rights as these found them.
         asAdministrator();
+        ow_UserManager::instance()->restoreRightsState(*foundRights);
         InfoProjectTest::TearDown();
     }
 
@@ -215,6 +218,7 @@ protected:
 
     zel_WorldObject* userManager = nullptr;
     std::unique_ptr<zel_PopupDialog> window;
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
     giu_PopupUtil util;
 
 private:

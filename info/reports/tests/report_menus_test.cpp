@@ -20,24 +20,24 @@
 
 namespace reportmenustest {
 
-// The report folder of the whole test program: the menus share one tree that
-// is read once per process, so every test sees the same folders. It lies in
-// the scratch folder of the first test that asks for it; the tree is read
-// then, and keeps its names after the folder has gone.
+// The report folder of the menu tests. It lies in the scratch folder of the
+// test that asks for it first and goes with that folder; the next test that
+// asks makes it again. The menus read their template tree once per process,
+// so the tests' worlds forget it after every test.
 const std::string& reportFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voskare-reports-XXXXXX").string();
-        const std::string made = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-        for (const char* file : {"Pipes/PipeList/start.tpl", "Pipes/Summary/start.rtf", "!Internal/start.tpl",
-                                 "Both/start.tpl", "Both/start.rtf", "Zone/start.tpl", "Zone/Valves/start.tpl",
-                                 "Empty/readme.txt", "start.tpl"}) {
-            const std::filesystem::path path = std::filesystem::path(made) / file;
-            std::filesystem::create_directories(path.parent_path());
-            dbtest::writeBytes(path.string(), "NAME=x\n");
-        }
-        return made;
-    }();
+    static std::string folder;
+    if (!folder.empty() && std::filesystem::is_directory(folder))
+        return folder;
+    std::string pattern = (std::filesystem::temp_directory_path() / "voskare-reports-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    for (const char* file : {"Pipes/PipeList/start.tpl", "Pipes/Summary/start.rtf", "!Internal/start.tpl",
+                             "Both/start.tpl", "Both/start.rtf", "Zone/start.tpl", "Zone/Valves/start.tpl",
+                             "Empty/readme.txt", "start.tpl"}) {
+        const std::filesystem::path path = std::filesystem::path(folder) / file;
+        std::filesystem::create_directories(path.parent_path());
+        dbtest::writeBytes(path.string(), "NAME=x\n");
+    }
     return folder;
 }
 

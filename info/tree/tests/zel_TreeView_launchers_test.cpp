@@ -203,11 +203,6 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
 
     commands.runs.clear();
     wintest::ScopedEnv reports("REPORT_PATH", reportmenustest::reportFolder());
-    {
-        giu_ReportUtil first;
-        VPopupMenu menu;
-        first.fillReportMenu(nullptr, &menu);
-    }
     VPopupMenu popup;
     zel_TreeView* roomView = selecting(room);
     roomView->fillPopupMenu(&popup, room);

@@ -145,13 +145,6 @@ protected:
     {
         PopupWorld::SetUp();
         reports = std::make_unique<dbtest::ScopedEnv>("REPORT_PATH", reportmenustest::reportFolder());
-        {
-            // The folder lies in the scratch folder of the test that made
-            // it: the tree is read while it is there.
-            giu_ReportUtil first;
-            VPopupMenu menu;
-            first.fillReportMenu(nullptr, &menu);
-        }
         dialog = std::make_unique<VDialog>(VFrame{0, 0, 800, 600}, nullptr, L"Tree");
         project->setName(zel_UcString(L"P-100"));
         pipe = named(world("ZEL-PIPE"), L"pipe 1");
