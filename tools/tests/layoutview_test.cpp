@@ -128,6 +128,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
+        {"igsearch.vrf", "SearchReplace", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
         {"igslide.vrf", "Slidezoom", {}},
         {"igtexts.vrf", "SelectText", {}},
