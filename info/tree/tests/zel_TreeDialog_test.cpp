@@ -7,10 +7,12 @@
 
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
+#include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
 #include "zel_XCadEvent.h"
 #include "vc_Action.h"
 #include "win_system.h"
@@ -609,7 +611,7 @@ TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
     zel_TreeDialog::definitionEditor() = [](zel_UcString&) { FAIL() << "no session: no editor"; };
     first->onEditDefinitions();
 
-    zel_ObjectManager* manager = reinterpret_cast<zel_ObjectManager*>(this);
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
     ow_GlobalContext::instance().setObjectManager(manager);
     std::wstring handedName;
     zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) {
