@@ -13,6 +13,7 @@
 #include "giu_SpecialLinkSupport.h"
 
 #include "ow_GlobalContext.h"
+#include "owu_ElectricSupport.h"
 #include "owu_ElectricUtil.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -94,12 +95,7 @@ int termNumber(zel_PropertyObject* terminal)
 
 void write(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return;
-    value->setValue(text.c_str());
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    owu_electric::storeText(object, name, text);
 }
 
 std::wstring padded(int number)

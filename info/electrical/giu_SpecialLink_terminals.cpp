@@ -7,6 +7,7 @@
 #include "giu_SpecialLinkSupport.h"
 
 #include "PClass.h"
+#include "owu_ElectricSupport.h"
 #include "ow_GlobalContext.h"
 #include "owu_ElectricUtil.h"
 #include "vc_String.h"
@@ -85,12 +86,7 @@ int intValueOf(zel_PropertyObject* object, const wchar_t* name, bool& present)
 
 void write(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return;
-    value->setValue(text.c_str());
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    owu_electric::storeText(object, name, text);
 }
 
 // The number in decimal, padded on the left with "0" to the width.

@@ -53,12 +53,7 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 
 void store(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return;
-    value->setValue(text.c_str());
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    owu_electric::storeText(object, name, text);
 }
 
 // The terminal's number; false when it has no "TERM_ID".

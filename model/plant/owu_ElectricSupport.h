@@ -53,6 +53,18 @@ inline std::wstring propertyText(zel_PropertyObject* object, const wchar_t* name
     return text;
 }
 
+// Writes the text as the property's value and stores it; an object without
+// the property is left alone.
+inline void storeText(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
+{
+    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    if (!value)
+        return;
+    value->setValue(text.c_str());
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+}
+
 // The direct holders / sub objects over the link kinds whose type code is
 // one of the ","-separated codes.
 inline void majorsOf(zel_PropertyObject* object, int kinds, const char* codes, vc_Collection<zel_PropertyObject>& result)
