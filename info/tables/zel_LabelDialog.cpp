@@ -1,6 +1,8 @@
 #include "zel_LabelDialog.h"
 
 #include "ITblInterface.h"
+#include "giu_PopupCommands_frame.h"
+#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <cwchar>
 #include <set>
 
@@ -360,6 +363,8 @@ void zel_LabelDialog::buildAndRun()
     m_deleteButton = findControl(vc_String(L"getstandardlabelbutton"));
     bindStandardControls(nullptr);
 
+    // The wait cursor while the lists and the labels are filled.
+    auto busy = std::make_unique<giu_BusyPhase>();
     if (m_chosen.box != nullptr) {
         m_chosen.box->uponRowChosen([this] { listClicked(m_chosen); });
         m_chosen.box->uponDoubleClick([this] { removeColumns(); });
@@ -410,6 +415,7 @@ void zel_LabelDialog::buildAndRun()
         m_groupBox->uponClick([this] { propertyGroupsToggled(); });
     }
     fillLabelNames();
+    busy.reset();
     if (restricted)
         for (VWindow* window : {static_cast<VWindow*>(m_labelChoice), m_saveButton, m_deleteButton})
             if (window != nullptr)
@@ -529,6 +535,7 @@ void zel_LabelDialog::fillLists()
         if (text != viewText)
             m_chosen.append(text);
     }
+    const ow_UserManager& users = *ow_UserManager::instance();
     std::set<std::string> typesDone;
     std::set<std::wstring> offered;
     std::vector<std::wstring> offers;
@@ -541,7 +548,7 @@ void zel_LabelDialog::fillLists()
         for (std::uint32_t i = 0; i < values.count(); ++i) {
             zel_Property* value = values.at(i);
             const std::string name = value->name().asChar();
-            if (name.empty() || chosenNames.count(name) != 0)
+            if (name.empty() || chosenNames.count(name) != 0 || !users.mayReadProperty(value))
                 continue;
             const std::wstring text = propertyDisplayText(value->name(), value).asWChar();
             if (text.empty() || name == kViewString || text == viewText || !offered.insert(text).second)
@@ -808,6 +815,7 @@ void zel_LabelDialog::okPressed()
         m_groupMode = false;
         fillLists();
     }
+    auto busy = std::make_unique<giu_BusyPhase>();
     const std::string names = chosenNamesText();
     std::wstring titles;
     for (std::size_t i = 0; i < m_chosen.texts.size(); ++i)
@@ -829,6 +837,7 @@ void zel_LabelDialog::okPressed()
     m_titlesOut->assign(titles.c_str());
     m_namesOut->setSeparator(":");
     m_namesOut->assign(names.c_str());
+    busy.reset();
     zel_InfoObject::okPressed();
     saveLabel();
 }

@@ -137,6 +137,9 @@ protected:
     // one; a database error they throw is reported by the caller.
     virtual zel_TableLabel* makeLabel();
     virtual void destroyLabel(zel_TableLabel* label);
+    // Gives the label the chosen columns (names ":"-separated), the grid and
+    // shading as checked and the widths.
+    virtual void writeLabel(zel_TableLabel* label, const std::string& columns);
 
 private:
     // A list box with several selected entries.

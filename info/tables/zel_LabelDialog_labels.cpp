@@ -6,6 +6,7 @@
 
 #include "ITblInterface.h"
 #include "PError.h"
+#include "giu_PopupCommands_frame.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
@@ -141,6 +142,7 @@ void zel_LabelDialog::labelChosen()
     ow_GlobalElements* store = labelStore();
     if (store == nullptr)
         return;
+    const giu_BusyPhase busy;
     const std::wstring labelName = m_labelNames[std::size_t(index)];
     zel_TableLabel* label = store->tableLabel(zel_UcString(labelName.c_str()));
     const bool forOwnLabel =
@@ -206,6 +208,7 @@ void zel_LabelDialog::saveLabel()
     using namespace zel_LabelDialog_labels_cpp;
     if (m_labelChoice == nullptr)
         return;
+    const giu_BusyPhase busy;
     const std::wstring typed = m_labelChoice->selectedText();
     if (typed.empty())
         return;
@@ -226,19 +229,39 @@ void zel_LabelDialog::saveLabel()
     zel_TableLabel* old = store->tableLabel(labelName);
     const std::string columns = chosenNamesText();
 
-    // The new label is made whole before the old one goes, so that a failed
-    // save leaves the stored label as it was.
+    if (old != nullptr) {
+        // The stored label is rewritten where it is: a table view that
+        // shows it keeps a label that lives, and no replaced label is left
+        // behind in the database at every OK.
+        const zel_TokenString oldColumns = old->getTableProperties();
+        const zel_TokenString oldWidths = old->colWidths();
+        const bool oldGrid = old->hasGrid();
+        const bool oldShade = old->isShaded();
+        try {
+            writeLabel(old, columns);
+        } catch (const PError& error) {
+            ow_model::reportDatabaseException(error, kUnit, kReplaceLine);
+            // A failed save leaves the label as it was.
+            try {
+                old->setTableProperties(oldColumns);
+                old->setColWidths(oldWidths);
+                old->setGrid(oldGrid);
+                old->setShade(oldShade);
+            } catch (const PError&) {
+                // Already reported: the save failed.
+            }
+        }
+        return;
+    }
+
     zel_TableLabel* label = nullptr;
     try {
         ow_model::DefaultDatabaseSwitch inStore(store);
         label = makeLabel();
         label->setName(labelName);
-        label->setTableProperties(zel_TokenString(columns.c_str(), ":"));
-        label->setGrid(m_gridBox != nullptr && m_gridBox->isChecked());
-        label->setShade(m_shadeBox != nullptr && m_shadeBox->isChecked());
-        label->setColWidths(widths());
+        writeLabel(label, columns);
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, old != nullptr ? kReplaceLine : kCreateLine);
+        ow_model::reportDatabaseException(error, kUnit, kCreateLine);
         if (label != nullptr) {
             try {
                 destroyLabel(label);
@@ -248,18 +271,22 @@ void zel_LabelDialog::saveLabel()
         }
         return;
     }
-    if (old != nullptr)
-        store->removeTableLabel(old);
-    store->addTableLabel(label);
-    // The replaced label is no longer listed anywhere: it goes, instead of
-    // staying behind in the database.
-    if (old != nullptr && old != label) {
+    if (!store->addTableLabel(label)) {
+        // Not listed, so of no use: it does not stay in the database.
         try {
-            destroyLabel(old);
+            destroyLabel(label);
         } catch (const PError& error) {
-            ow_model::reportDatabaseException(error, kUnit, kReplaceLine);
+            ow_model::reportDatabaseException(error, kUnit, kCreateLine);
         }
     }
+}
+
+void zel_LabelDialog::writeLabel(zel_TableLabel* label, const std::string& columns)
+{
+    label->setTableProperties(zel_TokenString(columns.c_str(), ":"));
+    label->setGrid(m_gridBox != nullptr && m_gridBox->isChecked());
+    label->setShade(m_shadeBox != nullptr && m_shadeBox->isChecked());
+    label->setColWidths(widths());
 }
 
 void zel_LabelDialog::deleteLabel()

@@ -8,6 +8,7 @@
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <functional>
 #include <memory>
@@ -44,15 +46,24 @@ public:
 class FailingLabelDialog : public zel_LabelDialog {
 public:
     bool failMake = false;
+    bool failWrite = false;
     bool failDestroy = false;
-    std::vector<zel_TableLabel*> destroyed;
+    std::vector<zel_TableLabel*> made, destroyed;
 
 protected:
     zel_TableLabel* makeLabel() override
     {
         if (failMake)
             throw PError(PError::LockConflict, "labels locked");
-        return zel_LabelDialog::makeLabel();
+        made.push_back(zel_LabelDialog::makeLabel());
+        return made.back();
+    }
+    void writeLabel(zel_TableLabel* label, const std::string& columns) override
+    {
+        zel_LabelDialog::writeLabel(label, columns);
+        // After the columns are written: a failure half way.
+        if (failWrite)
+            throw PError(PError::LockConflict, "label locked");
     }
     void destroyLabel(zel_TableLabel* label) override
     {
@@ -274,6 +285,36 @@ TEST_F(LabelDialogTest, OnlyTheFirstObjectOfATypeIsAskedForItsProperties)
     EXPECT_EQ(std::count(available.begin(), available.end(), std::wstring(L"ONLYSECOND")), 0);
     EXPECT_EQ(std::count(available.begin(), available.end(), std::wstring(L"VALVEONLY")), 1);
     EXPECT_EQ(std::count(available.begin(), available.end(), std::wstring(L"ALPHA")), 1);
+}
+
+// A property of a group that the user's group accounts do not let him read
+// is not offered; without the accounts it is.
+TEST_F(LabelDialogTest, APropertyTheUserMayNotSeeIsNotOffered)
+{
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    format->setName(zel_UcString(L"BETA_ZEL-PIPE"));
+    ASSERT_TRUE(store()->addFormat(format));
+    format->setSheets(zel_TokenString("FINANCE:1", ";"));
+    zel_WorldObject* accounts = world("VCS-ACON");
+    zel_WorldObject* finance = world("VCS-GACC");
+    finance->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"0"), false);
+    finance->setPropertyText(vc_String(L"PROPERTYGROUP"), vc_String(L"FINANCE"), false);
+    accounts->addSubObject(finance, ow_LinkKind::STRUCTURE);
+    ow_UserManager& users = *ow_UserManager::instance();
+    users.loadGroupAccounts(accounts);
+    ASSERT_EQ(users.groupAccounts().size(), 1u);
+    const auto offered = [&] {
+        zel_LabelDialog dialog;
+        Texts available;
+        runForObject(dialog, pipe, "GAMMA", 0, [&](zel_LabelDialog& d) { available = d.availableTexts(); });
+        return available;
+    };
+    const Texts hidden = offered();
+    users.resetAccounts();
+    const Texts open = offered();
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), L"BETA"), 0);
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), L"ALPHA"), 1);
+    EXPECT_EQ(std::count(open.begin(), open.end(), L"BETA"), 1);
 }
 
 TEST_F(LabelDialogTest, RemovingAllColumnsOfATableDisablesOkAndOkIsThenIgnored)
@@ -560,18 +601,45 @@ TEST_F(LabelDialogTest, SavingCreatesAUserLabelAndReplacingKeepsItsName)
     EXPECT_EQ(std::string(saved->getTableProperties().asChar()), "ALPHA");
 }
 
-TEST_F(LabelDialogTest, TheReplacedLabelLeavesTheDatabase)
+TEST_F(LabelDialogTest, SavingOverALabelRewritesItLeavingNoOldOneBehind)
 {
-    zel_TableLabel* old = addLabel("USER_Mine", "GAMMA");
+    zel_TableLabel* old = addLabel("USER_Mine", "GAMMA", "70");
     FailingLabelDialog dialog;
     runForObject(dialog, pipe, "ALPHA", 0, [&](zel_LabelDialog& d) {
         d.labelChoice()->setSelection(d.labelChoice()->find(L"Mine"));
         d.saveLabel();
+        d.saveLabel();
     });
-    zel_TableLabel* now = store()->tableLabel(zel_UcString(L"USER_Mine"));
-    ASSERT_NE(now, nullptr);
-    EXPECT_NE(now, old);
-    EXPECT_EQ(dialog.destroyed, std::vector<zel_TableLabel*>{old});
+    EXPECT_EQ(store()->tableLabel(zel_UcString(L"USER_Mine")), old);
+    EXPECT_EQ(std::string(old->getTableProperties().asChar()), "ALPHA");
+    // No second persistent label was made, so none is orphaned.
+    EXPECT_TRUE(dialog.made.empty());
+    EXPECT_TRUE(dialog.destroyed.empty());
+    EXPECT_EQ(storedLabelNames(), Texts{L"USER_Mine"});
+}
+
+// The table view keeps the label it shows; OK stores the columns into that
+// very label, so the view goes on with a living label that has them.
+TEST_F(LabelDialogTest, OkKeepsTheLabelTheTableViewShowsAlive)
+{
+    zel_TableLabel* shown = addLabel("ZEL-PIPE", "GAMMA");
+    zel_TableView& table = tableOf({pipe}, "ALPHA:BETA", L"ZEL-PIPE");
+    table.setLabelByName(zel_UcString(L"ZEL-PIPE"), false);
+    ASSERT_EQ(table.label(), shown);
+    zel_LabelDialog dialog;
+    Texts chosen;
+    runForTable(dialog, table, [&](zel_LabelDialog& d) {
+        selectAvailable(d, {L"COUNTER_X"});
+        d.addColumns();
+        chosen = d.chosenTexts();
+    }, true);
+    ASSERT_TRUE(dialog.wasAccepted());
+    ASSERT_EQ(store()->tableLabel(zel_UcString(L"ZEL-PIPE")), table.label());
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), L"COUNTER_X"), 1);
+    std::string columns;
+    for (const std::wstring& text : chosen)
+        columns += (columns.empty() ? "" : ":") + std::string(zel_String(text.c_str()).asChar());
+    EXPECT_EQ(std::string(table.label()->getTableProperties().asChar()), columns);
 }
 
 TEST_F(LabelDialogTest, ADefaultLabelIsNotDeletedAUserLabelIs)
@@ -608,7 +676,8 @@ TEST_F(LabelDialogTest, DatabaseErrorsAreReportedWithTheirLine)
         if (c.existing)
             addLabel("USER_Mine", "GAMMA");
         FailingLabelDialog dialog;
-        dialog.failMake = !c.deleting;
+        dialog.failMake = !c.deleting && !c.existing;
+        dialog.failWrite = !c.deleting && c.existing;
         dialog.failDestroy = c.deleting;
         runForObject(dialog, pipe, "ALPHA", 0, [&](zel_LabelDialog& d) {
             d.labelChoice()->typeText(L"Mine");
@@ -632,6 +701,7 @@ TEST_F(LabelDialogTest, DatabaseErrorsAreReportedWithTheirLine)
             zel_TableLabel* kept = store()->tableLabel(zel_UcString(L"USER_Mine"));
             ASSERT_NE(kept, nullptr) << c.what;
             EXPECT_EQ(std::string(kept->getTableProperties().asChar()), "GAMMA") << c.what;
+            EXPECT_TRUE(dialog.made.empty()) << c.what;
         } else {
             EXPECT_TRUE(storedLabelNames().empty()) << c.what;
         }
