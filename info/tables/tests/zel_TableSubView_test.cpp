@@ -5,6 +5,7 @@
 
 #include "table_view_test_world.h"
 
+#include "zel_TableLineView.h"
 #include "zel_TableSubView.h"
 
 #include <gtest/gtest.h>
@@ -111,3 +112,34 @@ TEST_F(TableSubViewTest, SelectAllAndASingleSelectionTable)
 }
 
 }  // namespace zel_TableSubView_test_cpp
+
+namespace zel_TableLineView_test_cpp {
+
+using tableviewtest::TableViewWorld;
+
+class TableLineViewTest : public TableViewWorld {};
+
+TEST_F(TableLineViewTest, OnlyColumnsWhosePropertyTheObjectHasAreDrawn)
+{
+    zel_TableView* view = newView();
+    view->setObjects(&objects, 1, true);
+    view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_NOSUCH", ";"));
+    auto* line = new zel_TableLineView(VFrame{0, 300, 600, 24}, host.get(), ui::style::Visible);
+    line->paint();
+    EXPECT_TRUE(line->paintedCells().empty()) << "nothing before a view and an object are set";
+    line->setTable(view);
+    line->setObject(all[1]);
+    line->paint();
+    const auto& cells = line->paintedCells();
+    ASSERT_EQ(cells.size(), 2u);
+    zel_TableModel* model = view->tableModel();
+    EXPECT_EQ(cells[0].text, L"Pipe 02");
+    EXPECT_EQ(cells[1].text, L"Oil");
+    EXPECT_EQ(cells[0].frame, (VFrame{0, 0, model->columnWidth(0), model->rowHeight(0)}));
+    EXPECT_EQ(cells[1].frame.x, model->columnWidth(0));
+    EXPECT_EQ(cells[1].lineX, model->columnWidth(0) + model->columnWidth(1));
+    EXPECT_EQ(cells[1].textFrame.x, cells[1].frame.x + 2);
+    EXPECT_EQ(cells[1].textFrame.height, model->rowHeight(0) - 2);
+}
+
+}  // namespace zel_TableLineView_test_cpp
