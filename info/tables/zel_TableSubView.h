@@ -1,5 +1,5 @@
 #pragma once
-// zel_TableSubView: a part of the table window (the column head bar, kind 2;
+// zel_TableSubView: one pane of the table window (the column head bar, kind 2;
 // the row head bar, kind 1; the cell area, kind 0) that adds the selection
 // of several rows to the table: Ctrl toggles a row, Shift selects the range
 // from the anchor, Shift with Ctrl (or a step left or right) selects a range
