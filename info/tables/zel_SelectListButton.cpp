@@ -1,24 +1,36 @@
 #include "zel_SelectListButton.h"
 
+#include "zel_AutoFilterDialog.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_TableView.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 V_CLASS_DEFINE(zel_SelectListButton, VBitMapButton)
 
 namespace zel_SelectListButton_cpp {
 
-// The value text of an object's property; empty when it has none.
-zel_UcString valueText(zel_PropertyObject* object, const zel_String& name)
+constexpr const char* kTypeProperty = "P_translatedtype";
+
+std::wstring fixedText(const wchar_t* key)
 {
-    if (object == nullptr)
-        return zel_UcString();
-    zel_Property* value = object->getProperty(zel_UcString(name.asChar()));
-    if (value == nullptr)
-        return zel_UcString();
-    zel_UcString text = value->value();
-    object->deleteProperty(value);
-    return text;
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+std::wstring allText() { return fixedText(L"TEXT_ALL"); }
+std::wstring userText() { return fixedText(L"TEXT_USERDEFINED"); }
+std::wstring emptyText() { return fixedText(L"TEXT_EMPTY"); }
+std::wstring notEmptyText() { return fixedText(L"TEXT_NOTEMPTY"); }
+
+bool textLess(const std::wstring& a, const std::wstring& b)
+{
+    return std::wcscmp(a.c_str(), b.c_str()) < 0;
 }
 
 }  // namespace zel_SelectListButton_cpp
@@ -29,9 +41,32 @@ zel_SelectListButton::zel_SelectListButton(const VFrame& frame, VWindow* parent,
     : m_view(view)
 {
     create(parent, frame, ui::style::Visible);
+    if (parent != nullptr) {
+        m_list = new VListBox();
+        m_list->create(parent, VFrame{frame.x, frame.y, 100, kLineHeight * kFixedEntries + 10}, 0);
+        m_list->hide();
+        m_list->uponRowChosen([this] { listSelected(); });
+        // The table font is the UI font here.
+        m_font = std::make_unique<VFont>(L"Helv", 8);
+    }
+    chooseBitmap();
 }
 
-zel_SelectListButton::~zel_SelectListButton() noexcept = default;
+zel_SelectListButton::~zel_SelectListButton() noexcept
+{
+    releaseCells();
+    // The list is a child of the parent; it goes with the button.
+    if (m_list != nullptr && VWindow::isLive(m_list))
+        delete m_list;
+}
+
+void zel_SelectListButton::releaseCells()
+{
+    for (Cell& cell : m_cells)
+        if (cell.value != nullptr)
+            cell.object->deleteProperty(cell.value);
+    m_cells.clear();
+}
 
 void zel_SelectListButton::setRows(vc_Collection<zel_PropertyObject>* rows, bool resetFilter)
 {
@@ -55,21 +90,51 @@ int zel_SelectListButton::passes(int index) const
     return m_passes[static_cast<std::size_t>(index)];
 }
 
-int zel_SelectListButton::judge(int index) const
+std::wstring zel_SelectListButton::textOf(zel_PropertyObject* object, zel_Property* value) const
 {
-    zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(index));
-    return zel_SelectListButton_cpp::valueText(object, m_propertyName) == m_choice ? 1 : 0;
+    if (value == nullptr)
+        return std::wstring();
+    if (m_propertyName == zel_String(zel_SelectListButton_cpp::kTypeProperty))
+        return zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr();
+    zel_UcString text;
+    value->formattedValueTo(text);
+    return text.asWChar();
+}
+
+int zel_SelectListButton::judge(zel_PropertyObject* object, zel_Property* value, int index)
+{
+    using namespace zel_SelectListButton_cpp;
+    if (value == nullptr)
+        return 0;
+    const std::wstring choice = m_choice.asWChar();
+    int passed = 0;
+    if (choice == userText() && m_dialog != nullptr && m_dialog->matches(value))
+        passed = 1;
+    else if (choice == emptyText() && value->value().length() == 0)
+        passed = 1;
+    else if (choice == notEmptyText() && value->value().length() != 0)
+        passed = 1;
+    else if (textOf(object, value) == choice) {
+        passed = 1;
+        m_lastMatch = index;
+    }
+    m_anyMatch = m_anyMatch || passed != 0;
+    return passed;
 }
 
 void zel_SelectListButton::reevaluate()
 {
     m_anyMatch = false;
-    if (m_filtering != 0 && m_rows != nullptr) {
+    if (m_list != nullptr && m_filtering != 0 && m_rows != nullptr) {
         for (int i = 0; i < static_cast<int>(m_passes.size()); ++i) {
             if (m_view != nullptr && m_view->isRowExcluded(i))
                 continue;
-            m_passes[static_cast<std::size_t>(i)] = judge(i);
-            m_anyMatch = m_anyMatch || m_passes[static_cast<std::size_t>(i)] != 0;
+            zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
+            zel_Property* value =
+                object != nullptr ? object->getProperty(zel_UcString(m_propertyName.asChar())) : nullptr;
+            m_passes[static_cast<std::size_t>(i)] = judge(object, value, i);
+            if (value != nullptr)
+                object->deleteProperty(value);
         }
     }
     m_needsReevaluation = 0;
@@ -81,8 +146,16 @@ void zel_SelectListButton::chooseValue(const zel_UcString& text)
     m_anyMatch = false;
     m_filtering = text.length() > 0 ? 1 : 0;
     for (int i = 0; i < static_cast<int>(m_passes.size()); ++i) {
-        m_passes[static_cast<std::size_t>(i)] = m_filtering != 0 ? judge(i) : 1;
-        m_anyMatch = m_anyMatch || m_passes[static_cast<std::size_t>(i)] != 0;
+        int passed = 1;
+        if (m_filtering != 0) {
+            zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
+            zel_Property* value =
+                object != nullptr ? object->getProperty(zel_UcString(m_propertyName.asChar())) : nullptr;
+            passed = judge(object, value, i);
+            if (value != nullptr)
+                object->deleteProperty(value);
+        }
+        m_passes[static_cast<std::size_t>(i)] = passed;
     }
     m_needsReevaluation = 1;
     m_refillNeeded = 1;
@@ -95,9 +168,240 @@ void zel_SelectListButton::copyState(const zel_SelectListButton& other)
     m_filtering = other.m_filtering;
     m_typeFilterMode = other.m_typeFilterMode;
     m_refillNeeded = other.m_refillNeeded;
+    m_lastMatch = other.m_lastMatch;
     m_needsReevaluation = other.m_needsReevaluation;
     for (std::size_t i = 0; i < m_passes.size(); ++i)
         m_passes[i] = i < other.m_passes.size() ? other.m_passes[i] : 1;
 }
 
-void zel_SelectListButton::fillListBox(VWindow*) {}
+// ===== the drop-down list =====
+
+void zel_SelectListButton::fillList()
+{
+    using namespace zel_SelectListButton_cpp;
+    if (m_list == nullptr)
+        return;
+    releaseCells();
+    m_entries.clear();
+    if (m_view != nullptr && m_rows != nullptr) {
+        const int shown = m_view->rowCount();
+        const std::vector<int>& order = m_view->rowOrder();
+        const zel_UcString name(m_propertyName.asChar());
+        m_cells.reserve(static_cast<std::size_t>(std::max(shown, 0)));
+        for (int position = 0; position < shown; ++position) {
+            const int index = position < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(position)]
+                                                                           : position;
+            if (index < 0 || index >= static_cast<int>(m_rows->count()))
+                continue;
+            zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(index));
+            if (object == nullptr)
+                continue;
+            zel_Property* value = object->getProperty(name);
+            m_cells.push_back(Cell{object, value, index});
+            const std::wstring text = textOf(object, value);
+            if (text.empty())
+                continue;
+            auto at = std::lower_bound(m_entries.begin(), m_entries.end(), text, textLess);
+            if (at == m_entries.end() || *at != text)
+                m_entries.insert(at, text);
+        }
+    }
+    m_entries.insert(m_entries.begin(), {allText(), userText(), emptyText(), notEmptyText()});
+    std::vector<std::vector<std::wstring>> rows;
+    rows.reserve(m_entries.size());
+    for (const std::wstring& entry : m_entries)
+        rows.push_back({entry});
+    m_list->setRows({L""}, {m_list->frame().width}, std::move(rows));
+}
+
+int zel_SelectListButton::listHeightFor(int lines, int lineHeight, int windowHeight)
+{
+    const int total = lines * lineHeight;
+    if (windowHeight < total + 20 && windowHeight < 150)
+        return windowHeight - 20;
+    if (total <= 130)
+        return total + 10;
+    return 140;
+}
+
+void zel_SelectListButton::resizeList()
+{
+    if (m_list == nullptr)
+        return;
+    VWindow* holder = parentWindow();
+    const int height = holder != nullptr ? holder->clientSize().second : 0;
+    VFrame frame = m_list->frame();
+    frame.height = listHeightFor(static_cast<int>(m_entries.size()), kLineHeight, height);
+    m_list->move(frame);
+}
+
+void zel_SelectListButton::openList()
+{
+    if (m_list == nullptr)
+        return;
+    if (m_refillNeeded != 0) {
+        m_refillNeeded = 0;
+        fillList();
+        resizeList();
+    }
+    if (isListVisible())
+        return;
+    m_list->show();
+    m_list->setFocus();
+    m_list->raise();
+    chooseBitmap();
+    m_list->setFont(m_font.get());
+    invalidate();
+}
+
+bool zel_SelectListButton::isListVisible() const
+{
+    return m_list != nullptr && !m_list->isHidden();
+}
+
+void zel_SelectListButton::chooseEntry(int index)
+{
+    if (m_list == nullptr || index < 0 || index >= static_cast<int>(m_entries.size()))
+        return;
+    m_list->setChosenRow(index);
+    listSelected();
+}
+
+void zel_SelectListButton::listSelected()
+{
+    using namespace zel_SelectListButton_cpp;
+    const int row = m_list->chosenRow();
+    m_list->hide();
+    invalidate();
+    if (row < 0 || row >= static_cast<int>(m_entries.size()))
+        return;
+    const std::wstring text = m_entries[static_cast<std::size_t>(row)];
+    if (text == userText()) {
+        // The condition in force stays until a new one is accepted.
+        auto dialog = std::make_unique<zel_AutoFilterDialog>(topLevelWindow());
+        dialog->run(this);
+        if (dialog->wasAccepted() == 0)
+            return;
+        m_dialog = std::move(dialog);
+        evaluateChoice(text);
+        if (m_view != nullptr)
+            m_view->applyFilters(true);
+        return;
+    }
+    evaluateChoice(text);
+    if (m_view == nullptr)
+        return;
+    if (m_typeFilterMode != 0)
+        m_view->typeSelected(m_lastMatch);
+    else
+        m_view->applyFilters(true);
+    m_view->afterFilterChoice();
+}
+
+void zel_SelectListButton::evaluateChoice(const std::wstring& text)
+{
+    using namespace zel_SelectListButton_cpp;
+    m_choice = zel_UcString(text.c_str());
+    m_filtering = 0;
+    m_anyMatch = false;
+    if (text.empty() || text == allText()) {
+        // The shown rows pass; the others are not judged by this button any
+        // more and wait for the other buttons' re-evaluation.
+        std::vector<char> shown(m_passes.size(), 0);
+        for (const Cell& cell : m_cells)
+            if (cell.index >= 0 && cell.index < static_cast<int>(shown.size()))
+                shown[static_cast<std::size_t>(cell.index)] = 1;
+        for (std::size_t i = 0; i < m_passes.size(); ++i) {
+            if (shown[i] == 0) {
+                m_passes[i] = -1;
+                m_needsReevaluation = 1;
+            }
+        }
+        m_lastMatch = -1;
+        m_refillNeeded = 1;
+        return;
+    }
+    m_filtering = 1;
+    for (const Cell& cell : m_cells)
+        if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size()))
+            m_passes[static_cast<std::size_t>(cell.index)] = judge(cell.object, cell.value, cell.index);
+}
+
+int zel_SelectListButton::listWidth(const VFont& font)
+{
+    if (m_list == nullptr)
+        return 0;
+    if (m_refillNeeded != 0) {
+        m_refillNeeded = 0;
+        fillList();
+    }
+    const std::size_t from = m_entries.size() > kFixedEntries ? kFixedEntries : 0;
+    int widest = 0;
+    for (std::size_t i = from; i < m_entries.size(); ++i)
+        widest = std::max(widest, core().textExtent(m_entries[i], font.face(), font.size(), font.bold()).width);
+    return widest;
+}
+
+void zel_SelectListButton::placeInHeader(const VFrame& cell, bool redraw)
+{
+    if (m_list == nullptr)
+        return;
+    VWindow* holder = parentWindow();
+    const int height = holder != nullptr ? holder->clientSize().second : 0;
+    m_list->move(VFrame{cell.x, cell.y + cell.height, std::max(cell.width, 100) + 1,
+                        listHeightFor(static_cast<int>(m_entries.size()), kLineHeight, height)});
+    const int x = m_typeFilterMode != 0 ? cell.x : cell.x + cell.width - 16;
+    move(VFrame{x, cell.y, 16, cell.height});
+    if (redraw)
+        invalidate();
+}
+
+std::wstring zel_SelectListButton::bitmapName() const
+{
+    const int state = (isListVisible() ? 3 : 1) + (m_filtering != 0 ? 1 : 0);
+    return (m_typeFilterMode != 0 ? L"classelbox" : L"tableviewselbox") + std::to_wstring(state);
+}
+
+void zel_SelectListButton::chooseBitmap()
+{
+    const std::wstring name = bitmapName();
+    if (name == m_bitmapName && m_bitmap != nullptr)
+        return;
+    auto bitmap = std::make_unique<VBitMap>(name);
+    // A bitmap that no resource folder holds leaves the one shown.
+    if (!bitmap->isLoaded() && m_bitmap != nullptr)
+        return;
+    m_bitmap = std::move(bitmap);
+    m_bitmapName = name;
+}
+
+void zel_SelectListButton::fillListBox(VWindow* listBox)
+{
+    if (m_list == nullptr || listBox == nullptr)
+        return;
+    if (auto* box = kit_cast<zel_PropertyValueBox>(listBox)) {
+        std::vector<std::wstring> entries = box->entries();
+        entries.insert(entries.end(), m_entries.begin(), m_entries.end());
+        box->setEntries(std::move(entries));
+    } else if (auto* list = kit_cast<VListBox>(listBox)) {
+        // A kit list box gives no rows back: it gets the entries alone.
+        std::vector<std::vector<std::wstring>> rows;
+        for (const std::wstring& entry : m_entries)
+            rows.push_back({entry});
+        list->setRows({L""}, {list->frame().width}, std::move(rows));
+    }
+}
+
+// ===== the kit's operations =====
+
+int zel_SelectListButton::leftButtonDown(int, int)
+{
+    openList();
+    return 1;
+}
+
+int zel_SelectListButton::paint()
+{
+    chooseBitmap();
+    return VBitMapButton::paint();
+}

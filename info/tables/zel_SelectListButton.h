@@ -1,14 +1,18 @@
 #pragma once
-// zel_SelectListButton: the filter button of one table column. It judges
-// every object of the table's rows collection (by its position there) as
-// passing or failing the column's choice; the table view shows the rows that
-// every button lets pass.
+// zel_SelectListButton: the filter button in the head of one table column.
+// Pressing it drops down a list under the column head: four fixed choices
+// (all rows, a user-defined condition, empty values, values) and then the
+// distinct texts of the column's values among the rows shown at that moment,
+// in ascending order. Choosing an entry sets the column's filter: the button
+// judges every object of the table's rows collection (by its position there)
+// as passing or failing, and the table view shows the rows that every button
+// lets pass. The type filter button (property "P_translatedtype") lists the
+// rows' translated types; choosing one makes the view show that type's
+// columns.
 //
-// What is here is the button's filter state: the rows, the pass marks, the
-// choice of a value text, the switches the table view reads, and copying the
-// state between the buttons of a view pair. The drop-down list the user
-// chooses in, the user-defined conditions and the bitmaps come with the
-// table dialogs' own share; until then a choice is made through chooseValue.
+// The list is filled only when it is opened or measured; each text is placed
+// by binary search, and the cell values of the fill are held so that a
+// choice is judged without asking the row objects again.
 
 #include "IFilterInterface.h"
 #include "kit.h"
@@ -16,17 +20,25 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
+class zel_AutoFilterDialog;
+class zel_Property;
 class zel_PropertyObject;
 class zel_TableView;
 
 class zel_SelectListButton : public VBitMapButton, public IFilterInterface {
     V_CLASS(zel_SelectListButton)
 public:
-    // For the class table: no rows, no view.
+    // The fixed entries at the head of a filled list.
+    static constexpr int kFixedEntries = 4;
+
+    // For the class table: no rows, no view, no list.
     zel_SelectListButton();
-    // A button over the table window parent, for the view.
+    // A button over the table window parent, for the view; its list is a
+    // hidden child of the same parent.
     zel_SelectListButton(const VFrame& frame, VWindow* parent, zel_TableView* view);
     ~zel_SelectListButton() noexcept override;
 
@@ -37,13 +49,15 @@ public:
     void setRows(vc_Collection<zel_PropertyObject>* rows, bool resetFilter);
     void setPropertyName(const zel_String& name) { m_propertyName = name; }
     const zel_String& propertyName() const { return m_propertyName; }
-    // Non-zero when the object position passes; 0 out of range.
+    // Non-zero when the object position passes (1 judged, -1 not judged);
+    // 0 out of range.
     int passes(int index) const;
     // 1 while a choice other than all rows is in force.
     int isFiltering() const { return m_filtering; }
     // Rows were left not judged; the view re-evaluates the buttons.
     int needsReevaluation() const { return m_needsReevaluation; }
-    // Judges every object the view has not excluded again.
+    // Judges every object the view has not excluded again, from values
+    // fetched afresh. Nothing without a list or while not filtering.
     void reevaluate();
     void markForRefill() { m_refillNeeded = 1; }
     int refillNeeded() const { return m_refillNeeded; }
@@ -51,27 +65,88 @@ public:
     void copyState(const zel_SelectListButton& other);
     void setTypeFilterMode(int on) { m_typeFilterMode = on; }
     int typeFilterMode() const { return m_typeFilterMode; }
+    // The object position of the last shown row whose text equalled the
+    // choice; -1 after all rows were chosen.
+    int lastMatch() const { return m_lastMatch; }
 
-    // Chooses the rows whose value text is text (an empty text: all rows)
-    // and judges them; the view's filters are not applied.
+    // A choice made by the program: the rows whose value text is text (an
+    // empty text: all rows), every object judged afresh; the view's filters
+    // are not applied.
     void chooseValue(const zel_UcString& text);
     const zel_UcString& choice() const { return m_choice; }
 
-    // No drop-down list yet: nothing to append.
+    // ===== the drop-down list =====
+    // Rebuilds the entries from the shown rows (the fixed ones first).
+    void fillList();
+    // The entries of the list as last filled.
+    const std::vector<std::wstring>& entries() const { return m_entries; }
+    VListBox* listBox() const { return m_list; }
+    // Opens the list (filled first when a refill is due).
+    void openList();
+    bool isListVisible() const;
+    // The user picks entry index of the open list: the list closes and the
+    // choice is evaluated and applied.
+    void chooseEntry(int index);
+    // The widest entry text in that font (the value texts only once there
+    // are any), filled first when a refill is due; 0 without a list.
+    int listWidth(const VFont& font);
+    // Places the button and its list at a column head cell.
+    void placeInHeader(const VFrame& cell, bool redraw);
+    // The height of a list of lines lines lineHeight high in a window
+    // windowHeight high.
+    static int listHeightFor(int lines, int lineHeight, int windowHeight);
+    // The user-defined condition (null until one was accepted).
+    zel_AutoFilterDialog* userDialog() const { return m_dialog.get(); }
+    // The name of the bitmap the button shows in its present state.
+    std::wstring bitmapName() const;
+
+    // Appends every entry of the list to a zel_PropertyValueBox (a VListBox
+    // gets them as its rows); nothing without a list or a target.
     void fillListBox(VWindow* listBox) override;
 
-private:
-    // Judges one object position by the choice.
-    int judge(int index) const;
+    // ===== the kit's operations =====
+    int leftButtonDown(int x, int y) override;
+    // The push button's reaction to the loss of focus is not wanted.
+    int focusLost() override { return 1; }
+    int paint() override;
 
+    // The line height of the drop-down list.
+    static constexpr int kLineHeight = 16;
+
+private:
+    struct Cell {
+        zel_PropertyObject* object = nullptr;
+        zel_Property* value = nullptr;  // owned transient value; null: none
+        int index = -1;
+    };
+    // The entry the user picked in the list.
+    void listSelected();
+    // The choice becomes text and every shown row is judged by it.
+    void evaluateChoice(const std::wstring& text);
+    // Judges one value of the object at index by the choice.
+    int judge(zel_PropertyObject* object, zel_Property* value, int index);
+    // The text a value is listed and compared under.
+    std::wstring textOf(zel_PropertyObject* object, zel_Property* value) const;
+    void releaseCells();
+    void chooseBitmap();
+    void resizeList();
+
+    std::unique_ptr<zel_AutoFilterDialog> m_dialog;
     zel_TableView* m_view = nullptr;
-    vc_Collection<zel_PropertyObject>* m_rows = nullptr;
-    std::vector<int> m_passes;
-    zel_String m_propertyName;
-    zel_UcString m_choice;
     int m_filtering = 0;
     int m_typeFilterMode = 0;
+    std::unique_ptr<VBitMap> m_bitmap;
+    std::wstring m_bitmapName;
+    std::vector<Cell> m_cells;
+    zel_String m_propertyName;
+    vc_Collection<zel_PropertyObject>* m_rows = nullptr;
+    std::vector<int> m_passes;
+    VListBox* m_list = nullptr;
+    std::vector<std::wstring> m_entries;
+    std::unique_ptr<VFont> m_font;
     int m_refillNeeded = 1;
-    int m_needsReevaluation = 0;
+    int m_lastMatch = -1;
     bool m_anyMatch = false;
+    int m_needsReevaluation = 0;
+    zel_UcString m_choice;
 };

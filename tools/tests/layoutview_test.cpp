@@ -124,6 +124,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlga.vrf", "Tabellenlabel", {"--hover", "right"}},
         {"igendlga.vrf", "Treedialog", {"--hover", "onlysub"}},
+        {"igendlga.vrf", "Autofilter-BenSelektion", {"--hover", "operatorstring1"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgf.vrf", "CheckRevision", {}},

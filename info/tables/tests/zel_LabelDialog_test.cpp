@@ -14,6 +14,7 @@
 #include "zel_ErrorManager.h"
 #include "ow_GlobalContext.h"
 #include "zel_LabelDialog.h"
+#include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"

@@ -1,0 +1,219 @@
+#include "zel_TableSubView.h"
+
+#include "zel_Table.h"
+#include "zel_TableModel.h"
+
+#include <algorithm>
+#include <vector>
+
+V_CLASS_DEFINE(zel_TableSubView, VWindow)
+
+zel_TableSubView::zel_TableSubView() = default;
+
+zel_TableSubView::zel_TableSubView(zel_TableModel* model, const VFrame& frame, zel_Table* table, int kind)
+    : m_model(model), m_table(table), m_kind(kind)
+{
+    create(table, frame, ui::style::Visible);
+}
+
+// While a key is handled its code tells the modifiers (the codes tell Shift
+// and Ctrl apart); otherwise the keyboard is asked.
+bool zel_TableSubView::modifierDown(int flag, int virtualKey)
+{
+    if (m_pendingKey >= 0)
+        return (m_pendingKey & flag) != 0;
+    return core().keyDown(virtualKey);
+}
+
+bool zel_TableSubView::shiftDown() { return modifierDown(kShift, 16); }
+bool zel_TableSubView::ctrlDown() { return modifierDown(kCtrl, 17); }
+
+std::vector<int> zel_TableSubView::selection() const
+{
+    std::vector<int> rows;
+    if (m_model == nullptr || m_model->selectedRows() == nullptr)
+        return rows;
+    for (const int* at = m_model->selectedRows(); *at >= 0; ++at)
+        rows.push_back(*at);
+    return rows;
+}
+
+void zel_TableSubView::setSelection(const std::vector<int>& rows)
+{
+    if (m_model == nullptr)
+        return;
+    if (rows.empty()) {
+        m_model->setSelection(nullptr);
+    } else {
+        int* array = new int[rows.size() + 1];
+        std::copy(rows.begin(), rows.end(), array);
+        array[rows.size()] = -1;
+        m_model->setSelection(array);
+    }
+    invalidate();
+}
+
+void zel_TableSubView::setCurrent(int row, int column)
+{
+    if (m_table == nullptr)
+        return;
+    if (row < 0) {
+        m_table->clearCurrentCell();
+        return;
+    }
+    m_table->setCurrentCell(row, column);
+}
+
+void zel_TableSubView::pressCell(int row, int column)
+{
+    if (m_model == nullptr || m_table == nullptr)
+        return;
+    if (m_model->multiSelect() == 0) {
+        setCurrent(row, column);
+        return;
+    }
+    if (shiftDown())
+        rangeSelect(row, column, false, m_extend != 0);
+    else if (ctrlDown())
+        ctrlPress(row, column);
+    else
+        plainPress(row, column);
+}
+
+void zel_TableSubView::ctrlPress(int row, int column)
+{
+    m_anchor = row;
+    const std::vector<int> old = selection();
+    if (old.empty() || m_extend != 0) {
+        int reference = m_table->currentRow();
+        if (old.empty()) {
+            if (reference < 0)
+                return;
+            if (row == reference)
+                reference = -1;
+            else
+                setSelection({reference, row});
+        }
+        setCurrent(reference, column);
+        return;
+    }
+    if (old.size() == 1 && old.front() == row) {
+        setSelection({});
+        setCurrent(-1, column);
+        return;
+    }
+    std::vector<int> rows = old;
+    const auto at = std::find(rows.begin(), rows.end(), row);
+    if (at != rows.end())
+        rows.erase(at);
+    else
+        rows.push_back(row);
+    setSelection(rows);
+    setCurrent(rows.front(), column);
+}
+
+void zel_TableSubView::plainPress(int row, int column)
+{
+    if (!selection().empty()) {
+        setSelection({});
+        m_model->setSelectionSum(0);
+        m_selectionColumn = -1;
+        setCurrent(row, column);
+        m_table->scrollToCell(row, column);
+    } else {
+        setCurrent(row, column);
+    }
+    m_anchor = row;
+}
+
+void zel_TableSubView::rangeSelect(int row, int column, bool columnFlag, bool extension)
+{
+    const std::vector<int> old = selection();
+    if (!extension)
+        m_rangeSteps = 0;
+    else if (!old.empty())
+        ++m_rangeSteps;
+    int start = 0;
+    if (!old.empty() && (!extension || m_rangeSteps > 1)) {
+        start = m_anchor >= 0 ? m_anchor : old.front();
+    } else {
+        if (m_anchor < 0)
+            m_anchor = row;
+        start = m_table->currentRow();
+    }
+    const int first = std::max(0, std::min(start, row));
+    const int last = std::max(start, row);
+    if ((shiftDown() && ctrlDown()) || columnFlag) {
+        m_model->setSelectionSum(1);
+        m_selectionColumn = column;
+        m_model->setSelectionColumn(column);
+    }
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r)
+        rows.push_back(r);
+    setSelection(rows);
+    setCurrent(last, column);
+    m_table->scrollToCell(std::max(0, row - 1), column);
+}
+
+int zel_TableSubView::selectAll()
+{
+    if (m_model == nullptr)
+        return 1;
+    std::vector<int> rows;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        rows.push_back(r);
+    setSelection(rows);
+    return 1;
+}
+
+int zel_TableSubView::handleKey(int key, int second, bool partnerFound)
+{
+    m_pendingKey = key;
+    const std::vector<int> old = selection();
+    if (!partnerFound)
+        m_rangeSteps = 0;
+    const int base = key & ~(kShift | kCtrl);
+    const bool shifted = (key & kShift) != 0;
+    if (m_table != nullptr && m_model != nullptr && shifted && (base == kUp || base == kDown)) {
+        const int direction = base == kUp ? -1 : 1;
+        int start = m_table->currentRow();
+        if (!old.empty() && (!partnerFound || m_rangeSteps > 1)) {
+            const int reference = m_anchor >= 0 ? m_anchor : old.front();
+            if (m_table->currentRow() == reference)
+                start = old.front();
+        }
+        const int next = start + direction;
+        if (start >= 0 && next >= 0 && next < m_model->rowCount()) {
+            m_extend = partnerFound ? 1 : 0;
+            pressCell(next, std::max(0, m_table->currentColumn()));
+            m_extend = 0;
+        } else if (!partnerFound) {
+            m_firstStep = true;
+        }
+    } else if (base == kLeft || base == kRight) {
+        // Steps across columns belong to the selection sum of a split table.
+        if (m_model != nullptr && m_model->selectionSum() != 0 && partnerFound && m_table != nullptr) {
+            const int column = m_table->currentColumn() + (base == kLeft ? -1 : 1);
+            if (column >= 0 && column < m_model->columnCount())
+                rangeSelect(m_table->currentRow(), column, true, true);
+        }
+    } else if (!m_inKey) {
+        m_inKey = true;
+        m_pendingKey = -1;
+        VWindow::keyPress(second);
+        m_inKey = false;
+    }
+    m_pendingKey = -1;
+    return 1;
+}
+
+int zel_TableSubView::leftButtonDown(int x, int y)
+{
+    int row = -1;
+    int column = -1;
+    const VFrame at = frame();
+    if (m_table != nullptr && m_table->cellAt(x + at.x, y + at.y, row, column))
+        pressCell(row, column);
+    return 1;
+}

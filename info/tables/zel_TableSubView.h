@@ -1,0 +1,72 @@
+#pragma once
+// zel_TableSubView: one pane of the table window (the column head bar, kind 2;
+// the row head bar, kind 1; the cell area, kind 0) that adds the selection
+// of several rows to the table: Ctrl toggles a row, Shift selects the range
+// from the anchor, Shift with Ctrl (or a step left or right) selects a range
+// of cells of one column for the selection sum, and Shift+Up or Shift+Down
+// extend the selection row by row. A plain click clears the selection.
+//
+// The selection lives in the model (zel_TableModel::selectedRows, ended by
+// -1); every change replaces the model's array.
+
+#include "kit.h"
+
+#include <vector>
+
+class zel_Table;
+class zel_TableModel;
+
+class zel_TableSubView : public VWindow {
+    V_CLASS(zel_TableSubView)
+public:
+    // Key codes as table windows receive them.
+    static constexpr int kShift = 16384;
+    static constexpr int kCtrl = 8192;
+    static constexpr int kLeft = 37;
+    static constexpr int kUp = 38;
+    static constexpr int kRight = 39;
+    static constexpr int kDown = 40;
+
+    zel_TableSubView();
+    zel_TableSubView(zel_TableModel* model, const VFrame& frame, zel_Table* table, int kind);
+
+    int kind() const { return m_kind; }
+    int anchor() const { return m_anchor; }
+    void setAnchor(int row) { m_anchor = row; }
+    int selectionColumn() const { return m_selectionColumn; }
+
+    // A press on the cell (row, column) with the modifiers held (while a key
+    // is handled, those of its code).
+    void pressCell(int row, int column);
+    // Every row of the model selected; 1.
+    int selectAll();
+    // Left and Right (with the selection sum on and a partner), Shift+Up and
+    // Shift+Down; other keys go to the kit with second. 1.
+    int handleKey(int key, int second, bool partnerFound);
+
+    // The rows selected now, in their order.
+    std::vector<int> selection() const;
+
+    int leftButtonDown(int x, int y) override;
+
+private:
+    bool shiftDown();
+    bool ctrlDown();
+    bool modifierDown(int flag, int virtualKey);
+    void setSelection(const std::vector<int>& rows);
+    void setCurrent(int row, int column);
+    void rangeSelect(int row, int column, bool columnFlag, bool extension);
+    void ctrlPress(int row, int column);
+    void plainPress(int row, int column);
+
+    zel_TableModel* m_model = nullptr;
+    zel_Table* m_table = nullptr;
+    int m_kind = 0;
+    int m_anchor = -1;
+    int m_pendingKey = -1;
+    int m_selectionColumn = -1;
+    int m_extend = 0;
+    int m_rangeSteps = 0;
+    bool m_firstStep = false;
+    bool m_inKey = false;
+};
