@@ -340,3 +340,11 @@ void zel_TableDialog::panToObject()
     if (!cadReady() || m_tableView == nullptr || m_tableView->currentObject() == nullptr)
         return;
 }
+
+zel_TableView* zel_TableDialog::bindTableView()
+{
+    m_tableView = kit_cast<zel_TableView>(findControl(L"tableview"));
+    if (m_tableView != nullptr)
+        m_tableView->setUp();
+    return m_tableView;
+}
