@@ -235,7 +235,17 @@ bool zel_TableSheetDlg::databaseChanged(const vc_Collection<vc_LinkAction>& link
                                         const vc_Collection<vc_Action>& actions,
                                         const vc_Collection<vc_DeleteAction>& deletes)
 {
-    if (m_allObjects != nullptr)
-        removeDeleted(*m_allObjects, deletes);
-    return zel_TableDialog::databaseChanged(links, changes, actions, deletes);
+    // The table removes its rows first, while the collection it shows still
+    // matches its rows; when it shows all objects themselves (the caller's
+    // search result may be the same collection) they are shown again, so
+    // that no row points into the shortened collection.
+    const bool result = zel_TableDialog::databaseChanged(links, changes, actions, deletes);
+    if (m_allObjects == nullptr)
+        return result;
+    const std::uint32_t before = m_allObjects->count();
+    removeDeleted(*m_allObjects, deletes);
+    if (m_allObjects->count() != before && tableView() != nullptr && tableView()->tableModel() != nullptr &&
+        tableView()->tableModel()->objects() == m_allObjects)
+        tableView()->setObjects(m_allObjects, 1, false);
+    return result;
 }
