@@ -33,11 +33,6 @@ bool isShowable(zel_PropertyObject* object)
 
 }  // namespace zel_TableSheetDialog_cpp
 
-using namespace zel_TableSheetDialog_cpp;
-using zel_SheetDialogs::buildPopup;
-using zel_SheetDialogs::columnStateRule;
-using zel_SheetDialogs::propertyText;
-using zel_SheetDialogs::removeDeleted;
 
 zel_TableSheetDlg::zel_TableSheetDlg() = default;
 
@@ -61,7 +56,7 @@ void zel_TableSheetDlg::buildSheetNames()
     for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
         zel_PropertyObject* object = m_allObjects->at(i);
         vc_String value;
-        if (object == nullptr || !propertyText(object, L"P_SHEET", value))
+        if (object == nullptr || !zel_SheetDialogs::propertyText(object, L"P_SHEET", value))
             continue;
         if (seen.insert(value.wstr()).second)
             m_sheetNames.append(new vc_String(value));
@@ -114,7 +109,7 @@ void zel_TableSheetDlg::prepare(Objects& searchResult, Objects& allObjects, cons
     view->setLabelByName(labelName, true);
     if (m_searchResult->count() != 0)
         view->setCurrentRow(0);
-    columnStateRule(*view, rememberedColumnState);
+    zel_SheetDialogs::columnStateRule(*view, zel_TableSheetDialog_cpp::rememberedColumnState);
 }
 
 zel_PropertyObject* zel_TableSheetDlg::chooseObject(Objects& searchResult, Objects& allObjects,
@@ -145,7 +140,7 @@ void zel_TableSheetDlg::showRows(Objects& rows)
         return;
     view->setCurrentRow(0);
     view->setObjects(&rows, 1, true);
-    columnStateRule(*view, rememberedColumnState);
+    zel_SheetDialogs::columnStateRule(*view, zel_TableSheetDialog_cpp::rememberedColumnState);
 }
 
 void zel_TableSheetDlg::sheetPressed(int k)
@@ -162,7 +157,7 @@ void zel_TableSheetDlg::sheetPressed(int k)
             for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
                 zel_PropertyObject* object = m_allObjects->at(i);
                 vc_String value;
-                if (isShowable(object) && propertyText(object, L"P_FAVOR", value) && value == vc_String(L"*"))
+                if (zel_TableSheetDialog_cpp::isShowable(object) && zel_SheetDialogs::propertyText(object, L"P_FAVOR", value) && value == vc_String(L"*"))
                     rows.push_back(object);
             }
     } else if (k >= 3) {
@@ -173,7 +168,7 @@ void zel_TableSheetDlg::sheetPressed(int k)
         for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
             zel_PropertyObject* object = m_allObjects->at(i);
             vc_String value;
-            if (isShowable(object) && propertyText(object, L"P_SHEET", value) && value == sheet)
+            if (zel_TableSheetDialog_cpp::isShowable(object) && zel_SheetDialogs::propertyText(object, L"P_SHEET", value) && value == sheet)
                 rows.push_back(object);
         }
     }
@@ -196,7 +191,7 @@ std::unique_ptr<VPopupMenu> zel_TableSheetDlg::buildPopupMenu()
 {
     if (tableView() == nullptr)
         return nullptr;
-    return buildPopup(*tableView(), [this] { toggleFavourite(); });
+    return zel_SheetDialogs::buildPopup(*tableView(), [this] { toggleFavourite(); });
 }
 
 void zel_TableSheetDlg::showPopupMenu()
@@ -243,7 +238,7 @@ bool zel_TableSheetDlg::databaseChanged(const vc_Collection<vc_LinkAction>& link
     if (m_allObjects == nullptr)
         return result;
     const std::uint32_t before = m_allObjects->count();
-    removeDeleted(*m_allObjects, deletes);
+    zel_SheetDialogs::removeDeleted(*m_allObjects, deletes);
     if (m_allObjects->count() != before && tableView() != nullptr && tableView()->tableModel() != nullptr &&
         tableView()->tableModel()->objects() == m_allObjects)
         tableView()->setObjects(m_allObjects, 1, false);

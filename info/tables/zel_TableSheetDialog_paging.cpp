@@ -48,7 +48,6 @@ void raiseAndShow(VControl* control)
 
 }  // namespace zel_TableSheetDialog_paging_cpp
 
-using namespace zel_TableSheetDialog_paging_cpp;
 
 int zel_SheetPaging::titleWidth(const vc_String& title)
 {
@@ -89,7 +88,7 @@ void zel_SheetPaging::placeLeading(VControl* button, const vc_String& text)
 {
     button->setText(text.wstr());
     const int t = titleWidth(text);
-    place(button, m_p, t + 18);
+    zel_TableSheetDialog_paging_cpp::place(button, m_p, t + 18);
     button->show();
     button->repaintNow();
     m_visible.append(button);
@@ -112,23 +111,23 @@ void zel_SheetPaging::layoutRest(zel_InfoObject& dialog, int first, const std::v
         button->setText(titles[title].wstr());
         const int t = titleWidth(titles[title]);
         if (!fitting) {
-            setWidth(button, t + 15);
+            zel_TableSheetDialog_paging_cpp::setWidth(button, t + 15);
             button->hide();
             m_hiddenAfter.insertAt(0, button);
             continue;
         }
         if (m_p + t + 15 < kRowEnd) {
-            setWidth(button, t + 15);
+            zel_TableSheetDialog_paging_cpp::setWidth(button, t + 15);
             if (m_p + t + 20 > kRowEnd)
                 fitting = false;
         } else {
             fitting = false;
             m_cutButton = button;
             m_cutWidth = t + 15;
-            setWidth(button, kRowEnd - m_p);
-            raiseAndShow(m_cutOffMarker);
+            zel_TableSheetDialog_paging_cpp::setWidth(button, kRowEnd - m_p);
+            zel_TableSheetDialog_paging_cpp::raiseAndShow(m_cutOffMarker);
         }
-        place(button, m_p, button->frame().width);
+        zel_TableSheetDialog_paging_cpp::place(button, m_p, button->frame().width);
         m_p += t + 14;
         button->show();
         button->repaintNow();
@@ -139,7 +138,7 @@ void zel_SheetPaging::layoutRest(zel_InfoObject& dialog, int first, const std::v
         }
     }
     if (!fitting)
-        raiseAndShow(m_cutOffMarker);
+        zel_TableSheetDialog_paging_cpp::raiseAndShow(m_cutOffMarker);
     const bool paging = m_hiddenAfter.count() != 0 || m_cutButton != nullptr;
     for (VControl* control : {m_previous, m_next}) {
         if (control == nullptr)
@@ -149,7 +148,7 @@ void zel_SheetPaging::layoutRest(zel_InfoObject& dialog, int first, const std::v
             control == m_previous ? control->disable() : control->enable();
             control->show();
         } else {
-            showInNoSheet(control);
+            zel_TableSheetDialog_paging_cpp::showInNoSheet(control);
             control->hide();
         }
     }
@@ -159,7 +158,7 @@ void zel_SheetPaging::restoreCut()
 {
     if (m_cutButton == nullptr)
         return;
-    setWidth(m_cutButton, m_cutWidth);
+    zel_TableSheetDialog_paging_cpp::setWidth(m_cutButton, m_cutWidth);
     m_cutButton = nullptr;
 }
 
@@ -167,7 +166,7 @@ void zel_SheetPaging::cut(VControl* button, int fullWidth, int p)
 {
     m_cutButton = button;
     m_cutWidth = fullWidth;
-    place(button, p, kRowEnd - p);
+    zel_TableSheetDialog_paging_cpp::place(button, p, kRowEnd - p);
 }
 
 void zel_SheetPaging::updateControls()
@@ -180,7 +179,7 @@ void zel_SheetPaging::updateControls()
     if (m_next != nullptr)
         more ? m_next->enable() : m_next->disable();
     if (more)
-        raiseAndShow(m_cutOffMarker);
+        zel_TableSheetDialog_paging_cpp::raiseAndShow(m_cutOffMarker);
     else if (m_cutOffMarker != nullptr)
         m_cutOffMarker->hide();
     if (m_next != nullptr)
@@ -202,7 +201,7 @@ void zel_SheetPaging::pageBack()
         VControl* button = m_visible.at(i);
         const int w = button->frame().width;
         if (fitting && p + w - 1 < kRowEnd) {
-            place(button, p, w);
+            zel_TableSheetDialog_paging_cpp::place(button, p, w);
             p += w - 1;
             button->show();
             ++i;
@@ -241,7 +240,7 @@ void zel_SheetPaging::pageForward()
         if (p + w > kRowEnd)
             cut(button, w, p);
         else
-            place(button, p, w);
+            zel_TableSheetDialog_paging_cpp::place(button, p, w);
         button->repaintNow();
         p += w - 1;
     }
@@ -249,7 +248,7 @@ void zel_SheetPaging::pageForward()
         VControl* button = m_hiddenAfter.at(m_hiddenAfter.count() - 1);
         const int w = button->frame().width;
         if (p + w - 1 < kRowEnd) {
-            place(button, p, w);
+            zel_TableSheetDialog_paging_cpp::place(button, p, w);
             button->show();
             m_hiddenAfter.removeAt(m_hiddenAfter.count() - 1);
             m_visible.append(button);
