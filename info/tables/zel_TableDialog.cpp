@@ -4,6 +4,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
@@ -131,6 +132,12 @@ zel_TableDialog::Objects& zel_TableDialog::finishRun(Objects& result)
     m_tableView->selectedObjectsInRowOrder(chosen);
     for (std::uint32_t i = 0; i < chosen.count(); ++i)
         result.append(chosen.at(i));
+    // Values changed in the table reach the shown objects' graphics.
+    Objects shown;
+    m_tableView->shownObjects(shown);
+    for (std::uint32_t i = 0; i < shown.count(); ++i)
+        if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(shown.at(i)))
+            withGraphic->updateObjectGraphics();
     return result;
 }
 
@@ -339,4 +346,12 @@ void zel_TableDialog::panToObject()
 {
     if (!cadReady() || m_tableView == nullptr || m_tableView->currentObject() == nullptr)
         return;
+}
+
+zel_TableView* zel_TableDialog::bindTableView()
+{
+    m_tableView = kit_cast<zel_TableView>(findControl(L"tableview"));
+    if (m_tableView != nullptr)
+        m_tableView->setUp();
+    return m_tableView;
 }

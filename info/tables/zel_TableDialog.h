@@ -117,4 +117,10 @@ private:
     zel_TableView* m_tableView = nullptr;
     int m_loadedWidth = -1;
     int m_loadedHeight = -1;
+
+    // ===== tabsheets =====
+protected:
+    // For dialogs built without an objects collection (their own layout):
+    // finds "tableview" and sets it up; the view, or null.
+    zel_TableView* bindTableView();
 };

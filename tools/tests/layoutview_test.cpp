@@ -123,6 +123,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igdefini.vrf", "InitDatabase", {"--hover", "modulefiles"}},
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlga.vrf", "Tabellenlabel", {"--hover", "right"}},
+        {"igendlga.vrf", "Tabellesheet", {"--hover", "changenextsheets"}},
+        {"igendlga.vrf", "MultiListTable", {"--hover", "changenextsheets"}},
         {"igendlga.vrf", "Treedialog", {"--hover", "onlysub"}},
         {"igendlga.vrf", "Autofilter-BenSelektion", {"--hover", "operatorstring1"}},
         {"igendlgb.vrf", "Wait", {}},
