@@ -153,3 +153,29 @@ void zel_Table::redraw()
     schedulePublish();
     repaintNow();
 }
+
+// ===== tabpaint =====
+
+VFrame zel_Table::cellRect(int row, int column) const
+{
+    if (m_model == nullptr || column < m_firstColumn)
+        return VFrame{};
+    int left = m_rowHeaderWidth;
+    for (int c = m_firstColumn; c < column; ++c)
+        left += m_model->columnWidth(c);
+    const int width = m_model->columnWidth(column);
+    if (row < 0)
+        return VFrame{left, 0, width, m_headerHeight};
+    const int height = m_model->rowHeight(row);
+    return VFrame{left, m_headerHeight + (row - m_firstRow) * height, width, height};
+}
+
+zel_Table* zel_Table::partnerTable(bool always) const
+{
+    if (m_owner == nullptr || m_owner->partner() == nullptr)
+        return nullptr;
+    zel_Table* partner = m_owner->partner()->table();
+    if (partner == nullptr || (partner->isForwarding() && !always))
+        return nullptr;
+    return partner;
+}

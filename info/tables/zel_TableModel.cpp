@@ -477,6 +477,9 @@ void zel_TableModel::showCellHelp(VWindow* table, int row, int column) const
 
 bool zel_TableModel::toggleSortColumn(int column, bool ascending)
 {
+    // The arrows follow the sort list at the next head painting.
+    m_arrows.clear();
+    m_partnerArrows.clear();
     const int direction = ascending ? 1 : 0;
     if (m_sortColumns.empty()) {
         m_sortColumns.push_back(column);
@@ -515,6 +518,8 @@ void zel_TableModel::clearSort()
 {
     m_sortColumns.clear();
     m_sortAscending.clear();
+    m_arrows.clear();
+    m_partnerArrows.clear();
 }
 
 bool zel_TableModel::compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const
