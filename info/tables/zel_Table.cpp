@@ -48,8 +48,10 @@ void zel_Table::schedulePublish()
         if (!VWindow::isLive(this) || handle() != own)
             return;
         m_publishPending = false;
-        if (m_owner != nullptr)
+        if (m_owner != nullptr) {
             m_owner->publishRows();
+            publishPaint();
+        }
     });
 }
 
@@ -178,4 +180,34 @@ zel_Table* zel_Table::partnerTable(bool always) const
     if (partner == nullptr || (partner->isForwarding() && !always))
         return nullptr;
     return partner;
+}
+
+void zel_Table::publishPaint()
+{
+    ui::Core& core = ui::Core::instance();
+    const ui::WindowInfo* info = core.info(handle());
+    if (info == nullptr || m_model == nullptr)
+        return;
+    ui::TableCells cells = info->table;
+    cells.textColours.clear();
+    cells.fills.clear();
+    cells.sortMarks.clear();
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::int32_t> colours;
+        std::vector<std::int32_t> fills;
+        for (int c = 0; c < columns; ++c) {
+            const zel_TableModel::CellPaint paint = m_model->paintCell(this, r, c);
+            colours.push_back(paint.textColour);
+            fills.push_back(paint.fill);
+        }
+        cells.textColours.push_back(std::move(colours));
+        cells.fills.push_back(std::move(fills));
+    }
+    for (int c = 0; c < columns; ++c) {
+        const int position = m_model->sortPosition(c);
+        cells.sortMarks.push_back(position < 0 ? 0 : (m_model->isSortAscending(c) ? 1 : 2));
+    }
+    core.setTableCells(handle(), std::move(cells));
 }

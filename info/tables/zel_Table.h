@@ -110,6 +110,9 @@ public:
     bool isForwarding() const { return m_forwarding; }
     void setDriven(bool on) { m_driven = on; }
     bool isDriven() const { return m_driven; }
+    // Hands the model's cell colours, fills and sort marks to the core
+    // beside the rows the owner handed over.
+    void publishPaint();
 
 private:
     bool m_forwarding = false;
