@@ -110,6 +110,17 @@ public:
     bool isForwarding() const { return m_forwarding; }
     void setDriven(bool on) { m_driven = on; }
     bool isDriven() const { return m_driven; }
+    // Keys: the owner's keys go up to the parent; the rest move the current
+    // cell, mirrored on the partner table, and end a multi-row selection.
+    int keyPress(int key) override;
+    int handleKey(int key);
+    // Scroll bar callbacks: the first visible column or row becomes position.
+    int onHorizontalScroll(int position);
+    int onVerticalScroll(int position);
+    // Selects every row (when the model allows several); 0 without rows.
+    int selectAll();
+    bool isRowVisible(int row) const;
+    int scrollToTop() { return onVerticalScroll(0); }
     // Hands the model's cell colours, fills and sort marks to the core
     // beside the rows the owner handed over.
     void publishPaint();
