@@ -21,6 +21,7 @@
 #include <vector>
 
 class VWindow;
+class zel_LabelDialog;
 class zel_Table;
 class zel_TableView;
 class zel_Property;
@@ -240,6 +241,12 @@ public:
     // The text colour of a colour class (the main view's table colours when
     // it supplies them).
     static std::int32_t colourOfClass(int colourClass);
+    // Runs the label dialog over the columns after the fixed ones; accepted,
+    // its columns and widths follow the fixed ones and the filter buttons
+    // are made anew. In every case the buttons take their columns' names
+    // and the rows again.
+    void configureColumns(zel_Table* table);
+    void configureColumns(zel_Table* table, zel_LabelDialog& dialog);
 
 private:
     struct Group {
