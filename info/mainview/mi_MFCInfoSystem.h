@@ -24,4 +24,12 @@ public:
                                  const wchar_t* defaultText) = 0;
     // The Windows message-box flags; the id of the button chosen (6 Yes).
     virtual int messageBox(const wchar_t* text, const wchar_t* caption, int flags) = 0;
+    // The table text colour of an index (0xRRGGBB) when the implementation
+    // has its own; false leaves the table's default.
+    virtual bool tableColor(int index, std::int32_t& colour)
+    {
+        (void)index;
+        (void)colour;
+        return false;
+    }
 };

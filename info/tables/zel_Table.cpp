@@ -5,6 +5,8 @@
 #include "zel_TableView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 V_CLASS_DEFINE(zel_Table, VWindow)
 
@@ -48,8 +50,10 @@ void zel_Table::schedulePublish()
         if (!VWindow::isLive(this) || handle() != own)
             return;
         m_publishPending = false;
-        if (m_owner != nullptr)
+        if (m_owner != nullptr) {
             m_owner->publishRows();
+            publishPaint();
+        }
     });
 }
 
@@ -131,6 +135,8 @@ void zel_Table::setCurrentCell(int row, int column)
 void zel_Table::scrollToCell(int row, int column)
 {
     recomputeLayout();
+    const int firstRow = m_firstRow;
+    const int firstColumn = m_firstColumn;
     const int visible = visibleRowCount();
     if (row >= 0 && visible > 0) {
         if (row < m_firstRow)
@@ -140,6 +146,11 @@ void zel_Table::scrollToCell(int row, int column)
     }
     if (column >= 0 && column < m_firstColumn)
         m_firstColumn = column;
+    if ((firstRow != m_firstRow || firstColumn != m_firstColumn) && m_model != nullptr) {
+        // The buttons show again in the heads painted next.
+        m_model->hideFilterButtons();
+        redrawHeaders();
+    }
 }
 
 bool zel_Table::verticalScrollBarShown() const
@@ -152,4 +163,280 @@ void zel_Table::redraw()
     ++m_redraws;
     schedulePublish();
     repaintNow();
+}
+
+// ===== tabpaint =====
+
+VFrame zel_Table::cellRect(int row, int column) const
+{
+    if (m_model == nullptr || column < m_firstColumn)
+        return VFrame{};
+    int left = m_rowHeaderWidth;
+    for (int c = m_firstColumn; c < column; ++c)
+        left += m_model->columnWidth(c);
+    const int width = m_model->columnWidth(column);
+    if (row < 0)
+        return VFrame{left, 0, width, m_headerHeight};
+    const int height = m_model->rowHeight(row);
+    return VFrame{left, m_headerHeight + (row - m_firstRow) * height, width, height};
+}
+
+zel_Table* zel_Table::partnerTable(bool always) const
+{
+    if (m_owner == nullptr || m_owner->partner() == nullptr)
+        return nullptr;
+    zel_Table* partner = m_owner->partner()->table();
+    if (partner == nullptr || (partner->isForwarding() && !always))
+        return nullptr;
+    return partner;
+}
+
+void zel_Table::publishPaint()
+{
+    ui::Core& core = ui::Core::instance();
+    const ui::WindowInfo* info = core.info(handle());
+    if (info == nullptr || m_model == nullptr)
+        return;
+    ui::TableCells cells = info->table;
+    cells.textColours.clear();
+    cells.fills.clear();
+    cells.sortMarks.clear();
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::int32_t> colours;
+        std::vector<std::int32_t> fills;
+        for (int c = 0; c < columns; ++c) {
+            const zel_TableModel::CellPaint paint = m_model->paintCell(this, r, c);
+            colours.push_back(paint.textColour);
+            fills.push_back(paint.fill);
+        }
+        cells.textColours.push_back(std::move(colours));
+        cells.fills.push_back(std::move(fills));
+    }
+    for (int c = 0; c < columns; ++c) {
+        const int position = m_model->sortPosition(c);
+        cells.sortMarks.push_back(position < 0 ? 0 : (m_model->isSortAscending(c) ? 1 : 2));
+    }
+    core.setTableCells(handle(), std::move(cells));
+}
+
+namespace zel_Table_cpp {
+
+constexpr int kCtrl = ui::kKeyFlagControl;
+constexpr int kShift = ui::kKeyFlagShift;
+constexpr int kEscape = 27;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kEnd = 35;
+constexpr int kHome = 36;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kInsert = 45;
+constexpr int kDelete = 46;
+constexpr int kF2 = 113;
+constexpr int kF3 = 114;
+constexpr int kF5 = 116;
+
+// Keys the window that holds the table handles.
+bool isOwnerKey(int key)
+{
+    switch (key) {
+    case ui::kKeyReturn:
+    case kEscape:
+    case kInsert:
+    case kDelete:
+    case kF2:
+    case kF3:
+    case kF5:
+    case kCtrl | ui::kKeyReturn:
+    case kCtrl | kLeft:
+    case kCtrl | kUp:
+    case kCtrl | kRight:
+    case kCtrl | kDown:
+    case kCtrl | 'C':
+    case kCtrl | 'I':
+    case kCtrl | 'N':
+    case kCtrl | 'S':
+    case kCtrl | 'V':
+    case kCtrl | 'X':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPlain(int key)
+{
+    return key == (kCtrl | kHome) || key == (kCtrl | kEnd) || (key & (kCtrl | kShift)) == 0;
+}
+
+}  // namespace zel_Table_cpp
+
+int zel_Table::keyPress(int key)
+{
+    return handleKey(key);
+}
+
+int zel_Table::handleKey(int key)
+{
+    using namespace zel_Table_cpp;
+    if (isOwnerKey(key))
+        if (VWindow* parent = parentWindow())
+            return parent->keyPress(key);
+    if (m_model == nullptr)
+        return 0;
+
+    const int* selection = m_model->selectedRows();
+    const bool severalRows = selection != nullptr && selection[0] >= 0 && selection[1] >= 0;
+    zel_Table* partner = nullptr;
+    const bool forwarding = !m_forwarding;
+    if (forwarding) {
+        m_forwarding = true;
+        partner = partnerTable(false);
+        if (partner != nullptr) {
+            partner->setForwarding(true);
+            partner->setDriven(true);
+            partner->handleKey(key);
+            partner->setForwarding(false);
+            partner->setDriven(false);
+            setFocus();
+        }
+    }
+    if (selection != nullptr && isPlain(key)) {
+        if (partner == nullptr)
+            m_model->setSelection(nullptr);
+        if (severalRows)
+            redraw();
+    }
+
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    const int row = std::max(0, m_currentRow);
+    const int column = std::max(0, m_currentColumn);
+    const int visible = std::max(1, visibleRowCount());
+    int answer = 1;
+    auto moveTo = [&](int toRow, int toColumn) {
+        if (toRow < 0 || toRow >= rows || toColumn < 0 || toColumn >= columns)
+            return;
+        setCurrentCell(toRow, toColumn);
+        scrollToCell(toRow, toColumn);
+        redraw();
+    };
+    switch (key) {
+    case ui::kKeyTab:
+        if (!m_driven)
+            moveTo(row, column + 1);
+        break;
+    case kShift | ui::kKeyTab:
+        if (!m_driven)
+            moveTo(row, column - 1);
+        break;
+    case kHome:
+        if (!m_driven)
+            moveTo(row, 0);
+        break;
+    case kEnd:
+        if (!m_driven)
+            moveTo(row, columns - 1);
+        break;
+    case kCtrl | kHome:
+        moveTo(0, m_driven ? column : 0);
+        break;
+    case kCtrl | kEnd:
+        moveTo(rows - 1, m_driven ? column : columns - 1);
+        break;
+    case kPageUp:
+        moveTo(std::max(0, row - visible), column);
+        break;
+    case kPageDown:
+        moveTo(std::min(rows - 1, row + visible), column);
+        break;
+    case kUp:
+    case kShift | kUp:
+    case kCtrl | kShift | kUp:
+        moveTo(row - 1, column);
+        break;
+    case kDown:
+    case kShift | kDown:
+    case kCtrl | kShift | kDown:
+        moveTo(row + 1, column);
+        break;
+    case kLeft:
+        moveTo(row, column - 1);
+        break;
+    case kRight:
+        moveTo(row, column + 1);
+        break;
+    case kCtrl | 'A':
+        if (m_model->multiSelect() == 0)
+            break;
+        if (m_driven || partner == nullptr) {
+            selectAll();
+        } else {
+            redraw();
+            m_currentRow = partner->currentRow();
+        }
+        break;
+    default:
+        answer = VWindow::keyPress(key);
+        break;
+    }
+    if (forwarding)
+        m_forwarding = false;
+    return answer;
+}
+
+int zel_Table::selectAll()
+{
+    if (m_model == nullptr || m_model->rowCount() <= 0)
+        return 0;
+    const int rows = m_model->rowCount();
+    int* all = new int[static_cast<std::size_t>(rows) + 1];
+    for (int r = 0; r < rows; ++r)
+        all[r] = r;
+    all[rows] = -1;
+    m_model->setSelection(all);
+    redraw();
+    return 1;
+}
+
+bool zel_Table::isRowVisible(int row) const
+{
+    return row >= m_firstRow && row <= m_firstRow + visibleRowCount() - 1;
+}
+
+int zel_Table::onHorizontalScroll(int position)
+{
+    if (m_model == nullptr)
+        return 0;
+    m_model->hideFilterButtons();
+    setFocus();
+    m_firstColumn = std::clamp(position, 0, std::max(0, m_model->columnCount() - 1));
+    if (m_owner != nullptr) {
+        m_owner->onScrolled(true);
+        m_model->hideSortArrows(m_owner);
+    }
+    redraw();
+    return 1;
+}
+
+int zel_Table::onVerticalScroll(int position)
+{
+    if (m_model == nullptr)
+        return 0;
+    zel_Table* partner = partnerTable(false);
+    setFocus();
+    const int last = std::max(0, m_model->rowCount() - 1);
+    for (zel_Table* table : {this, partner}) {
+        if (table == nullptr)
+            continue;
+        table->m_firstRow = std::clamp(position, 0, last);
+        table->redraw();
+        if (table->m_owner != nullptr)
+            table->m_owner->onScrolled(false);
+    }
+    return 1;
 }

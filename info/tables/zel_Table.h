@@ -98,7 +98,36 @@ public:
     void setBodyRedraw(bool on) { m_bodyRedraw = on; }
     bool bodyRedraw() const { return m_bodyRedraw; }
 
+    // ===== tabpaint =====
+    // The rectangle of a visible cell in the window (row -1: the column's
+    // head); empty for a column left of the first visible one.
+    VFrame cellRect(int row, int column) const;
+    VFrame headRect(int column) const { return cellRect(-1, column); }
+    // The partner view's table window, unless it is busy forwarding a key
+    // (always: even then); null without partner.
+    zel_Table* partnerTable(bool always) const;
+    void setForwarding(bool on) { m_forwarding = on; }
+    bool isForwarding() const { return m_forwarding; }
+    void setDriven(bool on) { m_driven = on; }
+    bool isDriven() const { return m_driven; }
+    // Keys: the owner's keys go up to the parent; the rest move the current
+    // cell, mirrored on the partner table, and end a multi-row selection.
+    int keyPress(int key) override;
+    int handleKey(int key);
+    // Scroll bar callbacks: the first visible column or row becomes position.
+    int onHorizontalScroll(int position);
+    int onVerticalScroll(int position);
+    // Selects every row (when the model allows several); 0 without rows.
+    int selectAll();
+    bool isRowVisible(int row) const;
+    int scrollToTop() { return onVerticalScroll(0); }
+    // Hands the model's cell colours, fills and sort marks to the core
+    // beside the rows the owner handed over.
+    void publishPaint();
+
 private:
+    bool m_forwarding = false;
+    bool m_driven = false;
     zel_TableModel* m_model = nullptr;
     bool m_ownsModel = true;
     zel_TableView* m_owner = nullptr;

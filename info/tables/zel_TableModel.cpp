@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -477,6 +479,9 @@ void zel_TableModel::showCellHelp(VWindow* table, int row, int column) const
 
 bool zel_TableModel::toggleSortColumn(int column, bool ascending)
 {
+    // The arrows follow the sort list at the next head painting.
+    m_arrows.clear();
+    m_partnerArrows.clear();
     const int direction = ascending ? 1 : 0;
     if (m_sortColumns.empty()) {
         m_sortColumns.push_back(column);
@@ -515,6 +520,8 @@ void zel_TableModel::clearSort()
 {
     m_sortColumns.clear();
     m_sortAscending.clear();
+    m_arrows.clear();
+    m_partnerArrows.clear();
 }
 
 bool zel_TableModel::compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const
@@ -662,46 +669,56 @@ void zel_TableModel::sumByColumn(int column)
         }
     }
 
+    // Rows equal in every other column (and, for texts, in the summed one)
+    // join the group of the first of them; one look-up per row keeps the
+    // cost linear. A magnitude whose unit is unknown joins no group and
+    // stands alone.
     std::vector<Group> groups;
     std::vector<int> order;
-    std::vector<bool> merged(static_cast<std::size_t>(m_rowCount), false);
+    std::unordered_map<std::wstring, std::size_t> groupOfKey;
+    groupOfKey.reserve(static_cast<std::size_t>(m_rowCount));
+    std::vector<zel_UcString> heads;
     for (int q = 0; q < m_rowCount; ++q) {
-        if (merged[static_cast<std::size_t>(q)])
-            continue;
-        const Line& head = lines[static_cast<std::size_t>(q)];
-        Group group;
-        group.readOnly = head.readOnly;
-        if (numeric)
-            group.sum = head.texts[static_cast<std::size_t>(column)].asDouble();
-        for (int i = q + 1; i < m_rowCount; ++i) {
-            if (merged[static_cast<std::size_t>(i)])
+        const Line& line = lines[static_cast<std::size_t>(q)];
+        std::wstring key;
+        for (int k = 0; k < m_columnCount; ++k) {
+            if (k == column && numeric)
                 continue;
-            const Line& line = lines[static_cast<std::size_t>(i)];
-            bool equal = true;
-            for (int k = 0; k < m_columnCount && equal; ++k)
-                if (k != column && !(line.texts[static_cast<std::size_t>(k)] == head.texts[static_cast<std::size_t>(k)]))
-                    equal = false;
-            if (!equal)
-                continue;
+            const std::wstring text = line.texts[static_cast<std::size_t>(k)].asWChar();
+            key += std::to_wstring(text.size());
+            key += L':';
+            key += text;
+        }
+        const auto found = groupOfKey.find(key);
+        if (found != groupOfKey.end()) {
+            Group& group = groups[found->second];
+            bool joins = true;
             if (numeric) {
                 double number = line.texts[static_cast<std::size_t>(column)].asDouble();
                 if (type == ow_PropertyDataType::MAGNITUDE) {
                     zel_Magnitude value(line.texts[static_cast<std::size_t>(column)], line.unit);
-                    number = value.valueIn(head.unit);
-                    if (!value.isUnitKnown())
-                        continue;
+                    number = value.valueIn(heads[found->second]);
+                    joins = value.isUnitKnown();
                 }
-                group.sum += number;
-            } else if (!(line.texts[static_cast<std::size_t>(column)] == head.texts[static_cast<std::size_t>(column)])) {
+                if (joins)
+                    group.sum += number;
+            }
+            if (joins) {
+                group.members.push_back(m_rowOrder[static_cast<std::size_t>(q)]);
+                ++group.count;
+                for (std::size_t k = 0; k < group.readOnly.size(); ++k)
+                    group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | line.readOnly[k]);
                 continue;
             }
-            merged[static_cast<std::size_t>(i)] = true;
-            group.members.push_back(m_rowOrder[static_cast<std::size_t>(i)]);
-            ++group.count;
-            for (std::size_t k = 0; k < group.readOnly.size(); ++k)
-                group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | line.readOnly[k]);
         }
+        Group group;
+        group.readOnly = line.readOnly;
+        if (numeric)
+            group.sum = line.texts[static_cast<std::size_t>(column)].asDouble();
+        if (found == groupOfKey.end())
+            groupOfKey.emplace(std::move(key), groups.size());
         groups.push_back(std::move(group));
+        heads.push_back(line.unit);
         order.push_back(m_rowOrder[static_cast<std::size_t>(q)]);
     }
 

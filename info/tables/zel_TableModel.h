@@ -14,10 +14,16 @@
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 
+#include "kit_Graphics.h"
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class VWindow;
+class zel_LabelDialog;
+class zel_Table;
+class zel_TableView;
 class zel_Property;
 class zel_PropertyObject;
 class zel_SelectListButton;
@@ -177,6 +183,71 @@ public:
     void removeRows(const std::vector<int>& rows);
     bool hasSums() const { return isSumMode(); }
 
+    // ===== tabpaint =====
+    // Colours as 0xRRGGBB.
+    static constexpr std::int32_t kGreyFill = 0xD7D7D7;
+    static constexpr std::int32_t kWhiteFill = 0xFFFFFF;
+    static constexpr std::int32_t kGridPen = 0x6E6E6E;
+    // What one cell shows: its text, the text's colour and rectangle, the
+    // fill of the cell (-1: the window's background) and its frame (-1: none).
+    struct CellPaint {
+        bool painted = false;
+        zel_UcString text;
+        std::int32_t textColour = 0;
+        std::int32_t fill = -1;
+        std::int32_t frame = -1;
+        VFrame cell;
+        VFrame textRect;
+    };
+    // A sort arrow of a column head: its direction, where it stands on its
+    // table window and whether it shows.
+    struct SortArrow {
+        bool ascending = true;
+        zel_Table* table = nullptr;
+        VFrame frame;
+        bool shown = false;
+    };
+    // What one column head shows: the title (drawn centred in one line in
+    // titleRect), the buttons placed in it and the arrow of its sort position.
+    struct HeadPaint {
+        zel_UcString title;
+        VFrame head;
+        VFrame titleRect;
+        zel_SelectListButton* typeButton = nullptr;
+        zel_SelectListButton* button = nullptr;
+        const SortArrow* arrow = nullptr;
+    };
+    // The cell as the table window shows it now (its shade and grid switches
+    // and the cell's rectangle); nothing painted for a row past the row
+    // count. A failure is reported and gives what was made so far.
+    CellPaint paintCell(zel_Table* table, int row, int column) const;
+    // Places and shows the head's filter buttons and sort arrow.
+    HeadPaint paintColumnHead(zel_Table* table, int column);
+    // One arrow per sort position in each list the table's view uses.
+    void buildSortArrows(zel_Table* table);
+    // Hides every filter button of both lists.
+    void hideFilterButtons();
+    // Hides the arrows of the view's list.
+    void hideSortArrows(zel_TableView* view);
+    // Deletes the filter buttons and the arrows of both lists.
+    void releaseHeadControls();
+    const std::vector<SortArrow>& sortArrows(bool partnerList) const
+    {
+        return partnerList ? m_partnerArrows : m_arrows;
+    }
+    // Whether the table's view uses the partner lists: a second view shows
+    // the model and the table is not the window that owns it.
+    bool usesPartnerLists(const zel_Table* table) const;
+    // The text colour of a colour class (the main view's table colours when
+    // it supplies them).
+    static std::int32_t colourOfClass(int colourClass);
+    // Runs the label dialog over the columns after the fixed ones; accepted,
+    // its columns and widths follow the fixed ones and the filter buttons
+    // are made anew. In every case the buttons take their columns' names
+    // and the rows again.
+    void configureColumns(zel_Table* table);
+    void configureColumns(zel_Table* table, zel_LabelDialog& dialog);
+
 private:
     struct Group {
         int count = 1;
@@ -234,4 +305,6 @@ private:
     bool m_secondView = false;
     std::vector<zel_SelectListButton*> m_buttons;
     std::vector<zel_SelectListButton*> m_partnerButtons;
+    std::vector<SortArrow> m_arrows;
+    std::vector<SortArrow> m_partnerArrows;
 };

@@ -70,6 +70,12 @@ struct TableCells {
     int rowHeight = 20;
     int firstRow = 0;
     int firstColumn = 0;
+    // The table model's paint, when it gave one: per row and column the
+    // text colour and the fill (0xRRGGBB, -1: the grid's own), and per
+    // column its sort mark (0 none, 1 ascending, 2 descending).
+    std::vector<std::vector<std::int32_t>> textColours;
+    std::vector<std::vector<std::int32_t>> fills;
+    std::vector<int> sortMarks;
 };
 
 // One window as the core keeps it. Read it on the user-interface thread only.

@@ -1,6 +1,8 @@
 #include "ui_QtTable.h"
 
 #include <QAbstractItemView>
+#include <QBrush>
+#include <QColor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ui_QtTable_cpp {
@@ -94,6 +97,45 @@ private:
     ui::Handle m_table;
     QTableWidget* m_grid;
 };
+
+}  // namespace ui_QtTable_cpp
+
+namespace ui_QtTable_cpp {
+
+QColor fromRgb(std::int32_t rgb)
+{
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The model's colours over the items and its sort marks in the heads.
+void showPaint(const ui::TableCells& cells, QTableWidget* grid)
+{
+    if (!cells.textColours.empty() || !cells.fills.empty())
+        grid->setAlternatingRowColors(false);
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const std::size_t row = static_cast<std::size_t>(r);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            QTableWidgetItem* item = grid->item(r, c);
+            if (item == nullptr)
+                continue;
+            const std::size_t column = static_cast<std::size_t>(c);
+            if (row < cells.textColours.size() && column < cells.textColours[row].size())
+                item->setForeground(fromRgb(cells.textColours[row][column]));
+            if (row < cells.fills.size() && column < cells.fills[row].size() && cells.fills[row][column] >= 0)
+                item->setBackground(fromRgb(cells.fills[row][column]));
+            else
+                item->setBackground(QBrush());
+        }
+    }
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        QTableWidgetItem* head = grid->horizontalHeaderItem(c);
+        const std::size_t column = static_cast<std::size_t>(c);
+        const int mark = column < cells.sortMarks.size() ? cells.sortMarks[column] : 0;
+        if (head == nullptr || mark == 0)
+            continue;
+        head->setText(head->text() + (mark == 1 ? QStringLiteral("  \u25B2") : QStringLiteral("  \u25BC")));
+    }
+}
 
 }  // namespace ui_QtTable_cpp
 
@@ -183,6 +225,7 @@ void showTable(const WindowInfo& info, QWidget* shown)
         grid->scrollToItem(grid->item(cells.currentRow, cells.currentColumn));
     }
     grid->setSelectionMode(QAbstractItemView::NoSelection);
+    ui_QtTable_cpp::showPaint(cells, grid);
 }
 
 }  // namespace ui

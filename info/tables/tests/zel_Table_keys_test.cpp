@@ -1,0 +1,162 @@
+// The table window's keys and scroll bars on a table view over stored
+// objects: moving the current cell inside the table only, pages, the
+// partner table kept in step, the end of a multi-row selection, select all,
+// and the filter buttons hidden by scrolling.
+
+#include "table_view_test_world.h"
+
+#include "ui_Types.h"
+#include "zel_SelectListButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tableviewtest::TableViewWorld;
+
+constexpr int kCtrl = ui::kKeyFlagControl;
+constexpr int kShift = ui::kKeyFlagShift;
+
+class TableKeys : public TableViewWorld {
+protected:
+    // Thirty rows, three columns, ten rows to a page.
+    zel_TableView* threeColumns(zel_TableView* partner = nullptr)
+    {
+        zel_TableView* view = newView(1000, 10, partner);
+        if (partner == nullptr) {
+            view->setObjects(&objects, 1, true);
+            view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE", ";"));
+        }
+        return view;
+    }
+    static int* rowsOf(std::initializer_list<int> rows)
+    {
+        int* array = new int[rows.size() + 1];
+        int at = 0;
+        for (int row : rows)
+            array[at++] = row;
+        array[at] = -1;
+        return array;
+    }
+};
+
+TEST_F(TableKeys, MovesStayInsideTheTable)
+{
+    zel_Table* table = threeColumns()->table();
+    ASSERT_EQ(table->visibleRowCount(), 10);
+    struct Case {
+        int fromRow, fromColumn, key, row, column;
+    };
+    const Case cases[] = {
+        {0, 2, ui::kKeyTab, 0, 2},          // the last column: no move
+        {0, 1, ui::kKeyTab, 0, 2},
+        {3, 0, kShift | ui::kKeyTab, 3, 0}, // column 0: no move
+        {3, 2, kShift | ui::kKeyTab, 3, 1},
+        {5, 2, 36, 5, 0},                   // Home
+        {5, 0, 35, 5, 2},                   // End
+        {7, 1, kCtrl | 36, 0, 0},           // Ctrl+Home
+        {7, 1, kCtrl | 35, 29, 2},          // Ctrl+End
+        {4, 1, 33, 0, 1},                   // Page Up in the first page
+        {25, 1, 33, 15, 1},
+        {25, 1, 34, 29, 1},                 // Page Down in the last page
+        {3, 1, 34, 13, 1},
+        {0, 0, 38, 0, 0},                   // Up in row 0
+        {29, 0, 40, 29, 0},                 // Down in the last row
+        {4, 1, 40, 5, 1},
+        {4, 0, 37, 4, 0},                   // Left in column 0
+        {4, 0, 39, 4, 1},
+    };
+    for (const Case& c : cases) {
+        table->setCurrentCell(c.fromRow, c.fromColumn);
+        EXPECT_EQ(table->handleKey(c.key), 1);
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " from " << c.fromRow << "," << c.fromColumn);
+        EXPECT_EQ(table->currentRow(), c.row);
+        EXPECT_EQ(table->currentColumn(), c.column);
+    }
+}
+
+TEST_F(TableKeys, PlainKeysEndAMultiRowSelectionShiftKeysKeepIt)
+{
+    zel_TableView* view = threeColumns();
+    zel_Table* table = view->table();
+    zel_TableModel* model = view->tableModel();
+    model->setMultiSelect(1);
+    table->setCurrentCell(3, 0);
+    model->setSelection(rowsOf({2, 3}));
+    table->handleKey(kShift | 40);
+    EXPECT_NE(model->selectedRows(), nullptr) << "Shift+Down extends";
+    EXPECT_EQ(table->currentRow(), 4);
+    table->handleKey(39);
+    EXPECT_EQ(model->selectedRows(), nullptr) << "a single arrow ends it";
+}
+
+TEST_F(TableKeys, SelectAllOnlyWhereTheModelAllowsSeveralRows)
+{
+    zel_TableView* view = threeColumns();
+    zel_TableModel* model = view->tableModel();
+    model->setMultiSelect(0);
+    EXPECT_EQ(view->table()->handleKey(kCtrl | 'A'), 1);
+    EXPECT_EQ(model->selectedRows(), nullptr);
+    model->setMultiSelect(1);
+    view->table()->handleKey(kCtrl | 'A');
+    const int* selected = model->selectedRows();
+    ASSERT_NE(selected, nullptr);
+    int count = 0;
+    while (selected[count] >= 0)
+        ++count;
+    EXPECT_EQ(count, 30);
+}
+
+TEST_F(TableKeys, PartnerFollowsRowsButNotTab)
+{
+    zel_TableView* first = threeColumns();
+    zel_TableView* second = threeColumns(first);
+    zel_Table* a = first->table();
+    zel_Table* b = second->table();
+    a->setCurrentCell(2, 0);
+    b->setCurrentCell(2, 0);
+    a->handleKey(40);
+    EXPECT_EQ(a->currentRow(), 3);
+    EXPECT_EQ(b->currentRow(), 3) << "Down moves both";
+    a->handleKey(ui::kKeyTab);
+    EXPECT_EQ(a->currentColumn(), 1);
+    EXPECT_EQ(b->currentColumn(), 0) << "Tab moves only the table with the focus";
+    b->handleKey(kCtrl | 35);
+    EXPECT_EQ(b->currentRow(), 29);
+    EXPECT_EQ(b->currentColumn(), 2);
+    EXPECT_EQ(a->currentRow(), 29);
+    EXPECT_EQ(a->currentColumn(), 1) << "the driven table keeps its column";
+    EXPECT_FALSE(a->isForwarding());
+    EXPECT_FALSE(a->isDriven());
+    EXPECT_FALSE(b->isForwarding());
+
+    b->onVerticalScroll(12);
+    EXPECT_EQ(b->firstVisibleRow(), 12);
+    EXPECT_EQ(a->firstVisibleRow(), 12) << "vertical scrolling keeps the pair in step";
+    EXPECT_TRUE(a->isRowVisible(21));
+    EXPECT_FALSE(a->isRowVisible(22));
+    b->scrollToTop();
+    EXPECT_EQ(a->firstVisibleRow(), 0);
+}
+
+TEST_F(TableKeys, ScrollingHidesTheFilterButtonsUntilTheHeadsArePainted)
+{
+    zel_TableView* view = threeColumns();
+    zel_Table* table = view->table();
+    zel_TableModel* model = view->tableModel();
+    std::vector<zel_SelectListButton*>& buttons = model->filterButtons(false);
+    ASSERT_GE(buttons.size(), 2u);
+    model->paintColumnHead(table, 0);
+    ASSERT_FALSE(buttons[1]->isHidden());
+    table->onHorizontalScroll(1);
+    EXPECT_EQ(table->firstVisibleColumn(), 1);
+    for (zel_SelectListButton* button : buttons)
+        EXPECT_TRUE(button->isHidden());
+    model->paintColumnHead(table, 1);
+    EXPECT_FALSE(buttons[2]->isHidden());
+
+    table->scrollToCell(25, 1);
+    EXPECT_TRUE(buttons[2]->isHidden()) << "scrolling to a cell moved the rows";
+}
+
+}  // namespace
