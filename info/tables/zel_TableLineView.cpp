@@ -18,12 +18,28 @@ zel_TableLineView::zel_TableLineView(const VFrame& frame, VWindow* parent, std::
     setFont(m_font.get());
 }
 
-zel_TableLineView::~zel_TableLineView() = default;
+zel_TableLineView::~zel_TableLineView()
+{
+    if (m_model != nullptr && m_model->lineView() == this)
+        m_model->setLineView(nullptr);
+}
 
 void zel_TableLineView::setTable(zel_TableView* view)
 {
+    if (m_model != nullptr && m_model->lineView() == this)
+        m_model->setLineView(nullptr);
     m_view = view;
     m_model = view != nullptr ? view->tableModel() : nullptr;
+    if (m_model != nullptr)
+        m_model->setLineView(this);
+}
+
+void zel_TableLineView::forgetModel(zel_TableModel* model)
+{
+    if (model != m_model)
+        return;
+    m_model = nullptr;
+    m_view = nullptr;
 }
 
 std::vector<zel_TableLineView::Cell> zel_TableLineView::layoutCells() const

@@ -32,8 +32,12 @@ public:
     zel_TableLineView(const VFrame& frame, VWindow* parent, std::uint32_t style);
     ~zel_TableLineView() override;
 
-    // The view whose columns the line follows (its model taken with it).
+    // The view whose columns the line follows: its model is taken with it,
+    // and the line registers as that model's line view (off the model it
+    // followed before).
     void setTable(zel_TableView* view);
+    // The model's end: the line shows nothing until a view is set again.
+    void forgetModel(zel_TableModel* model);
     void setObject(zel_PropertyObject* object) { m_object = object; }
     zel_TableView* table() const { return m_view; }
     zel_PropertyObject* object() const { return m_object; }

@@ -1,6 +1,8 @@
 // Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
+
 #include "zel_SelectListButton.h"
+#include "zel_TableLineView.h"
 
 #include "PError.h"
 #include "kit.h"
@@ -92,6 +94,8 @@ zel_TableModel::zel_TableModel() : m_columns("", ";"), m_titles(L"", L";") {}
 
 zel_TableModel::~zel_TableModel()
 {
+    if (m_lineView != nullptr)
+        m_lineView->forgetModel(this);
     deleteFilterButtons();
     delete[] m_selectedRows;
 }

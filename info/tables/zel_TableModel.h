@@ -23,6 +23,7 @@
 class VWindow;
 class zel_LabelDialog;
 class zel_Table;
+class zel_TableLineView;
 class zel_TableView;
 class zel_Property;
 class zel_PropertyObject;
@@ -183,6 +184,13 @@ public:
     void removeRows(const std::vector<int>& rows);
     bool hasSums() const { return isSumMode(); }
 
+    // ===== line view =====
+    // The line view that shows one object under this model's columns (not
+    // owned). The model tells it at the model's end; the line view takes
+    // itself off when it goes first.
+    void setLineView(zel_TableLineView* view) { m_lineView = view; }
+    zel_TableLineView* lineView() const { return m_lineView; }
+
     // ===== tabpaint =====
     // Colours as 0xRRGGBB.
     static constexpr std::int32_t kGreyFill = 0xD7D7D7;
@@ -307,4 +315,5 @@ private:
     std::vector<zel_SelectListButton*> m_partnerButtons;
     std::vector<SortArrow> m_arrows;
     std::vector<SortArrow> m_partnerArrows;
+    zel_TableLineView* m_lineView = nullptr;
 };

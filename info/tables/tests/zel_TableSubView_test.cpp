@@ -142,4 +142,31 @@ TEST_F(TableLineViewTest, OnlyColumnsWhosePropertyTheObjectHasAreDrawn)
     EXPECT_EQ(cells[1].textFrame.height, model->rowHeight(0) - 2);
 }
 
+// The model knows its line view: a view set again moves the registration,
+// a line view that goes first takes itself off, and a model that goes first
+// leaves the line with nothing to draw (never a model that is gone).
+TEST_F(TableLineViewTest, TheLineRegistersWithTheModelOfItsViewAndEitherMayGoFirst)
+{
+    zel_TableView* first = newView();
+    zel_TableView* second = newView();
+    first->setObjects(&objects, 1, true);
+    second->setObjects(&objects, 1, true);
+    auto* line = new zel_TableLineView(VFrame{0, 300, 600, 24}, host.get(), ui::style::Visible);
+    line->setTable(first);
+    line->setObject(all[1]);
+    EXPECT_EQ(first->tableModel()->lineView(), line);
+    line->setTable(second);
+    EXPECT_EQ(first->tableModel()->lineView(), nullptr);
+    EXPECT_EQ(second->tableModel()->lineView(), line);
+
+    delete second;  // the view's table window owns the model
+    EXPECT_EQ(line->table(), nullptr);
+    line->paint();
+    EXPECT_TRUE(line->paintedCells().empty());
+
+    line->setTable(first);
+    delete line;
+    EXPECT_EQ(first->tableModel()->lineView(), nullptr);
+}
+
 }  // namespace zel_TableLineView_test_cpp
