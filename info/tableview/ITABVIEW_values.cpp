@@ -91,13 +91,10 @@ namespace tvv = ITABVIEW_values_cpp;
 
 // ===== numbering =====
 
-void zel_TableView::onNumberAllRows()
+// Numbers the collected objects in the numbering tool; a failure is
+// reported, and the collection is emptied either way.
+void zel_TableView::numberCollectedObjects()
 {
-    m_numberingColumn = currentColumnIndex();
-    if (m_model != nullptr)
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            if (zel_PropertyObject* object = m_model->rowObject(row))
-                m_numberingObjects.append(object);
     try {
         editNumberingObjects(false);
     } catch (const PError& error) {
@@ -106,6 +103,16 @@ void zel_TableView::onNumberAllRows()
         tvv::reportFailure();
     }
     m_numberingObjects.clear();
+}
+
+void zel_TableView::onNumberAllRows()
+{
+    m_numberingColumn = currentColumnIndex();
+    if (m_model != nullptr)
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (zel_PropertyObject* object = m_model->rowObject(row))
+                m_numberingObjects.append(object);
+    numberCollectedObjects();
 }
 
 void zel_TableView::onNumberSelectedRows()
@@ -119,14 +126,7 @@ void zel_TableView::onNumberSelectedRows()
             if (zel_PropertyObject* object = m_model->rowObject(row))
                 m_numberingObjects.append(object);
     }
-    try {
-        editNumberingObjects(false);
-    } catch (const PError& error) {
-        reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
-    } catch (...) {
-        tvv::reportFailure();
-    }
-    m_numberingObjects.clear();
+    numberCollectedObjects();
 }
 
 void zel_TableView::editNumberingObjects(bool)

@@ -576,6 +576,9 @@ public:
     void onNumberAllRows();
     void onNumberSelectedRows();
     void editNumberingObjects(bool unused);
+    // editNumberingObjects over m_numberingObjects with its failures
+    // reported; empties m_numberingObjects afterwards.
+    void numberCollectedObjects();
     void chooseListFromFileValue(zel_PropertyObject* first, zel_Property* property);
     void onEditObjectProperty();
     void onClearAndUnlockProperty();
