@@ -67,6 +67,53 @@ public:
     void addClassAccess(VMenuItem& item);
     void addPropertyGroupAccess(VMenuItem& item);
 
+    // ===== user administration, articles and ERP commands =====
+    void activateOrder(VMenuItem& item);
+    void attachArticle(VMenuItem& item);
+    void detachArticle(VMenuItem& item);
+    void createSpecSheet(VMenuItem& item);
+    void showObjectsWithSameArticle(VMenuItem& item);
+    void attachPartsArticle(VMenuItem& item);
+    void attachCurrentArticle(VMenuItem& item);
+    void updateArticleDatabase(VMenuItem& item);
+    void runErpCommand(VMenuItem& item);
+    void runCustomErpCommand(VMenuItem& item);
+
+    // ===== document, report, terminal, parent and other commands =====
+    void viewDocument(VMenuItem& item);
+    void openDocument(VMenuItem& item);
+    void attachFileToDocument(VMenuItem& item);
+    void openHyperlink(VMenuItem& item);
+    void insertIntoDocumentManager(VMenuItem& item);
+    void clearDocumentHandle(VMenuItem& item);
+    void checkOutDocument(VMenuItem& item);
+    void cancelDocumentCheckOut(VMenuItem& item);
+    void checkInDocument(VMenuItem& item);
+    void readDocumentValues(VMenuItem& item);
+    void recreateReport(VMenuItem& item);
+    void updateReport(VMenuItem& item);
+    void printReport(VMenuItem& item);
+    void addDocumentFiles(VMenuItem& item);
+    void addDocumentGroup(VMenuItem& item);
+    void addToDefaults(VMenuItem& item);
+    void insertTerminals(VMenuItem& item);
+    void cleanCableSet(VMenuItem& item);
+    void updateCableSet(VMenuItem& item);
+    void editParentAndUpdate(VMenuItem& item);
+    void editSelectedObject(VMenuItem& item);
+    void recalculateAll(VMenuItem& item);
+    void copyParentLink(VMenuItem& item);
+    void clearModifyMarks(VMenuItem& item);
+    void exportMk(VMenuItem& item);
+    void importMk(VMenuItem& item);
+    void addTypicalLoops(VMenuItem& item);
+    void selectCableSetConfiguration(VMenuItem& item);
+    void explodeSumObject(VMenuItem& item);
+    void isometricListEntry(VMenuItem& item);
+
+    // ===== the general popup entries and the object dialog =====
+    void removeConnectionsWithoutWire(VMenuItem& item);
+
 private:
     // The entries of the user structure; false when the object is none of
     // its types or the condition of its type fails (the general entries

@@ -1,0 +1,36 @@
+// Stand-ins: the document, report, terminal, cable-set, parent and other
+// commands of plant objects are not part of the system yet. The popup offers
+// their entries; choosing one does nothing until its command is built.
+#include "zel_WorldObjectInfo.h"
+
+void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem&) {}
+void zel_WorldObjectInfo::viewDocument(VMenuItem&) {}
+void zel_WorldObjectInfo::openDocument(VMenuItem&) {}
+void zel_WorldObjectInfo::attachFileToDocument(VMenuItem&) {}
+void zel_WorldObjectInfo::openHyperlink(VMenuItem&) {}
+void zel_WorldObjectInfo::insertIntoDocumentManager(VMenuItem&) {}
+void zel_WorldObjectInfo::clearDocumentHandle(VMenuItem&) {}
+void zel_WorldObjectInfo::checkOutDocument(VMenuItem&) {}
+void zel_WorldObjectInfo::cancelDocumentCheckOut(VMenuItem&) {}
+void zel_WorldObjectInfo::checkInDocument(VMenuItem&) {}
+void zel_WorldObjectInfo::readDocumentValues(VMenuItem&) {}
+void zel_WorldObjectInfo::recreateReport(VMenuItem&) {}
+void zel_WorldObjectInfo::updateReport(VMenuItem&) {}
+void zel_WorldObjectInfo::printReport(VMenuItem&) {}
+void zel_WorldObjectInfo::addDocumentFiles(VMenuItem&) {}
+void zel_WorldObjectInfo::addDocumentGroup(VMenuItem&) {}
+void zel_WorldObjectInfo::addToDefaults(VMenuItem&) {}
+void zel_WorldObjectInfo::insertTerminals(VMenuItem&) {}
+void zel_WorldObjectInfo::cleanCableSet(VMenuItem&) {}
+void zel_WorldObjectInfo::updateCableSet(VMenuItem&) {}
+void zel_WorldObjectInfo::editParentAndUpdate(VMenuItem&) {}
+void zel_WorldObjectInfo::editSelectedObject(VMenuItem&) {}
+void zel_WorldObjectInfo::recalculateAll(VMenuItem&) {}
+void zel_WorldObjectInfo::copyParentLink(VMenuItem&) {}
+void zel_WorldObjectInfo::clearModifyMarks(VMenuItem&) {}
+void zel_WorldObjectInfo::exportMk(VMenuItem&) {}
+void zel_WorldObjectInfo::importMk(VMenuItem&) {}
+void zel_WorldObjectInfo::addTypicalLoops(VMenuItem&) {}
+void zel_WorldObjectInfo::selectCableSetConfiguration(VMenuItem&) {}
+void zel_WorldObjectInfo::explodeSumObject(VMenuItem&) {}
+void zel_WorldObjectInfo::isometricListEntry(VMenuItem&) {}
