@@ -1,0 +1,132 @@
+#pragma once
+// The database-network tests' world: a system database with a domain and
+// the server's host, the layer's texts with the network's own, a scripted
+// main view, and helpers for entries, users with chosen rights and the rows
+// of an entry's popup.
+
+#include "admin_test_support.h"
+#include "info_test_support.h"
+#include "NameValueList.h"
+#include "PClass.h"
+#include "PDOM.h"
+#include "odb_admin.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "zel_DbNetworkInfo.h"
+#include "zel_LangInterface.h"
+#include "zel_RootProject.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <initializer_list>
+#include <memory>
+
+namespace nettest {
+
+
+using Lines = std::vector<std::string>;
+
+inline const char kNetworkTexts[] = "TEXT_DELETE=Delete %s\n"
+                             "VCS-NODE=host\n"
+                             "VCS-DBGP=group\n"
+                             "VCS-DB=database\n"
+                             "Project=project\n"
+                             "VCS-DGRP=document group\n"
+                             "MENUTEXT_LINK1=Unlink from\n"
+                             "MENUTEXT_LINK2=!\n"
+                             "TEXT_INPUTDBNAME=Name of the new database\n"
+                             "INFO_DBNAMENOVALID=%s is no database name\n"
+                             "INFO_DBNAMELENGTH=The name is too long\n"
+                             "INFO_DBNAMECHARS=The name holds a character that is not allowed\n"
+                             "INFO_DBEXISTS=%s exists already\n"
+                             "INFO_NOSCHEMA=The schema could not be loaded\n"
+                             "INFO_NOCREATEDB=The database could not be created\n";
+
+class NetworkTest : public dbtest::AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        std::string texts = dbtest::readBytes(dir.file("texts.lng")) + kNetworkTexts;
+        dbtest::writeBytes(dir.file("texts.lng"), texts);
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(dir.file("texts.lng").c_str()));
+        ui::Core::instance().reset();
+        view = std::make_unique<infotest::MainViewScope>();
+        asAdministrator();
+        domain = entry("VCS-DOM", L"plant", nullptr);
+        hostEntry = entry("VCS-NODE", vc_String(host().c_str()).wstr().c_str(), domain);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        ow_KernelState::instance().setReadOnly(false);
+        ui::Core::instance().reset();
+        AdminTest::TearDown();
+    }
+
+    ow_DbNetwork* entry(const char* type, const wchar_t* name, ow_DbNetwork* parent)
+    {
+        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(name));
+        EXPECT_NE(made, nullptr);
+        if (parent != nullptr)
+            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    void asAdministrator() { ow_UserManager::instance()->evaluateRights(nullptr, nullptr); }
+    // A user whose stored rights are all refused except those named.
+    void asUser(std::initializer_list<const char*> granted)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+        db->setDefaultDatabase(previous);
+        user->setType("VCS-USER");
+        for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
+                                  "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
+            bool on = false;
+            for (const char* g : granted)
+                on = on || std::string(g) == right;
+            user->setPropertyText(vc_String(right), vc_String(on ? L"1" : L"0"), false);
+        }
+        ow_UserManager::instance()->evaluateRights(user, nullptr);
+    }
+    Lines popup(ow_DbNetwork* shown, std::vector<ow_DbNetwork*> several = {})
+    {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(shown);
+        VPopupMenu menu;
+        if (several.empty()) {
+            info.showPopupMenu(0, 0, &menu, 0);
+        } else {
+            vc_Collection<ow_DbNetwork> selection;
+            for (ow_DbNetwork* e : several)
+                selection.append(e);
+            info.showPopupMenuForSeveral(0, 0, &menu, 0, selection);
+        }
+        return infotest::menuLines(menu);
+    }
+    // The names of the databases the server knows.
+    bool exists(const std::string& database) { return db->databaseExists(vc_String(local(database).c_str())); }
+
+    ui::Core& core() { return ui::Core::instance(); }
+
+    std::unique_ptr<infotest::MainViewScope> view;
+    ow_DbNetwork* domain = nullptr;
+    ow_DbNetwork* hostEntry = nullptr;
+};
+
+} // namespace nettest
