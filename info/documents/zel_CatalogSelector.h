@@ -1,0 +1,21 @@
+#pragma once
+// zel_CatalogSelector: the catalogue selector, an outside component that
+// lets the user (or a silent search) choose an entry of a parts catalogue.
+// The system only calls it. Without one installed, the built-in selector
+// offers nothing: no part selector is available and nothing is chosen.
+
+#include "vc_String.h"
+
+class zel_CatalogSelector {
+public:
+    virtual ~zel_CatalogSelector();
+
+    // The installed selector, or the built-in one that offers nothing.
+    static zel_CatalogSelector* selector();
+    // Installs a selector (not owned); null goes back to the built-in one.
+    static void install(zel_CatalogSelector* selector);
+
+    // Whether the named part selector (for example "CADENAS_PSOL") can be
+    // offered.
+    virtual bool isSelectorAvailable(const vc_String& name);
+};
