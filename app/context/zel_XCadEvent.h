@@ -493,6 +493,11 @@ public:
     // drawings; the number removed.
     uint32_t keepInDrawings(vc_Collection<zel_PropertyObject>& path, const vc_Collection<zel_PropertyObject>& drawings);
 
+    // ===== tabwin =====
+    // Whether the host is busy: a dialog inside the host's window drops its
+    // action on the host then. A host that cannot tell is never busy.
+    virtual bool isHostBusy() { return false; }
+
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.
     int hostKind() const { return m_hostKind; }

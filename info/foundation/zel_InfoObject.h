@@ -194,6 +194,10 @@ public:
     virtual void helpPressed();
     // Keeps the menu; tracks it at (x, y) when shown is true.
     virtual void popupMenu(int x, int y, VMenu* menu, bool show);
+    // ===== tabwin =====
+    // A request to redraw one object wherever the dialog shows it (the
+    // second value is the caller's); nothing here.
+    virtual void refreshObject(zel_PropertyObject* /*object*/, int /*flag*/) {}
 
 protected:
     // The sheet operation of a sheet number (selectSheet0 ... selectSheet39).

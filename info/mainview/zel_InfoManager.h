@@ -187,6 +187,11 @@ public:
         return askText(confirmed, caption, defaultText, format, argsOf(args...));
     }
 
+    // ===== tabwin =====
+    // Adds the object's own entries to a popup menu opened in window (the
+    // sheet dialogs' table popups); the main view of this system adds none.
+    virtual void fillPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/, zel_PropertyObject* /*object*/) {}
+
 private:
     template <class... A>
     static zel_MessageArgs argsOf(const A&... args)

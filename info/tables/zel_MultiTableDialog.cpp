@@ -133,7 +133,7 @@ std::unique_ptr<VPopupMenu> zel_MultiTableDlg::buildPopupMenu()
 {
     if (tableView() == nullptr)
         return nullptr;
-    return zel_SheetDialogs::buildPopup(*tableView(), nullptr);
+    return zel_SheetDialogs::buildPopup(this, *tableView(), nullptr);
 }
 
 void zel_MultiTableDlg::showPopupMenu()

@@ -1,6 +1,8 @@
 #include "zel_Table.h"
 
+#include "zel_TableDialog.h"
 #include "zel_TableModel.h"
+#include "zel_TableSubView.h"
 #include "ui_Core.h"
 #include "zel_TableView.h"
 
@@ -78,37 +80,6 @@ bool zel_Table::cellAt(int x, int y, int& row, int& column) const
         left = right;
     }
     return false;
-}
-
-int zel_Table::leftButtonDown(int x, int y)
-{
-    int row = -1;
-    int column = -1;
-    if (!cellAt(x, y, row, column))
-        return 0;
-    setCurrentCell(row, column);
-    redraw();
-    return 1;
-}
-
-int zel_Table::leftButtonDoubleClick(int x, int y)
-{
-    int row = -1;
-    int column = -1;
-    if (!cellAt(x, y, row, column) || !m_doubleClick)
-        return 0;
-    m_doubleClick(row, column);
-    return 1;
-}
-
-int zel_Table::rightButtonDown(int x, int y)
-{
-    int row = -1;
-    int column = -1;
-    if (!cellAt(x, y, row, column) || !m_rightPress)
-        return 0;
-    m_rightPress(row, column);
-    return 1;
 }
 
 int zel_Table::bodyWidth() const
@@ -312,6 +283,7 @@ int zel_Table::handleKey(int key)
             redraw();
     }
 
+    const int rowBefore = m_currentRow;
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
     const int row = std::max(0, m_currentRow);
@@ -354,21 +326,33 @@ int zel_Table::handleKey(int key)
     case kPageDown:
         moveTo(std::min(rows - 1, row + visible), column);
         break;
-    case kUp:
     case kShift | kUp:
     case kCtrl | kShift | kUp:
+    case kShift | kDown:
+    case kCtrl | kShift | kDown:
+        // The cell area extends the selection row by row.
+        if (m_cellArea != nullptr && m_model->multiSelect() != 0) {
+            answer = m_cellArea->handleKey(key, 99, partner != nullptr);
+            scrollToCell(m_currentRow, m_currentColumn);
+            redraw();
+        } else {
+            moveTo((key & ~(kCtrl | kShift)) == kUp ? row - 1 : row + 1, column);
+        }
+        break;
+    case kUp:
         moveTo(row - 1, column);
         break;
     case kDown:
-    case kShift | kDown:
-    case kCtrl | kShift | kDown:
         moveTo(row + 1, column);
         break;
     case kLeft:
-        moveTo(row, column - 1);
-        break;
     case kRight:
-        moveTo(row, column + 1);
+        // With the selection sum of a split table the cell area steps the
+        // summed range across columns; else the current cell moves.
+        if (m_cellArea != nullptr && m_model->selectionSum() != 0 && partner != nullptr)
+            answer = m_cellArea->handleKey(key, 99, true);
+        else
+            moveTo(row, key == kLeft ? column - 1 : column + 1);
         break;
     case kCtrl | 'A':
         if (m_model->multiSelect() == 0)
@@ -386,6 +370,8 @@ int zel_Table::handleKey(int key)
     }
     if (forwarding)
         m_forwarding = false;
+    if (m_currentRow != rowBefore && !m_driven)
+        zel_TableDialog::followCurrentRowOf(m_owner);
     return answer;
 }
 

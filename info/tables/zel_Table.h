@@ -13,6 +13,7 @@
 #include <vector>
 
 class zel_TableModel;
+class zel_TableSubView;
 class zel_TableView;
 
 class zel_Table : public VWindow {
@@ -42,8 +43,7 @@ public:
     // The cell under a point of the window (false on the headers or past
     // the last row or column).
     bool cellAt(int x, int y, int& row, int& column) const;
-    // A press on a cell makes it current; a right press or double click
-    // calls the handlers set by setHandlers.
+    // The mouse goes to the pane under the point (see the panes below).
     int leftButtonDown(int x, int y) override;
     int leftButtonDoubleClick(int x, int y) override;
     int rightButtonDown(int x, int y) override;
@@ -124,6 +124,73 @@ public:
     // Hands the model's cell colours, fills and sort marks to the core
     // beside the rows the owner handed over.
     void publishPaint();
+
+    // ===== tabwin =====
+    // The three panes of the window: the column head bar (kind 2), the row
+    // head bar (kind 1) and the cell area (kind 0), made with the window and
+    // laid over it. The grid that shows the table draws them; they stay
+    // hidden windows of the core, and the window hands each the mouse events
+    // at its points (in the pane's own pixels).
+    zel_TableSubView* columnHeadBar() const { return m_columnHead; }
+    zel_TableSubView* rowHeadBar() const { return m_rowHead; }
+    zel_TableSubView* cellArea() const { return m_cellArea; }
+    // The pane under a point of the window; null outside all three.
+    zel_TableSubView* subViewAt(int x, int y) const;
+    // The partner table's pane of the same kind as subView, under the
+    // condition of partnerTable.
+    zel_TableSubView* partnerSubView(const zel_TableSubView* subView, bool always) const;
+    // What lies under a point of the window, with its row and column (-1
+    // where none): a cell, a column or a column border of the head bar, a
+    // row or a row border of the row head bar (2 pixels either side of a
+    // border), or nothing.
+    enum Hit { HitNone = 0, HitCell = 1, HitColumn = 2, HitColumnBorder = 3, HitRow = 4, HitRowBorder = 5 };
+    int hitTest(int x, int y, int& row, int& column) const;
+    // The panes' events, each 1 or the answer of the handler called: a
+    // left press and the mouse over a cell go to the owning view; a double
+    // click and a right click to the handlers of setHandlers when set, else
+    // to the owning view.
+    int cellPressed(int row, int column);
+    int mouseOverCell(int row, int column);
+    int cellDoubleClicked(int row, int column);
+    int cellRightClicked(int row, int column);
+    // For dialogs that set handlers but ignore right clicks.
+    static void ignoreRightClick(int row, int column);
+    // The current row, column or both without moving the display.
+    void setCurrentColumnDirect(int column) { m_currentColumn = column; }
+    void setCurrentCellDirect(int row, int column)
+    {
+        m_currentRow = row;
+        m_currentColumn = column;
+    }
+    // Redraws of the three panes, of the cell area alone, and of the
+    // current cell with its heads before and after the kit's update.
+    void redrawSubViews();
+    void redrawCellArea();
+    void repaintCell(int before, int after);
+    void focusCellArea();
+    // The cell area's width; false (width unchanged) without one.
+    bool cellAreaWidth(int& width) const;
+    // A column border held by the mouse in the head bar: its column, -1 while none.
+    int draggedColumn() const { return m_draggedColumn; }
+    void beginColumnDrag(int column) { m_draggedColumn = column; }
+    // Moves the dragged border to x of the window; false while none is dragged.
+    bool dragColumnBorder(int x);
+    void endColumnDrag() { m_draggedColumn = -1; }
+    int leftButtonUp(int x, int y) override;
+    int mouseMove(int x, int y) override;
+    int sizeChanged(int width, int height) override;
+
+protected:
+    void created() override;
+
+private:
+    void layoutSubViews();
+    // The pane under the point and the point in its pixels.
+    zel_TableSubView* routeTo(int& x, int& y) const;
+    zel_TableSubView* m_columnHead = nullptr;
+    zel_TableSubView* m_rowHead = nullptr;
+    zel_TableSubView* m_cellArea = nullptr;
+    int m_draggedColumn = -1;
 
 private:
     bool m_forwarding = false;

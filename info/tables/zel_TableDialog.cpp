@@ -11,16 +11,6 @@
 
 V_CLASS_DEFINE(zel_TableDialog, zel_InfoObject)
 
-namespace {
-
-// Whether the three CAD buttons can do anything: a CAD host with an open drawing.
-bool cadReady()
-{
-    return ow_UtilityContext::instance().cadApplication() != nullptr &&
-           ow_GlobalContext::instance().currentDrawing() != nullptr;
-}
-
-}  // namespace
 
 zel_TableDialog::zel_TableDialog() : m_fixedColumns("", ":"), m_fixedWidths("", ":")
 {
@@ -76,7 +66,7 @@ void zel_TableDialog::buildDialog(Objects* objects)
         if (m_tableView != nullptr) {
             m_tableView->setUp();
             if (m_doubleClickDisabled)
-                m_tableView->setHandlers(nullptr, &zel_TableDialog::ignoreDoubleClick, nullptr);
+                m_tableView->setTableHandlers(nullptr, &zel_TableDialog::ignoreDoubleClick);
             if (m_cellEditingDisabled)
                 m_tableView->setFlags(m_tableView->flags() & ~2);
             m_tableView->setFocus();
@@ -98,11 +88,13 @@ void zel_TableDialog::buildDialog(Objects* objects)
             continue;
         if (auto* button = kit_cast<VButton>(window))
             button->uponClick([this, action = action] { (this->*action)(); });
-        if (cadReady())
+        if (cadLinkOn())
             window->enable();
         else
             window->disable();
     }
+    if (isEmbedded())
+        arrangeHosted();
     const VFrame size = frame();
     m_loadedWidth = size.width;
     m_loadedHeight = size.height;
@@ -126,7 +118,9 @@ std::pair<int, int> zel_TableDialog::minimumSize() const
 zel_TableDialog::Objects& zel_TableDialog::finishRun(Objects& result)
 {
     result.clear();
-    if (m_tableView == nullptr || !wasAccepted())
+    // Inside the host's window the dialog stays open after the run: no
+    // choice has been made yet.
+    if (m_tableView == nullptr || !wasAccepted() || isEmbedded())
         return result;
     Objects chosen;
     m_tableView->selectedObjectsInRowOrder(chosen);
@@ -325,27 +319,6 @@ void zel_TableDialog::exportToCsv()
 {
     if (m_tableView != nullptr)
         m_tableView->exportCsv();
-}
-
-// The CAD host's highlighting, zooming and panning belong to the host, which
-// this system does not contain: without a host and a drawing the buttons are
-// disabled and their actions end here.
-void zel_TableDialog::highlightObjects()
-{
-    if (!cadReady() || m_tableView == nullptr || m_tableView->currentObject() == nullptr)
-        return;
-}
-
-void zel_TableDialog::zoomToObjects()
-{
-    if (!cadReady() || m_tableView == nullptr || m_tableView->currentObject() == nullptr)
-        return;
-}
-
-void zel_TableDialog::panToObject()
-{
-    if (!cadReady() || m_tableView == nullptr || m_tableView->currentObject() == nullptr)
-        return;
 }
 
 zel_TableView* zel_TableDialog::bindTableView()

@@ -15,6 +15,8 @@
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 
+#include <functional>
+
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
@@ -117,6 +119,45 @@ private:
     zel_TableView* m_tableView = nullptr;
     int m_loadedWidth = -1;
     int m_loadedHeight = -1;
+
+    // ===== tabwin =====
+public:
+    // Whether the dialog works with the CAD host: a host is attached and a
+    // drawing is open in it (the CAD buttons are enabled then, and an
+    // Alt-click on a cell shows the cell's property in the host).
+    bool cadLinkOn() const;
+    // Tab and Shift+Tab move the focus among the dialog's controls; the rest
+    // as the kit does.
+    int keyPress(int key) override;
+    // In a dialog inside the host's window: the host's activation hook on
+    // every other call (the first, third, ...), then the table takes the
+    // focus. Nothing in other dialogs or without a host.
+    int focusGained();
+    // Redraws the rows that show the object.
+    void refreshObject(zel_PropertyObject* object, int flag) override;
+    // The sticky modes of the three CAD buttons inside the host's window
+    // (at most one is on), and their look on the buttons.
+    bool highlightToggle() const { return m_highlightToggle; }
+    bool zoomToggle() const { return m_zoomToggle; }
+    bool panToggle() const { return m_panToggle; }
+    void showToggleStates();
+    // After the user made another cell current: the action of the toggle
+    // that is on again (pan, zoom, highlight in this order), unless hidden.
+    void followCurrentRow();
+    // followCurrentRow of the hosted table dialog the view lies in, if any.
+    static void followCurrentRowOf(zel_TableView* view);
+
+private:
+    // The hosted rearrangement of the layout after it was bound.
+    void arrangeHosted();
+    // The toggles of a CAD button click inside the host's window; false
+    // when the click ends there.
+    bool workToggles(bool& own);
+    // The common frame of the three actions around action.
+    void runCadAction(const std::function<void()>& action);
+    bool m_highlightToggle = false;
+    bool m_zoomToggle = false;
+    bool m_panToggle = false;
 
     // ===== tabsheets =====
 protected:

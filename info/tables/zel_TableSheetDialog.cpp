@@ -191,7 +191,7 @@ std::unique_ptr<VPopupMenu> zel_TableSheetDlg::buildPopupMenu()
 {
     if (tableView() == nullptr)
         return nullptr;
-    return zel_SheetDialogs::buildPopup(*tableView(), [this] { toggleFavourite(); });
+    return zel_SheetDialogs::buildPopup(this, *tableView(), [this] { toggleFavourite(); });
 }
 
 void zel_TableSheetDlg::showPopupMenu()

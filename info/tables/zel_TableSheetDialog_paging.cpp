@@ -1,5 +1,6 @@
 #include "zel_TableSheetDialog_paging.h"
 
+#include "giu_GuiContext.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "kit_Menu.h"
 #include "ow_KernelState.h"
@@ -10,6 +11,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_UcString.h"
+#include "zel_InfoManager.h"
 #include "zel_InfoObject.h"
 #include "zel_SheetButton.h"
 
@@ -316,12 +318,15 @@ void zel_SheetDialogs::columnStateRule(zel_TableView& view, int& remembered)
     remembered = shown;
 }
 
-std::unique_ptr<VPopupMenu> zel_SheetDialogs::buildPopup(zel_TableView& view, std::function<void()> toggleFavourite)
+std::unique_ptr<VPopupMenu> zel_SheetDialogs::buildPopup(VWindow* dialog, zel_TableView& view,
+                                                         std::function<void()> toggleFavourite)
 {
     zel_PropertyObject* object = view.currentObject();
     if (object == nullptr)
         return nullptr;
     auto menu = std::make_unique<VPopupMenu>();
+    if (zel_InfoManager* mainView = giu_GuiContext::instance().mainView())
+        mainView->fillPopupMenu(dialog, menu.get(), object);
     const bool readOnly = ow_KernelState::instance().isReadOnly();
     if (object->is_persistent()) {
         const vc_String label =

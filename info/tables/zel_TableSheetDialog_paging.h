@@ -115,10 +115,12 @@ bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& te
 // column widths are fitted; the answer is then remembered.
 void columnStateRule(zel_TableView& view, int& remembered);
 
-// The table's popup: the delete entry for a persistent current object
-// ("TEXT_DELETE" with the type's text; disabled in a read-only session).
-// Null when there is no current object. With favourites the "P_FAVOR" entry
-// follows a separator and calls toggleFavourite.
-std::unique_ptr<VPopupMenu> buildPopup(zel_TableView& view, std::function<void()> toggleFavourite);
+// The table's popup: the object's own entries from the main view, when one
+// is registered (zel_InfoManager::fillPopupMenu with the dialog), then the
+// delete entry for a persistent current object ("TEXT_DELETE" with the
+// type's text; disabled in a read-only session). Null when there is no
+// current object. With favourites the "P_FAVOR" entry follows a separator
+// and calls toggleFavourite.
+std::unique_ptr<VPopupMenu> buildPopup(VWindow* dialog, zel_TableView& view, std::function<void()> toggleFavourite);
 
 }  // namespace zel_SheetDialogs

@@ -1,9 +1,18 @@
 #include "zel_TableSubView.h"
 
+#include "ow_UtilityContext.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
 #include "zel_Table.h"
+#include "zel_TableDialog.h"
 #include "zel_TableModel.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_XCadEvent.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 V_CLASS_DEFINE(zel_TableSubView, VWindow)
@@ -13,7 +22,9 @@ zel_TableSubView::zel_TableSubView() = default;
 zel_TableSubView::zel_TableSubView(zel_TableModel* model, const VFrame& frame, zel_Table* table, int kind)
     : m_model(model), m_table(table), m_kind(kind)
 {
-    create(table, frame, ui::style::Visible);
+    // Hidden: the grid of the table window draws the pane; the window hands
+    // it the mouse at its points.
+    create(table, frame, 0);
 }
 
 // While a key is handled its code tells the modifiers (the codes tell Shift
@@ -208,12 +219,202 @@ int zel_TableSubView::handleKey(int key, int second, bool partnerFound)
     return 1;
 }
 
+// ===== the mouse =====
+
+namespace zel_TableSubView_cpp {
+
+// The cell the mouse entered last, shared by every pane of every table.
+std::pair<int, int>& lastEntered()
+{
+    static std::pair<int, int> cell{-1, -1};
+    return cell;
+}
+
+}  // namespace zel_TableSubView_cpp
+
+std::pair<int, int> zel_TableSubView::lastEnteredCell()
+{
+    return zel_TableSubView_cpp::lastEntered();
+}
+
+int zel_TableSubView::hit(int x, int y, int& row, int& column) const
+{
+    row = -1;
+    column = -1;
+    if (m_table == nullptr)
+        return zel_Table::HitNone;
+    const VFrame at = frame();
+    return m_table->hitTest(x + at.x, y + at.y, row, column);
+}
+
+void zel_TableSubView::kitPress(int area, int row, int column)
+{
+    switch (area) {
+    case zel_Table::HitCell:
+        m_table->setCurrentCell(row, column);
+        m_table->redraw();
+        break;
+    case zel_Table::HitColumnBorder:
+        m_table->beginColumnDrag(column);
+        break;
+    case zel_Table::HitRow:
+        m_table->setCurrentCell(row, std::max(0, m_table->currentColumn()));
+        m_table->redraw();
+        break;
+    default:
+        break;
+    }
+}
+
+bool zel_TableSubView::altClickWanted() const
+{
+    if (!core().keyDown(ui::kKeyMenu) || ow_UtilityContext::instance().cadApplication() == nullptr)
+        return false;
+    for (VWindow* window = m_table; window != nullptr; window = window->parentWindow())
+        if (auto* dialog = dynamic_cast<zel_TableDialog*>(window))
+            return dialog->cadLinkOn();
+    return false;
+}
+
+void zel_TableSubView::altClick()
+{
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host == nullptr || m_model == nullptr || m_table == nullptr)
+        return;
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    zel_PropertyObject* object = m_model->rowObject(row);
+    if (object == nullptr || column < 0 || column >= m_model->columnProperties().wordNumber())
+        return;
+    const zel_UcString name(m_model->columnProperties().word(column).asChar());
+    if (name.length() == 0)
+        return;
+    zel_Property* value = object->getProperty(name);
+    if (value == nullptr)
+        return;
+    object->deleteProperty(value);
+    host->showTableValue(object, name);
+}
+
 int zel_TableSubView::leftButtonDown(int x, int y)
 {
+    if (m_table == nullptr || m_model == nullptr)
+        return 0;
     int row = -1;
     int column = -1;
-    const VFrame at = frame();
-    if (m_table != nullptr && m_table->cellAt(x + at.x, y + at.y, row, column))
-        pressCell(row, column);
+    const int area = hit(x, y, row, column);
+
+    // The partner table's pane repeats the press (not back again: this
+    // table is busy forwarding meanwhile).
+    zel_TableSubView* partnerPane = nullptr;
+    bool alt = false;
+    if (!m_table->isForwarding()) {
+        m_table->setForwarding(true);
+        partnerPane = m_table->partnerSubView(this, false);
+        if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {
+            partnerPane->leftButtonDown(0, y);
+            m_table->setFocus();
+        }
+        m_table->setForwarding(false);
+        alt = altClickWanted();
+    }
+
+    if (m_kind == 2 && area == zel_Table::HitColumn && m_table->draggedColumn() < 0)
+        return 1;
+    if (m_model->multiSelect() != 0 && (area == zel_Table::HitCell || area == zel_Table::HitRow)) {
+        const int extend = m_extend;
+        if (partnerPane != nullptr)
+            m_extend = 1;
+        pressCell(row, column < 0 ? std::max(0, m_table->currentColumn()) : column);
+        m_extend = extend;
+    } else {
+        kitPress(area, row, column);
+    }
+    int answer = 1;
+    if (area == zel_Table::HitCell)
+        answer = m_table->cellPressed(m_table->currentRow(), m_table->currentColumn());
+    else
+        answer = m_table->cellPressed(row, column);
+    if (alt && area == zel_Table::HitCell)
+        altClick();
+    return answer;
+}
+
+int zel_TableSubView::leftButtonUp(int x, int y)
+{
+    if (m_table == nullptr)
+        return 0;
+    if (!m_table->isForwarding())
+        m_table->setFocus();
+    int row = -1;
+    int column = -1;
+    const int area = hit(x, y, row, column);
+    if (m_kind == 2 && area == zel_Table::HitColumn && m_table->draggedColumn() < 0)
+        return 1;
+    if (m_table->draggedColumn() >= 0) {
+        m_table->endColumnDrag();
+        // The partner shows the same columns: it is laid out anew.
+        if (zel_Table* partner = m_table->partnerTable(false)) {
+            partner->recomputeLayout();
+            partner->redraw();
+        }
+    }
     return 1;
+}
+
+int zel_TableSubView::leftButtonDoubleClick(int x, int y)
+{
+    if (m_table == nullptr)
+        return 0;
+    int row = -1;
+    int column = -1;
+    const int area = hit(x, y, row, column);
+    if (shiftDown() || ctrlDown() || m_kind != 0) {
+        if (m_kind == 2 && area == zel_Table::HitColumnBorder && m_table->owner() != nullptr)
+            m_table->owner()->fitColumnWidths(true);
+        return 1;
+    }
+    return m_table->cellDoubleClicked(m_table->currentRow(), m_table->currentColumn());
+}
+
+int zel_TableSubView::rightButtonDown(int x, int y)
+{
+    if (m_table == nullptr)
+        return 0;
+    int row = -1;
+    int column = -1;
+    const int area = hit(x, y, row, column);
+    if (area == zel_Table::HitCell)
+        return m_table->cellRightClicked(row, column);
+    if (m_kind == 2 && area == zel_Table::HitColumn) {
+        int current = m_table->currentRow();
+        if (current < 0)
+            current = 0;
+        else if (!m_table->isRowVisible(current))
+            current = m_table->firstVisibleRow();
+        m_table->setCurrentCellDirect(current, column);
+        if (m_table->owner() != nullptr)
+            m_table->owner()->showContextMenu(column);
+        return 1;
+    }
+    if (m_kind == 1 && area == zel_Table::HitRow)
+        m_table->setCurrentCellDirect(row, m_table->currentColumn());
+    return 1;
+}
+
+int zel_TableSubView::mouseMove(int x, int y)
+{
+    if (m_table == nullptr || m_model == nullptr)
+        return 0;
+    int row = -1;
+    int column = -1;
+    const int area = hit(x, y, row, column);
+    std::pair<int, int>& last = zel_TableSubView_cpp::lastEntered();
+    if (area == zel_Table::HitCell && last != std::make_pair(row, column)) {
+        last = {row, column};
+        m_model->showCellHelp(m_table, row, column);
+    } else if (m_table->draggedColumn() >= 0) {
+        m_table->dragColumnBorder(x + frame().x);
+    }
+    return m_table->mouseOverCell(row, column);
 }

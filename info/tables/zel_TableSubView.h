@@ -11,6 +11,7 @@
 
 #include "kit.h"
 
+#include <utility>
 #include <vector>
 
 class zel_Table;
@@ -47,9 +48,29 @@ public:
     // The rows selected now, in their order.
     std::vector<int> selection() const;
 
+    // The mouse in the pane's own pixels. A press repeats itself on the
+    // partner table's pane, selects rows by the rules above where the model
+    // allows several (else makes the cell current or takes a column border),
+    // tells the table window, and with Alt in a table dialog linked to the
+    // CAD host shows the cell's property there. A double click fits the
+    // column widths on a head border and tells the table window on a cell;
+    // a right press opens the cell's or the column's menu; a move shows the
+    // help of a newly entered cell or drags a border; a release ends a drag.
     int leftButtonDown(int x, int y) override;
+    int leftButtonUp(int x, int y) override;
+    int leftButtonDoubleClick(int x, int y) override;
+    int rightButtonDown(int x, int y) override;
+    int mouseMove(int x, int y) override;
+    // The cell the mouse entered last, in any pane (-1, -1 before any).
+    static std::pair<int, int> lastEnteredCell();
 
 private:
+    int hit(int x, int y, int& row, int& column) const;
+    // The kit's own press: the cell current, a row current, a border taken.
+    void kitPress(int area, int row, int column);
+    // The CAD host's view of the current cell's property.
+    void altClick();
+    bool altClickWanted() const;
     bool shiftDown();
     bool ctrlDown();
     bool modifierDown(int flag, int virtualKey);

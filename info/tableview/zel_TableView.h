@@ -627,6 +627,12 @@ private:
     std::unique_ptr<VMouseCursor> m_cursor;
     vc_String m_cursorName;
     bool m_cellRangeSelected = false;
+
+    // ===== tabwin =====
+public:
+    // Redraws every row that shows the object (the second value is the
+    // caller's); mirrored.
+    virtual void refreshObject(zel_PropertyObject* object, int flag);
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

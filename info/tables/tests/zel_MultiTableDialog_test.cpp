@@ -176,3 +176,40 @@ TEST_F(MultiTableDialogTest, AnAcceptedRunSelectsTheRowsOfTheChosenList)
 }
 
 }  // namespace zel_MultiTableDialog_test
+
+// ===== tabwin =====
+#include "giu_GuiContext.h"
+#include "zel_InfoManager.h"
+#include "zel_Table.h"
+
+#include <utility>
+
+namespace zel_MultiTableDialog_test {
+
+class EntryAddingView : public zel_InfoManager {
+public:
+    EntryAddingView() : zel_InfoManager(false) {}
+    void fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject*) override
+    {
+        windows.push_back(window);
+        menu->addItem(L"Own entry", [](VMenuItem&) {});
+    }
+    std::vector<VWindow*> windows;
+};
+
+TEST_F(MultiTableDialogTest, TheMainViewsOwnEntriesComeBeforeTheDeleteEntry)
+{
+    makeLists(2);
+    prepare(0);
+    EntryAddingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    std::unique_ptr<VPopupMenu> menu = dialog->buildPopupMenu();
+    giu_GuiContext::instance().setMainView(nullptr);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->count(), 2u);
+    EXPECT_EQ(menu->itemAt(0)->label(), L"Own entry");
+    EXPECT_EQ(menu->itemAt(1)->label(), L"Delete ZEL-PUMP");
+    EXPECT_EQ(view.windows, std::vector<VWindow*>{dialog.get()});
+}
+
+}  // namespace zel_MultiTableDialog_test

@@ -324,3 +324,57 @@ TEST_F(SheetPagingTest, TitlesThatFitLeaveThePagingControlsOutOfEverySheet)
 }
 
 }  // namespace zel_TableSheetDialog_test
+
+// ===== tabwin =====
+#include "giu_GuiContext.h"
+#include "zel_InfoManager.h"
+#include "zel_Table.h"
+
+#include <utility>
+
+namespace zel_TableSheetDialog_test {
+
+// A main view of the test that adds one entry of its own for the object,
+// remembering where it was asked.
+class EntryAddingView : public zel_InfoManager {
+public:
+    EntryAddingView() : zel_InfoManager(false) {}
+    void fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object) override
+    {
+        asked.emplace_back(window, object);
+        menu->addItem(L"Own entry", [](VMenuItem&) {});
+    }
+    std::vector<std::pair<VWindow*, zel_PropertyObject*>> asked;
+};
+
+TEST_F(TableSheetDialogTest, TheMainViewsOwnEntriesComeFirstAndARightClickOpensThePopup)
+{
+    dialog->prepare(searchResult, everything, zel_UcString(L"Default"));
+    dialog->sheetPressed(3);  // Pump 01, Pump 03
+    dialog->tableView()->setCurrentRow(0);
+    // Without a main view only the dialog's own entries.
+    EXPECT_EQ(dialog->buildPopupMenu()->itemAt(0)->label(), L"Delete ZEL-PUMP");
+
+    EntryAddingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    std::unique_ptr<VPopupMenu> menu = dialog->buildPopupMenu();
+    ASSERT_EQ(menu->count(), 4u);
+    EXPECT_EQ(menu->itemAt(0)->label(), L"Own entry");
+    EXPECT_EQ(menu->itemAt(1)->label(), L"Delete ZEL-PUMP");
+    EXPECT_EQ(menu->itemAt(3)->label(), L"Add to favourites");
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_EQ(view.asked[0].first, dialog.get());
+    EXPECT_EQ(view.asked[0].second, all[10]);
+
+    // A right click on a row of the table opens it at the mouse.
+    dialog->show();
+    zel_Table& grid = *dialog->tableView()->table();
+    const VFrame cell = grid.cellRect(1, 0);
+    core.script().answer(0);
+    core.rightButtonDown(grid.handle(), cell.x + 5, cell.y + 5);
+    EXPECT_TRUE(core.script().empty()) << "the popup was shown";
+    EXPECT_EQ(view.asked.size(), 2u);
+    giu_GuiContext::instance().setMainView(nullptr);
+}
+
+}  // namespace zel_TableSheetDialog_test
