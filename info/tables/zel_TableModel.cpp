@@ -214,6 +214,8 @@ int zel_TableModel::setColumnWidth(int column, int width)
     if (column < 0 || column >= m_columnCount)
         return 0;
     m_widths[static_cast<std::size_t>(column)] = width <= 0 ? kDefaultColumnWidth : width;
+    // The heads move: the buttons are placed again at the next paint.
+    hideFilterButtons();
     return 1;
 }
 

@@ -374,6 +374,10 @@ int zel_TableSubView::leftButtonDoubleClick(int x, int y)
             m_table->owner()->fitColumnWidths(true);
         return 1;
     }
+    // The press before a double click made its cell current; a double click
+    // that comes alone (the grid may send only it) does so here.
+    if (area == zel_Table::HitCell && (row != m_table->currentRow() || column != m_table->currentColumn()))
+        m_table->setCurrentCell(row, column);
     return m_table->cellDoubleClicked(m_table->currentRow(), m_table->currentColumn());
 }
 

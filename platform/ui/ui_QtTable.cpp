@@ -56,6 +56,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseMove && watched == m_grid->viewport()) {
+            // The table shows the help of the cell under the mouse; Qt goes
+            // on with its own handling.
+            moveOver(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return false;
+        }
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
             type != QEvent::MouseButtonDblClick)
             return false;
@@ -93,6 +99,16 @@ public:
     }
 
 private:
+    void moveOver(const QPoint& at)
+    {
+        const ui::WindowInfo* info = m_core.info(m_table);
+        const QModelIndex index = m_grid->indexAt(at);
+        int x = 0;
+        int y = 0;
+        if (info != nullptr && index.isValid() && kitPoint(*info, index.row(), index.column(), x, y))
+            m_core.mouseMove(m_table, x, y);
+    }
+
     ui::Core& m_core;
     ui::Handle m_table;
     QTableWidget* m_grid;
@@ -154,6 +170,7 @@ QWidget* makeTable(Core& core, Handle table, QWidget* parent)
     grid->horizontalScrollBar();
     auto* input = new ui_QtTable_cpp::CellInput(core, table, grid);
     grid->viewport()->installEventFilter(input);
+    grid->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->installEventFilter(input);
     if (const WindowInfo* info = core.info(table))
         showTable(*info, grid);
