@@ -277,7 +277,9 @@ void zel_TableDialog::setObjects(Objects& objects)
 
 void zel_TableDialog::selectObjects(Objects& objects)
 {
-    if (m_tableView == nullptr)
+    // While a CAD button's toggle is on, the table follows the user's
+    // choice in the table only.
+    if (m_tableView == nullptr || m_highlightToggle || m_zoomToggle || m_panToggle)
         return;
     if (objects.count() == 0) {
         m_tableView->resetSort(true);

@@ -155,6 +155,9 @@ private:
     bool workToggles(bool& own);
     // The common frame of the three actions around action.
     void runCadAction(const std::function<void()>& action);
+    // The highlight and zoom buttons: the toggles, then act on the selected
+    // rows' objects with the toggle as flag.
+    void actOnSelection(bool& toggle, void (*act)(const vc_Collection<zel_PropertyObject>& objects, bool flag));
     bool m_highlightToggle = false;
     bool m_zoomToggle = false;
     bool m_panToggle = false;

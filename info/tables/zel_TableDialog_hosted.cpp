@@ -156,34 +156,30 @@ void zel_TableDialog::runCadAction(const std::function<void()>& action)
     enableOtherWindows();
 }
 
-void zel_TableDialog::highlightObjects()
+void zel_TableDialog::actOnSelection(bool& toggle,
+                                     void (*act)(const vc_Collection<zel_PropertyObject>& objects, bool flag))
 {
     if (ow_UtilityContext::instance().cadApplication() == nullptr)
         return;
-    if (isEmbedded() && !workToggles(m_highlightToggle))
+    if (isEmbedded() && !workToggles(toggle))
         return;
-    runCadAction([this] {
+    runCadAction([this, &toggle, act] {
         if (m_tableView == nullptr || m_tableView->currentObject() == nullptr)
             return;
         Objects selected;
         m_tableView->selectedObjects(selected);
-        giu_ObjectHighlighter::highlightObjects(selected, m_highlightToggle);
+        act(selected, toggle);
     });
+}
+
+void zel_TableDialog::highlightObjects()
+{
+    actOnSelection(m_highlightToggle, &giu_ObjectHighlighter::highlightObjects);
 }
 
 void zel_TableDialog::zoomToObjects()
 {
-    if (ow_UtilityContext::instance().cadApplication() == nullptr)
-        return;
-    if (isEmbedded() && !workToggles(m_zoomToggle))
-        return;
-    runCadAction([this] {
-        if (m_tableView == nullptr || m_tableView->currentObject() == nullptr)
-            return;
-        Objects selected;
-        m_tableView->selectedObjects(selected);
-        giu_ObjectHighlighter::zoomToObjects(selected, m_zoomToggle);
-    });
+    actOnSelection(m_zoomToggle, &giu_ObjectHighlighter::zoomToObjects);
 }
 
 void zel_TableDialog::panToObject()

@@ -210,6 +210,19 @@ TEST_F(HostedTableDialog, TheToggleThatIsOnFollowsTheCurrentRow)
     EXPECT_EQ(host.highlighted.size(), 2u);
 }
 
+TEST_F(HostedTableDialog, SelectingObjectsFromOutsideWaitsWhileAToggleIsOn)
+{
+    run(true);
+    Objects chosen;
+    chosen.append(objects.at(8));
+    click(L"zoomobject", true);
+    dialog->selectObjects(chosen);
+    EXPECT_EQ(dialog->tableView()->currentObject(), objects.at(0)) << "the toggle keeps the row";
+    click(L"zoomobject", true);
+    dialog->selectObjects(chosen);
+    EXPECT_EQ(dialog->tableView()->currentObject(), objects.at(8));
+}
+
 TEST_F(HostedTableDialog, TheFocusHookRunsOnEveryOtherFocus)
 {
     run(true);
