@@ -96,7 +96,8 @@ void zel_TableSubView::ctrlPress(int row, int column)
     m_anchor = row;
     const std::vector<int> old = selection();
     if (old.empty() || m_extend != 0) {
-        int reference = m_table->currentRow();
+        // Extending a selection (the partner's repeat) keeps its first row.
+        int reference = old.empty() ? m_table->currentRow() : old.front();
         if (old.empty()) {
             if (reference < 0)
                 return;
