@@ -164,6 +164,10 @@ void zel_TableSubView::rangeSelect(int row, int column, bool columnFlag, bool ex
     for (int r = first; r <= last; ++r)
         rows.push_back(r);
     setSelection(rows);
+    // With Ctrl the help line shows the end row's cell, the selection's sum
+    // while the selection sum is on.
+    if (ctrlDown())
+        m_model->showCellHelp(m_table, last, column);
     setCurrent(last, column);
     m_table->scrollToCell(std::max(0, row - 1), column);
 }

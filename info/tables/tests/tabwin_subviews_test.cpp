@@ -11,6 +11,7 @@
 #include "PClass.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
+#include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
 #include "zel_TableSubView.h"
 #include "zel_XCadEvent.h"
@@ -182,6 +183,38 @@ TEST_F(TableMouse, CtrlAndShiftPressesSelectRowsThroughTheMouse)
     press(*table, 7, 0);
     EXPECT_EQ(view->tableModel()->selectionSum(), 0);
     EXPECT_TRUE(selection().empty());
+}
+
+// A host that keeps the help texts its windows pass up.
+class HelpLineHost : public VDialog {
+public:
+    HelpLineHost() : VDialog(VFrame{0, 0, 1100, 700}, nullptr, std::wstring(L"Pipes")) {}
+    int showStatus(const std::wstring& text) override
+    {
+        texts.push_back(text);
+        return 1;
+    }
+    std::vector<std::wstring> texts;
+};
+
+TEST_F(TableMouse, AShiftCtrlRangeShowsTheSelectionSumInTheHelpLine)
+{
+    auto* help = new HelpLineHost;
+    host.reset(help);
+    host->show();
+    view = newView();
+    view->setObjects(&objects, 1, true);
+    table = view->table();
+    view->tableModel()->setMultiSelect(1);
+    press(*table, 1, 0);
+    help->texts.clear();
+    press(*table, 3, 0, true, false);
+    EXPECT_TRUE(help->texts.empty()) << "Shift alone shows no help";
+    press(*table, 1, 0);
+    press(*table, 4, 0, true, true);
+    ASSERT_FALSE(help->texts.empty());
+    const std::wstring sum = zel_LangInterface::langStr(vc_String(L"P_sum")).wstr() + L": ";
+    EXPECT_NE(help->texts.back().find(sum), std::wstring::npos) << vc_String(help->texts.back().c_str()).asChar();
 }
 
 TEST_F(TableMouse, ThePartnerRepeatsAPressButNotBack)
