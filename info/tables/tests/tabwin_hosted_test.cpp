@@ -247,6 +247,29 @@ TEST_F(HostedTableDialog, RefreshingAnObjectRedrawsItsRowsOnly)
     EXPECT_EQ(grid.redrawnRows().size(), before + 1);
 }
 
+TEST_F(HostedTableDialog, ADisabledDoubleClickOpensNoEditLine)
+{
+    for (const bool disabled : {false, true}) {
+        dialog = std::make_unique<zel_TableDialog>();
+        dialog->setDoubleClickDisabled(disabled);
+        bool editing = false;
+        core.script().then([&] {
+            zel_Table& grid = *dialog->tableView()->table();
+            const VFrame cell = grid.cellRect(2, 0);
+            core.leftButtonDown(grid.handle(), cell.x + 5, cell.y + 5);
+            core.leftButtonUp(grid.handle(), cell.x + 5, cell.y + 5);
+            core.leftButtonDoubleClick(grid.handle(), cell.x + 5, cell.y + 5);
+            editing = dialog->isEditing();
+            dialog->tableView()->endCellEdit(false);
+            core.click(dialog->cancelButton()->handle());
+        });
+        Objects result;
+        dialog->runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"),
+                             zel_TokenString("TV_MEDIUM", ";"), 0, 0, false, false);
+        EXPECT_EQ(editing, !disabled) << disabled;
+    }
+}
+
 TEST_F(HostedTableDialog, TabMovesTheFocusAmongTheControls)
 {
     run(false);
