@@ -137,4 +137,21 @@ private:
     vc_Collection<zel_PropertyObject> m_selected;
     zel_WorldObject* m_worldObject = nullptr;
     std::unique_ptr<VPopupMenu> m_ownMenu;
+
+    // ===== objuser =====
+public:
+    // A new access record of a state, linked under the shown object; offered
+    // by the class, bound to no entry.
+    void addStateAccess(VMenuItem& item);
+
+private:
+    // A new object of the user structure, made from its type's default
+    // object in the system database; the session's default database is the
+    // same again afterwards. Null when refused.
+    zel_WorldObject* createInSystemDatabase(const wchar_t* typeCode);
+    // Shows a new object in the object editor; when the user cancels, the
+    // object is deleted again and false is the answer.
+    bool keepEdited(zel_WorldObject* made);
+    // Deletes an object this command made and the user did not keep.
+    void discardNew(zel_WorldObject* made);
 };

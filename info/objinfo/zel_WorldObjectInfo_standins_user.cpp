@@ -3,18 +3,8 @@
 // their entries; choosing one does nothing until its command is built.
 #include "zel_WorldObjectInfo.h"
 
-void zel_WorldObjectInfo::addUser(VMenuItem&) {}
-void zel_WorldObjectInfo::addUserGroup(VMenuItem&) {}
-void zel_WorldObjectInfo::addRole(VMenuItem&) {}
 void zel_WorldObjectInfo::writeUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::readUserData(VMenuItem&) {}
-void zel_WorldObjectInfo::addState(VMenuItem&) {}
-void zel_WorldObjectInfo::changePassword(VMenuItem&) {}
-void zel_WorldObjectInfo::removeFromRoles(VMenuItem&) {}
-void zel_WorldObjectInfo::removeFromUserGroups(VMenuItem&) {}
-void zel_WorldObjectInfo::setStandardState(VMenuItem&) {}
-void zel_WorldObjectInfo::addClassAccess(VMenuItem&) {}
-void zel_WorldObjectInfo::activateOrder(VMenuItem&) {}
 void zel_WorldObjectInfo::attachArticle(VMenuItem&) {}
 void zel_WorldObjectInfo::detachArticle(VMenuItem&) {}
 void zel_WorldObjectInfo::createSpecSheet(VMenuItem&) {}
