@@ -3,8 +3,6 @@
 // their entries; choosing one does nothing until its command is built.
 #include "zel_WorldObjectInfo.h"
 
-void zel_WorldObjectInfo::writeUserData(VMenuItem&) {}
-void zel_WorldObjectInfo::readUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::attachArticle(VMenuItem&) {}
 void zel_WorldObjectInfo::detachArticle(VMenuItem&) {}
 void zel_WorldObjectInfo::createSpecSheet(VMenuItem&) {}

@@ -39,6 +39,10 @@ public:
                             L"|" + (format != nullptr ? format : L""));
         return yes;
     }
+    bool askYesNoPlain(const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        return askYesNo(false, L"", format, args);
+    }
     bool askYesNoDefaultNo(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
     {
         return askYesNo(false, caption, format, args);
