@@ -154,4 +154,6 @@ private:
     bool keepEdited(zel_WorldObject* made);
     // Deletes an object this command made and the user did not keep.
     void discardNew(zel_WorldObject* made);
+    // The catalogue selector's entry taken for the shown object.
+    void attachFromSelector();
 };

@@ -48,8 +48,17 @@ public:
         return askYesNo(false, caption, format, args);
     }
 
+    int askWithButtons(bool, const wchar_t* title, const wchar_t*, const wchar_t*, const wchar_t*,
+                       const wchar_t* format, const zel_MessageArgs&) override
+    {
+        questions.push_back(std::wstring(L"buttons|") + (title != nullptr ? title : L"") + L"|" +
+                            (format != nullptr ? format : L""));
+        return button;
+    }
+
     bool editorAnswer = true;
     bool yes = true;
+    int button = 1;
     std::vector<zel_PropertyObject*> edited;
     std::vector<std::wstring> questions;
 };
