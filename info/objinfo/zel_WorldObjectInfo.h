@@ -143,6 +143,14 @@ public:
     // A new access record of a state, linked under the shown object; offered
     // by the class, bound to no entry.
     void addStateAccess(VMenuItem& item);
+    // The world object alone to the requisition, or the deletion of
+    // requisitions, of the configured ERP variant; bound to no entry.
+    void sapRequisitionByVariant(VMenuItem& item);
+    void sapDeleteByVariant(VMenuItem& item);
+
+    // The objects an ERP command of a variant and datum hands on, in order;
+    // empty for a combination that runs nothing.
+    vc_Collection<zel_PropertyObject> erpObjects(const vc_String& variant, int datum);
 
 private:
     // A new object of the user structure, made from its type's default
