@@ -1,7 +1,7 @@
 #pragma once
 // iwoutil_WorldObjectUtil: the article operations on plant objects that the
 // information objects call: an article of the article database or of the
-// catalogue selector attached, the spec-sheet values taken from the
+// catalogue selector attached, the data-sheet values taken from the
 // selector, the article removed, and the objects with the same article
 // listed. A record is made fresh for each call.
 //

@@ -164,4 +164,5 @@ private:
     void discardNew(zel_WorldObject* made);
     // The catalogue selector's entry taken for the shown object.
     void attachFromSelector();
+    void requisitionByVariant(bool create, int datum);
 };

@@ -1,4 +1,4 @@
-// The article and catalogue commands of plant objects: spec sheets and
+// The article and catalogue commands of plant objects: data sheets and
 // articles from the article database or the catalogue selector, removing an
 // article, the objects with the same article, and renewing the article
 // database from an article file.

@@ -242,7 +242,9 @@ void zel_WorldObjectInfo::runCustomErpCommand(VMenuItem& item)
         erp.runSapExchange(objects, command->number, nullptr);
 }
 
-void zel_WorldObjectInfo::sapRequisitionByVariant(VMenuItem& item)
+// The requisition (create) or its deletion for the world object alone, by
+// the variant key only.
+void zel_WorldObjectInfo::requisitionByVariant(bool create, int datum)
 {
     if (m_worldObject == nullptr)
         return;
@@ -250,27 +252,23 @@ void zel_WorldObjectInfo::sapRequisitionByVariant(VMenuItem& item)
     werp::Objects objects;
     objects.append(m_worldObject);
     const std::wstring variant = werp::upper(ErpInterface().sapSystem());
-    const bool split = item.itemData() != 0;
+    const bool split = datum != 0;
     if (variant == L"YOK_WS")
-        ErpInterface().createRequisitions(objects, split);
+        create ? ErpInterface().createRequisitions(objects, split) : ErpInterface().deleteRequisitions(objects);
     else if (variant == L"WUB_TARNEL")
-        ErpInterface().createAttachmentRequisitions(objects, split);
+        create ? ErpInterface().createAttachmentRequisitions(objects, split)
+               : ErpInterface().deleteAttachmentRequisitions(objects);
     else
-        SapMaterialExchange().createReservations(objects, item.itemData());
+        create ? SapMaterialExchange().createReservations(objects, datum)
+               : SapMaterialExchange().cleanReservations(objects);
 }
 
-void zel_WorldObjectInfo::sapDeleteByVariant(VMenuItem&)
+void zel_WorldObjectInfo::sapRequisitionByVariant(VMenuItem& item)
 {
-    if (m_worldObject == nullptr)
-        return;
-    giu_BusyPhase busy;
-    werp::Objects objects;
-    objects.append(m_worldObject);
-    const std::wstring variant = werp::upper(ErpInterface().sapSystem());
-    if (variant == L"YOK_WS")
-        ErpInterface().deleteRequisitions(objects);
-    else if (variant == L"WUB_TARNEL")
-        ErpInterface().deleteAttachmentRequisitions(objects);
-    else
-        SapMaterialExchange().cleanReservations(objects);
+    requisitionByVariant(true, item.itemData());
+}
+
+void zel_WorldObjectInfo::sapDeleteByVariant(VMenuItem& item)
+{
+    requisitionByVariant(false, item.itemData());
 }

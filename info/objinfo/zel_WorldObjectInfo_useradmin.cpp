@@ -5,6 +5,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "kit.h"
 #include "mfc_infoDialog.h"
 #include "ow_Database.h"
@@ -33,14 +34,7 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(key).wstr();
 }
 
-// The hourglass for the life of the scope.
-class Busy {
-public:
-    Busy() { giu_GuiContext::instance().beginBusy(); }
-    ~Busy() { giu_GuiContext::instance().endBusy(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
+using Busy = giu_BusyPhase;
 
 // The session's default database switched for the life of the scope and set
 // back on every way out, so that objects made later do not land in the
@@ -64,11 +58,14 @@ bool isType(const zel_PropertyObject* object, const char* code)
     return object != nullptr && object->type() == zel_String(code);
 }
 
-// The direct structure parents or children of a type, in link order.
-vc_Collection<zel_PropertyObject> structureParents(zel_PropertyObject* object, const char* code)
+// The direct structure parents (or children) of a type, in link order.
+vc_Collection<zel_PropertyObject> linkedOfType(zel_PropertyObject* object, const char* code, bool children)
 {
     vc_Collection<zel_PropertyObject> all;
-    object->collectMajorObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    if (children)
+        object->collectSubObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    else
+        object->collectMajorObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     vc_Collection<zel_PropertyObject> typed;
     for (std::uint32_t i = 0; i < all.count(); ++i)
         if (isType(all.at(i), code))
@@ -76,15 +73,14 @@ vc_Collection<zel_PropertyObject> structureParents(zel_PropertyObject* object, c
     return typed;
 }
 
+vc_Collection<zel_PropertyObject> structureParents(zel_PropertyObject* object, const char* code)
+{
+    return linkedOfType(object, code, false);
+}
+
 vc_Collection<zel_PropertyObject> structureChildren(zel_PropertyObject* object, const char* code)
 {
-    vc_Collection<zel_PropertyObject> all;
-    object->collectSubObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-    vc_Collection<zel_PropertyObject> typed;
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (isType(all.at(i), code))
-            typed.append(all.at(i));
-    return typed;
+    return linkedOfType(object, code, true);
 }
 
 // Sets the integer "DEFAULT" of a state and stores it; false when the state

@@ -1,5 +1,5 @@
 // The article and catalogue commands: the catalogue mode, the selector's
-// kind of entry set for a command and set back afterwards, spec sheets,
+// kind of entry set for a command and set back afterwards, data sheets,
 // removing an article, and renewing the article database from a file, where
 // a cancelled file choice must not cost the articles of the type.
 

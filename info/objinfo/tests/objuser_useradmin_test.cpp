@@ -8,6 +8,7 @@
 
 #include "mfc_infoDialog.h"
 #include "ow_User.h"
+#include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_WorldObjectInfo.h"
@@ -244,8 +245,8 @@ TEST_F(UserAdminTest, ActivatingAChangeOrder)
     run(order, &Self::activateOrder);
     EXPECT_EQ(std::wstring(context.changeOrderNumber().asWChar()), L"") << "no current project: nothing";
 
-    zel_WorldObject* project = object("Project");
-    context.setCurrentProject(project, false);
+    auto* current = makeIn<zel_Project>(project());
+    context.setCurrentProject(current, false);
     const std::size_t asked = core.questions().size();
     core.script().answer(mfc_info::kFirstButton);
     run(order, &Self::activateOrder);
