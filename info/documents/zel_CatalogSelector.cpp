@@ -2,6 +2,12 @@
 
 namespace zel_CatalogSelector_cpp {
 
+int& version()
+{
+    static int value = 1;
+    return value;
+}
+
 zel_CatalogSelector*& installed()
 {
     static zel_CatalogSelector* selector = nullptr;
@@ -27,4 +33,19 @@ void zel_CatalogSelector::install(zel_CatalogSelector* selector)
 bool zel_CatalogSelector::isSelectorAvailable(const vc_String&)
 {
     return false;
+}
+
+int zel_CatalogSelector::selectorVersion()
+{
+    return zel_CatalogSelector_cpp::version();
+}
+
+void zel_CatalogSelector::setSelectorVersion(int version)
+{
+    zel_CatalogSelector_cpp::version() = version;
+}
+
+int zel_CatalogSelector::showSelektor(vc_String&, vc_String&, Values&, int)
+{
+    return 0;
 }

@@ -6,6 +6,9 @@
 
 #include "vc_String.h"
 
+#include <utility>
+#include <vector>
+
 class zel_CatalogSelector {
 public:
     virtual ~zel_CatalogSelector();
@@ -18,4 +21,16 @@ public:
     // Whether the named part selector (for example "CADENAS_PSOL") can be
     // offered.
     virtual bool isSelectorAvailable(const vc_String& name);
+
+    // ===== objuser =====
+    // The kind of entry the selector offers: 1 articles, 2 parts articles,
+    // 4 the current article. One value for the program; the built-in
+    // selector keeps it and starts with 1.
+    virtual int selectorVersion();
+    virtual void setSelectorVersion(int version);
+    // An entry (property name and value pairs) chosen by the user for an
+    // object type; typeCode and catalogId are taken in and give the entry's
+    // back. 0 when nothing was chosen, as always with the built-in selector.
+    using Values = std::vector<std::pair<vc_String, vc_String>>;
+    virtual int showSelektor(vc_String& typeCode, vc_String& catalogId, Values& values, int mode);
 };

@@ -137,4 +137,32 @@ private:
     vc_Collection<zel_PropertyObject> m_selected;
     zel_WorldObject* m_worldObject = nullptr;
     std::unique_ptr<VPopupMenu> m_ownMenu;
+
+    // ===== objuser =====
+public:
+    // A new access record of a state, linked under the shown object; offered
+    // by the class, bound to no entry.
+    void addStateAccess(VMenuItem& item);
+    // The world object alone to the requisition, or the deletion of
+    // requisitions, of the configured ERP variant; bound to no entry.
+    void sapRequisitionByVariant(VMenuItem& item);
+    void sapDeleteByVariant(VMenuItem& item);
+
+    // The objects an ERP command of a variant and datum hands on, in order;
+    // empty for a combination that runs nothing.
+    vc_Collection<zel_PropertyObject> erpObjects(const vc_String& variant, int datum);
+
+private:
+    // A new object of the user structure, made from its type's default
+    // object in the system database; the session's default database is the
+    // same again afterwards. Null when refused.
+    zel_WorldObject* createInSystemDatabase(const wchar_t* typeCode);
+    // Shows a new object in the object editor; when the user cancels, the
+    // object is deleted again and false is the answer.
+    bool keepEdited(zel_WorldObject* made);
+    // Deletes an object this command made and the user did not keep.
+    void discardNew(zel_WorldObject* made);
+    // The catalogue selector's entry taken for the shown object.
+    void attachFromSelector();
+    void requisitionByVariant(bool create, int datum);
 };

@@ -1,0 +1,196 @@
+// The article and catalogue commands of plant objects: data sheets and
+// articles from the article database or the catalogue selector, removing an
+// article, the objects with the same article, and renewing the article
+// database from an article file.
+#include "zel_WorldObjectInfo.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "iwoutil_WorldObjectUtil.h"
+#include "ow_ArticleManager.h"
+#include "ow_Database.h"
+#include "ow_accessData.h"
+#include "vc_Environment.h"
+#include "zel_CatalogSelector.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_TableReader.h"
+#include "zel_UpdateManager.h"
+#include "zel_WaitDialog.h"
+#include "zel_WorldObject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace zel_WorldObjectInfo_articles_cpp {
+
+// The selector offers the given kind of entry for the life of the scope;
+// the kind before is set back on every way out.
+class SelectorVersion {
+public:
+    explicit SelectorVersion(int version) : m_previous(zel_CatalogSelector::selector()->selectorVersion())
+    {
+        zel_CatalogSelector::selector()->setSelectorVersion(version);
+    }
+    ~SelectorVersion() { zel_CatalogSelector::selector()->setSelectorVersion(m_previous); }
+    SelectorVersion(const SelectorVersion&) = delete;
+    SelectorVersion& operator=(const SelectorVersion&) = delete;
+
+private:
+    int m_previous;
+};
+
+// The process's working folder for the life of the scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        m_previous = std::filesystem::current_path(error);
+        std::filesystem::current_path(folder, error);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code error;
+        if (!m_previous.empty())
+            std::filesystem::current_path(m_previous, error);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+std::filesystem::path catalogueFolder()
+{
+    return std::filesystem::path(vc_Environment::rootPath().copyAsUTF8()) / "catalog";
+}
+
+vc_Collection<zel_PropertyObject> shownAlone(zel_WorldObject* shown)
+{
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(shown);
+    return objects;
+}
+
+}  // namespace zel_WorldObjectInfo_articles_cpp
+
+namespace wart = zel_WorldObjectInfo_articles_cpp;
+
+void zel_WorldObjectInfo::createSpecSheet(VMenuItem&)
+{
+    if (m_worldObject == nullptr)
+        return;
+    zel_CommandActionScope scope(L"ARTICLE_SPECSHEET", nullptr);
+    iwoutil_WorldObjectUtil util;
+    vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
+    iwoutil_createSpecSheet(util, objects);
+}
+
+void zel_WorldObjectInfo::attachFromSelector()
+{
+    iwoutil_WorldObjectUtil util;
+    iwoutil_attachSelectorArticle(util, m_worldObject, false);
+}
+
+void zel_WorldObjectInfo::attachArticle(VMenuItem&)
+{
+    if (m_worldObject == nullptr)
+        return;
+    zel_CommandActionScope scope(L"ARTICLE_ATTACH", nullptr);
+    if (m_catalogueMode == 1) {
+        wart::SelectorVersion version(1);
+        attachFromSelector();
+        return;
+    }
+    // The values edited in the dialog go into the object first.
+    applyValues();
+    iwoutil_WorldObjectUtil util;
+    vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
+    iwoutil_attachArticle(util, objects, this);
+}
+
+void zel_WorldObjectInfo::attachPartsArticle(VMenuItem&)
+{
+    if (m_worldObject == nullptr)
+        return;
+    wart::SelectorVersion version(2);
+    attachFromSelector();
+}
+
+void zel_WorldObjectInfo::attachCurrentArticle(VMenuItem&)
+{
+    if (m_worldObject == nullptr)
+        return;
+    wart::SelectorVersion version(4);
+    attachFromSelector();
+}
+
+void zel_WorldObjectInfo::detachArticle(VMenuItem&)
+{
+    if (m_worldObject == nullptr || !m_worldObject->hasArticle())
+        return;
+    zel_CommandActionScope scope(L"ARTICLE_DETACH", nullptr);
+    iwoutil_WorldObjectUtil util;
+    iwoutil_detachArticle(util, m_worldObject);
+}
+
+void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
+{
+    if (m_worldObject == nullptr || !m_worldObject->hasArticle())
+        return;
+    iwoutil_WorldObjectUtil util;
+    iwoutil_showObjectsWithSameArticle(util, m_worldObject);
+}
+
+void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)
+{
+    if (m_catalogueMode != 0 || m_worldObject == nullptr)
+        return;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    zel_InfoManager* view = gui.mainView();
+    const bool replace =
+        view != nullptr && view->askYesNoDefaultNo(zel_LangInterface::langStr(L"TITLE_ARTDEL").wstr().c_str(),
+                                                   zel_LangInterface::langStr(L"ASK_ARTICLE_DELETE").wstr().c_str());
+    // The file is chosen, and found readable, before any article goes: a
+    // cancelled dialog leaves the article database as it was.
+    vc_String path;
+    {
+        const std::filesystem::path folder = wart::catalogueFolder();
+        wart::WorkingFolder inCatalogue(folder);
+        if (!gui.chooseFile(true, zel_LangInterface::langStr(L"TEXT_SELECTARTICLEFILE"),
+                            vc_String((folder.wstring() + L"/").c_str()),
+                            vc_String(L"Articlefile (*.csv)|*.csv|*.*|*.*||"), path))
+            return;
+    }
+    if (!std::ifstream(path.copyAsUTF8()).good())
+        return;
+    ow_Database& db = theDatabase();
+    if (replace) {
+        gui.beginBusy();
+        ow_accessData* data = db.accessData(db.articleDbName());
+        if (ow_ArticleManager* articles = data != nullptr ? data->articleManager : nullptr) {
+            zel_Property* type = m_worldObject->getProperty(zel_UcString(L"P_type"));
+            if (type != nullptr) {
+                vc_Collection<zel_Property> values;
+                values.append(type);
+                articles->removeArticles(values);
+                m_worldObject->deleteProperty(type);
+            }
+        }
+        gui.endBusy();
+    }
+    zel_WaitDialog wait(gui.dialogParent());
+    wait.open();
+    wait.setProgress(1, zel_LangInterface::langStr(L"TEXT_READARTICLEFILE"));
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(db.articleDbName());
+    zel_ArticleFileReader reader(path);
+    reader.read();
+    db.setDefaultDatabase(previous);
+    wait.setProgress(100, zel_LangInterface::langStr(L"TEXT_READY"));
+}
