@@ -56,6 +56,7 @@ std::string layerLayouts()
 void InfoTest::SetUp()
 {
     DbTest::SetUp();
+    foundRights = ow_UserManager::instance()->saveRightsState();
     core.reset();
     loadTexts(dir);
     useLayouts(testLayouts());
@@ -73,6 +74,7 @@ void InfoTest::TearDown()
     giu_ReportUtil::forgetTemplateFolders();
     core.reset();
     layouts.reset();
+    ow_UserManager::instance()->restoreRightsState(*foundRights);
     DbTest::TearDown();
 }
 
@@ -95,6 +97,7 @@ void InfoTest::setUserValue(const std::wstring& name, const std::wstring& value)
 void InfoProjectTest::SetUp()
 {
     ProjectTest::SetUp();
+    foundRights = ow_UserManager::instance()->saveRightsState();
     loadTexts(dir);
     core.reset();
 }
@@ -105,6 +108,7 @@ void InfoProjectTest::TearDown()
     zel_UpdateManager::setCurrent(nullptr);
     giu_ReportUtil::forgetTemplateFolders();
     core.reset();
+    ow_UserManager::instance()->restoreRightsState(*foundRights);
     ProjectTest::TearDown();
 }
 

@@ -5,6 +5,7 @@
 // layout folder of the tests, and a main view whose questions a script
 // answers.
 
+#include "ow_UserManager.h"
 #include "db_test_support.h"
 #include "project_test_support.h"
 #include "kit.h"
@@ -37,6 +38,8 @@ protected:
     ui::Core& core = ui::Core::instance();
     std::unique_ptr<wintest::ScopedEnv> layouts;
     std::unique_ptr<zel_ErrorManager> errors;
+    // The tests after this one find the user's rights as this one found them.
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
 };
 
 // The same on a stored project (the session open on the definition
@@ -47,6 +50,7 @@ protected:
     void TearDown() override;
 
     ui::Core& core = ui::Core::instance();
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
 };
 
 // Registers a main view (an information system manager with our outside

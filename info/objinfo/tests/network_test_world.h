@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         AdminTest::SetUp();
+        foundRights = ow_UserManager::instance()->saveRightsState();
         openSession();
         ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
         std::string texts = dbtest::readBytes(dir.file("texts.lng")) + kNetworkTexts;
@@ -72,7 +73,8 @@ protected:
     void TearDown() override
     {
         view.reset();
-        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        // The tests after these find the rights as these found them.
+        ow_UserManager::instance()->restoreRightsState(*foundRights);
         ow_KernelState::instance().setReadOnly(false);
         ui::Core::instance().reset();
         AdminTest::TearDown();
@@ -124,6 +126,7 @@ protected:
 
     ui::Core& core() { return ui::Core::instance(); }
 
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
     std::unique_ptr<infotest::MainViewScope> view;
     ow_DbNetwork* domain = nullptr;
     ow_DbNetwork* hostEntry = nullptr;

@@ -217,6 +217,7 @@ protected:
     void SetUp() override
     {
         AdminTest::SetUp();
+        foundRights = ow_UserManager::instance()->saveRightsState();
         openSession();
         ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
         ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
@@ -248,10 +249,12 @@ protected:
     {
         ow_DbNetwork::closeProject(entry);
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
-        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        // The tests after these find the rights as these found them.
+        ow_UserManager::instance()->restoreRightsState(*foundRights);
         AdminTest::TearDown();
     }
 
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
     ow_DbNetwork* host = nullptr;
     ow_DbNetwork* entry = nullptr;
     vc_String full;

@@ -59,11 +59,12 @@ protected:
     {
         EventWorld::SetUp();
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+        // The commands run for an administrator unless a test says otherwise.
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
     }
     void TearDown() override
     {
         layouts.reset();
-        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         EventWorld::TearDown();
     }
     static std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
