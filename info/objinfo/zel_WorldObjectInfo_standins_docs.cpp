@@ -4,22 +4,6 @@
 #include "zel_WorldObjectInfo.h"
 
 void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem&) {}
-void zel_WorldObjectInfo::viewDocument(VMenuItem&) {}
-void zel_WorldObjectInfo::openDocument(VMenuItem&) {}
-void zel_WorldObjectInfo::attachFileToDocument(VMenuItem&) {}
-void zel_WorldObjectInfo::openHyperlink(VMenuItem&) {}
-void zel_WorldObjectInfo::insertIntoDocumentManager(VMenuItem&) {}
-void zel_WorldObjectInfo::clearDocumentHandle(VMenuItem&) {}
-void zel_WorldObjectInfo::checkOutDocument(VMenuItem&) {}
-void zel_WorldObjectInfo::cancelDocumentCheckOut(VMenuItem&) {}
-void zel_WorldObjectInfo::checkInDocument(VMenuItem&) {}
-void zel_WorldObjectInfo::readDocumentValues(VMenuItem&) {}
-void zel_WorldObjectInfo::recreateReport(VMenuItem&) {}
-void zel_WorldObjectInfo::updateReport(VMenuItem&) {}
-void zel_WorldObjectInfo::printReport(VMenuItem&) {}
-void zel_WorldObjectInfo::addDocumentFiles(VMenuItem&) {}
-void zel_WorldObjectInfo::addDocumentGroup(VMenuItem&) {}
-void zel_WorldObjectInfo::addToDefaults(VMenuItem&) {}
 void zel_WorldObjectInfo::insertTerminals(VMenuItem&) {}
 void zel_WorldObjectInfo::cleanCableSet(VMenuItem&) {}
 void zel_WorldObjectInfo::updateCableSet(VMenuItem&) {}
