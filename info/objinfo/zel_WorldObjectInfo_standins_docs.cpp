@@ -4,9 +4,6 @@
 #include "zel_WorldObjectInfo.h"
 
 void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem&) {}
-void zel_WorldObjectInfo::insertTerminals(VMenuItem&) {}
-void zel_WorldObjectInfo::cleanCableSet(VMenuItem&) {}
-void zel_WorldObjectInfo::updateCableSet(VMenuItem&) {}
 void zel_WorldObjectInfo::editParentAndUpdate(VMenuItem&) {}
 void zel_WorldObjectInfo::editSelectedObject(VMenuItem&) {}
 void zel_WorldObjectInfo::recalculateAll(VMenuItem&) {}
