@@ -7,6 +7,7 @@
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
+#include "zel_InfoManager.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
@@ -104,6 +105,56 @@ TEST_F(ObjDocsOthersTest, ExistingTypicalLoopsAreReplacedOnlyWhenTheUserSaysSo)
     VMenuItem item;
     info.addTypicalLoops(item);
     EXPECT_EQ(ui::Core::instance().questions().size(), asked) << "no loops: no question";
+}
+
+}  // namespace objdocs_others_test_cpp
+
+namespace objdocs_others_test_cpp {
+
+// A main view whose object editor accepts or cancels, recording the objects.
+class AnsweringView : public zel_InfoManager {
+public:
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        return accept;
+    }
+    std::vector<zel_PropertyObject*> edited;
+    bool accept = true;
+};
+
+TEST_F(ObjDocsOthersTest, DocumentGroupsTakeTheFirstFreeFolder)
+{
+    AnsweringView view;
+    giu_GuiContext::instance().setMainView(&view);
+    zel_WorldObject* model = defaultObject("VCS-DGRP");
+    set(model, "FOLDER", L"template");
+    auto* project_ = makeIn<zel_Project>(project());
+    zel_WorldObject* plant = object("ZEL-PLNT");
+    project_->addSubObject(plant, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(plant->project(), project_);
+
+    zel_WorldObjectInfo info;
+    info.setObject(plant);
+    VMenuItem item;
+    std::vector<std::wstring> folders;
+    for (int i = 0; i < 10; ++i) {
+        info.addDocumentGroup(item);
+        ASSERT_EQ(view.edited.size(), std::size_t(i + 1));
+        folders.push_back(text(view.edited.back(), "FOLDER"));
+    }
+    EXPECT_EQ(folders.front(), L"dgrp0001");
+    EXPECT_EQ(folders[1], L"dgrp0002");
+    EXPECT_EQ(folders.back(), L"dgrp0010");
+    EXPECT_EQ(subs(plant, ow_LinkKind::STRUCTURE).size(), 10u);
+
+    // A freed folder is taken again; a cancelled edit leaves no group.
+    set(view.edited[1], "FOLDER", L"other");
+    view.accept = false;
+    info.addDocumentGroup(item);
+    EXPECT_EQ(text(view.edited.back(), "FOLDER"), L"dgrp0002");
+    EXPECT_EQ(subs(plant, ow_LinkKind::STRUCTURE).size(), 10u) << "the cancelled group is deleted";
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 }  // namespace objdocs_others_test_cpp
