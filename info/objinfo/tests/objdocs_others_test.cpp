@@ -7,7 +7,10 @@
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_KernelState.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
@@ -155,6 +158,47 @@ TEST_F(ObjDocsOthersTest, DocumentGroupsTakeTheFirstFreeFolder)
     EXPECT_EQ(text(view.edited.back(), "FOLDER"), L"dgrp0002");
     EXPECT_EQ(subs(plant, ow_LinkKind::STRUCTURE).size(), 10u) << "the cancelled group is deleted";
     giu_GuiContext::instance().setMainView(nullptr);
+}
+
+}  // namespace objdocs_others_test_cpp
+
+namespace objdocs_others_test_cpp {
+
+TEST_F(ObjDocsOthersTest, AnObjectWithItsSubtreeBecomesADefaultObject)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    set(pump, "REVISION", L"B");
+    zel_WorldObject* motor = object("ZEL-MOTR");
+    pump->addSubObject(motor, ow_LinkKind::COMPOSITE);
+    set(motor, "REVISION", L"C");
+    object("VCS-REVI", pump);
+
+    zel_WorldObjectInfo info;
+    VMenuItem item;
+    zel_WorldObject* withFile = object("ZEL-PUMP");
+    auto* document = makeIn<ow_Document>(project());
+    withFile->addSubObject(document, ow_LinkKind::STRUCTURE);
+    info.setObject(withFile);
+    info.addToDefaults(item);
+    EXPECT_EQ(console.messages, std::vector<std::wstring>{L"INFO_DOCUMENTNOTINDB"});
+    EXPECT_EQ(objects->defaultObjectOfType("ZEL-PUMP"), nullptr) << "nothing is copied";
+
+    info.setObject(pump);
+    info.addToDefaults(item);
+    zel_WorldObject* copy = objects->defaultObjectOfType("ZEL-PUMP");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, pump);
+    EXPECT_EQ(copy->databaseName().wstr(), definitions().wstr());
+    EXPECT_EQ(text(copy, "REVISION"), L"");
+    EXPECT_EQ(copy->getDefaultObjectLibrary().wstr(), zel_LangInterface::langStr(vc_String(L"defaultbib")).wstr());
+    const std::vector<zel_PropertyObject*> parts = subs(copy, ow_LinkKind::COMPOSITE);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0], motor);
+    EXPECT_EQ(text(parts[0], "REVISION"), L"") << "the revision fields of the whole copy are emptied";
+    EXPECT_TRUE(subs(copy, ow_LinkKind::STRUCTURE).empty()) << "revisions are not copied";
+    EXPECT_EQ(text(pump, "REVISION"), L"B") << "the original keeps its values";
+    EXPECT_EQ(ow_KernelState::instance().checkMode(), 0);
+    EXPECT_FALSE(ui::Core::instance().isBusy());
 }
 
 }  // namespace objdocs_others_test_cpp
