@@ -26,6 +26,7 @@
 #include "zel_Property.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
+#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 
 #include <cwctype>

@@ -17,6 +17,7 @@
 #include "zel_Property.h"
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
+#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo_standins_later.h"
 

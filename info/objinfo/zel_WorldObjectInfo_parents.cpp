@@ -22,6 +22,7 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
+#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 
 #include <exception>

@@ -11,6 +11,7 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
+#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 
 #include <cwchar>

@@ -233,3 +233,59 @@ TEST_F(ObjDocsParentTest, MkExchangeGuards)
 }
 
 }  // namespace objdocs_parents_test_cpp
+
+namespace objdocs_parents_test_cpp {
+
+// A main view whose editor changes the object it edits, or leaves it.
+class ChangingView : public zel_InfoManager {
+public:
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        if (change)
+            object->setPropertyText(vc_String(L"P_comment"), vc_String(L"edited"), false);
+        return true;
+    }
+    std::vector<zel_PropertyObject*> edited;
+    bool change = false;
+};
+
+// The entry of the popup's parent submenu at the position.
+VMenuItem* parentEntry(VPopupMenu& menu, std::size_t position)
+{
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        VMenuItem* item = menu.itemAt(i);
+        if (item->submenu() != nullptr && item->help() == L"MENUHELP_EDITMAJOR")
+            return item->submenu()->itemAt(position);
+    }
+    return nullptr;
+}
+
+TEST_F(ObjDocsParentTest, AParentIsRecalculatedBelowOnlyWhenTheEditChangedIt)
+{
+    ChangingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    zel_WorldObject* plant = object("ZEL-PLNT");
+    define(plant, "P_comment");
+    zel_WorldObject* pump = object("ZEL-PUMP", plant);
+    zel_WorldObject* sibling = object("ZEL-PUMP", plant);
+
+    for (bool change : {false, true}) {
+        view.change = change;
+        view.edited.clear();
+        sibling->setOptionBits(4, true);
+        // Stored: a change marks the parent anew.
+        db->commit();
+        zel_WorldObjectInfo info;
+        info.setPopupObject(pump);
+        VPopupMenu menu;
+        info.showPopupMenu(0, 0, &menu, 0);
+        VMenuItem* entry = parentEntry(menu, 0);
+        ASSERT_NE(entry, nullptr);
+        entry->choose();
+        EXPECT_EQ(view.edited, std::vector<zel_PropertyObject*>{plant}) << change;
+        EXPECT_EQ(sibling->hasOptionBits(4), !change) << (change ? "changed: recalculated" : "unchanged: left alone");
+    }
+}
+
+}  // namespace objdocs_parents_test_cpp

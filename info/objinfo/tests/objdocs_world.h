@@ -9,6 +9,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
