@@ -192,3 +192,52 @@ TEST_F(ObjDocsHyperlinkTest, OnlyWebAndFileAddressesOpen)
 }
 
 }  // namespace objdocs_documents_test_cpp
+
+namespace objdocs_documents_test_cpp {
+
+// A ".DWG" document is shown in the configured viewer, started with the
+// viewer and the file as two arguments; without viewer or file, the user is
+// told and nothing starts.
+TEST_F(ObjDocsHyperlinkTest, DrawingsAreViewedInTheConfiguredViewer)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    const struct {
+        const char* what;
+        bool viewer;
+        bool file;
+        const wchar_t* message;  // null: the viewer starts
+    } cases[] = {
+        {"no viewer configured", false, true, L"ERROR_NOENVDWGVIEWER"},
+        {"no file on disk", true, false, L"ERROR_FILENOTFOUND"},
+        {"viewer and file", true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::remove(record.c_str());
+        std::remove("Plan.DWG");
+        if (c.file)
+            std::ofstream("Plan.DWG") << "drawing";
+        rewriteIni(c.viewer ? "DWG_VIEWER=" + opener + "\n" : std::string());
+        ui::Core::instance().reset();
+        if (c.message != nullptr)
+            ui::Core::instance().script().answer(1);
+        auto* document = makeIn<ow_Document>(project());
+        document->setFileName(zel_UcString(L"Plan.DWG"));
+        zel_WorldObjectInfo info;
+        info.setObject(document);
+        VMenuItem item;
+        info.viewDocument(item);
+        if (c.message == nullptr) {
+            EXPECT_EQ(opened(true), "Plan.DWG\n") << c.what;
+            EXPECT_TRUE(ui::Core::instance().messageBoxes().empty()) << c.what;
+        } else {
+            EXPECT_EQ(opened(false), "") << c.what;
+            ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u) << c.what;
+            EXPECT_EQ(ui::Core::instance().messageBoxes().back().text, c.message) << c.what;
+        }
+        EXPECT_FALSE(ui::Core::instance().isBusy()) << c.what;
+    }
+    std::filesystem::current_path(before);
+}
+
+}  // namespace objdocs_documents_test_cpp
