@@ -25,6 +25,7 @@ std::atomic<int32_t> g_graphicUpdateMode{0};
 std::atomic<int32_t> g_copyGraphicsMode{0};
 std::atomic<int32_t> g_operationMode{0};
 std::atomic<int32_t> g_popupPending{0};
+std::atomic<int32_t> g_linkMode{0};
 std::atomic<int32_t> g_flowSymbolsOff{0};
 // Signal lines show no flow symbols unless the CAD side asks for them.
 std::atomic<int32_t> g_signalFlowSymbolsOff{1};
@@ -82,6 +83,8 @@ int32_t ow_UtilityContext::operationMode() const { return g_operationMode.load()
 void ow_UtilityContext::setOperationMode(int32_t mode) { g_operationMode.store(mode); }
 int32_t ow_UtilityContext::popupPending() const { return g_popupPending.load(); }
 void ow_UtilityContext::setPopupPending(int32_t value) { g_popupPending.store(value); }
+int32_t ow_UtilityContext::linkMode() const { return g_linkMode.load(); }
+void ow_UtilityContext::setLinkMode(int32_t value) { g_linkMode.store(value); }
 const zel_UcString& ow_UtilityContext::hostCommand() const { return hostCommandValue(); }
 void ow_UtilityContext::setHostCommand(const zel_UcString& command) { hostCommandValue() = command; }
 

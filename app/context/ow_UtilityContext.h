@@ -91,6 +91,10 @@ public:
     int32_t setSubObjectCopyEnabled(int32_t value);  // returns the former value
     bool graphicRefreshOnChange() const;
     bool setGraphicRefreshOnChange(bool on);           // returns the stored value
+    // The link flag (0 at start): while not 0 the popup of a plant object
+    // offers to copy the link of one of its parents.
+    int32_t linkMode() const;
+    void setLinkMode(int32_t value);
 
     // Utility singletons of the plant utilities and the schematic layer. The
     // cross-reference records, the cross-reference markers and the area

@@ -77,6 +77,8 @@ public:
     void setHelpFile(const vc_String& file) { m_helpFile = file; }
     const vc_String& helpFile() const { return m_helpFile; }
     const vc_String& rtfFile() const { return m_rtfFile; }
+    // The report file the print button uses (the tag "rtffile" sets it too).
+    void setRtfFile(const vc_String& file) { m_rtfFile = file; }
     // Gives the control of that name the text as its status text; the control.
     VWindow* setControlHelp(const vc_String& name, const vc_String& text);
     // setControlHelp, then the window text of a control.

@@ -21,6 +21,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
+#include "vc_Environment.h"
 
 #include <string>
 
@@ -181,4 +182,11 @@ void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil&, zel_WorldObjec
         return;
     }
     iwu::runTable(iwu::text(L"TITLE_SAMEARTICLE"), same, nullptr, 1);
+
+bool iwoutil_WorldObjectUtil::isPartsSelectorAvailable(const vc_String& selectorName)
+{
+    if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
+        return false;
+    return zel_CatalogSelector::selector()->isSelectorAvailable(selectorName);
+}
 }

@@ -11,12 +11,17 @@
 // and the detach runs no catalogue actions.
 
 #include "vc_Collection.h"
+#include "vc_String.h"
 
 class VWindow;
 class zel_PropertyObject;
 class zel_WorldObject;
 
-struct iwoutil_WorldObjectUtil {
+class iwoutil_WorldObjectUtil {
+public:
+    // Whether the configuration variable USE_PARTSOLUTION is "ON" and the
+    // catalogue selector offers the named part selector.
+    static bool isPartsSelectorAvailable(const vc_String& selectorName);
 };
 
 // The selector's entry for the first object's type; then, asked with

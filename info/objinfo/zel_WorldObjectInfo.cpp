@@ -8,6 +8,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalElements.h"
@@ -21,7 +22,7 @@
 
 #include <algorithm>
 
-V_CLASS_DEFINE(zel_WorldObjectInfo, zel_InfoObject)
+V_CLASS_DEFINE(zel_WorldObjectInfo, zel_ObjectWithGraphicInfo)
 
 namespace {
 
@@ -46,7 +47,7 @@ zel_WorldObjectInfo::zel_WorldObjectInfo() : m_parentTypes("", ";")
     m_catalogueMode = mode == vc_String(L"SELEKTOR") || mode == vc_String(L"SELECTOR") ? 1 : 0;
 }
 
-zel_WorldObjectInfo::zel_WorldObjectInfo(VWindow* owner) : zel_InfoObject(owner), m_parentTypes("", ";")
+zel_WorldObjectInfo::zel_WorldObjectInfo(VWindow* owner) : zel_ObjectWithGraphicInfo(owner), m_parentTypes("", ";")
 {
     const vc_String mode = vc_Environment::getEnvironment(L"ZEL_USECATALOG").toUpper();
     m_catalogueMode = mode == vc_String(L"SELEKTOR") || mode == vc_String(L"SELECTOR") ? 1 : 0;

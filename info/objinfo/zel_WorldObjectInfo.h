@@ -8,7 +8,7 @@
 
 #include "vc_Collection.h"
 #include "vc_String.h"
-#include "zel_InfoObject.h"
+#include "zel_ObjectWithGraphicInfo.h"
 #include "zel_TokenString.h"
 
 #include <memory>
@@ -16,10 +16,12 @@
 class VMenu;
 class VMenuItem;
 class VPopupMenu;
+class giu_ReportUtil;
+class zel_ObjectWithGraphic;
 class zel_PersistentObject;
 class zel_WorldObject;
 
-class zel_WorldObjectInfo : public zel_InfoObject {
+class zel_WorldObjectInfo : public zel_ObjectWithGraphicInfo {
     V_CLASS(zel_WorldObjectInfo)
 public:
     zel_WorldObjectInfo();
@@ -165,4 +167,34 @@ private:
     // The catalogue selector's entry taken for the shown object.
     void attachFromSelector();
     void requisitionByVariant(bool create, int datum);
+    // ===== objpopup =====
+public:
+    // The information dialog of a plant object ("TarnelObject" in the Tarnel
+    // variant, else "ZElHTObject", from "igendlgc.vrf"), run modally while
+    // the information object observes the database; the object, or null
+    // (no dialog) for none.
+    zel_ObjectWithGraphic* runObjectDialog(zel_ObjectWithGraphic* object);
+    // Takes the object and binds the dialog's controls, the article buttons
+    // and check boxes among them.
+    void prepareObjectDialog(zel_ObjectWithGraphic* object);
+    // The ERP section's requisition settings are read again at the next
+    // popup (they are kept for the program's run otherwise).
+    static void forgetRequisitionSettings();
+
+private:
+    // The parts of the general entries, in popup order.
+    void addDocumentEntries(VMenu* menu);
+    void addParentEntries(VMenu* menu);
+    void addParentTypes(VPopupMenu* submenu, zel_TypeNumberList& typeNumbers, int& count);
+    void addCopyLinkEntries(VMenu* menu);
+    void addArticleEntries(VMenu* menu);
+    void addDrawingEntries(VMenu* menu);
+    void addSapEntries(VMenu* menu);
+    void addMovexEntries(VMenu* menu);
+    void addIsometricEntries(VMenu* menu);
+    // A plain item: the label's text, enabled, the datum given.
+    VMenuItem* addPlain(VMenu* menu, const wchar_t* label, void (zel_WorldObjectInfo::*handler)(VMenuItem&),
+                        int datum = -1);
+
+    std::unique_ptr<giu_ReportUtil> m_reportUtil;
 };

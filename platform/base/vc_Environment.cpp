@@ -536,6 +536,11 @@ bool vc_Environment::useCalcOnDemand()
     return switchValue(setting(L"CALC_ON_DEMAND")) != 0;
 }
 
+bool vc_Environment::isTarnel()
+{
+    return switchValue(setting(L"TARNEL")) != 0;
+}
+
 bool vc_Environment::refreshOnReport()
 {
     return switchValue(setting(L"REFRESH_ON_REPORT")) != 0;

@@ -116,6 +116,9 @@ public:
     // Values of access type CALCONDEMAND are evaluated when read during a
     // report ("CALC_ON_DEMAND").
     static bool useCalcOnDemand();
+    // The Tarnel variant of the suite is active ("TARNEL"): its own object
+    // dialogs and the MK exchange of cable lists.
+    static bool isTarnel();
     // A report recalculates its objects without asking ("REFRESH_ON_REPORT").
     static bool refreshOnReport();
     // Tree texts are rebuilt only when asked for ("VIEWSTRING_ON_DEMAND").

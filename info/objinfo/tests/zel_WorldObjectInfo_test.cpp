@@ -45,14 +45,17 @@ TEST_F(WorldObjectInfoTest, UserStructurePopups)
     } cases[] = {
         {"the user management", true, manager, {},
          {"MENU_ADDUSER", "MENU_ADDUGRP", "MENU_ADDROLE", "MENU_WRITE_USR_DATA", "MENU_READ_USR_DATA"}},
-        {"the user management for a plain user: the general entries", false, manager, {}, {}},
+        {"the user management for a plain user: the general entries", false, manager, {},
+         {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"}},
         {"a role", true, role, {}, {"MENU_ADDUSER", "MENU_ADDSTAT", "MENU_COPYROLE"}},
-        {"a role among several: the general entries", true, role, {role, manager}, {}},
+        {"a role among several: the general entries", true, role, {role, manager},
+         {"MENU_EDITMAJOR", "  VCS-UMGR: ", "  --", "  VCS-UMGR: ", "MENU_ADDTODEFAULT"}},
         {"a user under the user management only", true, user, {},
          {"MENU_CHGPWD", "MENU_COPYUSER", "MENU_COPYUSER_CATALOG"}},
         {"a user under a role too", true, member, {},
          {"MENU_CHGPWD", "MENU_DELUSERROLE", "MENU_DELUSERGRP", "MENU_COPYUSER", "MENU_COPYUSER_CATALOG"}},
-        {"a user among several", true, member, {member, user}, {}},
+        {"a user among several: the general entries", true, member, {member, user},
+         {"MENU_EDITMAJOR", "  VCS-UMGR: ", "  VCS-ROLE: ", "  --", "  VCS-USER: ", "MENU_ADDTODEFAULT"}},
         {"a user group", true, group, {}, {"MENU_COPYUSER"}},
         {"a user group among several, one parent: nothing at all", true, group, {group, sharedGroup}, {}},
         {"a user group among several, two parents", true, sharedGroup, {sharedGroup, group}, {"MENU_DELUSERROLE"}},
@@ -95,7 +98,8 @@ TEST_F(WorldObjectInfoTest, TheStandardStateIsCheckedForDefaultOne)
             << (c.value ? vc_String(c.value).asChar() : "none");
     }
     asPlainUser();
-    EXPECT_EQ(popup(object("VCS-STAT")), Lines{}) << "administrators only";
+    EXPECT_EQ(popup(object("VCS-STAT")), (Lines{"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"}))
+        << "administrators only: the general entries for others";
 }
 
 TEST_F(WorldObjectInfoTest, GroupAccountsInNestedSheetsOfForty)

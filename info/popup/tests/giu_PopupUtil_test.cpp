@@ -219,13 +219,17 @@ TEST_F(PopupBuilderTest, ASelectionTakesItsKindFromTheFirstObject)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->selectedObjects().count(), 2u);
     // A flagged selection is not edited as one object and gets no access list.
-    EXPECT_EQ(giu_menuDump(menu), "MENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\n");
+    // The plant object's own entries come first: the second object as a
+    // parent to edit, files and defaults (no articles for several).
+    EXPECT_EQ(giu_menuDump(menu), "MENU_EDITMAJOR\n  ZEL-VALV: \nMENU_SELECTFILE\nMENU_ADDTODEFAULT\n"
+                                  "MENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\n");
 
     VPopupMenu single;
     util.fillPopupMenu(window.get(), 0, 0, &single, pipe);
     EXPECT_FALSE(util.isSeveralObjects());
     EXPECT_EQ(util.selection().count(), 0u);
-    EXPECT_EQ(giu_menuDump(single), "TEXT_EDIT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(giu_menuDump(single), "TEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
+                                    "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
 }
 
 TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
@@ -251,7 +255,9 @@ TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
     VPopupMenu menu;
     util.fillPopupMenu(window.get(), 0, 0, &menu, pipe);
     EXPECT_EQ(lines(giu_menuDump(menu)),
-              (std::vector<std::string>{"TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_WORKFLOW",
+              (std::vector<std::string>{"TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_SELECTFILE",
+                                        "MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET",
+                                        "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT", "MENU_WORKFLOW",
                                         "  MENU_CHECK_REV", "  MENU_CHECK_STAT", "MENU_SETVISIBILITY",
                                         "MENU_SETACCESS"}));
     ASSERT_EQ(util.addObjectEntries().size(), 2u);
@@ -275,7 +281,8 @@ TEST_F(PopupBuilderTest, VisibilityInProjectManagerMode)
     zel_WorldObject* pipe = world("ZEL-PIPE");
     asUser({}, L"31", {});
     ow_KernelState::instance().setReadOnly(true);
-    EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
+    EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_ADDARTICLE (greyed)\nMENU_REMOVEARTICLE (greyed)\nMENU_ADDSPECSHEET (greyed)\n"
+                           "MENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
     giu_GuiContext::instance().setAppMode(1);
     EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_SETVISIBILITY\n");
 }
@@ -383,11 +390,21 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
 TEST_F(PopupBuilderTest, PipelineLayoutsAndSwitchedPlantEntries)
 {
     wintest::ScopedEnv quintar("QUINTAR", "ON");
+    // The entries every plant object's information object adds.
+    const auto generalEntry = [](const std::string& line) {
+        const std::string name = line.substr(0, line.find(' '));
+        for (const char* general : {"MENU_UPDATECSET", "MENU_SELECTFILE", "MENU_CLEARMODIFY", "MENU_ADDARTICLE",
+                                    "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
+                                    "MENU_ADDTODEFAULT"})
+            if (name == general)
+                return true;
+        return false;
+    };
     const auto plantEntries = [&](zel_PropertyObject* object) {
         std::vector<std::string> found;
         for (const std::string& line : lines(popup(object)))
             if (line != "TEXT_EDIT" && line.rfind("MENU_SET", 0) != 0 && line != "MENU_WORKFLOW" &&
-                line.rfind("  ", 0) != 0)
+                line.rfind("  ", 0) != 0 && !generalEntry(line))
                 found.push_back(line);
         return found;
     };
@@ -491,7 +508,8 @@ TEST_F(PopupBuilderTest, ThePopupDialogsMenuGetsTheObjectsEntriesAfterItsOwn)
     menu.addItem(L"own", [](VMenuItem&) {});
     giu_PopupUtil::buildMenu(window.get(), &menu, pipe, 2);
     EXPECT_EQ(giu_menuDump(menu),
-              "own\nTEXT_EDIT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+              "own\nTEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
+              "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
     EXPECT_EQ(giu_PopupUtil::shared().currentObject(), pipe);
     giu_PopupUtil::buildMenu(window.get(), nullptr, pipe, 2);
 }

@@ -512,6 +512,9 @@ TEST_F(MdiTreeDialogTest, WasteBasketWindowHasFewerMenusAndButtons)
 
 TEST_F(MdiTreeDialogTest, ProjectManagerModeDisablesAndLeavesOutEditing)
 {
+    // A plain user, whatever tests before left behind.
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
     giu_GuiContext::instance().setAppMode(1);
     zel_MdiTreeDialog* window = open(project);
     EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"File", "Edit", "Tree", "Window", "Help"}));

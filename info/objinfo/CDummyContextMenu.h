@@ -1,0 +1,20 @@
+#pragma once
+// CDummyContextMenu: the placeholder window that stands as the source of a
+// context menu when the menu has no window of its own (an outside user
+// interface opens it). A popup opened from it may list parent types; what
+// choosing one does belongs to the outside window, so typeChosen does
+// nothing here.
+
+#include "kit_Window.h"
+
+class VMenuItem;
+
+class CDummyContextMenu : public VWindow {
+    V_CLASS(CDummyContextMenu)
+public:
+    CDummyContextMenu() = default;
+    ~CDummyContextMenu() override = default;
+
+    // A parent type was chosen (the type number is the item's datum).
+    virtual void typeChosen(VMenuItem& item);
+};
