@@ -182,11 +182,11 @@ void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil&, zel_WorldObjec
         return;
     }
     iwu::runTable(iwu::text(L"TITLE_SAMEARTICLE"), same, nullptr, 1);
+}
 
 bool iwoutil_WorldObjectUtil::isPartsSelectorAvailable(const vc_String& selectorName)
 {
     if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
         return false;
     return zel_CatalogSelector::selector()->isSelectorAvailable(selectorName);
-}
 }
