@@ -19,6 +19,7 @@
 
 class NameValueList;
 class giu_ReportUtil;
+class gi_CheckObjects;
 class ow_DbNetwork;
 class VMenu;
 class VMenuItem;
@@ -135,6 +136,9 @@ public:
     // file) and fills the profile with the database's backend profile. True
     // when the tool reported its success and no error.
     bool streamOutDatabase(const vc_String& database, zel_String& streamFile, NameValueList* profile);
+    // Copies the shown database entry's database into a new one below the
+    // copy target (the drop's), else below the host or group above it.
+    void copyDatabase();
     // The tree view's drop of a database entry on a host or group.
     void copyDroppedDatabase(ow_DbNetwork* entry, ow_DbNetwork* target);
     ow_DbNetwork* copyTarget() const { return m_copyTarget; }
@@ -162,7 +166,16 @@ private:
     // Takes a database this object made back again, with its entry below parent.
     void removeMadeDatabase(ow_DbNetwork* parent, const vc_String& name);
     // The resets and the ERP clearing after a copy, as the check dialog asks.
-    void resetCopiedObjects(const vc_String& name);
+    void resetCopiedObjects(const vc_String& name, gi_CheckObjects& check);
+    // Connects a database for a transfer (multi-user, as the current
+    // project database) after remembering the project database and the
+    // multi-user mode; false, with both set back and failureKey on the
+    // console, when it cannot be connected.
+    bool connectForTransfer(const vc_String& database, const wchar_t* failureKey);
+    // Disconnects it and sets both back.
+    void endTransferConnection(const vc_String& database);
+    vc_String m_transferProject;
+    int m_transferMode = 0;
     void copyWithTool(const vc_String& source, ow_DbNetwork* target);
     void copyThroughStream(const vc_String& source, ow_DbNetwork* target);
     void finishCopy(const vc_String& name, ow_DbNetwork* target);

@@ -9,7 +9,6 @@ void zel_DbNetworkInfo::addHost(VMenuItem&) {}
 void zel_DbNetworkInfo::searchObjects(VMenuItem&) {}
 void zel_DbNetworkInfo::addDatabaseGroup(VMenuItem&) {}
 void zel_DbNetworkInfo::newProject(VMenuItem&) {}
-void zel_DbNetworkInfo::copyDatabase(VMenuItem&) {}
 void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&) {}
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&) {}
 void zel_DbNetworkInfo::openDocument(VMenuItem&) {}
@@ -17,10 +16,5 @@ void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&) {}
 void zel_DbNetworkInfo::cutObject(VMenuItem&) {}
 void zel_DbNetworkInfo::copyObject(VMenuItem&) {}
 void zel_DbNetworkInfo::pasteObjects(VMenuItem&) {}
-void zel_DbNetworkInfo::copyDroppedDatabase(ow_DbNetwork*, ow_DbNetwork*) {}
-void zel_DbNetworkInfo::resetCopiedObjects(const vc_String&) {}
-void zel_DbNetworkInfo::copyWithTool(const vc_String&, ow_DbNetwork*) {}
-void zel_DbNetworkInfo::copyThroughStream(const vc_String&, ow_DbNetwork*) {}
-void zel_DbNetworkInfo::finishCopy(const vc_String&, ow_DbNetwork*) {}
 void zel_DbNetworkInfo::addNetworkEntry(const char*, const wchar_t*, const wchar_t*) {}
 void zel_DbNetworkInfo::copyEntryObject(bool) {}

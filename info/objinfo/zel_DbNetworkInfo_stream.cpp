@@ -231,6 +231,31 @@ void zel_DbNetworkInfo::removeMadeDatabase(ow_DbNetwork* parent, const vc_String
     db.deleteDatabase(name);
 }
 
+bool zel_DbNetworkInfo::connectForTransfer(const vc_String& database, const wchar_t* failureKey)
+{
+    ow_Database& db = theDatabase();
+    m_transferProject = db.projectDbName();
+    if (db.isConnected(database))
+        db.disconnectDatabase(database);
+    m_transferMode = vc_Environment::setMultiUser(vc_MultiUser);
+    if (!db.connectDatabase(database)) {
+        db.disconnectDatabase(database);
+        vc_Environment::setMultiUser(static_cast<vc_MultiUserType>(m_transferMode));
+        znis::printMessage(failureKey);
+        return false;
+    }
+    db.setProjectDbName(database);
+    return true;
+}
+
+void zel_DbNetworkInfo::endTransferConnection(const vc_String& database)
+{
+    ow_Database& db = theDatabase();
+    db.disconnectDatabase(database);
+    db.setProjectDbName(m_transferProject);
+    vc_Environment::setMultiUser(static_cast<vc_MultiUserType>(m_transferMode));
+}
+
 // ===== export =====================================================================================
 
 bool zel_DbNetworkInfo::streamOutDatabase(const vc_String& database, zel_String& streamFile, NameValueList* profile)
@@ -294,22 +319,9 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
     wait->open();
     wait->restorePlacement(true);
     wait->setProgress(1, znis::text(L"WAIT_CONNECTDB"));
-    const vc_String previousProject = db.projectDbName();
-    if (db.isConnected(database))
-        db.disconnectDatabase(database);
-    const vc_MultiUserType previousMode = vc_Environment::setMultiUser(vc_MultiUser);
-    if (!db.connectDatabase(database)) {
-        db.disconnectDatabase(database);
-        vc_Environment::setMultiUser(previousMode);
-        znis::printMessage(L"ERROR_PRJNOTEXPORT");
+    if (!connectForTransfer(database, L"ERROR_PRJNOTEXPORT"))
         return;
-    }
-    db.setProjectDbName(database);
-    const auto restore = [&] {
-        db.disconnectDatabase(database);
-        db.setProjectDbName(previousProject);
-        vc_Environment::setMultiUser(previousMode);
-    };
+    const auto restore = [&] { endTransferConnection(database); };
 
     wait->setProgress(3, znis::text(L"WAIT_READDWGS"));
     if (hasDocumentOutsideDatabase(database)) {
