@@ -17,6 +17,8 @@
 #include <memory>
 
 class NameValueList;
+class owu_QbrArchiv;
+class zel_Project;
 class giu_ReportUtil;
 class ow_DbNetwork;
 class VMenu;
@@ -93,7 +95,13 @@ public:
     void openDrawing(VMenuItem& item);
     void addDrawing(VMenuItem& item);
     void unlinkFromParent(VMenuItem& item);
-    void workCopy(VMenuItem& item);
+    // The work-copy submenu: 1 when the dialog ran, 0 when the entry's
+    // object could not be opened.
+    int checkOutProject();
+    int checkInProject();
+    int synchronizeProject();
+    int checkInDrawings();
+    int checkCopyProject();
     void cutEntries(VMenuItem& item);
     void copyEntries(VMenuItem& item);
     void pasteEntries(VMenuItem& item);
@@ -120,4 +128,30 @@ private:
     // Fills the submenu of new documents and keeps the entry a document is
     // made for, as long as the menu may be used.
     std::unique_ptr<giu_ReportUtil> m_reports;
+
+    // ===== netentries =====
+public:
+    // Moves the workstation to the domain whose server the entry is: writes
+    // the machine-wide database identification, INI file and node (all
+    // empty for this computer's own host), closes the session, starts the
+    // project manager and ends the program. Nothing after a no, and nothing
+    // for a host name that is no plain network name.
+    void changeDomain();
+    // How the domain change ends the program (tests replace it).
+    static void (*endProgram)(int code);
+    // The reload with its mode (2 from the menu): rebuilds the entries below
+    // the shown entry from the databases.
+    void reloadEntry(VMenuItem* item, int mode);
+    // Restores one request of the standard archiving; true when the database
+    // came back.
+    bool restoreArchivedDatabase(owu_QbrArchiv& archive, const vc_String& request);
+    // Imports the project-defaults files that exist for the object manager's
+    // "P_objm" names and the current language into the project.
+    static void loadProjectDefaults(zel_InfoObject* caller, zel_Project* project);
+    static void importProjectDefaultsFile(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+
+private:
+    // The common course of the work-copy handlers; the dialog run is given
+    // the entry's object and answers the work-copy database's name (check-out).
+    int runWorkCopy(int which);
 };
