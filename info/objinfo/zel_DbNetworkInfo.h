@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class NameValueList;
 class owu_QbrArchiv;
@@ -24,6 +25,7 @@ class ow_DbNetwork;
 class VMenu;
 class VMenuItem;
 class zel_PersistentObject;
+class zel_String;
 
 class zel_DbNetworkInfo : public zel_InfoObject {
     V_CLASS(zel_DbNetworkInfo)
@@ -68,7 +70,7 @@ public:
 
     // ===== the handlers of the popup =====
     void onCreateDatabase(VMenuItem& item);
-    void startEngineeringModule(VMenuItem& item);
+    void startKovel(VMenuItem& item);
     void addHost(VMenuItem& item);
     void searchObjects(VMenuItem& item);
     void deleteEntry(VMenuItem& item);
@@ -77,10 +79,10 @@ public:
     void importDatabaseFromXml(VMenuItem& item);
     void restoreFromArchive(VMenuItem& item);
     void restoreYokArchive(VMenuItem& item);
-    void addProject(VMenuItem& item);
+    void newProject(VMenuItem& item);
     void exportDatabase(VMenuItem& item);
     void copyDatabase(VMenuItem& item);
-    void changeDatabasePath(VMenuItem& item);
+    void changeDatabaseFolder(VMenuItem& item);
     void moveToRecycleBin(VMenuItem& item);
     void archiveDatabase(VMenuItem& item);
     void toggleNoAutoArchive(VMenuItem& item);
@@ -92,8 +94,7 @@ public:
     void viewDocument(VMenuItem& item);
     void recreateReport(VMenuItem& item);
     void printReport(VMenuItem& item);
-    void openDrawing(VMenuItem& item);
-    void addDrawing(VMenuItem& item);
+    void assignDrawingFile(VMenuItem& item);
     void unlinkFromParent(VMenuItem& item);
     // The work-copy submenu: 1 when the dialog ran, 0 when the entry's
     // object could not be opened.
@@ -102,9 +103,9 @@ public:
     int synchronizeProject();
     int checkInDrawings();
     int checkCopyProject();
-    void cutEntries(VMenuItem& item);
-    void copyEntries(VMenuItem& item);
-    void pasteEntries(VMenuItem& item);
+    void cutObject(VMenuItem& item);
+    void copyObject(VMenuItem& item);
+    void pasteObjects(VMenuItem& item);
     void reloadEntry(VMenuItem& item);
 
     // 0: the standard archiving's entry was offered; 1: the customer variant's.
@@ -128,6 +129,55 @@ private:
     // Fills the submenu of new documents and keeps the entry a document is
     // made for, as long as the menu may be used.
     std::unique_ptr<giu_ReportUtil> m_reports;
+
+    // ===== nettransfer =====
+public:
+    // Creates a database below the shown host or group and streams the file
+    // into it with the stream tool (the user chooses the file when none is
+    // given), then fits the copy to its new name unless skipPostProcessing.
+    // newName: the created database's full name. A failed run removes the
+    // database it made and answers false.
+    bool importDatabase(const char* defaultName, const char* streamFile, vc_String& newName,
+                        bool skipPostProcessing, NameValueList* profile);
+    // Streams the database into the file (an empty one becomes a temporary
+    // file) and fills the profile with the database's backend profile. True
+    // when the tool reported its success and no error.
+    bool streamOutDatabase(const vc_String& database, zel_String& streamFile, NameValueList* profile);
+    // The tree view's drop of a database entry on a host or group.
+    void copyDroppedDatabase(ow_DbNetwork* entry, ow_DbNetwork* target);
+    ow_DbNetwork* copyTarget() const { return m_copyTarget; }
+    // The size a database needs for a stream file of that many MiB (whole
+    // MiB plus one): a tenth more, at most 100 MiB more.
+    static int importSizeMiB(int fileMiB);
+
+private:
+    // Runs a database tool with the arguments, each a word of its own, and
+    // shows its output lines on the console. errorLine: the first or last
+    // line that reports an error (as firstError says); succeeded: whether a
+    // line says "class instance streamed". False when it could not start.
+    bool runDatabaseTool(const wchar_t* tool, const std::vector<vc_String>& arguments, bool firstError,
+                         vc_String& errorLine, bool& succeeded);
+    // The failure dialog after a tool run: the failure text, two line ends
+    // and the tool's line.
+    void showToolFailure(const wchar_t* failureKey, const vc_String& line);
+    // Whether a document of a project keeps its file outside the database.
+    bool hasDocumentOutsideDatabase(const vc_String& database);
+    // The database entry of that name among the shown entry's sub-entries.
+    ow_DbNetwork* databaseEntryBelow(ow_DbNetwork* parent, const vc_String& name);
+    // Fits a streamed or copied database to its name: its root project's
+    // name, path and database values, documents' contents in their own objects.
+    void adjustImportedDatabase(const vc_String& name, ow_DbNetwork* entry);
+    // Takes a database this object made back again, with its entry below parent.
+    void removeMadeDatabase(ow_DbNetwork* parent, const vc_String& name);
+    // The resets and the ERP clearing after a copy, as the check dialog asks.
+    void resetCopiedObjects(const vc_String& name);
+    void copyWithTool(const vc_String& source, ow_DbNetwork* target);
+    void copyThroughStream(const vc_String& source, ow_DbNetwork* target);
+    void finishCopy(const vc_String& name, ow_DbNetwork* target);
+    // Host and group entries: the same question with their own texts.
+    void addNetworkEntry(const char* type, const wchar_t* caption, const wchar_t* prompt);
+    // Copy or cut the entry's object into the system database's clipboard.
+    void copyEntryObject(bool cut);
 
     // ===== netentries =====
 public:

@@ -1,23 +1,26 @@
-// Stand-ins: the handlers of the network popup for database import, copy and
-// export, network entries, folders and the recycle bin, documents and
-// drawings, the engineering module and new projects are not part of the
-// system yet. Each entry is offered with its enabling rule; choosing it does
-// nothing until its command is built.
+// Stand-ins: the handlers of the network popup for network entries, folders
+// and the recycle bin, documents and drawings, the engineering module and
+// new projects are not part of the system yet. Each entry is offered with
+// its enabling rule; choosing it does nothing until its command is built.
 #include "zel_DbNetworkInfo.h"
 
-void zel_DbNetworkInfo::startEngineeringModule(VMenuItem&) {}
+void zel_DbNetworkInfo::startKovel(VMenuItem&) {}
 void zel_DbNetworkInfo::addHost(VMenuItem&) {}
 void zel_DbNetworkInfo::searchObjects(VMenuItem&) {}
 void zel_DbNetworkInfo::addDatabaseGroup(VMenuItem&) {}
-void zel_DbNetworkInfo::importDatabase(VMenuItem&) {}
-void zel_DbNetworkInfo::addProject(VMenuItem&) {}
-void zel_DbNetworkInfo::exportDatabase(VMenuItem&) {}
+void zel_DbNetworkInfo::newProject(VMenuItem&) {}
 void zel_DbNetworkInfo::copyDatabase(VMenuItem&) {}
-void zel_DbNetworkInfo::changeDatabasePath(VMenuItem&) {}
+void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&) {}
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&) {}
 void zel_DbNetworkInfo::openDocument(VMenuItem&) {}
-void zel_DbNetworkInfo::openDrawing(VMenuItem&) {}
-void zel_DbNetworkInfo::addDrawing(VMenuItem&) {}
-void zel_DbNetworkInfo::cutEntries(VMenuItem&) {}
-void zel_DbNetworkInfo::copyEntries(VMenuItem&) {}
-void zel_DbNetworkInfo::pasteEntries(VMenuItem&) {}
+void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&) {}
+void zel_DbNetworkInfo::cutObject(VMenuItem&) {}
+void zel_DbNetworkInfo::copyObject(VMenuItem&) {}
+void zel_DbNetworkInfo::pasteObjects(VMenuItem&) {}
+void zel_DbNetworkInfo::copyDroppedDatabase(ow_DbNetwork*, ow_DbNetwork*) {}
+void zel_DbNetworkInfo::resetCopiedObjects(const vc_String&) {}
+void zel_DbNetworkInfo::copyWithTool(const vc_String&, ow_DbNetwork*) {}
+void zel_DbNetworkInfo::copyThroughStream(const vc_String&, ow_DbNetwork*) {}
+void zel_DbNetworkInfo::finishCopy(const vc_String&, ow_DbNetwork*) {}
+void zel_DbNetworkInfo::addNetworkEntry(const char*, const wchar_t*, const wchar_t*) {}
+void zel_DbNetworkInfo::copyEntryObject(bool) {}
