@@ -330,13 +330,21 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     if (entryObject) {
         VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
         giu_UserManagement menuRights(m_entry);
-        for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
-                                   L"MENU_CHECK_COPY"}) {
+        const struct {
+            const wchar_t* key;
+            int (zel_DbNetworkInfo::*handler)();
+        } workCopies[] = {{L"MENU_CHECK_OUT", &zel_DbNetworkInfo::checkOutProject},
+                          {L"MENU_CHECK_IN", &zel_DbNetworkInfo::checkInProject},
+                          {L"MENU_CHECK_SYNC", &zel_DbNetworkInfo::synchronizeProject},
+                          {L"MENU_CHECK_IN_DWG", &zel_DbNetworkInfo::checkInDrawings},
+                          {L"MENU_CHECK_COPY", &zel_DbNetworkInfo::checkCopyProject}};
+        for (const auto& workCopy : workCopies) {
             // The rights are asked again when the entry is chosen.
+            const auto handler = workCopy.handler;
             VMenuItem* made = work->addItem(
-                netText(key),
-                giu_UserManagement::guarded(m_entry, key, [this](VMenuItem& chosen) { workCopy(chosen); }));
-            made->enable(menuRights.isMenuAllowed(key));
+                netText(workCopy.key), giu_UserManagement::guarded(m_entry, workCopy.key,
+                                                                   [this, handler](VMenuItem&) { (this->*handler)(); }));
+            made->enable(menuRights.isMenuAllowed(workCopy.key));
         }
         item(L"MENU_CUT", &zel_DbNetworkInfo::cutObject, isChangeable({}) && !drawing);
         if (!project)
@@ -346,7 +354,8 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     if (single) {
         if (database && m_entry->status() == 0)
             item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        VMenuItem* reload = item(L"MENU_RELOAD", &zel_DbNetworkInfo::reloadEntry, true);
+        VMenuItem* reload =
+            menu->addItem(netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
         reload->setHelp(netText(L"MENU_RELOAD"));
     }
 }
@@ -366,7 +375,10 @@ bool zel_DbNetworkInfo::checkDatabaseName(vc_String& name)
         name = vc_String();
         return false;
     }
-    if (!name.wildCardCheck(vc_String(L"*.prj"), true))
+    // Ends in ".prj" whatever the letter case: "name.PRJ" is not made
+    // "name.PRJ.prj", nor "a.prj.prj" extended again.
+    const std::wstring typed = name.wstr();
+    if (typed.size() < 4 || !equalsIgnoringCase(typed.substr(typed.size() - 4), L".prj"))
         name += L".prj";
     const std::wstring checked = name.wstr();
     name += L"@";

@@ -18,6 +18,8 @@
 #include <vector>
 
 class NameValueList;
+class owu_QbrArchiv;
+class zel_Project;
 class giu_ReportUtil;
 class gi_CheckObjects;
 class ow_DbNetwork;
@@ -95,7 +97,13 @@ public:
     void printReport(VMenuItem& item);
     void assignDrawingFile(VMenuItem& item);
     void unlinkFromParent(VMenuItem& item);
-    void workCopy(VMenuItem& item);
+    // The work-copy submenu: 1 when the dialog ran, 0 when the entry's
+    // object could not be opened.
+    int checkOutProject();
+    int checkInProject();
+    int synchronizeProject();
+    int checkInDrawings();
+    int checkCopyProject();
     void cutObject(VMenuItem& item);
     void copyObject(VMenuItem& item);
     void pasteObjects(VMenuItem& item);
@@ -183,4 +191,30 @@ private:
     void addNetworkEntry(const char* type, const wchar_t* caption, const wchar_t* prompt);
     // Copy or cut the entry's object into the system database's clipboard.
     void copyEntryObject(bool cut);
+
+    // ===== netentries =====
+public:
+    // Moves the workstation to the domain whose server the entry is: writes
+    // the machine-wide database identification, INI file and node (all
+    // empty for this computer's own host), closes the session, starts the
+    // project manager and ends the program. Nothing after a no, and nothing
+    // for a host name that is no plain network name.
+    void changeDomain();
+    // How the domain change ends the program (tests replace it).
+    static void (*endProgram)(int code);
+    // The reload with its mode (2 from the menu): rebuilds the entries below
+    // the shown entry from the databases.
+    void reloadEntry(VMenuItem* item, int mode);
+    // Restores one request of the standard archiving; true when the database
+    // came back.
+    bool restoreArchivedDatabase(owu_QbrArchiv& archive, const vc_String& request);
+    // Imports the project-defaults files that exist for the object manager's
+    // "P_objm" names and the current language into the project.
+    static void loadProjectDefaults(zel_InfoObject* caller, zel_Project* project);
+    static void importProjectDefaultsFile(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+
+private:
+    // The common course of the work-copy handlers; the dialog run is given
+    // the entry's object and answers the work-copy database's name (check-out).
+    int runWorkCopy(int which);
 };
