@@ -5,16 +5,8 @@
 #include "zel_DbNetworkInfo.h"
 
 void zel_DbNetworkInfo::startKovel(VMenuItem&) {}
-void zel_DbNetworkInfo::addHost(VMenuItem&) {}
-void zel_DbNetworkInfo::searchObjects(VMenuItem&) {}
-void zel_DbNetworkInfo::addDatabaseGroup(VMenuItem&) {}
 void zel_DbNetworkInfo::newProject(VMenuItem&) {}
 void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&) {}
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&) {}
 void zel_DbNetworkInfo::openDocument(VMenuItem&) {}
 void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&) {}
-void zel_DbNetworkInfo::cutObject(VMenuItem&) {}
-void zel_DbNetworkInfo::copyObject(VMenuItem&) {}
-void zel_DbNetworkInfo::pasteObjects(VMenuItem&) {}
-void zel_DbNetworkInfo::addNetworkEntry(const char*, const wchar_t*, const wchar_t*) {}
-void zel_DbNetworkInfo::copyEntryObject(bool) {}
