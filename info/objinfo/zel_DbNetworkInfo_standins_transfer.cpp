@@ -4,9 +4,5 @@
 // its enabling rule; choosing it does nothing until its command is built.
 #include "zel_DbNetworkInfo.h"
 
-void zel_DbNetworkInfo::startKovel(VMenuItem&) {}
-void zel_DbNetworkInfo::newProject(VMenuItem&) {}
-void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&) {}
-void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&) {}
 void zel_DbNetworkInfo::openDocument(VMenuItem&) {}
 void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&) {}
