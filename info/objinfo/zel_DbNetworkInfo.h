@@ -189,6 +189,9 @@ private:
     void finishCopy(const vc_String& name, ow_DbNetwork* target);
     // Host and group entries: the same question with their own texts.
     void addNetworkEntry(const char* type, const wchar_t* caption, const wchar_t* prompt);
+    // The nearest window above that is the start dialog, closed with OK:
+    // the module or the CAD host takes the entry as its start object.
+    bool acceptStartDialog();
     // Copy or cut the entry's object into the system database's clipboard.
     void copyEntryObject(bool cut);
 

@@ -87,22 +87,6 @@ private:
     zel_RootProject* m_root = nullptr;
 };
 
-// The nearest window above that is the start dialog, closed with OK: the
-// module (or the CAD host) takes the entry as its start object.
-bool acceptStartDialog(VWindow* from)
-{
-    for (VWindow* window = from; window != nullptr; window = window->parentWindow()) {
-        for (const VClass* record = &window->classOf(); record != nullptr; record = record->base()) {
-            if (record->name() == "gi_SelectStartObjectDialog") {
-                if (auto* dialog = kit_cast<zel_InfoObject>(window))
-                    dialog->okPressed();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace zel_DbNetworkInfo_project_cpp
 
 namespace znip = zel_DbNetworkInfo_project_cpp;
@@ -198,12 +182,27 @@ void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&)
     theDatabase().commit();
 }
 
-// ===== the engineering module =====================================================================
+// ===== the engineering module =====
+
+bool zel_DbNetworkInfo::acceptStartDialog()
+{
+    for (VWindow* window = this; window != nullptr; window = window->parentWindow()) {
+        for (const VClass* record = &window->classOf(); record != nullptr; record = record->base()) {
+            if (record->name() == "gi_SelectStartObjectDialog") {
+                if (auto* dialog = kit_cast<zel_InfoObject>(window))
+                    dialog->okPressed();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 
 void zel_DbNetworkInfo::startKovel(VMenuItem&)
 {
     if (ow_GlobalContext::instance().applicationName() == zel_String("Kovel")) {
-        znip::acceptStartDialog(this);
+        acceptStartDialog();
         return;
     }
     if (m_entry == nullptr)
