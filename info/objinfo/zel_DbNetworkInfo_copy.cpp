@@ -2,6 +2,7 @@
 // group, with the copy tool or through a stream file, then the copy fitted
 // to its name and reset as the user asks.
 #include "zel_DbNetworkInfo.h"
+#include "zel_DbNetworkInfo_transfer.h"
 
 #include "NameValueList.h"
 #include "PClass.h"
@@ -32,31 +33,15 @@
 
 namespace zel_DbNetworkInfo_copy_cpp {
 
-const char kUnit[] = "idbnet";
+using namespace zel_DbNetworkInfo_transfer;
 
 const wchar_t kDefaultErpClearing[] =
     L"SAP_RESDATE:;SAP_RESNO:;SAP_RESPOS:;SAP_POS:;SAP_ERRMSG:;SAP_STATE:;SAP_BANFN:;SAP_BNFPO:;SAP_BANFNO:;"
     L"SAP_BANFPOS:;SAP_FEHLNR:;SAP_FEHLER:;SAP_WARNG:;SAP_AFNAM:;SAP_DATUM:;SAP_EQUIPMENT:;SAP_UPDATE:1";
 
-vc_String text(const wchar_t* key)
-{
-    return zel_LangInterface::langStr(key);
-}
-
-bool isType(ow_DbNetwork* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
-
 bool isHostOrGroup(ow_DbNetwork* entry)
 {
     return isType(entry, "VCS-NODE") || isType(entry, "VCS-DBGP");
-}
-
-void printMessage(const wchar_t* key)
-{
-    zel_ReportScope scope;
-    scope->showMessage(text(key).asWChar());
 }
 
 void copyFailedBox()
@@ -222,7 +207,7 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(znic::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znic::kUnit, __LINE__);
+            reportCaughtDatabaseError(znic::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znic::kTransferUnit, __LINE__);
         }
     }
     wait->setProgress(100, znic::text(L"TEXT_READY"));
@@ -238,7 +223,7 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
     // nobody has yet.
     if (!odbase::runServerTool(L"dropinst", {vc_String(L"-D"), name, vc_String(L"-y"), vc_String(L"ow_LockObject")},
                                nullptr))
-        reportCaughtException(znic::kUnit, __LINE__);
+        reportCaughtException(znic::kTransferUnit, __LINE__);
     if (connectedHere)
         db.disconnectDatabase(name);
 }
@@ -270,7 +255,7 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
                 if (auto* object = static_cast<zel_PropertyObject*>(found[i].get()))
                     into.append(object);
         } catch (const PError& e) {
-            reportCaughtDatabaseError(e, znic::kUnit, __LINE__);
+            reportCaughtDatabaseError(e, znic::kTransferUnit, __LINE__);
         }
     };
     vc_Collection<zel_PersistentObject> objects;

@@ -2,6 +2,7 @@
 // assigned to a drawing after its drawing data are checked, and documents
 // opened in their applications.
 #include "zel_DbNetworkInfo.h"
+#include "zel_DbNetworkInfo_transfer.h"
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
@@ -27,10 +28,7 @@
 
 namespace zel_DbNetworkInfo_documents_cpp {
 
-vc_String text(const wchar_t* key)
-{
-    return zel_LangInterface::langStr(key);
-}
+using namespace zel_DbNetworkInfo_transfer;
 
 std::wstring lowerExtension(const std::wstring& path)
 {

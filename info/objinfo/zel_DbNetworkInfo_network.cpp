@@ -2,6 +2,7 @@
 // search over databases, and cut, copy and paste of the objects network
 // entries stand for, through the system database's clipboard.
 #include "zel_DbNetworkInfo.h"
+#include "zel_DbNetworkInfo_transfer.h"
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -26,17 +27,7 @@
 
 namespace zel_DbNetworkInfo_network_cpp {
 
-const char kUnit[] = "idbnet";
-
-vc_String text(const wchar_t* key)
-{
-    return zel_LangInterface::langStr(key);
-}
-
-bool isType(zel_PropertyObject* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
+using namespace zel_DbNetworkInfo_transfer;
 
 // A name of the network: not empty, no blank at either end, no control
 // characters; a host's name also only what host names hold.
@@ -64,7 +55,7 @@ public:
             if (zel_ClipBoardManager* manager = theDatabase().systemClipBoardManager())
                 ow_GlobalContext::instance().setClipBoardManager(manager);
         } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
+            reportCaughtDatabaseError(e, kTransferUnit, __LINE__);
         }
     }
     ~SystemClipBoard()
@@ -182,7 +173,7 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
                     zel_ObjectDeleter deleter;
                     deleter.deleteObjects(objects, 0, true, false, false);
                 } catch (const PError& e) {
-                    reportCaughtDatabaseError(e, znin::kUnit, __LINE__);
+                    reportCaughtDatabaseError(e, znin::kTransferUnit, __LINE__);
                 }
             }
         }

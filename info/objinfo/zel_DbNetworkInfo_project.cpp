@@ -2,6 +2,7 @@
 // database's project files, the recycle bin, and the start of the
 // engineering module.
 #include "zel_DbNetworkInfo.h"
+#include "zel_DbNetworkInfo_transfer.h"
 
 #include "PError.h"
 #include "ProcessRunner.h"
@@ -31,17 +32,7 @@
 
 namespace zel_DbNetworkInfo_project_cpp {
 
-const char kUnit[] = "idbnet";
-
-vc_String text(const wchar_t* key)
-{
-    return zel_LangInterface::langStr(key);
-}
-
-bool isType(ow_DbNetwork* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
+using namespace zel_DbNetworkInfo_transfer;
 
 // The wait state of the kit from here to the end of the command, on every path.
 class Busy {
@@ -224,7 +215,7 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
                 loid = parent->loid();
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(znip::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znip::kUnit, __LINE__);
+            reportCaughtDatabaseError(znip::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znip::kTransferUnit, __LINE__);
         }
     }
     // The module is a program of the installation, named by the settings;

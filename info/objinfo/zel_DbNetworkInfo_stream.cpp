@@ -1,6 +1,7 @@
 // Source unit idbnet: whole databases to stream files and back, with the
 // database client's stream tool, and the helpers the database copy shares.
 #include "zel_DbNetworkInfo.h"
+#include "zel_DbNetworkInfo_transfer.h"
 
 #include "NameValueList.h"
 #include "PClass.h"
@@ -36,23 +37,7 @@
 
 namespace zel_DbNetworkInfo_stream_cpp {
 
-const char kUnit[] = "idbnet";
-
-vc_String text(const wchar_t* key)
-{
-    return zel_LangInterface::langStr(key);
-}
-
-bool isType(ow_DbNetwork* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
-
-void printMessage(const wchar_t* key)
-{
-    zel_ReportScope scope;
-    scope->showMessage(text(key).asWChar());
-}
+using namespace zel_DbNetworkInfo_transfer;
 
 // Characters that no file name may hold become "_".
 vc_String validFileName(const std::wstring& name)
@@ -149,7 +134,7 @@ bool zel_DbNetworkInfo::hasDocumentOutsideDatabase(const vc_String& database)
     } catch (const PError&) {
         // The check is a help, not a lock: an unreadable selection lets the
         // operation go on.
-        reportCaughtException(znis::kUnit, __LINE__);
+        reportCaughtException(znis::kTransferUnit, __LINE__);
     }
     return false;
 }
@@ -169,7 +154,7 @@ ow_DbNetwork* zel_DbNetworkInfo::databaseEntryBelow(ow_DbNetwork* parent, const 
             return znis::isType(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
                                                                              : nullptr;
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kUnit, __LINE__);
+            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
         }
     }
     return nullptr;
@@ -184,7 +169,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
         if (roots.size() > 0)
             root = static_cast<zel_RootProject*>(roots[0].get());
     } catch (const PError& e) {
-        reportCaughtDatabaseError(e, znis::kUnit, __LINE__);
+        reportCaughtDatabaseError(e, znis::kTransferUnit, __LINE__);
     }
     if (root != nullptr) {
         kernel.setCalculationOff(true);
@@ -204,7 +189,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
                 }
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kUnit, __LINE__);
+            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
         }
         kernel.setCalculationOff(false);
     }
@@ -214,7 +199,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
             if (auto* document = static_cast<ow_Document*>(documents[i].get()))
                 document->moveInlineContents();
     } catch (const PError& e) {
-        reportCaughtDatabaseError(e, znis::kUnit, __LINE__);
+        reportCaughtDatabaseError(e, znis::kTransferUnit, __LINE__);
     }
 }
 
@@ -419,7 +404,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kUnit, __LINE__);
+            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
         }
     }
     db.commit();

@@ -18,11 +18,7 @@ class NetworkEntriesTest : public nettest::EntriesTest {
 protected:
     void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
     {
-        zel_DbNetworkInfo info;
-        info.setPopupEntry(shown);
-        VPopupMenu menu;
-        VMenuItem* item = menu.addItem(L"chosen", [](VMenuItem&) {});
-        (info.*handler)(*item);
+        nettest::runHandler(shown, handler);
         EXPECT_TRUE(core().script().empty()) << "every scripted answer was asked for";
         core().script().clear();
     }

@@ -38,11 +38,7 @@ protected:
     }
     void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
     {
-        zel_DbNetworkInfo info;
-        info.setPopupEntry(shown);
-        VPopupMenu menu;
-        VMenuItem* item = menu.addItem(L"chosen", [](VMenuItem&) {});
-        (info.*handler)(*item);
+        nettest::runHandler(shown, handler);
         EXPECT_TRUE(core().script().empty()) << "every scripted answer was asked for";
         core().script().clear();
         EXPECT_FALSE(core().isBusy()) << "the wait state ends";

@@ -21,6 +21,16 @@
 
 namespace nettest {
 
+// Runs a handler of the popup on the entry, as the menu's choice does.
+inline void runHandler(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
+{
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(shown);
+    VPopupMenu menu;
+    VMenuItem* item = menu.addItem(L"chosen", [](VMenuItem&) {});
+    (info.*handler)(*item);
+}
+
 inline const char kTransferTexts[] = "ERROR_PRJIMPORTFAILED=Import failed\n"
                                      "ERROR_PRJEXPORTFAILED=Export failed\n"
                                      "ERROR_PRJCOPYFAILED=Copy failed\n";
@@ -74,15 +84,7 @@ protected:
         return nullptr;
     }
 
-    // Runs a handler of the popup on the entry.
-    void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
-    {
-        zel_DbNetworkInfo info;
-        info.setPopupEntry(shown);
-        VPopupMenu menu;
-        VMenuItem* item = menu.addItem(L"chosen", [](VMenuItem&) {});
-        (info.*handler)(*item);
-    }
+    void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&)) { runHandler(shown, handler); }
 
     template <class F>
     auto withDatabase(const std::string& database, F f)
