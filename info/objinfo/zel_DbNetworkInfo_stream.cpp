@@ -22,6 +22,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WaitDialog.h"
@@ -183,7 +184,10 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
                 for (int i = 0; i < names.wordNumber(); ++i) {
                     const vc_String property = names.word(i);
                     const zel_UcString key(property.asWChar());
-                    if (entry->getProperty(key) == nullptr || root->getProperty(key) == nullptr)
+                    // The values asked for are new objects of the caller's.
+                    const std::unique_ptr<zel_Property> onEntry(entry->getProperty(key));
+                    const std::unique_ptr<zel_Property> onRoot(root->getProperty(key));
+                    if (onEntry == nullptr || onRoot == nullptr)
                         continue;
                     root->setPropertyValue(property, entry->getPropertyValue(property.asWChar()).asWChar());
                 }
