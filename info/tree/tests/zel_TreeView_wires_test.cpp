@@ -5,6 +5,7 @@
 #include "tree_commands_support.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_GlobalContext.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
