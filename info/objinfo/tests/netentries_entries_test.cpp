@@ -52,8 +52,10 @@ TEST_F(EntriesTest, UnlinkingTakesTheObjectOutOfBothLinksOfItsParent)
     zel_DbNetworkInfo info;
     info.setPopupEntry(bothEntry);
     VMenuItem item;
+    const std::size_t records = ow_DbNetwork::connectionCount();
     info.unlinkFromParent(item);
     EXPECT_FALSE(db->isConnected(full)) << "closed again";
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), records) << "and its record gone, though the entry went with the commit";
 
     inDatabase(full, [&] {
         auto* group = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(groupLoid.c_str())));
