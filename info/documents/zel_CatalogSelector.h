@@ -6,6 +6,8 @@
 
 #include "vc_String.h"
 
+#include <vector>
+
 class zel_CatalogSelector {
 public:
     virtual ~zel_CatalogSelector();
@@ -18,4 +20,12 @@ public:
     // Whether the named part selector (for example "CADENAS_PSOL") can be
     // offered.
     virtual bool isSelectorAvailable(const vc_String& name);
+
+    // ===== netentries =====
+    // Lets the user choose the catalogues a project may use: names holds the
+    // allowed ones (empty: all) and gets the user's choice; true when the
+    // user confirmed a new list. The built-in selector asks nothing.
+    virtual bool selectCatalogs(std::vector<vc_String>& /*names*/, int /*unitSystem*/, bool /*flag*/) { return false; }
+    // Makes the names the selector's allowed catalogues (empty: all).
+    virtual void setAllowedCatalogs(const std::vector<vc_String>& /*names*/) {}
 };

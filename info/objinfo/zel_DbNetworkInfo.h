@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class NameValueList;
@@ -215,6 +216,15 @@ public:
     // "P_objm" names and the current language into the project.
     static void loadProjectDefaults(zel_InfoObject* caller, zel_Project* project);
     static void importProjectDefaultsFile(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+    // The project XML import that importProjectDefaultsFile runs (tests
+    // install their own).
+    using ProjectDefaultsImporter = void (*)(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+    static ProjectDefaultsImporter projectDefaultsImporter;
+    // The batch after an XML import as an argument vector: the words of
+    // PRJ_XML_BATCH_AFTER_IMPORT (blanks separate, double quotes group), each
+    // with its placeholders %FULLXML%, %XMLPATH%, %XMLNAME% and %DBNAME%
+    // (letter case ignored) replaced; empty when no batch is set.
+    static std::vector<std::wstring> batchAfterImport(const vc_String& xmlFile, const vc_String& database);
 
 private:
     // The common course of the work-copy handlers; the dialog run is given

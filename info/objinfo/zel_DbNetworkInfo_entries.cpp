@@ -16,6 +16,7 @@
 #include "ow_KernelState.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "vc_Collection.h"
 #include "zel_TokenString.h"
 #include "zel_ErrorManager.h"
@@ -30,7 +31,6 @@
 #include <cwctype>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zel_DbNetworkInfo_entries_cpp {
@@ -79,24 +79,6 @@ bool isPlainHostName(const std::wstring& name)
         if (!(std::iswalnum(c) || c == L'-' || c == L'.' || c == L'_'))
             return false;
     return name.find(L"..") == std::wstring::npos;
-}
-
-std::wstring localHostName()
-{
-    char buffer[256] = {};
-    if (::gethostname(buffer, sizeof buffer - 1) != 0)
-        return std::wstring();
-    return vc_String(buffer).wstr();
-}
-
-bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i]))
-            return false;
-    return true;
 }
 
 // The common settings folder of the machine: the first of XDG_CONFIG_DIRS,
@@ -152,7 +134,7 @@ void zel_DbNetworkInfo::changeDomain()
         return;
     const std::wstring name = m_entry->name().asWChar();
     std::wstring dbid, ini, node;
-    if (!nent::equalsIgnoringCase(name, nent::localHostName())) {
+    if (!win::EqualsNoCase(name, vc_Environment::computerName().wstr())) {
         // The name becomes part of machine-wide settings and of a path.
         if (!nent::isPlainHostName(name)) {
             zel_ReportScope scope;

@@ -7,6 +7,7 @@
 
 #include "gi_CheckDialogs.h"
 #include "kit_Notifier.h"
+#include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,10 @@ TEST_F(EntriesTest, UnlinkingTakesTheObjectOutOfBothLinksOfItsParent)
     zel_DbNetworkInfo info;
     info.setPopupEntry(bothEntry);
     VMenuItem item;
+    const std::size_t records = ow_DbNetwork::connectionCount();
     info.unlinkFromParent(item);
     EXPECT_FALSE(db->isConnected(full)) << "closed again";
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), records) << "and its record gone, though the entry went with the commit";
 
     inDatabase(full, [&] {
         auto* group = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(groupLoid.c_str())));
@@ -220,6 +223,43 @@ TEST_F(EntriesTest, TheReloadRebuildsAMirrorEntryAndEndsItsBusyPhase)
     info.setPopupEntry(session);
     info.reloadEntry(item);
     EXPECT_FALSE(VNotifier::instance().isBusy());
+}
+
+// A command system that records the commands it is asked to run.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+    {
+        ran.push_back({className, object});
+        return true;
+    }
+    std::vector<std::pair<std::string, zel_PropertyObject*>> ran;
+};
+
+TEST_F(EntriesTest, DeletingHandsTheNetworkEntryItselfToTheDeleteCommand)
+{
+    makeProject();
+    RecordingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    VMenuItem item;
+    for (ow_DbNetwork* shown : {databaseEntry, hostEntry, projectEntry}) {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(shown);
+        info.deleteEntry(item);
+    }
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    ASSERT_EQ(commands.ran.size(), 3u);
+    EXPECT_EQ(commands.ran[0], std::make_pair(std::string("zel_DeleteCmd"), static_cast<zel_PropertyObject*>(databaseEntry)));
+    EXPECT_EQ(commands.ran[1].second, hostEntry);
+    EXPECT_EQ(commands.ran[2].second, projectEntry) << "the entry, not the project it stands for";
+    EXPECT_FALSE(db->isConnected(full)) << "nothing is opened for it";
+    EXPECT_FALSE(VNotifier::instance().isBusy());
+
+    // Without a command system nothing is deleted.
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(databaseEntry);
+    info.deleteEntry(item);
+    EXPECT_NE(db->objectFromLoid(db->loidText(databaseEntry)), nullptr);
 }
 
 // ===== the domain change =====
