@@ -82,7 +82,7 @@ std::vector<std::pair<vc_String, std::wstring>> erpPairs()
 
 }  // namespace zel_DbNetworkInfo_copy_cpp
 
-namespace znic = zel_DbNetworkInfo_copy_cpp;
+namespace ntxCopy = zel_DbNetworkInfo_copy_cpp;
 
 void zel_DbNetworkInfo::copyDroppedDatabase(ow_DbNetwork* entry, ow_DbNetwork* target)
 {
@@ -98,27 +98,27 @@ void zel_DbNetworkInfo::copyDatabase(VMenuItem&)
 
 void zel_DbNetworkInfo::copyDatabase()
 {
-    if (!znic::isType(m_entry, "VCS-DB") || (m_copyTarget != nullptr && !znic::isHostOrGroup(m_copyTarget)))
+    if (!ntxCopy::isType(m_entry, "VCS-DB") || (m_copyTarget != nullptr && !ntxCopy::isHostOrGroup(m_copyTarget)))
         return;
     const vc_String source(ow_DbNetwork::databaseNameOfEntry(m_entry).asWChar());
     ow_DbNetwork* target = m_copyTarget != nullptr ? m_copyTarget : m_entry;
-    while (target != nullptr && !znic::isHostOrGroup(target))
+    while (target != nullptr && !ntxCopy::isHostOrGroup(target))
         target = target->parentEntry();
     if (target == nullptr)
         return;
 
     if (!connectForTransfer(source, L"ERROR_PRJNOTCOPY"))
         return;
-    auto wait = znic::openWait(1, L"WAIT_READDWGS");
+    auto wait = ntxCopy::openWait(1, L"WAIT_READDWGS");
     if (hasDocumentOutsideDatabase(source)) {
-        wait->setProgress(100, znic::text(L"TEXT_READY"));
+        wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
         wait.reset();
-        znic::printMessage(L"INFO_DOCUMENTNOTINDB");
+        ntxCopy::printMessage(L"INFO_DOCUMENTNOTINDB");
         endTransferConnection(source);
         return;
     }
     theDatabase().commit();
-    wait->setProgress(100, znic::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
     wait.reset();
 
     if (vc_Environment::getEnvironment(L"USE_VCOPYDB") == vc_String(L"1"))
@@ -129,16 +129,16 @@ void zel_DbNetworkInfo::copyDatabase()
 
 void zel_DbNetworkInfo::copyThroughStream(const vc_String& source, ow_DbNetwork* target)
 {
-    auto wait = znic::openWait(3, L"WAIT_COPYDATABASE");
+    auto wait = ntxCopy::openWait(3, L"WAIT_COPYDATABASE");
     NameValueList profile;
     zel_String streamFile;
     if (!streamOutDatabase(source, streamFile, &profile)) {
-        znic::copyFailedBox();
+        ntxCopy::copyFailedBox();
         wait.reset();
         endTransferConnection(source);
         return;
     }
-    wait->setProgress(100, znic::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
     endTransferConnection(source);
     wait.reset();
 
@@ -162,12 +162,12 @@ void zel_DbNetworkInfo::copyWithTool(const vc_String& source, ow_DbNetwork* targ
         endTransferConnection(source);
         return;
     }
-    auto wait = znic::openWait(3, L"WAIT_COPYDATABASE");
+    auto wait = ntxCopy::openWait(3, L"WAIT_COPYDATABASE");
     theDatabase().commit();
     vc_String errorLine;
     bool streamed = false;
     if (!runDatabaseTool(L"vcopydb", {vc_String(L"-nocreate"), source, made}, false, errorLine, streamed)) {
-        znic::copyFailedBox();
+        ntxCopy::copyFailedBox();
         wait.reset();
         endTransferConnection(source);
         // An empty database nobody asked for is not left behind.
@@ -191,10 +191,10 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
 {
     ow_Database& db = theDatabase();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    auto wait = znic::openWait(4, L"WAIT_CONNECTDB");
+    auto wait = ntxCopy::openWait(4, L"WAIT_CONNECTDB");
     const bool connectedHere = !db.isConnected(name);
     if (connectedHere && !db.connectDatabase(name)) {
-        znic::printMessage(L"ERROR_PRJNOTCOPY");
+        ntxCopy::printMessage(L"ERROR_PRJNOTCOPY");
         return;
     }
     ow_DbNetwork* entry = databaseEntryBelow(target, name);
@@ -207,10 +207,10 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(znic::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znic::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxCopy::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxCopy::kTransferUnit, __LINE__);
         }
     }
-    wait->setProgress(100, znic::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
     wait.reset();
 
     gi_CheckObjects check(giu_GuiContext::instance().dialogParent());
@@ -223,14 +223,14 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
     // nobody has yet.
     if (!odbase::runServerTool(L"dropinst", {vc_String(L"-D"), name, vc_String(L"-y"), vc_String(L"ow_LockObject")},
                                nullptr))
-        reportCaughtException(znic::kTransferUnit, __LINE__);
+        reportCaughtException(ntxCopy::kTransferUnit, __LINE__);
     if (connectedHere)
         db.disconnectDatabase(name);
 }
 
 void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObjects& check)
 {
-    auto wait = znic::openWait(5, L"WAIT_CHECKOBJECTS");
+    auto wait = ntxCopy::openWait(5, L"WAIT_CHECKOBJECTS");
     std::wstring steps;
     const auto step = [&](bool on, const wchar_t* word) {
         if (!on)
@@ -255,7 +255,7 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
                 if (auto* object = static_cast<zel_PropertyObject*>(found[i].get()))
                     into.append(object);
         } catch (const PError& e) {
-            reportCaughtDatabaseError(e, znic::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(e, ntxCopy::kTransferUnit, __LINE__);
         }
     };
     vc_Collection<zel_PersistentObject> objects;
@@ -265,14 +265,14 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
     zel_ObjectCopier::deleteRevisionCopies(objects, options);
 
     if (check.isResetErp()) {
-        const auto pairs = znic::erpPairs();
+        const auto pairs = ntxCopy::erpPairs();
         vc_Collection<zel_PersistentObject> again;
         selectAll(again);
         const std::uint32_t count = again.count();
         for (std::uint32_t i = 0; i < count; ++i) {
             if (i % 100 == 0)
                 wait->setProgress(static_cast<int>(static_cast<long long>(i) * 15 / count),
-                                  znic::text(L"ARCHIV_POSTPROCESS_CLEARSAP"));
+                                  ntxCopy::text(L"ARCHIV_POSTPROCESS_CLEARSAP"));
             auto* object = static_cast<zel_PropertyObject*>(again.at(i));
             try {
                 for (const auto& [property, value] : pairs)
@@ -282,5 +282,5 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
             }
         }
     }
-    wait->setProgress(100, znic::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
 }

@@ -44,7 +44,7 @@ std::wstring lowerExtension(const std::wstring& path)
 
 }  // namespace zel_DbNetworkInfo_documents_cpp
 
-namespace znid = zel_DbNetworkInfo_documents_cpp;
+namespace ntxDocuments = zel_DbNetworkInfo_documents_cpp;
 
 void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&)
 {
@@ -59,11 +59,11 @@ void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&)
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     vc_String path;
     if (drawing != nullptr && view != nullptr &&
-        giu_GuiContext::instance().chooseFile(true, znid::text(L"ERROR_ASSDRAWING"), vc_String(drawing->name().asWChar()),
+        giu_GuiContext::instance().chooseFile(true, ntxDocuments::text(L"ERROR_ASSDRAWING"), vc_String(drawing->name().asWChar()),
                                               vc_String(L"*.dwg|*.dwg|*.*|*.*||"), path)) {
         struct stat info {};
         if (::stat(path.asChar(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            view->errorBoxCaption(znid::text(L"ERROR_ASSDRAWING").asWChar(), znid::text(L"ERROR_DWGNOTFOUND").asWChar());
+            view->errorBoxCaption(ntxDocuments::text(L"ERROR_ASSDRAWING").asWChar(), ntxDocuments::text(L"ERROR_DWGNOTFOUND").asWChar());
         } else {
             vc_String database = drawing->databaseName();
             if (database.isEmpty())
@@ -74,12 +74,12 @@ void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&)
             documents.readDrawingDataFile(path, fileDatabase, fileLoid);
             bool different = !(fileLoid == loid) || !(fileDatabase == database) ||
                              static_cast<long long>(drawing->getSize()) != static_cast<long long>(info.st_size);
-            if (different && view->askYesNoDefaultNo(znid::text(L"YESNO_DWGO").asWChar(),
-                                                     znid::text(L"YESNO_CHANGEDIFFERENTDWGDATA").asWChar()))
+            if (different && view->askYesNoDefaultNo(ntxDocuments::text(L"YESNO_DWGO").asWChar(),
+                                                     ntxDocuments::text(L"YESNO_CHANGEDIFFERENTDWGDATA").asWChar()))
                 different = !documents.writeDrawingDataFile(path, database, loid);
             if (different) {
-                view->errorBoxCaption(znid::text(L"ERROR_ASSDRAWING").asWChar(),
-                                      znid::text(L"ERROR_ONASSIGNDRAWING").asWChar());
+                view->errorBoxCaption(ntxDocuments::text(L"ERROR_ASSDRAWING").asWChar(),
+                                      ntxDocuments::text(L"ERROR_ONASSIGNDRAWING").asWChar());
             } else {
                 drawing->setName(zel_UcString(path.asWChar()));
                 drawing->setSize(static_cast<int32_t>(info.st_size));
@@ -100,7 +100,7 @@ void zel_DbNetworkInfo::openDocument(VMenuItem&)
         return;
     if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication()) {
         if (m_entry->type() == zel_String("CadDrawing")) {
-            const std::wstring extension = znid::lowerExtension(m_entry->getPropertyValue(L"P_filename").wstr());
+            const std::wstring extension = ntxDocuments::lowerExtension(m_entry->getPropertyValue(L"P_filename").wstr());
             if ((extension == L".vsd" && host->hostKind() == 1) || (extension == L".dwg" && host->hostKind() != 1)) {
                 acceptStartDialog();
                 return;
@@ -117,7 +117,7 @@ void zel_DbNetworkInfo::openDocument(VMenuItem&)
                                                                                       : nullptr;
     if (document != nullptr && document->isFileInUse()) {
         zel_ReportScope scope;
-        scope->showMessage(znid::text(L"INFO_DOCUMENTOPENED").asWChar());
+        scope->showMessage(ntxDocuments::text(L"INFO_DOCUMENTOPENED").asWChar());
         closeEntryObject();
         return;
     }

@@ -78,7 +78,7 @@ zel_UcString userName()
 
 }  // namespace zel_DbNetworkInfo_network_cpp
 
-namespace znin = zel_DbNetworkInfo_network_cpp;
+namespace ntxNetwork = zel_DbNetworkInfo_network_cpp;
 
 // ===== new hosts and groups =======================================================================
 
@@ -91,14 +91,14 @@ void zel_DbNetworkInfo::addNetworkEntry(const char* type, const wchar_t* caption
     std::wstring name;
     for (;;) {
         bool confirmed = false;
-        name = view->askText(confirmed, znin::text(caption).asWChar(), L"", znin::text(prompt).asWChar()).asWChar();
+        name = view->askText(confirmed, ntxNetwork::text(caption).asWChar(), L"", ntxNetwork::text(prompt).asWChar()).asWChar();
         if (!confirmed)
             return;
         // A host's name is looked up on the network and a group's shown in
         // the tree: an empty or odd one would make an entry nobody can use.
-        if (znin::isValidEntryName(name, host))
+        if (ntxNetwork::isValidEntryName(name, host))
             break;
-        view->infoBox(nullptr, znin::text(L"INFO_NETNAMENOVALID").asWChar(), vc_String(name.c_str()));
+        view->infoBox(nullptr, ntxNetwork::text(L"INFO_NETNAMENOVALID").asWChar(), vc_String(name.c_str()));
     }
     ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(name.c_str()));
     if (made != nullptr)
@@ -126,9 +126,9 @@ void zel_DbNetworkInfo::searchObjects(VMenuItem&)
     if (m_entry == nullptr)
         return;
     zel_PropertyObject* scope = nullptr;
-    if (znin::isType(m_entry, "VCS-DB")) {
+    if (ntxNetwork::isType(m_entry, "VCS-DB")) {
         scope = m_entry;
-    } else if (znin::isType(m_entry, "Project")) {
+    } else if (ntxNetwork::isType(m_entry, "Project")) {
         if (ow_DbNetwork::databaseEntryAbove(m_entry->parentEntry()) == nullptr)
             return;
         scope = m_entry;
@@ -153,7 +153,7 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
     }
     auto* object = static_cast<zel_PropertyObject*>(opened);
     {
-        znin::SystemClipBoard clipBoard;
+        ntxNetwork::SystemClipBoard clipBoard;
         vc_Collection<zel_PropertyObject> objects;
         objects.append(object);
         const ow_UserManager* users = ow_UserManager::instance();
@@ -163,17 +163,17 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
             users == nullptr || (users->mayDelete(object->type()) != 0 && !object->isReadOnly());
         if (cut && !mayDelete) {
             zel_ReportScope scope;
-            scope->showFormatted(L"%s %s", znin::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),
+            scope->showFormatted(L"%s %s", ntxNetwork::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),
                                  vc_String(object->type().asChar()).asWChar());
         } else if (zel_ClipBoardManager* manager = clipBoard.manager()) {
-            const bool copied = cut ? manager->cut(znin::userName(), objects)
-                                    : manager->copy(znin::userName(), objects, vc_String(), nullptr);
+            const bool copied = cut ? manager->cut(ntxNetwork::userName(), objects)
+                                    : manager->copy(ntxNetwork::userName(), objects, vc_String(), nullptr);
             if (cut && copied) {
                 try {
                     zel_ObjectDeleter deleter;
                     deleter.deleteObjects(objects, 0, true, false, false);
                 } catch (const PError& e) {
-                    reportCaughtDatabaseError(e, znin::kTransferUnit, __LINE__);
+                    reportCaughtDatabaseError(e, ntxNetwork::kTransferUnit, __LINE__);
                 }
             }
         }
@@ -199,10 +199,10 @@ void zel_DbNetworkInfo::pasteObjects(VMenuItem&)
     if (opened == nullptr)
         return;
     if (opened->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)) {
-        znin::SystemClipBoard clipBoard;
+        ntxNetwork::SystemClipBoard clipBoard;
         if (zel_ClipBoardManager* manager = clipBoard.manager()) {
             vc_Collection<zel_PropertyObject> pasted;
-            manager->paste(znin::userName(), static_cast<zel_PropertyObject*>(opened), pasted);
+            manager->paste(ntxNetwork::userName(), static_cast<zel_PropertyObject*>(opened), pasted);
         }
     }
     closeEntryObject();

@@ -80,7 +80,7 @@ private:
 
 }  // namespace zel_DbNetworkInfo_project_cpp
 
-namespace znip = zel_DbNetworkInfo_project_cpp;
+namespace ntxProject = zel_DbNetworkInfo_project_cpp;
 
 // ===== new project ================================================================================
 
@@ -88,9 +88,9 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
 {
     if (m_entry == nullptr || ow_DbNetwork::hostStatus(m_entry) != 0)
         return;
-    znip::Busy busy;
+    ntxProject::Busy busy;
     const vc_String database(m_entry->name().asWChar());
-    znip::RootProjectScope scope(database);
+    ntxProject::RootProjectScope scope(database);
     if (!scope.connected() || scope.root() == nullptr)
         return;
     zel_RootProject* root = scope.root();
@@ -144,15 +144,15 @@ void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&)
 {
     if (m_entry == nullptr || ow_DbNetwork::hostStatus(m_entry) != 0)
         return;
-    znip::Busy busy;
-    znip::RootProjectScope scope(vc_String(m_entry->name().asWChar()));
+    ntxProject::Busy busy;
+    ntxProject::RootProjectScope scope(vc_String(m_entry->name().asWChar()));
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (!scope.connected() || scope.root() == nullptr || view == nullptr)
         return;
     const zel_UcString current = scope.root()->getPath();
     bool confirmed = false;
     const zel_UcString answer =
-        view->askText(confirmed, nullptr, current.asWChar(), znip::text(L"ASK_PATHNAME").asWChar());
+        view->askText(confirmed, nullptr, current.asWChar(), ntxProject::text(L"ASK_PATHNAME").asWChar());
     // The root project refuses a name that is no folder name and keeps the old one.
     if (confirmed)
         scope.root()->setPath(answer);
@@ -163,12 +163,12 @@ void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&)
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&)
 {
     const vc_String group = vc_Environment::getEnvironment(L"RecycleBinFolder");
-    if (!znip::isType(m_entry, "VCS-DB") || group.isEmpty())
+    if (!ntxProject::isType(m_entry, "VCS-DB") || group.isEmpty())
         return;
     owu_QbrArchiv archive;
     if (!archive.assignArchiveGroup(m_entry, group) && !archive.errorText().isEmpty()) {
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-            view->errorBoxCaption(znip::text(L"ERROR_ATTENTIONE").asWChar(), L"%s", archive.errorText());
+            view->errorBoxCaption(ntxProject::text(L"ERROR_ATTENTIONE").asWChar(), L"%s", archive.errorText());
     }
     theDatabase().commit();
 }
@@ -204,18 +204,18 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
     zel_String loid = m_entry->loid();
     vc_String database;
     ow_DbNetwork* parent = m_entry->parentEntry();
-    if (znip::isType(m_entry, "VCS-DB")) {
+    if (ntxProject::isType(m_entry, "VCS-DB")) {
         database = vc_String(m_entry->name().asWChar());
-    } else if (znip::isType(m_entry, "Project") && parent != nullptr) {
+    } else if (ntxProject::isType(m_entry, "Project") && parent != nullptr) {
         database = vc_String(parent->name().asWChar());
-    } else if (znip::isType(m_entry, "CTN-TASK") && parent != nullptr) {
+    } else if (ntxProject::isType(m_entry, "CTN-TASK") && parent != nullptr) {
         try {
             if (ow_DbNetwork* grandparent = parent->parentEntry()) {
                 database = vc_String(grandparent->name().asWChar());
                 loid = parent->loid();
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(znip::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znip::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxProject::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxProject::kTransferUnit, __LINE__);
         }
     }
     // The module is a program of the installation, named by the settings;

@@ -72,7 +72,7 @@ int fileMiB(const std::string& path)
 
 }  // namespace zel_DbNetworkInfo_stream_cpp
 
-namespace znis = zel_DbNetworkInfo_stream_cpp;
+namespace ntxStream = zel_DbNetworkInfo_stream_cpp;
 
 // The size a database needs for a stream file of m MiB: a tenth more, at
 // most 100 MiB more.
@@ -119,8 +119,8 @@ void zel_DbNetworkInfo::showToolFailure(const wchar_t* failureKey, const vc_Stri
 {
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
-    const std::wstring message = znis::text(failureKey).wstr() + L"\r\n\r\n" + line.wstr();
-    mfc_infoDialog(1, znis::text(L"TEXT_CHECKERROR").asWChar(), L"", message.c_str(), L"", L"", L"", 5);
+    const std::wstring message = ntxStream::text(failureKey).wstr() + L"\r\n\r\n" + line.wstr();
+    mfc_infoDialog(1, ntxStream::text(L"TEXT_CHECKERROR").asWChar(), L"", message.c_str(), L"", L"", L"", 5);
 }
 
 bool zel_DbNetworkInfo::hasDocumentOutsideDatabase(const vc_String& database)
@@ -135,7 +135,7 @@ bool zel_DbNetworkInfo::hasDocumentOutsideDatabase(const vc_String& database)
     } catch (const PError&) {
         // The check is a help, not a lock: an unreadable selection lets the
         // operation go on.
-        reportCaughtException(znis::kTransferUnit, __LINE__);
+        reportCaughtException(ntxStream::kTransferUnit, __LINE__);
     }
     return false;
 }
@@ -152,10 +152,10 @@ ow_DbNetwork* zel_DbNetworkInfo::databaseEntryBelow(ow_DbNetwork* parent, const 
             if (sub == nullptr || !(vc_String(sub->name().asWChar()) == name))
                 continue;
             // The first of that name decides.
-            return znis::isType(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
+            return ntxStream::isType(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
                                                                              : nullptr;
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
         }
     }
     return nullptr;
@@ -170,7 +170,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
         if (roots.size() > 0)
             root = static_cast<zel_RootProject*>(roots[0].get());
     } catch (const PError& e) {
-        reportCaughtDatabaseError(e, znis::kTransferUnit, __LINE__);
+        reportCaughtDatabaseError(e, ntxStream::kTransferUnit, __LINE__);
     }
     if (root != nullptr) {
         kernel.setCalculationOff(true);
@@ -193,7 +193,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
                 }
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
         }
         kernel.setCalculationOff(false);
     }
@@ -203,7 +203,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
             if (auto* document = static_cast<ow_Document*>(documents[i].get()))
                 document->moveInlineContents();
     } catch (const PError& e) {
-        reportCaughtDatabaseError(e, znis::kTransferUnit, __LINE__);
+        reportCaughtDatabaseError(e, ntxStream::kTransferUnit, __LINE__);
     }
 }
 
@@ -230,7 +230,7 @@ bool zel_DbNetworkInfo::connectForTransfer(const vc_String& database, const wcha
     if (!db.connectDatabase(database)) {
         db.disconnectDatabase(database);
         vc_Environment::setMultiUser(static_cast<vc_MultiUserType>(m_transferMode));
-        znis::printMessage(failureKey);
+        ntxStream::printMessage(failureKey);
         return false;
     }
     db.setProjectDbName(database);
@@ -272,8 +272,8 @@ bool zel_DbNetworkInfo::streamOutDatabase(const vc_String& database, zel_String&
     bool succeeded = false;
     if (!runDatabaseTool(L"vstream", arguments, true, errorLine, succeeded)) {
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-            view->errorBoxCaption(znis::text(L"ERROR_PRJEXPORT").asWChar(),
-                                  znis::text(L"ERROR_PRJNOTEXPORT").asWChar());
+            view->errorBoxCaption(ntxStream::text(L"ERROR_PRJEXPORT").asWChar(),
+                                  ntxStream::text(L"ERROR_PRJNOTEXPORT").asWChar());
         return false;
     }
     if (succeeded)
@@ -286,7 +286,7 @@ bool zel_DbNetworkInfo::streamOutDatabase(const vc_String& database, zel_String&
 
 void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
 {
-    if (!znis::isType(m_entry, "VCS-DB"))
+    if (!ntxStream::isType(m_entry, "VCS-DB"))
         return;
     const vc_String database(m_entry->name().asWChar());
     const vc_TokenString words(database, vc_String(L".prj@"));
@@ -296,29 +296,29 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
     for (wchar_t& c : stamp)
         if (c == L' ')
             c = L'_';
-    const vc_String proposal = znis::validFileName(base + L"_" + stamp + L".db");
+    const vc_String proposal = ntxStream::validFileName(base + L"_" + stamp + L".db");
     vc_String chosen = giu_StreamFileDialog::askExportFile(proposal);
     if (chosen.isEmpty())
         return;
-    if (znis::extensionOf(chosen.wstr()).empty())
+    if (ntxStream::extensionOf(chosen.wstr()).empty())
         chosen += L".db";
 
     ow_Database& db = theDatabase();
     auto wait = std::make_unique<zel_WaitDialog>(giu_GuiContext::instance().dialogParent());
     wait->open();
     wait->restorePlacement(true);
-    wait->setProgress(1, znis::text(L"WAIT_CONNECTDB"));
+    wait->setProgress(1, ntxStream::text(L"WAIT_CONNECTDB"));
     if (!connectForTransfer(database, L"ERROR_PRJNOTEXPORT"))
         return;
     const auto restore = [&] { endTransferConnection(database); };
 
-    wait->setProgress(3, znis::text(L"WAIT_READDWGS"));
+    wait->setProgress(3, ntxStream::text(L"WAIT_READDWGS"));
     if (hasDocumentOutsideDatabase(database)) {
-        znis::printMessage(L"INFO_DOCUMENTNOTINDB");
+        ntxStream::printMessage(L"INFO_DOCUMENTNOTINDB");
         restore();
         return;
     }
-    wait->setProgress(7, znis::text(L"TEXT_EXPORTOBJECTS"));
+    wait->setProgress(7, ntxStream::text(L"TEXT_EXPORTOBJECTS"));
     // What the session holds goes into the file: the tool reads the stored
     // database.
     db.commit();
@@ -331,7 +331,7 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
     // The profile belongs beside the stream file also after a failed run:
     // whatever the tool wrote can then still be read back with its settings.
     db.saveBackendProfileFile(vc_String(file.asChar()), &profile);
-    wait->setProgress(100, znis::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxStream::text(L"TEXT_READY"));
 }
 
 // ===== import =====================================================================================
@@ -346,7 +346,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
                                        bool skipPostProcessing, NameValueList* profile)
 {
     newName = vc_String();
-    if (!znis::isType(m_entry, "VCS-DBGP") && !znis::isType(m_entry, "VCS-NODE"))
+    if (!ntxStream::isType(m_entry, "VCS-DBGP") && !ntxStream::isType(m_entry, "VCS-NODE"))
         return false;
     const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_StreamFileDialog::askImportFile();
     if (file.isEmpty())
@@ -354,10 +354,10 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
 
     // A profile beside the stream file wins over the caller's.
     NameValueList fileProfile;
-    if (!(znis::extensionOf(file.wstr()) == L".be") &&
+    if (!(ntxStream::extensionOf(file.wstr()) == L".be") &&
         theDatabase().loadBackendProfileFile(file, &fileProfile))
         profile = &fileProfile;
-    const int size = importSizeMiB(znis::fileMiB(file.asChar()));
+    const int size = importSizeMiB(ntxStream::fileMiB(file.asChar()));
 
     ow_DbNetwork* parent = m_entry;
     const vc_String name = createDatabase(false, true, defaultName, profile, size);
@@ -369,7 +369,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
     auto wait = std::make_unique<zel_WaitDialog>(giu_GuiContext::instance().dialogParent());
     wait->open();
     wait->restorePlacement(true);
-    wait->setProgress(1, znis::text(L"TEXT_IMPORTDATABASE"));
+    wait->setProgress(1, ntxStream::text(L"TEXT_IMPORTDATABASE"));
 
     vc_String errorLine;
     bool succeeded = false;
@@ -378,8 +378,8 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
     if (!started || !succeeded) {
         if (!started) {
             if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-                view->errorBoxCaption(znis::text(L"ERROR_PRJIMPORT").asWChar(),
-                                      znis::text(L"ERROR_PRJNOTIMPORT").asWChar());
+                view->errorBoxCaption(ntxStream::text(L"ERROR_PRJIMPORT").asWChar(),
+                                      ntxStream::text(L"ERROR_PRJNOTIMPORT").asWChar());
         } else {
             if (errorLine.isEmpty())
                 errorLine = vc_String(L"No success message '<x> class instance streamed' received from VSTREAM.");
@@ -395,20 +395,20 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
         return true;
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    wait->setProgress(10, znis::text(L"WAIT_CONNECTDB"));
+    wait->setProgress(10, ntxStream::text(L"WAIT_CONNECTDB"));
     const bool connectedHere = !db.isConnected(name);
     if (connectedHere && !db.connectDatabase(name)) {
-        znis::printMessage(L"ERROR_PRJNOTIMPORT");
+        ntxStream::printMessage(L"ERROR_PRJNOTIMPORT");
         return false;
     }
     ow_DbNetwork* entry = databaseEntryBelow(parent, name);
     adjustImportedDatabase(name, entry);
-    wait->setProgress(100, znis::text(L"TEXT_READY"));
+    wait->setProgress(100, ntxStream::text(L"TEXT_READY"));
     if (entry != nullptr) {
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(znis::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), znis::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
         }
     }
     db.commit();
