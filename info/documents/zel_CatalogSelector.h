@@ -33,4 +33,11 @@ public:
     // back. 0 when nothing was chosen, as always with the built-in selector.
     using Values = std::vector<std::pair<vc_String, vc_String>>;
     virtual int showSelektor(vc_String& typeCode, vc_String& catalogId, Values& values, int mode);
+    // ===== netentries =====
+    // Lets the user choose the catalogues a project may use: names holds the
+    // allowed ones (empty: all) and gets the user's choice; true when the
+    // user confirmed a new list. The built-in selector asks nothing.
+    virtual bool selectCatalogs(std::vector<vc_String>& /*names*/, int /*unitSystem*/, bool /*flag*/) { return false; }
+    // Makes the names the selector's allowed catalogues (empty: all).
+    virtual void setAllowedCatalogs(const std::vector<vc_String>& /*names*/) {}
 };

@@ -180,7 +180,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     // Row 1: a task offers the engineering module and nothing else.
     if (isType(m_entry, "CTN-TASK")) {
         if (single)
-            item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startEngineeringModule, available);
+            item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
         return;
     }
     const bool domain = isType(m_entry, "VCS-DOM");
@@ -242,11 +242,11 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         }
     }
     if (database && single) {
-        item(L"MENU_ADDPROJECT", &zel_DbNetworkInfo::addProject, rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        item(L"MENU_ADDPROJECT", &zel_DbNetworkInfo::newProject, rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
         const bool create = rights({UM::ADMINISTRATOR, UM::CREATEDATABASE});
         item(L"MENU_EXPORTDB", &zel_DbNetworkInfo::exportDatabase, create);
         item(L"MENU_COPYDB", &zel_DbNetworkInfo::copyDatabase, create);
-        item(L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabasePath, create);
+        item(L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabaseFolder, create);
         // Moving a database to the recycle bin takes it from its users: the
         // right to delete databases.
         if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
@@ -273,7 +273,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         }
     }
     if (project && single) {
-        item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startEngineeringModule, available);
+        item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
         // The standards of a project are its catalogues for every member.
         item(L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards,
              rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
@@ -312,8 +312,8 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         item(L"MENU_PRINTREPORT", &zel_DbNetworkInfo::printReport, available);
     if (drawing && single) {
         item(L"MENU_VIEWDRAWING", &zel_DbNetworkInfo::viewDocument, available);
-        item(L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDrawing, available);
-        item(L"MENU_ADDDRAWING", &zel_DbNetworkInfo::addDrawing, available);
+        item(L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDocument, available);
+        item(L"MENU_ADDDRAWING", &zel_DbNetworkInfo::assignDrawingFile, available);
     }
     if (documentGroup || isType(m_entry, "ZEL-RDOC") || report || drawing) {
         ow_DbNetwork* parent = m_entry->parentEntry();
@@ -330,23 +330,32 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     if (entryObject) {
         VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
         giu_UserManagement menuRights(m_entry);
-        for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
-                                   L"MENU_CHECK_COPY"}) {
+        const struct {
+            const wchar_t* key;
+            int (zel_DbNetworkInfo::*handler)();
+        } workCopies[] = {{L"MENU_CHECK_OUT", &zel_DbNetworkInfo::checkOutProject},
+                          {L"MENU_CHECK_IN", &zel_DbNetworkInfo::checkInProject},
+                          {L"MENU_CHECK_SYNC", &zel_DbNetworkInfo::synchronizeProject},
+                          {L"MENU_CHECK_IN_DWG", &zel_DbNetworkInfo::checkInDrawings},
+                          {L"MENU_CHECK_COPY", &zel_DbNetworkInfo::checkCopyProject}};
+        for (const auto& workCopy : workCopies) {
             // The rights are asked again when the entry is chosen.
+            const auto handler = workCopy.handler;
             VMenuItem* made = work->addItem(
-                netText(key),
-                giu_UserManagement::guarded(m_entry, key, [this](VMenuItem& chosen) { workCopy(chosen); }));
-            made->enable(menuRights.isMenuAllowed(key));
+                netText(workCopy.key), giu_UserManagement::guarded(m_entry, workCopy.key,
+                                                                   [this, handler](VMenuItem&) { (this->*handler)(); }));
+            made->enable(menuRights.isMenuAllowed(workCopy.key));
         }
-        item(L"MENU_CUT", &zel_DbNetworkInfo::cutEntries, isChangeable({}) && !drawing);
+        item(L"MENU_CUT", &zel_DbNetworkInfo::cutObject, isChangeable({}) && !drawing);
         if (!project)
-            item(L"MENU_COPY", &zel_DbNetworkInfo::copyEntries, !readOnlySession && !drawing);
-        item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteEntries, isChangeable({}) && !drawing);
+            item(L"MENU_COPY", &zel_DbNetworkInfo::copyObject, !readOnlySession && !drawing);
+        item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({}) && !drawing);
     }
     if (single) {
         if (database && m_entry->status() == 0)
-            item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteEntries, isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        VMenuItem* reload = item(L"MENU_RELOAD", &zel_DbNetworkInfo::reloadEntry, true);
+            item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        VMenuItem* reload =
+            menu->addItem(netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
         reload->setHelp(netText(L"MENU_RELOAD"));
     }
 }
@@ -366,7 +375,10 @@ bool zel_DbNetworkInfo::checkDatabaseName(vc_String& name)
         name = vc_String();
         return false;
     }
-    if (!name.wildCardCheck(vc_String(L"*.prj"), true))
+    // Ends in ".prj" whatever the letter case: "name.PRJ" is not made
+    // "name.PRJ.prj", nor "a.prj.prj" extended again.
+    const std::wstring typed = name.wstr();
+    if (typed.size() < 4 || !equalsIgnoringCase(typed.substr(typed.size() - 4), L".prj"))
         name += L".prj";
     const std::wstring checked = name.wstr();
     name += L"@";

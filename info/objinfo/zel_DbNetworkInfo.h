@@ -15,13 +15,19 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 class NameValueList;
+class owu_QbrArchiv;
+class zel_Project;
 class giu_ReportUtil;
+class gi_CheckObjects;
 class ow_DbNetwork;
 class VMenu;
 class VMenuItem;
 class zel_PersistentObject;
+class zel_String;
 
 class zel_DbNetworkInfo : public zel_InfoObject {
     V_CLASS(zel_DbNetworkInfo)
@@ -66,7 +72,7 @@ public:
 
     // ===== the handlers of the popup =====
     void onCreateDatabase(VMenuItem& item);
-    void startEngineeringModule(VMenuItem& item);
+    void startKovel(VMenuItem& item);
     void addHost(VMenuItem& item);
     void searchObjects(VMenuItem& item);
     void deleteEntry(VMenuItem& item);
@@ -75,10 +81,10 @@ public:
     void importDatabaseFromXml(VMenuItem& item);
     void restoreFromArchive(VMenuItem& item);
     void restoreYokArchive(VMenuItem& item);
-    void addProject(VMenuItem& item);
+    void newProject(VMenuItem& item);
     void exportDatabase(VMenuItem& item);
     void copyDatabase(VMenuItem& item);
-    void changeDatabasePath(VMenuItem& item);
+    void changeDatabaseFolder(VMenuItem& item);
     void moveToRecycleBin(VMenuItem& item);
     void archiveDatabase(VMenuItem& item);
     void toggleNoAutoArchive(VMenuItem& item);
@@ -90,13 +96,18 @@ public:
     void viewDocument(VMenuItem& item);
     void recreateReport(VMenuItem& item);
     void printReport(VMenuItem& item);
-    void openDrawing(VMenuItem& item);
-    void addDrawing(VMenuItem& item);
+    void assignDrawingFile(VMenuItem& item);
     void unlinkFromParent(VMenuItem& item);
-    void workCopy(VMenuItem& item);
-    void cutEntries(VMenuItem& item);
-    void copyEntries(VMenuItem& item);
-    void pasteEntries(VMenuItem& item);
+    // The work-copy submenu: 1 when the dialog ran, 0 when the entry's
+    // object could not be opened.
+    int checkOutProject();
+    int checkInProject();
+    int synchronizeProject();
+    int checkInDrawings();
+    int checkCopyProject();
+    void cutObject(VMenuItem& item);
+    void copyObject(VMenuItem& item);
+    void pasteObjects(VMenuItem& item);
     void reloadEntry(VMenuItem& item);
 
     // 0: the standard archiving's entry was offered; 1: the customer variant's.
@@ -120,4 +131,103 @@ private:
     // Fills the submenu of new documents and keeps the entry a document is
     // made for, as long as the menu may be used.
     std::unique_ptr<giu_ReportUtil> m_reports;
+
+    // ===== nettransfer =====
+public:
+    // Creates a database below the shown host or group and streams the file
+    // into it with the stream tool (the user chooses the file when none is
+    // given), then fits the copy to its new name unless skipPostProcessing.
+    // newName: the created database's full name. A failed run removes the
+    // database it made and answers false.
+    bool importDatabase(const char* defaultName, const char* streamFile, vc_String& newName,
+                        bool skipPostProcessing, NameValueList* profile);
+    // Streams the database into the file (an empty one becomes a temporary
+    // file) and fills the profile with the database's backend profile. True
+    // when the tool reported its success and no error.
+    bool streamOutDatabase(const vc_String& database, zel_String& streamFile, NameValueList* profile);
+    // Copies the shown database entry's database into a new one below the
+    // copy target (the drop's), else below the host or group above it.
+    void copyDatabase();
+    // The tree view's drop of a database entry on a host or group.
+    void copyDroppedDatabase(ow_DbNetwork* entry, ow_DbNetwork* target);
+    ow_DbNetwork* copyTarget() const { return m_copyTarget; }
+    // The size a database needs for a stream file of that many MiB (whole
+    // MiB plus one): a tenth more, at most 100 MiB more.
+    static int importSizeMiB(int fileMiB);
+
+private:
+    // Runs a database tool with the arguments, each a word of its own, and
+    // shows its output lines on the console. errorLine: the first or last
+    // line that reports an error (as firstError says); succeeded: whether a
+    // line says "class instance streamed". False when it could not start.
+    bool runDatabaseTool(const wchar_t* tool, const std::vector<vc_String>& arguments, bool firstError,
+                         vc_String& errorLine, bool& succeeded);
+    // The failure dialog after a tool run: the failure text, two line ends
+    // and the tool's line.
+    void showToolFailure(const wchar_t* failureKey, const vc_String& line);
+    // Whether a document of a project keeps its file outside the database.
+    bool hasDocumentOutsideDatabase(const vc_String& database);
+    // The database entry of that name among the shown entry's sub-entries.
+    ow_DbNetwork* databaseEntryBelow(ow_DbNetwork* parent, const vc_String& name);
+    // Fits a streamed or copied database to its name: its root project's
+    // name, path and database values, documents' contents in their own objects.
+    void adjustImportedDatabase(const vc_String& name, ow_DbNetwork* entry);
+    // Takes a database this object made back again, with its entry below parent.
+    void removeMadeDatabase(ow_DbNetwork* parent, const vc_String& name);
+    // The resets and the ERP clearing after a copy, as the check dialog asks.
+    void resetCopiedObjects(const vc_String& name, gi_CheckObjects& check);
+    // Connects a database for a transfer (multi-user, as the current
+    // project database) after remembering the project database and the
+    // multi-user mode; false, with both set back and failureKey on the
+    // console, when it cannot be connected.
+    bool connectForTransfer(const vc_String& database, const wchar_t* failureKey);
+    // Disconnects it and sets both back.
+    void endTransferConnection(const vc_String& database);
+    vc_String m_transferProject;
+    int m_transferMode = 0;
+    void copyWithTool(const vc_String& source, ow_DbNetwork* target);
+    void copyThroughStream(const vc_String& source, ow_DbNetwork* target);
+    void finishCopy(const vc_String& name, ow_DbNetwork* target);
+    // Host and group entries: the same question with their own texts.
+    void addNetworkEntry(const char* type, const wchar_t* caption, const wchar_t* prompt);
+    // The nearest window above that is the start dialog, closed with OK:
+    // the module or the CAD host takes the entry as its start object.
+    bool acceptStartDialog();
+    // Copy or cut the entry's object into the system database's clipboard.
+    void copyEntryObject(bool cut);
+
+    // ===== netentries =====
+public:
+    // Moves the workstation to the domain whose server the entry is: writes
+    // the machine-wide database identification, INI file and node (all
+    // empty for this computer's own host), closes the session, starts the
+    // project manager and ends the program. Nothing after a no, and nothing
+    // for a host name that is no plain network name.
+    void changeDomain();
+    // How the domain change ends the program (tests replace it).
+    static void (*endProgram)(int code);
+    // The reload with its mode (2 from the menu): rebuilds the entries below
+    // the shown entry from the databases.
+    void reloadEntry(VMenuItem* item, int mode);
+    // Restores one request of the standard archiving; true when the database
+    // came back.
+    bool restoreArchivedDatabase(owu_QbrArchiv& archive, const vc_String& request);
+    // Imports the project-defaults files that exist for the object manager's
+    // "P_objm" names and the current language into the project.
+    static void loadProjectDefaults(zel_InfoObject* caller, zel_Project* project);
+    static void importProjectDefaultsFile(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+    // The project XML import that importProjectDefaultsFile runs (tests
+    // install their own).
+    using ProjectDefaultsImporter = void (*)(zel_InfoObject* caller, zel_Project* project, const vc_String& file);
+    static ProjectDefaultsImporter projectDefaultsImporter;
+    // The batch after an XML import as an argument vector: the words of
+    // PRJ_XML_BATCH_AFTER_IMPORT (blanks separate, double quotes group), each
+    // with its placeholders %FULLXML%, %XMLPATH%, %XMLNAME% and %DBNAME%
+    // (letter case ignored) replaced; empty when no batch is set.
+    static std::vector<std::wstring> batchAfterImport(const vc_String& xmlFile, const vc_String& database);
+
+private:
+    // The common course of the work-copy handlers; the dialog run is given
+    // the entry's object and answers the work-copy database's name (check-out).
+    int runWorkCopy(int which);
 };

@@ -257,10 +257,13 @@ void ow_DbNetwork::closeProject(ow_DbNetwork* entry)
     const std::string connected = connectedDatabaseOf(entry);
     if (connected.empty())
         return;
+    // The record goes first: the commit may bring the network in line with
+    // the project database and delete the entry itself (an object taken out
+    // of its parent takes its entry with it).
+    forgetConnection(entry);
     ow_Database& db = theDatabase();
     db.commit();
     db.disconnect(connected.c_str());
-    forgetConnection(entry);
     ow_GlobalContext::instance().setCurrentProject(nullptr, true);
     db.setDefaultDatabase(db.systemDbName());
     db.setProjectDbName(vc_String());

@@ -333,6 +333,42 @@ bool vc_Environment::getRegLocalVar(const vc_String& key, const vc_String& name,
     return found;
 }
 
+namespace vc_Environment_cpp {
+// The machine-wide values kept for the next writeRegGlobal; guarded by g_lock.
+std::vector<std::pair<std::wstring, std::wstring>>& pendingMachineValues()
+{
+    static std::vector<std::pair<std::wstring, std::wstring>> values;
+    return values;
+}
+} // namespace vc_Environment_cpp
+
+void vc_Environment::setRegVar(const vc_String& name, const vc_String& value)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto& values = vc_Environment_cpp::pendingMachineValues();
+    for (auto& kept : values)
+        if (kept.first == name.wstr()) {
+            kept.second = value.wstr();
+            return;
+        }
+    values.emplace_back(name.wstr(), value.wstr());
+}
+
+bool vc_Environment::writeRegGlobal()
+{
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        values.swap(vc_Environment_cpp::pendingMachineValues());
+    }
+    return values.empty() || win::RegSetLocalMachineStrings(values);
+}
+
+vc_String vc_Environment::dwgViewer()
+{
+    return getEnvironment(vc_String(L"DWG_VIEWER"));
+}
+
 vc_String vc_Environment::rootPath()
 {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -63,6 +63,16 @@ public:
     // A value of the machine-wide registry (win_registry's
     // RegQueryLocalMachineString): false when it cannot be read.
     static bool getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value);
+    // Machine-wide variables of the system environment (the file that
+    // getRegLocalVar reads under "SYSTEM\CurrentControlSet\Control\Session
+    // Manager\Environment"): setRegVar keeps a value for the next
+    // writeRegGlobal, which writes every kept value in one replacement of the
+    // file (an empty value removes the variable) and forgets them. False, with
+    // nothing written, when a value cannot be stored.
+    static void setRegVar(const vc_String& name, const vc_String& value);
+    static bool writeRegGlobal();
+    // The program that shows DWG files ("DWG_VIEWER"); empty when none is set.
+    static vc_String dwgViewer();
 
     // Folders, without a trailing separator.
     static vc_String rootPath();       // installation root

@@ -129,13 +129,35 @@ bool RegQueryLocalMachineString(std::wstring_view key, std::wstring_view name, s
     value.clear();
     if (!EqualsNoCase(key, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"))
         return false;
+    Profile profile;
+    if (!profile.Load(LocalMachineEnvironmentFile()))
+        return false;
+    return profile.GetString(L"", name, value);
+}
+
+std::wstring LocalMachineEnvironmentFile()
+{
     std::wstring file;
     if (!GetEnvironmentVariable(L"VOSKARE_SYSTEM_ENVIRONMENT", file) || file.empty())
         file = L"/etc/environment";
+    return file;
+}
+
+bool RegSetLocalMachineStrings(const std::vector<std::pair<std::wstring, std::wstring>>& values)
+{
+    const std::wstring file = LocalMachineEnvironmentFile();
+    FileLock lock(lockPath(file), true);
     Profile profile;
-    if (!profile.Load(file))
-        return false;
-    return profile.GetString(L"", name, value);
+    if (!profile.Load(file) && PathExists(file))
+        return false;  // present but unreadable: writing would lose its values
+    for (const auto& [name, value] : values) {
+        if (value.empty())
+            profile.DeleteKey(L"", name);
+        else if (!profile.SetString(L"", name, value))
+            return false;
+    }
+    // Everybody's programs read the machine's environment.
+    return profile.Save(file, 0644);
 }
 
 } // namespace win

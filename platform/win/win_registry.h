@@ -9,6 +9,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace win {
 
@@ -38,5 +40,12 @@ bool RegDeleteValue(std::wstring_view section, std::wstring_view name);
 // and value names compare without letter case, as the registry's do. True
 // when the value exists; value then holds it (else it is emptied).
 bool RegQueryLocalMachineString(std::wstring_view key, std::wstring_view name, std::wstring& value);
+// The machine environment file that the query above reads.
+std::wstring LocalMachineEnvironmentFile();
+// Writes the values into that file in one replacement (a value that is
+// empty removes its entry; the other lines stay as they are). False, with
+// the file unchanged, for a name or value that the file cannot hold (line
+// breaks, "=" in a name) or when the file cannot be read or written.
+bool RegSetLocalMachineStrings(const std::vector<std::pair<std::wstring, std::wstring>>& values);
 
 } // namespace win

@@ -1,0 +1,89 @@
+// Source unit idbnet: the catalogues a project may use, chosen in the
+// catalogue selector and kept in its "ORMELUN" list, and the project's
+// standards.
+#include "zel_DbNetworkInfo.h"
+
+#include "ow_DbNetwork.h"
+#include "ow_UserManager.h"
+#include "zel_CatalogSelector.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace zel_DbNetworkInfo_catalogs_cpp {
+
+std::vector<vc_String> splitList(const std::wstring& text)
+{
+    std::vector<vc_String> names;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(L';', from);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (end > from)
+            names.emplace_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return names;
+}
+
+std::wstring joined(const std::vector<vc_String>& names)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i > 0 ? L";" : L"") + names[i].wstr();
+    return text;
+}
+
+bool isProject(ow_DbNetwork* entry)
+{
+    return entry != nullptr && entry->type() == zel_String("Project");
+}
+
+} // namespace zel_DbNetworkInfo_catalogs_cpp
+
+namespace znic = zel_DbNetworkInfo_catalogs_cpp;
+
+// The standards are edited in the object viewer of an alternative main view;
+// the information manager of this system has none, so there is nothing to
+// show them in.
+void zel_DbNetworkInfo::changeStandards(VMenuItem&) {}
+
+void zel_DbNetworkInfo::selectCatalogs(VMenuItem&)
+{
+    // The popup offers the choice to administrators and user managers only.
+    if (!znic::isProject(m_entry) || ow_UserManager::instance()->mayAddUsers() == 0)
+        return;
+    zel_PropertyObject* project = ow_DbNetwork::openProject(m_entry);
+    if (project != nullptr) {
+        std::vector<vc_String> names = znic::splitList(project->getPropertyValue(L"ORMELUN").wstr());
+        const int unitSystem = std::atoi(project->getPropertyValue(L"P_unit_system").asChar());
+        zel_CatalogSelector* selector = zel_CatalogSelector::selector();
+        if (selector->selectCatalogs(names, unitSystem, true)) {
+            project->setPropertyValue(vc_String(L"ORMELUN"), znic::joined(names).c_str());
+            selector->setAllowedCatalogs(names);
+            zel_ReportScope scope;
+            if (names.empty())
+                scope->showText(zel_LangInterface::langStr(L"INFO_ALL_CATALOGS_AVAILABLE").asWChar());
+            else
+                scope->showFormatted(zel_LangInterface::langStr(L"INFO_ALLOWED_CATALOGS_COUNT").asWChar(),
+                                     static_cast<int>(names.size()));
+        }
+    }
+    ow_DbNetwork::closeProject(m_entry);
+}
+
+void zel_DbNetworkInfo::checkCatalogRevision(VMenuItem&)
+{
+    if (!znic::isProject(m_entry))
+        return;
+    if (ow_DbNetwork::openProject(m_entry) != nullptr &&
+        znic::splitList(m_entry->getPropertyValue(L"ORMELUN").wstr()).empty()) {
+        zel_ReportScope scope;
+        scope->showText(zel_LangInterface::langStr(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT").asWChar());
+    }
+    ow_DbNetwork::closeProject(m_entry);
+}
