@@ -200,7 +200,7 @@ void zel_DbNetworkInfo::addDocumentGroup(VMenuItem&)
     object->addSubObject(group, ow_LinkKind::STRUCTURE);
     zel_PropertyObject* project = object->project();
     if (project != nullptr && project->is_instance_of(PClassObject<zel_Project>::Pointer(), 1)) {
-        const zel_UcString folder = static_cast<zel_Project*>(project)->newDocumentGroupFolder(zel_UcString(), 1);
+        const zel_UcString folder = static_cast<zel_Project*>(project)->newDocumentGroupFolder(zel_UcString(), 0);
         group->setPropertyValue(vc_String(L"FOLDER"), folder.asWChar());
     }
     zel_InfoManager* view = giu_GuiContext::instance().mainView();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace netentries_archive_test_cpp {
 
 using nettest::EntriesTest;
 
@@ -196,4 +196,4 @@ TEST_F(ArchiveTest, ACancelledImportKeepsTheRequestAndReportsTheFailure)
     EXPECT_NE(::access((dir.file("tmp") + "/plant.prj").c_str(), F_OK), 0);
 }
 
-}  // namespace
+}  // namespace netentries_archive_test_cpp

@@ -8,6 +8,11 @@
 #include "gi_CheckDialogs.h"
 #include "kit_Notifier.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
+#include "zel_InfoSystemManager.h"
+#include "zel_ObjectManager.h"
+
+#include <algorithm>
 #include "vc_Environment.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace netentries_entries_test_cpp {
 
 using nettest::EntriesTest;
 
@@ -225,6 +230,65 @@ TEST_F(EntriesTest, TheReloadRebuildsAMirrorEntryAndEndsItsBusyPhase)
     EXPECT_FALSE(VNotifier::instance().isBusy());
 }
 
+// A main view whose object editor answers as told and records what it got.
+class EditingView : public zel_InfoSystemManager {
+public:
+    EditingView() : zel_InfoSystemManager(false) {}
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        return accept;
+    }
+    bool accept = true;
+    std::vector<zel_PropertyObject*> edited;
+};
+
+TEST_F(EntriesTest, ANewDocumentGroupOutsideAProjectKeepsItsDefaultFolderAndGoesAgainAfterACancel)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    auto* model = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+    model->setType("VCS-DGRP");
+    model->setName(zel_UcString(L"VCS-DGRP"));
+    model->setPropertyText(vc_String(L"FOLDER"), vc_String(L"from default"), false);
+    ASSERT_EQ(manager->addDefaultObject(model), model);
+    context.setObjectManager(manager);
+    makeProject();
+    EditingView editor;
+    giu_GuiContext::instance().setMainView(&editor);
+
+    const auto groupsOfRoot = [&] {
+        std::vector<std::string> folders;
+        inDatabase(full, [&] {
+            auto* root = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+            vc_Collection<zel_PropertyObject> subs;
+            root->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (subs.at(i)->type() == zel_String("VCS-DGRP"))
+                    folders.push_back(subs.at(i)->getPropertyValue(L"FOLDER").asChar());
+        });
+        return folders;
+    };
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(projectEntry);
+    VMenuItem item;
+    info.addDocumentGroup(item);
+    info.addDocumentGroup(item);
+    editor.accept = false;
+    info.addDocumentGroup(item);
+
+    giu_GuiContext::instance().setMainView(&view->view());
+    context.setObjectManager(previous);
+    EXPECT_EQ(editor.edited.size(), 3u);
+    std::vector<std::string> folders = groupsOfRoot();
+    std::sort(folders.begin(), folders.end());
+    // The root of the database is no project: the default's folder stays.
+    EXPECT_EQ(folders, (std::vector<std::string>{"from default", "from default"})) << "the cancelled one went again";
+    EXPECT_FALSE(db->isConnected(full));
+    EXPECT_FALSE(VNotifier::instance().isBusy());
+}
+
 // A command system that records the commands it is asked to run.
 class RecordingCommands : public VirtualCmdSystem {
 public:
@@ -384,4 +448,4 @@ TEST_F(EntriesTest, DatabaseNamesAreCompletedOnceAndCheckedAfterCompletion)
     }
 }
 
-}  // namespace
+}  // namespace netentries_entries_test_cpp

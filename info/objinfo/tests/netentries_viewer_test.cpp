@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace netentries_viewer_test_cpp {
 
 using nettest::EntriesTest;
 
@@ -189,4 +189,4 @@ TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
     EXPECT_FALSE(db->isConnected(full));
 }
 
-}  // namespace
+}  // namespace netentries_viewer_test_cpp

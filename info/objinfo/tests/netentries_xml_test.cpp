@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace netentries_xml_test_cpp {
 
 using nettest::EntriesTest;
 
@@ -159,4 +159,4 @@ TEST_F(EntriesTest, OnlyTheDefaultsFilesThatExistAreImportedInListOrder)
         << "the list's order; missing files and names leading elsewhere are skipped";
 }
 
-}  // namespace
+}  // namespace netentries_xml_test_cpp
