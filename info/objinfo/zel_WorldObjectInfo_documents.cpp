@@ -280,7 +280,7 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
         giu_DocumentUtil().readOutDocument(document, false, true);
     }
     if (wdoc::upperExtension(path) == L".DWG") {
-        const vc_String viewer = vc_Environment::getEnvironment(L"DWG_VIEWER");
+        const vc_String viewer = vc_Environment::dwgViewer();
         if (viewer.isEmpty()) {
             giu_GuiContext::instance().endBusy();
             informationBox(L"%ls", wdoc::textWith(L"ERROR_NOENVDWGVIEWER", vc_Environment::voskareInitFile().wstr()).c_str());
