@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"

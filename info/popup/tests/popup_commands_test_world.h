@@ -11,6 +11,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 
