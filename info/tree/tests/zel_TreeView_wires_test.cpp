@@ -2,6 +2,7 @@
 // swapped, the objects taken off a wire or cable and whose wiring follows,
 // and the clean-up of unused loop diagrams with its question.
 
+#include "QBRDatabaseMgr.h"
 #include "tree_commands_support.h"
 
 #include "PClass.h"
