@@ -129,6 +129,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlga.vrf", "Autofilter-BenSelektion", {"--hover", "operatorstring1"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
+        {"igendlgc.vrf", "ZElHTObject", {"--hover", "comment"}},
+        {"igendlgc.vrf", "TarnelObject", {"--hover", "comment"}},
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igsearch.vrf", "SearchReplace", {}},

@@ -512,6 +512,9 @@ TEST_F(MdiTreeDialogTest, WasteBasketWindowHasFewerMenusAndButtons)
 
 TEST_F(MdiTreeDialogTest, ProjectManagerModeDisablesAndLeavesOutEditing)
 {
+    // A user without rights, whatever an earlier test left.
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
     giu_GuiContext::instance().setAppMode(1);
     zel_MdiTreeDialog* window = open(project);
     EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"File", "Edit", "Tree", "Window", "Help"}));

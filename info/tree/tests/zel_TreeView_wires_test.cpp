@@ -32,6 +32,8 @@ protected:
     void TearDown() override
     {
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        // The answering view goes with the fixture: no later test may find it.
+        giu_GuiContext::instance().setMainView(nullptr);
         TreeCommandWorld::TearDown();
     }
     static std::wstring pointsOf(zel_WorldObject* object)
