@@ -3,12 +3,15 @@
 // article controls real buttons and check boxes, and OK stores the comment.
 // The picture is kept beside the test program (artefacts/ZElHTObject.png).
 
-#include "objpopup_test_world.h"
+#include "info_test_support.h"
 
 #include "info_qt_application.h"
 #include "kit.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
+#include "win_test_support.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
 #include "zel_LangInterface.h"
 
 #include <QApplication>
@@ -23,13 +26,9 @@
 #include <filesystem>
 #include <string>
 
-namespace objpopuptest {
-V_CLASS_DEFINE(zel_TreeView, VWindow)
-}  // namespace objpopuptest
-
 namespace objpopup_dialog_qt_test_cpp {
 
-class ObjectDialogQtTest : public objpopuptest::ObjPopupTest {
+class ObjectDialogQtTest : public infotest::InfoProjectTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 };
@@ -43,12 +42,11 @@ TEST_F(ObjectDialogQtTest, TheDialogShowsItsCommentAndArticleControls)
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     const std::filesystem::path picture = infotest::artefactFolder() / "ZElHTObject.png";
     std::filesystem::remove(picture);
-    ui::Core& core = ui::Core::instance();
     ui::QtPresenter presenter(core);
     core.setPresenter(&presenter);
     core.useRealTime(true);
     {
-        zel_WorldObject* pump = object("ZEL-PUMP");
+        zel_WorldObject* pump = world("ZEL-PUMP");
         pump->setPropertyText(vc_String(L"P_comment"), vc_String(L"Feed pump of the first stage"), false);
         pump->setPropertyText(vc_String(L"P_creationuser"), vc_String(L"anna"), false);
         zel_WorldObjectInfo info;
