@@ -6,6 +6,7 @@
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupRules.h"
 #include "giu_PopupUtil.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
@@ -62,11 +63,7 @@ std::wstring systemKey()
     return erp.sapSystem().wstr();
 }
 
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
+using giu_PopupUtil_sections_cpp::isKind;
 
 bool typeIs(zel_PropertyObject* object, const char* code)
 {

@@ -9,6 +9,7 @@
 #include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupRules.h"
 #include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "iwoutil_WorldObjectUtil.h"
@@ -53,21 +54,12 @@ bool typeIs(zel_PropertyObject* object, const char* code)
     return object != nullptr && object->type() == zel_String(code);
 }
 
-template <class T>
-bool isKind(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1);
-}
-
-template <class T>
-bool isExactly(zel_PersistentObject* object)
-{
-    return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 0);
-}
+using giu_PopupUtil_sections_cpp::isExactly;
+using giu_PopupUtil_sections_cpp::isKind;
 
 bool readOnly()
 {
-    return ow_KernelState::instance().isReadOnly();
+    return giu_PopupUtil_sections_cpp::readOnlySession();
 }
 
 bool cadHost()

@@ -286,12 +286,13 @@ TEST_F(ObjPopupTest, RecalculationReportsAndCableSets)
 
     zel_WorldObject* report = object("ZEL-REPO");
     const zel_String application = ow_GlobalContext::instance().applicationName();
-    EXPECT_EQ(popup(report), (Lines{"MENU_RECREATEREPORT", "MENU_PRINTREPORT", "MENU_ADDTODEFAULT"}));
+    // Objects made while a project is open belong to it: they offer files.
+    EXPECT_EQ(popup(report), (Lines{"MENU_RECREATEREPORT", "MENU_PRINTREPORT", "MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
     readOnly(true);
     EXPECT_EQ(popup(report), (Lines{"MENU_RECREATEREPORT (off)", "MENU_PRINTREPORT (off)", "MENU_ADDTODEFAULT"}));
     readOnly(false);
     ow_GlobalContext::instance().setApplicationName(zel_String("Voskare-Veltrin"));
-    EXPECT_EQ(popup(report), (Lines{"MENU_ACTUALREPORT", "MENU_PRINTREPORT", "MENU_ADDTODEFAULT"}));
+    EXPECT_EQ(popup(report), (Lines{"MENU_ACTUALREPORT", "MENU_PRINTREPORT", "MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
     ow_GlobalContext::instance().setApplicationName(application);
     const Lines two = popup(report, {report, object("ZEL-REPO")});
     EXPECT_FALSE(has(two, "MENU_RECREATEREPORT") || has(two, "MENU_PRINTREPORT")) << "two reports";
@@ -299,11 +300,11 @@ TEST_F(ObjPopupTest, RecalculationReportsAndCableSets)
     zel_WorldObject* cableSet = object("ZEL-CSET");
     const Lines articles = {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
                             "MENU_ADDTODEFAULT"};
-    Lines without = {"MENU_SELECTCSET"};
+    Lines without = {"MENU_SELECTCSET", "MENU_SELECTFILE"};
     without.insert(without.end(), articles.begin(), articles.end());
     EXPECT_EQ(popup(cableSet), without);
     setVariable("QUINTAR", std::string("ON"));
-    Lines with = {"MENU_CLEANCSET", "MENU_UPDATECSET", "MENU_SELECTCSET", "MENU_CLEARMODIFY"};
+    Lines with = {"MENU_CLEANCSET", "MENU_UPDATECSET", "MENU_SELECTCSET", "MENU_SELECTFILE", "MENU_CLEARMODIFY"};
     with.insert(with.end(), articles.begin(), articles.end());
     EXPECT_EQ(popup(cableSet), with);
     Lines other = {"MENU_UPDATECSET", "MENU_CLEARMODIFY"};

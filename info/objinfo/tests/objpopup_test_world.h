@@ -15,6 +15,7 @@
 #include "win_test_support.h"
 #include "zel_CatalogSelector.h"
 #include "zel_DocuManager.h"
+#include "zel_Project.h"
 #include "zel_XCadEvent.h"
 
 #include "world_object_test_world.h"
@@ -90,7 +91,7 @@ protected:
     zel_PropertyObject* currentProject()
     {
         if (shownProject == nullptr)
-            shownProject = newObject(project(), "Project");
+            shownProject = stored<zel_Project>("Project");
         ow_GlobalContext::instance().setCurrentProject(shownProject, false);
         return shownProject;
     }

@@ -2,6 +2,7 @@
 // swapped, the objects taken off a wire or cable and whose wiring follows,
 // and the clean-up of unused loop diagrams with its question.
 
+#include "QBRDatabaseMgr.h"
 #include "tree_commands_support.h"
 
 #include "PClass.h"
@@ -32,6 +33,8 @@ protected:
     void TearDown() override
     {
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        // The answering view goes with the fixture: no later test may find it.
+        giu_GuiContext::instance().setMainView(nullptr);
         TreeCommandWorld::TearDown();
     }
     static std::wstring pointsOf(zel_WorldObject* object)
