@@ -158,52 +158,7 @@ void addLinks(zel_WorldObject* object, RecordEntries& entries)
     }
 }
 
-// One record as read from the file.
-struct ReadRecord {
-    std::wstring loid;
-    std::wstring type;
-    std::vector<std::pair<std::wstring, std::wstring>> values;
-    std::vector<std::wstring> links;
-};
-
-// The value of an entry is the rest after its first word: the words after
-// the first, joined by ";" again.
-std::pair<std::wstring, std::wstring> splitFirst(const std::wstring& text)
-{
-    const std::size_t at = text.find(L';');
-    if (at == std::wstring::npos)
-        return {text, L""};
-    return {text.substr(0, at), text.substr(at + 1)};
-}
-
-// Reads every record; false when the file cannot be read to its end.
-bool readAll(const vc_String& fileName, std::vector<ReadRecord>& records)
-{
-    vc_NeutralFile file(fileName, 0);
-    int encoding = 0;
-    if (file.getEncoding(encoding) != vc_NeutralFile::kDone)
-        return false;
-    while (!file.isEof()) {
-        vc_DbObject record(vc_DbConvLoid(0, 0));
-        if (file.readObject(record) != vc_NeutralFile::kDone)
-            return false;
-        ReadRecord read;
-        vc_String loid;
-        record.loid.toString(loid);
-        read.loid = loid.wstr();
-        read.type = record.type1.wstr();
-        for (std::uint32_t i = 0; i < record.props.count(); ++i) {
-            read.values.push_back(splitFirst(record.props.at(i)->wstr()));
-            delete record.props.at(i);
-        }
-        for (std::uint32_t i = 0; i < record.links.count(); ++i) {
-            read.links.push_back(record.links.at(i)->wstr());
-            delete record.links.at(i);
-        }
-        records.push_back(std::move(read));
-    }
-    return true;
-}
+using ReadRecord = vc_NeutralRecord;
 
 // The values of a record on a new object; a user's password from its hash.
 void applyValues(zel_WorldObject* object, const ReadRecord& record)
@@ -283,7 +238,7 @@ int cm_ExportUserRigths::importUsers(const vc_String& fileName)
     ow_Database& db = ceu::database();
     // The whole file first: a file that cannot be read changes nothing.
     std::vector<ceu::ReadRecord> records;
-    if (!ceu::readAll(fileName, records) || records.empty()) {
+    if (!vc_readNeutralRecords(fileName, records) || records.empty()) {
         ceu::console(L"The user file " + fileName.wstr() + L" cannot be read; the users stay as they were.");
         return 0;
     }
@@ -300,7 +255,7 @@ int cm_ExportUserRigths::importUsers(const vc_String& fileName)
         std::map<std::wstring, zel_WorldObject*> byOldLoid;
         for (const ceu::ReadRecord& record : records) {
             zel_WorldObject* object = nullptr;
-            if (record.type == L"VCS-UMGR") {
+            if (record.type1 == L"VCS-UMGR") {
                 if (userManager == nullptr) {
                     userManager = db.userManagerObject();
                     // Its own old sub objects go with the old structure;
@@ -314,12 +269,12 @@ int cm_ExportUserRigths::importUsers(const vc_String& fileName)
                 }
                 object = userManager;
             } else {
-                object = manager->createObjectOfType(record.type.c_str());
+                object = manager->createObjectOfType(record.type1.c_str());
                 if (object != nullptr)
                     made.push_back(object);
             }
             if (object == nullptr) {
-                ceu::console(L"Can't create the object from type " + record.type + L"!");
+                ceu::console(L"Can't create the object from type " + record.type1 + L"!");
                 continue;
             }
             if (object != userManager)

@@ -74,26 +74,6 @@ void appendStructureOfType(Objects& into, zel_PropertyObject* object, const char
             appendOnce(into, subs.at(i));
 }
 
-void showErrorObjects(Objects& errors, const wchar_t* titleKey)
-{
-    if (errors.count() == 0)
-        return;
-    auto text = [](const wchar_t* key) { return zel_LangInterface::langStr(key).wstr(); };
-    const std::wstring titles = text(L"P_loid") + L";" + text(L"SAP_ERRMSG");
-    const zel_UcTokenString columnTitles(zel_UcString(titles.c_str()), zel_UcString(L";"));
-    const zel_TokenString columns("P_loid;SAP_ERRMSG", ";");
-    const std::wstring title = text(titleKey);
-    Objects chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (void* shared = view != nullptr ? view->newTableDialog() : nullptr) {
-        static_cast<zel_TableDialog*>(shared)->runSelection(chosen, title.c_str(), errors, columnTitles, columns, 0,
-                                                            -1, false, false);
-        view->deleteTableDialog(shared);
-        return;
-    }
-    zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
-    dialog.runSelection(chosen, title.c_str(), errors, columnTitles, columns, 0, -1, false, false);
-}
 
 }  // namespace zel_WorldObjectInfo_erp_cpp
 
@@ -154,70 +134,13 @@ void zel_WorldObjectInfo::runErpCommand(VMenuItem& item)
         werp::Objects objects = erpObjects(variant, item.itemData());
         if (run == R::None || objects.count() == 0)
             return;
-        switch (run) {
-        case R::WsMaterials:
-            ErpInterface().createRequisitionMaterials(objects);
-            break;
-        case R::WsRequisitionsSplit:
-        case R::WsRequisitionsNoSplit:
-            ErpInterface().createRequisitions(objects, run == R::WsRequisitionsSplit);
-            break;
-        case R::WsDeleteRequisitions:
-            ErpInterface().deleteRequisitions(objects);
-            break;
-        case R::TbsRequisitionsSplit:
-            CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_CS"), objects, true);
-            break;
-        case R::TbsRequisitionsNoSplit:
-            CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_NCS"), objects, false);
-            break;
-        case R::TbsUpdateOrders:
-            CustomerErpInterface().updateOrders(vc_String(L"SAP_BEST_UPDT"), objects);
-            break;
-        case R::TarnelRequisitionsSplit:
-        case R::TarnelRequisitionsNoSplit:
-            ErpInterface().createAttachmentRequisitions(objects, run == R::TarnelRequisitionsSplit);
-            break;
-        case R::TarnelDeleteRequisitions:
-            ErpInterface().deleteAttachmentRequisitions(objects);
-            break;
-        case R::ReserveSplit:
-        case R::ReserveNoSplit:
-            SapMaterialExchange().createReservations(objects, run == R::ReserveSplit ? 1 : 2);
-            break;
-        case R::CleanReservations:
-            SapMaterialExchange().cleanReservations(objects);
-            break;
-        case R::PmNewModules:
-            MaintenanceErpInterface().runPmNewModify(objects, &errors);
-            errorTitle = L"SAP_ERROR_OBJECTS";
-            break;
-        case R::PmDeleteModules:
-            MaintenanceErpInterface().runPmDelete(objects);
-            break;
-        case R::MovexStructure:
+        // The Movex exchanges take the objects in their tree order.
+        if (run == R::MovexStructure || run == R::MovexItems || run == R::MovexExecute || run == R::MovexProduction)
             objects.sort(true, true, true);
-            owu_KM_VSKRMOVEX().sendProjectStructure(objects);
-            break;
-        case R::MovexItems:
-            objects.sort(true, true, true);
-            owu_KM_VSKRMOVEX().sendItems(objects, errors);
-            errorTitle = L"MOVEX_ERROR_OBJECTS";
-            break;
-        case R::MovexExecute:
-            objects.sort(true, true, true);
-            owu_KM_VSKRMOVEX().sendExecution(objects);
-            break;
-        case R::MovexProduction:
-            objects.sort(true, true, true);
-            owu_KM_VSKRMOVEX().sendProduction(objects);
-            break;
-        default:
-            break;
-        }
+        errorTitle = zel_TableView::runErpExchange(run, objects, errors);
     }
     if (errorTitle != nullptr)
-        werp::showErrorObjects(errors, errorTitle);
+        zel_TableView::showErpErrors(errors, errorTitle);
 }
 
 void zel_WorldObjectInfo::runCustomErpCommand(VMenuItem& item)

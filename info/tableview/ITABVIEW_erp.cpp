@@ -21,16 +21,19 @@
 
 namespace ITABVIEW_erp_cpp {
 
-
 zel_UcString text(const wchar_t* key) { return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()); }
 
-// The objects an exchange did not handle, with their messages.
-void showErrorObjects(vc_Collection<zel_PropertyObject>& errors, const wchar_t* titleKey)
+}  // namespace ITABVIEW_erp_cpp
+
+namespace tverp = ITABVIEW_erp_cpp;
+
+void zel_TableView::showErpErrors(vc_Collection<zel_PropertyObject>& errors, const wchar_t* titleKey)
 {
     if (errors.count() == 0)
         return;
-    const zel_UcString title = text(titleKey);
-    const std::wstring titles = std::wstring(text(L"P_loid").asWChar()) + L";" + text(L"SAP_ERRMSG").asWChar();
+    const zel_UcString title = tverp::text(titleKey);
+    const std::wstring titles =
+        std::wstring(tverp::text(L"P_loid").asWChar()) + L";" + tverp::text(L"SAP_ERRMSG").asWChar();
     zel_UcTokenString columnTitles(zel_UcString(titles.c_str()), zel_UcString(L";"));
     zel_TokenString columns("P_loid;SAP_ERRMSG", ";");
     zel_TableDialog::Objects chosen;
@@ -45,10 +48,6 @@ void showErrorObjects(vc_Collection<zel_PropertyObject>& errors, const wchar_t* 
         dialog.runSelection(chosen, title.asWChar(), errors, columnTitles, columns, 0, -1, false, false);
     }
 }
-
-}  // namespace ITABVIEW_erp_cpp
-
-namespace tverp = ITABVIEW_erp_cpp;
 
 zel_TableView::ErpRun zel_TableView::erpRunFor(const vc_String& variant, int code)
 {
@@ -84,6 +83,74 @@ zel_TableView::ErpRun zel_TableView::erpRunFor(const vc_String& variant, int cod
     return code == 2 ? R::ReserveSplit : code == 4 ? R::ReserveNoSplit : code == 8 ? R::CleanReservations : R::None;
 }
 
+const wchar_t* zel_TableView::runErpExchange(ErpRun run, vc_Collection<zel_PropertyObject>& objects,
+                                             vc_Collection<zel_PropertyObject>& errors)
+{
+    using R = ErpRun;
+    const wchar_t* errorTitle = nullptr;
+    switch (run) {
+    case R::WsMaterials:
+        ErpInterface().createRequisitionMaterials(objects);
+        break;
+    case R::WsRequisitionsSplit:
+    case R::WsRequisitionsNoSplit:
+        ErpInterface().createRequisitions(objects, run == R::WsRequisitionsSplit);
+        break;
+    case R::WsDeleteRequisitions:
+        ErpInterface().deleteRequisitions(objects);
+        break;
+    case R::TbsRequisitionsSplit:
+        CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_CS"), objects, true);
+        break;
+    case R::TbsRequisitionsNoSplit:
+        CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_NCS"), objects, false);
+        break;
+    case R::TbsUpdateOrders:
+        CustomerErpInterface().updateOrders(vc_String(L"SAP_BEST_UPDT"), objects);
+        break;
+    case R::TarnelRequisitionsSplit:
+    case R::TarnelRequisitionsNoSplit:
+        ErpInterface().createAttachmentRequisitions(objects, run == R::TarnelRequisitionsSplit);
+        break;
+    case R::TarnelDeleteRequisitions:
+        ErpInterface().deleteAttachmentRequisitions(objects);
+        break;
+    case R::ReserveSplit:
+    case R::ReserveNoSplit:
+        SapMaterialExchange().createReservations(objects, run == R::ReserveSplit ? 1 : 2);
+        break;
+    case R::CleanReservations:
+        SapMaterialExchange().cleanReservations(objects);
+        break;
+    case R::PmNewModules:
+        MaintenanceErpInterface().runPmNewModify(objects, &errors);
+        errorTitle = L"SAP_ERROR_OBJECTS";
+        break;
+    case R::PmMarkTransfer:
+        MaintenanceErpInterface().markForTransfer(objects);
+        break;
+    case R::PmDeleteModules:
+        MaintenanceErpInterface().runPmDelete(objects);
+        break;
+    case R::MovexStructure:
+        owu_KM_VSKRMOVEX().sendProjectStructure(objects);
+        break;
+    case R::MovexItems:
+        owu_KM_VSKRMOVEX().sendItems(objects, errors);
+        errorTitle = L"MOVEX_ERROR_OBJECTS";
+        break;
+    case R::MovexExecute:
+        owu_KM_VSKRMOVEX().sendExecution(objects);
+        break;
+    case R::MovexProduction:
+        owu_KM_VSKRMOVEX().sendProduction(objects);
+        break;
+    case R::None:
+        break;
+    }
+    return errorTitle;
+}
+
 void zel_TableView::onErpCommand(VMenuItem& item)
 {
     vc_Collection<zel_PropertyObject> objects;
@@ -93,71 +160,10 @@ void zel_TableView::onErpCommand(VMenuItem& item)
         giu_BusyPhase busy;
         selectedObjects(objects);
         objects.sort(true, true, true);
-        const ErpRun run = erpRunFor(ErpInterface().sapSystem(), item.itemData());
-        using R = ErpRun;
-        switch (run) {
-        case R::WsMaterials:
-            ErpInterface().createRequisitionMaterials(objects);
-            break;
-        case R::WsRequisitionsSplit:
-        case R::WsRequisitionsNoSplit:
-            ErpInterface().createRequisitions(objects, run == R::WsRequisitionsSplit);
-            break;
-        case R::WsDeleteRequisitions:
-            ErpInterface().deleteRequisitions(objects);
-            break;
-        case R::TbsRequisitionsSplit:
-            CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_CS"), objects, true);
-            break;
-        case R::TbsRequisitionsNoSplit:
-            CustomerErpInterface().createRequisition(vc_String(L"SAP_BANF_ANL_NCS"), objects, false);
-            break;
-        case R::TbsUpdateOrders:
-            CustomerErpInterface().updateOrders(vc_String(L"SAP_BEST_UPDT"), objects);
-            break;
-        case R::TarnelRequisitionsSplit:
-        case R::TarnelRequisitionsNoSplit:
-            ErpInterface().createAttachmentRequisitions(objects, run == R::TarnelRequisitionsSplit);
-            break;
-        case R::TarnelDeleteRequisitions:
-            ErpInterface().deleteAttachmentRequisitions(objects);
-            break;
-        case R::ReserveSplit:
-        case R::ReserveNoSplit:
-            SapMaterialExchange().createReservations(objects, run == R::ReserveSplit ? 1 : 2);
-            break;
-        case R::CleanReservations:
-            SapMaterialExchange().cleanReservations(objects);
-            break;
-        case R::PmNewModules:
-            MaintenanceErpInterface().runPmNewModify(objects, &errors);
-            errorTitle = L"SAP_ERROR_OBJECTS";
-            break;
-        case R::PmMarkTransfer:
-            MaintenanceErpInterface().markForTransfer(objects);
-            break;
-        case R::PmDeleteModules:
-            MaintenanceErpInterface().runPmDelete(objects);
-            break;
-        case R::MovexStructure:
-            owu_KM_VSKRMOVEX().sendProjectStructure(objects);
-            break;
-        case R::MovexItems:
-            owu_KM_VSKRMOVEX().sendItems(objects, errors);
-            errorTitle = L"MOVEX_ERROR_OBJECTS";
-            break;
-        case R::MovexExecute:
-            owu_KM_VSKRMOVEX().sendExecution(objects);
-            break;
-        case R::MovexProduction:
-            owu_KM_VSKRMOVEX().sendProduction(objects);
-            break;
-        case R::None:
-            break;
-        }
+        errorTitle = runErpExchange(erpRunFor(ErpInterface().sapSystem(), item.itemData()), objects, errors);
     }
     if (errorTitle != nullptr)
-        tverp::showErrorObjects(errors, errorTitle);
+        showErpErrors(errors, errorTitle);
 }
 
 void zel_TableView::onErpMenuCommand(VMenuItem& item)

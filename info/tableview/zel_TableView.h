@@ -615,6 +615,14 @@ public:
         MovexStructure, MovexItems, MovexExecute, MovexProduction
     };
     static ErpRun erpRunFor(const vc_String& variant, int code);
+    // Hands the objects to the exchange of the run; objects an exchange did
+    // not handle go to errors. The language key of the title under which
+    // those are listed, or null for an exchange that lists none.
+    static const wchar_t* runErpExchange(ErpRun run, vc_Collection<zel_PropertyObject>& objects,
+                                         vc_Collection<zel_PropertyObject>& errors);
+    // Lists the objects an exchange did not handle, with their messages, in
+    // a table titled by the key's text; nothing when there are none.
+    static void showErpErrors(vc_Collection<zel_PropertyObject>& errors, const wchar_t* titleKey);
 
 private:
     // The property name of a column: the word of the column property list.

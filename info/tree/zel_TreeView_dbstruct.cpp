@@ -143,52 +143,7 @@ void fillRecord(zel_WorldObject* object, RecordEntries& entries)
     }
 }
 
-// One record as read from the file.
-struct ReadRecord {
-    std::wstring loid;
-    std::wstring className;
-    std::wstring type;
-    std::vector<std::pair<std::wstring, std::wstring>> values;
-    std::vector<std::wstring> links;
-};
-
-std::pair<std::wstring, std::wstring> splitFirst(const std::wstring& text)
-{
-    const std::size_t at = text.find(L';');
-    if (at == std::wstring::npos)
-        return {text, L""};
-    return {text.substr(0, at), text.substr(at + 1)};
-}
-
-// Reads every record; false when the file cannot be read to its end.
-bool readAll(const vc_String& fileName, std::vector<ReadRecord>& records)
-{
-    vc_NeutralFile file(fileName, 0);
-    int encoding = 0;
-    if (file.getEncoding(encoding) != vc_NeutralFile::kDone)
-        return false;
-    while (!file.isEof()) {
-        vc_DbObject record(vc_DbConvLoid(0, 0));
-        if (file.readObject(record) != vc_NeutralFile::kDone)
-            return false;
-        ReadRecord read;
-        vc_String loid;
-        record.loid.toString(loid);
-        read.loid = loid.wstr();
-        read.className = record.type1.wstr();
-        read.type = record.type2.wstr();
-        for (std::uint32_t i = 0; i < record.props.count(); ++i) {
-            read.values.push_back(splitFirst(record.props.at(i)->wstr()));
-            delete record.props.at(i);
-        }
-        for (std::uint32_t i = 0; i < record.links.count(); ++i) {
-            read.links.push_back(record.links.at(i)->wstr());
-            delete record.links.at(i);
-        }
-        records.push_back(std::move(read));
-    }
-    return true;
-}
+using ReadRecord = vc_NeutralRecord;
 
 const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
 {
@@ -201,7 +156,7 @@ const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
 // A new entry of the record in the system database; null when it cannot be made.
 zel_WorldObject* makeEntry(const ReadRecord& record)
 {
-    if (record.className != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type.c_str()).asChar())))
+    if (record.type1 != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type2.c_str()).asChar())))
         return nullptr;
     ow_Database& db = database();
     const vc_String previous = db.defaultDatabaseName();
@@ -210,7 +165,7 @@ zel_WorldObject* makeEntry(const ReadRecord& record)
     ow_DbNetwork* entry = nullptr;
     try {
         entry = new (PClassObject<ow_DbNetwork>::Pointer())
-            ow_DbNetwork(zel_String(vc_String(record.type.c_str()).asChar()));
+            ow_DbNetwork(zel_String(vc_String(record.type2.c_str()).asChar()));
         for (const auto& value : record.values) {
             if (value.first == L"P_name")
                 entry->setName(zel_UcString(value.second.c_str()));
@@ -277,7 +232,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
     if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
         return false;
     std::vector<zds::ReadRecord> records;
-    if (!zds::readAll(fileName, records) || records.empty())
+    if (!vc_readNeutralRecords(fileName, records) || records.empty())
         return false;
 
     const std::vector<zel_WorldObject*> before = zds::networkEntries();
@@ -294,7 +249,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
     std::map<std::wstring, zel_WorldObject*> byOldLoid;
     std::vector<zel_WorldObject*> made;
     for (const zds::ReadRecord& record : records) {
-        if (record.type == L"VCS-DOM") {
+        if (record.type2 == L"VCS-DOM") {
             const std::wstring* name = zds::valueOf(record, L"P_name");
             auto kept = keptDomains.find(name ? *name : L"");
             if (kept != keptDomains.end()) {
@@ -304,7 +259,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
         }
         zel_WorldObject* entry = zds::makeEntry(record);
         if (entry == nullptr) {
-            zds::console(L"Can't create the object from type " + record.type + L"!");
+            zds::console(L"Can't create the object from type " + record.type2 + L"!");
             zds::deleteEntries(made);
             return false;
         }

@@ -312,3 +312,36 @@ int vc_NeutralFile::close()
 {
     return stream->close() == Z_OK ? kDone : kFailed;
 }
+
+bool vc_readNeutralRecords(const vc_String& fileName, std::vector<vc_NeutralRecord>& records)
+{
+    vc_NeutralFile file(fileName, 0);
+    int encoding = 0;
+    if (file.getEncoding(encoding) != vc_NeutralFile::kDone)
+        return false;
+    while (!file.isEof()) {
+        vc_DbObject record(vc_DbConvLoid(0, 0));
+        const bool read = file.readObject(record) == vc_NeutralFile::kDone;
+        vc_NeutralRecord texts;
+        vc_String loid;
+        record.loid.toString(loid);
+        texts.loid = loid.wstr();
+        texts.type1 = record.type1.wstr();
+        texts.type2 = record.type2.wstr();
+        for (std::uint32_t i = 0; i < record.props.count(); ++i) {
+            const std::wstring text = record.props.at(i)->wstr();
+            const std::size_t at = text.find(L';');
+            texts.values.emplace_back(at == std::wstring::npos ? text : text.substr(0, at),
+                                      at == std::wstring::npos ? std::wstring() : text.substr(at + 1));
+            delete record.props.at(i);
+        }
+        for (std::uint32_t i = 0; i < record.links.count(); ++i) {
+            texts.links.push_back(record.links.at(i)->wstr());
+            delete record.links.at(i);
+        }
+        if (!read)
+            return false;
+        records.push_back(std::move(texts));
+    }
+    return true;
+}

@@ -22,6 +22,10 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class CFileComp;
 
 class vc_NeutralFile {
@@ -79,3 +83,18 @@ private:
     int writeMode = 0;
     CFileComp* stream = nullptr;
 };
+
+// One record of a neutral file as plain texts: its LOID, its two type words,
+// its values split at their first ";" into name and value, and its link
+// lines.
+struct vc_NeutralRecord {
+    std::wstring loid;
+    std::wstring type1;
+    std::wstring type2;
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    std::vector<std::wstring> links;
+};
+
+// Reads every record of the file; false when it cannot be read to its end.
+bool vc_readNeutralRecords(const vc_String& fileName, std::vector<vc_NeutralRecord>& records);
+
