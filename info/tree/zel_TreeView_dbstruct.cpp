@@ -103,17 +103,7 @@ std::wstring oneLine(std::wstring text)
     return text;
 }
 
-// The entries of a record: made here, deleted with the holder.
-struct RecordEntries {
-    std::vector<std::unique_ptr<vc_TokenString>> owned;
-    vc_Collection<vc_TokenString> props;
-    vc_Collection<vc_TokenString> links;
-    void add(vc_Collection<vc_TokenString>& into, const std::wstring& text)
-    {
-        owned.push_back(std::make_unique<vc_TokenString>(vc_String(text.c_str()), vc_String(L";")));
-        into.append(owned.back().get());
-    }
-};
+using RecordEntries = vc_NeutralEntries;
 
 void fillRecord(zel_WorldObject* object, RecordEntries& entries)
 {

@@ -22,6 +22,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,19 @@ struct vc_NeutralRecord {
     std::wstring type2;
     std::vector<std::pair<std::wstring, std::wstring>> values;
     std::vector<std::wstring> links;
+};
+
+// The value and link lines of a record being written: made here, deleted
+// with the holder; props and links are what the record's collections hold.
+struct vc_NeutralEntries {
+    std::vector<std::unique_ptr<vc_TokenString>> owned;
+    vc_Collection<vc_TokenString> props;
+    vc_Collection<vc_TokenString> links;
+    void add(vc_Collection<vc_TokenString>& into, const std::wstring& text)
+    {
+        owned.push_back(std::make_unique<vc_TokenString>(vc_String(text.c_str()), vc_String(L";")));
+        into.append(owned.back().get());
+    }
 };
 
 // Reads every record of the file; false when it cannot be read to its end.
