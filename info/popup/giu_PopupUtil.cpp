@@ -196,6 +196,9 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
     case WorldObject: {
         auto info = std::make_unique<zel_WorldObjectInfo>(owner);
         info->setObject(object);
+        // The information object asks the popup whether it was opened on
+        // several objects.
+        info->setPopupUtil(this);
         adoptInfoObject(std::move(info));
         madeInfo = true;
         break;

@@ -239,6 +239,8 @@ TEST_F(ObjPopupTest, ParentTypesFromTheDummySourceExamineAtLeastTenObjects)
         info.showPopupMenuForSeveral(0, 0, &menu, 0, selection);
         VMenuItem* parents = menu.itemLabelled(L"MENU_EDITMAJOR");
         Lines rows = parents != nullptr ? submenuRows(infotest::menuLines(menu), "MENU_EDITMAJOR") : Lines{};
+        // The popup utility's own menu is built the same way.
+        EXPECT_EQ(submenuRows(infotest::menuLines(scratch), "MENU_EDITMAJOR"), rows);
         if (parents != nullptr && parents->submenu()->count() > 2) {
             parents->submenu()->itemAt(2)->choose();
             EXPECT_EQ(source.chosen.size(), 1u) << "the type choice goes to the source window";
