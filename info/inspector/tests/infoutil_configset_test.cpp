@@ -6,7 +6,9 @@
 
 #include "giu_SuiteDialogs.h"
 #include "gui_ConfigSetUtil.h"
+#include "kit_Menu.h"
 #include "ow_PropertyDefinition.h"
+#include "zel_WorldObjectInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,23 @@ TEST_F(ConfigSetTest, PropertyNamesOfferWhatUsersMaySetAndValuesComeFromTheStepL
     gui_ConfigSetUtil::displayText(vc_String(L"UNKNOWN_A"), vc_String(L"UNKNOWN_B"), text);
     EXPECT_EQ(text.wstr(), zel_LangInterface::langStr(L"UNKNOWN_A").wstr() + L" "
                                + zel_LangInterface::langStr(L"UNKNOWN_B").wstr());
+}
+
+TEST_F(ConfigSetTest, ThePlantObjectsCableSetEntryEditsTheSet)
+{
+    give(set, L"CONFIGSET", L"COLOR@a.S2");
+    dialog.values = vc_String(L"green");
+    zel_WorldObjectInfo info;
+    info.setPopupObject(set);
+    VMenuItem item;
+    info.selectCableSetConfiguration(item);
+    EXPECT_EQ(value(other, L"COLOR"), L"green");
+
+    // Another type is no configuration set.
+    dialog.values = vc_String(L"black");
+    info.setPopupObject(other);
+    info.selectCableSetConfiguration(item);
+    EXPECT_EQ(value(other, L"COLOR"), L"green");
 }
 
 }  // namespace infoutil_configset_test_cpp
