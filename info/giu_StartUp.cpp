@@ -7,6 +7,7 @@
 #include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"
 #include "zel_EditLines.h"
+#include "zel_InfoDialogClasses.h"
 #include "zel_InfoManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
@@ -35,6 +36,7 @@ void zel_startUpInfo()
           &zel_PropertyValueBox::classRecord(),
           &zel_DbNetworkInfo::classRecord(), &zel_WorldObjectInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
         table.add(*record);
+    zel_registerInfoDialogClasses();
 
     giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");
     giu_closeMfcDialogMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOG");

@@ -79,6 +79,9 @@ public:
     virtual void message(const zel_UcString& /*text*/) {}
     // The full path of the drawing open in the host; without an open drawing the path stays as given.
     virtual void activeDrawingPath(zel_UcString& /*path*/) {}
+    // Whether the drawing open in the host has changes not saved yet; a host
+    // that cannot tell answers false.
+    virtual bool drawingModified() { return false; }
     // Takes back the host's last command (a refused deletion or copy).
     virtual void undoCommand() {}
     // The progress display of a long operation: start with its text and

@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_SumObject.h"
+#include "gui_ConfigSetUtil.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -167,7 +168,7 @@ void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem& item)
 void zel_WorldObjectInfo::selectCableSetConfiguration(VMenuItem&)
 {
     if (m_worldObject != nullptr && m_worldObject->type() == zel_String("ZEL-CSET"))
-        gui_ConfigSetUtil().selectConfigurations(m_worldObject);
+        gui_ConfigSetUtil().editConfigurationSet(m_worldObject);
 }
 
 void zel_WorldObjectInfo::explodeSumObject(VMenuItem&)

@@ -6,5 +6,3 @@ zel_WorldObject* zel_MeasTypicalAdd::chooseTypical(zel_PropertyObject*)
     (void)m_parent;
     return nullptr;
 }
-
-void gui_ConfigSetUtil::selectConfigurations(zel_PropertyObject*) {}

@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the dialogs the plant-object commands open that the system
-// does not have yet: the typical selection of the graphic management dialogs
-// and the configuration-set selection of the object information dialogs.
-// Each does nothing yet (chooses nothing, changes nothing); the commands
+// does not have yet: the typical selection of the graphic management dialogs.
+// It does nothing yet (chooses nothing, changes nothing); the commands
 // that call them are complete around them.
 
 class VWindow;
@@ -19,11 +18,4 @@ public:
 
 private:
     VWindow* m_parent;
-};
-
-// The configuration-set selection of a cable set ("CONFIGSET").
-// Stand-in: changes nothing.
-class gui_ConfigSetUtil {
-public:
-    void selectConfigurations(zel_PropertyObject* object);
 };

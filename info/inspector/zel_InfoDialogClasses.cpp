@@ -1,0 +1,27 @@
+#include "zel_InfoDialogClasses.h"
+
+#include "kit_Object.h"
+#include "zel_ObjectWithGraphicInfo.h"
+#include "zel_PersistentObjectInfo.h"
+#include "zel_PropertyObjectInfo.h"
+
+namespace zel_InfoDialogClasses_cpp {
+
+// Registration while the program's globals are made.
+struct Registrar {
+    Registrar() { zel_registerInfoDialogClasses(); }
+};
+const Registrar registrar;
+
+}  // namespace zel_InfoDialogClasses_cpp
+
+void zel_registerInfoDialogClasses()
+{
+    // The dialogs of the object inspector, the numbering tool, the property
+    // assignment, the check tables, the property list, the default-object
+    // choice and the CAD-drawing dialog join this list as they are built.
+    VClassTable& table = VClassTable::instance();
+    table.add(zel_PersistentObjectInfo::classRecord());
+    table.add(zel_PropertyObjectInfo::classRecord());
+    table.add(zel_ObjectWithGraphicInfo::classRecord());
+}
