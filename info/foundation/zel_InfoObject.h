@@ -251,4 +251,10 @@ private:
     VWindow* m_okButton = nullptr;
     int32_t m_cancelled = 0;
     int32_t m_accepted = 1;
+
+    // ===== objdialog =====
+protected:
+    // The OK protocol of the persistent-object dialogs marks the run
+    // accepted before the base's okPressed, which then stores nothing.
+    void setAccepted(int32_t accepted) { m_accepted = accepted; }
 };

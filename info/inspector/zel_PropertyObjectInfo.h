@@ -6,11 +6,21 @@
 
 #include "vc_Collection.h"
 #include "zel_PersistentObjectInfo.h"
+#include "zel_PropertySheet.h"
+
+#include <memory>
+#include <vector>
 
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
+class zel_TableLine;
+class zel_TableView;
+
+// A property group: the sheet of the object dialog's property table, named
+// by a language key, with its ";"-separated property names and its order.
+using zel_PropertyGroup = zel_PropertySheet;
 
 class zel_PropertyObjectInfo : public zel_PersistentObjectInfo {
     V_CLASS(zel_PropertyObjectInfo)
@@ -37,4 +47,87 @@ public:
 private:
     // The work-copy command of the entry's key on the shown object.
     void runWorkCopy(const wchar_t* key);
+
+    // ===== objdialog =====
+public:
+    // The dialog of one property object: loads "ZElObject", sets up its
+    // controls, observes the update manager while it runs modally; the
+    // current object at the end (tree navigation may change it), null
+    // without an object.
+    zel_PropertyObject* open(zel_PropertyObject* object);
+    // The control set-up of a loaded "ZElObject"-like layout.
+    void setUpControls(zel_PropertyObject* object);
+    // The binding of a menu builder: the current object, no control.
+    void bindObject(zel_PropertyObject* object);
+    // Switches to another object: the old one's check boxes, table rows and
+    // quick id are written back first (when it is still valid).
+    void setObject(zel_PersistentObject* object) override;
+    // Writes everything back into the current object and shows it again,
+    // then takes the name field as the object's name.
+    void storeValues() override;
+    void showValues() override;
+    // Save the sort state; OK stores once, cancel stores nothing.
+    void okPressed() override;
+    void cancelPressed() override;
+    // F5 stores, recalculates and refills: 1; other keys 0.
+    int keyPress(int key) override;
+    void showFlags();
+    void updateArticleButtons();
+    static bool notifyObjectsChanged(void* context, const vc_Collection<vc_LinkAction>& links,
+                                     const vc_Collection<vc_ChangeAction>& changes,
+                                     const vc_Collection<vc_Action>& created,
+                                     const vc_Collection<vc_DeleteAction>& deletes);
+
+    // The property table and its groups.
+    void setUpTable();
+    void fillTable(bool force);
+    void writeBackTable();
+    void saveSortState(bool store);
+    void restoreSortState(bool read);
+    void buildSheetLine();
+    void onSheetLineChoice(int index);
+    void onSheet4();
+    void onSheet5();
+    // The groups of the current object's properties, in the order of their
+    // texts; the caller owns them.
+    void groupProperties(std::vector<std::unique_ptr<zel_PropertyGroup>>& into);
+
+    zel_PropertyObject* currentObject() const { return m_currentObject; }
+    zel_PropertyObject* rootObject() const { return m_rootObject; }
+    bool isReadOnlyDialog() const { return m_readOnly; }
+    const vc_Collection<zel_PropertyObject>& tableLines() const { return m_tableLines; }
+    const std::vector<std::unique_ptr<zel_PropertyGroup>>& groupEntries() const { return m_groups; }
+    const zel_PropertyGroup* currentGroup() const { return m_currentGroup; }
+    int tableState() const { return m_tableState; }
+    int sortState(int column) const { return column == 0 ? m_sortState0 : m_sortState1; }
+    zel_TableView* tableView() const { return m_tableView; }
+
+private:
+    void deleteTableLines();
+    // Check box of name, property name.
+    struct FlagBox {
+        const wchar_t* control;
+        const char* property;
+    };
+    static const FlagBox kFlagBoxes[3];
+
+    VWindow* m_nameField = nullptr;
+    vc_Collection<zel_PropertyObject> m_tableLines;
+    std::vector<std::unique_ptr<zel_TableLine>> m_ownedLines;
+    int m_requestedTableState = 0;
+    int m_tableState = 0;
+    int m_treeKind = 0;
+    zel_TableView* m_tableView = nullptr;
+    VWindow* m_quickId = nullptr;
+    VWindow* m_highlightButton = nullptr;
+    zel_PropertyObject* m_currentObject = nullptr;
+    zel_PropertyObject* m_rootObject = nullptr;
+    std::vector<std::unique_ptr<zel_PropertyGroup>> m_groups;
+    zel_PropertyGroup* m_currentGroup = nullptr;
+    int m_sortState0 = 0;
+    int m_sortState1 = 0;
+    bool m_readOnly = false;
+    bool m_closedByDeletion = false;
+    int m_minimumWidth = -1;
+    int m_minimumHeight = -1;
 };

@@ -137,6 +137,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igsearch.vrf", "SearchReplace", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
         {"igslide.vrf", "Slidezoom", {}},
+        {"igobjdlg.vrf", "ZElObject", {"--hover", "name"}},
         {"igtexts.vrf", "SelectText", {}},
         {"igtexts.vrf", "ListFromFile", {}},
     };

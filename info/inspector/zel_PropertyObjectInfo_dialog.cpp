@@ -1,0 +1,267 @@
+// The information dialog of one property object: its set-up, storing,
+// switching to another object and following the update manager.
+#include "zel_PropertyObjectInfo.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "kit_Window.h"
+#include "ow_Database.h"
+#include "ow_KernelState.h"
+#include "vc_Action.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableView.h"
+#include "zel_UpdateManagerInfo.h"
+
+namespace zel_PropertyObjectInfo_dialog_cpp {
+
+constexpr const wchar_t* kLayoutFile = L"igobjdlg.vrf";
+constexpr const wchar_t* kLayoutName = L"ZElObject";
+constexpr int kF5 = 116;
+
+vc_String langText(const zel_String& key)
+{
+    return zel_LangInterface::langStr(vc_String(key.asChar()));
+}
+
+// The integer value of a property of the object; false without it.
+bool intProperty(zel_PropertyObject* object, const char* name, int& value)
+{
+    zel_Property* p = object->getProperty(zel_UcString(name));
+    if (p == nullptr)
+        return false;
+    value = p->intValue();
+    object->deleteProperty(p);
+    return true;
+}
+
+void enable(VWindow* control, bool on)
+{
+    if (control == nullptr)
+        return;
+    if (on)
+        control->enable();
+    else
+        control->disable();
+}
+
+}  // namespace zel_PropertyObjectInfo_dialog_cpp
+
+namespace zpod = zel_PropertyObjectInfo_dialog_cpp;
+
+const zel_PropertyObjectInfo::FlagBox zel_PropertyObjectInfo::kFlagBoxes[3] = {
+    {L"noarticle", "P_canarticle"}, {L"canlink", "P_canlink"}, {L"nographic", "P_nographic"}};
+
+zel_PropertyObject* zel_PropertyObjectInfo::open(zel_PropertyObject* object)
+{
+    m_currentObject = object;
+    if (object == nullptr)
+        return nullptr;
+    if (object->isReadOnly())
+        m_readOnly = true;
+    loadDialog(zpod::kLayoutFile, zpod::kLayoutName);
+    if (loadedDialog() == nullptr)
+        return object;
+    setUpControls(object);
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    updates->addObserver(this, &zel_PropertyObjectInfo::notifyObjectsChanged, nullptr, nullptr, nullptr, nullptr);
+    showModal();
+    updates->removeObserver(this);
+    return m_currentObject;
+}
+
+void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (ow_KernelState::instance().isReadOnly())
+        m_readOnly = true;
+    m_currentObject = object;
+    m_nameField = findControl(L"name");
+    if (m_nameField != nullptr)
+        m_nameField->setText(object->name().asWChar());
+    if (loadedDialog() != nullptr)
+        loadedDialog()->setText((zpod::langText(object->type()) + vc_String(L" ") +
+                                 zel_LangInterface::langStr(L"TEXT_DIALOGEDIT"))
+                                    .wstr());
+    if (findControl(L"treebutton") != nullptr)
+        m_rootObject = object;
+    zel_PersistentObjectInfo::bindObject(object);
+    zpod::enable(findControl(L"allgraphics"), !m_readOnly);
+    buildSheetLine();
+    if (VWindow* label = findControl(L"objectlabel"))
+        label->setText(zpod::langText(object->type()).wstr());
+    m_tableView = kit_cast<zel_TableView>(findControl(L"maintableview"));
+    if (m_tableView != nullptr) {
+        setUpTable();
+        m_tableView->setConfigEnabled(false);
+    }
+    const bool projectManager = giu_GuiContext::instance().appMode() == 1;
+    for (const wchar_t* name : {L"callsingleobjectmanager", L"callmultiobjectmanager"})
+        zpod::enable(findControl(name), !m_readOnly && !projectManager);
+    m_highlightButton = findControl(L"highlightobjects");
+    const bool graphic = object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
+    for (const wchar_t* name : {L"openwithviewer", L"viewobjectindrawing", L"panobject", L"highlightobjects"})
+        zpod::enable(findControl(name), graphic);
+    zpod::enable(findControl(L"iconsizebutton"), false);
+    m_quickId = findControl(L"quickid");
+    if (m_quickId != nullptr) {
+        if (zel_Property* p = object->getProperty(zel_UcString("P_shortname"))) {
+            m_quickId->setText(p->value().asWChar());
+            object->deleteProperty(p);
+        }
+        if (object->objectState() != 0)
+            m_quickId->disable();
+    }
+    showFlags();
+    m_minimumWidth = loadedDialog() != nullptr ? loadedDialog()->frame().width : 100;
+    m_minimumHeight = loadedDialog() != nullptr ? loadedDialog()->frame().height : 100;
+    setPlacementName(L"EDIT");
+    setResizable(true);
+    const struct {
+        const wchar_t* names;
+        int x, y, w, h;
+    } rules[] = {
+        {L"changepresheets;changenextsheets;changeallsheets;cutoffsheetbutton;quickid;textloid", 100, 0, 0, 0},
+        {L"sheetline", 40, 0, 60, 0},
+        {L"treeview;treeshade;maintreeshade", 0, 0, 40, 100},
+        {L"noarticle;canlink", 40, 100, 0, 0},
+        {L"allgraphics;sldView;zoomsld;slideshade;outerslideshade", 20, 100, 0, 0},
+        {L"maintableview;tableshade;maintablesheet", 40, 0, 60, 100},
+        {L"opentreebutton;closetreebutton;openalltreebutton;callsingleobjectmanager;callmultiobjectmanager", 40, 0, 0, 0},
+        {L"openwithviewer;viewobjectindrawing;panobject;highlightobjects", 100, 100, 0, 0},
+        {L"objectlabel", 0, 0, 100, 0},
+    };
+    for (const auto& rule : rules) {
+        const vc_TokenString names(vc_String(rule.names), vc_String(L";"));
+        for (int i = 0; i < names.wordNumber(); ++i)
+            addResizeRuleByName(names.word(i), rule.x, rule.y, rule.w, rule.h);
+    }
+}
+
+void zel_PropertyObjectInfo::bindObject(zel_PropertyObject* object)
+{
+    m_currentObject = object;
+    attachObject(object);
+}
+
+void zel_PropertyObjectInfo::showFlags()
+{
+    for (const FlagBox& flag : kFlagBoxes) {
+        auto* box = kit_cast<VCheckBox>(findControl(flag.control));
+        int value = 0;
+        if (box != nullptr && m_currentObject != nullptr && zpod::intProperty(m_currentObject, flag.property, value))
+            box->setChecked(value != 0);
+    }
+    const bool editable = !m_readOnly && m_currentObject != nullptr;
+    for (const FlagBox& flag : kFlagBoxes)
+        zpod::enable(findControl(flag.control), editable);
+    if (editable) {
+        vc_Collection<zel_PropertyObject> majors;
+        m_currentObject->collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE, zel_TokenString(),
+                                                   zel_TokenString());
+        if (majors.count() == 0)
+            zpod::enable(findControl(L"canlink"), false);
+    }
+    updateArticleButtons();
+}
+
+void zel_PropertyObjectInfo::updateArticleButtons()
+{
+    VWindow* noArticle = findControl(L"noarticle");
+    if (noArticle == nullptr)
+        return;
+    for (const wchar_t* name : {L"selectarticlebutton", L"updatearticledatabase"})
+        zpod::enable(findControl(name), noArticle->isEnabled());
+}
+
+void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
+{
+    if (object == nullptr || !object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1))
+        return;
+    auto* next = static_cast<zel_PropertyObject*>(object);
+    zel_PropertyObject* old = m_currentObject;
+    if (old != nullptr && (!old->is_persistent() || theDatabase().isValidObject(old, true))) {
+        for (const FlagBox& flag : kFlagBoxes) {
+            auto* box = kit_cast<VCheckBox>(findControl(flag.control));
+            if (box == nullptr)
+                continue;
+            zel_Property* p = old->getProperty(zel_UcString(flag.property));
+            if (p == nullptr)
+                continue;
+            p->setIntValue(box->isChecked() ? 1 : 0);
+            old->setProperty(p, true);
+            old->deleteProperty(p);
+        }
+        writeBackTable();
+        if (m_quickId != nullptr) {
+            if (zel_Property* p = old->getProperty(zel_UcString("P_shortname"))) {
+                p->setValue(m_quickId->text().c_str());
+                old->setProperty(p, true);
+                old->deleteProperty(p);
+            }
+        }
+    }
+    m_currentObject = next;
+    showFlags();
+    if (m_quickId != nullptr) {
+        if (zel_Property* p = next->getProperty(zel_UcString("P_shortname"))) {
+            m_quickId->setText(p->value().asWChar());
+            next->deleteProperty(p);
+        }
+    }
+    const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
+    zpod::enable(m_highlightButton, graphic);
+    zel_PersistentObjectInfo::setObject(next);
+}
+
+void zel_PropertyObjectInfo::storeValues()
+{
+    if (m_currentObject != nullptr)
+        setObject(m_currentObject);
+    if (m_nameField != nullptr && m_currentObject != nullptr)
+        m_currentObject->setName(zel_UcString(m_nameField->text().c_str()));
+    zel_PersistentObjectInfo::storeValues();
+}
+
+void zel_PropertyObjectInfo::showValues()
+{
+    zel_PersistentObjectInfo::showValues();
+}
+
+void zel_PropertyObjectInfo::okPressed()
+{
+    saveSortState(true);
+    zel_PersistentObjectInfo::okPressed();
+}
+
+void zel_PropertyObjectInfo::cancelPressed()
+{
+    saveSortState(true);
+    zel_PersistentObjectInfo::cancelPressed();
+}
+
+int zel_PropertyObjectInfo::keyPress(int key)
+{
+    if (key != zpod::kF5)
+        return zel_PersistentObjectInfo::keyPress(key);
+    storeValues();
+    if (m_currentObject != nullptr) {
+        vc_SSPCollection<zel_PropertyObject> done;
+        m_currentObject->recalculate(done, true, true, true);
+    }
+    fillTable(true);
+    if (m_tableView != nullptr)
+        m_tableView->setFocus();
+    return 1;
+}
+
+bool zel_PropertyObjectInfo::notifyObjectsChanged(void* context, const vc_Collection<vc_LinkAction>& links,
+                                                  const vc_Collection<vc_ChangeAction>& changes,
+                                                  const vc_Collection<vc_Action>& created,
+                                                  const vc_Collection<vc_DeleteAction>& deletes)
+{
+    return updateCallback(context, links, changes, created, deletes);
+}
