@@ -11,6 +11,7 @@
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
 #include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
 #include "vc_Action.h"
@@ -216,6 +217,9 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
     zel_WorldObject* order = nullptr;
     {
         giu_BusyPhase busy;
+        // The order is stored with the project, whatever the session's
+        // default database is.
+        ow_model::DefaultDatabaseSwitch nearProject(m_project);
         order = objects->createObjectOfType(L"VCS-ORDR");
     }
     if (order == nullptr)

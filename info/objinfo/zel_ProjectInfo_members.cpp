@@ -9,6 +9,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
+#include "ow_ModelGuards.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "ow_accessData.h"
@@ -240,7 +241,13 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
         zel_WorldObject* member = lineMember[l];
         matched = true;
         try {
-            zel_WorldObject* link = objects->createObjectOfType(zel_UcString(linkType).asWChar());
+            zel_WorldObject* link = nullptr;
+            {
+                // The link is stored with the project, whatever the
+                // session's default database is.
+                ow_model::DefaultDatabaseSwitch nearProject(m_project);
+                link = objects->createObjectOfType(zel_UcString(linkType).asWChar());
+            }
             if (link == nullptr)
                 continue;
             link->setName(member->name());

@@ -182,6 +182,7 @@ TEST_F(ProjectPopupTest, NewOrderIsKeptOnlyWhenTheEditorConfirms)
     runOnProject(&zel_ProjectInfo::onAddOrder);
     ASSERT_EQ(orders().size(), 1u);
     EXPECT_EQ(orders()[0], view->edited.back());
+    EXPECT_EQ(orders()[0]->databaseName(), prj->databaseName()) << "stored with the project";
 }
 
 TEST_F(ProjectPopupTest, DocumentValuesAreReadForManagedDocuments)
