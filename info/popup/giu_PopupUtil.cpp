@@ -26,6 +26,7 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_ProjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 #include "zel_XObjectGraphic.h"
 
@@ -203,10 +204,16 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
         madeInfo = true;
         break;
     }
-    case Project:
+    case Project: {
+        auto info = std::make_unique<zel_ProjectInfo>(owner);
+        info->setProject(static_cast<zel_Project*>(object));
+        adoptInfoObject(std::move(info));
+        madeInfo = true;
+        break;
+    }
     case CadDrawing: {
-        // Projects and drawings have no information object of their own
-        // yet: a plain one stands for it and adds no entries.
+        // Drawings have no information object of their own yet: a plain
+        // one stands for it and adds no entries.
         auto info = std::make_unique<zel_InfoObject>(owner);
         info->setObject(object);
         adoptInfoObject(std::move(info));

@@ -833,6 +833,13 @@ int VEditLine::textLimit() const
     return info != nullptr ? info->textLimit : 0;
 }
 
+int VEditLine::textChanged()
+{
+    if (m_onTextChange)
+        m_onTextChange();
+    return 0;
+}
+
 VEditBox::VEditBox() = default;
 
 VTextBox::VTextBox()

@@ -357,6 +357,12 @@ public:
     // The most characters the user may type (0: no limit).
     void setTextLimit(int limit);
     int textLimit() const;
+    // The client binding: called on every change of the text.
+    void uponTextChange(std::function<void()> handler) { m_onTextChange = std::move(handler); }
+    int textChanged() override;
+
+private:
+    std::function<void()> m_onTextChange;
 };
 
 class VEditBox : public VEditLine {
