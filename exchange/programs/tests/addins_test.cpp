@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace addins_test {
 
 const std::string kFake = FAKE_PROGRAM;
@@ -32,10 +34,17 @@ std::string upper(std::string text)
     return text;
 }
 
+// The fake add-in under a name of this process: an add-in finds its block by
+// its program's name, and the shards of these tests run side by side.
+std::string addInName()
+{
+    return "fake_addin_" + std::to_string(::getpid());
+}
+
 // Where the fake add-in finds its block.
 std::string blockFile()
 {
-    return "/dev/shm/Local\\" + upper(std::filesystem::path(kFake).filename().string());
+    return "/dev/shm/Local\\" + upper(addInName());
 }
 
 class AddIns : public listtest::ListTest {
@@ -43,8 +52,10 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
+        std::filesystem::copy_file(kFake, addIn(), std::filesystem::copy_options::overwrite_existing);
         owu_VskrAddIns::forgetAddIns();
     }
+    std::string addIn() const { return dir.file(addInName()); }
     void TearDown() override
     {
         owu_VskrAddIns::forgetAddIns();
@@ -63,7 +74,7 @@ protected:
                "Lister\n"
                "[Viewer]\n"
                "MENU=MENU_ADDIN_VIEWER\n"
-               "EXE=" + kFake + "\n"
+               "EXE=" + addIn() + "\n"
                "EXE_ARGS=copy-to " + blockFile() + " " + dir.file("tree.bin") + "\n"
                "STARTOBJECTS=Tree\n"
                "WAIT=1\n"
@@ -72,7 +83,7 @@ protected:
                "MENU=MENU_ADDIN_BROKEN\n"
                "[Lister]\n"
                "MENU=MENU_ADDIN_LISTER\n"
-               "EXE=" + kFake + "\n"
+               "EXE=" + addIn() + "\n"
                "EXE_ARGS=copy-to " + blockFile() + " " + dir.file("table.bin") + "\n"
                "STARTOBJECTS=TABLE\n"
                "WAIT=0\n"
