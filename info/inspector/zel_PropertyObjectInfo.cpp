@@ -12,6 +12,7 @@
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_TableLine.h"
+#include "zel_TreeView.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,9 @@ zel_PropertyObjectInfo::zel_PropertyObjectInfo(VWindow* owner) : zel_PersistentO
 zel_PropertyObjectInfo::~zel_PropertyObjectInfo() noexcept
 {
     deleteTableLines();
+    // The tree view goes with the loaded dialog, after this object.
+    if (m_treeView != nullptr)
+        m_treeView->setSelectionHandler(nullptr, nullptr);
 }
 
 VMenu* zel_PropertyObjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
@@ -115,6 +119,7 @@ bool zel_PropertyObjectInfo::objectsChanged(const vc_Collection<vc_LinkAction>&,
         if (gone == nullptr)
             continue;
         const void* address = gone->keptAddress();
+        forgetTakenObject(address);
         if (m_rootObject != nullptr && address == m_rootObject) {
             // The object the dialog was opened for is gone: nothing of it
             // may be written back any more.

@@ -9,6 +9,7 @@
 #include "zel_PropertySheet.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class vc_Action;
@@ -17,6 +18,10 @@ class vc_DeleteAction;
 class vc_LinkAction;
 class zel_TableLine;
 class zel_TableView;
+class ow_TypeManager;
+class zel_SldView;
+class zel_TreeView;
+class zel_String;
 
 // A property group: the sheet of the object dialog's property table, named
 // by a language key, with its ";"-separated property names and its order.
@@ -130,4 +135,87 @@ private:
     bool m_closedByDeletion = false;
     int m_minimumWidth = -1;
     int m_minimumHeight = -1;
+
+    // ===== objtree =====
+public:
+    // The tree sheets: each gives the tree its definition for the sheet
+    // and the direction, rebuilds it one level deep, sets the tree kind and
+    // the buttons, takes over the tree's selection when the root is not
+    // the current object, and selects the sheet.
+    void onSheet0();
+    void onSheet1();
+    void onSheet2();
+    void onSheet3();
+    void onSheet6();
+    void onSheet20();
+    void selectSheet0() override { onSheet0(); }
+    void selectSheet1() override { onSheet1(); }
+    void selectSheet2() override { onSheet2(); }
+    void selectSheet3() override { onSheet3(); }
+    void selectSheet4() override { onSheet4(); }
+    void selectSheet5() override { onSheet5(); }
+    void selectSheet6() override { onSheet6(); }
+    void selectSheet20() override { onSheet20(); }
+    // The direction buttons: sub objects (down) or major objects (up).
+    void onTreeDown();
+    void onTreeUp();
+    // The pressed states of the two direction buttons from the direction.
+    void showTreeDirection();
+    // The tree's selected object becomes the current object (written back
+    // first); the sheet line, table, flags, quick id and slide follow. The
+    // same object twice in a row changes nothing the second time.
+    void onTreeSelection();
+
+    // The tree definition of a tree sheet (0, 1, 2, 3, 6, 20) and direction;
+    // the type lists of sheets 2 and 20 are every code of the type manager
+    // but the excluded ones (none without a manager). Empty for other sheets.
+    static std::wstring treeDefinitionOf(int sheet, bool down, ow_TypeManager* types);
+    // The tree kind a tree sheet sets (0 for other sheets).
+    static int treeKindOf(int sheet);
+    // The slide of an object type: "PICTURES/<type>.sld" in the library
+    // folder, else "Slides/nopic.sld" in the installation root.
+    static std::wstring slideFileOf(const zel_String& typeCode);
+
+    zel_TreeView* treeView() const { return m_treeView; }
+    zel_SldView* slideView() const { return m_slideView; }
+    int treeKind() const { return m_treeKind; }
+    bool isCompositeSheet() const { return m_compositeSheet; }
+    bool isTreeDown() const { return m_treeDown; }
+    // The object this dialog took over last from its tree; null at first.
+    const zel_PropertyObject* lastTakenObject() const { return m_lastTaken; }
+
+private:
+    // The set-up's parts of the tree: the view in the place of "treeview"
+    // rooted at the object; the tree, direction, object-manager and slide
+    // controls; the first tree sheet by the object's kind.
+    void setUpTree(zel_PropertyObject* object);
+    void setUpTreeControls(zel_PropertyObject* object);
+    void chooseFirstTreeSheet(zel_PropertyObject* object);
+    // The common course of the tree sheets.
+    void showTreeSheet(int sheet, bool directionButtons, bool managerButtons);
+    // The definition given to the view and the tree built one level deep;
+    // the view's own selection notice is not taken during the build.
+    void rebuildTree(const std::wstring& definition);
+    void rebuildTree();
+    // The slide and the drawing buttons of the current object.
+    void showSlideOfCurrent();
+    void enableDrawingButtons(bool on);
+    // Forgets a deleted object that this dialog took over last.
+    void forgetTakenObject(const void* address);
+
+    zel_TreeView* m_treeView = nullptr;  // a child of the loaded dialog, deleted with it
+    zel_SldView* m_slideView = nullptr;
+    VWindow* m_treeDownButton = nullptr;
+    VWindow* m_treeUpButton = nullptr;
+    VWindow* m_singleManagerButton = nullptr;
+    VWindow* m_multiManagerButton = nullptr;
+    VWindow* m_previewButton = nullptr;
+    VWindow* m_panButton = nullptr;
+    VWindow* m_viewInDrawingButton = nullptr;
+    bool m_compositeSheet = true;
+    bool m_treeDown = true;
+    bool m_rebuildingTree = false;
+    // Kept per dialog: one shared value would make a second dialog ignore
+    // the object and could outlive it.
+    zel_PropertyObject* m_lastTaken = nullptr;
 };

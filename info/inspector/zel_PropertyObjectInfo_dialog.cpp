@@ -86,6 +86,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         loadedDialog()->setText((zpod::langText(object->type()) + vc_String(L" ") +
                                  zel_LangInterface::langStr(L"TEXT_DIALOGEDIT"))
                                     .wstr());
+    setUpTree(object);
     if (findControl(L"treebutton") != nullptr)
         m_rootObject = object;
     zel_PersistentObjectInfo::bindObject(object);
@@ -98,6 +99,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         setUpTable();
         m_tableView->setConfigEnabled(false);
     }
+    setUpTreeControls(object);
     const bool projectManager = giu_GuiContext::instance().appMode() == 1;
     for (const wchar_t* name : {L"callsingleobjectmanager", L"callmultiobjectmanager"})
         zpod::enable(findControl(name), !m_readOnly && !projectManager);
@@ -116,6 +118,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
             m_quickId->disable();
     }
     showFlags();
+    chooseFirstTreeSheet(object);
     m_minimumWidth = loadedDialog() != nullptr ? loadedDialog()->frame().width : 100;
     m_minimumHeight = loadedDialog() != nullptr ? loadedDialog()->frame().height : 100;
     setPlacementName(L"EDIT");
@@ -130,7 +133,9 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         {L"noarticle;canlink", 40, 100, 0, 0},
         {L"allgraphics;sldView;zoomsld;slideshade;outerslideshade", 20, 100, 0, 0},
         {L"maintableview;tableshade;maintablesheet", 40, 0, 60, 100},
-        {L"opentreebutton;closetreebutton;openalltreebutton;callsingleobjectmanager;callmultiobjectmanager", 40, 0, 0, 0},
+        {L"opentreebutton;closetreebutton;openalltreebutton;callsingleobjectmanager;callmultiobjectmanager;"
+         L"treedownviewbutton;treeupviewbutton;iconsizebutton",
+         40, 0, 0, 0},
         {L"openwithviewer;viewobjectindrawing;panobject;highlightobjects", 100, 100, 0, 0},
         {L"objectlabel", 0, 0, 100, 0},
     };
@@ -255,6 +260,7 @@ int zel_PropertyObjectInfo::keyPress(int key)
     fillTable(true);
     if (m_tableView != nullptr)
         m_tableView->setFocus();
+    rebuildTree();
     return 1;
 }
 
