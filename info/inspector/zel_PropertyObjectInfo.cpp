@@ -11,6 +11,7 @@
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
+#include "zel_LabelDialog.h"
 #include "zel_TableLine.h"
 #include "zel_TreeView.h"
 

@@ -21,6 +21,9 @@ class zel_TableView;
 class ow_TypeManager;
 class zel_SldView;
 class zel_TreeView;
+class gi_SheetLine;
+class zel_LabelDialog;
+class VPopupMenu;
 class zel_String;
 
 // A property group: the sheet of the object dialog's property table, named
@@ -184,6 +187,17 @@ public:
     // The object this dialog took over last from its tree; null at first.
     const zel_PropertyObject* lastTakenObject() const { return m_lastTaken; }
 
+    // The table's row menu at the mouse cursor: the main view's entries for
+    // the row's table line (no menu when it adds none).
+    void onTableRowMenu(int row);
+    VPopupMenu* rowMenu() const { return m_rowMenu.get(); }
+    // The table label named after the current object's type, edited in the
+    // label dialog; the accepted columns become the label's. Nothing without
+    // such a label or in a read-only session.
+    void editTableLabel();
+    gi_SheetLine* sheetLine() const { return m_sheetLine; }
+    zel_LabelDialog* labelDialog() const { return m_labelDialog.get(); }
+
 private:
     // The set-up's parts of the tree: the view in the place of "treeview"
     // rooted at the object; the tree, direction, object-manager and slide
@@ -202,6 +216,11 @@ private:
     void enableDrawingButtons(bool on);
     // Forgets a deleted object that this dialog took over last.
     void forgetTakenObject(const void* address);
+    // The sheet line with its paging buttons; its tabs from the groups; the
+    // button of the last tree sheet pressed again after a sheet change.
+    void setUpSheetLine();
+    void showSheetLineEntries();
+    void pressTreeSheetButton();
 
     zel_TreeView* m_treeView = nullptr;  // a child of the loaded dialog, deleted with it
     zel_SldView* m_slideView = nullptr;
@@ -218,4 +237,7 @@ private:
     // Kept per dialog: one shared value would make a second dialog ignore
     // the object and could outlive it.
     zel_PropertyObject* m_lastTaken = nullptr;
+    gi_SheetLine* m_sheetLine = nullptr;
+    std::unique_ptr<zel_LabelDialog> m_labelDialog;
+    std::unique_ptr<VPopupMenu> m_rowMenu;
 };

@@ -79,6 +79,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     if (ow_KernelState::instance().isReadOnly())
         m_readOnly = true;
     m_currentObject = object;
+    setUpSheetLine();
     m_nameField = findControl(L"name");
     if (m_nameField != nullptr)
         m_nameField->setText(object->name().asWChar());

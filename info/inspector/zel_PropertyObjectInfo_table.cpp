@@ -69,6 +69,7 @@ void zel_PropertyObjectInfo::setUpTable()
         m_tableView->setUp();
         if (m_tableView->tableModel() != nullptr)
             m_tableView->tableModel()->setMode(1);
+        m_tableView->setHandlers(nullptr, nullptr, [this](int row, int) { onTableRowMenu(row); });
         restoreSortState(true);
     }
     fillTable(true);
@@ -209,9 +210,11 @@ void zel_PropertyObjectInfo::buildSheetLine()
     groupProperties(m_groups);
     m_groups.push_back(std::make_unique<zel_PropertyGroup>(vc_String(L"P_comment"), 99));
     m_groups.push_back(std::make_unique<zel_PropertyGroup>(vc_String(L"P_revision"), 100));
+    showSheetLineEntries();
     m_currentGroup = m_groups.front().get();
     selectSheet(10);
     fillTable(true);
+    pressTreeSheetButton();
 }
 
 void zel_PropertyObjectInfo::onSheetLineChoice(int index)
@@ -227,6 +230,7 @@ void zel_PropertyObjectInfo::onSheetLineChoice(int index)
     } else {
         selectSheet(10);
         fillTable(true);
+        pressTreeSheetButton();
     }
 }
 
@@ -235,6 +239,7 @@ void zel_PropertyObjectInfo::onSheet4()
     m_requestedTableState = 20;
     writeBackTable();
     selectSheet(4);
+    pressTreeSheetButton();
 }
 
 void zel_PropertyObjectInfo::onSheet5()
@@ -242,6 +247,7 @@ void zel_PropertyObjectInfo::onSheet5()
     m_requestedTableState = 21;
     writeBackTable();
     selectSheet(5);
+    pressTreeSheetButton();
 }
 
 void zel_PropertyObjectInfo::groupProperties(std::vector<std::unique_ptr<zel_PropertyGroup>>& into)
