@@ -174,14 +174,13 @@ TEST_F(ObjDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
     EXPECT_EQ(names[2], expected[2]);
 }
 
-// Disabled: the fixture's article does not answer its values through the plant
-// object yet (the article needs its values stored the way the catalogue
-// world stores them), so the row is never listed.
-TEST_F(ObjDialogTest, DISABLED_AnArticleRowIsWrittenIntoTheArticle)
+// The article lies in the plant object's own database, where the object's
+// link to it leads, so the plant object answers the article's values.
+TEST_F(ObjDialogTest, AnArticleRowIsWrittenIntoTheArticle)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
-    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A-1"), zel_String("ZEL-PUMP"));
+    auto* article = makeIn<ow_Article>(project(), zel_UcString(L"A-1"), zel_String("ZEL-PUMP"));
     article->setPropertyText(vc_String(L"ART_WEIGHT"), vc_String(L"5"), false);
     ow_ArticleManager* manager = pump->getArticleManager();
     ASSERT_NE(manager, nullptr);
