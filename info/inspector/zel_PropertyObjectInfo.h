@@ -214,6 +214,8 @@ private:
     // The slide and the drawing buttons of the current object.
     void showSlideOfCurrent();
     void enableDrawingButtons(bool on);
+    // Enables or disables a control of the layout; nothing for none.
+    static void enableControl(VWindow* control, bool on);
     // Forgets a deleted object that this dialog took over last.
     void forgetTakenObject(const void* address);
     // The sheet line with its paging buttons; its tabs from the groups; the

@@ -37,7 +37,11 @@ bool intProperty(zel_PropertyObject* object, const char* name, int& value)
     return true;
 }
 
-void enable(VWindow* control, bool on)
+}  // namespace zel_PropertyObjectInfo_dialog_cpp
+
+namespace zpod = zel_PropertyObjectInfo_dialog_cpp;
+
+void zel_PropertyObjectInfo::enableControl(VWindow* control, bool on)
 {
     if (control == nullptr)
         return;
@@ -46,10 +50,6 @@ void enable(VWindow* control, bool on)
     else
         control->disable();
 }
-
-}  // namespace zel_PropertyObjectInfo_dialog_cpp
-
-namespace zpod = zel_PropertyObjectInfo_dialog_cpp;
 
 const zel_PropertyObjectInfo::FlagBox zel_PropertyObjectInfo::kFlagBoxes[3] = {
     {L"noarticle", "P_canarticle"}, {L"canlink", "P_canlink"}, {L"nographic", "P_nographic"}};
@@ -91,7 +91,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     if (findControl(L"treebutton") != nullptr)
         m_rootObject = object;
     zel_PersistentObjectInfo::bindObject(object);
-    zpod::enable(findControl(L"allgraphics"), !m_readOnly);
+    enableControl(findControl(L"allgraphics"), !m_readOnly);
     buildSheetLine();
     if (VWindow* label = findControl(L"objectlabel"))
         label->setText(zpod::langText(object->type()).wstr());
@@ -103,12 +103,12 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     setUpTreeControls(object);
     const bool projectManager = giu_GuiContext::instance().appMode() == 1;
     for (const wchar_t* name : {L"callsingleobjectmanager", L"callmultiobjectmanager"})
-        zpod::enable(findControl(name), !m_readOnly && !projectManager);
+        enableControl(findControl(name), !m_readOnly && !projectManager);
     m_highlightButton = findControl(L"highlightobjects");
     const bool graphic = object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
     for (const wchar_t* name : {L"openwithviewer", L"viewobjectindrawing", L"panobject", L"highlightobjects"})
-        zpod::enable(findControl(name), graphic);
-    zpod::enable(findControl(L"iconsizebutton"), false);
+        enableControl(findControl(name), graphic);
+    enableControl(findControl(L"iconsizebutton"), false);
     m_quickId = findControl(L"quickid");
     if (m_quickId != nullptr) {
         if (zel_Property* p = object->getProperty(zel_UcString("P_shortname"))) {
@@ -163,13 +163,13 @@ void zel_PropertyObjectInfo::showFlags()
     }
     const bool editable = !m_readOnly && m_currentObject != nullptr;
     for (const FlagBox& flag : kFlagBoxes)
-        zpod::enable(findControl(flag.control), editable);
+        enableControl(findControl(flag.control), editable);
     if (editable) {
         vc_Collection<zel_PropertyObject> majors;
         m_currentObject->collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE, zel_TokenString(),
                                                    zel_TokenString());
         if (majors.count() == 0)
-            zpod::enable(findControl(L"canlink"), false);
+            enableControl(findControl(L"canlink"), false);
     }
     updateArticleButtons();
 }
@@ -180,7 +180,7 @@ void zel_PropertyObjectInfo::updateArticleButtons()
     if (noArticle == nullptr)
         return;
     for (const wchar_t* name : {L"selectarticlebutton", L"updatearticledatabase"})
-        zpod::enable(findControl(name), noArticle->isEnabled());
+        enableControl(findControl(name), noArticle->isEnabled());
 }
 
 void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
@@ -219,7 +219,7 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
         }
     }
     const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
-    zpod::enable(m_highlightButton, graphic);
+    enableControl(m_highlightButton, graphic);
     zel_PersistentObjectInfo::setObject(next);
 }
 

@@ -48,16 +48,6 @@ std::wstring withTypeLists(const std::wstring& definition, const std::wstring& t
     return definition + L";" + types + L";" + types;
 }
 
-void enable(VWindow* control, bool on)
-{
-    if (control == nullptr)
-        return;
-    if (on)
-        control->enable();
-    else
-        control->disable();
-}
-
 void setPressed(VWindow* control, bool pressed)
 {
     if (auto* button = kit_cast<VButton>(control)) {
@@ -227,7 +217,7 @@ void zel_PropertyObjectInfo::chooseFirstTreeSheet(zel_PropertyObject* object)
             onlyStructure = p->intValue() == 0;
             object->deleteProperty(p);
         }
-        zpotr::enable(sheetButton(0), onlyStructure);
+        enableControl(sheetButton(0), onlyStructure);
     } else if (kind == 2 || kind == 4 || kind == 5 || kind == 8 || kind == 9) {
         onSheet0();
     }
@@ -266,10 +256,10 @@ void zel_PropertyObjectInfo::showTreeSheet(int sheet, bool directionButtons, boo
         m_compositeSheet = true;
     else if (sheet == 6 || sheet == 20)
         m_compositeSheet = false;
-    zpotr::enable(m_treeDownButton, directionButtons);
-    zpotr::enable(m_treeUpButton, directionButtons);
-    zpotr::enable(m_singleManagerButton, managerButtons);
-    zpotr::enable(m_multiManagerButton, managerButtons);
+    enableControl(m_treeDownButton, directionButtons);
+    enableControl(m_treeUpButton, directionButtons);
+    enableControl(m_singleManagerButton, managerButtons);
+    enableControl(m_multiManagerButton, managerButtons);
     if (m_singleManagerButton != nullptr && m_multiManagerButton != nullptr &&
         (m_readOnly || giu_GuiContext::instance().appMode() == 1)) {
         m_singleManagerButton->disable();
@@ -368,7 +358,7 @@ void zel_PropertyObjectInfo::onTreeSelection()
 void zel_PropertyObjectInfo::enableDrawingButtons(bool on)
 {
     for (VWindow* button : {m_previewButton, m_panButton, m_viewInDrawingButton})
-        zpotr::enable(button, on);
+        enableControl(button, on);
 }
 
 void zel_PropertyObjectInfo::showSlideOfCurrent()
