@@ -135,8 +135,10 @@ bool zel_PropertyObjectInfo::objectsChanged(const vc_Collection<vc_LinkAction>&,
         if (m_currentObject != nullptr && address == m_currentObject) {
             m_currentObject = nullptr;
             deleteTableLines();
-            if (m_rootObject != nullptr)
+            if (m_rootObject != nullptr) {
                 setObject(m_rootObject);
+                selectRootInTree();
+            }
         }
     }
     bool currentChanged = false;

@@ -218,6 +218,9 @@ private:
     static void enableControl(VWindow* control, bool on);
     // Forgets a deleted object that this dialog took over last.
     void forgetTakenObject(const void* address);
+    // After the current object was deleted: the tree shows the root, which
+    // counts as taken over.
+    void selectRootInTree();
     // The sheet line with its paging buttons; its tabs from the groups; the
     // button of the last tree sheet pressed again after a sheet change.
     void setUpSheetLine();

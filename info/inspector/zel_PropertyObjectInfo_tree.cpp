@@ -393,3 +393,13 @@ void zel_PropertyObjectInfo::forgetTakenObject(const void* address)
     if (address != nullptr && address == m_lastTaken)
         m_lastTaken = nullptr;
 }
+
+void zel_PropertyObjectInfo::selectRootInTree()
+{
+    if (m_treeView == nullptr || m_rootObject == nullptr)
+        return;
+    m_rebuildingTree = true;
+    m_treeView->selectObject(m_rootObject);
+    m_rebuildingTree = false;
+    m_lastTaken = m_rootObject;
+}

@@ -199,7 +199,8 @@ TEST_F(ObjTreeTest, TheObjectTakenOverLastBelongsToOneDialog)
     second.onTreeSelection();
     EXPECT_EQ(second.currentObject(), motor) << "another dialog takes the object the first took last";
 
-    // A deleted object is forgotten, so nothing compares with it later.
+    // A deleted object is forgotten, so nothing compares with it later: the
+    // root shown in its place is the object taken over.
     vc_Collection<vc_LinkAction> links;
     vc_Collection<vc_ChangeAction> changes;
     vc_Collection<vc_Action> created;
@@ -207,8 +208,9 @@ TEST_F(ObjTreeTest, TheObjectTakenOverLastBelongsToOneDialog)
     vc_DeleteAction gone(motor);
     deletes.append(&gone);
     first.objectsChanged(links, changes, created, deletes);
-    EXPECT_EQ(first.lastTakenObject(), nullptr);
+    EXPECT_EQ(first.lastTakenObject(), pump);
     EXPECT_EQ(first.currentObject(), pump) << "the dialog falls back to its root";
+    EXPECT_EQ(first.treeView()->selectedObject(), pump) << "and the tree shows it";
 }
 
 TEST_F(ObjTreeTest, SheetsSetTheirButtonsAndTheUpDirectionHidesTheSubObjectSheets)
