@@ -129,6 +129,8 @@ void zel_PropertyObjectInfo::setUpTree(zel_PropertyObject* object)
     VWindow* parent = placeholder->parentWindow();
     const std::uint32_t sheets0 = placeholder->sheetMask(0);
     const std::uint32_t sheets1 = placeholder->sheetMask(1);
+    // The place holder is never in the focus order (its tag has no tab), so
+    // nothing keeps it after this.
     delete placeholder;
     const zel_UcTokenString definition(zpotr::kInitialDefinition, L";");
     m_treeView = new zel_TreeView(frame, parent != nullptr ? parent : loadedDialog(), object, &definition);
