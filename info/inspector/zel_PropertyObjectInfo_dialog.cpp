@@ -105,6 +105,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     const bool graphic = object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
     for (const wchar_t* name : {L"openwithviewer", L"viewobjectindrawing", L"panobject", L"highlightobjects"})
         zpod::enable(findControl(name), graphic);
+    bindObjectCommandButtons();
     zpod::enable(findControl(L"iconsizebutton"), false);
     m_quickId = findControl(L"quickid");
     if (m_quickId != nullptr) {
