@@ -106,10 +106,27 @@ zel_ObjectWithGraphicInfo::zel_ObjectWithGraphicInfo(VWindow* owner) : zel_Prope
 
 zel_ObjectWithGraphicInfo::~zel_ObjectWithGraphicInfo() noexcept = default;
 
+void zel_ObjectWithGraphicInfo::findTextControls()
+{
+    // A derived dialog that binds its own controls (and not through
+    // setUpControls) still has its comment fields stored and shown.
+    const struct {
+        const wchar_t* name;
+        VWindow* zel_ObjectWithGraphicInfo::*member;
+    } controls[] = {{L"comment", &zel_ObjectWithGraphicInfo::m_commentField},
+                    {L"revision", &zel_ObjectWithGraphicInfo::m_revisionField},
+                    {L"creation", &zel_ObjectWithGraphicInfo::m_creationLine},
+                    {L"update", &zel_ObjectWithGraphicInfo::m_updateLine}};
+    for (const auto& c : controls)
+        if (this->*c.member == nullptr)
+            this->*c.member = findControl(c.name);
+}
+
 void zel_ObjectWithGraphicInfo::applyChanges()
 {
     if (m_graphicObject == nullptr || loadedDialog() == nullptr)
         return;
+    findTextControls();
     storeComments(m_graphicObject);
 }
 
@@ -117,6 +134,7 @@ void zel_ObjectWithGraphicInfo::fillControls()
 {
     if (m_graphicObject == nullptr || loadedDialog() == nullptr)
         return;
+    findTextControls();
     showComments(m_graphicObject);
 }
 

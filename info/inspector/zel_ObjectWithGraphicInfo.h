@@ -142,6 +142,9 @@ private:
     // Steps of the set-up that prepareDialog shares.
     void bindOwnControls(zel_ObjectWithGraphic* object);
     void addOwnResizeRules();
+    // The comment fields and stamp lines of the loaded layout that are not
+    // bound yet.
+    void findTextControls();
     // Ends the innermost modal run (the host needs the drawing) and runs
     // this dialog modally again afterwards.
     void leaveModalRun();
