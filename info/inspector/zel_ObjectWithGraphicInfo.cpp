@@ -64,16 +64,6 @@ bool isChecked(const VCheckBox* box)
     return box != nullptr && box->isChecked();
 }
 
-void enable(VWindow* control, bool on)
-{
-    if (control == nullptr)
-        return;
-    if (on)
-        control->enable();
-    else
-        control->disable();
-}
-
 // The user's value, three blanks, the date and time of the stamp.
 std::wstring stampLine(const std::wstring& user, const zel_String& dateTime)
 {
@@ -256,7 +246,11 @@ void zel_ObjectWithGraphicInfo::bindOwnControls(zel_ObjectWithGraphic* object)
     m_copyDistanceButton = kit_cast<VButton>(findControl(L"copydistancebutton"));
     if (m_copyDistanceButton != nullptr) {
         m_copyDistanceButton->uponClick([this]() { onCopyDistanceButton(); });
-        zogi::enable(m_copyDistanceButton, mode() == 1);
+        // Only a dialog of mode 1 may measure.
+        if (mode() == 1)
+            m_copyDistanceButton->enable();
+        else
+            m_copyDistanceButton->disable();
     }
 
     const struct {
