@@ -80,6 +80,23 @@ bool isKindOfName(const VObject* window, const char* name)
     return false;
 }
 
+// The deletion of the active check-out has no rights test of its own; it
+// is off in a read-only session like the whole submenu.
+bool isEntryAllowed(giu_UserManagement& rights, const wchar_t* key)
+{
+    if (std::wstring(key) == L"MENU_DEL_ACTIVECHECKOUT")
+        return !ow_KernelState::instance().isReadOnly();
+    return rights.isMenuAllowed(key);
+}
+
+bool isEntryAllowed(zel_PropertyObject* object, const wchar_t* key)
+{
+    if (object == nullptr || ow_KernelState::instance().isReadOnly())
+        return false;
+    giu_UserManagement rights(object);
+    return isEntryAllowed(rights, key);
+}
+
 bool isOfClass(zel_PropertyObject* object, PClass* kind)
 {
     return object != nullptr && object->is_instance_of(kind, 1);
@@ -111,11 +128,14 @@ VMenu* zel_PropertyObjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show
             VPopupMenu* work = menu->addSubmenu(zpow::text(L"MENU_WORK_COPY"), zpow::text(L"MENU_WORK_COPY_HELP"));
             for (const auto& entry : zpow::kWorkCopyEntries) {
                 const auto handler = entry.handler;
-                VMenuItem* item = work->addItem(zpow::text(entry.key), [this, handler](VMenuItem&) { (this->*handler)(); });
-                if (std::wstring(entry.key) == L"MENU_DEL_ACTIVECHECKOUT")
-                    item->enable(!readOnly);
-                else
-                    item->enable(rights.isMenuAllowed(entry.key));
+                const wchar_t* key = entry.key;
+                VMenuItem* item = work->addItem(zpow::text(key), [this, handler, key](VMenuItem&) {
+                    // Asked again when chosen: the rights or the session may
+                    // have changed since the menu was made.
+                    if (zpow::isEntryAllowed(zpow::shownObject(*this), key))
+                        (this->*handler)();
+                });
+                item->enable(zpow::isEntryAllowed(rights, key));
             }
             if (readOnly)
                 menu->itemAt(menu->count() - 1)->enable(false);

@@ -153,6 +153,14 @@ TEST_F(GraphicWorkCopyTest, TheEntriesRunTheirOperationOnTheCurrentObjectAndAnsw
     work->itemAt(7)->choose();  // MENU_DEL_ACTIVECHECKOUT
     EXPECT_FALSE(pump->isActiveCheckOut());
 
+    // An entry chosen in a read-only session runs nothing, whatever the
+    // menu showed when it was made.
+    pump->setActiveCheckOut(true);
+    readOnly(true);
+    work->itemAt(7)->choose();
+    EXPECT_TRUE(pump->isActiveCheckOut());
+    readOnly(false);
+
     // Without an object every handler does nothing and answers 1.
     zel_PropertyObjectInfo empty;
     for (int (zel_PropertyObjectInfo::*handler)() :
