@@ -506,6 +506,11 @@ public:
     int hostKind() const { return m_hostKind; }
     void setHostKind(int kind) { m_hostKind = kind; }
 
+    // ===== graphinfo =====
+    // Brings the point of the current drawing into the host's view (how the
+    // view moves is the host's); a host that cannot does nothing.
+    virtual void showPoint(const zel_Point& /*point*/) {}
+
 private:
     void registerObserver()
     {

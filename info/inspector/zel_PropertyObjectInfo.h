@@ -52,10 +52,6 @@ public:
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                const vc_Collection<vc_DeleteAction>& deletes);
 
-private:
-    // The work-copy command of the entry's key on the shown object.
-    void runWorkCopy(const wchar_t* key);
-
     // ===== objdialog =====
 public:
     // The dialog of one property object: loads "ZElObject", sets up its
@@ -245,4 +241,39 @@ private:
     gi_SheetLine* m_sheetLine = nullptr;
     std::unique_ptr<zel_LabelDialog> m_labelDialog;
     std::unique_ptr<VPopupMenu> m_rowMenu;
+    // ===== graphinfo =====
+public:
+    // The work-copy entries: each runs its operation of a fresh popup
+    // utility on the current object and answers 1 whatever it did.
+    int onCheckOut();
+    int onCheckIn();
+    int onCheckSync();
+    int onCheckInDrawing();
+    int onCheckCopy();
+    int onDeleteLocks();
+    int onSetLocks();
+    int onDeleteActiveCheckOut();
+    // The object command buttons.
+    // Zooms (pans) the drawing to the current object or CAD-side graphic.
+    void onViewInDrawing();
+    void onPanObject();
+    void onPreview();
+    // Highlights the tree's selected object.
+    void onHighlightObjects();
+    // The slide manager of a plant object's graphics.
+    void onAllGraphics();
+    // The tree dialog for the root object (not in the project manager).
+    void onTreeButton();
+    // Binds the buttons above in a loaded layout.
+    void bindObjectCommandButtons();
+    // After a drawing command: its result 4 (the drawing was opened) closes
+    // the chain of information dialogs, any other brings the other windows
+    // back.
+    void finishObjectCommand(int result);
+    // Walks from this dialog up its parent windows, stopping below the main
+    // view, and closes the last window reached.
+    void closeDialogChain();
+
+private:
+    void runDrawingCommand(bool pan);
 };

@@ -109,6 +109,7 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     for (const wchar_t* name : {L"openwithviewer", L"viewobjectindrawing", L"panobject", L"highlightobjects"})
         enableControl(findControl(name), graphic);
     enableControl(findControl(L"iconsizebutton"), false);
+    bindObjectCommandButtons();
     m_quickId = findControl(L"quickid");
     if (m_quickId != nullptr) {
         if (zel_Property* p = object->getProperty(zel_UcString("P_shortname"))) {
