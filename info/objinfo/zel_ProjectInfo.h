@@ -95,7 +95,7 @@ public:
     // One more than the largest number among the projects of the session's
     // project database, the project given not counted (1 without others).
     static int nextProjectNumber(const zel_Project* own);
-    // The folder chooser of the dialog (a stand-in by default): non-zero and
+    // The folder chooser of the dialog (the suite's folder dialog by default): non-zero and
     // the folder when one was chosen.
     using FolderChooser = int (*)(const std::wstring& title, const std::wstring& start, std::wstring& chosen);
     static void setFolderChooser(FolderChooser chooser);

@@ -5,6 +5,8 @@
 #include "ErpInterface.h"
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
+#include "giu_SuiteDialogs.h"
+#include "zel_LangInterface.h"
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
@@ -264,6 +266,47 @@ TEST_F(ProjectSapTest, ObjectsAreTheProjectAndItsTreeEachOnce)
     }
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (Names{"Plant", "area", "part", "pump"})) << request;
+}
+
+}  // namespace prjcmds_commands_test_cpp
+
+namespace prjcmds_commands_test_cpp {
+
+// The folder of the project's dialog comes from the suite's folder dialog.
+class ScriptedFolders : public giu_SuiteDialogs {
+public:
+    int selectDirectory(const vc_String& title, const vc_String& start, vc_String& result) override
+    {
+        asked.push_back(title.wstr() + L"|" + start.wstr());
+        if (answer.empty())
+            return 0;
+        result = vc_String(answer.c_str());
+        return 1;
+    }
+    std::wstring answer;
+    std::vector<std::wstring> asked;
+};
+
+TEST_F(ProjectCommandTest, ProjectFolderIsChosenInTheSuiteFolderDialog)
+{
+    ScriptedFolders folders;
+    giu_SuiteDialogs::install(&folders);
+    zel_ProjectInfo info;
+    info.setProject(prj);
+    const std::wstring before = prj->getFolderName().asWChar();
+    info.onSelectFolder();  // cancelled
+    EXPECT_EQ(std::wstring(prj->getFolderName().asWChar()), before);
+    ASSERT_EQ(folders.asked.size(), 1u);
+    EXPECT_EQ(folders.asked[0], zel_LangInterface::langStr(L"TITLE_SELDIR").wstr() + L"|" +
+                                    std::wstring(prj->getProjectPath().asWChar()));
+    // The project keeps the chosen folder's name.
+    folders.answer = L"/plants/new/";
+    info.onSelectFolder();
+    EXPECT_EQ(std::wstring(prj->getFolderName().asWChar()), L"new");
+    ow_KernelState::instance().setReadOnly(true);
+    info.onSelectFolder();
+    EXPECT_EQ(folders.asked.size(), 2u) << "a read-only session asks nothing";
+    giu_SuiteDialogs::install(nullptr);
 }
 
 }  // namespace prjcmds_commands_test_cpp
