@@ -1,6 +1,7 @@
 #include "giu_SuiteDialogs_kit.h"
 
 #include "giu_GuiContext.h"
+#include "gui_ConfigSetUtil.h"
 #include "zel_LangInterface.h"
 
 #include <algorithm>
@@ -20,20 +21,9 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(key).wstr();
 }
 
-// The parts of text between separators; the empty text has none.
 std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
 {
-    std::vector<std::wstring> parts;
-    if (text.empty())
-        return parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return parts;
-        start = end + 1;
-    }
+    return gui_ConfigSetUtil::descriptionWords(text, separator);
 }
 
 std::wstring join(const std::vector<std::wstring>& parts, const std::wstring& separator)

@@ -92,6 +92,11 @@ struct EditedSetScope {
 
 }  // namespace gui_ConfigSetUtil_cpp
 
+std::vector<std::wstring> gui_ConfigSetUtil::descriptionWords(const std::wstring& text, wchar_t separator)
+{
+    return gui_ConfigSetUtil_cpp::words(text, separator);
+}
+
 zel_PropertyObject* gui_ConfigSetUtil::currentSet()
 {
     return gui_ConfigSetUtil_cpp::editedSet;

@@ -34,9 +34,11 @@ protected:
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
         core.setPresenter(&presenter);
         core.useRealTime(true);
+        giu_SuiteDialogs::install(&kit);
     }
     void TearDown() override
     {
+        giu_SuiteDialogs::install(nullptr);
         core.useRealTime(false);
         core.setPresenter(nullptr);
         InfoTest::TearDown();
@@ -66,6 +68,7 @@ protected:
     }
 
     ui::QtPresenter presenter{core};
+    giu_SuiteDialogs_kit kit;
     std::unique_ptr<VTimer> m_act, m_guard;
 };
 

@@ -2,6 +2,7 @@
 // the headless core and scripted as a user would work them.
 #include "info_test_support.h"
 
+#include "giu_StartUp.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Notifier.h"
 
@@ -19,7 +20,14 @@ protected:
     {
         InfoTest::SetUp();
         useLayouts(infotest::layerLayouts());
+        giu_SuiteDialogs::install(&kit);
     }
+    void TearDown() override
+    {
+        giu_SuiteDialogs::install(nullptr);
+        InfoTest::TearDown();
+    }
+    giu_SuiteDialogs_kit kit;
     template <class D>
     static D* top()
     {
@@ -55,8 +63,6 @@ protected:
 
 TEST_F(FolderDialogTest, TheTreeOpensAtTheStartFolderAndTheChoiceIsTheAnswer)
 {
-    ASSERT_NE(dynamic_cast<giu_SuiteDialogs_kit*>(&giu_SuiteDialogs::instance()), nullptr)
-        << "the start-up installs the kit dialogs";
     std::wstring caption, shown, selected;
     std::vector<std::wstring> below;
     vc_String result(L"unchanged");
@@ -119,6 +125,13 @@ TEST_F(FolderDialogTest, MissingStartFolderOpensItsNearestAncestorAndLinksDoNotL
     EXPECT_EQ(selected, path("root/a"));
     // root/d, d/loop (= root: a, c, d, file-less), and so on twice more.
     EXPECT_LE(nodes, 12u) << "only the folders opened on the way are read";
+}
+
+TEST_F(SuiteDialogTest, TheStartUpInstallsTheKitDialogs)
+{
+    giu_SuiteDialogs::install(nullptr);
+    zel_startUpInfo();
+    EXPECT_NE(dynamic_cast<giu_SuiteDialogs_kit*>(&giu_SuiteDialogs::instance()), nullptr);
 }
 
 // ===== configurations =====
