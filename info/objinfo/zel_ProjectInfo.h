@@ -144,7 +144,7 @@ public:
     // The SAP runs for the project and its composite and structure objects
     // at any depth: the reservation run with the item's datum as mode
     // (1 material, 2 reservation, 0 both), the clean-up run of the
-    // configured SAP system.
+    // configured SAP system. Nothing in a read-only session.
     void onSapReservation(VMenuItem& item);
     void onSapCleanup(VMenuItem& item);
 

@@ -138,7 +138,8 @@ vc_Collection<zel_PropertyObject> zel_ProjectInfo::sapObjects() const
 
 void zel_ProjectInfo::onSapReservation(VMenuItem& item)
 {
-    if (m_project == nullptr)
+    // The runs write their results back into the objects.
+    if (m_project == nullptr || ow_KernelState::instance().isReadOnly())
         return;
     giu_BusyPhase busy;
     vc_Collection<zel_PropertyObject> objects = sapObjects();
@@ -147,7 +148,8 @@ void zel_ProjectInfo::onSapReservation(VMenuItem& item)
 
 void zel_ProjectInfo::onSapCleanup(VMenuItem&)
 {
-    if (m_project == nullptr)
+    // The runs write their results back into the objects.
+    if (m_project == nullptr || ow_KernelState::instance().isReadOnly())
         return;
     giu_BusyPhase busy;
     vc_Collection<zel_PropertyObject> objects = sapObjects();

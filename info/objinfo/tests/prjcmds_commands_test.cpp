@@ -215,6 +215,11 @@ TEST_F(ProjectSapTest, ReservationModeChoosesTheRuns)
         EXPECT_EQ(runs(), c.runs) << "mode " << c.mode;
     }
     EXPECT_FALSE(VNotifier::instance().isBusy()) << "the wait cursor ends";
+
+    ow_KernelState::instance().setReadOnly(true);
+    runOnProject(&zel_ProjectInfo::onSapReservation, 0);
+    runOnProject(&zel_ProjectInfo::onSapCleanup);
+    EXPECT_EQ(runs(), Names{}) << "a read-only session starts no run";
 }
 
 TEST_F(ProjectSapTest, CleanupFollowsTheSapSystem)
