@@ -2,6 +2,7 @@
 
 #include "giu_DefinitionDialogs.h"
 #include "giu_GuiContext.h"
+#include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
 #include "ow_BackgroundJobs.h"
 #include "zel_DbNetworkInfo.h"
@@ -65,4 +66,10 @@ void zel_startUpInfo()
     // The definition-file commands ask the user through the layer's dialogs.
     static zel_DefinitionDialogs* const definitionDialogs = new giu_DefinitionDialogs;
     zel_DefinitionDialogs::install(definitionDialogs);
+    // The suite's folder and configuration dialogs, on the kit.
+    for (const VClass* record : {&giu_FolderTree::classRecord(), &giu_FolderDialog::classRecord(),
+                                 &giu_ConfigurationDialog::classRecord()})
+        table.add(*record);
+    static giu_SuiteDialogs_kit suiteDialogs;
+    giu_SuiteDialogs::install(&suiteDialogs);
 }

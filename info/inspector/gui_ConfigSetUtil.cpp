@@ -1,6 +1,8 @@
 #include "gui_ConfigSetUtil.h"
 
 #include "PClass.h"
+#include "PError.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_SuiteDialogs.h"
 #include "ow_Database.h"
@@ -89,6 +91,11 @@ struct EditedSetScope {
 };
 
 }  // namespace gui_ConfigSetUtil_cpp
+
+std::vector<std::wstring> gui_ConfigSetUtil::descriptionWords(const std::wstring& text, wchar_t separator)
+{
+    return gui_ConfigSetUtil_cpp::words(text, separator);
+}
 
 zel_PropertyObject* gui_ConfigSetUtil::currentSet()
 {

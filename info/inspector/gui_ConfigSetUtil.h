@@ -13,6 +13,7 @@
 
 #include "vc_String.h"
 
+#include <string>
 #include <vector>
 
 class zel_PropertyObject;
@@ -34,4 +35,9 @@ public:
     static void displayText(const vc_String& a, const vc_String& b, vc_String& text);
     // The step list of the property's definition for the type.
     static void listValues(const vc_String& type, const vc_String& property, std::vector<vc_String>& values);
+
+    // ===== prjcmds =====
+    // The words of a description between separators; adjacent separators
+    // enclose an empty word, the empty text has none.
+    static std::vector<std::wstring> descriptionWords(const std::wstring& text, wchar_t separator);
 };

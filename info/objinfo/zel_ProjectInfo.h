@@ -25,6 +25,7 @@ class vc_DeleteAction;
 class vc_LinkAction;
 class zel_AddOnData;
 class zel_Project;
+class zel_PropertyObject;
 
 class zel_ProjectInfo : public zel_WorldObjectInfo {
     V_CLASS(zel_ProjectInfo)
@@ -94,7 +95,7 @@ public:
     // One more than the largest number among the projects of the session's
     // project database, the project given not counted (1 without others).
     static int nextProjectNumber(const zel_Project* own);
-    // The folder chooser of the dialog (a stand-in by default): non-zero and
+    // The folder chooser of the dialog (the suite's folder dialog by default): non-zero and
     // the folder when one was chosen.
     using FolderChooser = int (*)(const std::wstring& title, const std::wstring& start, std::wstring& chosen);
     static void setFolderChooser(FolderChooser chooser);
@@ -124,4 +125,30 @@ private:
     VWindow* m_newPath = nullptr;
     VWindow* m_projectSign = nullptr;
     zel_AddOnData* m_currentAddOn = nullptr;
+
+public:
+    // ===== prjcmds =====
+    // Further commands of the project, with the handler form of the popup's
+    // (the project's own popup does not enter them).
+    // The project in the information manager's object editor.
+    void onEditProject(VMenuItem& item);
+    // The tree dialog for the project.
+    void onShowProjectTree(VMenuItem& item);
+    // The command system's CSV and Access imports.
+    void onImportCsv(VMenuItem& item);
+    void onImportAccess(VMenuItem& item);
+    // Deletes the structure tree below object (not object itself) from the
+    // database, deepest objects first; each object once, however often and
+    // however circularly it is linked. Nothing in a read-only session.
+    void deleteStructureTree(zel_PropertyObject* object);
+    // The SAP runs for the project and its composite and structure objects
+    // at any depth: the reservation run with the item's datum as mode
+    // (1 material, 2 reservation, 0 both), the clean-up run of the
+    // configured SAP system. Nothing in a read-only session.
+    void onSapReservation(VMenuItem& item);
+    void onSapCleanup(VMenuItem& item);
+
+private:
+    // The project, then its composite and structure objects, each once.
+    vc_Collection<zel_PropertyObject> sapObjects() const;
 };

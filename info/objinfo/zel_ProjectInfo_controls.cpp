@@ -4,6 +4,7 @@
 #include "zel_ProjectInfo.h"
 
 #include "PError.h"
+#include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
 #include "zel_AddOnData.h"
 #include "ow_Database.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,10 +112,23 @@ int numberOf(VWindow* window)
 
 zel_ProjectInfo::FolderChooser& folderChooser()
 {
-    // No folder dialog of our own is installed yet: the chooser stands in
-    // as cancelled until the application installs one.
+    // Null: the suite's folder selection dialog.
     static zel_ProjectInfo::FolderChooser chooser = nullptr;
     return chooser;
+}
+
+int suiteFolderDialog(const std::wstring& title, const std::wstring& start, std::wstring& chosen)
+{
+    vc_String result(start.c_str());
+    if (giu_SuiteDialogs::instance().selectDirectory(vc_String(title.c_str()), vc_String(start.c_str()), result) == 0)
+        return 0;
+    // The project keeps the name of its folder; the dialog answers a path
+    // of this system, whose last folder is that name.
+    std::filesystem::path folder = std::filesystem::path(result.wstr()).lexically_normal();
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    chosen = folder.filename().wstring();
+    return chosen.empty() ? 0 : 1;
 }
 
 }  // namespace zel_ProjectInfo_controls_cpp
@@ -337,8 +352,8 @@ void zel_ProjectInfo::onSelectFolder()
     const std::wstring start = m_project->getProjectPath().asWChar();
     zel_UpdateManagerInfo::instance()->flushPending();
     std::wstring chosen;
-    FolderChooser chooser = zpc::folderChooser();
-    if (chooser == nullptr || chooser(zpc::text(L"TITLE_SELDIR"), start, chosen) == 0)
+    FolderChooser chooser = zpc::folderChooser() != nullptr ? zpc::folderChooser() : &zpc::suiteFolderDialog;
+    if (chooser(zpc::text(L"TITLE_SELDIR"), start, chosen) == 0)
         return;
     m_project->setFolderName(zel_UcString(chosen.c_str()));
     if (m_wholePath != nullptr)

@@ -139,6 +139,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igslide.vrf", "Slidezoom", {}},
         {"igobjdlg.vrf", "ZElObject", {"--hover", "name"}},
         {"igtexts.vrf", "SelectText", {}},
+        {"igsuite.vrf", "SelectFolder", {"--hover", "foldertree"}},
+        {"igsuite.vrf", "SelectConfiguration", {}},
         {"igtexts.vrf", "ListFromFile", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
