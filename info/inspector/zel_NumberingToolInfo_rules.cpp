@@ -65,7 +65,7 @@ std::wstring decimalText(double a)
 
 }  // namespace zel_NumberingToolInfo_rules_cpp
 
-namespace nfr = zel_NumberingToolInfo_rules_cpp;
+namespace zntr = zel_NumberingToolInfo_rules_cpp;
 
 namespace zel_NumberingRules {
 
@@ -85,23 +85,23 @@ std::wstring letterSequence(long long index, bool small)
     return text;
 }
 
-int decimalDigits(long long value) { return nfr::digitsInBase(nfr::magnitude(value), 10); }
+int decimalDigits(long long value) { return zntr::digitsInBase(zntr::magnitude(value), 10); }
 
 std::wstring numberText(double v, const NumberFormat& format)
 {
     const int base = format.base == 2 || format.base == 8 || format.base == 16 ? format.base : 10;
     std::wstring text;
     const bool negative = v < 0;
-    const long long whole = nfr::wholePart(v);
+    const long long whole = zntr::wholePart(v);
     if (format.addZeros && (!negative || base == 10)) {
         const std::uint64_t widest =
-            std::max(nfr::magnitude(nfr::wholePart(format.begin)), nfr::magnitude(nfr::wholePart(format.end)));
-        const int d = nfr::digitsInBase(widest, base);
+            std::max(zntr::magnitude(zntr::wholePart(format.begin)), zntr::magnitude(zntr::wholePart(format.end)));
+        const int d = zntr::digitsInBase(widest, base);
         const int lead = d == 1 ? 1 : d <= 7 ? d - 1 : 6;
         const int width = lead + std::max(format.zeroPattern, 0);
         if (negative)
             text += L'-';
-        const int own = nfr::digitsInBase(nfr::magnitude(whole), base);
+        const int own = zntr::digitsInBase(zntr::magnitude(whole), base);
         if (width + 1 > own)
             text.append(static_cast<std::size_t>(width + 1 - own), L'0');
     } else if (negative && base == 10) {
@@ -111,7 +111,7 @@ std::wstring numberText(double v, const NumberFormat& format)
     char buffer[256];
     switch (base) {
     case 10:
-        text += nfr::decimalText(std::fabs(v));
+        text += zntr::decimalText(std::fabs(v));
         return text;
     case 8:
         std::snprintf(buffer, sizeof buffer, "%o", pattern);
@@ -137,7 +137,7 @@ std::wstring numberText(double v, const NumberFormat& format)
 
 std::wstring zeroPatternsJoined(long long begin, long long end, const wchar_t* separator)
 {
-    const int d = nfr::digitsInBase(std::max(nfr::magnitude(begin), nfr::magnitude(end)), 10);
+    const int d = zntr::digitsInBase(std::max(zntr::magnitude(begin), zntr::magnitude(end)), 10);
     std::wstring joined;
     auto add = [&](int zeros) {
         if (!joined.empty())
@@ -155,41 +155,41 @@ double derivedIncrement(double begin, double end, double current, int n)
 {
     if (n < 2)
         return current;
-    return (end - begin) / static_cast<double>(nfr::steps(n));
+    return (end - begin) / static_cast<double>(zntr::steps(n));
 }
 
 double derivedEnd(double begin, double increment, int n)
 {
-    return n < 2 ? begin : begin + increment * static_cast<double>(nfr::steps(n));
+    return n < 2 ? begin : begin + increment * static_cast<double>(zntr::steps(n));
 }
 
 double derivedBegin(double end, double increment, int n)
 {
-    return n < 2 ? end : end - increment * static_cast<double>(nfr::steps(n));
+    return n < 2 ? end : end - increment * static_cast<double>(zntr::steps(n));
 }
 
 std::optional<long long> derivedLetterIncrement(long long first, long long end, int n)
 {
     long long d = end - first;
     if (n != 1)
-        d /= nfr::steps(n);
-    if (first + d * nfr::steps(n) != end)
+        d /= zntr::steps(n);
+    if (first + d * zntr::steps(n) != end)
         return std::nullopt;
     return d;
 }
 
 std::optional<long long> derivedLetterEnd(long long first, long long increment, int n)
 {
-    const long long e = first + increment * nfr::steps(n);
-    if (!nfr::validLetter(e))
+    const long long e = first + increment * zntr::steps(n);
+    if (!zntr::validLetter(e))
         return std::nullopt;
     return e;
 }
 
 std::optional<long long> derivedLetterFirst(long long end, long long increment, int n)
 {
-    const long long f = end - increment * nfr::steps(n);
-    if (!nfr::validLetter(f))
+    const long long f = end - increment * zntr::steps(n);
+    if (!zntr::validLetter(f))
         return std::nullopt;
     return f;
 }
@@ -198,7 +198,7 @@ std::optional<Letters> lettersAfterIncrementChange(long long first, long long in
 {
     if (std::optional<long long> f = derivedLetterFirst(end, increment, n))
         return Letters{*f, increment, end};
-    const long long e = first + increment * nfr::steps(n);
+    const long long e = first + increment * zntr::steps(n);
     if (e > kLastLetterIndex)
         return std::nullopt;
     return Letters{first, increment, e};
