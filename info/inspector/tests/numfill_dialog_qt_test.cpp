@@ -8,6 +8,7 @@
 #include "info_qt_application.h"
 #include "kit.h"
 #include "ui_QtPresenter.h"
+#include "zel_NumberingToolInfo_memo.h"
 #include "zel_StepLine.h"
 
 #include <QAbstractItemView>
@@ -26,14 +27,19 @@ namespace numfill_dialog_qt_test_cpp {
 class NumfillQtTest : public numfilltest::NumberingToolTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+    // The shipped English texts, so that the pictures show them.
+    static void loadEnglish()
+    {
+        const std::filesystem::path english = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() /
+                                              "app" / "lang" / "ENGLISH.lng";
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
+    }
 };
 
 TEST_F(NumfillQtTest, TheToolShowsItsFillListAndWritesOnOk)
 {
     infotest::qtApplication();
-    const std::filesystem::path english =
-        std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
-    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
+    loadEnglish();
     const std::filesystem::path picture = infotest::artefactFolder() / "Numandfilltool.png";
     std::filesystem::remove(picture);
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
@@ -100,6 +106,49 @@ TEST_F(NumfillQtTest, TheToolShowsItsFillListAndWritesOnOk)
         EXPECT_TRUE(std::filesystem::exists(picture));
         EXPECT_LE(size.width(), 1280 * 3 / 4);
         EXPECT_LE(size.height(), 800 * 3 / 4);
+    }
+    core.useRealTime(false);
+    core.setPresenter(nullptr);
+}
+
+// The memo editor: its text is a real multi-line edit; OK gives the edited
+// lines back with CR LF between them.
+TEST_F(NumfillQtTest, TheMemoEditorGivesItsLinesBack)
+{
+    infotest::qtApplication();
+    loadEnglish();
+    const std::filesystem::path picture = infotest::artefactFolder() / "Memoedit.png";
+    std::filesystem::remove(picture);
+    ui::Core& core = ui::Core::instance();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    core.useRealTime(true);
+    {
+        giu_MemoEditor editor;
+        bool saved = false;
+        QSize size;
+        VTimer act([&] {
+            QWidget* window = presenter.widget(editor.loadedDialog()->handle());
+            ASSERT_NE(window, nullptr);
+            size = window->size();
+            editor.findControl(L"memotext")->setText(L"first line\nsecond line\nthird line");
+            saved = presenter.savePicture(editor.loadedDialog()->handle(), picture.wstring());
+            auto* ok = qobject_cast<QPushButton*>(presenter.widget(editor.okButton()->handle()));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        act.startOnce(50);
+        VTimer guard([&editor] {
+            if (VNotifier::instance().modalTop() != nullptr)
+                editor.close();
+        });
+        guard.startOnce(10000);
+        vc_String text(L"old\r\ntext");
+        EXPECT_TRUE(editor.edit(text));
+        EXPECT_EQ(text.wstr(), L"first line\r\nsecond line\r\nthird line");
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(std::filesystem::exists(picture));
+        EXPECT_LE(size.width(), 1280 * 3 / 4);
     }
     core.useRealTime(false);
     core.setPresenter(nullptr);

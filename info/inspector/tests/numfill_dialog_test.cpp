@@ -6,6 +6,7 @@
 
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
+#include "zel_NumberingToolInfo_memo.h"
 #include "zel_StepLine.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,17 @@ TEST_F(NumfillDialogTest, MemoLinesBecomeTextEntries)
     EXPECT_EQ(tool.textLine()->text(), L"");
     tool.storeValues();
     EXPECT_EQ(valueOf(table.objects[0], "NF_MEMO"), L"one\r\ntwo\r\nthreealone");
+}
+
+TEST_F(NumfillDialogTest, MemoEditorShowsTheTextAndCancelKeepsIt)
+{
+    giu_MemoEditor editor;
+    ASSERT_TRUE(editor.prepare(vc_String(L"a\r\nb")));
+    EXPECT_EQ(editor.findControl(L"memotext")->text(), L"a\nb");
+    editor.findControl(L"memotext")->setText(L"x\ny\nz");
+    EXPECT_EQ(editor.editedText().wstr(), L"x\r\ny\r\nz");
+    editor.cancelPressed();
+    EXPECT_EQ(editor.wasAccepted(), 0);
 }
 
 }  // namespace numfill_dialog_test_cpp
