@@ -49,7 +49,13 @@ bool hasStepList(zel_Property* property)
     return definition != nullptr && definition->step().wordNumber() >= 2;
 }
 
-void enable(VWindow* control, bool on)
+}  // namespace zel_NumberingToolInfo_cpp
+
+namespace znt = zel_NumberingToolInfo_cpp;
+
+zel_NumberingToolInfo::zel_NumberingToolInfo() { initMembers(); }
+
+void zel_NumberingToolInfo::enableControl(VWindow* control, bool on)
 {
     if (control == nullptr)
         return;
@@ -58,12 +64,6 @@ void enable(VWindow* control, bool on)
     else
         control->disable();
 }
-
-}  // namespace zel_NumberingToolInfo_cpp
-
-namespace znt = zel_NumberingToolInfo_cpp;
-
-zel_NumberingToolInfo::zel_NumberingToolInfo() { initMembers(); }
 
 zel_NumberingToolInfo::zel_NumberingToolInfo(VWindow* owner) : zel_InfoObject(owner) { initMembers(); }
 
@@ -170,7 +170,7 @@ void zel_NumberingToolInfo::buildControls()
                        name.wstr() == L"P_revisioncomment";
                 first->deleteProperty(p);
             }
-    znt::enable(m_editMemoButton, memo);
+    enableControl(m_editMemoButton, memo);
 
     // The sample: the first object's property that is not LINKABLE, else
     // the last position's.
@@ -216,8 +216,8 @@ void zel_NumberingToolInfo::buildControls()
         else
             fillValueList(sample);
         if (m_linkMode || m_unitMode) {
-            znt::enable(findControl(L"sheetbutton2"), false);
-            znt::enable(findControl(L"sheetbutton3"), false);
+            enableControl(findControl(L"sheetbutton2"), false);
+            enableControl(findControl(L"sheetbutton3"), false);
         }
     }
     if (sample != nullptr)
@@ -257,7 +257,7 @@ void zel_NumberingToolInfo::buildControls()
     // The add button is the default button; Enter reaches defaultAction.
     m_addItemButton = bind(L"itemtolistbutton", &zel_NumberingToolInfo::addEntry);
     if (m_linkMode && m_objectCount == 0)
-        znt::enable(m_addItemButton, false);
+        enableControl(m_addItemButton, false);
 
     bindStandardControls(nullptr);
     showValues();

@@ -122,6 +122,8 @@ public:
     zel_PropertyObject* chosenObject() const { return m_chosenObject; }
     VWindow* textLine() const { return m_textLine; }
     zel_PropertyValueBox* valueList() const { return m_valueList.get(); }
+    // Enables or disables a control that may be missing.
+    static void enableControl(VWindow* control, bool on);
 
 private:
     void initMembers();

@@ -10,16 +10,6 @@
 
 namespace zel_NumberingToolInfo_numbers_cpp {
 
-void setEnabled(VWindow* control, bool on)
-{
-    if (control == nullptr)
-        return;
-    if (on)
-        control->enable();
-    else
-        control->disable();
-}
-
 // Turns one radio button of a sheet on and the other two off, disables the
 // derived control and enables the other two.
 void choose(VCheckBox* on, VCheckBox* off1, VCheckBox* off2, VWindow* derived, VWindow* other1, VWindow* other2)
@@ -30,9 +20,9 @@ void choose(VCheckBox* on, VCheckBox* off1, VCheckBox* off2, VWindow* derived, V
         off1->setChecked(false);
     if (off2 != nullptr)
         off2->setChecked(false);
-    setEnabled(derived, false);
-    setEnabled(other1, true);
-    setEnabled(other2, true);
+    zel_NumberingToolInfo::enableControl(derived, false);
+    zel_NumberingToolInfo::enableControl(other1, true);
+    zel_NumberingToolInfo::enableControl(other2, true);
 }
 
 bool isOn(VCheckBox* radio) { return radio != nullptr && radio->isChecked(); }
