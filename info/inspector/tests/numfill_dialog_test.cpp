@@ -6,7 +6,9 @@
 
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
+#include "ow_GlobalElements.h"
 #include "zel_NumberingToolInfo_memo.h"
+#include "zel_UnitElement.h"
 #include "zel_StepLine.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,43 @@ TEST_F(NumfillDialogTest, MemoEditorShowsTheTextAndCancelKeepsIt)
     EXPECT_EQ(editor.editedText().wstr(), L"x\r\ny\r\nz");
     editor.cancelPressed();
     EXPECT_EQ(editor.wasAccepted(), 0);
+}
+
+}  // namespace numfill_dialog_test_cpp
+
+namespace numfill_dialog_test_cpp {
+
+// Unit mode: the units of the magnitude's base unit beside the number, and
+// changing the unit rewrites the number in it.
+TEST_F(NumfillDialogTest, UnitListConvertsTheTypedNumber)
+{
+    ow_GlobalElements* elements = elementsOf(definitions());
+    for (const auto& u : {std::pair{L"m", 1.0}, std::pair{L"mm", 0.001}, std::pair{L"cm", 0.01}})
+        ASSERT_TRUE(elements->addUnitElement(
+            makeIn<zel_UnitElement>(definitions(), zel_UcString(L"m"), zel_UcString(u.first), u.second, 0.0)));
+    define("NF_LEN", "ZEL-PUMP", ow_PropertyDataType::MAGNITUDE, ow_PropertyAccessType::EDITABLE)
+        ->setUcUnit(zel_UcString("m"));
+    ObjectTable table("NF_LEN", 0);
+    objects(table, "ZEL-PUMP", "NF_LEN", 2);
+    zel_NumberingToolInfo tool;
+    tool.prepare(&table);
+    ASSERT_NE(tool.loadedDialog(), nullptr);
+    ASSERT_TRUE(tool.unitMode());
+    ASSERT_NE(tool.valueList(), nullptr);
+    // The unit first, then the others of its base unit in the order the
+    // elements give them.
+    EXPECT_EQ(tool.valueList()->entries(), (std::vector<std::wstring>{L"m", L"cm", L"mm"}));
+    tool.textLine()->setText(L"2");
+    tool.valueList()->setSelection(1);
+    tool.onUnitChosen();
+    EXPECT_EQ(tool.textLine()->text(), L"200.000000");
+    tool.textLine()->setText(L"---");
+    tool.valueList()->setSelection(2);
+    tool.onUnitChosen();
+    EXPECT_EQ(tool.textLine()->text(), L"---") << "an empty magnitude is never converted";
+    tool.textLine()->setText(L"15");
+    tool.addEntry();
+    EXPECT_EQ(tool.entryLines(), std::vector<std::wstring>{L"15 mm"});
 }
 
 }  // namespace numfill_dialog_test_cpp
