@@ -28,3 +28,7 @@ void giu_SuiteDialogs::install(giu_SuiteDialogs* dialogs)
 {
     giu_SuiteDialogs_cpp::installed = dialogs;
 }
+
+// ===== numfill =====
+
+void giu_SuiteDialogs::editMemo(vc_String&, vc_String&, vc_String&, vc_String&, vc_String&, int&) {}

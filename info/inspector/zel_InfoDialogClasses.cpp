@@ -1,6 +1,7 @@
 #include "zel_InfoDialogClasses.h"
 
 #include "kit_Object.h"
+#include "zel_NumberingToolInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
@@ -24,4 +25,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PersistentObjectInfo::classRecord());
     table.add(zel_PropertyObjectInfo::classRecord());
     table.add(zel_ObjectWithGraphicInfo::classRecord());
+    table.add(zel_NumberingToolInfo::classRecord());
 }

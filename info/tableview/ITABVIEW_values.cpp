@@ -140,9 +140,9 @@ void zel_TableView::editNumberingObjects(bool)
         else if (value != nullptr)
             first->deleteProperty(value);
     }
-    std::unique_ptr<zel_NumberingToolInfo> tool;
+    std::unique_ptr<zel_NumberingToolStandIn> tool;
     if (listProperty == nullptr)
-        tool = std::make_unique<zel_NumberingToolInfo>(this);
+        tool = std::make_unique<zel_NumberingToolStandIn>(this);
     update();
     if (tool) {
         tool->setTable(this, static_cast<int>(m_numberingObjects.count()));

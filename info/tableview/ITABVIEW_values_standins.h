@@ -7,9 +7,9 @@
 #include "ITblInterface.h"
 #include "kit.h"
 
-class zel_NumberingToolInfo {
+class zel_NumberingToolStandIn {
 public:
-    explicit zel_NumberingToolInfo(VWindow* owner) : m_owner(owner) {}
+    explicit zel_NumberingToolStandIn(VWindow* owner) : m_owner(owner) {}
     // Stand-in: would load the tool's dialog over the table and run it.
     void setTable(ITblInterface* table, int objectCount);
     // Set by the dialog when it wants to be shown once more.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,6 +50,27 @@ RunResult view(const std::vector<std::string>& args)
     result.exit = process.ExitCode();
     result.output = process.Output();
     return result;
+}
+
+// Whether a control's tag places it on sheets other than sheet 0 only: a
+// sheet item G<n> (sheet n - 1), none of them G1 or G99.
+bool onOtherSheetsOnly(const std::wstring& tag)
+{
+    bool otherSheet = false;
+    std::size_t from = 0;
+    while (from <= tag.size()) {
+        const std::size_t end = std::min(tag.find(L';', from), tag.size());
+        const std::wstring item = tag.substr(from, end - from);
+        if (item.size() > 1 && item[0] == L'G' && std::iswdigit(item[1])) {
+            const int sheet = std::stoi(item.substr(1));
+            if (sheet == 1 || sheet == 99)
+                return false;
+            if (sheet >= 2 && sheet <= 40)
+                otherSheet = true;
+        }
+        from = end + 1;
+    }
+    return otherSheet;
 }
 
 TEST(LayoutView, ShowsALayoutUntilItCloses)
@@ -129,6 +151,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlga.vrf", "Autofilter-BenSelektion", {"--hover", "operatorstring1"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
+        {"igendlgb.vrf", "Numandfilltool", {"--hover", "itemtolistbutton"}},
+        {"igendlgb.vrf", "Memoedit", {"--hover", "memotext"}},
         {"igendlgc.vrf", "ZElHTObject", {"--hover", "comment"}},
         {"igendlgc.vrf", "TarnelObject", {"--hover", "comment"}},
         {"igendlge.vrf", "CheckObjects", {"--hover", "resetpacl"}},
@@ -170,6 +194,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         const int captionBar = (layout->style & ui::style::Caption) != 0 ? ui::Metrics{}.caption : 0;
         for (const LayoutControl& control : layout->controls) {
             const std::string name = where + " " + win::wideToUtf8(control.tag.substr(0, control.tag.find(L';')));
+            // The viewer shows sheet 0: a control only on other sheets is hidden there.
+            if (onOtherSheetsOnly(control.tag))
+                continue;
             const QRect area(control.frame.x, control.frame.y + captionBar, control.frame.width, control.frame.height);
             ASSERT_TRUE(picture.rect().contains(area)) << name << " lies outside the picture";
             std::set<QRgb> colours;
@@ -204,7 +231,7 @@ TEST(LayoutView, RefusesWrongCallsAndBrokenFiles)
         {{}, "--layout is required"},
         {{"--layout"}, "--layout needs a value"},
         {{"--layout", "Wait", "--colour", "red"}, "unknown option --colour"},
-        {{"--layout", "Nope"}, "has no layout \"Nope\"; it has: Wait Waitsmallsize"},
+        {{"--layout", "Nope"}, "has no layout \"Nope\"; it has: Wait Waitsmallsize Numandfilltool Memoedit"},
         {{"--vrf", VSKR_TEST_LAYOUTS, "--file", "broken.vrf", "--layout", "Broken"},
          "broken.vrf:3: the height is not a whole number"},
         {{"--vrf", VSKR_TEST_LAYOUTS, "--file", "none.vrf", "--layout", "A"}, "none.vrf"},

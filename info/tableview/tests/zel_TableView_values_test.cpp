@@ -56,7 +56,7 @@ protected:
         previousErrors = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&messages);
         giu_PropertyDialogs::install(&dialog);
-        zel_NumberingToolInfo::forgetLastTable();
+        zel_NumberingToolStandIn::forgetLastTable();
         view = newView();
         view->setObjects(&objects, 0, false);
         view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE;TV_LOCKED;SAP_MATNO;TV_STD", ";"));
@@ -112,14 +112,14 @@ TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
 {
     view->table()->setCurrentCell(0, 2);
     view->onNumberAllRows();
-    EXPECT_EQ(zel_NumberingToolInfo::lastTable(), static_cast<ITblInterface*>(view));
-    EXPECT_EQ(zel_NumberingToolInfo::lastObjectCount(), 30);
+    EXPECT_EQ(zel_NumberingToolStandIn::lastTable(), static_cast<ITblInterface*>(view));
+    EXPECT_EQ(zel_NumberingToolStandIn::lastObjectCount(), 30);
     EXPECT_EQ(view->numberingColumn(), 2);
     EXPECT_EQ(view->numberingObjectCount(), 0) << "emptied after the command";
 
     selectRows({7, 2, 5}, 1);
     view->onNumberSelectedRows();
-    EXPECT_EQ(zel_NumberingToolInfo::lastObjectCount(), 3);
+    EXPECT_EQ(zel_NumberingToolStandIn::lastObjectCount(), 3);
     EXPECT_EQ(view->numberingColumn(), 2) << "the selected rows keep the column of the last click";
     EXPECT_EQ(view->numberingObjectCount(), 0);
 }
