@@ -14,6 +14,7 @@
 #include "world_object_test_world.h"
 
 #include "giu_WorldObjectUtil.h"
+#include "giu_WorldObjectUtil_scope.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "vc_KelvornObject.h"
