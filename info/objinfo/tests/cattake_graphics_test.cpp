@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "ow_UtilityContext.h"
 #include "zel_GraphicKey.h"
 #include "zel_TokenString.h"
 
@@ -143,6 +144,36 @@ TEST_F(CatTakeGraphicsTest, PipelinePartGetsTheJunctionGraphic)
     EXPECT_EQ(written, expected.str());
     // The junction entry is not one of the article's entries.
     EXPECT_EQ(text(part, L"P_articlegraphicentries").find(entries[0].loid), std::wstring::npos);
+}
+
+// With a current entry for the active key and a catalogue graphic of a
+// pipeline part, the catalogue's entries stay; without that current entry,
+// or for another first entry type, the junction graphic replaces them.
+TEST_F(CatTakeGraphicsTest, PipelinePartKeepsItsOwnPipelinePartGraphic)
+{
+    auto* active = new zel_GraphicKey(zel_UcString(L"\u00D6NORM"), zel_UcString(L"3D"), zel_String("ZODIDOZO"));
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    ASSERT_NE(keys, nullptr);
+    keys->append(active);
+    const struct {
+        const char* file;
+        std::wstring graphic;
+    } cases[] = {
+        {"polt.item", L"\\ZEL-AN\\ZEL-POLT\\polt0042.dwg"},
+        {"pipepart.item", L"\\ZEL-AN\\ZEL-POLT\\polt0001.dwg"},
+    };
+    for (const auto& c : cases) {
+        CatalogItem item;
+        readItem(c.file, item);
+        zel_WorldObject* part = object("ZEL-POLT");
+        giu_WorldObjectUtil util;
+        util.takeOverCatalogItem(*item.root(), part, true);
+        EXPECT_EQ(graphicFiles(part), (std::vector<std::wstring>{c.graphic})) << c.file;
+    }
+    for (std::uint32_t i = keys->count(); i-- > 0;)
+        if (keys->at(i) == active)
+            keys->removeAt(i);
+    delete active;
 }
 
 }  // namespace cattaketest
