@@ -103,6 +103,7 @@ TEST_F(CatTakeGraphicsTest, DefaultMarkByWordSeven)
         const std::vector<Entry> taken = entriesOf(pump);
         ASSERT_EQ(taken.size(), 1u) << c.mark;
         EXPECT_EQ(taken[0].isDefault, c.isDefault) << c.mark;
+        lines->clearAndDestroy();
         entries.clearAndDestroy();
     }
 }

@@ -40,6 +40,7 @@ TEST_F(CatTakeSelectorTest, ChosenEntryIsTakenOver)
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(text(article, L"DESCRIPTION"), L"Pump set");
     EXPECT_EQ(item.children.count(), 3u);
+    releaseEntryLines(item);
 }
 
 }  // namespace cattaketest

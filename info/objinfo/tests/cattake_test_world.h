@@ -32,8 +32,25 @@
 
 namespace cattaketest {
 
+// The lines of an item's graphic entries: the item deletes its lists, the
+// lines in them are the filler's.
+inline void releaseEntryLines(vc_KelvornObject& item)
+{
+    for (std::uint32_t i = 0; i < item.nestedLists.count(); ++i)
+        if (vc_Collection<vc_TokenString>* lines = item.nestedLists.at(i))
+            lines->clearAndDestroy();
+}
+
 // A catalogue item with its sub-items; the sub-items live as long as it does.
 struct CatalogItem {
+    CatalogItem() = default;
+    CatalogItem(const CatalogItem&) = delete;
+    CatalogItem& operator=(const CatalogItem&) = delete;
+    ~CatalogItem()
+    {
+        for (auto& object : all)
+            releaseEntryLines(*object);
+    }
     std::vector<std::unique_ptr<vc_KelvornObject>> all;
     vc_KelvornObject* root() const { return all.empty() ? nullptr : all.front().get(); }
     vc_KelvornObject* make()
