@@ -1,6 +1,6 @@
 #pragma once
 // giu_WorldObjectUtil: the utility object through which the dialogs attach,
-// take over and remove catalogue articles and spec sheets of plant objects.
+// take over and remove catalogue articles and data sheets of plant objects.
 // A caller builds one on the stack, sets the options it needs, makes one
 // call and lets it go; it is neither shared nor kept.
 //
