@@ -49,6 +49,21 @@ public:
     void takeOverProperties(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
     // Completes definition from the line when both are given.
     void adaptDefinition(ow_PropertyDefinition* definition, vc_TokenString* line, zel_Property* value);
+    // The unit handling of a taken-over value: with a unit in word 3 the
+    // value becomes the magnitude of magnitudeText in that unit (converted
+    // into the definition's unit); a differing non-empty view unit becomes
+    // word 3, with the view format of word 8. Nothing without a unit.
+    static void applyLineUnit(zel_Property* value, const vc_TokenString& line, const vc_String& magnitudeText);
+
+    // --- data sheets (built with the attaching operations) ------------------
+
+    // The selector's entry written into the objects after the overwrite
+    // question.
+    void applySpecSheet(vc_Collection<zel_PropertyObject>& objects);
+    // The distinct values of a property over the chosen entries (the
+    // caller owns the new strings).
+    void selectPropertyValues(const vc_String& typeCode, const vc_String& catalogId, const vc_TokenString& filterLine,
+                              const vc_String& propertyName, vc_Collection<vc_String>& values);
 
     // --- graphic entries (giu_WorldObjectUtil_graphics.cpp) -----------------
 

@@ -121,6 +121,24 @@ void giu_WorldObjectUtil::adaptDefinition(ow_PropertyDefinition* definition, vc_
     giu_takeover::completeDefinition(value, *line, false);
 }
 
+void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenString& line,
+                                        const vc_String& magnitudeText)
+{
+    const vc_String unit = line.word(3);
+    if (value == nullptr || unit.isEmpty())
+        return;
+    const zel_UcString lineUnit(unit.asWChar());
+    value->setMagnitudeValue(zel_Magnitude(zel_UcString(magnitudeText.asWChar()), lineUnit));
+    const zel_UcString viewUnit = value->viewUnit();
+    if (viewUnit.length() == 0 || viewUnit == lineUnit)
+        return;
+    zel_String format = value->viewFormat();
+    const zel_String lineFormat = giu_takeover::narrow(line.word(8));
+    if (format.length() > 0 && !(format == lineFormat))
+        format = lineFormat;
+    value->encodeValue(zel_UcString(value->value().asWChar()), lineUnit, zel_UcString(L""), format);
+}
+
 void giu_WorldObjectUtil::takeOverCatalogItem(vc_KelvornObject& item, zel_ObjectWithGraphic* object,
                                               bool pipelinePart)
 {
@@ -168,20 +186,7 @@ void giu_WorldObjectUtil::takeOverProperties(zel_PropertyObject* object, vc_Coll
                     auto* value = new zel_Property(giu_takeover::narrow(line->word(1)),
                                                    zel_UcString(valueText.asWChar()), article);
                     adaptDefinition(value->definition(), line, value);
-                    const vc_String unit = line->word(3);
-                    if (!unit.isEmpty()) {
-                        const zel_UcString lineUnit(unit.asWChar());
-                        value->setMagnitudeValue(zel_Magnitude(zel_UcString(word0.asWChar()), lineUnit));
-                        const zel_UcString viewUnit = value->viewUnit();
-                        if (viewUnit.length() > 0 && !(viewUnit == lineUnit)) {
-                            zel_String format = value->viewFormat();
-                            const zel_String lineFormat = giu_takeover::narrow(line->word(8));
-                            if (format.length() > 0 && !(format == lineFormat))
-                                format = lineFormat;
-                            value->encodeValue(zel_UcString(value->value().asWChar()), lineUnit, zel_UcString(L""),
-                                               format);
-                        }
-                    }
+                    applyLineUnit(value, *line, word0);
                     zel_Property* stored = value;
                     giu_takeover::storeInto(article, stored);
                 }
