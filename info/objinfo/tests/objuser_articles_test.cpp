@@ -5,6 +5,8 @@
 
 #include "objuser_test_world.h"
 
+#include "win_codepage.h"
+
 #include "ow_ArticleManager.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"

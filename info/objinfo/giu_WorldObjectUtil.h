@@ -1,0 +1,129 @@
+#pragma once
+// giu_WorldObjectUtil: the utility object through which the dialogs attach,
+// take over and remove catalogue articles and data sheets of plant objects.
+// A caller builds one on the stack, sets the options it needs, makes one
+// call and lets it go; it is neither shared nor kept.
+//
+// Objects are handed in as zel_PropertyObject pointers (in practice plant
+// objects) in lists the caller owns; nothing here takes ownership of an
+// object or of a catalogue item.
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <vector>
+
+class owu_ObjectTranslator;
+class ow_PropertyDefinition;
+class vc_KelvornObject;
+class zel_ObjectWithGraphic;
+class zel_Property;
+class zel_PropertyObject;
+
+class giu_WorldObjectUtil {
+public:
+    giu_WorldObjectUtil();
+    ~giu_WorldObjectUtil();
+    giu_WorldObjectUtil(const giu_WorldObjectUtil&) = delete;
+    giu_WorldObjectUtil& operator=(const giu_WorldObjectUtil&) = delete;
+
+    void setCatalogId(const wchar_t* id) { catalogId = vc_String(id != nullptr ? id : L""); }
+    void setSilent(bool on) { silent = on; }
+    void setCheck3dGraphics(bool on) { check3dGraphics = on; }
+    void setOfferStoreAnswer(bool on) { offerStoreAnswer = on; }
+    void setCatalogUpdate(bool on) { catalogUpdate = on; }
+
+    // --- taking over a catalogue item (giu_WorldObjectUtil_takeover.cpp) ----
+
+    // The chosen catalogue item becomes the object's state: the old article
+    // goes, the item's graphic entries and (with takeOverSubObjects) its
+    // sub-items are taken over, a pipeline part gets the junction graphic,
+    // and the item's property lines become the object's new shared article.
+    // The item stays the caller's, unchanged.
+    void takeOverCatalogItem(vc_KelvornObject& item, zel_ObjectWithGraphic* object, bool pipelinePart);
+    // The lines become a new article of the object's database (or the
+    // manager's equal one), linked to the object; with the catalogue check
+    // on, the object's check state becomes "ASSIGNED"; texts are translated
+    // when the project asks for it.
+    void takeOverProperties(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
+    // Completes definition from the line when both are given.
+    void adaptDefinition(ow_PropertyDefinition* definition, vc_TokenString* line, zel_Property* value);
+    // The unit handling of a taken-over value: with a unit in word 3 the
+    // value becomes the magnitude of magnitudeText in that unit (converted
+    // into the definition's unit); a differing non-empty view unit becomes
+    // word 3, with the view format of word 8. Nothing without a unit.
+    static void applyLineUnit(zel_Property* value, const vc_TokenString& line, const vc_String& magnitudeText);
+
+    // --- data sheets (built with the attaching operations) ------------------
+
+    // The selector's entry written into the objects after the overwrite
+    // question.
+    void applySpecSheet(vc_Collection<zel_PropertyObject>& objects);
+    // The distinct values of a property over the chosen entries (the
+    // caller owns the new strings).
+    void selectPropertyValues(const vc_String& typeCode, const vc_String& catalogId, const vc_TokenString& filterLine,
+                              const vc_String& propertyName, vc_Collection<vc_String>& values);
+
+    // --- graphic entries (giu_WorldObjectUtil_graphics.cpp) -----------------
+
+    // The item's graphic entries become shared entries of the object's
+    // database and are added to the object; their LOIDs, ";"-joined, go into
+    // P_articlegraphicentries. firstEntryType gets word 10 of the first
+    // entry's first line when the first entry has lines.
+    void takeOverGraphicEntries(zel_PropertyObject* object, vc_Collection<vc_Collection<vc_TokenString>>& entries,
+                                vc_String& firstEntryType);
+    // The thirty property assignments of the junction graphic, in order,
+    // each "graphic property,object property,direction".
+    static const char* const* junctionAssignments(int& count);
+
+    // --- components (giu_WorldObjectUtil_components.cpp) --------------------
+
+    // Each sub-item becomes a component below the object: a sub-object of
+    // the same catalogue identity or a free one of its type is reused, else a
+    // new one is made; the component gets the sub-item's article, graphic
+    // entries and, in turn, its components.
+    void takeOverSubItems(zel_PropertyObject* object, vc_Collection<vc_KelvornObject>& subItems);
+
+    // How deep components may nest below the object taken over; deeper
+    // sub-items (and a catalogue item that contains itself) are left out.
+    static constexpr int kMaxComponentDepth = 32;
+
+    // No questions: the quick selector is used, the 3D and component
+    // questions are skipped, the usage log writes "Silent".
+    bool silent = false;
+    // With silent: no flush of change notices before the quick selection,
+    // and the attach action runs although the call is silent.
+    bool catalogUpdate = false;
+    // The component question offers to store the answer also for one object.
+    bool offerStoreAnswer = false;
+    // Ask before the selection when an object has a 3D graphic.
+    bool check3dGraphics = true;
+    // Passed as the last argument of the full selector.
+    bool selectorMode = false;
+    // Before the selection the catalogue to search in, after it the chosen
+    // entry's; written into CATALOG_ID.
+    vc_String catalogId;
+    // Language handed to the selector; the project's LANGUAGE while empty.
+    vc_String language;
+    // Translator of taken-over texts (owned).
+    owu_ObjectTranslator* translator = nullptr;
+    // The remembered answer to the component question; -1 none.
+    int storedAnswer = -1;
+    // Cached names of the properties the attach action resets (owned).
+    vc_Collection<vc_String> attachActionProperties;
+    // Whether the take-over takes over the item's sub-items.
+    bool takeOverSubObjects = true;
+
+private:
+    // ===== cattake =====
+    void takeOverSubItemsAt(zel_PropertyObject* object, vc_Collection<vc_KelvornObject>& subItems, int depth,
+                            std::vector<const vc_KelvornObject*>& path);
+    void addJunctionEntry(zel_ObjectWithGraphic* object, const vc_String& firstEntryType);
+    void translateTakenOver(zel_PropertyObject* object);
+    // The project whose dictionaries the translator holds.
+    zel_PropertyObject* translatorProject = nullptr;
+
+public:
+    // ===== catattach =====
+};
