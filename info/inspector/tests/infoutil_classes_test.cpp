@@ -1,7 +1,7 @@
 // The information dialogs in the GUI kit's class table: made by name without
 // an owner, with the kind tests of their bases.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "kit_Object.h"
 #include "zel_InfoDialogClasses.h"

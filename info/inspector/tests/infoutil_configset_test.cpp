@@ -2,7 +2,7 @@
 // configuration dialog and stored back, the values written into the
 // sub-objects by their sync ids, and the dialog's callbacks.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "giu_SuiteDialogs.h"
 #include "gui_ConfigSetUtil.h"

@@ -3,7 +3,7 @@
 // mirroring paths, the project folder of an object, and the file questions
 // answered by the user-interface script.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "giu_FileUtil.h"
 #include "giu_SuiteDialogs.h"

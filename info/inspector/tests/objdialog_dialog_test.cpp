@@ -3,7 +3,7 @@
 // state kept per user, the order of the property groups and the rows of an
 // article written into the article.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "kit_Menu.h"
 #include "kit_Window.h"

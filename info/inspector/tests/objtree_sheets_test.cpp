@@ -4,7 +4,7 @@
 // main view's entries for a table row, and the columns of the type's table
 // label edited in the label dialog.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "PClass.h"
 #include "giu_GuiContext.h"

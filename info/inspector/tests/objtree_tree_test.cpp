@@ -5,7 +5,7 @@
 // direction buttons and the sheet buttons they hide, and the slide and
 // drawing buttons of the object taken over.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "kit_Window.h"
 #include "sld_test_builder.h"

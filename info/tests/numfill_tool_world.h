@@ -4,7 +4,7 @@
 // side of the tool: the column, the objects in row order) and an error
 // manager that keeps the messages it is shown.
 
-#include "../../objinfo/tests/world_object_test_world.h"
+#include "world_object_test_world.h"
 
 #include "ITblInterface.h"
 #include "ow_GlobalContext.h"
