@@ -1,6 +1,8 @@
 #include "gui_ConfigSetUtil.h"
 
 #include "PClass.h"
+#include "PError.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_SuiteDialogs.h"
 #include "ow_Database.h"

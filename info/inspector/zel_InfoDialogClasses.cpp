@@ -1,9 +1,11 @@
 #include "zel_InfoDialogClasses.h"
 
 #include "kit_Object.h"
+#include "zel_CadDrawingInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
+#include "zel_WorldObjectInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -24,4 +26,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PersistentObjectInfo::classRecord());
     table.add(zel_PropertyObjectInfo::classRecord());
     table.add(zel_ObjectWithGraphicInfo::classRecord());
+    table.add(zel_WorldObjectInfo::classRecord());
+    table.add(zel_CadDrawingInfo::classRecord());
 }
