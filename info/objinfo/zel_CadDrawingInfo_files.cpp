@@ -28,6 +28,8 @@
 #include "zel_XCadEvent.h"
 #include "zel_XCadObject.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cwctype>
 #include <sys/stat.h>
@@ -47,12 +49,24 @@ std::wstring lowerExtension(const std::wstring& path)
 }
 
 // The size of a regular file (a link is not followed); -1 when there is none.
-std::int64_t regularFileSize(const std::wstring& path)
+std::int64_t regularFileSize(const std::wstring& path, std::int64_t* seconds = nullptr)
 {
     struct stat st{};
     if (path.empty() || ::lstat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
+    if (seconds != nullptr)
+        *seconds = static_cast<std::int64_t>(st.st_mtime);
     return static_cast<std::int64_t>(st.st_size);
+}
+
+// The stored form of a chosen path: its parts joined with "", as the
+// drawing objects keep their names.
+std::wstring storedPath(std::wstring path)
+{
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
 }
 
 std::wstring text(const wchar_t* key)
@@ -177,9 +191,13 @@ void zel_CadDrawingInfo::onAddDrawing()
         zcf::errorBox(L"ERROR_ASSDRAWING", L"ERROR_ONASSIGNDRAWING");
         return;
     }
-    drawing->setName(zel_UcString(chosen.wstr().c_str()));
+    std::int64_t seconds = 0;
+    const std::int64_t size = zcf::regularFileSize(chosen.wstr(), &seconds);
+    if (!drawing->rename(zel_UcString(zcf::storedPath(chosen.wstr()).c_str())))
+        return;
     // Size and last-write time of the file the drawing now names.
-    drawing->updateFileInfo();
+    drawing->setSize(static_cast<std::int32_t>(std::min<std::int64_t>(size, INT32_MAX)));
+    drawing->setDate(seconds);
 }
 
 // ===== deleting the drawing object =====
@@ -228,7 +246,10 @@ void zel_CadDrawingInfo::deleteDrawing()
     // The object goes; this information object no longer shows it.
     m_document = nullptr;
     setPopupObject(nullptr);
-    zel_ObjectDeleter(true).deleteObject(drawing, 0, false, false, false);
+    // The file was dealt with above, as the user chose.
+    zel_ObjectDeleter deleter(true);
+    deleter.setOptions(false, false, false);
+    deleter.deleteObject(drawing, 0, false, false, false);
 
     progress.setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
     if (auto* tree = kit_cast<zel_TreeView>(owner()))
