@@ -217,8 +217,7 @@ void zel_CadDrawingInfo::onViewDrawing()
         return;
     offerCheckOut();
     // The preview: the document in its viewer.
-    VMenuItem none;
-    viewDocument(none);
+    runPlantCommand(&zel_WorldObjectInfo::viewDocument);
 }
 
 bool zel_CadDrawingInfo::isOpenableLink(const std::wstring& link, ow_Document* document)
@@ -272,55 +271,25 @@ void zel_CadDrawingInfo::onOpenUrl()
 
 void zel_CadDrawingInfo::onAttachFile()
 {
-    if (m_document == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
-        return;
-    VMenuItem none;
-    attachFileToDocument(none);
+    if (ow_GlobalContext::instance().objectManager() != nullptr)
+        runPlantCommand(&zel_WorldObjectInfo::attachFileToDocument);
 }
 
 // The document-manager commands are the plant object's: the document is its
 // world object.
-void zel_CadDrawingInfo::onCheckOut()
+void zel_CadDrawingInfo::runPlantCommand(void (zel_WorldObjectInfo::*command)(VMenuItem&))
 {
     VMenuItem none;
     if (m_document != nullptr)
-        checkOutDocument(none);
+        (this->*command)(none);
 }
 
-void zel_CadDrawingInfo::onCheckIn()
-{
-    VMenuItem none;
-    if (m_document != nullptr)
-        checkInDocument(none);
-}
-
-void zel_CadDrawingInfo::onCancelCheckOut()
-{
-    VMenuItem none;
-    if (m_document != nullptr)
-        cancelDocumentCheckOut(none);
-}
-
-void zel_CadDrawingInfo::onInsertDocument()
-{
-    VMenuItem none;
-    if (m_document != nullptr)
-        insertIntoDocumentManager(none);
-}
-
-void zel_CadDrawingInfo::onReadValues()
-{
-    VMenuItem none;
-    if (m_document != nullptr)
-        readDocumentValues(none);
-}
-
-void zel_CadDrawingInfo::onClearDocumentHandle()
-{
-    VMenuItem none;
-    if (m_document != nullptr)
-        clearDocumentHandle(none);
-}
+void zel_CadDrawingInfo::onCheckOut() { runPlantCommand(&zel_WorldObjectInfo::checkOutDocument); }
+void zel_CadDrawingInfo::onCheckIn() { runPlantCommand(&zel_WorldObjectInfo::checkInDocument); }
+void zel_CadDrawingInfo::onCancelCheckOut() { runPlantCommand(&zel_WorldObjectInfo::cancelDocumentCheckOut); }
+void zel_CadDrawingInfo::onInsertDocument() { runPlantCommand(&zel_WorldObjectInfo::insertIntoDocumentManager); }
+void zel_CadDrawingInfo::onReadValues() { runPlantCommand(&zel_WorldObjectInfo::readDocumentValues); }
+void zel_CadDrawingInfo::onClearDocumentHandle() { runPlantCommand(&zel_WorldObjectInfo::clearDocumentHandle); }
 
 bool zel_CadDrawingInfo::onSetGraphicLoids()
 {

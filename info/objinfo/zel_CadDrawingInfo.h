@@ -15,6 +15,7 @@
 #include <vector>
 
 class VMenu;
+class VMenuItem;
 class VPopupMenu;
 class VWindow;
 class ow_Document;
@@ -83,6 +84,8 @@ public:
     static bool isOpenableLink(const std::wstring& link, ow_Document* document);
 
 private:
+    // A command of the plant object on the document; nothing without one.
+    void runPlantCommand(void (zel_WorldObjectInfo::*command)(VMenuItem&));
     // The file kinds of the document's "P_filename": Visio, AutoCAD.
     bool isVisioDrawing() const;
     bool isAcadDrawing() const;

@@ -31,21 +31,17 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cwctype>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace zel_CadDrawingInfo_files_cpp {
 
-std::wstring lowerExtension(const std::wstring& path)
+// Whether the file name ends with the extension (its dot included), in any
+// letter case.
+bool hasExtension(const std::wstring& name, std::wstring_view extension)
 {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return std::wstring();
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return extension;
+    return name.size() > extension.size() &&
+           win::EqualsNoCase(std::wstring_view(name).substr(name.size() - extension.size()), extension);
 }
 
 // The size of a regular file (a link is not followed); -1 when there is none.
@@ -97,12 +93,12 @@ namespace zcf = zel_CadDrawingInfo_files_cpp;
 
 bool zel_CadDrawingInfo::isVisioDrawing() const
 {
-    return m_document != nullptr && zcf::lowerExtension(m_document->getPropertyValue(L"P_filename").wstr()) == L".vsd";
+    return m_document != nullptr && zcf::hasExtension(m_document->getPropertyValue(L"P_filename").wstr(), L".vsd");
 }
 
 bool zel_CadDrawingInfo::isAcadDrawing() const
 {
-    return m_document != nullptr && zcf::lowerExtension(m_document->getPropertyValue(L"P_filename").wstr()) == L".dwg";
+    return m_document != nullptr && zcf::hasExtension(m_document->getPropertyValue(L"P_filename").wstr(), L".dwg");
 }
 
 // ===== opening =====

@@ -147,7 +147,9 @@ protected:
         ow_UtilityContext::instance().setCadApplication(nullptr);
         ow_UtilityContext::instance().setCadEntityInterface(nullptr);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
-        env.clear();
+        // The latest setting of a name first, so that each gives back what it found.
+        while (!env.empty())
+            env.pop_back();
         ObjDocsTest::TearDown();
     }
 
