@@ -225,15 +225,17 @@ bool zel_CadDrawingInfo::isOpenableLink(const std::wstring& link, ow_Document* d
     for (const wchar_t* scheme : {L"http://", L"https://", L"mailto:"})
         if (zcd::startsWithNoCase(link, scheme))
             return link.size() > std::wcslen(scheme);
-    if (!zcd::startsWithNoCase(link, L"file://"))
+    // A file link opens only a file of this machine inside the document's
+    // project folder. The opener decodes "%" escapes, so a link holding any
+    // is refused rather than checked in a form the opener does not use.
+    if (!zcd::startsWithNoCase(link, L"file:///") || link.find_first_of(L"%?#") != std::wstring::npos)
         return false;
-    // A file link opens only a file inside the document's project folder.
     auto* project = document != nullptr ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
     if (project == nullptr)
         return false;
-    const std::wstring root = project->getProjectPath().asWChar();
+    const std::wstring root = win::ToNativePath(project->getProjectPath().asWChar());
     const std::wstring path = link.substr(std::wcslen(L"file://"));
-    return !root.empty() && !path.empty() && win::IsInsideFolder(root, path);
+    return !root.empty() && win::IsInsideFolder(root, path);
 }
 
 bool zel_CadDrawingInfo::LinkOpener::open(const std::vector<std::wstring>& args)

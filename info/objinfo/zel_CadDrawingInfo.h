@@ -78,8 +78,8 @@ public:
     // Installs an opener (not owned); null goes back to the built-in one.
     static void installLinkOpener(LinkOpener* opener);
     // Whether a stored link may be opened: "http://", "https://" and
-    // "mailto:" links, and "file://" links to a file inside the document's
-    // project folder. Anything else (a program path, a custom handler's
+    // "mailto:" links, and "file:///" links without "%", "?" or "#" to a
+    // file inside the document's project folder. Anything else (a program path, a custom handler's
     // scheme) could start a program of the data's choice.
     static bool isOpenableLink(const std::wstring& link, ow_Document* document);
 

@@ -6,6 +6,11 @@
 #include "drawinfo_test_world.h"
 
 #include "kit_Object.h"
+#include "ow_Document.h"
+#include "schema_fixture.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_Project.h"
 #include "ow_UserManager.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -169,6 +174,32 @@ TEST_F(DrawInfoTest, OnlyWebMailAndProjectFileLinksOpenAsOneArgument)
             ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u);
         }
     }
+}
+
+TEST_F(DrawInfoTest, FileLinksOpenOnlyInsideTheProjectFolder)
+{
+    auto* plant = makeIn<zel_Project>(project());
+    plant->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    std::wstring folder = win::ToNativePath(plant->getProjectPath().asWChar());
+    while (!folder.empty() && win::IsPathSeparator(folder.back()))
+        folder.pop_back();
+    ASSERT_TRUE(win::CreateDirectories(folder));
+    auto* document = makeIn<ow_Document>(project());
+    plant->addWorldObject(document);
+    const std::wstring inside = L"file://" + folder + L"/p1.pdf";
+    const struct {
+        std::wstring link;
+        bool opens;
+    } cases[] = {
+        {inside, true},
+        {L"file://" + folder + L"/../outside.pdf", false},
+        {L"file://" + folder + L"/%2e%2e/outside.pdf", false},
+        {L"file://host" + folder + L"/p1.pdf", false},
+        {L"file:///etc/passwd", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zel_CadDrawingInfo::isOpenableLink(c.link, document), c.opens) << vc_String(c.link.c_str()).asChar();
+    EXPECT_FALSE(zel_CadDrawingInfo::isOpenableLink(inside, nullptr)) << "no document, no folder";
 }
 
 TEST_F(DrawInfoTest, GraphicLoidsOnlyForTheHostsCurrentDrawing)
