@@ -3,6 +3,7 @@
 // to the drawing object, and deleting the drawing object.
 #include "zel_CadDrawingInfo.h"
 
+#include "CDummyContextMenu.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -127,7 +128,9 @@ void zel_CadDrawingInfo::onOpenDrawing()
         VWindow* view = kit_cast<VWindow>(giu_GuiContext::instance().mainView());
         while (outermost->parentWindow() != nullptr && outermost->parentWindow() != view)
             outermost = outermost->parentWindow();
-        if (outermost != this)
+        // A tree view or context menu is the main view's own: it stays (no
+        // foreign user interface hosts them here that would close its dialog).
+        if (kit_cast<zel_TreeView>(outermost) == nullptr && kit_cast<CDummyContextMenu>(outermost) == nullptr)
             outermost->close();
         vc_Environment::setRegUserVar(vc_String(), vc_String(visio ? L"LAST_DRAWING_VISIO" : L"LAST_DRAWING_ACAD"),
                                       loid);
