@@ -11,6 +11,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_Project.h"
+#include "zel_XCadObject.h"
 #include "ow_UserManager.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -212,9 +213,29 @@ TEST_F(DrawInfoTest, GraphicLoidsOnlyForTheHostsCurrentDrawing)
     EXPECT_EQ(console.messages, (std::vector<std::wstring>{L"WARNING_CANNOT_SET_LOIDS"}));
     EXPECT_TRUE(entities.linked.empty());
 
+    // Every handle of each CAD-side object that is no sub-graphic, in the
+    // drawing's order of its objects.
+    const auto cadObject = [&](const char* handles, bool sub) {
+        auto* made = makeIn<zel_XCadObject>(project());
+        made->getHandles().assign(handles);
+        made->setSubGraphic(sub);
+        shown->addXCadObject(made);
+    };
+    cadObject("H1;H2", false);
+    cadObject("S1", true);
+    cadObject("H3", false);
+    // The drawing lists its newest object first.
+    const std::vector<std::wstring> expected = {L"H3", L"H1", L"H2"};
+
     ow_GlobalContext::instance().setCurrentDrawing(shown);
     EXPECT_TRUE(info.onSetGraphicLoids());
     EXPECT_EQ(console.messages.size(), 1u);
+    EXPECT_EQ(entities.linked, expected);
+
+    entities.linked.clear();
+    ow_UtilityContext::instance().setCadEntityInterface(nullptr);
+    EXPECT_TRUE(info.onSetGraphicLoids()) << "without an entity interface nothing is linked";
+    EXPECT_TRUE(entities.linked.empty());
 
     zel_CadDrawingInfo none;
     EXPECT_FALSE(none.onSetGraphicLoids()) << "without a document";
