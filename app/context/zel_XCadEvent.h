@@ -521,6 +521,15 @@ private:
     static inline SystemBodies s_bodies{};
     int m_hostKind = 0;
     std::vector<zel_PropertyObject*> m_storedObjects;
+
+    // ===== drawinfo =====
+public:
+    // Whether the host has the drawing file of the path open (flag as the
+    // host defines it); a host that cannot tell has none open.
+    virtual bool isDrawingOpen(const zel_UcString& /*path*/, int /*flag*/) { return false; }
+    // Runs a command list of the host (words separated by ";", the command
+    // first); 0 when the host could not run it.
+    virtual int runCommandList(const zel_UcString& /*commands*/) { return 0; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,

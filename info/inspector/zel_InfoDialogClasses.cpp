@@ -2,9 +2,11 @@
 
 #include "kit_Object.h"
 #include "zel_NumberingToolInfo.h"
+#include "zel_CadDrawingInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
+#include "zel_WorldObjectInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -26,4 +28,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyObjectInfo::classRecord());
     table.add(zel_ObjectWithGraphicInfo::classRecord());
     table.add(zel_NumberingToolInfo::classRecord());
+    table.add(zel_WorldObjectInfo::classRecord());
+    table.add(zel_CadDrawingInfo::classRecord());
 }

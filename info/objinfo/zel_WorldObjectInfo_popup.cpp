@@ -23,6 +23,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_CadDrawingInfo.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
@@ -182,6 +183,9 @@ void zel_WorldObjectInfo::addDocumentEntries(VMenu* menu)
 {
     zel_WorldObject* w = m_worldObject;
     if (!zwp::isKind<ow_Document>(w))
+        return;
+    // The drawing's own information object offers its document entries.
+    if (dynamic_cast<zel_CadDrawingInfo*>(this) != nullptr)
         return;
     VMenuItem* view = addPlain(menu, L"MENU_VIEWDOC", &Self::viewDocument);
     VMenuItem* open = addPlain(menu, L"MENU_OPENDOC", &Self::openDocument);

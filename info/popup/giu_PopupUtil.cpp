@@ -28,6 +28,7 @@
 #include "zel_WorldObject.h"
 #include "zel_ProjectInfo.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_CadDrawingInfo.h"
 #include "zel_XObjectGraphic.h"
 
 #include <cstdio>
@@ -212,10 +213,9 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
         break;
     }
     case CadDrawing: {
-        // Drawings have no information object of their own yet: a plain
-        // one stands for it and adds no entries.
-        auto info = std::make_unique<zel_InfoObject>(owner);
-        info->setObject(object);
+        auto info = std::make_unique<zel_CadDrawingInfo>(owner);
+        info->attachObject(object);
+        info->setPopupUtil(this);
         adoptInfoObject(std::move(info));
         madeInfo = true;
         break;

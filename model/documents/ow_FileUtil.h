@@ -215,6 +215,17 @@ public:
     };
     static void installStarter(Starter* starter);
 
+    // What openDrawing does around a program it starts before this program
+    // leaves (exitAfterStart): the session is closed before the start, the
+    // program ends after it. Tests replace it, so that they never end.
+    class Leaver {
+    public:
+        virtual ~Leaver() = default;
+        virtual void closeSession();
+        virtual void exitProgram();
+    };
+    static void installLeaver(Leaver* leaver);
+
 private:
     // Whether the outside program can open the database: false ("INFO_DBLOCKED") for a database connected
     // here that this client holds alone, unless flag is set or the multi-user mode is 2; a database not

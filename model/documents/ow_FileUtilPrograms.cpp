@@ -233,6 +233,37 @@ void ow_FileUtil::installStarter(Starter* starter)
     installedStarter() = starter;
 }
 
+namespace ow_FileUtilPrograms_cpp {
+
+ow_FileUtil::Leaver*& installedLeaver()
+{
+    static ow_FileUtil::Leaver* leaver = nullptr;
+    return leaver;
+}
+
+ow_FileUtil::Leaver& leaver()
+{
+    static ow_FileUtil::Leaver plain;
+    return installedLeaver() != nullptr ? *installedLeaver() : plain;
+}
+
+}  // namespace ow_FileUtilPrograms_cpp
+
+void ow_FileUtil::Leaver::closeSession()
+{
+    theDatabase().closeSession(true);
+}
+
+void ow_FileUtil::Leaver::exitProgram()
+{
+    std::exit(0);
+}
+
+void ow_FileUtil::installLeaver(Leaver* leaver)
+{
+    ow_FileUtilPrograms_cpp::installedLeaver() = leaver;
+}
+
 bool ow_FileUtil::launch(const std::vector<std::wstring>& args, bool wait)
 {
     static Starter plain;
@@ -383,7 +414,7 @@ void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
     }
     zel_UcString application(object->getPropertyValue(L"APPLICATION_CD").asWChar());
     if (exitAfterStart)
-        theDatabase().closeSession(true);
+        ow_FileUtilPrograms_cpp::leaver().closeSession();
     if (application.length() == 0 && !file.empty() && !cadDrawing)
         application = applicationForExtension(zel_UcString(file.c_str()));
     if (application.length() > 0)
@@ -391,7 +422,7 @@ void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
     else
         openWithEnvironmentLink(zel_UcString(file.c_str()), false);
     if (exitAfterStart)
-        std::exit(0);
+        ow_FileUtilPrograms_cpp::leaver().exitProgram();
 }
 
 bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& database, bool ignoreLock, bool wait)
