@@ -111,4 +111,28 @@ private:
 
 public:
     // ===== catattach =====
+    // The component question before an entry is attached: composite
+    // components (other than modifications and tracking records) may be
+    // chosen for deletion. False only when the user cancels (also a stored
+    // Cancel); true otherwise, also when nothing was asked.
+    bool askRemoveComponents(zel_PropertyObject* object, bool allowCancel, bool offerStore);
+    // The follow-up of one attach: the branch table of a pipe spec sheet and
+    // the line of the catalogue usage log CATALOG.LOG in the project folder.
+    void finishAttach(zel_PropertyObject* object, const vc_String& typeCode);
+    // Resets the properties named in the action file of the configuration
+    // key (a file of the global configuration folder, one name a line); the
+    // cache holds the file's names and is read while it is empty.
+    void resetActionProperties(vc_Collection<vc_String>& cache, zel_PropertyObject* object, vc_String key);
+
+private:
+    // The chosen rows of the objects in a table dialog titled by the
+    // language text of titleKey, with the ";"-separated columns; empty when
+    // the dialog was cancelled.
+    static vc_Collection<zel_PropertyObject> runObjectTable(const wchar_t* titleKey,
+                                                            vc_Collection<zel_PropertyObject>& rows,
+                                                            const char* columns);
+    void readBranchTable(zel_PropertyObject* object);
+    vc_String usageLogLine(zel_PropertyObject* object) const;
+    static void appendUsageLog(const vc_String& line);
+    static void readActionFile(vc_Collection<vc_String>& cache, const vc_String& key);
 };
