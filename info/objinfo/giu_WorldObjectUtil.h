@@ -12,8 +12,10 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <string>
 #include <vector>
 
+class VWindow;
 class owu_ObjectTranslator;
 class ow_PropertyDefinition;
 class vc_KelvornObject;
@@ -123,6 +125,12 @@ public:
     // key (a file of the global configuration folder, one name a line); the
     // cache holds the file's names and is read while it is empty.
     void resetActionProperties(vc_Collection<vc_String>& cache, zel_PropertyObject* object, vc_String key);
+    // An article of the objects' type (P_type) chosen from the article
+    // database in a table dialog with sheets on parent, linked to every
+    // object without copying its values. False for an empty list and when
+    // the objects have no type or not one type; true otherwise, also when
+    // nothing was chosen.
+    bool chooseArticleFromTable(vc_Collection<zel_PropertyObject>& objects, VWindow* parent);
 
 private:
     // The chosen rows of the objects in a table dialog titled by the
@@ -135,4 +143,7 @@ private:
     vc_String usageLogLine(zel_PropertyObject* object) const;
     static void appendUsageLog(const vc_String& line);
     static void readActionFile(vc_Collection<vc_String>& cache, const vc_String& key);
+    // The one type code (P_type) of the objects; empty without one or when
+    // two objects differ.
+    static std::string commonTypeCode(vc_Collection<zel_PropertyObject>& objects);
 };

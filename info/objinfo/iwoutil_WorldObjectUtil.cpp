@@ -98,47 +98,6 @@ bool iwoutil_createSpecSheet(iwoutil_WorldObjectUtil&, vc_Collection<zel_Propert
     return true;
 }
 
-bool iwoutil_attachArticle(iwoutil_WorldObjectUtil&, vc_Collection<zel_PropertyObject>& objects, VWindow* parent)
-{
-    if (objects.count() == 0)
-        return false;
-    auto* first = dynamic_cast<zel_WorldObject*>(objects.at(0));
-    if (first == nullptr)
-        return false;
-    for (std::uint32_t i = 1; i < objects.count(); ++i)
-        if (objects.at(i) == nullptr || !(objects.at(i)->type() == first->type()))
-            return false;
-    ow_Database& db = theDatabase();
-    ow_accessData* data = db.accessData(db.articleDbName());
-    ow_ArticleManager* manager = data != nullptr ? data->articleManager : nullptr;
-    if (manager == nullptr)
-        return false;
-    vc_Collection<zel_TokenString> wanted;
-    zel_TokenString byType((std::string("P_type;") + first->type().asChar()).c_str(), ";");
-    wanted.append(&byType);
-    vc_Collection<zel_Article> found;
-    manager->findArticlesByTokens(wanted, found);
-    zel_TableDialog::Objects rows;
-    for (std::uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i) != nullptr && found.at(i)->article() != nullptr)
-            rows.append(found.at(i)->article());
-    zel_TableDialog::Objects chosen = iwu::runTable(iwu::text(L"TITLE_SELECTARTICLE"), rows, parent, 0);
-    bool attached = false;
-    if (chosen.count() > 0) {
-        for (std::uint32_t f = 0; f < found.count(); ++f) {
-            if (found.at(f) == nullptr || found.at(f)->article() != chosen.at(0))
-                continue;
-            for (std::uint32_t i = 0; i < objects.count(); ++i)
-                static_cast<zel_WorldObject*>(objects.at(i))->setArticle(*found.at(f), false);
-            attached = true;
-            break;
-        }
-    }
-    for (std::uint32_t i = 0; i < found.count(); ++i)
-        zel_WorldObject::deleteArticle(found.at(i));
-    return attached;
-}
-
 bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object, bool)
 {
     if (object == nullptr)

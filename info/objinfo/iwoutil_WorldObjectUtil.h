@@ -29,11 +29,6 @@ public:
 // sets every value, No only the empty ones and "REPORT_FORM", Cancel none.
 // False when nothing was chosen or set.
 bool iwoutil_createSpecSheet(iwoutil_WorldObjectUtil& util, vc_Collection<zel_PropertyObject>& objects);
-// An article of the objects' type chosen from the article database in a
-// table dialog on parent, linked to each object. False when the types differ
-// or nothing was chosen.
-bool iwoutil_attachArticle(iwoutil_WorldObjectUtil& util, vc_Collection<zel_PropertyObject>& objects,
-                           VWindow* parent);
 // The selector's entry for the object's type, its values set on the object.
 // False when nothing was chosen.
 bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object, bool option);
