@@ -131,6 +131,18 @@ public:
     // the objects have no type or not one type; true otherwise, also when
     // nothing was chosen.
     bool chooseArticleFromTable(vc_Collection<zel_PropertyObject>& objects, VWindow* parent);
+    // removeArticles for the one object, asking.
+    void removeArticle(zel_PropertyObject* object);
+    // Takes the article away from every object that is not checked out,
+    // access-denied or 3D-locked, and runs the removal action on it. answer
+    // -1 asks (Yes keeps the article's values in the object, No does not,
+    // Cancel changes nothing); 0 counts as No, any other value as Yes.
+    void removeArticles(vc_Collection<zel_PropertyObject>& objects, int answer);
+    // The plant objects of the current project whose article has the same
+    // catalogue identity (CATALOG_ID with CATALOG_GUID and CATALOG_TIMESTAMP,
+    // else with ITEMKEY; without CATALOG_ID the very same article), in a
+    // table dialog.
+    void showObjectsWithSameArticle(zel_PropertyObject* object);
 
 private:
     // The chosen rows of the objects in a table dialog titled by the

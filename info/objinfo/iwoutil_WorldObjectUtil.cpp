@@ -110,39 +110,6 @@ bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* ob
     return true;
 }
 
-bool iwoutil_detachArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object)
-{
-    if (object == nullptr || !object->hasArticle())
-        return false;
-    const int answer = iwu::askYesNoCancel(L"TITLE_REMOVEARTICLE", L"ASK_SETVALUES");
-    if (answer != 1 && answer != 2)
-        return false;
-    object->removeArticle(answer == 2, false);
-    return true;
-}
-
-void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object)
-{
-    ow_Article* article = object != nullptr ? iwu::articleOf(object) : nullptr;
-    if (article == nullptr)
-        return;
-    ow_Database& db = theDatabase();
-    zel_TableDialog::Objects same;
-    try {
-        ow_DirtyHelper guard;
-        const vc_String database = db.databaseNameOf(object);
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (auto* other = static_cast<zel_WorldObject*>(all[i].get()))
-                if (iwu::articleOf(other) == article)
-                    same.append(other);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, iwu::kUnit, __LINE__);
-        return;
-    }
-    iwu::runTable(iwu::text(L"TITLE_SAMEARTICLE"), same, nullptr, 1);
-}
-
 bool iwoutil_WorldObjectUtil::isPartsSelectorAvailable(const vc_String& selectorName)
 {
     if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))

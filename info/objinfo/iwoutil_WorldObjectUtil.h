@@ -32,10 +32,3 @@ bool iwoutil_createSpecSheet(iwoutil_WorldObjectUtil& util, vc_Collection<zel_Pr
 // The selector's entry for the object's type, its values set on the object.
 // False when nothing was chosen.
 bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object, bool option);
-// Asks with "TITLE_REMOVEARTICLE" / "ASK_SETVALUES" (Yes, No, Cancel); Yes
-// removes the article and its values, No removes it and keeps its values as
-// the object's own. False when cancelled or without an article.
-bool iwoutil_detachArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object);
-// Lists in a table every plant object of the object's database that carries
-// the same article.
-void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object);

@@ -136,16 +136,16 @@ void zel_WorldObjectInfo::detachArticle(VMenuItem&)
     if (m_worldObject == nullptr || !m_worldObject->hasArticle())
         return;
     zel_CommandActionScope scope(L"ARTICLE_DETACH", nullptr);
-    iwoutil_WorldObjectUtil util;
-    iwoutil_detachArticle(util, m_worldObject);
+    giu_WorldObjectUtil util;
+    util.removeArticle(m_worldObject);
 }
 
 void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
 {
     if (m_worldObject == nullptr || !m_worldObject->hasArticle())
         return;
-    iwoutil_WorldObjectUtil util;
-    iwoutil_showObjectsWithSameArticle(util, m_worldObject);
+    giu_WorldObjectUtil util;
+    util.showObjectsWithSameArticle(m_worldObject);
 }
 
 void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)
