@@ -49,3 +49,24 @@ int zel_CatalogSelector::showSelektor(vc_String&, vc_String&, Values&, int)
 {
     return 0;
 }
+
+// The built-in selector offers no catalogue: nothing is ever chosen.
+int zel_CatalogSelector::mfc_showSelektor(Request&, vc_KelvornObject&, int, bool)
+{
+    return 0;
+}
+
+int zel_CatalogSelector::mfc_quickSelektor(Request&, vc_KelvornObject&)
+{
+    return 0;
+}
+
+int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>&, vc_Collection<vc_TokenString>&)
+{
+    return 0;
+}
+
+int zel_CatalogSelector::mfc_getCatalogItem(const vc_String&, Request&, vc_KelvornObject&)
+{
+    return 0;
+}

@@ -4,10 +4,14 @@
 // The system only calls it. Without one installed, the built-in selector
 // offers nothing: no part selector is available and nothing is chosen.
 
+#include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 
 #include <utility>
 #include <vector>
+
+class vc_KelvornObject;
 
 class zel_CatalogSelector {
 public:
@@ -40,4 +44,35 @@ public:
     virtual bool selectCatalogs(std::vector<vc_String>& /*names*/, int /*unitSystem*/, bool /*flag*/) { return false; }
     // Makes the names the selector's allowed catalogues (empty: all).
     virtual void setAllowedCatalogs(const std::vector<vc_String>& /*names*/) {}
+    // ===== cattake =====
+    // What every selector call of the take-over hands in: the type code and
+    // the catalogue id (in, and out with the chosen entry's), the filter
+    // lines ("0;1;" property name, operator, value), the two right lists of
+    // the user manager, the user's name and id ("P_uid"), the selector
+    // tokens and the language. The result item is handed in empty and stays
+    // the caller's.
+    struct Request {
+        vc_String typeCode;
+        vc_String catalogId;
+        vc_Collection<vc_TokenString>* filterLines = nullptr;
+        vc_Collection<vc_String>* rightNames = nullptr;
+        vc_Collection<vc_String>* rightValues = nullptr;
+        vc_String userName;
+        vc_String userId;
+        vc_TokenString selectorTokens;
+        vc_String language;
+    };
+    // The dialog selector; non-zero when an entry was chosen (the request's
+    // type code and catalogue id are then the entry's, the item holds it).
+    // The built-in selector chooses nothing.
+    virtual int mfc_showSelektor(Request& request, vc_KelvornObject& item, int number, bool mode);
+    // The same without a dialog: the entry the filter lines determine.
+    virtual int mfc_quickSelektor(Request& request, vc_KelvornObject& item);
+    // The property lines of every chosen entry, with the wanted property
+    // names, appended to lines; the result code means nothing.
+    virtual int mfc_quickMultiSelektor(Request& request, const vc_Collection<vc_String>& wantedNames,
+                                       vc_Collection<vc_TokenString>& lines);
+    // The catalogue item of an item text; 0 when nothing was found, else the
+    // request's catalogue id and the item hold the entry.
+    virtual int mfc_getCatalogItem(const vc_String& itemText, Request& request, vc_KelvornObject& item);
 };

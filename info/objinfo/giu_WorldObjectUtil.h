@@ -74,7 +74,7 @@ public:
 
     // How deep components may nest below the object taken over; deeper
     // sub-items (and a catalogue item that contains itself) are left out.
-    static const int kMaxComponentDepth = 32;
+    static constexpr int kMaxComponentDepth = 32;
 
     // No questions: the quick selector is used, the 3D and component
     // questions are skipped, the usage log writes "Silent".

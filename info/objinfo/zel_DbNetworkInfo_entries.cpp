@@ -3,6 +3,8 @@
 // unlink), the work copies and the reload of the tree.
 #include "zel_DbNetworkInfo.h"
 
+#include "QBRDatabaseMgr.h"
+
 #include "PError.h"
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"

@@ -196,13 +196,15 @@ public:
     // writes back a recorded text).
     void storeText(const zel_UcString& text);
 
+    // Stores the value text with its parts (view unit, formula, view format).
+    void encodeValue(const zel_UcString& value, const zel_UcString& viewUnit, const zel_UcString& formula,
+                     const zel_String& viewFormat);
+
 private:
     friend zel_Property operator+(zel_Property& a, zel_Property& b);
 
     void makeValueObject(const char* name, const zel_UcString& text);
     void decodeValue(zel_UcString& value, zel_UcString& viewUnit, zel_UcString& formula, zel_String& viewFormat);
-    void encodeValue(const zel_UcString& value, const zel_UcString& viewUnit, const zel_UcString& formula,
-                     const zel_String& viewFormat);
     // A number or integer result as its stored text.
     void setNumber(double number);
     void setInteger(long long number);
