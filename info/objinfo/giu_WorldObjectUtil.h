@@ -144,6 +144,27 @@ public:
     // table dialog.
     void showObjectsWithSameArticle(zel_PropertyObject* object);
 
+    // The entry chosen in the catalogue selector for the first object's
+    // type, with the filter lines, attached to every object that is not
+    // checked out, access-denied or 3D-locked and whose component question
+    // was not cancelled. True when an entry was chosen and the objects were
+    // gone through.
+    bool selectAndAttach(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& filterLines);
+    // selectAndAttach for the one object with the article filter of its type.
+    bool attachArticle(zel_PropertyObject* object, bool silentCall);
+    // The same for several objects; the filter values are filled only when
+    // every object has the first one's type.
+    bool attachArticleToObjects(vc_Collection<zel_PropertyObject>& objects, bool silentCall);
+    // selectAndAttach for the one object with the caller's lines unchanged.
+    bool attachArticleWithFilter(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
+    // Puts the objects' common values into the lines' conditions (words 4,
+    // 7, 10 ... name a property): a condition whose property an object lacks
+    // or holds with another value is dropped; with dropEmpty also one
+    // without a value. Magnitudes are written "%.20lf", a blank and the unit
+    // of the property's format (else their own).
+    void fillFilterValues(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& lines,
+                          bool dropEmpty);
+
 private:
     // The chosen rows of the objects in a table dialog titled by the
     // language text of titleKey, with the ";"-separated columns; empty when
@@ -158,4 +179,7 @@ private:
     // The one type code (P_type) of the objects; empty without one or when
     // two objects differ.
     static std::string commonTypeCode(vc_Collection<zel_PropertyObject>& objects);
+    // The article filter lines of the object's type, appended (new, the
+    // caller's).
+    static void articleFilterLines(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
 };
