@@ -4,7 +4,7 @@
 #include "giu_WorldObjectUtil.h"
 
 #include "QBRDatabaseMgr.h"
-#include "kit_Notifier.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
@@ -32,15 +32,6 @@ std::string typeOf(zel_PropertyObject* object)
     object->deleteProperty(type);
     return code;
 }
-
-// The busy cursor for the life of the scope.
-class BusyScope {
-public:
-    BusyScope() { VNotifier::instance().beginBusy(); }
-    ~BusyScope() { VNotifier::instance().endBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
 
 }  // namespace giu_WorldObjectUtil_choose_cpp
 
@@ -74,7 +65,7 @@ bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObjec
     vc_Collection<zel_Article> found;
     zel_TableSheetDlg::Objects candidates;
     {
-        wou_choose::BusyScope busy;
+        const giu_BusyPhase busy;
         ow_Database& db = theDatabase();
         ow_accessData* data = db.accessData(db.articleDbName());
         if (ow_ArticleManager* manager = data != nullptr ? data->articleManager : nullptr) {

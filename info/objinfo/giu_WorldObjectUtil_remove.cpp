@@ -9,7 +9,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
-#include "kit_Notifier.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_Article.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
@@ -114,7 +114,7 @@ void giu_WorldObjectUtil::showObjectsWithSameArticle(zel_PropertyObject* object)
 
     PLinkVstr found;
     {
-        VNotifier::instance().beginBusy();
+        const giu_BusyPhase busy;
         ow_DirtyHelper guard;
         if (id != nullptr) {
             // An identity without time stamp and GUID, or item key, selects
@@ -132,7 +132,6 @@ void giu_WorldObjectUtil::showObjectsWithSameArticle(zel_PropertyObject* object)
                                     PBuffer(static_cast<const PObject*>(shared)));
             found = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 0, linked);
         }
-        VNotifier::instance().endBusy();
     }
 
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();

@@ -27,8 +27,6 @@
 
 namespace iwoutil_WorldObjectUtil_cpp {
 
-const char kUnit[] = "iwoutil";
-
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(key).wstr();
@@ -51,26 +49,6 @@ bool chooseEntry(zel_PropertyObject* object, zel_CatalogSelector::Values& values
     vc_String type(object->type().asChar());
     vc_String catalog = object->getPropertyValue(L"CATALOG_ID");
     return zel_CatalogSelector::selector()->showSelektor(type, catalog, values, 0) != 0;
-}
-
-// The same article: the same stored article record.
-ow_Article* articleOf(zel_WorldObject* object)
-{
-    zel_Article* handle = object->getArticle();
-    ow_Article* article = handle != nullptr ? handle->article() : nullptr;
-    zel_WorldObject::deleteArticle(handle);
-    return article;
-}
-
-zel_TableDialog::Objects runTable(const std::wstring& title, zel_TableDialog::Objects& rows, VWindow* parent,
-                                  int mode)
-{
-    zel_TableDialog::Objects chosen;
-    zel_TableDialog dialog(parent != nullptr ? parent : giu_GuiContext::instance().dialogParent());
-    dialog.runSelection(chosen, title.c_str(), rows, zel_UcTokenString(), zel_TokenString(), mode, -1, false, false);
-    if (!dialog.wasAccepted())
-        chosen.clear();
-    return chosen;
 }
 
 }  // namespace iwoutil_WorldObjectUtil_cpp
