@@ -164,6 +164,9 @@ public:
     // of the property's format (else their own).
     void fillFilterValues(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& lines,
                           bool dropEmpty);
+    // Whether the configuration variable USE_PARTSOLUTION is "ON" and the
+    // catalogue selector offers the named part selector.
+    static bool isPartSelectorAvailable(const wchar_t* selectorName);
 
 private:
     // The chosen rows of the objects in a table dialog titled by the

@@ -283,3 +283,10 @@ bool giu_WorldObjectUtil::selectAndAttach(vc_Collection<zel_PropertyObject>& obj
             resetActionProperties(attachActionProperties, attached.at(i), vc_String(L"ATTACH_CATALOG_ENTRY_ACTION"));
     return true;
 }
+
+bool giu_WorldObjectUtil::isPartSelectorAvailable(const wchar_t* selectorName)
+{
+    if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
+        return false;
+    return zel_CatalogSelector::selector()->isSelectorAvailable(vc_String(selectorName != nullptr ? selectorName : L""));
+}

@@ -87,10 +87,3 @@ bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* ob
         object->setPropertyText(value.first, value.second, false);
     return true;
 }
-
-bool iwoutil_WorldObjectUtil::isPartsSelectorAvailable(const vc_String& selectorName)
-{
-    if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
-        return false;
-    return zel_CatalogSelector::selector()->isSelectorAvailable(selectorName);
-}

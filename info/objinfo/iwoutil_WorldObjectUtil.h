@@ -1,14 +1,8 @@
 #pragma once
-// iwoutil_WorldObjectUtil: the article operations on plant objects that the
-// information objects call: an article of the article database or of the
-// catalogue selector attached, the data-sheet values taken from the
-// selector, the article removed, and the objects with the same article
-// listed. A record is made fresh for each call.
-//
-// This is the least form the popup commands need: the selector's entry is
-// taken over as plain property values (the catalogue take-over with units,
-// graphic entries, components and usage logs is not part of the system yet),
-// and the detach runs no catalogue actions.
+// iwoutil_WorldObjectUtil: the two selector commands of the plant-object
+// popup that still take the selector's entry over as plain property values:
+// the spec sheet and the attach from the selector (the full forms are
+// giu_WorldObjectUtil's). A record is made fresh for each call.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -17,12 +11,7 @@ class VWindow;
 class zel_PropertyObject;
 class zel_WorldObject;
 
-class iwoutil_WorldObjectUtil {
-public:
-    // Whether the configuration variable USE_PARTSOLUTION is "ON" and the
-    // catalogue selector offers the named part selector.
-    static bool isPartsSelectorAvailable(const vc_String& selectorName);
-};
+class iwoutil_WorldObjectUtil {};
 
 // The selector's entry for the first object's type; then, asked with
 // "TITLE_OVERWRITESPECSHEETVALUES" / "ASK_OVERWRITESPECSHEETVALUES": Yes

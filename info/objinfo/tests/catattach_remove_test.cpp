@@ -67,8 +67,9 @@ TEST_F(RemoveArticleTest, TheAnswerChoosesTheValuesAndTheAction)
         view().answers = {c.button};
         remove(pumps, c.given);
         EXPECT_EQ(view().asked.size(), c.asked) << c.given << "/" << c.button;
-        if (c.asked == 1)
+        if (c.asked == 1) {
             EXPECT_EQ(view().asked[0], L"TITLE_REMOVEARTICLE|ASK_SETVALUES|3");
+        }
         for (zel_WorldObject* pump : pumps) {
             EXPECT_EQ(pump->hasArticle(), !c.removed) << c.given << "/" << c.button;
             EXPECT_EQ(value(pump, L"P_kept_reset"), c.kept) << c.given << "/" << c.button;
