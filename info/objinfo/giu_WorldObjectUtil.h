@@ -11,6 +11,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "zel_CatalogSelector.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +156,11 @@ public:
     // The same for several objects; the filter values are filled only when
     // every object has the first one's type.
     bool attachArticleToObjects(vc_Collection<zel_PropertyObject>& objects, bool silentCall);
+    // The entry the selector finds for the item text, without a dialog,
+    // attached to the object (the component question without the
+    // store-answer choice; no attach action). False when nothing was found
+    // or the question was cancelled.
+    bool attachCatalogItem(zel_PropertyObject* object, const vc_String& itemText);
     // selectAndAttach for the one object with the caller's lines unchanged.
     bool attachArticleWithFilter(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
     // Puts the objects' common values into the lines' conditions (words 4,
@@ -185,4 +191,18 @@ private:
     // The article filter lines of the object's type, appended (new, the
     // caller's).
     static void articleFilterLines(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
+    // The selection type of the object (with the pipeline-part and
+    // type-recording flags) into the request; language from its project
+    // while empty.
+    void selectionType(zel_PropertyObject* object, zel_CatalogSelector::Request& request, bool& pipelinePart,
+                       bool& recordType);
+    // False when the 3D question is asked and not answered with Yes.
+    bool confirm3dGraphics(vc_Collection<zel_PropertyObject>& objects);
+    // The current user's rights, name, id and selector tokens, the catalogue
+    // and the language into the request.
+    void fillUserData(zel_CatalogSelector::Request& request);
+    // CATALOG_ID, P_originaltype (when recording) and the take-over of the
+    // entry for one object.
+    void attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
+                     bool pipelinePart, bool recordType);
 };

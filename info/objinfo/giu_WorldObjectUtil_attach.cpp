@@ -207,36 +207,13 @@ bool giu_WorldObjectUtil::selectAndAttach(vc_Collection<zel_PropertyObject>& obj
     zel_CatalogSelector::Request request;
     bool pipelinePart = false;
     bool recordType = false;
-    request.typeCode = vc_String(first->type().asChar());
-    if (request.typeCode == vc_String(L"ZEL-POLT")) {
-        request.typeCode = vc_String(L"ZEL-PIPE");
-        pipelinePart = true;
-    } else if (request.typeCode == vc_String(L"VCS-SPCE")) {
-        request.typeCode = first->getPropertyValue(L"P_originaltype");
-        recordType = request.typeCode.isEmpty();
-    }
+    selectionType(first, request, pipelinePart, recordType);
     if (catalogId.isEmpty())
         catalogId = wou_attach::catalogOf(first, request.typeCode);
-    if (language.isEmpty())
-        if (zel_PropertyObject* project = first->project())
-            language = project->getPropertyValue(L"LANGUAGE");
     const vc_String requestedType = request.typeCode;
-
-    if (!silent && check3dGraphics && wou_attach::has3dGraphic(objects) &&
-        vc_Environment::getEnvironment(L"3D_WARNING_ON_CATALOG") != vc_String(L"OFF")) {
-        zel_InfoManager* view = giu_GuiContext::instance().mainView();
-        if (view == nullptr || !view->askYesNo(false, wou_attach::text(L"TITLE_ADDARTICLE").c_str(),
-                                               wou_attach::text(L"INFO_HAS3DGRAPHIC").c_str(), zel_MessageArgs()))
-            return false;
-    }
-
-    ow_UserManager* users = ow_UserManager::instance();
-    users->rightLists(request.rightNames, request.rightValues);
-    request.userName = vc_String(users->currentUserName().asWChar());
-    request.userId = vc_String(users->currentUserUid());
-    request.selectorTokens = users->selectorTokens();
-    request.catalogId = catalogId;
-    request.language = language;
+    if (!confirm3dGraphics(objects))
+        return false;
+    fillUserData(request);
     request.filterLines = &filterLines;
     vc_KelvornObject item;
     zel_CatalogSelector* selector = zel_CatalogSelector::selector();
@@ -264,14 +241,7 @@ bool giu_WorldObjectUtil::selectAndAttach(vc_Collection<zel_PropertyObject>& obj
             continue;
         if (!askRemoveComponents(object, true, offerStore))
             continue;
-        if (zel_Property* id = object->getProperty(zel_UcString(L"CATALOG_ID"))) {
-            id->setValue(zel_UcString(catalogId.wstr().c_str()));
-            object->setProperty(id, true);
-            object->deleteProperty(id);
-        }
-        if (recordType)
-            object->setPropertyText(vc_String(L"P_originaltype"), request.typeCode, false);
-        takeOverCatalogItem(item, dynamic_cast<zel_ObjectWithGraphic*>(object), pipelinePart);
+        attachEntry(object, item, request.typeCode, pipelinePart, recordType);
         attached.append(object);
     }
     item.properties.clearAndDestroy();
@@ -289,4 +259,82 @@ bool giu_WorldObjectUtil::isPartSelectorAvailable(const wchar_t* selectorName)
     if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
         return false;
     return zel_CatalogSelector::selector()->isSelectorAvailable(vc_String(selectorName != nullptr ? selectorName : L""));
+}
+
+void giu_WorldObjectUtil::selectionType(zel_PropertyObject* object, zel_CatalogSelector::Request& request,
+                                        bool& pipelinePart, bool& recordType)
+{
+    pipelinePart = false;
+    recordType = false;
+    request.typeCode = vc_String(object->type().asChar());
+    if (request.typeCode == vc_String(L"ZEL-POLT")) {
+        request.typeCode = vc_String(L"ZEL-PIPE");
+        pipelinePart = true;
+    } else if (request.typeCode == vc_String(L"VCS-SPCE")) {
+        request.typeCode = object->getPropertyValue(L"P_originaltype");
+        recordType = request.typeCode.isEmpty();
+    }
+    if (language.isEmpty())
+        if (zel_PropertyObject* project = object->project())
+            language = project->getPropertyValue(L"LANGUAGE");
+}
+
+bool giu_WorldObjectUtil::confirm3dGraphics(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (silent || !check3dGraphics || !wou_attach::has3dGraphic(objects) ||
+        vc_Environment::getEnvironment(L"3D_WARNING_ON_CATALOG") == vc_String(L"OFF"))
+        return true;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    return view != nullptr && view->askYesNo(false, wou_attach::text(L"TITLE_ADDARTICLE").c_str(),
+                                             wou_attach::text(L"INFO_HAS3DGRAPHIC").c_str(), zel_MessageArgs());
+}
+
+void giu_WorldObjectUtil::fillUserData(zel_CatalogSelector::Request& request)
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    users->rightLists(request.rightNames, request.rightValues);
+    request.userName = vc_String(users->currentUserName().asWChar());
+    request.userId = vc_String(users->currentUserUid());
+    request.selectorTokens = users->selectorTokens();
+    request.catalogId = catalogId;
+    request.language = language;
+}
+
+void giu_WorldObjectUtil::attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
+                                      bool pipelinePart, bool recordType)
+{
+    if (zel_Property* id = object->getProperty(zel_UcString(L"CATALOG_ID"))) {
+        id->setValue(zel_UcString(catalogId.wstr().c_str()));
+        object->setProperty(id, true);
+        object->deleteProperty(id);
+    }
+    if (recordType)
+        object->setPropertyText(vc_String(L"P_originaltype"), typeCode, false);
+    takeOverCatalogItem(item, dynamic_cast<zel_ObjectWithGraphic*>(object), pipelinePart);
+}
+
+bool giu_WorldObjectUtil::attachCatalogItem(zel_PropertyObject* object, const vc_String& itemText)
+{
+    if (object == nullptr)
+        return false;
+    zel_CatalogSelector::Request request;
+    bool pipelinePart = false;
+    bool recordType = false;
+    selectionType(object, request, pipelinePart, recordType);
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(object);
+    if (!confirm3dGraphics(objects))
+        return false;
+    fillUserData(request);
+    zel_UpdateManagerInfo::instance()->flushPending();
+    vc_KelvornObject item;
+    const int found = zel_CatalogSelector::selector()->mfc_getCatalogItem(itemText, request, item);
+    catalogId = request.catalogId;
+    if (found == 0 || !askRemoveComponents(object, true, false))
+        return false;
+    attachEntry(object, item, request.typeCode, pipelinePart, recordType);
+    item.properties.clearAndDestroy();
+    item.nestedLists.clearAndDestroy();
+    finishAttach(object, request.typeCode);
+    return true;
 }

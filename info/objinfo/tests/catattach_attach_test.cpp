@@ -20,6 +20,10 @@ public:
         return choose("show", request, item);
     }
     int mfc_quickSelektor(Request& request, vc_KelvornObject& item) override { return choose("quick", request, item); }
+    int mfc_getCatalogItem(const vc_String& itemText, Request& request, vc_KelvornObject& item) override
+    {
+        return choose(("item " + std::string(itemText.asChar())).c_str(), request, item);
+    }
 
     // What the entry is: its type (empty keeps the asked one), catalogue
     // and lines; chooses false gives 0.
@@ -156,6 +160,30 @@ TEST_F(CatalogueAttachTest, OnlyTheAttachedObjectsGetTheFollowUpAndTheAction)
     first->setOption(0x1000, true);
     EXPECT_TRUE(attach({first}));
     EXPECT_EQ(readFile("CATALOG.LOG"), "UI;P-1\r\n");
+}
+
+TEST_F(CatalogueAttachTest, AnItemTextAttachesWithoutTheDialogAndWithoutTheAction)
+{
+    useFolder();
+    setVariable("LOG_ATTACH_CAT_USAGE", "P_name");
+    writeFile("attach.act", "P_reset\r\n");
+    setVariable("ATTACH_CATALOG_ENTRY_ACTION", "attach.act");
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setName(zel_UcString(L"P-7"));
+    set(pump, L"CATALOG_ID", L"OLD");
+    set(pump, L"P_reset", L"mine");
+    giu_WorldObjectUtil util;
+    EXPECT_TRUE(util.attachCatalogItem(pump, vc_String(L"PUMP-42")));
+    EXPECT_EQ(selector.asked, std::vector<std::wstring>{L"item PUMP-42|ZEL-PUMP||"});
+    EXPECT_EQ(value(pump, L"CATALOG_ID"), L"CAT-1");
+    EXPECT_EQ(value(pump, L"P_colour"), L"green");
+    EXPECT_EQ(value(pump, L"P_reset"), L"mine") << "no attach action for an item text";
+    EXPECT_EQ(readFile("CATALOG.LOG"), "UI;P-7\r\n");
+
+    selector.chooses = false;
+    zel_WorldObject* other = object("ZEL-PUMP");
+    EXPECT_FALSE(util.attachCatalogItem(other, vc_String(L"NONE")));
+    EXPECT_EQ(value(other, L"P_colour"), L"");
 }
 
 }  // namespace catattachtest
