@@ -192,6 +192,17 @@ public:
     // sheet dialogs' table popups); the main view of this system adds none.
     virtual void fillPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/, zel_PropertyObject* /*object*/) {}
 
+    // ===== catattach =====
+    // messageBoxButtons with a check text under the buttons (null for none):
+    // the number of the chosen button, 10 more when the check text was
+    // ticked; 0 when nothing could be shown. This main view shows the box
+    // without the check text.
+    virtual int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                           const wchar_t* button2, const wchar_t* button3, const wchar_t* /*checkText*/)
+    {
+        return messageBoxButtons(text, title, button1, button2, button3, 0);
+    }
+
 private:
     template <class... A>
     static zel_MessageArgs argsOf(const A&... args)

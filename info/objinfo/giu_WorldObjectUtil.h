@@ -11,9 +11,12 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "zel_CatalogSelector.h"
 
+#include <string>
 #include <vector>
 
+class VWindow;
 class owu_ObjectTranslator;
 class ow_PropertyDefinition;
 class vc_KelvornObject;
@@ -126,4 +129,95 @@ private:
 
 public:
     // ===== catattach =====
+    // The component question before an entry is attached: composite
+    // components (other than modifications and tracking records) may be
+    // chosen for deletion. False only when the user cancels (also a stored
+    // Cancel); true otherwise, also when nothing was asked.
+    bool askRemoveComponents(zel_PropertyObject* object, bool allowCancel, bool offerStore);
+    // The follow-up of one attach: the branch table of a pipe spec sheet and
+    // the line of the catalogue usage log CATALOG.LOG in the project folder.
+    void finishAttach(zel_PropertyObject* object, const vc_String& typeCode);
+    // Resets the properties named in the action file of the configuration
+    // key (a file of the global configuration folder, one name a line); the
+    // cache holds the file's names and is read while it is empty.
+    void resetActionProperties(vc_Collection<vc_String>& cache, zel_PropertyObject* object, vc_String key);
+    // An article of the objects' type (P_type) chosen from the article
+    // database in a table dialog with sheets on parent, linked to every
+    // object without copying its values. False for an empty list and when
+    // the objects have no type or not one type; true otherwise, also when
+    // nothing was chosen.
+    bool chooseArticleFromTable(vc_Collection<zel_PropertyObject>& objects, VWindow* parent);
+    // removeArticles for the one object, asking.
+    void removeArticle(zel_PropertyObject* object);
+    // Takes the article away from every object that is not checked out,
+    // access-denied or 3D-locked, and runs the removal action on it. answer
+    // -1 asks (Yes keeps the article's values in the object, No does not,
+    // Cancel changes nothing); 0 counts as No, any other value as Yes.
+    void removeArticles(vc_Collection<zel_PropertyObject>& objects, int answer);
+    // The plant objects of the current project whose article has the same
+    // catalogue identity (CATALOG_ID with CATALOG_GUID and CATALOG_TIMESTAMP,
+    // else with ITEMKEY; without CATALOG_ID the very same article), in a
+    // table dialog.
+    void showObjectsWithSameArticle(zel_PropertyObject* object);
+
+    // The entry chosen in the catalogue selector for the first object's
+    // type, with the filter lines, attached to every object that is not
+    // checked out, access-denied or 3D-locked and whose component question
+    // was not cancelled. True when an entry was chosen and the objects were
+    // gone through.
+    bool selectAndAttach(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& filterLines);
+    // selectAndAttach for the one object with the article filter of its type.
+    bool attachArticle(zel_PropertyObject* object, bool silentCall);
+    // The same for several objects; the filter values are filled only when
+    // every object has the first one's type.
+    bool attachArticleToObjects(vc_Collection<zel_PropertyObject>& objects, bool silentCall);
+    // The entry the selector finds for the item text, without a dialog,
+    // attached to the object (the component question without the
+    // store-answer choice; no attach action). False when nothing was found
+    // or the question was cancelled.
+    bool attachCatalogItem(zel_PropertyObject* object, const vc_String& itemText);
+    // selectAndAttach for the one object with the caller's lines unchanged.
+    bool attachArticleWithFilter(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
+    // Puts the objects' common values into the lines' conditions (words 4,
+    // 7, 10 ... name a property): a condition whose property an object lacks
+    // or holds with another value is dropped; with dropEmpty also one
+    // without a value. Magnitudes are written "%.20lf", a blank and the unit
+    // of the property's format (else their own).
+    void fillFilterValues(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& lines,
+                          bool dropEmpty);
+    // Whether the configuration variable USE_PARTSOLUTION is "ON" and the
+    // catalogue selector offers the named part selector.
+    static bool isPartSelectorAvailable(const wchar_t* selectorName);
+
+private:
+    // The chosen rows of the objects in a table dialog titled by the
+    // language text of titleKey, with the ";"-separated columns; empty when
+    // the dialog was cancelled.
+    static vc_Collection<zel_PropertyObject> runObjectTable(const wchar_t* titleKey,
+                                                            vc_Collection<zel_PropertyObject>& rows,
+                                                            const char* columns);
+    void readBranchTable(zel_PropertyObject* object);
+    vc_String usageLogLine(zel_PropertyObject* object) const;
+    static void appendUsageLog(const vc_String& line);
+    static void readActionFile(vc_Collection<vc_String>& cache, const vc_String& key);
+    // The one type code (P_type) of the objects; empty without one or when
+    // two objects differ.
+    static std::string commonTypeCode(vc_Collection<zel_PropertyObject>& objects);
+    // The article filter lines of the object's type, appended (new, the
+    // caller's).
+    static void articleFilterLines(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines);
+    // The selection type of the object (with the pipeline-part and
+    // type-recording flags) into the request; language from its project
+    // while empty.
+    void selectionType(zel_PropertyObject* object, zel_CatalogSelector::Request& request, bool& pipelinePart,
+                       bool& recordType);
+    // False when the 3D question is asked and not answered with Yes.
+    bool confirm3dGraphics(vc_Collection<zel_PropertyObject>& objects);
+    // The current user's rights, name, id and selector tokens, the catalogue
+    // and the language into the request.
+    void fillUserData(zel_CatalogSelector::Request& request);
+    // CATALOG_ID, P_originaltype (when recording) and the take-over of the
+    // entry for one object.
+    void attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
+                     bool pipelinePart, bool recordType);
 };

@@ -27,8 +27,6 @@
 
 namespace iwoutil_WorldObjectUtil_cpp {
 
-const char kUnit[] = "iwoutil";
-
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(key).wstr();
@@ -51,26 +49,6 @@ bool chooseEntry(zel_PropertyObject* object, zel_CatalogSelector::Values& values
     vc_String type(object->type().asChar());
     vc_String catalog = object->getPropertyValue(L"CATALOG_ID");
     return zel_CatalogSelector::selector()->showSelektor(type, catalog, values, 0) != 0;
-}
-
-// The same article: the same stored article record.
-ow_Article* articleOf(zel_WorldObject* object)
-{
-    zel_Article* handle = object->getArticle();
-    ow_Article* article = handle != nullptr ? handle->article() : nullptr;
-    zel_WorldObject::deleteArticle(handle);
-    return article;
-}
-
-zel_TableDialog::Objects runTable(const std::wstring& title, zel_TableDialog::Objects& rows, VWindow* parent,
-                                  int mode)
-{
-    zel_TableDialog::Objects chosen;
-    zel_TableDialog dialog(parent != nullptr ? parent : giu_GuiContext::instance().dialogParent());
-    dialog.runSelection(chosen, title.c_str(), rows, zel_UcTokenString(), zel_TokenString(), mode, -1, false, false);
-    if (!dialog.wasAccepted())
-        chosen.clear();
-    return chosen;
 }
 
 }  // namespace iwoutil_WorldObjectUtil_cpp
@@ -98,47 +76,6 @@ bool iwoutil_createSpecSheet(iwoutil_WorldObjectUtil&, vc_Collection<zel_Propert
     return true;
 }
 
-bool iwoutil_attachArticle(iwoutil_WorldObjectUtil&, vc_Collection<zel_PropertyObject>& objects, VWindow* parent)
-{
-    if (objects.count() == 0)
-        return false;
-    auto* first = dynamic_cast<zel_WorldObject*>(objects.at(0));
-    if (first == nullptr)
-        return false;
-    for (std::uint32_t i = 1; i < objects.count(); ++i)
-        if (objects.at(i) == nullptr || !(objects.at(i)->type() == first->type()))
-            return false;
-    ow_Database& db = theDatabase();
-    ow_accessData* data = db.accessData(db.articleDbName());
-    ow_ArticleManager* manager = data != nullptr ? data->articleManager : nullptr;
-    if (manager == nullptr)
-        return false;
-    vc_Collection<zel_TokenString> wanted;
-    zel_TokenString byType((std::string("P_type;") + first->type().asChar()).c_str(), ";");
-    wanted.append(&byType);
-    vc_Collection<zel_Article> found;
-    manager->findArticlesByTokens(wanted, found);
-    zel_TableDialog::Objects rows;
-    for (std::uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i) != nullptr && found.at(i)->article() != nullptr)
-            rows.append(found.at(i)->article());
-    zel_TableDialog::Objects chosen = iwu::runTable(iwu::text(L"TITLE_SELECTARTICLE"), rows, parent, 0);
-    bool attached = false;
-    if (chosen.count() > 0) {
-        for (std::uint32_t f = 0; f < found.count(); ++f) {
-            if (found.at(f) == nullptr || found.at(f)->article() != chosen.at(0))
-                continue;
-            for (std::uint32_t i = 0; i < objects.count(); ++i)
-                static_cast<zel_WorldObject*>(objects.at(i))->setArticle(*found.at(f), false);
-            attached = true;
-            break;
-        }
-    }
-    for (std::uint32_t i = 0; i < found.count(); ++i)
-        zel_WorldObject::deleteArticle(found.at(i));
-    return attached;
-}
-
 bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object, bool)
 {
     if (object == nullptr)
@@ -149,44 +86,4 @@ bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* ob
     for (const auto& value : values)
         object->setPropertyText(value.first, value.second, false);
     return true;
-}
-
-bool iwoutil_detachArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object)
-{
-    if (object == nullptr || !object->hasArticle())
-        return false;
-    const int answer = iwu::askYesNoCancel(L"TITLE_REMOVEARTICLE", L"ASK_SETVALUES");
-    if (answer != 1 && answer != 2)
-        return false;
-    object->removeArticle(answer == 2, false);
-    return true;
-}
-
-void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil&, zel_WorldObject* object)
-{
-    ow_Article* article = object != nullptr ? iwu::articleOf(object) : nullptr;
-    if (article == nullptr)
-        return;
-    ow_Database& db = theDatabase();
-    zel_TableDialog::Objects same;
-    try {
-        ow_DirtyHelper guard;
-        const vc_String database = db.databaseNameOf(object);
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (auto* other = static_cast<zel_WorldObject*>(all[i].get()))
-                if (iwu::articleOf(other) == article)
-                    same.append(other);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, iwu::kUnit, __LINE__);
-        return;
-    }
-    iwu::runTable(iwu::text(L"TITLE_SAMEARTICLE"), same, nullptr, 1);
-}
-
-bool iwoutil_WorldObjectUtil::isPartsSelectorAvailable(const vc_String& selectorName)
-{
-    if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
-        return false;
-    return zel_CatalogSelector::selector()->isSelectorAvailable(selectorName);
 }

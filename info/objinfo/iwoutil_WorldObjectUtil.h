@@ -1,14 +1,8 @@
 #pragma once
-// iwoutil_WorldObjectUtil: the article operations on plant objects that the
-// information objects call: an article of the article database or of the
-// catalogue selector attached, the data-sheet values taken from the
-// selector, the article removed, and the objects with the same article
-// listed. A record is made fresh for each call.
-//
-// This is the least form the popup commands need: the selector's entry is
-// taken over as plain property values (the catalogue take-over with units,
-// graphic entries, components and usage logs is not part of the system yet),
-// and the detach runs no catalogue actions.
+// iwoutil_WorldObjectUtil: the two selector commands of the plant-object
+// popup that still take the selector's entry over as plain property values:
+// the spec sheet and the attach from the selector (the full forms are
+// giu_WorldObjectUtil's). A record is made fresh for each call.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -17,30 +11,13 @@ class VWindow;
 class zel_PropertyObject;
 class zel_WorldObject;
 
-class iwoutil_WorldObjectUtil {
-public:
-    // Whether the configuration variable USE_PARTSOLUTION is "ON" and the
-    // catalogue selector offers the named part selector.
-    static bool isPartsSelectorAvailable(const vc_String& selectorName);
-};
+class iwoutil_WorldObjectUtil {};
 
 // The selector's entry for the first object's type; then, asked with
 // "TITLE_OVERWRITESPECSHEETVALUES" / "ASK_OVERWRITESPECSHEETVALUES": Yes
 // sets every value, No only the empty ones and "REPORT_FORM", Cancel none.
 // False when nothing was chosen or set.
 bool iwoutil_createSpecSheet(iwoutil_WorldObjectUtil& util, vc_Collection<zel_PropertyObject>& objects);
-// An article of the objects' type chosen from the article database in a
-// table dialog on parent, linked to each object. False when the types differ
-// or nothing was chosen.
-bool iwoutil_attachArticle(iwoutil_WorldObjectUtil& util, vc_Collection<zel_PropertyObject>& objects,
-                           VWindow* parent);
 // The selector's entry for the object's type, its values set on the object.
 // False when nothing was chosen.
 bool iwoutil_attachSelectorArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object, bool option);
-// Asks with "TITLE_REMOVEARTICLE" / "ASK_SETVALUES" (Yes, No, Cancel); Yes
-// removes the article and its values, No removes it and keeps its values as
-// the object's own. False when cancelled or without an article.
-bool iwoutil_detachArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object);
-// Lists in a table every plant object of the object's database that carries
-// the same article.
-void iwoutil_showObjectsWithSameArticle(iwoutil_WorldObjectUtil& util, zel_WorldObject* object);

@@ -7,6 +7,7 @@
 
 #include "PError.h"
 #include "ProcessRunner.h"
+#include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "gi_CheckDialogs.h"
 #include "giu_DocumentUtil.h"

@@ -6,6 +6,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_WorldObjectUtil.h"
 #include "iwoutil_WorldObjectUtil.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
@@ -109,9 +110,9 @@ void zel_WorldObjectInfo::attachArticle(VMenuItem&)
     }
     // The values edited in the dialog go into the object first.
     applyValues();
-    iwoutil_WorldObjectUtil util;
+    giu_WorldObjectUtil util;
     vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
-    iwoutil_attachArticle(util, objects, this);
+    util.chooseArticleFromTable(objects, this);
 }
 
 void zel_WorldObjectInfo::attachPartsArticle(VMenuItem&)
@@ -135,16 +136,16 @@ void zel_WorldObjectInfo::detachArticle(VMenuItem&)
     if (m_worldObject == nullptr || !m_worldObject->hasArticle())
         return;
     zel_CommandActionScope scope(L"ARTICLE_DETACH", nullptr);
-    iwoutil_WorldObjectUtil util;
-    iwoutil_detachArticle(util, m_worldObject);
+    giu_WorldObjectUtil util;
+    util.removeArticle(m_worldObject);
 }
 
 void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
 {
     if (m_worldObject == nullptr || !m_worldObject->hasArticle())
         return;
-    iwoutil_WorldObjectUtil util;
-    iwoutil_showObjectsWithSameArticle(util, m_worldObject);
+    giu_WorldObjectUtil util;
+    util.showObjectsWithSameArticle(m_worldObject);
 }
 
 void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)

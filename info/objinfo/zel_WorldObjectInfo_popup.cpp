@@ -12,7 +12,7 @@
 #include "giu_PopupRules.h"
 #include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
-#include "iwoutil_WorldObjectUtil.h"
+#include "giu_WorldObjectUtil.h"
 #include "kit_Menu.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
@@ -417,7 +417,7 @@ void zel_WorldObjectInfo::addArticleEntries(VMenu* menu)
         ->enable(editable && (users->isAdministrator() != 0 || users->mayRemoveCatalog() != 0));
     addPlain(menu, L"MENU_ADDSPECSHEET", &Self::createSpecSheet)->enable(editable);
     addPlain(menu, L"MENU_SEARCHSAMEARTICLE", &Self::showObjectsWithSameArticle);
-    if (iwoutil_WorldObjectUtil::isPartsSelectorAvailable(vc_String(L"CADENAS_PSOL"))) {
+    if (giu_WorldObjectUtil::isPartSelectorAvailable(L"CADENAS_PSOL")) {
         addPlain(menu, L"MENU_ADDPARTSARTICLE", &Self::attachPartsArticle);
         addPlain(menu, L"MENU_ADDCURARTICLE", &Self::attachCurrentArticle);
     }

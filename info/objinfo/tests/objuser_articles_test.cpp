@@ -10,6 +10,7 @@
 #include "ow_ArticleManager.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "win_codepage.h"
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_Article.h"

@@ -1,0 +1,103 @@
+// Giving plant objects an article of the article database without the
+// catalogue selector: the articles of the objects' type are shown in a table
+// dialog with sheets, and the chosen one is linked to every object.
+#include "giu_WorldObjectUtil.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_PopupCommands_frame.h"
+#include "ow_Article.h"
+#include "ow_ArticleManager.h"
+#include "ow_Database.h"
+#include "ow_accessData.h"
+#include "zel_Article.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableSheetDialog.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <string>
+
+namespace giu_WorldObjectUtil_choose_cpp {
+
+// The value of P_type, empty when the object has none.
+std::string typeOf(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return std::string();
+    zel_Property* type = object->getProperty(zel_UcString(L"P_type"));
+    if (type == nullptr)
+        return std::string();
+    const std::string code = zel_String(type->value().asWChar()).asChar();
+    object->deleteProperty(type);
+    return code;
+}
+
+}  // namespace giu_WorldObjectUtil_choose_cpp
+
+namespace wou_choose = giu_WorldObjectUtil_choose_cpp;
+
+std::string giu_WorldObjectUtil::commonTypeCode(vc_Collection<zel_PropertyObject>& objects)
+{
+    // Every object that has a type must have the same one; comparing only
+    // neighbours would let an article of one type reach objects of another.
+    std::string type;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        const std::string code = wou_choose::typeOf(objects.at(i));
+        if (code.empty())
+            continue;
+        if (type.empty())
+            type = code;
+        else if (code != type)
+            return std::string();
+    }
+    return type;
+}
+
+bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObject>& objects, VWindow* parent)
+{
+    if (objects.count() == 0)
+        return false;
+    const std::string type = commonTypeCode(objects);
+    if (type.empty())
+        return false;
+
+    vc_Collection<zel_Article> found;
+    zel_TableSheetDlg::Objects candidates;
+    {
+        const giu_BusyPhase busy;
+        ow_Database& db = theDatabase();
+        ow_accessData* data = db.accessData(db.articleDbName());
+        if (ow_ArticleManager* manager = data != nullptr ? data->articleManager : nullptr) {
+            vc_Collection<zel_TokenString> wanted;
+            zel_TokenString byType(("P_type;" + type).c_str(), ";");
+            wanted.append(&byType);
+            manager->findArticlesByTokens(wanted, found);
+        }
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            if (found.at(i) != nullptr && found.at(i)->article() != nullptr)
+                candidates.append(found.at(i)->article());
+    }
+    // The sheets show every article of the type; the rows offered are the
+    // same articles (no article filter narrows them here).
+    zel_TableSheetDlg::Objects sheetArticles = candidates;
+    zel_PropertyObject* chosen = nullptr;
+    {
+        zel_TableSheetDlg dialog(parent);
+        chosen = dialog.chooseObject(candidates, sheetArticles, zel_UcString(("ARTICLE" + type).c_str()),
+                                     type.c_str());
+    }
+    if (chosen != nullptr) {
+        for (std::uint32_t f = 0; f < found.count(); ++f) {
+            if (found.at(f) == nullptr || found.at(f)->article() != chosen)
+                continue;
+            for (std::uint32_t i = 0; i < objects.count(); ++i)
+                if (auto* plant = dynamic_cast<zel_WorldObject*>(objects.at(i)))
+                    plant->setArticle(zel_Article(found.at(f)->article(), plant->getArticleManager()), false);
+            break;
+        }
+    }
+    for (std::uint32_t i = 0; i < found.count(); ++i)
+        zel_WorldObject::deleteArticle(found.at(i));
+    return true;
+}
