@@ -2,6 +2,7 @@
 // popup's commands (new order, search, document values, paste containers).
 #include "zel_ProjectInfo.h"
 
+#include "QBRDatabaseMgr.h"
 #include "PError.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"

@@ -3,6 +3,7 @@
 // members' notes and the project token.
 #include "zel_ProjectInfo.h"
 
+#include "QBRDatabaseMgr.h"
 #include "PError.h"
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"

@@ -3,6 +3,7 @@
 // selection table and linked on the user's choice.
 #include "zel_ProjectInfo.h"
 
+#include "QBRDatabaseMgr.h"
 #include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"

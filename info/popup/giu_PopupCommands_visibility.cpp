@@ -6,6 +6,7 @@
 // The access list only decides what the user manager's access filter lets
 // the windows show; an object stays reachable by its identity.
 #include "giu_PopupCommandDialogs.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
