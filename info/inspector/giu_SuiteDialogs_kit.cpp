@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "gui_ConfigSetUtil.h"
+#include "zel_NumberingToolInfo_memo.h"
 #include "zel_LangInterface.h"
 
 #include <algorithm>
@@ -410,4 +411,10 @@ vc_String giu_SuiteDialogs_kit::selectConfiguration(vc_String& description, cons
 {
     giu_ConfigurationDialog dialog(giu_GuiContext::instance().dialogParent());
     return dialog.run(description, callbacks, separator);
+}
+
+void giu_SuiteDialogs_kit::editMemo(vc_String& text, vc_String&, vc_String&, vc_String&, vc_String&, int&)
+{
+    giu_MemoEditor editor(giu_GuiContext::instance().dialogParent());
+    editor.edit(text);
 }

@@ -142,4 +142,7 @@ public:
     int selectDirectory(const vc_String& title, const vc_String& startFolder, vc_String& result) override;
     vc_String selectConfiguration(vc_String& description, const ConfigurationCallbacks& callbacks,
                                   const vc_String& separator, const vc_String& mode) override;
+    // The memo editor of the numbering tool (giu_MemoEditor).
+    void editMemo(vc_String& text, vc_String& second, vc_String& third, vc_String& fourth, vc_String& fifth,
+                  int& flag) override;
 };

@@ -3,7 +3,7 @@
 // clear and unlock, reset to the standard value; and a column's title.
 #include "zel_TableView.h"
 
-#include "ITABVIEW_values_standins.h"
+#include "zel_NumberingToolInfo.h"
 #include "PClass.h"
 #include "PError.h"
 #include "giu_PopupCommands_frame.h"
@@ -140,15 +140,18 @@ void zel_TableView::editNumberingObjects(bool)
         else if (value != nullptr)
             first->deleteProperty(value);
     }
-    std::unique_ptr<zel_NumberingToolStandIn> tool;
+    std::unique_ptr<zel_NumberingToolInfo> tool;
     if (listProperty == nullptr)
-        tool = std::make_unique<zel_NumberingToolStandIn>(this);
+        tool = std::make_unique<zel_NumberingToolInfo>(this);
     update();
     if (tool) {
-        tool->setTable(this, static_cast<int>(m_numberingObjects.count()));
-        while (tool->showAgain()) {
-            tool->setShowAgain(false);
-            tool->runAgain();
+        tool->open(this);
+        // The table preview ends the run to show the table; the tool comes
+        // back where it was, its entries unchanged.
+        while (tool->isPreviewRequested() != 0) {
+            tool->clearPreviewRequest();
+            tool->restorePlacement(false);
+            tool->modal();
         }
         tool.reset();
     } else {

@@ -5,6 +5,7 @@
 #include "giu_StartUp.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Notifier.h"
+#include "zel_NumberingToolInfo_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,36 @@ TEST_F(ConfigurationDialogTest, DescriptionsReadBack)
         const auto entries = giu_ConfigurationDialog::entriesOf(c.description);
         EXPECT_EQ(entries.size(), c.entries) << std::wstring(c.description).size();
         EXPECT_EQ(giu_ConfigurationDialog::describe(entries, c.description), c.again);
+    }
+}
+
+// ===== memo editor =====
+
+// The installed dialogs edit a memo in the numbering tool's memo editor: OK
+// gives the edited lines back, cancel leaves the text as it was.
+TEST_F(SuiteDialogTest, TheMemoIsEditedInTheMemoEditor)
+{
+    struct Case {
+        bool ok;
+        const wchar_t* expected;
+    };
+    for (const Case c : {Case{true, L"x\r\ny"}, Case{false, L"a\r\nb"}}) {
+        vc_String text(L"a\r\nb"), second, third, fourth, fifth;
+        int flag = 0;
+        std::wstring shown;
+        core.script().then([&] {
+            auto* editor = top<giu_MemoEditor>();
+            ASSERT_NE(editor, nullptr) << "the memo editor runs modally";
+            shown = editor->findControl(L"memotext")->text();
+            editor->findControl(L"memotext")->setText(L"x\ny");
+            if (c.ok)
+                editor->okPressed();
+            else
+                editor->cancelPressed();
+        });
+        giu_SuiteDialogs::instance().editMemo(text, second, third, fourth, fifth, flag);
+        EXPECT_EQ(shown, L"a\nb");
+        EXPECT_EQ(text.wstr(), c.expected) << (c.ok ? "OK" : "cancel");
     }
 }
 

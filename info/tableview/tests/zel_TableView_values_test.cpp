@@ -5,7 +5,14 @@
 #include "table_view_test_world.h"
 #include "zel_TableView_values_test_support.h"
 
-#include "ITABVIEW_values_standins.h"
+#include "info_test_support.h"
+#include "kit.h"
+#include "win_test_support.h"
+#include "zel_PropertyValueBox.h"
+#include "zel_SheetButton.h"
+#include "zel_StepLine.h"
+#include "ui_Core.h"
+#include "zel_NumberingToolInfo.h"
 #include "giu_PropertyDialogs.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
@@ -56,7 +63,6 @@ protected:
         previousErrors = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&messages);
         giu_PropertyDialogs::install(&dialog);
-        zel_NumberingToolStandIn::forgetLastTable();
         view = newView();
         view->setObjects(&objects, 0, false);
         view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE;TV_LOCKED;SAP_MATNO;TV_STD", ";"));
@@ -110,16 +116,36 @@ protected:
 
 TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
 {
+    // The tool runs modally over the table: the script reads what it was
+    // opened on and cancels it.
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    for (const VClass* record : {&zel_PropertyValueBox::classRecord(), &zel_StepLine::classRecord(),
+                                 &zel_SheetButton::classRecord()})
+        VClassTable::instance().add(*record);
+    ui::Core& core = ui::Core::instance();
+    int shownCount = -1, runs = 0;
+    auto cancelTool = [&] {
+        core.script().then([&] {
+            auto* tool = dynamic_cast<zel_NumberingToolInfo*>(VNotifier::instance().modalTop());
+            ASSERT_NE(tool, nullptr) << "the numbering tool runs modally";
+            shownCount = tool->objectCount();
+            ++runs;
+            tool->close();
+        });
+    };
     view->table()->setCurrentCell(0, 2);
+    cancelTool();
     view->onNumberAllRows();
-    EXPECT_EQ(zel_NumberingToolStandIn::lastTable(), static_cast<ITblInterface*>(view));
-    EXPECT_EQ(zel_NumberingToolStandIn::lastObjectCount(), 30);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shownCount, 30);
     EXPECT_EQ(view->numberingColumn(), 2);
     EXPECT_EQ(view->numberingObjectCount(), 0) << "emptied after the command";
 
     selectRows({7, 2, 5}, 1);
+    cancelTool();
     view->onNumberSelectedRows();
-    EXPECT_EQ(zel_NumberingToolStandIn::lastObjectCount(), 3);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(shownCount, 3);
     EXPECT_EQ(view->numberingColumn(), 2) << "the selected rows keep the column of the last click";
     EXPECT_EQ(view->numberingObjectCount(), 0);
 }
