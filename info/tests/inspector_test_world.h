@@ -42,14 +42,15 @@ protected:
         WorldObjectInfoTest::TearDown();
     }
     // The label of that name in the pump's database with those columns (":"-separated).
-    zel_TableLabel* label(const char* name, const char* columns, zel_PropertyObject* in = nullptr)
+    // In the definitions when asked (the session's default database here).
+    zel_TableLabel* label(const char* name, const char* columns, bool inDefinitions = false)
     {
-        zel_PropertyObject* owner = in != nullptr ? in : pump;
+        ow_GlobalElements* store = inDefinitions ? elementsOf(definitions()) : pump->globalElements();
         auto* made = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
         made->setName(zel_UcString(name));
         made->setTableProperties(zel_TokenString(columns, ":"));
-        owner->globalElements()->addTableLabel(made);
-        zel_TableLabel* listed = owner->globalElements()->tableLabel(zel_UcString(name));
+        store->addTableLabel(made);
+        zel_TableLabel* listed = store->tableLabel(zel_UcString(name));
         if (listed != nullptr)
             listed->setTableProperties(zel_TokenString(columns, ":"));
         return listed;
