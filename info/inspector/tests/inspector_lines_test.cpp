@@ -5,6 +5,7 @@
 
 #include "inspector_test_world.h"
 
+#include "vc_Environment.h"
 #include "zel_Property.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLine.h"
@@ -143,6 +144,34 @@ TEST_F(InspectorLinesTest, AnEditedValueIsStoredOnceWithTheNextCommit)
     inspector.writeBackTable();
     EXPECT_EQ(pump->getPropertyValue(L"PUMP_HEAD").copyAsUTF8(), "18");
     EXPECT_EQ(pump->getPropertyValue(L"PUMP_POWER").copyAsUTF8(), "4");
+}
+
+TEST_F(InspectorLinesTest, TheTablesSortStateOrdersASheetButNotTheFavourites)
+{
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"DLG_EDITTBLSORT"), vc_String(L"0;2"));
+    label("INSPECTORZEL-PUMP", "PUMP_HEAD");
+    auto shownValues = [](zel_InspectorInfo& inspector) {
+        Names values;
+        for (int position : inspector.table()->rowOrder()) {
+            zel_Property* value = inspector.lines().at(static_cast<std::uint32_t>(position))
+                                      ->getProperty(zel_UcString("P_value"));
+            values.push_back(vc_String(value->value().asWChar()).copyAsUTF8());
+        }
+        return values;
+    };
+    setModes(L"0", L"1", L"0");
+    zel_InspectorInfo sheet;
+    sheet.open(pump);
+    sheet.refresh(pump, true, true, true);
+    EXPECT_EQ(shownValues(sheet), (Names{"1450", "40", "12"})) << "the value column descending";
+
+    setModes(L"0", L"1", L"1");
+    label("INSPECTORZEL-PUMP", "PUMP_SPEED:PUMP_HEAD");
+    zel_InspectorInfo favourites;
+    favourites.open(pump);
+    favourites.refresh(pump, true, true, true);
+    EXPECT_EQ(favourites.currentGroup()->name().copyAsUTF8(), "_TEXT_FAVORIT");
+    EXPECT_EQ(shownValues(favourites), (Names{"1450", "12"})) << "the label's order";
 }
 
 }  // namespace inspector_lines_test_cpp
