@@ -3,6 +3,7 @@
 #include "kit_Object.h"
 #include "zel_NumberingToolInfo.h"
 #include "zel_CadDrawingInfo.h"
+#include "zel_InspectorInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
@@ -30,4 +31,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_NumberingToolInfo::classRecord());
     table.add(zel_WorldObjectInfo::classRecord());
     table.add(zel_CadDrawingInfo::classRecord());
+    table.add(zel_InspectorInfo::classRecord());
 }

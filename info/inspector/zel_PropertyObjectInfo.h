@@ -276,4 +276,10 @@ public:
 
 private:
     void runDrawingCommand(bool pan);
+
+    // ===== inspector =====
+public:
+    // The property groups of an object's visible properties, ordered by
+    // their language texts (the object dialog's sheets and the inspector's).
+    static void collectPropertyGroups(zel_PropertyObject* shown, std::vector<std::unique_ptr<zel_PropertyGroup>>& into);
 };

@@ -252,7 +252,12 @@ void zel_PropertyObjectInfo::onSheet5()
 
 void zel_PropertyObjectInfo::groupProperties(std::vector<std::unique_ptr<zel_PropertyGroup>>& into)
 {
-    zel_PropertyObject* shown = m_currentObject;
+    collectPropertyGroups(m_currentObject, into);
+}
+
+void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
+                                                   std::vector<std::unique_ptr<zel_PropertyGroup>>& into)
+{
     if (shown == nullptr)
         return;
     vc_Collection<zel_Property> listed;

@@ -18,6 +18,7 @@
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_DocuManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"

@@ -12,6 +12,7 @@
 #include "ow_TypeManager.h"
 #include "owu_KM_VSKRMOVEX.h"
 #include "owu_VSKRPDVA.h"
+#include "vc_ValueCollection.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TableDialog.h"

@@ -2,6 +2,7 @@
 // and their recent list, the filling of the list and the coupling of the
 // tree and the list.
 #include "zel_TreeDialog.h"
+#include "zel_InspectorInfo.h"
 
 #include "giu_GuiContext.h"
 #include "kit.h"
@@ -666,7 +667,7 @@ void zel_TreeDialog::onTreeSelection()
     }
     listSelectionGuard = true;
     if (m_inspector != nullptr && !m_inspector->isHidden() && selected != nullptr)
-        m_inspector->setText(selected->name().asWChar());
+        static_cast<zel_InspectorInfo*>(m_inspector.get())->refresh(selected, true, true, false);
     updateDrawingButtons(selected);
 }
 
@@ -715,7 +716,7 @@ void zel_TreeDialog::onListSelection()
         m_treeView->selectObject(current);
     if (m_inspector != nullptr && !m_inspector->isHidden())
         if (zel_PropertyObject* selected = selectedObject())
-            m_inspector->setText(selected->name().asWChar());
+            static_cast<zel_InspectorInfo*>(m_inspector.get())->refresh(selected, true, true, false);
 }
 
 bool zel_TreeDialog::onTreeActivate()

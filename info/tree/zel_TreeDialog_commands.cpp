@@ -3,6 +3,7 @@
 // search, export, opening and closing levels, the drawing commands, the
 // merge and the editing of the tree definitions.
 #include "zel_TreeDialog.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MergeInfo.h"
 
 #include "giu_GuiContext.h"
@@ -91,11 +92,13 @@ void zel_TreeDialog::onOnlySub()
 
 // ===== inspector =================================================================================
 
-// The inspector window shows the object it is given in its caption; the
-// property inspector proper replaces its contents.
+// The object inspector of this dialog, made on first use for the selected
+// object; the caller shows it.
 VWindow* zel_TreeDialog::createInspector()
 {
-    m_inspector = std::make_unique<VDialog>(VFrame{40, 40, 320, 480}, this, langText(L"TITLE_TREEDIALOG_INSPECTOR"));
+    auto inspector = std::make_unique<zel_InspectorInfo>(this);
+    inspector->open(selectedObject());
+    m_inspector = std::move(inspector);
     return m_inspector.get();
 }
 
@@ -110,16 +113,13 @@ void zel_TreeDialog::toggleInspector()
     zel_PropertyObject* selected = selectedObject();
     if (m_inspector != nullptr && m_inspector->isHidden()) {
         m_inspector->enable();
-        if (selected != nullptr)
-            m_inspector->setText(selected->name().asWChar());
+        static_cast<zel_InspectorInfo*>(m_inspector.get())->refresh(selected, true, true, false);
         m_inspector->show();
         press(true);
     } else if (m_inspector != nullptr) {
         m_inspector->hide();
         press(false);
     } else if (createInspector() != nullptr) {
-        if (selected != nullptr)
-            m_inspector->setText(selected->name().asWChar());
         m_inspector->show();
         press(true);
     }
@@ -129,8 +129,7 @@ VWindow* zel_TreeDialog::showInspector(zel_PropertyObject* object)
 {
     if (m_inspector == nullptr)
         createInspector();
-    if (object != nullptr)
-        m_inspector->setText(object->name().asWChar());
+    static_cast<zel_InspectorInfo*>(m_inspector.get())->refresh(object, true, true, false);
     m_inspector->show();
     if (m_inspectorButton != nullptr) {
         m_inspectorButton->setPressedState(true);

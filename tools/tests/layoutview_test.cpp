@@ -166,6 +166,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igsuite.vrf", "SelectFolder", {"--hover", "foldertree"}},
         {"igsuite.vrf", "SelectConfiguration", {}},
         {"igtexts.vrf", "ListFromFile", {}},
+        {"iginspector.vrf", "ObjectEditTable", {"--hover", "changeallsheets"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

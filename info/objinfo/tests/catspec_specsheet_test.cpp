@@ -1,0 +1,146 @@
+// Spec sheets: the overwrite question decides which present values give
+// way, new properties come in whatever the answer, 3D-locked objects stay as
+// they are, and the distinct values of a property over several entries.
+#include "catattach_test_world.h"
+#include "cattake_test_world.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "zel_LangInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace catspec_specsheet_test_cpp {
+
+// The fixture selector that also answers the quick multiple selection with
+// the lines it is given, and records the type it was asked for.
+class SheetSelector : public cattaketest::FixtureSelector {
+public:
+    SheetSelector() : FixtureSelector("catspec_sheet.item") {}
+    int mfc_showSelektor(Request& request, vc_KelvornObject& item, int number, bool mode) override
+    {
+        askedTypes.push_back(request.typeCode.wstr());
+        return chooses ? FixtureSelector::mfc_showSelektor(request, item, number, mode) : 0;
+    }
+    int mfc_quickMultiSelektor(Request& request, const vc_Collection<vc_String>& wanted,
+                               vc_Collection<vc_TokenString>& lines) override
+    {
+        askedTypes.push_back(request.typeCode.wstr() + L"|" + request.catalogId.wstr());
+        for (std::uint32_t i = 0; i < wanted.count(); ++i)
+            wantedNames.push_back(wanted.at(i)->wstr());
+        for (const std::wstring& line : multiLines)
+            lines.append(new vc_TokenString(vc_String(line.c_str())));
+        return 0;
+    }
+    bool chooses = true;
+    std::vector<std::wstring> askedTypes;
+    std::vector<std::wstring> wantedNames;
+    std::vector<std::wstring> multiLines;
+};
+
+class SpecSheetTest : public catattachtest::CatAttachTest {
+protected:
+    void apply(const std::vector<zel_WorldObject*>& objects)
+    {
+        vc_Collection<zel_PropertyObject> list;
+        for (zel_WorldObject* o : objects)
+            list.append(o);
+        giu_WorldObjectUtil util;
+        util.applySpecSheet(list);
+    }
+    std::vector<std::wstring> values(const wchar_t* property)
+    {
+        giu_WorldObjectUtil util;
+        vc_Collection<vc_String> found;
+        util.selectPropertyValues(vc_String(L"ZEL-PIPE"), vc_String(L"CS150"), vc_TokenString(vc_String(L"0;1")),
+                                  vc_String(property), found);
+        std::vector<std::wstring> texts;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            texts.push_back(found.at(i)->wstr());
+        found.clearAndDestroy();
+        return texts;
+    }
+    SheetSelector selector;
+};
+
+TEST_F(SpecSheetTest, TheAnswerDecidesWhichPresentValuesGiveWay)
+{
+    const struct {
+        int button;
+        const wchar_t* colour;  // present "red"
+        const wchar_t* size;    // present as an empty text
+        const wchar_t* form;    // present "F1"
+        const wchar_t* note;    // not present
+    } cases[] = {
+        {1, L"green", L"DN50", L"F2", L"first\nsecond"},
+        {2, L"red", L"DN50", L"F2", L"first\nsecond"},
+        {3, L"red", L"", L"F1", L""},
+        {0, L"red", L"", L"F1", L""},
+    };
+    for (const auto& c : cases) {
+        zel_WorldObject* pump = object("ZEL-PUMP");
+        set(pump, L"P_colour", L"red");
+        set(pump, L"P_size", L"");
+        set(pump, L"REPORT_FORM", L"F1");
+        view().answers = {c.button};
+        view().asked.clear();
+        apply({pump});
+        EXPECT_EQ(value(pump, L"P_colour"), c.colour) << c.button;
+        EXPECT_EQ(value(pump, L"P_size"), c.size) << c.button;
+        EXPECT_EQ(value(pump, L"REPORT_FORM"), c.form) << c.button;
+        EXPECT_EQ(value(pump, L"P_note"), c.note) << c.button;
+        EXPECT_EQ(view().asked,
+                  std::vector<std::wstring>{zel_LangInterface::langStr(L"TITLE_OVERWRITESPECSHEETVALUES").wstr() +
+                                            L"|" + zel_LangInterface::langStr(L"ASK_OVERWRITESPECSHEETVALUES").wstr() +
+                                            L"|3"});
+    }
+}
+
+TEST_F(SpecSheetTest, ALockedObjectStaysAndTheFirstTypeIsAsked)
+{
+    zel_WorldObject* locked = object("ZEL-PUMP");
+    zel_WorldObject* valve = object("ZEL-VALV");
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    locked->set3dLocked(true);
+    view().answers = {1};
+    apply({locked, valve, pump});
+    EXPECT_EQ(selector.askedTypes, std::vector<std::wstring>{L"ZEL-PUMP"});
+    EXPECT_EQ(value(locked, L"P_colour"), L"");
+    for (zel_WorldObject* written : {valve, pump}) {
+        EXPECT_EQ(value(written, L"P_colour"), L"green");
+        EXPECT_EQ(value(written, L"REPORT_FORM"), L"F2");
+    }
+}
+
+TEST_F(SpecSheetTest, NothingChosenOrNothingToAskChangesNothingAndTheDefaultDatabaseComesBack)
+{
+    ow_Database& db = theDatabase();
+    const vc_String before = db.defaultDatabaseName();
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    set(pump, L"P_colour", L"red");
+    selector.chooses = false;
+    apply({pump});
+    EXPECT_TRUE(view().asked.empty());
+    selector.chooses = true;
+    giu_GuiContext::instance().setMainView(nullptr);
+    apply({pump});
+    EXPECT_EQ(value(pump, L"P_colour"), L"red");
+    EXPECT_EQ(db.defaultDatabaseName(), before);
+    apply({});
+    EXPECT_EQ(selector.askedTypes.size(), 2u);
+}
+
+TEST_F(SpecSheetTest, TheDistinctValuesOfAPropertyOverTheChosenEntries)
+{
+    selector.multiLines = {L"10;P_dn;;mm", L"steel;P_mat;;", L"8;P_dn;;mm", L"10;P_dn;;mm", L"12;P_dn;;"};
+    EXPECT_EQ(values(L"P_dn"), (std::vector<std::wstring>{L"10 mm", L"12", L"8 mm"}));
+    EXPECT_EQ(selector.askedTypes, std::vector<std::wstring>{L"ZEL-PIPE|CS150"});
+    EXPECT_EQ(selector.wantedNames, std::vector<std::wstring>{L"P_dn"});
+    selector.multiLines.clear();
+    EXPECT_TRUE(values(L"P_dn").empty());
+}
+
+}  // namespace catspec_specsheet_test_cpp
