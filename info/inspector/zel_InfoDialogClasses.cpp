@@ -5,6 +5,9 @@
 #include "zel_CadDrawingInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
+#include "zel_PropertyAssignment.h"
+#include "zel_PropertyListInfo.h"
+#include "zel_SelectObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -30,4 +33,7 @@ void zel_registerInfoDialogClasses()
     table.add(zel_NumberingToolInfo::classRecord());
     table.add(zel_WorldObjectInfo::classRecord());
     table.add(zel_CadDrawingInfo::classRecord());
+    table.add(zel_PropertyAssignment::classRecord());
+    table.add(zel_PropertyListInfo::classRecord());
+    table.add(zel_SelectObjectInfo::classRecord());
 }

@@ -9,6 +9,7 @@
 #include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
 #include "kit_Window.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
