@@ -22,6 +22,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -189,7 +190,7 @@ void zel_PropertyAssignment::fillList(VListBox* list, const std::vector<zel_UcSt
     rows.reserve(lines.size());
     for (const zel_UcString& line : lines)
         rows.push_back({std::wstring(line.asWChar())});
-    list->setRows({L""}, {list->frame().width}, std::move(rows));
+    list->setRows({}, {std::max(list->frame().width - 24, 40)}, std::move(rows));
 }
 
 void zel_PropertyAssignment::fillSystemProperties()

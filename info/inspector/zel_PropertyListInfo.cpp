@@ -4,6 +4,7 @@
 #include "kit_Window.h"
 #include "zel_PropertyObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ void zel_PropertyListInfo::fillList(zel_PropertyObject* object)
         const zel_Property* value = m_properties.at(i);
         rows.push_back({value ? std::wstring(vc_String(value->name().asChar()).wstr()) : std::wstring()});
     }
-    m_tableView->setRows({L""}, {m_tableView->frame().width}, std::move(rows));
+    m_tableView->setRows({}, {std::max(m_tableView->frame().width - 24, 40)}, std::move(rows));
 }
 
 zel_Property zel_PropertyListInfo::chooseProperty(zel_PropertyObject* object)

@@ -166,6 +166,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igsuite.vrf", "SelectFolder", {"--hover", "foldertree"}},
         {"igsuite.vrf", "SelectConfiguration", {}},
         {"igtexts.vrf", "ListFromFile", {}},
+        {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
+        {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
+        {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
