@@ -4,6 +4,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_WorldObjectUtil_scope.h"
 #include "kit_Window.h"
 #include "ow_GraphicEntry.h"
 #include "ow_Database.h"
@@ -36,27 +37,6 @@ const wchar_t* const kDirectionTexts[] = {L"|-| ", L" -> ", L"<- ", L"<-> "};
 
 // Every property of every kind, as the object hands them out.
 constexpr int kAllKinds = 255;
-
-// Makes a database the session's default one and puts the previous one
-// back however the scope is left.
-class DefaultDatabaseScope {
-public:
-    explicit DefaultDatabaseScope(const vc_String& database) : m_previous(theDatabase().defaultDatabaseName())
-    {
-        m_set = database.length() > 0 && theDatabase().setDefaultDatabase(database);
-    }
-    ~DefaultDatabaseScope()
-    {
-        if (m_set)
-            theDatabase().setDefaultDatabase(m_previous);
-    }
-    DefaultDatabaseScope(const DefaultDatabaseScope&) = delete;
-    DefaultDatabaseScope& operator=(const DefaultDatabaseScope&) = delete;
-
-private:
-    vc_String m_previous;
-    bool m_set = false;
-};
 
 template <class Name, class Text>
 Text lookUp(const std::vector<Name>& from, const std::vector<Text>& to, const Name& given, const Text& otherwise)
@@ -105,7 +85,7 @@ bool zel_PropertyAssignment::edit(zel_GraphicEntry* handle, zel_PropertyObject* 
     loadDialog(vc_String(L"igpropas.vrf"), vc_String(L"Propertyassignment"));
     {
         // New assignment records belong to the entry's database.
-        DefaultDatabaseScope scope(handle->entry()->databaseName());
+        giu_DefaultDatabaseScope scope(handle->entry()->databaseName());
         m_entry = *handle;
         m_systemObject = systemObject;
         m_stored.clear();
