@@ -7,6 +7,7 @@
 #include "ow_UserManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyAssignment.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,32 @@ TEST_F(PropertyAssignmentTest, DefinitionObjectsNeedTheCreateAccountRight)
     }, true));
     EXPECT_TRUE(okEnabled);
     EXPECT_EQ(assignmentsOf(*handle), (Texts{"NAME,P_name,3"}));
+}
+
+// With an object graphic the graphic takes the changed entry and the
+// caller's handle stays as it was.
+TEST_F(PropertyAssignmentTest, AGivenObjectGraphicTakesTheChangedEntry)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {});
+    ow_GraphicEntry* before = handle->entry();
+    auto* graphic = makeIn<zel_XObjectGraphic>(project());
+    graphic->setGraphicEntry(before);
+    onDialog<zel_PropertyAssignment>(
+        [&](zel_PropertyAssignment& dialog) {
+            chooseRow(dialog.systemList(), 0);
+            chooseRow(dialog.graphicList(), 0);
+            clickControl(dialog, L"assignbutton");
+        },
+        true);
+    zel_PropertyAssignment dialog;
+    ASSERT_TRUE(dialog.edit(handle.get(), pump, graphic));
+    EXPECT_EQ(handle->entry(), before);
+    ASSERT_NE(graphic->graphicEntry(), nullptr);
+    EXPECT_NE(graphic->graphicEntry(), before);
+    const Texts stored = assignmentsOf(zel_GraphicEntry(graphic->graphicEntry(), handle->manager(), nullptr));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].substr(0, 5), "NAME,");
 }
 
 TEST_F(PropertyAssignmentTest, TheDefaultDatabaseIsPutBack)
