@@ -111,13 +111,14 @@ TEST_F(PropertyAssignmentTest, AssigningTheSamePairAgainAsksWhetherToReplace)
         bool yes;
         Texts stored;
     };
-    for (const Case& c : {Case{true, {"OTHER,P_type,0", "NAME,P_name,3"}}, Case{false, {"NAME,P_name,1", "OTHER,P_type,0"}}}) {
+    for (const Case& c :
+         {Case{true, {"OTHER,P_type,0", "NAME,P_name,3"}}, Case{false, {"NAME,P_name,1", "OTHER,P_type,0"}}}) {
         zel_WorldObject* pump = object("ZEL-PUMP");
         std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {"NAME,P_name,1", "OTHER,P_type,0"});
         view->asked.clear();
         view->answers = {c.yes};
-        ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment& dialog) { assign(dialog, "P_name", "NAME", 3); },
-                        true));
+        const auto user = [&](zel_PropertyAssignment& dialog) { assign(dialog, "P_name", "NAME", 3); };
+        ASSERT_TRUE(run(handle.get(), pump, user, true));
         EXPECT_EQ(view->asked, (std::vector<std::wstring>{lang("TITLE_ASSIGNPROP") + L"|" +
                                                           lang("YESNO_ASSIGNALREADYEXIST") + L"|no"}));
         EXPECT_EQ(assignmentsOf(*handle), c.stored) << "yes " << c.yes;

@@ -20,7 +20,8 @@ using propassigntest::PropAssignTest;
 class PropertyListTest : public PropAssignTest {
 protected:
     // Chooses the line of the name (none for null), then OK or Cancel.
-    zel_Property choose(zel_PropertyObject* object, const char* name, bool ok, std::vector<std::string>* shown = nullptr)
+    zel_Property choose(zel_PropertyObject* object, const char* name, bool ok,
+                        std::vector<std::string>* shown = nullptr)
     {
         onDialog<zel_PropertyListInfo>([this, name, shown](zel_PropertyListInfo& dialog) {
             ASSERT_NE(dialog.tableView(), nullptr);
@@ -135,8 +136,9 @@ TEST_F(DefaultObjectTest, TheButtonsDecideWhetherTheCopyIsOpenedInTheEditor)
         EXPECT_NE(copy, pattern);
         EXPECT_EQ(std::wstring(copy->name().asWChar()), std::wstring(pattern->name().asWChar()));
         EXPECT_EQ(std::string(copy->type().asChar()), "ZEL-PUMP");
-        EXPECT_EQ(view->edited, (c.edited ? std::vector<zel_PropertyObject*>{copy} : std::vector<zel_PropertyObject*>{}))
-            << vc_String(c.button).asChar() << " row " << c.row;
+        const std::vector<zel_PropertyObject*> edited = c.edited ? std::vector<zel_PropertyObject*>{copy}
+                                                                 : std::vector<zel_PropertyObject*>{};
+        EXPECT_EQ(view->edited, edited) << vc_String(c.button).asChar() << " row " << c.row;
     }
     EXPECT_EQ(std::wstring(defaults.at(0)->name().asWChar()), L"Pump A");
 }

@@ -34,8 +34,8 @@ protected:
     {
         PropAssignTest::SetUp();
         infotest::qtApplication();
-        const std::filesystem::path english = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() /
-                                              "app" / "lang" / "ENGLISH.lng";
+        const std::filesystem::path root = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path();
+        const std::filesystem::path english = root / "app" / "lang" / "ENGLISH.lng";
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
         core.setPresenter(&presenter);
         core.useRealTime(true);
