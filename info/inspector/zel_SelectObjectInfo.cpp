@@ -8,6 +8,7 @@
 #include "vc_String.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_PersistentObject.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
@@ -82,7 +83,10 @@ vc_Collection<zel_PropertyObject> zel_SelectObjectInfo::chooseObject(vc_Collecti
     zel_PropertyObject* chosen = wasAccepted() && m_tableView ? m_tableView->currentObject() : nullptr;
     if (!chosen)
         return result;
-    zel_PropertyObject* copy = chosen->copyPersistent();
+    // The copy of the object's own class (the persistent copy), not a plain
+    // property object of its values.
+    const zel_PersistentObject* pattern = chosen;
+    zel_PropertyObject* copy = dynamic_cast<zel_PropertyObject*>(pattern->copyPersistent());
     if (!copy)
         return result;
     if (m_withDialog || copy->name() == zel_UcString(L"new"))

@@ -134,6 +134,7 @@ TEST_F(DefaultObjectTest, TheButtonsDecideWhetherTheCopyIsOpenedInTheEditor)
         zel_PropertyObject* copy = made.at(0);
         zel_PropertyObject* pattern = defaults.at(std::uint32_t(c.row));
         EXPECT_NE(copy, pattern);
+        EXPECT_NE(dynamic_cast<zel_WorldObject*>(copy), nullptr) << "the copy keeps the class of its pattern";
         EXPECT_EQ(std::wstring(copy->name().asWChar()), std::wstring(pattern->name().asWChar()));
         EXPECT_EQ(std::string(copy->type().asChar()), "ZEL-PUMP");
         const std::vector<zel_PropertyObject*> edited = c.edited ? std::vector<zel_PropertyObject*>{copy}
