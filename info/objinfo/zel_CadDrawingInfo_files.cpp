@@ -4,12 +4,12 @@
 #include "zel_CadDrawingInfo.h"
 
 #include "CDummyContextMenu.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
 #include "kit_Window.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
