@@ -6,6 +6,9 @@
 #include "zel_InspectorInfo.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
+#include "zel_PropertyAssignment.h"
+#include "zel_PropertyListInfo.h"
+#include "zel_SelectObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -32,4 +35,7 @@ void zel_registerInfoDialogClasses()
     table.add(zel_WorldObjectInfo::classRecord());
     table.add(zel_CadDrawingInfo::classRecord());
     table.add(zel_InspectorInfo::classRecord());
+    table.add(zel_PropertyAssignment::classRecord());
+    table.add(zel_PropertyListInfo::classRecord());
+    table.add(zel_SelectObjectInfo::classRecord());
 }

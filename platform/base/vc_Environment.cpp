@@ -304,6 +304,11 @@ bool vc_Environment::setRegUserVar(const vc_String& section, const vc_String& ke
 
 // The favourites are read from the per-user file at each call, like every
 // per-user value, so that a list stored by another program counts at once.
+vc_TokenString vc_Environment::getGraphicProperties(const vc_String& graphicType)
+{
+    return vc_TokenString(getEntry(vc_String(L"GRAPHIC_PROPERTIES"), graphicType), vc_String(L";"));
+}
+
 vc_TokenString vc_Environment::getFavoritTypes()
 {
     return vc_TokenString(getRegUserVar(L"ObjectManager", L"FAVORITTYPES"), vc_String(L","));

@@ -60,6 +60,10 @@ public:
     // Whether the type code is one of the favourite types (exact comparison);
     // never for an empty code.
     static bool isFavoritType(const vc_String& type);
+    // The graphic properties of a graphic type (BLOCK, SYMBOL ...): the
+    // ";"-separated names that the entry of the type in the INI section
+    // "GRAPHIC_PROPERTIES" lists; empty when it lists none.
+    static vc_TokenString getGraphicProperties(const vc_String& graphicType);
     // A value of the machine-wide registry (win_registry's
     // RegQueryLocalMachineString): false when it cannot be read.
     static bool getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value);

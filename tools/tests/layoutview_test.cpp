@@ -167,6 +167,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igsuite.vrf", "SelectConfiguration", {}},
         {"igtexts.vrf", "ListFromFile", {}},
         {"iginspector.vrf", "ObjectEditTable", {"--hover", "changeallsheets"}},
+        {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
+        {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
+        {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
