@@ -3,8 +3,10 @@
 #include "kit_Object.h"
 #include "zel_NumberingToolInfo.h"
 #include "zel_CadDrawingInfo.h"
+#include "zel_CvcTableDialog.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
+#include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -29,5 +31,7 @@ void zel_registerInfoDialogClasses()
     table.add(zel_ObjectWithGraphicInfo::classRecord());
     table.add(zel_NumberingToolInfo::classRecord());
     table.add(zel_WorldObjectInfo::classRecord());
+    table.add(zel_PropertyCheckDialog::classRecord());
+    table.add(zel_CvcTableDialog::classRecord());
     table.add(zel_CadDrawingInfo::classRecord());
 }

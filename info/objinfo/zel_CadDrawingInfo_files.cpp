@@ -4,6 +4,7 @@
 #include "zel_CadDrawingInfo.h"
 
 #include "CDummyContextMenu.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
