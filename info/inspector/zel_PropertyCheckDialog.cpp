@@ -91,7 +91,7 @@ zel_PropertyCheckDialog::Objects zel_PropertyCheckDialog::runSelection(const wch
     Objects result;
     if (!wasAccepted() || m_tableView == nullptr)
         return result;
-    m_tableView->selectedObjects(result);
+    m_tableView->selectedObjectsInRowOrder(result);
     if (rows != nullptr)
         for (std::uint32_t i = 0; i < rows->count(); ++i)
             if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(rows->at(i)))
