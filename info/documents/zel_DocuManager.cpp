@@ -1,5 +1,9 @@
 #include "zel_DocuManager.h"
 
+#include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+
 namespace zel_DocuManager_cpp {
 
 zel_DocuManager*& installed()
@@ -36,30 +40,49 @@ int zel_DocuManager::status(zel_PropertyObject*)
 
 int zel_DocuManager::newDocument(zel_PropertyObject*)
 {
-    return 0;
+    return refuseWithoutSystem();
 }
 
 int zel_DocuManager::checkOut(zel_PropertyObject*)
 {
-    return 0;
+    return refuseWithoutSystem();
 }
 
 int zel_DocuManager::checkIn(zel_PropertyObject*)
 {
-    return 0;
+    return refuseWithoutSystem();
 }
 
 int zel_DocuManager::cancelCheckout(zel_PropertyObject*)
 {
-    return 0;
+    return refuseWithoutSystem();
 }
 
 int zel_DocuManager::readValues(zel_PropertyObject*)
 {
-    return 0;
+    return refuseWithoutSystem();
 }
 
 int zel_DocuManager::writeValues(zel_PropertyObject*)
 {
+    return 0;
+}
+
+// ===== cvccheck =====
+
+bool zel_DocuManager::isSystemConfigured()
+{
+    return zel_DocuManager_cpp::installed() != nullptr;
+}
+
+vc_String zel_DocuManager::notConfiguredText()
+{
+    return zel_LangInterface::langStr(vc_String(L"DOCUMANAGER_NOT_CONFIGURED"));
+}
+
+int zel_DocuManager::refuseWithoutSystem()
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(notConfiguredText().asWChar());
     return 0;
 }

@@ -10,6 +10,8 @@
 // The operations on a document take a zel_CadDrawing or an ow_Document
 // (never null) and answer non-zero on success.
 
+#include "vc_String.h"
+
 class zel_InfoManager;
 class zel_PropertyObject;
 
@@ -36,4 +38,17 @@ public:
     // Writes the object's values to the system; callers do not look at the
     // answer.
     virtual int writeValues(zel_PropertyObject* document);
+
+    // ===== cvccheck =====
+    // Whether a document-management system is configured: a manager other
+    // than the built-in one is installed.
+    static bool isSystemConfigured();
+    // The plain statement that no document-management system is configured
+    // (language text of "DOCUMANAGER_NOT_CONFIGURED").
+    static vc_String notConfiguredText();
+
+private:
+    // The built-in manager's answer to an action asked of it all the same:
+    // the statement goes to the error manager and the action fails.
+    static int refuseWithoutSystem();
 };

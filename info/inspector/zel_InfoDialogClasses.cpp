@@ -9,6 +9,10 @@
 #include "zel_PropertyAssignment.h"
 #include "zel_PropertyListInfo.h"
 #include "zel_SelectObjectInfo.h"
+#include "zel_CvcTableDialog.h"
+#include "zel_ObjectWithGraphicInfo.h"
+#include "zel_PersistentObjectInfo.h"
+#include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -33,6 +37,8 @@ void zel_registerInfoDialogClasses()
     table.add(zel_ObjectWithGraphicInfo::classRecord());
     table.add(zel_NumberingToolInfo::classRecord());
     table.add(zel_WorldObjectInfo::classRecord());
+    table.add(zel_PropertyCheckDialog::classRecord());
+    table.add(zel_CvcTableDialog::classRecord());
     table.add(zel_CadDrawingInfo::classRecord());
     table.add(zel_InspectorInfo::classRecord());
     table.add(zel_PropertyAssignment::classRecord());

@@ -142,6 +142,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         std::vector<std::string> extra;  // a help text for a help line that is empty until the mouse comes
     };
     const Shot shots[] = {
+        {"ccc.vrf", "CvcTable", {"--hover", "cvcstart"}},
         {"igdefini.vrf", "InitDatabase", {"--hover", "modulefiles"}},
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlga.vrf", "Tabellenlabel", {"--hover", "right"}},
