@@ -160,3 +160,34 @@ TEST_F(MappedTest, ANewObjectOfTheEntrysType)
 }
 
 }  // namespace catspec_mapped_test_cpp
+
+namespace catspec_mapped_test_cpp {
+
+// A command system that knows no delete command: records the object and
+// runs nothing.
+class UnknownCommands : public catattachtest::RecordingCommands {
+public:
+    bool runCommand(const char*, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+    {
+        handed.push_back(object);
+        return false;
+    }
+    std::vector<zel_PropertyObject*> handed;
+};
+
+TEST_F(MappedTest, WithoutADeleteCommandTheTemporaryObjectIsDeletedAllTheSame)
+{
+    UnknownCommands unknown;
+    ow_GlobalContext::instance().setCmdSystem(&unknown);
+    zel_WorldObject* pipe = object("ZEL-PIPE");
+    set(pipe, L"P_maker", L"old");
+    EXPECT_TRUE(attachMapped(pipe, L"ZEL-VALV", L"MANUFACTURER;P_maker"));
+    EXPECT_EQ(value(pipe, L"P_maker"), L"KSB");
+    ASSERT_EQ(unknown.handed.size(), 1u);
+    const zel_String loid(unknown.handed[0]->loidText().asChar());
+    EXPECT_FALSE(loid.length() == 0);
+    EXPECT_EQ(db->objectFromLoid(loid), nullptr) << "the temporary object stayed behind";
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+}
+
+}  // namespace catspec_mapped_test_cpp
