@@ -23,6 +23,7 @@ class vc_KelvornObject;
 class zel_ObjectWithGraphic;
 class zel_Property;
 class zel_PropertyObject;
+class zel_WorldObject;
 
 class giu_WorldObjectUtil {
 public:
@@ -220,4 +221,24 @@ private:
     // entry for one object.
     void attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
                      bool pipelinePart, bool recordType);
+
+public:
+    // ===== catspec =====
+    // The entry chosen through a temporary object of typeCode: the mapping's
+    // pairs are a ":"-separated list of the temporary object's property
+    // names and the name of a property of the object; the object's values
+    // filter the selector, the entry is attached to the temporary object and
+    // its values go back into the object's mapped properties. The temporary
+    // object is deleted on every way out. False without object or type
+    // code, for an odd mapping, without a temporary object and when nothing
+    // was attached.
+    bool attachMappedArticle(zel_PropertyObject* object, const vc_String& typeCode, const vc_TokenString& mapping);
+    // A new plant object of the type of the entry chosen in the selector,
+    // with the entry taken over; null without an object manager, when
+    // nothing was chosen or no object could be made.
+    zel_WorldObject* createObjectFromCatalog();
+
+private:
+    // The temporary object of attachMappedArticle deleted.
+    static void deleteTemporary(zel_PropertyObject* object);
 };

@@ -7,7 +7,6 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_WorldObjectUtil.h"
-#include "iwoutil_WorldObjectUtil.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_accessData.h"
@@ -87,15 +86,15 @@ void zel_WorldObjectInfo::createSpecSheet(VMenuItem&)
     if (m_worldObject == nullptr)
         return;
     zel_CommandActionScope scope(L"ARTICLE_SPECSHEET", nullptr);
-    iwoutil_WorldObjectUtil util;
+    giu_WorldObjectUtil util;
     vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
-    iwoutil_createSpecSheet(util, objects);
+    util.applySpecSheet(objects);
 }
 
 void zel_WorldObjectInfo::attachFromSelector()
 {
-    iwoutil_WorldObjectUtil util;
-    iwoutil_attachSelectorArticle(util, m_worldObject, false);
+    giu_WorldObjectUtil util;
+    util.attachArticle(m_worldObject, false);
 }
 
 void zel_WorldObjectInfo::attachArticle(VMenuItem&)

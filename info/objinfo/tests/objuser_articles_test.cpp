@@ -14,6 +14,7 @@
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_Article.h"
+#include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -28,17 +29,21 @@ namespace objuser_articles_test_cpp {
 
 using Self = zel_WorldObjectInfo;
 
-// A selector that offers its values and records the kind of entry it was
-// asked for.
+// A selector that offers its values as the property lines of the chosen
+// entry and records the kind of entry and the type it was asked for.
 class FakeSelector : public zel_CatalogSelector {
 public:
     int selectorVersion() override { return version; }
     void setSelectorVersion(int v) override { version = v; }
-    int showSelektor(vc_String& typeCode, vc_String&, Values& values, int) override
+    int mfc_showSelektor(Request& request, vc_KelvornObject& item, int, bool) override
     {
-        asked.push_back(std::to_string(version) + ":" + typeCode.asChar());
-        values = offered;
-        return chooses ? 1 : 0;
+        asked.push_back(std::to_string(version) + ":" + request.typeCode.asChar());
+        if (!chooses)
+            return 0;
+        for (const auto& value : offered)
+            item.properties.append(
+                new vc_TokenString(vc_String((value.second.wstr() + L";" + value.first.wstr() + L";;;;;;;;").c_str())));
+        return 1;
     }
     int version = 4;
     bool chooses = true;
