@@ -15,6 +15,7 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCommands_standins.h"
+#include "zel_PropertyCheckDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog_standins.h"
@@ -35,10 +36,6 @@ vc_String lang(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key));
 }
-
-// The parent windows of a dialog are few; the walk stops at this depth
-// should a parent chain ever loop.
-constexpr int kMaxDialogChain = 64;
 
 }  // namespace zel_CvcTableDialog_cpp
 
@@ -435,15 +432,7 @@ void zel_CvcTableDialog::finishCadCommand(int result)
         enableOtherWindows();
         return;
     }
-    VWindow* mainView = giu_GuiContext::instance().mainView();
-    VWindow* last = this;
-    for (int depth = 0; depth < cvctab::kMaxDialogChain; ++depth) {
-        VWindow* parent = last->parentWindow();
-        if (parent == nullptr || parent == mainView)
-            break;
-        last = parent;
-    }
-    last->close();
+    zel_PropertyCheckDialog::closeDialogsUpToMainView(this);
 }
 
 void zel_CvcTableDialog::onHighlightObjects()

@@ -144,8 +144,13 @@ void zel_PropertyCheckDialog::onHighlightObjects()
     }
     // The host opened the drawing that holds the object: the dialogs up to
     // the main view give way to it.
+    closeDialogsUpToMainView(this);
+}
+
+void zel_PropertyCheckDialog::closeDialogsUpToMainView(VWindow* from)
+{
     VWindow* mainView = giu_GuiContext::instance().mainView();
-    VWindow* last = this;
+    VWindow* last = from;
     for (int depth = 0; depth < zel_PropertyCheckDialog_cpp::kMaxDialogChain; ++depth) {
         VWindow* parent = last->parentWindow();
         if (parent == nullptr || parent == mainView)

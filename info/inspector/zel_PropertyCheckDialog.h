@@ -52,6 +52,10 @@ public:
     zel_TableView* tableView() const { return m_tableView; }
     VWindow* exportButton() const { return m_exportButton; }
 
+    // After the CAD host opened another drawing: closes the outermost
+    // dialog around from, walking its parents up to the main view.
+    static void closeDialogsUpToMainView(VWindow* from);
+
 private:
     void setUpControls();
     void zoomOrPan(bool pan);
