@@ -1,5 +1,7 @@
 #include "info_test_support.h"
 
+#include <filesystem>
+
 #include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
 #include "mi_KitInfoSystem.h"
@@ -51,6 +53,11 @@ std::string testLayouts()
 std::string layerLayouts()
 {
     return INFO_LAYER_LAYOUTS;
+}
+
+std::string englishLanguageFile()
+{
+    return (std::filesystem::path(layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng").string();
 }
 
 void InfoTest::SetUp()

@@ -23,6 +23,8 @@ namespace infotest {
 // The tests' own layout files and the layer's layouts.
 std::string testLayouts();
 std::string layerLayouts();
+// The program's English language file (app/lang/ENGLISH.lng).
+std::string englishLanguageFile();
 
 class InfoTest : public dbtest::DbTest {
 protected:

@@ -40,8 +40,7 @@ protected:
         InfoProjectTest::SetUp();
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         infotest::qtApplication();
-        const std::filesystem::path english =
-            std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
+        const std::filesystem::path english = infotest::englishLanguageFile();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // the current sheet. The picture is kept beside the test program
 // (artefacts/ObjectEditTable.png).
 
+#include "info_test_support.h"
 #include "inspector_test_world.h"
 
 #include "info_qt_application.h"
@@ -32,8 +33,7 @@ protected:
 TEST_F(InspectorQtTest, TheInspectorShowsItsSheetsAndPropertyRows)
 {
     infotest::qtApplication();
-    const std::filesystem::path english =
-        std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
+    const std::filesystem::path english = infotest::englishLanguageFile();
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     const std::filesystem::path picture = infotest::artefactFolder() / "ObjectEditTable.png";
     std::filesystem::remove(picture);

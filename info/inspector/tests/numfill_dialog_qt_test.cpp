@@ -3,6 +3,7 @@
 // shows the composed texts, and OK writes them. The picture is kept beside
 // the test program (artefacts/Numandfilltool.png).
 
+#include "info_test_support.h"
 #include "numfill_tool_world.h"
 
 #include "info_qt_application.h"
@@ -30,8 +31,7 @@ protected:
     // The shipped English texts, so that the pictures show them.
     static void loadEnglish()
     {
-        const std::filesystem::path english = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() /
-                                              "app" / "lang" / "ENGLISH.lng";
+        const std::filesystem::path english = infotest::englishLanguageFile();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     }
 };

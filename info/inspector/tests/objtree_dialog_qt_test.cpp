@@ -37,8 +37,7 @@ TEST_F(ObjTreeQtTest, TheDialogDrawsItsObjectTreeAsAnItemView)
 {
     infotest::qtApplication();
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
-    const std::filesystem::path english =
-        std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
+    const std::filesystem::path english = infotest::englishLanguageFile();
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     const std::filesystem::path picture = infotest::artefactFolder() / "ZElObject_tree.png";
     std::filesystem::remove(picture);

@@ -29,8 +29,7 @@ protected:
         InfoTest::SetUp();
         infotest::qtApplication();
         useLayouts(infotest::layerLayouts());
-        const std::filesystem::path english = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() /
-                                              "app" / "lang" / "ENGLISH.lng";
+        const std::filesystem::path english = infotest::englishLanguageFile();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
         core.setPresenter(&presenter);
         core.useRealTime(true);

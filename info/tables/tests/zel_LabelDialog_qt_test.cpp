@@ -43,8 +43,7 @@ TEST_F(LabelDialogQtTest, TheListsAreItemViewsAndAddMovesTheChosenProperty)
     infotest::qtApplication();
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
     // The shipped texts, so that the picture shows what a user reads.
-    const std::filesystem::path english =
-        std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
+    const std::filesystem::path english = infotest::englishLanguageFile();
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     zel_WorldObject* pipe = world("ZEL-PIPE");
     for (const char* name : {"ALPHA", "BETA", "GAMMA"}) {

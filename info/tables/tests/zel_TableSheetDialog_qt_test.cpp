@@ -4,6 +4,7 @@
 // gives the current row back. The pictures are kept beside the test program
 // (artefacts/Tabellesheet.png, artefacts/MultiListTable.png).
 
+#include "info_test_support.h"
 #include "table_view_test_world.h"
 
 #include "info_qt_application.h"
@@ -37,8 +38,7 @@ protected:
         TableViewWorld::SetUp();
         infotest::qtApplication();
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
-        const std::filesystem::path english = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() /
-                                              "app" / "lang" / "ENGLISH.lng";
+        const std::filesystem::path english = infotest::englishLanguageFile();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
         auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
             ow_PropertyDefinition(zel_String("P_SHEET"), zel_String("ZEL-PUMP"));

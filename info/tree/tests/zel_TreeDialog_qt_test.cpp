@@ -5,6 +5,7 @@
 // lies below it. The picture is kept beside the test program
 // (artefacts/Treedialog.png).
 
+#include "info_test_support.h"
 #include "info_qt_application.h"
 #include "tree_test_world.h"
 
@@ -36,8 +37,7 @@ TEST_F(TreeDialogQt, TreeAndListShareTheSheetAndTheChoiceInTheTreeFillsTheList)
 {
     infotest::qtApplication();
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
-    const std::filesystem::path english =
-        std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng";
+    const std::filesystem::path english = infotest::englishLanguageFile();
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(english.c_str())));
     VNotifier::instance().setResourceFolder(
         win::JoinPath(std::wstring(vc_String(infotest::layerLayouts().c_str()).wstr()), L"bitmaps"));
