@@ -200,6 +200,18 @@ protected:
         pump->deleteProperty(before);
         ASSERT_NEAR(metres(pump, L"DIAMETER_O"), 1.0, 1e-9);
     }
+    // The one-line spec sheet written over a new pump (with DIAMETER_O at 1 m
+    // when present) with the answer overwrite: the diameter in metres.
+    double sheetInto(const wchar_t* line, bool present, std::wstring& viewUnit)
+    {
+        zel_WorldObject* pump = object("ZEL-PUMP");
+        if (present)
+            giveDiameter(pump);
+        LineSelector sheet(line);
+        view().answers = {1};
+        apply({pump});
+        return metres(pump, L"DIAMETER_O", &viewUnit);
+    }
 };
 
 TEST_F(SpecSheetUnitTest, AValueWithAUnitIsStoredInTheDefinitionsUnit)
@@ -215,13 +227,9 @@ TEST_F(SpecSheetUnitTest, AValueWithAUnitIsStoredInTheDefinitionsUnit)
         {L"2.5;DIAMETER_O;;m;m", true, 2.5},
     };
     for (const auto& c : cases) {
-        zel_WorldObject* pump = object("ZEL-PUMP");
-        if (c.present)
-            giveDiameter(pump);
-        LineSelector sheet(c.line);
-        view().answers = {1};
-        apply({pump});
-        EXPECT_NEAR(metres(pump, L"DIAMETER_O"), c.stored, 1e-9) << c.line << " present " << c.present;
+        std::wstring viewUnit;
+        EXPECT_NEAR(sheetInto(c.line, c.present, viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
+        EXPECT_EQ(viewUnit, L"") << c.line << " present " << c.present;
     }
 }
 
@@ -245,14 +253,8 @@ TEST_F(SpecSheetUnitTest, TheLinesUnitBecomesTheViewUnitOfAValueShownInAnother)
         {L"2.5;DIAMETER_O;;m;m", true, 2.5, L"m"},
     };
     for (const auto& c : cases) {
-        zel_WorldObject* pump = object("ZEL-PUMP");
-        if (c.present)
-            giveDiameter(pump);
-        LineSelector sheet(c.line);
-        view().answers = {1};
-        apply({pump});
         std::wstring viewUnit;
-        EXPECT_NEAR(metres(pump, L"DIAMETER_O", &viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
+        EXPECT_NEAR(sheetInto(c.line, c.present, viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
         EXPECT_EQ(viewUnit, c.viewUnit) << c.line << " present " << c.present;
     }
 }
