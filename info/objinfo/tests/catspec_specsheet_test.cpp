@@ -144,3 +144,119 @@ TEST_F(SpecSheetTest, TheDistinctValuesOfAPropertyOverTheChosenEntries)
 }
 
 }  // namespace catspec_specsheet_test_cpp
+
+// ===== unitfix =====
+#include "zel_Magnitude.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_UnitElement.h"
+
+namespace catspec_specsheet_test_cpp {
+
+// A selector that hands out the one property line it is given.
+class LineSelector : public zel_CatalogSelector {
+public:
+    explicit LineSelector(const wchar_t* line) : m_line(line) { install(this); }
+    ~LineSelector() override { install(nullptr); }
+    int mfc_showSelektor(Request& request, vc_KelvornObject& item, int, bool) override
+    {
+        item.properties.append(new vc_TokenString(vc_String(m_line)));
+        request.catalogId = vc_String(L"FIXTURE");
+        return 1;
+    }
+
+private:
+    const wchar_t* m_line;
+};
+
+class SpecSheetUnitTest : public SpecSheetTest {
+protected:
+    void SetUp() override
+    {
+        SpecSheetTest::SetUp();
+        ow_GlobalElements* elements = elementsOf(definitions());
+        ASSERT_TRUE(elements->addUnitElement(
+            makeIn<zel_UnitElement>(definitions(), zel_UcString(L"m"), zel_UcString(L"m"), 1.0, 0.0)));
+        ASSERT_TRUE(elements->addUnitElement(
+            makeIn<zel_UnitElement>(definitions(), zel_UcString(L"m"), zel_UcString(L"mm"), 0.001, 0.0)));
+    }
+    // The value in the unit of its definition, which must be metres.
+    static double metres(zel_PropertyObject* object, const wchar_t* name, std::wstring* viewUnit = nullptr)
+    {
+        zel_Property* value = object->getProperty(zel_UcString(name));
+        if (value == nullptr)
+            return -1.0;
+        EXPECT_EQ(std::wstring(value->definitionUnit().asWChar()), L"m") << name;
+        const double result = value->doubleValue();
+        if (viewUnit != nullptr)
+            *viewUnit = value->viewUnit().asWChar();
+        object->deleteProperty(value);
+        return result;
+    }
+    void giveDiameter(zel_WorldObject* pump)
+    {
+        auto* before = new zel_Property("DIAMETER_O", zel_Magnitude(1.0, zel_UcString(L"m")), pump);
+        pump->setPropertyFrom(before);
+        pump->deleteProperty(before);
+        ASSERT_NEAR(metres(pump, L"DIAMETER_O"), 1.0, 1e-9);
+    }
+    // The one-line spec sheet written over a new pump (with DIAMETER_O at 1 m
+    // when present) with the answer overwrite: the diameter in metres.
+    double sheetInto(const wchar_t* line, bool present, std::wstring& viewUnit)
+    {
+        zel_WorldObject* pump = object("ZEL-PUMP");
+        if (present)
+            giveDiameter(pump);
+        LineSelector sheet(line);
+        view().answers = {1};
+        apply({pump});
+        return metres(pump, L"DIAMETER_O", &viewUnit);
+    }
+};
+
+TEST_F(SpecSheetUnitTest, AValueWithAUnitIsStoredInTheDefinitionsUnit)
+{
+    const struct {
+        const wchar_t* line;
+        bool present;  // the object has the property (1 m) before
+        double stored;
+    } cases[] = {
+        {L"80;DIAMETER_O;;mm;m", false, 0.08},
+        {L"2.5;DIAMETER_O;;m;m", false, 2.5},
+        {L"80;DIAMETER_O;;mm;m", true, 0.08},
+        {L"2.5;DIAMETER_O;;m;m", true, 2.5},
+    };
+    for (const auto& c : cases) {
+        std::wstring viewUnit;
+        EXPECT_NEAR(sheetInto(c.line, c.present, viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
+        EXPECT_EQ(viewUnit, L"") << c.line << " present " << c.present;
+    }
+}
+
+// A property shown in metres by its format: a line in another unit keeps its
+// unit as the value's view unit, the number is still stored in metres.
+TEST_F(SpecSheetUnitTest, TheLinesUnitBecomesTheViewUnitOfAValueShownInAnother)
+{
+    auto* shown = makeIn<zel_PropertyFormat>(definitions());
+    shown->setName(zel_UcString("DIAMETER_O"));
+    shown->setUnit(zel_UcString(L"m"));
+    ASSERT_TRUE(elementsOf(definitions())->addFormat(shown));
+    const struct {
+        const wchar_t* line;
+        bool present;
+        double stored;
+        const wchar_t* viewUnit;
+    } cases[] = {
+        {L"80;DIAMETER_O;;mm;m", false, 0.08, L"mm"},
+        {L"2.5;DIAMETER_O;;m;m", false, 2.5, L"m"},
+        {L"80;DIAMETER_O;;mm;m", true, 0.08, L"mm"},
+        {L"2.5;DIAMETER_O;;m;m", true, 2.5, L"m"},
+    };
+    for (const auto& c : cases) {
+        std::wstring viewUnit;
+        EXPECT_NEAR(sheetInto(c.line, c.present, viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
+        EXPECT_EQ(viewUnit, c.viewUnit) << c.line << " present " << c.present;
+    }
+}
+
+}  // namespace catspec_specsheet_test_cpp
