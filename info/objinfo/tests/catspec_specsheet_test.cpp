@@ -145,7 +145,7 @@ TEST_F(SpecSheetTest, TheDistinctValuesOfAPropertyOverTheChosenEntries)
 
 }  // namespace catspec_specsheet_test_cpp
 
-// ===== unitfix =====
+// ===== values with units =====
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
