@@ -506,7 +506,7 @@ public:
     int hostKind() const { return m_hostKind; }
     void setHostKind(int kind) { m_hostKind = kind; }
 
-    // ===== graphinfo =====
+    // ===== view =====
     // Brings the point of the current drawing into the host's view (how the
     // view moves is the host's); a host that cannot does nothing.
     virtual void showPoint(const zel_Point& /*point*/) {}
@@ -522,7 +522,7 @@ private:
     int m_hostKind = 0;
     std::vector<zel_PropertyObject*> m_storedObjects;
 
-    // ===== drawinfo =====
+    // ===== drawing files =====
 public:
     // Whether the host has the drawing file of the path open (flag as the
     // host defines it); a host that cannot tell has none open.

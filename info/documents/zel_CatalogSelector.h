@@ -44,7 +44,7 @@ public:
     virtual bool selectCatalogs(std::vector<vc_String>& /*names*/, int /*unitSystem*/, bool /*flag*/) { return false; }
     // Makes the names the selector's allowed catalogues (empty: all).
     virtual void setAllowedCatalogs(const std::vector<vc_String>& /*names*/) {}
-    // ===== cattake =====
+    // ===== selector calls =====
     // What every selector call of the take-over hands in: the type code and
     // the catalogue id (in, and out with the chosen entry's), the filter
     // lines ("0;1;" property name, operator, value), the two right lists of

@@ -68,7 +68,7 @@ int zel_DocuManager::writeValues(zel_PropertyObject*)
     return 0;
 }
 
-// ===== cvccheck =====
+// ===== no system configured =====
 
 bool zel_DocuManager::isSystemConfigured()
 {

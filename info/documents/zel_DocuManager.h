@@ -39,7 +39,7 @@ public:
     // answer.
     virtual int writeValues(zel_PropertyObject* document);
 
-    // ===== cvccheck =====
+    // ===== no system configured =====
     // Whether a document-management system is configured: a manager other
     // than the built-in one is installed.
     static bool isSystemConfigured();

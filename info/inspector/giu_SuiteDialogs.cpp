@@ -29,6 +29,6 @@ void giu_SuiteDialogs::install(giu_SuiteDialogs* dialogs)
     giu_SuiteDialogs_cpp::installed = dialogs;
 }
 
-// ===== numfill =====
+// ===== memo editor =====
 
 void giu_SuiteDialogs::editMemo(vc_String&, vc_String&, vc_String&, vc_String&, vc_String&, int&) {}

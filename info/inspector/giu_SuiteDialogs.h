@@ -40,7 +40,7 @@ public:
     // Not owned; null puts the built-in ones back.
     static void install(giu_SuiteDialogs* dialogs);
 
-    // ===== numfill =====
+    // ===== memo editor =====
     // The memo editor, modal: text holds the edited text when it closes.
     // The other four texts and the number are passed through unread. The
     // built-in one answers as if cancelled: the text is unchanged.

@@ -73,7 +73,7 @@ protected:
 private:
     zel_ObjectWithGraphic* m_graphicObject = nullptr;
 
-    // ===== graphinfo =====
+    // ===== options and CAD requests =====
 public:
     // The control set-up of a derived dialog's loaded layout: the comment
     // and stamp lines, the copy and insert options (free copy and insert in

@@ -135,7 +135,7 @@ private:
     int m_minimumWidth = -1;
     int m_minimumHeight = -1;
 
-    // ===== objtree =====
+    // ===== trees and sheets =====
 public:
     // The tree sheets: each gives the tree its definition for the sheet
     // and the direction, rebuilds it one level deep, sets the tree kind and
@@ -241,7 +241,7 @@ private:
     gi_SheetLine* m_sheetLine = nullptr;
     std::unique_ptr<zel_LabelDialog> m_labelDialog;
     std::unique_ptr<VPopupMenu> m_rowMenu;
-    // ===== graphinfo =====
+    // ===== work copies and object buttons =====
 public:
     // The work-copy entries: each runs its operation of a fresh popup
     // utility on the current object and answers 1 whatever it did.
@@ -277,7 +277,7 @@ public:
 private:
     void runDrawingCommand(bool pan);
 
-    // ===== inspector =====
+    // ===== property groups =====
 public:
     // The property groups of an object's visible properties, ordered by
     // their language texts (the object dialog's sheets and the inspector's).

@@ -192,7 +192,7 @@ public:
     // sheet dialogs' table popups); the main view of this system adds none.
     virtual void fillPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/, zel_PropertyObject* /*object*/) {}
 
-    // ===== catattach =====
+    // ===== questions with a check text =====
     // messageBoxButtons with a check text under the buttons (null for none):
     // the number of the chosen button, 10 more when the check text was
     // ticked; 0 when nothing could be shown. This main view shows the box

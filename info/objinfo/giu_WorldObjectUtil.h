@@ -120,7 +120,7 @@ public:
     bool takeOverSubObjects = true;
 
 private:
-    // ===== cattake =====
+    // ===== take-over =====
     void takeOverSubItemsAt(zel_PropertyObject* object, vc_Collection<vc_KelvornObject>& subItems, int depth,
                             std::vector<const vc_KelvornObject*>& path);
     void addJunctionEntry(zel_ObjectWithGraphic* object, const vc_String& firstEntryType);
@@ -129,7 +129,7 @@ private:
     zel_PropertyObject* translatorProject = nullptr;
 
 public:
-    // ===== catattach =====
+    // ===== attaching and removing =====
     // The component question before an entry is attached: composite
     // components (other than modifications and tracking records) may be
     // chosen for deletion. False only when the user cancels (also a stored
@@ -223,7 +223,7 @@ private:
                      bool pipelinePart, bool recordType);
 
 public:
-    // ===== catspec =====
+    // ===== spec sheets and mapped articles =====
     // The entry chosen through a temporary object of typeCode: the mapping's
     // pairs are a ":"-separated list of the temporary object's property
     // names and the name of a property of the object; the object's values

@@ -127,7 +127,7 @@ private:
     zel_AddOnData* m_currentAddOn = nullptr;
 
 public:
-    // ===== prjcmds =====
+    // ===== commands =====
     // Further commands of the project, with the handler form of the popup's
     // (the project's own popup does not enter them).
     // The project in the information manager's object editor.
