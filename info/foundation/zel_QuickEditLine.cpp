@@ -245,15 +245,7 @@ void zel_QuickEditLine::selectFromTable()
 {
     zel_TableDialog::Objects result;
     zel_TableDialog::Objects objects(m_listedObjects);
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        static_cast<zel_TableDialog*>(shared)->runSelection(result, objects, L"Default", 0);
-        view->deleteTableDialog(shared);
-    } else {
-        auto dialog = std::make_unique<zel_TableDialog>(this);
-        dialog->runSelection(result, objects, L"Default", 0);
-    }
+    zel_TableDialog::runShared(this, [&](zel_TableDialog& dialog) { dialog.runSelection(result, objects, L"Default", 0); });
     if (result.count() > 0)
         selectObject(result.at(0));
 }

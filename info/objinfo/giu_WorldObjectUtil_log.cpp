@@ -88,19 +88,10 @@ vc_Collection<zel_PropertyObject> giu_WorldObjectUtil::runObjectTable(const wcha
     const zel_UcTokenString titles(columns, ";");
     const zel_TokenString properties(columns, ";");
     vc_Collection<zel_PropertyObject> chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    bool accepted = false;
-    if (shared != nullptr) {
-        auto* dialog = static_cast<zel_TableDialog*>(shared);
-        dialog->runSelection(chosen, title.c_str(), rows, titles, properties, 1, -1, false, false);
-        accepted = dialog->wasAccepted();
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
-        dialog.runSelection(chosen, title.c_str(), rows, titles, properties, 1, -1, false, false);
-        accepted = dialog.wasAccepted();
-    }
+    const bool accepted =
+        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+            dialog.runSelection(chosen, title.c_str(), rows, titles, properties, 1, -1, false, false);
+        });
     if (!accepted)
         chosen.clear();
     return chosen;

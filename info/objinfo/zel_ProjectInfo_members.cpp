@@ -213,19 +213,10 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
 
     const std::wstring title = zpm::text(role ? L"TITLE_SELROLE" : L"TITLE_SELUSER");
     vc_Collection<zel_PropertyObject> chosen;
-    bool accepted = false;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        auto* dialog = static_cast<zel_TableDialog*>(shared);
-        dialog->runSelectionWithLabel(chosen, title.c_str(), offered, titles, properties, 1, -1, false, false);
-        accepted = dialog->wasAccepted();
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
-        dialog.runSelectionWithLabel(chosen, title.c_str(), offered, titles, properties, 1, -1, false, false);
-        accepted = dialog.wasAccepted();
-    }
+    const bool accepted =
+        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+            dialog.runSelectionWithLabel(chosen, title.c_str(), offered, titles, properties, 1, -1, false, false);
+        });
     if (!accepted || chosen.count() == 0)
         return;
 

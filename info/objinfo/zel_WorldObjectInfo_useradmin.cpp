@@ -121,19 +121,10 @@ vc_Collection<zel_PropertyObject> pickClasses(vc_Collection<zel_PropertyObject>&
     const zel_UcTokenString columns(zel_UcString(L"P_translatedtype"), zel_UcString(L";"));
     const std::wstring title = text(L"SELECT_OBJ_CLASS");
     vc_Collection<zel_PropertyObject> chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    bool accepted = false;
-    if (shared != nullptr) {
-        auto* dialog = static_cast<zel_TableDialog*>(shared);
-        dialog->runSelectionWithLabel(chosen, title.c_str(), classes, columns, columns, 1, -1, false, false);
-        accepted = dialog->wasAccepted();
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
-        dialog.runSelectionWithLabel(chosen, title.c_str(), classes, columns, columns, 1, -1, false, false);
-        accepted = dialog.wasAccepted();
-    }
+    const bool accepted =
+        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+            dialog.runSelectionWithLabel(chosen, title.c_str(), classes, columns, columns, 1, -1, false, false);
+        });
     if (!accepted)
         chosen.clear();
     return chosen;

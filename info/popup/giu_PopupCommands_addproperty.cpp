@@ -77,19 +77,9 @@ std::string chooseObjectClass(zel_ObjectManager& manager)
     const vc_String title = zel_LangInterface::langStr(vc_String(L"SELECT_OBJ_CLASS"));
 
     zel_TableDialog::Objects chosen;
-    bool accepted = false;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        auto* dialog = static_cast<zel_TableDialog*>(shared);
-        dialog->runSelectionWithLabel(chosen, title.asWChar(), lines, columns, columns, 1, -1, false, false);
-        accepted = dialog->wasAccepted() != 0;
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(dialogOwner());
+    const bool accepted = zel_TableDialog::runShared(dialogOwner(), [&](zel_TableDialog& dialog) {
         dialog.runSelectionWithLabel(chosen, title.asWChar(), lines, columns, columns, 1, -1, false, false);
-        accepted = dialog.wasAccepted() != 0;
-    }
+    });
     if (!accepted || chosen.count() == 0)
         return std::string();
     return chosen.at(0)->type().asChar();

@@ -71,6 +71,10 @@ public:
     // Without column settings: the view's own label; row 0 current. With
     // show mode 1 the dialog is only shown at its stored placement, not run.
     Objects& runSelection(Objects& result, Objects& objects, const wchar_t* title, int mode, int showMode = 0);
+    // Runs run on the main view's shared table dialog when it offers one
+    // (released afterwards), else on a dialog of owner's; whether the user
+    // accepted it.
+    static bool runShared(VWindow* owner, const std::function<void(zel_TableDialog&)>& run);
 
     // Replaces the own objects and shows them.
     void setObjects(Objects& objects);

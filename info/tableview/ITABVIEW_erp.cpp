@@ -37,16 +37,9 @@ void zel_TableView::showErpErrors(vc_Collection<zel_PropertyObject>& errors, con
     zel_UcTokenString columnTitles(zel_UcString(titles.c_str()), zel_UcString(L";"));
     zel_TokenString columns("P_loid;SAP_ERRMSG", ";");
     zel_TableDialog::Objects chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        static_cast<zel_TableDialog*>(shared)->runSelection(chosen, title.asWChar(), errors, columnTitles, columns, 0,
-                                                            -1, false, false);
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
+    zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
         dialog.runSelection(chosen, title.asWChar(), errors, columnTitles, columns, 0, -1, false, false);
-    }
+    });
 }
 
 zel_TableView::ErpRun zel_TableView::erpRunFor(const vc_String& variant, int code)

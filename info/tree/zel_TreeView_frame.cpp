@@ -93,17 +93,10 @@ zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
         return nullptr;
     const std::wstring title = text(L"TITLE_SELECTDGRP");
     zel_TableDialog::Objects chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        static_cast<zel_TableDialog*>(shared)->runSelection(chosen, title.c_str(), groups, zel_UcTokenString(),
-                                                            zel_TokenString(), 0, 0, false, false);
-        view->deleteTableDialog(shared);
-    } else {
-        zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
+    zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
         dialog.runSelection(chosen, title.c_str(), groups, zel_UcTokenString(), zel_TokenString(), 0, 0, false,
                             false);
-    }
+    });
     return chosen.count() > 0 ? chosen.at(0) : nullptr;
 }
 

@@ -59,18 +59,9 @@ bool editRows(vc_Collection<zel_PropertyObject>& rows)
 {
     const zel_UcTokenString columns(kColumns, L":");
     vc_Collection<zel_PropertyObject> chosen;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
-    if (shared != nullptr) {
-        auto* dialog = static_cast<zel_TableDialog*>(shared);
-        dialog->runSelectionWithLabel(chosen, rows, columns, columns, 1);
-        const bool confirmed = dialog->wasAccepted() != 0;
-        view->deleteTableDialog(shared);
-        return confirmed;
-    }
-    zel_TableDialog dialog(giu_GuiContext::instance().dialogParent());
-    dialog.runSelectionWithLabel(chosen, rows, columns, columns, 1);
-    return dialog.wasAccepted() != 0;
+    return zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+        dialog.runSelectionWithLabel(chosen, rows, columns, columns, 1);
+    });
 }
 
 }  // namespace zel_TreeView_units_cpp
