@@ -245,7 +245,8 @@ void zel_QuickEditLine::selectFromTable()
 {
     zel_TableDialog::Objects result;
     zel_TableDialog::Objects objects(m_listedObjects);
-    zel_TableDialog::runShared(this, [&](zel_TableDialog& dialog) { dialog.runSelection(result, objects, L"Default", 0); });
+    zel_TableDialog::runShared(this,
+                               [&](zel_TableDialog& dialog) { dialog.runSelection(result, objects, L"Default", 0); });
     if (result.count() > 0)
         selectObject(result.at(0));
 }
