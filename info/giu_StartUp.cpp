@@ -1,5 +1,6 @@
 #include "giu_StartUp.h"
 
+#include "gi_ChangeManageInfo.h"
 #include "giu_DefinitionDialogs.h"
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
@@ -72,4 +73,8 @@ void zel_startUpInfo()
         table.add(*record);
     static giu_SuiteDialogs_kit suiteDialogs;
     giu_SuiteDialogs::install(&suiteDialogs);
+    // The change manager stamps changed objects with the current change
+    // order as the project's order settings ask; it lives as long as the
+    // program.
+    gi_ChangeManageInfo::install();
 }

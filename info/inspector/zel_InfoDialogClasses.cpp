@@ -15,6 +15,9 @@
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
+#include "gi_CheckObjects.h"
+#include "gi_ChangeManageInfo.h"
+#include "zel_MeasTypicalAdd.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -44,4 +47,7 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyAssignment::classRecord());
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
+    table.add(gi_CheckObjects::classRecord());
+    table.add(gi_ChangeManageInfo::classRecord());
+    table.add(zel_MeasTypicalAdd::classRecord());
 }

@@ -214,7 +214,8 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
     wait.reset();
 
     gi_CheckObjects check(giu_GuiContext::instance().dialogParent());
-    if (check.open())
+    check.show();
+    if (check.wasAccepted() != 0)
         resetCopiedObjects(name, check);
     if (nested)
         kernel.countNesting(false);
@@ -239,12 +240,12 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
             steps += L";";
         steps += word;
     };
-    step(check.isResetVisibility(), L"resetVisibility");
-    step(check.isResetObjectRevision(), L"resetObjectRevision");
-    step(check.isResetDocumentRevision(), L"resetDocumentRevision");
-    step(check.isResetCreator(), L"resetCreatorAndCreationTime");
-    step(check.isResetCreator(), L"resetCreator");
-    step(check.isResetCounter(), L"resetCounter");
+    step(check.resetAccessLists(), L"resetVisibility");
+    step(check.resetObjectRevision(), L"resetObjectRevision");
+    step(check.resetDocumentRevision(), L"resetDocumentRevision");
+    step(check.resetCreator(), L"resetCreatorAndCreationTime");
+    step(check.resetCreator(), L"resetCreator");
+    step(check.resetCounter(), L"resetCounter");
     const vc_String options(steps.c_str());
 
     const auto selectAll = [&](vc_Collection<zel_PersistentObject>& into) {
@@ -264,7 +265,7 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
         zel_ObjectCopier::applyResetOptions(static_cast<zel_PropertyObject*>(objects.at(i)), options);
     zel_ObjectCopier::deleteRevisionCopies(objects, options);
 
-    if (check.isResetErp()) {
+    if (check.resetErpData()) {
         const auto pairs = ntxCopy::erpPairs();
         vc_Collection<zel_PersistentObject> again;
         selectAll(again);

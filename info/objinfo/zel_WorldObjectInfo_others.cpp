@@ -20,7 +20,7 @@
 #include "zel_WaitDialog.h"
 #include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
-#include "zel_WorldObjectInfo_standins_later.h"
+#include "zel_MeasTypicalAdd.h"
 
 #include <algorithm>
 #include <memory>
@@ -99,7 +99,7 @@ void zel_WorldObjectInfo::addTypicalLoops(VMenuItem&)
         replace = answer == 1;
     }
     zel_MeasTypicalAdd selection(giu_GuiContext::instance().dialogParent());
-    zel_WorldObject* typical = selection.chooseTypical(m_worldObject);
+    auto* typical = dynamic_cast<zel_WorldObject*>(selection.chooseTypical());
     if (typical == nullptr)
         return;
     if (loops.count() > 0 && replace)

@@ -2,6 +2,8 @@
 // user groups, roles, states and their access records, the links between
 // them, passwords, the standard state of a role and the active change order.
 #include "zel_WorldObjectInfo.h"
+#include "gi_ChangeManageInfo.h"
+#include "giu_GuiContext.h"
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
@@ -346,8 +348,11 @@ void zel_WorldObjectInfo::activateOrder(VMenuItem&)
     zel_PropertyObject* project = context.currentProject();
     if (m_worldObject == nullptr || project == nullptr)
         return;
-    if (wua::isType(m_worldObject, "VCS-ORDR"))
-        context.setChangeOrderNumber(zel_UcString(m_worldObject->getPropertyValue(L"ORDER_NO").wstr().c_str()));
+    if (wua::isType(m_worldObject, "VCS-ORDR")) {
+        // Through the change manager, which then stamps with this order.
+        gi_ChangeManageInfo::install();
+        giu_GuiContext::instance().changeOrderInfo()->setCurrentOrder(m_worldObject);
+    }
     vc_SSPCollection<zel_PropertyObject> done;
     project->recalculate(done, true, true, true);
     zel_UpdateManagerInfo::instance()->flushPending();

@@ -171,6 +171,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
+        {"msr.vrf", "Slide-Manager", {"--hover", "listbox1"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
@@ -179,7 +180,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
     for (const Shot& shot : shots) {
         const std::string where = std::string(shot.file) + " " + shot.layout;
         shown.insert(where);
-        const std::string png = (pictures / (std::string(shot.layout) + ".png")).string();
+        // Two files may hold layouts of the same name.
+        const std::string png =
+            (pictures / (std::filesystem::path(shot.file).stem().string() + "_" + shot.layout + ".png")).string();
         std::filesystem::remove(png);
         std::vector<std::string> args = {"--file", shot.file, "--layout", shot.layout, "--picture", png};
         args.insert(args.end(), shot.extra.begin(), shot.extra.end());

@@ -66,13 +66,14 @@ TEST_F(CheckObjectsQtTest, TheSwitchesAreCheckBoxesAndOkTakesThem)
         dialog->okPressed();
     });
     QTimer::singleShot(10000, [&] { check.endModal(-2); });  // a failing test still ends
-    EXPECT_TRUE(check.open());
+    check.show();
+    EXPECT_NE(check.wasAccepted(), 0);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GE(picture.width(), 300);
     EXPECT_EQ(shownBoxes, 5) << "the ERP switch is hidden without the YOK interface";
-    EXPECT_FALSE(check.isResetObjectRevision());
-    EXPECT_TRUE(check.isResetVisibility());
-    EXPECT_FALSE(check.isResetErp());
+    EXPECT_FALSE(check.resetObjectRevision());
+    EXPECT_TRUE(check.resetAccessLists());
+    EXPECT_FALSE(check.resetErpData());
 }
 
 }  // namespace nettransfer_checkobjects_qt_test
