@@ -16,6 +16,7 @@
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 #include "zel_GraphicEntryInfo.h"
+#include "zel_MergeInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -46,4 +47,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
     table.add(zel_GraphicEntryInfo::classRecord());
+    table.add(zel_MergeInfo::classRecord());
 }
