@@ -18,6 +18,8 @@
 #include "gi_CheckObjects.h"
 #include "gi_ChangeManageInfo.h"
 #include "zel_MeasTypicalAdd.h"
+#include "zel_GraphicEntryInfo.h"
+#include "zel_MergeInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -50,4 +52,6 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckObjects::classRecord());
     table.add(gi_ChangeManageInfo::classRecord());
     table.add(zel_MeasTypicalAdd::classRecord());
+    table.add(zel_GraphicEntryInfo::classRecord());
+    table.add(zel_MergeInfo::classRecord());
 }
