@@ -253,6 +253,9 @@ public:
     virtual bool allowsSymbols() { return false; }
     // A session that only views drawings: the kernel goes read-only.
     virtual bool isViewerSession() { return false; }
+    // The graphic keys in effect changed (they were given to the current
+    // drawing): graphics placed from now on follow them.
+    virtual void graphicKeysChanged() {}
     // The information layer's update manager hands the host the function
     // that flushes pending changes; the host runs its own timer alongside
     // (startTimer) and drops it (stopTimer) before the pending changes are

@@ -18,6 +18,7 @@
 #include "gi_CheckObjects.h"
 #include "gi_ChangeManageInfo.h"
 #include "zel_MeasTypicalAdd.h"
+#include "zel_GraphicKeyInfo.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_MergeInfo.h"
 
@@ -52,6 +53,7 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckObjects::classRecord());
     table.add(gi_ChangeManageInfo::classRecord());
     table.add(zel_MeasTypicalAdd::classRecord());
+    table.add(zel_GraphicKeyInfo::classRecord());
     table.add(zel_GraphicEntryInfo::classRecord());
     table.add(zel_MergeInfo::classRecord());
 }

@@ -104,6 +104,11 @@ void* zel_InfoManager::newGraphicSearchDialog()
 
 void zel_InfoManager::deleteGraphicSearchDialog(void*) {}
 
+zel_ObjectViewer* zel_InfoManager::newObjectViewer()
+{
+    return nullptr;
+}
+
 int zel_InfoManager::messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                                        int)
 {

@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+class zel_ObjectViewer;
 class mi_MFCInfoSystem;
 class vc_String;
 class zel_PropertyObject;
@@ -97,6 +98,10 @@ public:
     // zel_GraphicSearchInfo run with selectGraphicFor; null here.
     virtual void* newGraphicSearchDialog();
     virtual void deleteGraphicSearchDialog(void* dialog);
+    // The object viewer of the other implementation, which shows an
+    // object's standards and lets the user change them; null here. It stays
+    // the view's.
+    virtual zel_ObjectViewer* newObjectViewer();
 
     // ===== the object editor =====
     // Shows the object in the object editor; true when it was left with OK.

@@ -197,6 +197,7 @@ public:
     void registerUpdateCallback(void (*callback)()) override;
     void startTimer(int milliseconds) override { m_events.push_back("startTimer " + std::to_string(milliseconds)); }
     void stopTimer() override { m_events.push_back("stopTimer"); }
+    void graphicKeysChanged() override { m_events.push_back("graphicKeysChanged"); }
     void* beginDialogScope() override;
     void endDialogScope(void* token) override;
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;

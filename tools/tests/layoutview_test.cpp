@@ -172,6 +172,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
         {"msr.vrf", "Slide-Manager", {"--hover", "listbox1"}},
+        {"igendlga.vrf", "Voreinstellungen", {"--hover", "viewtype"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
