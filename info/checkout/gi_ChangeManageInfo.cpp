@@ -41,7 +41,12 @@ vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    return object != nullptr && object->getProperty(zel_UcString(name)) != nullptr;
+    if (object == nullptr)
+        return false;
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    const bool found = value != nullptr;
+    object->deleteProperty(value);
+    return found;
 }
 
 bool isValid(zel_PropertyObject* object)
@@ -212,6 +217,7 @@ void gi_ChangeManageInfo::setCurrentOrder(zel_PropertyObject* order)
     if (m_project != nullptr && hasProperty(m_project, L"SAP_DOC_ORDER")) {
         zel_Property* number = m_project->getProperty(zel_UcString(L"ORDER_NO"));
         const int access = number != nullptr ? number->accessType() : ow_PropertyAccessType::READONLY;
+        m_project->deleteProperty(number);
         if (access == ow_PropertyAccessType::READONLY)
             m_project->setPropertyValue(vc_String(L"ORDER_NO"), m_orderNumber.wstr().c_str());
     }

@@ -18,6 +18,7 @@
 #include "zel_ObjectTable.h"
 #include "zel_ObjectViewer.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
@@ -51,7 +52,12 @@ bool isKovel()
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    return object != nullptr && object->getProperty(zel_UcString(name)) != nullptr;
+    if (object == nullptr)
+        return false;
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    const bool found = value != nullptr;
+    object->deleteProperty(value);
+    return found;
 }
 
 void setChecked(VCheckBox* box, bool on)
