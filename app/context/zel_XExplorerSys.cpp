@@ -10,6 +10,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_XCadEvent.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -162,19 +163,14 @@ int32_t zel_XExplorerSys::adjustSnapBoxRange(int32_t range)
 {
     if (range <= 0)
         return m_snapBoxRange;
-    if (range > 10)
-        range = 10;
+    range = std::min(range, 10);
     setSnapBoxRange(range);
     return range;
 }
 
 int32_t zel_XExplorerSys::adjustIconSize(int32_t size)
 {
-    if (size <= 0)
-        return m_iconSize;
-    if (size > 10)
-        size = 10;
-    return m_iconSize = size;
+    return size <= 0 ? m_iconSize : (m_iconSize = std::min(size, 10));
 }
 
 bool zel_XExplorerSys::setObjectMemorySize(int32_t size)
@@ -185,11 +181,7 @@ bool zel_XExplorerSys::setObjectMemorySize(int32_t size)
 
 int32_t zel_XExplorerSys::adjustObjectMemorySize(int32_t size)
 {
-    if (size <= 0)
-        return m_objectMemorySize;
-    if (size > 20)
-        size = 20;
-    return m_objectMemorySize = size;
+    return size <= 0 ? m_objectMemorySize : (m_objectMemorySize = std::min(size, 20));
 }
 
 void zel_XExplorerSys::getPoints(vc_Collection<zel_Point>& points) const
