@@ -16,6 +16,7 @@ std::atomic<CadConnectionInterface*> g_cadConnections{nullptr};
 std::atomic<CadGeometryInterface*> g_cadGeometry{nullptr};
 std::atomic<CadUcsInterface*> g_ucs{nullptr};
 std::atomic<CadExplorerInterface*> g_explorer{nullptr};
+std::atomic<zel_XExplorerSys*> g_explorerSettings{nullptr};
 
 std::atomic<ConnectionServices*> g_connectionServices{nullptr};
 std::atomic<owu_ConnectionManager*> g_connectionManager{nullptr};
@@ -120,3 +121,6 @@ void ow_UtilityContext::setCentreLineController(owu_MLController* controller)
 }
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 // graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).
+
+zel_XExplorerSys* ow_UtilityContext::explorerSettings() const { return g_explorerSettings.load(); }
+void ow_UtilityContext::setExplorerSettings(zel_XExplorerSys* settings) { g_explorerSettings.store(settings); }

@@ -29,6 +29,7 @@ class vskr_XRefList;
 class vskr_XRefMarkerList;
 class zel_GraphicKey;
 class zel_PropertyObject;
+class zel_XExplorerSys;
 template <class T> class vc_Collection;
 
 class ow_UtilityContext {
@@ -118,6 +119,12 @@ public:
     // The objects and graphics whose drawing update is pending (the change
     // handler of the CAD event interface fills it).
     vc_Collection<zel_PropertyObject>* graphicRefreshList() const;
+
+    // ===== explorer =====
+    // The settings object of the drawing explorer, registered by the explorer
+    // when it attaches (null while none is); the registry does not own it.
+    zel_XExplorerSys* explorerSettings() const;
+    void setExplorerSettings(zel_XExplorerSys* settings);
 
 private:
     ow_UtilityContext() = default;

@@ -533,6 +533,23 @@ public:
     // Runs a command list of the host (words separated by ";", the command
     // first); 0 when the host could not run it.
     virtual int runCommandList(const zel_UcString& /*commands*/) { return 0; }
+
+    // ===== explorer =====
+public:
+    // Bracket a sequence of host calls that belong together (one host action).
+    virtual void beginHostAction() {}
+    virtual void endHostAction() {}
+    // Marks the CAD-side objects in the host; the host's answer (2 tells the
+    // highlighting not to bring the saved view back).
+    virtual int markObjects(const vc_Collection<zel_XCadObject>& /*objects*/) { return 0; }
+    // Shows the entities highlighted, with the prompt (null: none), and waits
+    // for a key: its code (27 Esc, 32 space, 86 "V", 90 "Z"), 0 when none came.
+    // flag keeps the entities highlighted after the wait.
+    virtual int highlightAndWait(const zel_UcString* /*prompt*/, const vc_Collection<zel_UcString>& /*handles*/,
+                                 bool /*flag*/)
+    {
+        return 0;
+    }
 };
 
 // A host dialog scope: opened at construction when a host is attached,

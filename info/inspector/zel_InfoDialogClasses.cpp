@@ -21,6 +21,7 @@
 #include "zel_GraphicKeyInfo.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_MergeInfo.h"
+#include "zel_XExplorerInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -56,4 +57,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_GraphicKeyInfo::classRecord());
     table.add(zel_GraphicEntryInfo::classRecord());
     table.add(zel_MergeInfo::classRecord());
+    table.add(zel_XExplorerInfo::classRecord());
 }

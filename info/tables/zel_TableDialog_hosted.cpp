@@ -3,6 +3,7 @@
 // the current row, the focus hook, and the redraw of one object's rows.
 #include "zel_TableDialog.h"
 
+#include "giu_HighlightUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "zel_TableDialog_standins.h"
@@ -174,12 +175,16 @@ void zel_TableDialog::actOnSelection(bool& toggle,
 
 void zel_TableDialog::highlightObjects()
 {
-    actOnSelection(m_highlightToggle, &giu_ObjectHighlighter::highlightObjects);
+    actOnSelection(m_highlightToggle, [](const Objects& objects, bool flag) {
+        giu_HighlightUtil().highlightObjects(objects, flag);
+    });
 }
 
 void zel_TableDialog::zoomToObjects()
 {
-    actOnSelection(m_zoomToggle, &giu_ObjectHighlighter::zoomToObjects);
+    actOnSelection(m_zoomToggle, [](const Objects& objects, bool flag) {
+        giu_HighlightUtil().zoomToObjects(objects, flag);
+    });
 }
 
 void zel_TableDialog::panToObject()
@@ -234,24 +239,4 @@ int zel_TableDialog::focusGained()
     if (m_tableView != nullptr)
         m_tableView->setFocus();
     return 1;
-}
-
-// ===== the highlighter ============================================================================
-
-void giu_ObjectHighlighter::highlightObjects(const vc_Collection<zel_PropertyObject>& objects, bool flag)
-{
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    if (host == nullptr)
-        return;
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        host->highlightObjects(objects.at(i), flag ? 1 : 0);
-}
-
-void giu_ObjectHighlighter::zoomToObjects(const vc_Collection<zel_PropertyObject>& objects, bool)
-{
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    if (host == nullptr)
-        return;
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        host->zoomToObject(objects.at(i));
 }

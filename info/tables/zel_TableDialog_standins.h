@@ -1,25 +1,12 @@
 #pragma once
 // What the table dialog's CAD buttons hand their work to.
 //
-// giu_ObjectHighlighter: the least of the graphic management's highlighter
-// that the table dialog needs: it hands the objects to the attached CAD
-// host's own highlighting and zooming (nothing without a host).
-//
 // zel_ZoomObjectCmd: STAND-IN for the command layer's zoom command, which a
 // later issue builds above this layer; it does nothing yet.
 
 #include "vc_Collection.h"
 
 class zel_PropertyObject;
-
-class giu_ObjectHighlighter {
-public:
-    // Highlights the objects' graphics in the current drawing (flag: keep
-    // them highlighted).
-    static void highlightObjects(const vc_Collection<zel_PropertyObject>& objects, bool flag);
-    // Zooms the current drawing to the objects' graphics (flag: stay there).
-    static void zoomToObjects(const vc_Collection<zel_PropertyObject>& objects, bool flag);
-};
 
 // Stand-in: does nothing yet.
 class zel_ZoomObjectCmd {

@@ -581,3 +581,52 @@ void SimulatedCadHost::hostDrawingName(zel_UcString& name)
     if (!m_drawingName.empty())
         name = uc(m_drawingName);
 }
+
+// ===== explorer ===========================================================================================
+
+void SimulatedCadHost::saveView(const zel_UcString& name)
+{
+    record("saveView", narrow(name));
+}
+
+void SimulatedCadHost::restoreView(const zel_UcString& name, int flag)
+{
+    record("restoreView", narrow(name) + " " + std::to_string(flag));
+}
+
+void SimulatedCadHost::setSystemVariable(const zel_UcString& name, int value)
+{
+    record("setSystemVariable", narrow(name) + " " + std::to_string(value));
+}
+
+void SimulatedCadHost::beginHostAction()
+{
+    record("beginHostAction", "");
+}
+
+void SimulatedCadHost::endHostAction()
+{
+    record("endHostAction", "");
+}
+
+int SimulatedCadHost::markObjects(const vc_Collection<zel_XCadObject>& objects)
+{
+    std::string handles;
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        handles += (i != 0 ? "," : "") + std::string(objects.at(i)->getHandles().asChar());
+    if (!call("markObjects", std::to_string(objects.count()) + " " + handles))
+        return 0;
+    return markAnswer;
+}
+
+int SimulatedCadHost::highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>& handles,
+                                       bool flag)
+{
+    std::string list;
+    for (uint32_t i = 0; i < handles.count(); ++i)
+        list += (i != 0 ? ";" : "") + narrow(*handles.at(i));
+    const std::string shown = prompt == nullptr ? "-" : "\"" + narrow(*prompt) + "\"";
+    if (!call("highlightAndWait", shown + " " + list + " " + (flag ? "1" : "0")))
+        return 0;
+    return keyAnswer;
+}

@@ -133,6 +133,9 @@ public:
     // The user's answer to selectObjects.
     int selectAnswer = 1;
     RestoreMode restoreMode = RestoreMode::FillList;
+    // What markObjects and highlightAndWait answer (the key pressed).
+    int markAnswer = 0;
+    int keyAnswer = 32;
     zel_XCadObject* restoreTarget = nullptr;
     // The flush function the update manager handed over (registerUpdateCallback).
     void (*updateCallback)() = nullptr;
@@ -378,6 +381,18 @@ protected:
     // Whether the operation is to fail (a test host refuses named operations); asked after the call is
     // logged. The simulated host refuses nothing.
     virtual bool refuses(const std::string& operation);
+
+    // ===== explorer =====
+    // The view brackets, the host action, the marking and the wait of the
+    // highlighting are logged ("highlightAndWait <prompt or -> <handles joined
+    // by ;> <flag>"); the mark and the wait answer markAnswer and keyAnswer.
+    void saveView(const zel_UcString& name) override;
+    void restoreView(const zel_UcString& name, int flag) override;
+    void setSystemVariable(const zel_UcString& name, int value) override;
+    void beginHostAction() override;
+    void endHostAction() override;
+    int markObjects(const vc_Collection<zel_XCadObject>& objects) override;
+    int highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>& handles, bool flag) override;
 
     // Logs the call; false when the operation is refused.
     bool call(const std::string& operation, const std::string& rest = "");

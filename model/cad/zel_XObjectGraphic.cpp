@@ -252,3 +252,10 @@ const int zel_XObjectGraphic::s_pairConnectionMarker = register_bilink_inverse(
 const int zel_XObjectGraphic::s_pairPropertyTexts = register_bilink_inverse(
     PClassObject<zel_XObjectGraphic>::Pointer(), PClassObject<zel_XPropertyText>::Pointer(),
     memberOffset(&zel_XObjectGraphic::pPropertyTexts), memberOffset(&zel_XPropertyText::pObjGra));
+
+void zel_XObjectGraphic::getPropertyTexts(vc_Collection<zel_XCadObject>& texts)
+{
+    for (std::size_t i = 0; i < pPropertyTexts.size(); ++i)
+        if (zel_XPropertyText* text = pPropertyTexts[i].as<zel_XPropertyText>())
+            texts.append(text);
+}

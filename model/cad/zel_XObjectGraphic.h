@@ -261,6 +261,12 @@ private:
     friend class zel_ObjectWithGraphic;  // registers the inverse pair
     static const int s_pairConnectionMarker;
     static const int s_pairPropertyTexts;
+
+    // ===== explorer =====
+public:
+    // Appends the graphic's property texts, in their order; a database error
+    // while reading them reaches the caller.
+    void getPropertyTexts(vc_Collection<zel_XCadObject>& texts);
 };
 
 template <>

@@ -907,7 +907,48 @@ VComboBox::VComboBox()
 }
 
 VUserControl::VUserControl() = default;
-VScrollBar::VScrollBar() = default;
+VScrollBar::VScrollBar()
+{
+    setKind(ui::ControlKind::ScrollBar);
+}
+
+void VScrollBar::setRange(int minimum, int maximum, int line, int page)
+{
+    ui::Core::instance().setScrollRange(handle(), minimum, maximum, line, page);
+}
+
+int VScrollBar::minimum() const
+{
+    const ui::WindowInfo* info = ui::Core::instance().info(handle());
+    return info != nullptr ? info->scrollMinimum : 0;
+}
+
+int VScrollBar::maximum() const
+{
+    const ui::WindowInfo* info = ui::Core::instance().info(handle());
+    return info != nullptr ? info->scrollMaximum : 0;
+}
+
+void VScrollBar::setValue(int value)
+{
+    ui::Core::instance().setScrollValue(handle(), value);
+}
+
+int VScrollBar::value() const
+{
+    const ui::WindowInfo* info = ui::Core::instance().info(handle());
+    return info != nullptr ? info->scrollValue : 0;
+}
+
+std::intptr_t VScrollBar::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifyScroll) {
+        if (m_onChange)
+            m_onChange(value());
+        return 0;
+    }
+    return VControl::handleMessage(window, message);
+}
 VToolBar::VToolBar() = default;
 VSash::VSash() = default;
 VShadeControl::VShadeControl()

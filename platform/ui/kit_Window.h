@@ -424,6 +424,19 @@ class VScrollBar : public VControl {
     V_CLASS(VScrollBar)
 public:
     VScrollBar();
+    // The range and the steps of a line and a page.
+    void setRange(int minimum, int maximum, int line = 1, int page = 1);
+    int minimum() const;
+    int maximum() const;
+    // The value by program (kept within the range); the handler is not called.
+    void setValue(int value);
+    int value() const;
+    // Runs with the new value when the user moves the thumb.
+    void uponChange(std::function<void(int)> handler) { m_onChange = std::move(handler); }
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
+
+private:
+    std::function<void(int)> m_onChange;
 };
 
 class VToolBar : public VControl {

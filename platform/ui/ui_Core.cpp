@@ -1699,4 +1699,48 @@ void Core::setBusy(bool busy)
         shown->busyChanged(busy);
 }
 
+// ===== scroll bars =====
+
+bool Core::setScrollRange(Handle bar, int minimum, int maximum, int line, int page)
+{
+    WindowInfo* target = find(bar);
+    if (target == nullptr || target->kind != ControlKind::ScrollBar)
+        return false;
+    target->scrollMinimum = minimum;
+    target->scrollMaximum = maximum < minimum ? minimum : maximum;
+    target->scrollLine = line > 0 ? line : 1;
+    target->scrollPage = page > 0 ? page : 1;
+    target->scrollValue = std::clamp(target->scrollValue, target->scrollMinimum, target->scrollMaximum);
+    notify(bar, Change::Rows);
+    return true;
+}
+
+bool Core::setScrollValue(Handle bar, int value)
+{
+    WindowInfo* target = find(bar);
+    if (target == nullptr || target->kind != ControlKind::ScrollBar)
+        return false;
+    const int kept = std::clamp(value, target->scrollMinimum, target->scrollMaximum);
+    if (kept != target->scrollValue) {
+        target->scrollValue = kept;
+        notify(bar, Change::Rows);
+    }
+    return true;
+}
+
+bool Core::scroll(Handle bar, int value)
+{
+    WindowInfo* target = find(bar);
+    if (!canTakeInput(target) || target->kind != ControlKind::ScrollBar)
+        return false;
+    const int kept = std::clamp(value, target->scrollMinimum, target->scrollMaximum);
+    if (kept == target->scrollValue)
+        return true;
+    target->scrollValue = kept;
+    notify(bar, Change::Rows);
+    const Handle receiver = notifyTarget(*target);
+    send(receiver, Message{MsgKind::Command, target->id, kNotifyScroll, bar});
+    return true;
+}
+
 }  // namespace ui

@@ -139,6 +139,13 @@ struct WindowInfo {
     // Tables: the cell state beside the rows (setTableCells).
     TableCells table;
     WindowHandler* handler = nullptr;
+    // Scroll bars: the range, the steps of a line and a page, and the value
+    // (always within the range).
+    int scrollMinimum = 0;
+    int scrollMaximum = 100;
+    int scrollLine = 1;
+    int scrollPage = 10;
+    int scrollValue = 0;
 };
 
 struct QuestionRecord {
@@ -265,6 +272,10 @@ public:
     bool setPicture(Handle window, std::shared_ptr<const Picture> picture);
     bool setPaintOnExpose(Handle window, bool on);
     bool setItems(Handle comboBox, std::vector<std::wstring> items);
+    // Scroll bars: the range and steps, and the program's value (kept within
+    // the range); no message is sent.
+    bool setScrollRange(Handle bar, int minimum, int maximum, int line, int page);
+    bool setScrollValue(Handle bar, int value);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
     // Tells the presenter that a window's data beside the core (a tree
@@ -300,6 +311,10 @@ public:
     // The user chooses entry index of a combo box's list: its text becomes
     // the box's, and the box is told (kNotifySelChange).
     bool chooseItem(Handle comboBox, int index);
+    // The user moves a scroll bar's thumb to value (kept within the range):
+    // the bar (a kit window) or its dialog gets a Command with kNotifyScroll
+    // when the value changed.
+    bool scroll(Handle bar, int value);
     bool requestClose(Handle dialog);
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);

@@ -1,5 +1,6 @@
 #include "ui_QtPresenter.h"
 #include "ui_QtRows.h"
+#include "ui_QtScrollBar.h"
 #include "ui_QtTable.h"
 #include "ui_QtTree.h"
 #include "ui_QtTreeDrag.h"
@@ -427,6 +428,9 @@ void QtPresenter::Impl::createKitWindow(Handle window)
         case ControlKind::Tree:
             shown = makeTree(core, window, container);
             break;
+        case ControlKind::ScrollBar:
+            shown = makeScrollBar(core, window, container);
+            break;
         case ControlKind::View: {
             auto* view = new KitViewWidget(core, window, container);
             if ((info->style & style::Border) != 0)
@@ -603,6 +607,8 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         attachTree(window, shown);
         break;
     case Change::Rows:
+        if (showScrollBar(info, shown))
+            break;
         if (isTableWidget(shown))
             showTable(info, shown);
         else

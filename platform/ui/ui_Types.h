@@ -41,6 +41,7 @@ enum class ControlKind : std::uint8_t {
     Frame,     // a top-level window that is not a dialog (a main window)
     Shade,     // a shading frame drawn round other controls, which show through it
     Tree,      // a tree of nodes (ui_Tree.h: the window's node store)
+    ScrollBar,  // a bar whose thumb chooses a value of a range
 };
 
 // Style bits of windows and templates.
@@ -116,6 +117,7 @@ constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
 constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
 constexpr std::uint32_t kNotifyRowChosen = 0x0001;  // the user chose a row of a list box
 constexpr std::uint32_t kNotifySelChange = 0x0001;  // an entry of a combo box's list was chosen
+constexpr std::uint32_t kNotifyScroll = 0x0115;     // the user moved a scroll bar's thumb
 
 // System commands.
 constexpr int kSysCommandClose = 0xF060;

@@ -173,6 +173,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
         {"msr.vrf", "Slide-Manager", {"--hover", "listbox1"}},
         {"igendlga.vrf", "Voreinstellungen", {"--hover", "viewtype"}},
+        {"igendlga.vrf", "Explorerkonfig", {"--hover", "expnewstandard"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace tabwin_hosted_test_cpp {
@@ -33,12 +34,18 @@ public:
         return true;
     }
     void activateDialog() override { ++activations; }
-    void highlightObjects(zel_PropertyObject* object, int flag) override { highlighted.emplace_back(object, flag); }
-    int zoomToObject(zel_PropertyObject* object) override
+    // The highlighting's wait (with a prompt when it highlights, without when
+    // it zooms), recorded with the row that was current then.
+    int highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>&, bool flag) override
     {
-        zoomed.push_back(object);
-        return 1;
+        zel_PropertyObject* object = current ? current() : nullptr;
+        if (prompt != nullptr)
+            highlighted.emplace_back(object, flag ? 1 : 0);
+        else
+            zoomed.push_back(object);
+        return 32;
     }
+    std::function<zel_PropertyObject*()> current;
     bool busy = false;
     int beforeActions = 0;
     int activations = 0;
@@ -56,6 +63,7 @@ protected:
         ow_UtilityContext::instance().setCadApplication(&host);
         ow_GlobalContext::instance().setCurrentDrawing(drawing);
         dialog = std::make_unique<zel_TableDialog>();
+        host.current = [this] { return dialog->tableView() ? dialog->tableView()->currentObject() : nullptr; };
     }
     void TearDown() override
     {

@@ -488,4 +488,26 @@ TEST_F(KitTest, AMalformedLayoutFileNamesFileAndLine)
     EXPECT_FALSE(big.error().empty());
 }
 
+TEST_F(KitTest, AScrollBarKeepsItsValueInItsRangeAndTellsOfTheUsersMoves)
+{
+    VDialog dialog(VFrame{0, 0, 200, 200}, nullptr, VDialog::kDialogStyle);
+    auto* bar = new VScrollBar();
+    ASSERT_TRUE(bar->create(&dialog, VFrame{0, 0, 180, 16}, ui::style::Visible));
+    std::vector<int> told;
+    bar->uponChange([&](int value) { told.push_back(value); });
+    bar->setRange(2, 10);
+    EXPECT_EQ(bar->value(), 2) << "the value moves into a new range";
+    bar->setValue(40);
+    EXPECT_EQ(bar->value(), 10);
+    bar->setValue(5);
+    EXPECT_TRUE(told.empty()) << "the program's values send nothing";
+
+    EXPECT_FALSE(core.scroll(bar->handle(), 7)) << "the dialog is hidden";
+    dialog.show();
+    EXPECT_TRUE(core.scroll(bar->handle(), 7));
+    EXPECT_TRUE(core.scroll(bar->handle(), 7));
+    EXPECT_TRUE(core.scroll(bar->handle(), -3));
+    EXPECT_EQ(told, (std::vector<int>{7, 2})) << "each change once, within the range";
+}
+
 }  // namespace
