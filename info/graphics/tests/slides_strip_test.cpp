@@ -236,6 +236,9 @@ TEST_F(SlideStripTest, TheZoomShowsTheFirstMarkedViewsSlide)
             auto* large = kit_cast<zel_SldView>(zoom->findControl(L"sldview"));
             ASSERT_NE(large, nullptr);
             zoomed = large->fileName().asWChar();
+            EXPECT_EQ(large->isSelected(), 0) << "the zoomed slide shows no mark";
+            core.rightButtonDown(large->handle(), 5, 5);
+            EXPECT_FALSE(core.script().empty()) << "no menu took the script's next answer";
         })
         .close();
     strip.zoomMarked();
