@@ -7,6 +7,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
+#include "zel_SlideStrip.h"
 #include "zel_TableLine.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
@@ -32,23 +33,23 @@ std::wstring languageText(const wchar_t* key)
 
 }  // namespace zel_GraphicRows_cpp
 
-using namespace zel_GraphicRows_cpp;
+namespace gri = zel_GraphicRows_cpp;
 
 zel_TableLine* zel_GraphicRows::makeRow(const zel_GraphicEntry& entry)
 {
     auto* row = new zel_TableLine();
     const zel_GraphicKey& key = entry.graphicKey();
     const vc_String viewType(key.getViewType().asChar());
-    row->setPropertyText(vc_String(L"P_grarel"), text(key.getRealityName()), false);
-    row->setPropertyText(vc_String(L"P_granorm"), text(key.getNormName()), false);
+    row->setPropertyText(vc_String(L"P_grarel"), gri::text(key.getRealityName()), false);
+    row->setPropertyText(vc_String(L"P_granorm"), gri::text(key.getNormName()), false);
     row->setPropertyText(vc_String(L"P_viewtype"), zel_LangInterface::langStr(viewType), false);
-    row->setPropertyText(vc_String(L"P_drawingname"), text(entry.graphicFileName()), false);
-    row->setPropertyText(vc_String(L"P_graphictype"), text(entry.graphicTypeName()), false);
-    row->setPropertyText(vc_String(L"P_defaultlayer"), text(entry.defaultLayerName()), false);
-    row->setPropertyText(vc_String(L"P_userlayer"), text(entry.userLayer()), false);
-    row->setPropertyText(vc_String(L"P_scalex"), number(entry.scaleX()), false);
-    row->setPropertyText(vc_String(L"P_scaley"), number(entry.scaleY()), false);
-    row->setPropertyText(vc_String(L"P_scalez"), number(entry.scaleZ()), false);
+    row->setPropertyText(vc_String(L"P_drawingname"), gri::text(entry.graphicFileName()), false);
+    row->setPropertyText(vc_String(L"P_graphictype"), gri::text(entry.graphicTypeName()), false);
+    row->setPropertyText(vc_String(L"P_defaultlayer"), gri::text(entry.defaultLayerName()), false);
+    row->setPropertyText(vc_String(L"P_userlayer"), gri::text(entry.userLayer()), false);
+    row->setPropertyText(vc_String(L"P_scalex"), gri::number(entry.scaleX()), false);
+    row->setPropertyText(vc_String(L"P_scaley"), gri::number(entry.scaleY()), false);
+    row->setPropertyText(vc_String(L"P_scalez"), gri::number(entry.scaleZ()), false);
     return row;
 }
 
@@ -80,15 +81,38 @@ void zel_GraphicRows::setColumns(zel_TableView& list)
     list.setColumnTitles(zel_UcTokenString(L"P_grarel:P_viewtype", L":"));
 }
 
+void zel_GraphicRows::setUpList(zel_TableView& list, vc_Collection<zel_PropertyObject>& rows,
+                                const vc_Collection<zel_GraphicEntry>& entries, zel_SlideStrip& strip,
+                                std::function<void()> menu)
+{
+    list.setUp();
+    // The columns first: a list without columns would take a table label.
+    setColumns(list);
+    list.setObjects(&rows, 1, true);
+    list.setHandlers(nullptr, nullptr, [menu](int, int) { menu(); });
+    list.setCellHandler([&strip](int) { strip.fill(); });
+    strip.setSource(&list, &rows, [&entries](int row) {
+        const zel_GraphicEntry* entry = entries.at(static_cast<std::uint32_t>(row));
+        return entry != nullptr ? entry->slideFileName() : zel_UcString();
+    });
+}
+
+void zel_GraphicRows::showRows(zel_TableView& list, vc_Collection<zel_PropertyObject>& rows, zel_SlideStrip& strip)
+{
+    list.setObjects(&rows, 1, true);
+    list.refresh(true, false);
+    strip.fill();
+}
+
 std::unique_ptr<VPopupMenu> zel_GraphicRows::makeMenu(Action onEntry, const wchar_t* extraKey, Action onExtra,
                                                       Action onZoom)
 {
     auto menu = std::make_unique<VPopupMenu>();
-    menu->addItem(languageText(L"MENU_GRAPHICENTRY"), [onEntry](VMenuItem&) { onEntry(); });
+    menu->addItem(gri::languageText(L"MENU_GRAPHICENTRY"), [onEntry](VMenuItem&) { onEntry(); });
     if (extraKey != nullptr)
-        menu->addItem(languageText(extraKey), [onExtra](VMenuItem&) { onExtra(); });
+        menu->addItem(gri::languageText(extraKey), [onExtra](VMenuItem&) { onExtra(); });
     menu->addSeparator();
-    menu->addItem(languageText(L"MENU_DETAILVIEW"), [onZoom](VMenuItem&) { onZoom(); });
+    menu->addItem(gri::languageText(L"MENU_DETAILVIEW"), [onZoom](VMenuItem&) { onZoom(); });
     return menu;
 }
 

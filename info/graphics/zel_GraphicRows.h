@@ -13,6 +13,7 @@ class VPopupMenu;
 class VWindow;
 class zel_GraphicEntry;
 class zel_PropertyObject;
+class zel_SlideStrip;
 class zel_TableLine;
 class zel_TableView;
 
@@ -29,6 +30,14 @@ public:
     static int positionOf(const vc_Collection<zel_PropertyObject>& rows, const zel_PropertyObject* row);
     // The two columns, reality and view type, titled by their keys.
     static void setColumns(zel_TableView& list);
+    // Sets the list up over the rows: the two columns, the rows, menu as
+    // its right-button handler and the strip's refill as its row handler;
+    // the strip shows the slides of the entries behind the rows.
+    static void setUpList(zel_TableView& list, vc_Collection<zel_PropertyObject>& rows,
+                          const vc_Collection<zel_GraphicEntry>& entries, zel_SlideStrip& strip,
+                          std::function<void()> menu);
+    // Hands the rows to the list again, redraws it and refills the strip.
+    static void showRows(zel_TableView& list, vc_Collection<zel_PropertyObject>& rows, zel_SlideStrip& strip);
     // A new popup menu: "MENU_GRAPHICENTRY", the extra entry when given,
     // a separator and "MENU_DETAILVIEW".
     using Action = std::function<void()>;

@@ -148,15 +148,7 @@ void zel_GraphicSearchInfo::buildDialog()
 
     m_list = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
     if (m_list != nullptr) {
-        m_list->setUp();
-        zel_GraphicRows::setColumns(*m_list);
-        m_list->setObjects(&m_rows, 1, true);
-        m_list->setHandlers(nullptr, nullptr, [this](int, int) { showGraphicMenu(); });
-        m_list->setCellHandler([this](int) { fillSlideStrip(); });
-        m_strip.setSource(m_list, &m_rows, [this](int row) {
-            zel_GraphicEntry* entry = m_entries.at(static_cast<std::uint32_t>(row));
-            return entry != nullptr ? entry->slideFileName() : zel_UcString();
-        });
+        zel_GraphicRows::setUpList(*m_list, m_rows, m_entries, m_strip, [this] { showGraphicMenu(); });
         m_list->fitColumnWidths(true);
         loadSheetEntries();
         fillSlideStrip();

@@ -17,6 +17,7 @@
 #include "zel_WorldObjectInfo.h"
 #include "zel_ZoomSldView.h"
 #include "zel_GraphicSearchInfo.h"
+#include "zel_GraphicManagementInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -48,4 +49,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_SelectObjectInfo::classRecord());
     table.add(zel_ZoomSldView::classRecord());
     table.add(zel_GraphicSearchInfo::classRecord());
+    table.add(zel_GraphicManagementInfo::classRecord());
 }
