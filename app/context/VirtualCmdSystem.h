@@ -75,4 +75,17 @@ public:
     {
         return false;
     }
+
+    // Runs the merge command: source is merged into target. structures and
+    // components are words of bits (1 the missing sub objects, 2 all sub
+    // objects, 4 the missing major objects, 8 all major objects); graphics
+    // a word of bits of the graphics to take (0x1 connections, 0x2/0x4
+    // missing/all symbols, 0x8/0x10 2D, 0x20/0x40 3D, 0x80/0x100 texts);
+    // deleteSource deletes the source afterwards. The command reports its
+    // own failures; true when a merge command ran.
+    virtual bool mergeObjects(zel_PropertyObject* /*source*/, zel_PropertyObject* /*target*/, int /*structures*/,
+                              int /*components*/, int /*graphics*/, bool /*deleteSource*/)
+    {
+        return false;
+    }
 };

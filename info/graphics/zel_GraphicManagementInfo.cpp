@@ -9,6 +9,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_String.h"
 #include "zel_GraphicEntry.h"
+#include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicKey.h"
 #include "zel_GraphicRows.h"
 #include "zel_LangInterface.h"
@@ -213,9 +214,11 @@ void zel_GraphicManagementInfo::showGraphicMenu()
     zel_GraphicRows::track(*m_menu, loadedDialog());
 }
 
-bool zel_GraphicManagementInfo::editEntry(zel_GraphicEntry&, bool)
+bool zel_GraphicManagementInfo::editEntry(zel_GraphicEntry& entry, bool keyEditable)
 {
-    return true;
+    auto dialog = std::make_unique<zel_GraphicEntryInfo>(this);
+    dialog->edit(&entry, keyEditable);
+    return dialog->wasCancelled() == 0;
 }
 
 void zel_GraphicManagementInfo::onGraphicEntry()

@@ -68,9 +68,9 @@ public:
     VPopupMenu* popupMenu() const { return m_menu.get(); }
 
 protected:
-    // Lets the user edit the entry in the graphic entry dialog (the graphic
-    // key editable or not); true when accepted. The graphic entry dialog is
-    // not part of this layer yet: the entry is taken as it is.
+    // Lets the user edit the entry in the graphic entry dialog
+    // (zel_GraphicEntryInfo, the graphic key editable or not); true when
+    // accepted.
     virtual bool editEntry(zel_GraphicEntry& entry, bool keyEditable);
 
 private:

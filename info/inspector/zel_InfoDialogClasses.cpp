@@ -18,6 +18,8 @@
 #include "zel_ZoomSldView.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_GraphicManagementInfo.h"
+#include "zel_GraphicEntryInfo.h"
+#include "zel_MergeInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -50,4 +52,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_ZoomSldView::classRecord());
     table.add(zel_GraphicSearchInfo::classRecord());
     table.add(zel_GraphicManagementInfo::classRecord());
+    table.add(zel_GraphicEntryInfo::classRecord());
+    table.add(zel_MergeInfo::classRecord());
 }

@@ -262,7 +262,7 @@ std::function<void(zel_PropertyObject*, zel_PropertyObject*)>& zel_TreeDialog::m
                                                                                      zel_PropertyObject* merged) {
         vc_Collection<zel_PropertyObject> objects;
         objects.append(merged);
-        zel_MergeInfo(giu_GuiContext::instance().dialogParent()).runMerge(kept, objects);
+        zel_MergeInfo(giu_GuiContext::instance().dialogParent()).run(kept, objects);
     };
     return runner;
 }

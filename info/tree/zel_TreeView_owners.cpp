@@ -262,5 +262,5 @@ void zel_TreeView::mergeTableSelection()
     if (kept.count() == 0 || dynamic_cast<zel_WorldObject*>(target) == nullptr)
         return;
     zel_MergeInfo merge(this);
-    merge.runMerge(target, kept);
+    merge.run(target, kept);
 }

@@ -309,6 +309,18 @@ vc_TokenString vc_Environment::getGraphicProperties(const vc_String& graphicType
     return vc_TokenString(getEntry(vc_String(L"GRAPHIC_PROPERTIES"), graphicType), vc_String(L";"));
 }
 
+vc_String vc_Environment::getGraphicTypes()
+{
+    return vc_String(L"BLOCK;ASSIGNAREA;CONNECTION;MPLCONNECTION;OBJECT3DPIPE;LAYOUTGRAPHIC;VC3D_SEG4_CIRC;"
+                     L"VC3D_ELBOW_CIRC;VC3D_BEND4_CIRC;VC3D_TJUNCTION_CIRC;VC3D_HOSE_CIRC;VC3D_JUNCTION_CIRC;"
+                     L"VC3D_XJUNCTION_CIRC;VC3D_SEG6_CIRC;VC3D_Y_CIRC;VC3D_BEAM;VC3D_CAP_CIRC;VC3D_SEG2_CIRC;"
+                     L"VC3D_ROUTE_CHAIN;VC3D_ROUTE_CROSS;VC3D_ROUTE_ELBOW;VC3D_ROUTE_JUNCTION;"
+                     L"VC3D_ROUTE_ROTATED_TEE;VC3D_ROUTE_SEGMENT;VC3D_ROUTE_TEE;VC3D_SADDLE_CIRC;"
+                     L"VC3D_TSADDLE_CIRC;VC3D_XSADDLE_CIRC;VC3D_BOX_RECT;VC3D_ELBOW_RECT;VC3D_SEG2_RECT;"
+                     L"VC3D_SEG4_RECT;VC3D_SEG6_RECT;VC3D_TEE_RECT;VC3D_TRANSITION;VC3D_Y_RECT;VC3D_ARCTEE_RECT;"
+                     L"VC3D_SECTION_BOX;VC3D_VARIANT");
+}
+
 vc_TokenString vc_Environment::getFavoritTypes()
 {
     return vc_TokenString(getRegUserVar(L"ObjectManager", L"FAVORITTYPES"), vc_String(L","));

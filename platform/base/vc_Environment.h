@@ -64,6 +64,10 @@ public:
     // ";"-separated names that the entry of the type in the INI section
     // "GRAPHIC_PROPERTIES" lists; empty when it lists none.
     static vc_TokenString getGraphicProperties(const vc_String& graphicType);
+    // The keywords of the graphic types a graphic entry can have, ";"-separated,
+    // in the order the graphic entry dialog lists them (its last type,
+    // CONSTRUCTIONSET, it adds only for an entry of that type).
+    static vc_String getGraphicTypes();
     // A value of the machine-wide registry (win_registry's
     // RegQueryLocalMachineString): false when it cannot be read.
     static bool getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value);

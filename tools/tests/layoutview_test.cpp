@@ -171,6 +171,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
+        {"igendlga.vrf", "SymbolConfig", {"--hover", "selectblockasfile"}},
+        {"igendlgf.vrf", "MergeDialog", {"--hover", "deletesource"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

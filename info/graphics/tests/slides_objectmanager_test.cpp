@@ -317,3 +317,30 @@ TEST_F(ObjectSlideManagerTest, TheRowMenuAddsThePropertyAssignment)
 }
 
 }  // namespace slides_objectmanager_test_cpp
+
+namespace slides_objectmanager_test_cpp {
+
+TEST_F(ObjectSlideManagerTest, TheGraphicEntryDialogOpensOnTheCurrentRowsEntry)
+{
+    link(pump, L"\\a.dwg");
+    link(pump, L"\\b.dwg", "TOP", 0);
+    const Lines before = linkDump(pump);
+    zel_GraphicManagementInfo dialog;
+    std::string opened;
+    core.script()
+        .then([&] {
+            dialog.list()->setCurrentRow(1);
+            dialog.onGraphicEntry();
+        })
+        .then([&] {
+            VWindow* shown = VNotifier::instance().modalTop();
+            opened = shown != nullptr ? shown->classOf().name() : "none";
+        })
+        .close()
+        .then([&] { dialog.okPressed(); });
+    dialog.runForObject(pump, zel_String());
+    EXPECT_EQ(opened, "zel_GraphicEntryInfo");
+    EXPECT_EQ(linkDump(pump), before) << "cancelled in the entry dialog";
+}
+
+}  // namespace slides_objectmanager_test_cpp
