@@ -173,6 +173,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
         {"igendlga.vrf", "SymbolConfig", {"--hover", "selectblockasfile"}},
         {"igendlgf.vrf", "MergeDialog", {"--hover", "deletesource"}},
+        {"iobjmgr.vrf", "Slide-Manager", {"--hover", "zoomslide"}},
+        {"iobjmgr.vrf", "Objectslide-Manager", {"--hover", "newgraphic"}},
+        {"msr.vrf", "Slide-Manager", {"--hover", "zoomslide"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
