@@ -7,6 +7,7 @@
 #include "world_object_test_world.h"
 
 #include "PClass.h"
+#include "kit_Menu.h"
 #include "ow_GlobalContext.h"
 #include "sld_test_builder.h"
 #include "vc_Collection.h"
@@ -108,6 +109,14 @@ protected:
         stem = stem.substr(1, stem.rfind(L'.') - 1);
         sldtest::house(sldtest::Layout::LittleEndian)
             .writeTo(dir.file("bib/" + std::string(stem.begin(), stem.end()) + ".sld"));
+    }
+    // The entries of a popup menu, "-" for a separator.
+    static std::vector<std::wstring> menuLabels(const VPopupMenu* menu)
+    {
+        std::vector<std::wstring> labels;
+        for (std::size_t i = 0; menu != nullptr && i < menu->count(); ++i)
+            labels.push_back(menu->itemAt(i)->isSeparator() ? L"-" : menu->itemAt(i)->label());
+        return labels;
     }
     static std::string narrow(const zel_UcString& text)
     {

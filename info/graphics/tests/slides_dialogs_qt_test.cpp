@@ -6,6 +6,7 @@
 
 #include "slides_world.h"
 
+#include "dialog_capture_qt.h"
 #include "info_qt_application.h"
 #include "kit.h"
 #include "ui_QtPresenter.h"
@@ -53,16 +54,6 @@ protected:
         core.setPresenter(nullptr);
         SlidesWorld::TearDown();
     }
-    int itemRows(VWindow* control)
-    {
-        QWidget* widget = control != nullptr ? presenter.widget(control->handle()) : nullptr;
-        if (widget == nullptr)
-            return -1;
-        auto* view = qobject_cast<QAbstractItemView*>(widget);
-        if (view == nullptr)
-            view = widget->findChild<QAbstractItemView*>();
-        return view != nullptr && view->model() != nullptr && view->isVisible() ? view->model()->rowCount() : -1;
-    }
     // The pixels of the house's green door in a window's picture.
     long greenPixels(VWindow* window)
     {
@@ -77,48 +68,14 @@ protected:
                 green += image.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
         return green;
     }
-    // Runs act on the dialog once it shows, keeps its picture and closes it
-    // by cancel; a guard closes it should the action fail.
-    void whenShown(const char* pictureName, const std::function<void(zel_InfoObject&)>& act)
-    {
-        const std::filesystem::path file = infotest::artefactFolder() / pictureName;
-        std::filesystem::remove(file);
-        picture = file;
-        acting = std::make_unique<VTimer>([this, act] {
-            auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
-            ASSERT_NE(dialog, nullptr);
-            QApplication::processEvents();
-            size = presenter.widget(dialog->loadedDialog()->handle())->size();
-            act(*dialog);
-            QApplication::processEvents();
-            saved = presenter.savePicture(dialog->loadedDialog()->handle(), picture.wstring());
-            if (VNotifier::instance().modalTop() == dialog && dialog->cancelButton() != nullptr)
-                core.click(dialog->cancelButton()->handle());
-            else if (VNotifier::instance().modalTop() == dialog)
-                dialog->close();
-        });
-        acting->startOnce(50);
-        guard = std::make_unique<VTimer>([] {
-            if (auto* top = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
-                top->close();
-        });
-        guard->startOnce(10000);
-    }
-    void expectPicture()
-    {
-        EXPECT_TRUE(saved);
-        EXPECT_TRUE(std::filesystem::exists(picture));
-        EXPECT_GT(size.width(), 0);
-        EXPECT_LE(size.width(), 1280);
-        EXPECT_LE(size.height(), 800);
-    }
+    int itemRows(VWindow* control) { return capture.itemRows(control); }
+    void whenShown(const char* name, const std::function<void(zel_InfoObject&)>& act) { capture.whenShown(name, act); }
+    void expectPicture() const { capture.expectPicture(); }
 
     ui::QtPresenter presenter{core};
+    infotest::DialogCapture capture{presenter, core};
     zel_WorldObject* pump = nullptr;
-    std::unique_ptr<VTimer> acting, guard, zoomed;
-    std::filesystem::path picture;
-    bool saved = false;
-    QSize size;
+    std::unique_ptr<VTimer> zoomed;
 };
 
 TEST_F(SlidesQtTest, TheSlideManagerShowsItsListAndTheSlides)

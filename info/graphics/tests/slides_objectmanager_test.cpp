@@ -306,9 +306,7 @@ TEST_F(ObjectSlideManagerTest, TheRowMenuAddsThePropertyAssignment)
     core.script()
         .then([&] {
             core.rightButtonDown(dialog.strip().view(0)->handle(), 5, 5);
-            for (std::size_t i = 0; dialog.popupMenu() != nullptr && i < dialog.popupMenu()->count(); ++i)
-                labels.push_back(dialog.popupMenu()->itemAt(i)->isSeparator() ? L"-"
-                                                                              : dialog.popupMenu()->itemAt(i)->label());
+            labels = menuLabels(dialog.popupMenu());
         })
         .answer(0)
         .close();
