@@ -5,6 +5,7 @@
 #include "slides_world.h"
 
 #include "kit.h"
+#include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_SldView.h"
@@ -180,6 +181,38 @@ TEST_F(SlideManagerTest, TheRowMenuOffersTheEntryAndTheDetailView)
     dialog.runSelection(&given, nullptr, nullptr);
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"MENU_GRAPHICENTRY", L"-", L"MENU_DETAILVIEW"}));
     zel_GraphicEntry::deleteAll(given);
+}
+
+}  // namespace slides_manager_test_cpp
+
+namespace slides_manager_test_cpp {
+
+TEST_F(SlideManagerTest, TheDrawingFilterKeepsTheKeysTheOpenDrawingLists)
+{
+    zel_WorldObject* pump = defaultObject("ZEL-PUMP", L"pump", L"Pumps", 3);
+    link(pump, L"\\symbol.dwg", "SYMBOL", 2);
+    link(pump, L"\\top.dwg", "TOP", 0);
+    auto* drawing = makeIn<zel_CadDrawing>(project());
+    vc_Collection<zel_GraphicKey> keys;
+    zel_GraphicKey top = key("TOP", 0);
+    keys.append(&top);
+    drawing->setGraphicKeys(keys);
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    const zel_String type("ZEL-PUMP");
+    struct Case {
+        bool filter;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{false, {"\\symbol.dwg", "\\top.dwg"}}, Case{true, {"\\top.dwg"}}}) {
+        SCOPED_TRACE(c.filter ? "filtered" : "all");
+        zel_GraphicSearchInfo dialog(nullptr);
+        dialog.setDrawingFilter(c.filter);
+        std::vector<std::string> listed;
+        core.script().then([&] { listed = listedFiles(dialog); }).close();
+        EXPECT_EQ(dialog.runSelection(nullptr, &type, nullptr), nullptr);
+        EXPECT_EQ(listed, c.files);
+    }
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
 }
 
 }  // namespace slides_manager_test_cpp
