@@ -73,3 +73,13 @@ void zel_InfoLine::showText(const vc_String& text, int x, int y, int kind)
     show();
     draw(text, width, height);
 }
+
+void showWindowAt(VWindow* window, int x, int y)
+{
+    if (window == nullptr)
+        return;
+    window->disable();
+    const VFrame frame = window->frame();
+    window->move(VFrame{x, y, frame.width, frame.height});
+    window->show();
+}

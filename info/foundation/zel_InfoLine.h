@@ -39,6 +39,8 @@ public:
     // activating the box.
     void showText(const vc_String& text, int x, int y, int kind);
     static std::int32_t colourOf(int kind);
+    // The placement the object views ask for: the same as showText.
+    void showAt(const vc_String& text, int x, int y, int kind) { showText(text, x, y, kind); }
 
     VFont* lineFont() const { return m_lineFont; }
     VBrush* lineBrush() const { return m_lineBrush; }
@@ -53,3 +55,7 @@ private:
     VTextBox* m_linePort = nullptr;
     VBrush* m_edgeBrush = nullptr;
 };
+
+// Shows any window at the screen position (x, y) with its size kept,
+// disabled and without activating it, as the info line is shown.
+void showWindowAt(VWindow* window, int x, int y);

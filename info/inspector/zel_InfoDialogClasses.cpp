@@ -19,6 +19,9 @@
 #include "gi_ChangeManageInfo.h"
 #include "zel_MeasTypicalAdd.h"
 #include "zel_GraphicKeyInfo.h"
+#include "zel_ZoomSldView.h"
+#include "zel_GraphicSearchInfo.h"
+#include "zel_GraphicManagementInfo.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_MergeInfo.h"
 #include "zel_XExplorerInfo.h"
@@ -55,6 +58,9 @@ void zel_registerInfoDialogClasses()
     table.add(gi_ChangeManageInfo::classRecord());
     table.add(zel_MeasTypicalAdd::classRecord());
     table.add(zel_GraphicKeyInfo::classRecord());
+    table.add(zel_ZoomSldView::classRecord());
+    table.add(zel_GraphicSearchInfo::classRecord());
+    table.add(zel_GraphicManagementInfo::classRecord());
     table.add(zel_GraphicEntryInfo::classRecord());
     table.add(zel_MergeInfo::classRecord());
     table.add(zel_XExplorerInfo::classRecord());

@@ -12,7 +12,7 @@
 #include "owu_ElectricUtil.h"
 #include "ow_KernelState.h"
 #include "zel_MdiTreeDialog.h"
-#include "zel_WireConnect.h"
+#include "giu_WiringHelper.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -127,9 +127,9 @@ void zel_TreeView::completeConnection(zel_PropertyObject* clicked)
     if (carrier == nullptr || clicked == nullptr || clicked == carrier)
         return;
     if (carrier->type() == zel_String("ZEL-WIRE"))
-        connectWireToObject(carrier, nullptr, clicked, nullptr);
+        giu_WiringHelper().connectWireEnd(carrier, nullptr, clicked, nullptr);
     else if (carrier->type() == zel_String("ZEL-ECAB"))
-        connectCableToObject(carrier, nullptr, clicked, nullptr);
+        giu_WiringHelper().connectCableEnd(carrier, nullptr, clicked, nullptr);
     repaintNow();
 }
 

@@ -161,7 +161,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igsearch.vrf", "SearchReplace", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
-        {"igslide.vrf", "Slidezoom", {}},
+        {"igendlga.vrf", "Slidezoom", {}},
         {"igobjdlg.vrf", "ZElObject", {"--hover", "name"}},
         {"igtexts.vrf", "SelectText", {}},
         {"igsuite.vrf", "SelectFolder", {"--hover", "foldertree"}},
@@ -174,6 +174,10 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"msr.vrf", "Slide-Manager", {"--hover", "listbox1"}},
         {"igendlga.vrf", "Voreinstellungen", {"--hover", "viewtype"}},
         {"igendlga.vrf", "Explorerkonfig", {"--hover", "expnewstandard"}},
+        {"igendlga.vrf", "SymbolConfig", {"--hover", "selectblockasfile"}},
+        {"igendlgf.vrf", "MergeDialog", {"--hover", "deletesource"}},
+        {"iobjmgr.vrf", "Slide-Manager", {"--hover", "zoomslide"}},
+        {"iobjmgr.vrf", "Objectslide-Manager", {"--hover", "newgraphic"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

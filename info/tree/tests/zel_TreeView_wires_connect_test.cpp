@@ -11,7 +11,7 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_VoskareView.h"
-#include "zel_WireConnect.h"
+#include "giu_WiringHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -209,15 +209,15 @@ TEST_F(ConnectMode, TheConnectionHelpersRefuseWhatCannotBeConnected)
 {
     zel_WorldObject* other = under(unit1, "ZEL-TERM", L"X2");
     // Both ends of the wire taken: nothing more is connected.
-    EXPECT_TRUE(connectCableToObject(wire, nullptr, target, nullptr));
-    EXPECT_TRUE(connectCableToObject(wire, nullptr, other, nullptr));
-    EXPECT_FALSE(connectCableToObject(wire, nullptr, target, nullptr));
+    EXPECT_TRUE(giu_WiringHelper().connectCableEnd(wire, nullptr, target, nullptr));
+    EXPECT_TRUE(giu_WiringHelper().connectCableEnd(wire, nullptr, other, nullptr));
+    EXPECT_FALSE(giu_WiringHelper().connectCableEnd(wire, nullptr, target, nullptr));
     EXPECT_EQ(connections(wire), (std::vector<std::string>{"1>X1.99", "2>X2.99"}));
     // A target without points offers nothing to choose.
     zel_WorldObject* bare = under(unit1, "ZEL-TERM", L"X3");
-    EXPECT_FALSE(connectWireToObject(cable, nullptr, bare, nullptr));
-    EXPECT_FALSE(connectWireToObject(cable, nullptr, cable, nullptr)) << "not with itself";
-    EXPECT_FALSE(connectWireToObject(nullptr, nullptr, target, nullptr));
+    EXPECT_FALSE(giu_WiringHelper().connectWireEnd(cable, nullptr, bare, nullptr));
+    EXPECT_FALSE(giu_WiringHelper().connectWireEnd(cable, nullptr, cable, nullptr)) << "not with itself";
+    EXPECT_FALSE(giu_WiringHelper().connectWireEnd(nullptr, nullptr, target, nullptr));
 }
 
 }  // namespace zel_TreeView_wires_connect_test_cpp
