@@ -25,6 +25,7 @@
 #include "zel_GraphicEntryInfo.h"
 #include "zel_MergeInfo.h"
 #include "zel_XExplorerInfo.h"
+#include "gi_CheckOut.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -64,4 +65,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_GraphicEntryInfo::classRecord());
     table.add(zel_MergeInfo::classRecord());
     table.add(zel_XExplorerInfo::classRecord());
+    table.add(gi_CheckOut::classRecord());
 }

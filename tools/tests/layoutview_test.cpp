@@ -178,6 +178,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "MergeDialog", {"--hover", "deletesource"}},
         {"iobjmgr.vrf", "Slide-Manager", {"--hover", "zoomslide"}},
         {"iobjmgr.vrf", "Objectslide-Manager", {"--hover", "newgraphic"}},
+        {"igendlgf.vrf", "CheckOut", {"--hover", "connections"}},
+        {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
