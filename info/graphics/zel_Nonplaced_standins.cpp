@@ -21,7 +21,9 @@ void zel_SearchConnectionPathCmd::pathEnds(const vc_Collection<zel_PropertyObjec
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         vc_Collection<zel_PropertyObject> connected;
-        object->collectSubObjectsBySpec(connected, 32, zel_TokenString("", ","), zel_TokenString("", ","));
+        const zel_TokenString anyType("", ",");
+        object->collectSubObjectsBySpec(connected, 32, anyType, anyType);
+        object->collectMajorObjectsBySpec(connected, 32, anyType, anyType);
         std::unordered_set<const zel_PropertyObject*> partners;
         for (std::uint32_t c = 0; c < connected.count(); ++c)
             if (connected.at(c) != object && members.count(connected.at(c)) != 0)

@@ -24,8 +24,8 @@ public:
     void setIgnoreDrawing(bool on) { m_ignoreDrawing = on; }
     bool ignoreDrawing() const { return m_ignoreDrawing; }
     // The objects of the set that can begin (starts) or end a path, appended
-    // to out. Stand-in: those connected with at most one other object of the
-    // set, the same for starts and ends.
+    // to out. Stand-in: those connected (either way) with at most one other
+    // object of the set, the same for starts and ends.
     static void pathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
                          vc_Collection<zel_PropertyObject>& out);
     void setStartObjects(const vc_Collection<zel_PropertyObject>& objects);
