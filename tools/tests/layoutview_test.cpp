@@ -171,6 +171,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
+        {"iobjmgr.vrf", "Zeichnungsabgleich", {"--hover", "pathbutton"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
