@@ -151,18 +151,8 @@ zel_PropertyObject* zel_NonplacedDialog::openWithEndQuit(zel_PropertyObject* roo
         return root;
     m_currentSheet = 1;
     bindControls(root);
-    if (m_endButton != nullptr)
-        m_endButton->show();
-    if (m_quitButton != nullptr)
-        m_quitButton->show();
-    if (okButton() != nullptr)
-        okButton()->hide();
-    if (cancelButton() != nullptr)
-        cancelButton()->hide();
-    if (m_endButton != nullptr)
-        m_endButton->raise();
-    if (m_quitButton != nullptr)
-        m_quitButton->raise();
+    m_endQuitRun = true;
+    arrangeEndButtons();
     if (m_treeView != nullptr)
         m_treeView->setFocus();
     do {
@@ -271,10 +261,8 @@ void zel_NonplacedDialog::bindControls(zel_PropertyObject* root)
         m_endChosen = 0;
         cancelPressed();
     });
-    if (m_endButton != nullptr)
-        m_endButton->hide();
-    if (m_quitButton != nullptr)
-        m_quitButton->hide();
+    m_endQuitRun = false;
+    arrangeEndButtons();
 
     m_openTreeButton = bind(L"opentreebutton", [this] {
         if (m_treeView != nullptr)
@@ -341,6 +329,27 @@ void zel_NonplacedDialog::onSlideMenu(zel_SldView* view)
 }
 
 void zel_NonplacedDialog::acceptSlide(zel_SldView*) { okPressed(); }
+
+// The end and quit buttons stand in for OK and cancel only in the run of
+// openWithEndQuit; a sheet shows every control of its own, so each sheet
+// change arranges them again.
+void zel_NonplacedDialog::arrangeEndButtons()
+{
+    auto showIf = [](VWindow* control, bool shown) {
+        if (control == nullptr)
+            return;
+        if (shown) {
+            control->show();
+            control->raise();
+        } else {
+            control->hide();
+        }
+    };
+    showIf(m_endButton, m_endQuitRun);
+    showIf(m_quitButton, m_endQuitRun);
+    showIf(okButton(), !m_endQuitRun);
+    showIf(cancelButton(), !m_endQuitRun);
+}
 
 void zel_NonplacedDialog::setDirectionButtons(bool sub)
 {
@@ -436,6 +445,7 @@ void zel_NonplacedDialog::sheetShown(int sheet)
         refreshSlides();
     if (m_treeView != nullptr)
         m_treeView->show();
+    arrangeEndButtons();
 }
 
 void zel_NonplacedDialog::selectSheet0()

@@ -172,6 +172,7 @@ private:
     void setDirectionButtons(bool sub);
     void setModeButtons();
     void sheetShown(int sheet);
+    void arrangeEndButtons();
     int slideIndexOf(const zel_SldView* view) const;
     void endRun();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
@@ -216,4 +217,5 @@ private:
     int m_slideScrollMaximum = 0;
     int m_slideScrollPosition = 0;
     bool m_rerun = false;
+    bool m_endQuitRun = false;
 };

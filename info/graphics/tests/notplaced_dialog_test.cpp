@@ -80,6 +80,9 @@ TEST_F(NotPlacedDialogTest, EndAndQuitStandInForOkAndCancelOnlyInTheirOwnRun)
             EXPECT_TRUE(end->isHidden());
             EXPECT_TRUE(quit->isHidden());
             EXPECT_FALSE(dialog.okButton()->isHidden());
+            dialog.selectSheet2();
+            dialog.selectSheet0();
+            EXPECT_TRUE(end->isHidden()) << "also after a change of sheets";
             core.click(dialog.okButton()->handle());
         });
         dialog.open(area);
@@ -97,6 +100,9 @@ TEST_F(NotPlacedDialogTest, EndAndQuitStandInForOkAndCancelOnlyInTheirOwnRun)
             EXPECT_FALSE(dialog.findControl(L"quitbutton")->isHidden());
             EXPECT_TRUE(dialog.okButton()->isHidden());
             EXPECT_TRUE(dialog.cancelButton()->isHidden());
+            dialog.selectSheet1();
+            EXPECT_FALSE(dialog.findControl(L"endbutton")->isHidden());
+            EXPECT_TRUE(dialog.okButton()->isHidden());
             core.click(dialog.findControl(c.button)->handle());
         });
         dialog.openWithEndQuit(area);
