@@ -7,6 +7,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
+#include "zel_ListedObjectNotices.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 V_CLASS_DEFINE(zel_NonplacedDialog, zel_InfoObject)
 
@@ -134,14 +134,19 @@ zel_PropertyObject* zel_NonplacedDialog::open(zel_PropertyObject* root)
     giu_GuiContext::instance().endBusy();
     if (!loaded)
         return root;
+    runModally();
+    return root;
+}
+
+// Choosing a root in the drawing ends a run and asks for the next one.
+void zel_NonplacedDialog::runModally()
+{
     if (m_treeView != nullptr)
         m_treeView->setFocus();
-    // Choosing a root in the drawing ends a run and asks for the next one.
     do {
         m_rerun = false;
         showModal();
     } while (m_rerun);
-    return root;
 }
 
 zel_PropertyObject* zel_NonplacedDialog::openWithEndQuit(zel_PropertyObject* root)
@@ -153,12 +158,7 @@ zel_PropertyObject* zel_NonplacedDialog::openWithEndQuit(zel_PropertyObject* roo
     bindControls(root);
     m_endQuitRun = true;
     arrangeEndButtons();
-    if (m_treeView != nullptr)
-        m_treeView->setFocus();
-    do {
-        m_rerun = false;
-        showModal();
-    } while (m_rerun);
+    runModally();
     return root;
 }
 
@@ -494,40 +494,25 @@ bool zel_NonplacedDialog::updateCallback(void* context, const vc_Collection<vc_L
     return static_cast<zel_NonplacedDialog*>(context)->onUpdate(links, changes, actions, deletes);
 }
 
-// One pass over the notices against a hash set of the listed objects.
 bool zel_NonplacedDialog::onUpdate(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
                                    const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes)
 {
-    std::unordered_set<const zel_PropertyObject*> listed;
-    listed.reserve(m_notPlacedObjects.count());
-    for (std::uint32_t i = 0; i < m_notPlacedObjects.count(); ++i)
-        listed.insert(m_notPlacedObjects.at(i));
-    bool listedDeleted = false;
-    for (std::uint32_t i = 0; i < deletes.count(); ++i) {
-        const zel_PropertyObject* gone = deletes.at(i)->keptAddress();
-        if (gone == nullptr)
-            continue;
-        if (gone == m_rootObject) {
-            m_rootObject = nullptr;
-            if (m_treeView != nullptr)
-                m_treeView->detachFromUpdates();
-            okPressed();
-            return true;
-        }
-        if (listed.count(gone) != 0)
-            listedDeleted = true;
-    }
-    if (listedDeleted) {
+    std::vector<zel_PropertyObject*> changed;
+    switch (zel_ListedObjectNotices::read(m_rootObject, m_notPlacedObjects, changes, deletes, changed)) {
+    case zel_ListedObjectNotices::RootDeleted:
+        m_rootObject = nullptr;
+        if (m_treeView != nullptr)
+            m_treeView->detachFromUpdates();
+        okPressed();
+        return true;
+    case zel_ListedObjectNotices::ListedDeleted:
         rebuildObjectList();
         return true;
+    case zel_ListedObjectNotices::Changes:
+        break;
     }
-    if (m_objectTable == nullptr)
-        return true;
-    std::unordered_set<const zel_PropertyObject*> redrawn;
-    for (std::uint32_t i = 0; i < changes.count(); ++i) {
-        zel_PropertyObject* changed = changes.at(i)->object();
-        if (changed != nullptr && listed.count(changed) != 0 && redrawn.insert(changed).second)
-            m_objectTable->updateObject(changed, -1);
-    }
+    if (m_objectTable != nullptr)
+        for (zel_PropertyObject* object : changed)
+            m_objectTable->updateObject(object, -1);
     return true;
 }

@@ -175,6 +175,7 @@ private:
     void arrangeEndButtons();
     int slideIndexOf(const zel_SldView* view) const;
     void endRun();
+    void runModally();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
                                const vc_Collection<vc_DeleteAction>& deletes);
