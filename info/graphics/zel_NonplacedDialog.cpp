@@ -55,8 +55,8 @@ zel_NonplacedDialog::zel_NonplacedDialog(VObject* owner) : zel_InfoObject(dynami
 zel_NonplacedDialog::zel_NonplacedDialog(const VFrame& frame, VWindow* owner, const std::wstring& title)
     : zel_InfoObject(owner)
 {
-    move(frame);
-    setText(title);
+    if (create(owner, frame, kDialogStyle))
+        setText(title);
     initMembers();
 }
 
@@ -201,9 +201,6 @@ void zel_NonplacedDialog::bindControls(zel_PropertyObject* root)
     if (m_treeTypeList != nullptr) {
         m_treeTypeList->uponChosen([this] { onTreeTypeChosen(); });
         fillTreeTypeList();
-        VFrame listFrame = m_treeTypeList->frame();
-        listFrame.height = std::max(listFrame.height, 24);
-        m_treeTypeList->move(listFrame);
         if (giu_GuiContext::instance().appMode() == 1)
             m_treeTypeList->disable();
     }

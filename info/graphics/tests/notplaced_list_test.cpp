@@ -383,6 +383,22 @@ TEST_F(NotPlacedListTest, TheEditorChangesTheDefinitionsAndEveryOpenDialogReload
     EXPECT_EQ(nptest::narrow(other->treeView()->treeDefinition().word(0)), "NP_NEW");
 }
 
+TEST_F(NotPlacedListTest, TheTreeDialogsEditorAlsoReloadsTheOpenNotPlacedDialogs)
+{
+    auto open = prepared(unit1);
+    ASSERT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_COMPOSITE");
+    zel_TreeDialog treeDialog;
+    zel_TreeDialog::definitionEditor() = [](zel_UcString&) {
+        giu_GuiContext::instance().clearTreeDefinitions();
+        define({L"NP_ONLY;SUB;STRUCTURE;;;"});
+    };
+    ow_GlobalContext::instance().setObjectManager(new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager);
+    treeDialog.onEditDefinitions();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    EXPECT_EQ(open->treeDefinitions().count(), 1u);
+    EXPECT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_ONLY");
+}
+
 TEST_F(NotPlacedListTest, TheSortOrderIsKeptAsTheDialogsUserValue)
 {
     {
