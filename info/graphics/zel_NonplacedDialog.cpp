@@ -497,9 +497,10 @@ bool zel_NonplacedDialog::onUpdate(const vc_Collection<vc_LinkAction>&, const vc
     std::vector<zel_PropertyObject*> changed;
     switch (zel_ListedObjectNotices::read(m_rootObject, m_notPlacedObjects, changes, deletes, changed)) {
     case zel_ListedObjectNotices::RootDeleted:
+        // The tree stays registered for notices until it goes with the
+        // dialog: a detached tree control would skip its unregistering and
+        // leave the update manager a dangling observer.
         m_rootObject = nullptr;
-        if (m_treeView != nullptr)
-            m_treeView->detachFromUpdates();
         okPressed();
         return true;
     case zel_ListedObjectNotices::ListedDeleted:

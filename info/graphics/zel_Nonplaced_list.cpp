@@ -51,7 +51,7 @@ zel_TokenString narrowList(const zel_UcString& words)
     return zel_TokenString(zel_String(words.asWChar()).asChar(), ",");
 }
 
-zel_TokenString narrowSpec(const zel_UcTokenString& definition)
+zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
 {
     return zel_TokenString(zel_String(definition.asWChar()).asChar(),
                            zel_String(definition.separator().asWChar()).asChar());
@@ -333,11 +333,11 @@ void zel_NonplacedDialog::rebuildObjectList()
         } else if (m_subObjectMode == 2 && m_treeView != nullptr) {
             if (zel_PropertyObject* current = m_treeView->selectedObject()) {
                 candidates.append(current);
-                current->collectObjectsBySpec(candidates, narrowSpec(*definition), 0);
+                current->collectObjectsBySpec(candidates, narrowDefinition(*definition), 0);
             }
         } else {
             candidates.append(m_rootObject);
-            m_rootObject->collectObjectsBySpec(candidates, narrowSpec(*definition), 0);
+            m_rootObject->collectObjectsBySpec(candidates, narrowDefinition(*definition), 0);
         }
         classifyObjects(candidates, m_notPlacedObjects, m_objectsWithoutEntry);
         refreshTable();
@@ -508,10 +508,10 @@ void zel_NonplacedDialog::collectObjectsOfDefinition(zel_PropertyObject* object)
 {
     if (object == nullptr || static_cast<std::uint32_t>(m_treeDefinitionIndex) >= m_treeDefinitions.count())
         return;
-    zel_UcTokenString spec(*m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex)));
-    spec.delWord(1);
-    spec.insWord(1, zel_UcString(m_subTree ? L"SUB" : L"MAJOR"));
-    object->collectObjectsBySpec(m_notPlacedObjects, narrowSpec(spec), 0);
+    zel_UcTokenString walk(*m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex)));
+    walk.delWord(1);
+    walk.insWord(1, zel_UcString(m_subTree ? L"SUB" : L"MAJOR"));
+    object->collectObjectsBySpec(m_notPlacedObjects, narrowDefinition(walk), 0);
 }
 
 // ===== the definition editor =====================================================================
