@@ -267,13 +267,16 @@ int zel_SldView::rightButtonDown(int, int)
     return 1;
 }
 
+void zel_SldView::openZoom()
+{
+    zel_ZoomSldView zoom(this);
+    zoom.showZoom(zel_UcString(m_fileName.c_str()));
+}
+
 void zel_SldView::showDetailView()
 {
     VPopupMenu menu;
-    menu.addItem(languageText(L"MENU_DETAILVIEW"), [this](VMenuItem&) {
-        zel_ZoomSldView zoom(this);
-        zoom.showSlide(zel_UcString(m_fileName.c_str()));
-    });
+    menu.addItem(languageText(L"MENU_DETAILVIEW"), [this](VMenuItem&) { openZoom(); });
     const auto [x, y] = core().cursorPosition();
     menu.track(this, x, y);
 }

@@ -52,6 +52,8 @@ public:
     void select(int repaint);
     void deselect(int repaint);
     int isSelected() const { return m_selected; }
+    // Runs the enlarged view (zel_ZoomSldView) modally on the file shown.
+    void openZoom();
     // Repaints when a change marked the view, or when forced.
     void refresh(int force);
     int needsRepaint() const { return m_needsRepaint; }

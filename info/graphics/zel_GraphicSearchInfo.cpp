@@ -1,17 +1,271 @@
-// Stand-in of the slide manager: it picks nothing yet.
 #include "zel_GraphicSearchInfo.h"
 
-zel_GraphicSearchInfo::zel_GraphicSearchInfo(VWindow* parent) : m_parent(parent) {}
+#include "BitmapDllList.h"
+#include "kit_Menu.h"
+#include "ow_GlobalContext.h"
+#include "vc_String.h"
+#include "zel_CadDrawing.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_GraphicRows.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_SheetTabLine.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
 
-zel_GraphicSearchInfo::~zel_GraphicSearchInfo() = default;
+#include <algorithm>
 
-zel_GraphicEntry* zel_GraphicSearchInfo::selectGraphic(vc_Collection<zel_GraphicEntry>*, const zel_String&,
-                                                       const wchar_t*)
+V_CLASS_DEFINE(zel_GraphicSearchInfo, zel_InfoObject)
+
+zel_GraphicSearchInfo::zel_GraphicSearchInfo() : zel_InfoObject(nullptr) {}
+
+zel_GraphicSearchInfo::zel_GraphicSearchInfo(VWindow* parent) : zel_InfoObject(parent) {}
+
+zel_GraphicSearchInfo::~zel_GraphicSearchInfo() noexcept
 {
-    return nullptr;
+    zel_GraphicRows::clear(m_rows);
+    releaseBitmaps();
+    // The entry handed back was taken out of the own entries already.
+    for (zel_GraphicEntry* entry : m_ownEntries)
+        zel_GraphicEntry::deleteEntry(&entry);
+}
+
+zel_GraphicEntry* zel_GraphicSearchInfo::selectGraphic(vc_Collection<zel_GraphicEntry>* preset,
+                                                       const zel_String& objectType, const wchar_t* text)
+{
+    return runSelection(preset, &objectType, text);
 }
 
 zel_GraphicEntry* zel_GraphicSearchInfo::selectGraphicFor(zel_PropertyObject*, const zel_String& objectType)
 {
-    return selectGraphic(nullptr, objectType, nullptr);
+    return runSelection(nullptr, &objectType, nullptr);
+}
+
+bool zel_GraphicSearchInfo::isOwn(const zel_GraphicEntry* entry) const
+{
+    return std::find(m_ownEntries.begin(), m_ownEntries.end(), entry) != m_ownEntries.end();
+}
+
+void zel_GraphicSearchInfo::dropOwnEntries()
+{
+    for (zel_GraphicEntry* entry : m_ownEntries) {
+        m_entries.remove(entry);
+        zel_GraphicEntry::deleteEntry(&entry);
+    }
+    m_ownEntries.clear();
+}
+
+void zel_GraphicSearchInfo::collectEntries(const vc_Collection<zel_WorldObject>& objects,
+                                           vc_Collection<zel_GraphicEntry>& into)
+{
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_WorldObject* object = objects.at(i))
+            object->getGraphicEntries(&into);
+}
+
+zel_GraphicEntry* zel_GraphicSearchInfo::runSelection(vc_Collection<zel_GraphicEntry>* entries,
+                                                      const zel_String* typeCode, const wchar_t* caption)
+{
+    dropOwnEntries();
+    m_entries.clear();
+    m_hasTypeCode = typeCode != nullptr && typeCode->length() > 0;
+    m_typeCode = m_hasTypeCode ? *typeCode : zel_String();
+    if (entries != nullptr) {
+        for (std::uint32_t i = 0; i < entries->count(); ++i)
+            m_entries.append(entries->at(i));
+    } else if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager()) {
+        vc_Collection<zel_WorldObject> defaults;
+        manager->defaultObjects(defaults);
+        vc_Collection<zel_GraphicEntry> found;
+        collectEntries(defaults, found);
+        for (std::uint32_t i = 0; i < found.count(); ++i) {
+            zel_GraphicEntry* entry = found.at(i);
+            if (m_hasTypeCode && !(entry->objectType() == m_typeCode)) {
+                zel_GraphicEntry::deleteEntry(&entry);
+                continue;
+            }
+            m_entries.append(entry);
+            m_ownEntries.push_back(entry);
+        }
+    }
+    buildDialog();
+    buildRows();
+    loadSheetEntries();
+    if (caption != nullptr && loadedDialog() != nullptr)
+        loadedDialog()->setText(caption);
+    if (loadedDialog() == nullptr)
+        return nullptr;
+    showModal();
+    if (wasAccepted() == 0 || m_list == nullptr)
+        return nullptr;
+    const int position = zel_GraphicRows::positionOf(m_rows, m_list->currentObject());
+    if (position < 0 || position >= static_cast<int>(m_entries.count()))
+        return nullptr;
+    zel_GraphicEntry* chosen = m_entries.at(static_cast<std::uint32_t>(position));
+    // An entry the dialog made passes to the caller.
+    m_ownEntries.erase(std::remove(m_ownEntries.begin(), m_ownEntries.end(), chosen), m_ownEntries.end());
+    return chosen;
+}
+
+void zel_GraphicSearchInfo::buildDialog()
+{
+    loadDialog(vc_String(L"iobjmgr.vrf"), vc_String(L"Slide-Manager"));
+    if (loadedDialog() == nullptr)
+        return;
+    bindStandardControls(nullptr);
+
+    if (VWindow* button = findControl(vc_String(L"objectbutton")); button != nullptr && m_hasTypeCode) {
+        const vc_String name = vc_String(m_typeCode.asChar()) + vc_String(L".bmp");
+        if (std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"OM"), name)) {
+            m_bitmaps.push_back(std::make_unique<VBitMap>(L"OM_" + name.wstr(), found->path));
+            button->repaintNow();
+            button->show();
+        }
+    }
+    if (VWindow* label = findControl(vc_String(L"objectlabel")))
+        label->setText(m_hasTypeCode ? zel_LangInterface::langStr(vc_String(m_typeCode.asChar())).wstr()
+                                     : std::wstring());
+    for (const wchar_t* name : {L"deletegraphic", L"newgraphic"})
+        if (VWindow* button = findControl(vc_String(name)))
+            button->disable();
+    if (auto* zoom = kit_cast<VButton>(findControl(vc_String(L"zoomslide"))))
+        zoom->uponClick([this] { zoomMarkedSlide(); });
+
+    m_strip.bind(*this, [this] { showGraphicMenu(); }, [this] { okPressed(); });
+
+    auto* previous = kit_cast<VControl>(findControl(vc_String(L"changepresheets")));
+    auto* next = kit_cast<VControl>(findControl(vc_String(L"changenextsheets")));
+    auto* all = kit_cast<VControl>(findControl(vc_String(L"changeallsheets")));
+    auto* cutOff = kit_cast<VControl>(findControl(vc_String(L"cutoffsheetbutton")));
+    m_sheetLine = kit_cast<gi_SheetLine>(findControl(vc_String(L"sheetline")));
+    if (m_sheetLine != nullptr) {
+        m_sheetLine->setHandlers<zel_GraphicSearchInfo>(this, &zel_GraphicSearchInfo::onSheetChanged, nullptr);
+        m_sheetLine->attachControls(next, previous, all, cutOff);
+        m_sheetLine->setFirstTitleIsKey(true);
+    }
+    fillLibrarySheets();
+
+    m_list = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
+    if (m_list != nullptr) {
+        zel_GraphicRows::setUpList(*m_list, m_rows, m_entries, m_strip, [this] { showGraphicMenu(); });
+        m_list->fitColumnWidths(true);
+        loadSheetEntries();
+        fillSlideStrip();
+    }
+    if (VWindow* dialog = loadedDialog())
+        dialog->setFocus();
+}
+
+void zel_GraphicSearchInfo::fillLibrarySheets()
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (manager == nullptr)
+        return;
+    m_sheetNames.clear();
+    vc_ObjectCollection<vc_String> names;
+    if (m_hasTypeCode)
+        manager->librariesOfType(m_typeCode.asChar(), names);
+    else
+        names.append(new vc_String(L"TEXT_TOPTEN"));
+    vc_ObjectCollection<zel_UcString> titles;
+    for (std::uint32_t i = 0; i < names.count(); ++i) {
+        m_sheetNames.emplace_back(names.at(i)->asWChar());
+        titles.append(new zel_UcString(names.at(i)->asWChar()));
+    }
+    names.clearAndDestroy();
+    if (m_sheetLine != nullptr) {
+        m_sheetLine->setSheetTitles(titles);
+        m_sheetLine->repaintNow();
+    }
+    titles.clearAndDestroy();
+    if (!m_sheetNames.empty())
+        m_currentSheet = m_sheetNames.front();
+}
+
+void zel_GraphicSearchInfo::loadSheetEntries()
+{
+    if (m_list == nullptr)
+        return;
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (m_hasTypeCode && manager != nullptr) {
+        m_defaultObjects.clear();
+        manager->defaultObjectsOfLibrary(m_typeCode.asChar(), vc_String(m_currentSheet.asWChar()), m_defaultObjects,
+                                         nullptr);
+        dropOwnEntries();
+        vc_Collection<zel_GraphicEntry> found;
+        collectEntries(m_defaultObjects, found);
+        zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+        for (std::uint32_t i = 0; i < found.count(); ++i) {
+            zel_GraphicEntry* entry = found.at(i);
+            bool keep = !(m_drawingFilter && drawing != nullptr && !drawing->hasGraphicKey(entry->graphicKey()));
+            // One row per symbol: the first entry of a symbol file stands for it.
+            for (std::uint32_t j = 0; keep && j < m_entries.count(); ++j)
+                keep = !(m_entries.at(j)->graphicFileName() == entry->graphicFileName());
+            if (!keep) {
+                zel_GraphicEntry::deleteEntry(&entry);
+                continue;
+            }
+            m_entries.append(entry);
+            m_ownEntries.push_back(entry);
+        }
+    }
+    refreshList();
+}
+
+void zel_GraphicSearchInfo::refreshList()
+{
+    if (m_list == nullptr)
+        return;
+    m_list->buildFilterButtons();
+    m_list->applyFilters(false);
+    m_list->refresh(true, false);
+    const int rows = m_list->rowCount();
+    zel_PropertyObject* current = m_list->currentObject();
+    if (rows > 0 && zel_GraphicRows::positionOf(m_rows, current) < 0)
+        m_list->setCurrentRow(0);
+    m_list->fitColumnWidths(true);
+    fillSlideStrip();
+}
+
+void zel_GraphicSearchInfo::onSheetChanged(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_sheetNames.size()))
+        return;
+    m_currentSheet = m_sheetNames[static_cast<std::size_t>(index)];
+    loadSheetEntries();
+    buildRows();
+    if (m_list != nullptr)
+        m_list->setObjects(&m_rows, 1, true);
+    refreshList();
+}
+
+void zel_GraphicSearchInfo::buildRows()
+{
+    zel_GraphicRows::rebuild(m_entries, m_rows);
+}
+
+void zel_GraphicSearchInfo::showGraphicMenu()
+{
+    if (m_list == nullptr || m_list->currentObject() == nullptr)
+        return;
+    m_menu = zel_GraphicRows::makeMenu([this] { onGraphicEntry(); }, nullptr, nullptr, [this] { zoomMarkedSlide(); });
+    zel_GraphicRows::track(*m_menu, loadedDialog());
+}
+
+void zel_GraphicSearchInfo::onGraphicEntry()
+{
+    if (m_list == nullptr)
+        return;
+    const int position = zel_GraphicRows::positionOf(m_rows, m_list->currentObject());
+    if (position < 0 || position >= static_cast<int>(m_entries.count()))
+        return;
+    // The graphic entry dialog is not part of this layer yet: the entry
+    // stays as it is, and the strip is refilled as after an edit.
+    fillSlideStrip();
+}
+
+void zel_GraphicSearchInfo::releaseBitmaps()
+{
+    m_bitmaps.clear();
 }

@@ -16,6 +16,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_GraphicManagementInfo.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -229,9 +230,9 @@ void zel_NonplacedDialog::showObjectGraphics()
     zel_PropertyObject* object = m_objectTable->currentObject();
     if (object == nullptr)
         return;
-    {
+    if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(object)) {
         zel_GraphicManagementInfo manager(this);
-        manager.open(object, vc_String(L""));
+        manager.runForObject(withGraphic, withGraphic->type());
     }
     refreshSlides();
 }
@@ -264,19 +265,20 @@ void zel_NonplacedDialog::chooseDefaultGraphic()
                 zel_GraphicEntry::deleteEntry(&other);
             }
         if (entries.count() > 1) {
-            zel_GraphicEntry* chosen = nullptr;
-            {
-                zel_GraphicSearchInfo selection(this);
-                chosen = selection.selectGraphic(&entries, object->type(), nullptr);
-            }
             outcome = Outcome::Chosen;
+            zel_GraphicSearchInfo selection(this);
+            const zel_String type = object->type();
+            zel_GraphicEntry* chosen = selection.runSelection(&entries, &type, nullptr);
             if (chosen != nullptr) {
                 for (std::uint32_t i = 0; i < entries.count(); ++i)
                     entries.at(i)->setDefaultEntry(false);
                 for (std::uint32_t i = 0; i < entries.count(); ++i)
                     if (*entries.at(i) == *chosen)
                         entries.at(i)->setDefaultEntry(true);
-                zel_GraphicEntry::deleteEntry(&chosen);
+                // One of the list is deleted with the list; one the dialog
+                // made is the caller's.
+                if (entries.indexOf(chosen) < 0)
+                    zel_GraphicEntry::deleteEntry(&chosen);
             }
         } else if (outcome == Outcome::NoEntry) {
             outcome = Outcome::OneEntry;

@@ -15,6 +15,9 @@
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_ZoomSldView.h"
+#include "zel_GraphicSearchInfo.h"
+#include "zel_GraphicManagementInfo.h"
 #include "zel_NonplacedDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
@@ -45,5 +48,8 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyAssignment::classRecord());
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
+    table.add(zel_ZoomSldView::classRecord());
+    table.add(zel_GraphicSearchInfo::classRecord());
+    table.add(zel_GraphicManagementInfo::classRecord());
     table.add(zel_NonplacedDialog::classRecord());
 }

@@ -1,13 +1,10 @@
 #pragma once
-// STAND-INS for the command layer's object commands and the object slide
-// manager, which a later issue builds above this layer. The object dialog's
-// buttons make them, run them and delete them; none does anything yet.
+// STAND-INS for the command layer's object commands, which a later issue
+// builds above this layer. The object dialog's buttons make them, run them
+// and delete them; none does anything yet.
 // The zoom command the dialog uses is the stand-in of the table dialog
 // (info/tables/zel_TableDialog_standins.h).
 
-#include "vc_String.h"
-
-class VWindow;
 class zel_PropertyObject;
 
 // Stand-in: the preview of an object in the drawing viewer.
@@ -32,17 +29,4 @@ public:
 
 private:
     zel_PropertyObject* m_object = nullptr;
-};
-
-// Stand-in: the object slide manager, the list of all graphics of a plant
-// object.
-class zel_GraphicManagementInfo {
-public:
-    explicit zel_GraphicManagementInfo(VWindow* owner) : m_owner(owner) {}
-    VWindow* owner() const { return m_owner; }
-    // Stand-in: opens nothing; 0.
-    int open(zel_PropertyObject* /*object*/, const vc_String& /*name*/) { return 0; }
-
-private:
-    VWindow* m_owner = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "kit_Menu.h"
 #include "kit_Object.h"
 #include "kit_Window.h"
+#include "zel_GraphicManagementInfo.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"

@@ -370,8 +370,12 @@ int zel_Table::handleKey(int key)
     }
     if (forwarding)
         m_forwarding = false;
-    if (m_currentRow != rowBefore && !m_driven)
+    if (m_currentRow != rowBefore && !m_driven) {
+        // The view's row handler hears of the new current row.
+        if (m_owner != nullptr)
+            m_owner->onCellSelected(this, m_currentRow, m_currentColumn);
         zel_TableDialog::followCurrentRowOf(m_owner);
+    }
     return answer;
 }
 

@@ -187,7 +187,10 @@ bool zel_Table::dragColumnBorder(int x)
 
 int zel_Table::cellPressed(int row, int column)
 {
+    const int rowBefore = m_currentRow;
     const int answer = m_owner != nullptr ? m_owner->onLeftPress(row, column) : 1;
+    if (m_owner != nullptr && m_currentRow != rowBefore)
+        m_owner->onCellSelected(this, m_currentRow, m_currentColumn);
     zel_TableDialog::followCurrentRowOf(m_owner);
     return answer;
 }

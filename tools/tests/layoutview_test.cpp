@@ -161,7 +161,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igsearch.vrf", "SearchReplace", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
-        {"igslide.vrf", "Slidezoom", {}},
+        {"igendlga.vrf", "Slidezoom", {}},
         {"igobjdlg.vrf", "ZElObject", {"--hover", "name"}},
         {"igtexts.vrf", "SelectText", {}},
         {"igsuite.vrf", "SelectFolder", {"--hover", "foldertree"}},

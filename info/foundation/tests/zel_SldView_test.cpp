@@ -288,7 +288,7 @@ TEST_F(SldViewTest, WithoutARightClickOwnerTheMenuOpensTheEnlargedSlide)
         .then([&] {
             auto* zoom = kit_cast<zel_InfoObject>(VWindow::fromHandle(core.topModal()));
             ASSERT_NE(zoom, nullptr);
-            auto* large = kit_cast<zel_SldView>(zoom->findControl(L"slide"));
+            auto* large = kit_cast<zel_SldView>(zoom->findControl(L"sldview"));
             ASSERT_NE(large, nullptr);
             commandsShown = large->commands().kinds.size();
             shownWidth = large->clientSize().first;

@@ -11,6 +11,8 @@
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicSearchInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_MultiTableDialog.h"
 #include "zel_TableView.h"
@@ -303,13 +305,14 @@ TEST_F(NotPlacedToolsTest, TheDefaultEntryChoiceReportsKeysWithoutChoice)
         const char* what;
         std::vector<std::pair<zel_GraphicKey*, const wchar_t*>> entries;
         std::vector<std::string> boxes;
+        bool choice;  // the slide manager is shown for the 2D entries
     };
     const Case cases[] = {
-        {"no entry for any key: the last key tried", {}, {"INFO_NOGRAENTRY 2D"}},
+        {"no entry for any key: the last key tried", {}, {"INFO_NOGRAENTRY 2D"}, false},
         {"one entry per key: the first such key", {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}},
-         {"INFO_ONLYONEGRAENTRY 3D"}},
+         {"INFO_ONLYONEGRAENTRY 3D"}, false},
         {"several for the later key: the choice, no message",
-         {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}, {&twoD, L"c.dwg"}}, {}},
+         {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}, {&twoD, L"c.dwg"}}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +328,28 @@ TEST_F(NotPlacedToolsTest, TheDefaultEntryChoiceReportsKeysWithoutChoice)
         dialog->objectTable()->setCurrentObject(candidate);
         ASSERT_EQ(dialog->objectTable()->currentObject(), candidate);
         view.boxes.clear();
+        int chosenIn = 0;
+        if (c.choice)
+            core.script().then([&] {
+                auto* manager = kit_cast<zel_GraphicSearchInfo>(VNotifier::instance().modalTop());
+                ASSERT_NE(manager, nullptr);
+                ++chosenIn;
+                core.click(manager->okButton()->handle());
+            });
         dialog->chooseDefaultGraphic();
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(chosenIn, c.choice ? 1 : 0);
+        if (c.choice) {
+            // The chosen 2D entry is the default one, the other is not.
+            vc_Collection<zel_GraphicEntry> entries;
+            candidate->getGraphicEntries(&entries);
+            int defaults = 0;
+            for (std::uint32_t i = 0; i < entries.count(); ++i)
+                if (entries.at(i)->graphicKey().compare(twoD) == 0 && entries.at(i)->isDefaultEntry())
+                    ++defaults;
+            zel_GraphicEntry::deleteAll(entries);
+            EXPECT_EQ(defaults, 1);
+        }
         EXPECT_EQ(view.boxes, c.boxes);
     }
 }

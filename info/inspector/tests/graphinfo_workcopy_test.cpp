@@ -206,7 +206,14 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
     info.onPanObject();
     info.onPreview();
     info.onHighlightObjects();
+    // The object's graphics open in the object slide manager, closed here.
+    std::string slides;
+    ui::Core::instance().script().then([&] {
+        VWindow* shown = VNotifier::instance().modalTop();
+        slides = shown != nullptr ? shown->classOf().name() : "none";
+    }).close();
     info.onAllGraphics();
+    EXPECT_EQ(slides, "zel_GraphicManagementInfo");
     EXPECT_EQ(outer.closed, 0);
     EXPECT_EQ(info.wasCancelled(), 0);
 

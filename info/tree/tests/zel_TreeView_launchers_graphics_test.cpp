@@ -129,7 +129,7 @@ TEST_F(AddGraphicTest, NothingPickedLeavesTheObjectAndTheDefaultDatabase)
     const Case cases[] = {
         {"the search is cancelled", true, L"0", 1},
         {"the main view has no search dialog", false, L"", 1},
-        {"the old slide manager is asked for", true, L"1", 0},
+        {"the old slide manager is cancelled", true, L"1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +139,8 @@ TEST_F(AddGraphicTest, NothingPickedLeavesTheObjectAndTheDefaultDatabase)
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG"), vc_String(c.oldDialog));
         const std::vector<std::string> before = entriesOf(valve);
         const vc_String defaultBefore = theDatabase().defaultDatabaseName();
+        if (*c.oldDialog == L'1')
+            ui::Core::instance().script().close();
         selecting(valve)->addGraphic();
         EXPECT_EQ(entriesOf(valve), before);
         EXPECT_EQ(theDatabase().defaultDatabaseName().wstr(), defaultBefore.wstr());
