@@ -26,6 +26,7 @@
 #include "zel_MergeInfo.h"
 #include "zel_XExplorerInfo.h"
 #include "gi_CheckOut.h"
+#include "zel_NonplacedDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -66,4 +67,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_MergeInfo::classRecord());
     table.add(zel_XExplorerInfo::classRecord());
     table.add(gi_CheckOut::classRecord());
+    table.add(zel_NonplacedDialog::classRecord());
 }

@@ -13,6 +13,7 @@
 #include "vc_Action.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ListedObjectNotices.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TableModel.h"
@@ -774,43 +775,27 @@ bool zel_TreeDialog::updateCallback(void* context, const vc_Collection<vc_LinkAc
     return static_cast<zel_TreeDialog*>(context)->onUpdate(links, changes, actions, deletes);
 }
 
-// One pass over the notices against a hash set of the listed objects, so
-// that many changes on a long list cost their sum, not their product.
 bool zel_TreeDialog::onUpdate(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
                               const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes)
 {
-    std::unordered_set<const zel_PropertyObject*> listed;
-    listed.reserve(m_objects.count());
-    for (std::uint32_t i = 0; i < m_objects.count(); ++i)
-        listed.insert(m_objects.at(i));
-    bool listedDeleted = false;
-    for (std::uint32_t i = 0; i < deletes.count(); ++i) {
-        const zel_PropertyObject* gone = deletes.at(i)->keptAddress();
-        if (gone == nullptr)
-            continue;
-        if (gone == m_rootObject) {
-            if (!isEmbedded()) {
-                m_rootObject = nullptr;
-                if (m_treeView != nullptr)
-                    m_treeView->detachFromUpdates();
-                okPressed();
-            }
-            return true;
+    std::vector<zel_PropertyObject*> changed;
+    switch (zel_ListedObjectNotices::read(m_rootObject, m_objects, changes, deletes, changed)) {
+    case zel_ListedObjectNotices::RootDeleted:
+        if (!isEmbedded()) {
+            m_rootObject = nullptr;
+            if (m_treeView != nullptr)
+                m_treeView->detachFromUpdates();
+            okPressed();
         }
-        if (listed.count(gone) != 0)
-            listedDeleted = true;
-    }
-    if (listedDeleted) {
+        return true;
+    case zel_ListedObjectNotices::ListedDeleted:
         fillList(true, false);
         return true;
+    case zel_ListedObjectNotices::Changes:
+        break;
     }
-    if (m_listView == nullptr)
-        return true;
-    std::unordered_set<const zel_PropertyObject*> redrawn;
-    for (std::uint32_t i = 0; i < changes.count(); ++i) {
-        zel_PropertyObject* changed = changes.at(i)->object();
-        if (changed != nullptr && listed.count(changed) != 0 && redrawn.insert(changed).second)
-            m_listView->updateObject(changed, -1);
-    }
+    if (m_listView != nullptr)
+        for (zel_PropertyObject* object : changed)
+            m_listView->updateObject(object, -1);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "zel_TreeDialog.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MergeInfo.h"
+#include "zel_NonplacedDialog.h"
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
@@ -357,6 +358,8 @@ void zel_TreeDialog::onEditDefinitions()
     for (zel_TreeDialog* other : others)
         if (other != this)
             other->reloadDefinitions(zel_UcString(L""));
+    for (zel_NonplacedDialog* nonplaced : zel_NonplacedDialog::openDialogs())
+        nonplaced->reloadDefinitions(zel_UcString(L""));
 }
 
 // ===== F5 ========================================================================================

@@ -180,6 +180,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"iobjmgr.vrf", "Objectslide-Manager", {"--hover", "newgraphic"}},
         {"igendlgf.vrf", "CheckOut", {"--hover", "connections"}},
         {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
+        {"iobjmgr.vrf", "Zeichnungsabgleich", {"--hover", "pathbutton"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
