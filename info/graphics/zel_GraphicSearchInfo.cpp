@@ -6,6 +6,7 @@
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
+#include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicKey.h"
 #include "zel_GraphicRows.h"
 #include "zel_LangInterface.h"
@@ -268,8 +269,9 @@ void zel_GraphicSearchInfo::onGraphicEntry()
     const int position = zel_GraphicRows::positionOf(m_rows, m_list->currentObject());
     if (position < 0 || position >= static_cast<int>(m_entries.count()))
         return;
-    // The graphic entry dialog is not part of this layer yet: the entry
-    // stays as it is, and the strip is refilled as after an edit.
+    // The key is not editable here: the entry was chosen by it.
+    zel_GraphicEntryInfo dialog(loadedDialog());
+    dialog.edit(m_entries.at(std::uint32_t(position)), false);
     fillSlideStrip();
 }
 
