@@ -52,12 +52,6 @@ protected:
             shown += box->isVisible() ? 1 : 0;
         return shown;
     }
-    int itemRows(VWindow* control) { return shot.itemRows(control); }
-    void whenShown(const char* pictureName, const std::function<void(zel_InfoObject&)>& act)
-    {
-        shot.whenShown(pictureName, act);
-    }
-    void expectPicture() { shot.expectPicture(); }
 
     ui::QtPresenter presenter{core};
     infotest::DialogShot shot{presenter};
@@ -69,9 +63,9 @@ TEST_F(GraphEntryQtTest, TheGraphicEntryListsAreItemViews)
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
     int typeRows = -1, viewRows = -1, boxes = -1;
-    whenShown("SymbolConfig.png", [&](zel_InfoObject& shown) {
-        typeRows = itemRows(shown.findControl(L"graphictype"));
-        viewRows = itemRows(shown.findControl(L"viewtype"));
+    shot.whenShown("SymbolConfig.png", [&](zel_InfoObject& shown) {
+        typeRows = shot.itemRows(shown.findControl(L"graphictype"));
+        viewRows = shot.itemRows(shown.findControl(L"viewtype"));
         boxes = checkBoxes(shown);
     });
     zel_GraphicEntryInfo dialog;
@@ -79,7 +73,7 @@ TEST_F(GraphEntryQtTest, TheGraphicEntryListsAreItemViews)
     EXPECT_EQ(typeRows, 39);
     EXPECT_EQ(viewRows, 2);
     EXPECT_EQ(boxes, 4) << "three realities and the scale lock";
-    expectPicture();
+    shot.expectPicture();
 }
 
 TEST_F(GraphEntryQtTest, TheMergeOptionsAreCheckBoxes)
@@ -88,11 +82,11 @@ TEST_F(GraphEntryQtTest, TheMergeOptionsAreCheckBoxes)
     vc_Collection<zel_PropertyObject> sources;
     sources.append(object("ZEL-PUMP"));
     int boxes = -1;
-    whenShown("MergeDialog.png", [&](zel_InfoObject& shown) { boxes = checkBoxes(shown); });
+    shot.whenShown("MergeDialog.png", [&](zel_InfoObject& shown) { boxes = checkBoxes(shown); });
     zel_MergeInfo dialog(nullptr);
     dialog.run(target, sources);
     EXPECT_EQ(boxes, 18);
-    expectPicture();
+    shot.expectPicture();
 }
 
 }  // namespace graphentry_dialogs_qt_test_cpp
