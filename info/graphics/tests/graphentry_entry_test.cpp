@@ -243,6 +243,19 @@ TEST_F(GraphicEntryInfoTest, OkStoresTheChangesByCopyOnWriteAndCancelKeepsTheSha
     }
 }
 
+TEST_F(GraphicEntryInfoTest, EnterStoresTheChangesAsOkDoes)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
+    run(handle.get(), true, [&](Info& dialog) {
+        changeEverything(dialog);
+        dialog.defaultAction();
+    }, true);
+    EXPECT_EQ(handle->graphicType(), 101);
+    EXPECT_EQ(handle->scaleX(), 2.5);
+    EXPECT_EQ(std::wstring(handle->userLayer().asWChar()), L"MYLAYER");
+}
+
 TEST_F(GraphicEntryInfoTest, TheLockMakesYAndZFollowX)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
