@@ -296,6 +296,12 @@ void zel_GraphicEntryInfo::bindControls()
         okButton()->disable();
 }
 
+int zel_GraphicEntryInfo::defaultAction()
+{
+    okPressed();
+    return 1;
+}
+
 void zel_GraphicEntryInfo::fillControls()
 {
     if (m_entry == nullptr || m_entry->entry() == nullptr)

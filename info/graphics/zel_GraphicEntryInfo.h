@@ -70,6 +70,9 @@ public:
 
     void bindControls();
     void fillControls() override;
+    // Enter ends the run as OK does: the controls are stored after the run,
+    // so they must not be filled again from the entry first.
+    int defaultAction() override;
     // Stores the controls into the entry (OK only).
     void storeControls();
     void fillViewTypes();

@@ -2,8 +2,9 @@
 // What the table view's object menu and its commands share: the session
 // questions, the selection as the commands read it, and the services that
 // other layers build later (the article utility, the data sheets,
-// the connection propagation, the graphic entry dialog), reached through an
-// interface whose default (ITABVIEW_popup_standins.cpp) does nothing.
+// the connection propagation), reached through an interface whose default
+// (ITABVIEW_popup_standins.cpp) does nothing; the new graphic entry is the
+// graphic entry dialog's.
 
 #include "vc_Collection.h"
 
@@ -44,7 +45,8 @@ public:
     // A new graphic entry for the objects with graphics: made in the first
     // one's database, edited in the graphic entry dialog and, when that is
     // accepted, added to every object.
-    virtual void addGraphicEntry(vc_Collection<zel_PropertyObject>& /*objects*/, zel_TableView& /*owner*/) {}
+    // (The graphic entry dialog's own: zel_GraphicEntryInfo_table.cpp.)
+    virtual void addGraphicEntry(vc_Collection<zel_PropertyObject>& objects, zel_TableView& owner);
 
     static zel_TableObjectServices& current();
     // Null puts the default back; the caller keeps the services alive while

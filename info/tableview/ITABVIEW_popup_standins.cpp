@@ -1,6 +1,6 @@
 // Stand-in: the object menu's services that layers above this one build
-// (the article utility, data sheets, connection propagation and
-// the graphic entry dialog). The default services do nothing yet; the
+// (the article utility, data sheets and connection propagation). The
+// default services do nothing yet; the
 // entries that use them are offered as their rules say.
 #include "ITABVIEW_popup.h"
 

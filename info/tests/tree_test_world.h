@@ -67,6 +67,22 @@ inline std::string narrow(const zel_UcString& text)
     return out;
 }
 
+// "own point>partner owner.partner point" for each connection of the object.
+inline std::vector<std::string> connectionTexts(zel_WorldObject* object)
+{
+    std::vector<std::string> out;
+    vc_Collection<zel_ConnectionPoint> points;
+    object->getConnectionPoints(points);
+    for (std::uint32_t i = 0; i < points.count(); ++i) {
+        vc_Collection<zel_ConnectionPoint> partners;
+        points.at(i)->getConnectedPoints(partners);
+        for (std::uint32_t j = 0; j < partners.count(); ++j)
+            out.push_back(narrow(points.at(i)->name()) + ">" + narrow(partners.at(j)->getGraphicObject()->name()) +
+                          "." + narrow(partners.at(j)->name()));
+    }
+    return out;
+}
+
 // The nodes of a control, one line per node in tree order, indented by two
 // blanks per level: the name of the node's object ("?" without item), then
 // the marks: "+" an expand button on a collapsed node, "-" an expanded

@@ -13,6 +13,8 @@
 #include "zel_GraphicEntryInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_StepLine.h"
+#include "zel_TableView.h"
+#include "ITABVIEW_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,19 @@ TEST_F(GraphicEntryInfoTest, OkStoresTheChangesByCopyOnWriteAndCancelKeepsTheSha
     }
 }
 
+TEST_F(GraphicEntryInfoTest, EnterStoresTheChangesAsOkDoes)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
+    run(handle.get(), true, [&](Info& dialog) {
+        changeEverything(dialog);
+        dialog.defaultAction();
+    }, true);
+    EXPECT_EQ(handle->graphicType(), 101);
+    EXPECT_EQ(handle->scaleX(), 2.5);
+    EXPECT_EQ(std::wstring(handle->userLayer().asWChar()), L"MYLAYER");
+}
+
 TEST_F(GraphicEntryInfoTest, TheLockMakesYAndZFollowX)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
@@ -470,6 +485,29 @@ TEST_F(GraphicEntryInfoTest, ABlockFileInsideTheLibraryIsStoredRelativeToIt)
         dialog.edit(handle.get(), true);
         EXPECT_EQ(std::wstring(handle->graphicFileName().asWChar()), c.stored);
         EXPECT_EQ(shown, c.answered ? library.wstring() + c.stored : library.wstring() + L"/pumps/pump.dwg");
+    }
+}
+
+// The table view's new graphic entry goes to every selected object with
+// graphics once the dialog stored it, and to none after cancel.
+TEST_F(GraphicEntryInfoTest, TheTableViewsNewEntryIsEditedAndAddedToEveryObject)
+{
+    VPopupWindow host(VFrame{0, 0, 600, 400}, nullptr, ui::style::Visible);
+    auto* view = new zel_TableView(VFrame{0, 0, 500, 300}, &host, 0, nullptr);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        zel_WorldObject* a = object("ZEL-PUMP");
+        zel_WorldObject* b = object("ZEL-PUMP");
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(a);
+        objects.append(b);
+        onDialog<Info>([&](Info& dialog) { type(dialog, L"scalex", L"4"); }, ok);
+        zel_TableObjectServices::current().addGraphicEntry(objects, *view);
+        const std::vector<ow_GraphicEntry*> first = linked(a);
+        EXPECT_EQ(first.size(), ok ? 1u : 0u);
+        EXPECT_EQ(linked(b), first);
+        if (ok && !first.empty())
+            EXPECT_EQ(first[0]->getScaleX(), 4.0);
     }
 }
 

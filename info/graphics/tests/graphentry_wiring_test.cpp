@@ -3,6 +3,7 @@
 // wire at a point, and the clearing of the modification marks with the
 // right to revise and the change tracking switched off meanwhile.
 #include "graphentry_world.h"
+#include "tree_test_world.h"
 
 #include "PClass.h"
 #include "giu_WiringHelper.h"
@@ -24,10 +25,7 @@ namespace graphentry_wiring_test_cpp {
 
 using graphentrytest::GraphEntryTest;
 
-std::string narrow(const zel_UcString& text)
-{
-    return zel_String(text.asWChar()).asChar();
-}
+using treetest::narrow;
 
 class WiringHelperTest : public GraphEntryTest {
 protected:
@@ -44,21 +42,7 @@ protected:
         made->setName(zel_UcString(name));
         return made;
     }
-    // "own point>partner.partner point" for each connection of the object.
-    static std::vector<std::string> connections(zel_WorldObject* object)
-    {
-        std::vector<std::string> out;
-        vc_Collection<zel_ConnectionPoint> points;
-        object->getConnectionPoints(points);
-        for (std::uint32_t i = 0; i < points.count(); ++i) {
-            vc_Collection<zel_ConnectionPoint> partners;
-            points.at(i)->getConnectedPoints(partners);
-            for (std::uint32_t j = 0; j < partners.count(); ++j)
-                out.push_back(narrow(points.at(i)->name()) + ">" + narrow(partners.at(j)->getGraphicObject()->name()) +
-                              "." + narrow(partners.at(j)->name()));
-        }
-        return out;
-    }
+    static std::vector<std::string> connections(zel_WorldObject* object) { return treetest::connectionTexts(object); }
     static std::vector<std::string> pointNames(zel_WorldObject* object)
     {
         std::vector<std::string> out;

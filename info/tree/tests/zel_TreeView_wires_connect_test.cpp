@@ -66,22 +66,7 @@ protected:
         press(view, object);
         release(view, object);
     }
-    // "own point>partner owner.partner point" for each connection of the object.
-    static std::vector<std::string> connections(zel_WorldObject* object)
-    {
-        std::vector<std::string> out;
-        vc_Collection<zel_ConnectionPoint> points;
-        object->getConnectionPoints(points);
-        for (std::uint32_t i = 0; i < points.count(); ++i) {
-            vc_Collection<zel_ConnectionPoint> partners;
-            points.at(i)->getConnectedPoints(partners);
-            for (std::uint32_t j = 0; j < partners.count(); ++j)
-                out.push_back(treetest::narrow(points.at(i)->name()) + ">" +
-                              treetest::narrow(partners.at(j)->getGraphicObject()->name()) + "." +
-                              treetest::narrow(partners.at(j)->name()));
-        }
-        return out;
-    }
+    static std::vector<std::string> connections(zel_WorldObject* object) { return treetest::connectionTexts(object); }
     // The next point choice takes the target's point of that name (none: cancel).
     void choosePoint(const char* name)
     {
