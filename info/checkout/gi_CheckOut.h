@@ -247,6 +247,13 @@ public:
     vc_SSPCollection<zel_PropertyObject> knownSet;
     vc_SSPCollection<zel_PropertyObject> recheckSet;
 
+    // ===== corun =====
+    // The worker in this thread: reads the parameter file (and deletes it),
+    // builds the work copy, writes protocol lines into the protocol control
+    // and, at a successful end, the exit text into the status file. The
+    // result is gi_CheckOutWorker::run's (1 when the file cannot be read).
+    int runWorker(const vc_String& parameterFile);
+
 private:
     void enter(bool copy);
     // Whether protocolText still mirrors the control's text, so that a new
