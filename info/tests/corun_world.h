@@ -15,10 +15,13 @@
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_Project.h"
+#include "zel_LangInterface.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -33,15 +36,25 @@ protected:
     void SetUp() override
     {
         InfoProjectTest::SetUp();
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str()));
         makeDatabase(kWorkDb);
         ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
         savedUser = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(L"tester"));
-        node = std::make_unique<wintest::ScopedEnv>("VERSANT_DBID_NODE", db->dbidNodeName().asChar());
+        // The node tool of the database installation answers with the node
+        // the configuration names.
+        const std::string tools = dir.file("dbtools");
+        ::mkdir(tools.c_str(), 0700);
+        dbtest::writeBytes(tools + "/oscp", "#!/bin/sh\necho node1\n");
+        ::chmod((tools + "/oscp").c_str(), 0700);
+        toolsPath = std::make_unique<wintest::ScopedEnv>("DB_TOOLS_PATH", tools);
+        node = std::make_unique<wintest::ScopedEnv>("VERSANT_DBID_NODE", "node1");
     }
     void TearDown() override
     {
         node.reset();
+        toolsPath.reset();
         vc_Environment::setUserName(savedUser);
         ow_GlobalContext::instance().setPasteContainer(nullptr);
         InfoProjectTest::TearDown();
@@ -73,6 +86,7 @@ protected:
 
     vc_String savedUser;
     std::unique_ptr<wintest::ScopedEnv> node;
+    std::unique_ptr<wintest::ScopedEnv> toolsPath;
 };
 
 }  // namespace coruntest

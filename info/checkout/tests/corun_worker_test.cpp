@@ -1,0 +1,191 @@
+// The check-out worker on two real databases: the server project's objects
+// are copied into a work copy in the second database and found there again
+// by a second run; failures leave no exit text and nothing half made.
+
+#include "corun_world.h"
+
+#include "gi_CheckOut.h"
+#include "gi_CheckOut_worker.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_KernelState.h"
+#include "ow_OutSession.h"
+#include "zel_RootProject.h"
+
+#include <algorithm>
+
+namespace {
+
+using coruntest::CheckOutWorld;
+using coruntest::kWorkDb;
+
+class CorunWorkerTest : public CheckOutWorld {
+protected:
+    void SetUp() override
+    {
+        CheckOutWorld::SetUp();
+        pump = named("ZEL-PUMP", L"P-1");
+        motor = named("ZEL-MOTOR", L"M-1", pump);
+        for (zel_WorldObject* object : {pump, motor})
+            object->setPropertyText(vc_String(L"CHECKOUT_TIME"), vc_String(L""), false);
+        db->commit();
+    }
+
+    // What the dialog prepares: an out session of the objects, each object
+    // naming itself, and the parameters of the run.
+    gi_CheckOutParameters prepare(std::vector<zel_PropertyObject*> objects, const wchar_t* sessionUser = L"alice")
+    {
+        ow_CheckPrjManager* manager = project->getCheckPrjManager();
+        session = manager->createOutSession(zel_String("Sitzung"), zel_UcString(sessionUser), zel_String(kWorkDb));
+        for (zel_PropertyObject* object : objects) {
+            session->addCheckObject(object);
+            object->setLoidFromObject(object);
+        }
+        db->commit();
+        gi_CheckOutParameters parameters;
+        parameters.serverDbName = db->definitionDbName();
+        parameters.clientDbName = vc_String(kWorkDb);
+        parameters.projectLoid = vc_String(db->loidText(project).asChar());
+        parameters.outSessionLoid = vc_String(db->loidText(session).asChar());
+        return parameters;
+    }
+
+    int run(const gi_CheckOutParameters& parameters)
+    {
+        lines.clear();
+        status.reset();
+        gi_CheckOutWorker::Hooks hooks;
+        hooks.protocol = [this](const vc_String& line) { lines.push_back(line.wstr()); };
+        hooks.writeStatus = [this](const vc_String& text) { status = text.wstr(); };
+        gi_CheckOutWorker worker(std::move(hooks));
+        const int result = worker.run(parameters);
+        // The run leaves the work copy's database; the test looks into it.
+        connectedAfter = db->isConnected(vc_String(kWorkDb));
+        if (!connectedAfter)
+            db->connectDatabase(vc_String(kWorkDb));
+        return result;
+    }
+
+    // The work copy's projects below its root project.
+    std::vector<zel_Project*> workProjects()
+    {
+        std::vector<zel_Project*> result;
+        for (zel_Project* candidate : allIn<zel_Project>(kWorkDb))
+            result.push_back(candidate);
+        return result;
+    }
+    zel_WorldObject* copyNamed(const wchar_t* name)
+    {
+        for (zel_WorldObject* object : allIn<zel_WorldObject>(kWorkDb))
+            if (std::wstring(object->name().asWChar()) == name && object->type().asChar()[0] != 'V')
+                return object;
+        return nullptr;
+    }
+    bool hasLine(const std::wstring& text) const
+    {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    std::wstring word(const std::wstring& text, int n)
+    {
+        zel_TokenString words(vc_String(text).asAsciiChar(), " ");
+        return vc_String(words.word(n).asChar()).wstr();
+    }
+
+    zel_WorldObject* pump = nullptr;
+    zel_WorldObject* motor = nullptr;
+    ow_OutSession* session = nullptr;
+    std::vector<std::wstring> lines;
+    std::optional<std::wstring> status;
+    bool connectedAfter = false;
+};
+
+TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
+{
+    const int result = run(prepare({pump, motor}));
+    ASSERT_EQ(result, gi_CheckOutWorker::Done);
+    ASSERT_TRUE(status.has_value());
+
+    // The exit text names the root project and the work-copy project.
+    std::vector<zel_Project*> projects = workProjects();
+    ASSERT_EQ(projects.size(), 1u);
+    zel_Project* work = projects[0];
+    EXPECT_EQ(word(*status, 0), L"EXIT");
+    EXPECT_EQ(word(*status, 2), vc_String(db->loidText(work).asChar()).wstr());
+    EXPECT_EQ(word(*status, 1), vc_String(db->loidText(work->getRootProject()).asChar()).wstr());
+    EXPECT_TRUE(hasLine(L"Project " + std::wstring(work->name().asWChar()) + L" in database " +
+                        vc_String(kWorkDb).wstr() + L" created"));
+    EXPECT_TRUE(hasLine(L"2 objects are checked out"));
+
+    // The copies name their sources, carry the session's time and the link.
+    zel_WorldObject* pumpCopy = copyNamed(L"P-1");
+    zel_WorldObject* motorCopy = copyNamed(L"M-1");
+    ASSERT_NE(pumpCopy, nullptr);
+    ASSERT_NE(motorCopy, nullptr);
+    EXPECT_EQ(pumpCopy->loidWords(), pump->getloid());
+    EXPECT_EQ(motorCopy->loidWords(), motor->getloid());
+    EXPECT_EQ(work->loidWords(), project->getloid());
+    zel_String created;
+    session->getCreationDateTimeText(created);
+    EXPECT_FALSE(std::string(created.asChar()).empty());
+    EXPECT_EQ(pumpCopy->getPropertyValue(L"CHECKOUT_TIME").wstr(), vc_String(created.asChar()).wstr());
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
+    ow_OutSession* checkSession = work->getCheckPrjManager()->targetSessionAt(0);
+    EXPECT_EQ(checkSession->loidWords(), session->getloid());
+    EXPECT_TRUE(checkSession->holdsCheckObject(pumpCopy));
+    EXPECT_TRUE(checkSession->holdsCheckObject(motorCopy));
+
+    // The run put back what it changed of the session.
+    EXPECT_EQ(std::wstring(vc_Environment::userName().asWChar()), L"tester");
+    EXPECT_FALSE(connectedAfter);
+    EXPECT_EQ(ow_KernelState::instance().checkMode(), 0);
+
+    // A second session to the same database finds the work copy by its logical id.
+    zel_WorldObject* valve = named("ZEL-VALVE", L"V-9");
+    db->commit();
+    ASSERT_EQ(run(prepare({valve})), gi_CheckOutWorker::Done);
+    EXPECT_EQ(workProjects().size(), 1u);
+    EXPECT_TRUE(hasLine(L"Project " + std::wstring(work->name().asWChar()) + L" in database " +
+                        vc_String(kWorkDb).wstr() + L" found"));
+    EXPECT_NE(copyNamed(L"V-9"), nullptr);
+    EXPECT_EQ(word(*status, 2), vc_String(db->loidText(work).asChar()).wstr());
+}
+
+TEST_F(CorunWorkerTest, WithoutASessionNothingIsCopiedAndTheExitTextIsBare)
+{
+    gi_CheckOutParameters parameters;
+    parameters.serverDbName = db->definitionDbName();
+    parameters.clientDbName = vc_String(kWorkDb);
+    ASSERT_EQ(run(parameters), gi_CheckOutWorker::Done);
+    EXPECT_EQ(status, std::wstring(L"EXIT "));
+    EXPECT_EQ(lines.back(), L"Work-copy database disconnected");
+    EXPECT_TRUE(workProjects().empty());
+}
+
+TEST_F(CorunWorkerTest, FailuresWriteNoExitText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(gi_CheckOutParameters&, std::unique_ptr<wintest::ScopedEnv>&)> change;
+        int result;
+    };
+    const Case cases[] = {
+        {"unknown client database",
+         [](gi_CheckOutParameters& p, auto&) { p.clientDbName = vc_String(L"nowhere.prj"); },
+         gi_CheckOutWorker::NotConnected},
+        {"domain of another node",
+         [](gi_CheckOutParameters&, auto& env) {
+             env = std::make_unique<wintest::ScopedEnv>("VERSANT_DBID_NODE", "elsewhere");
+         },
+         gi_CheckOutWorker::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gi_CheckOutParameters parameters = prepare({pump});
+        std::unique_ptr<wintest::ScopedEnv> env;
+        c.change(parameters, env);
+        EXPECT_EQ(run(parameters), c.result);
+        EXPECT_FALSE(status.has_value());
+        EXPECT_EQ(std::wstring(vc_Environment::userName().asWChar()), L"tester");
+    }
+}
+
+}  // namespace
