@@ -186,7 +186,8 @@ public:
     const vc_SSPCollection<zel_PropertyObject>& recheckObjects() const { return recheckSet; }
     // Empties the six working sets (each run does at its start).
     void clearWorkingSets();
-    const vc_String& protocol() const { return protocolText; }
+    // The protocol control's text (protocolText without the control).
+    vc_String protocol();
 
 protected:
     void initMembers();
@@ -250,10 +251,6 @@ public:
 
 private:
     void enter(bool copy);
-    // Whether protocolText still mirrors the control's text, so that a new
-    // line is appended to the buffer instead of the whole text being read.
-    bool protocolInSync();
-    VWindow* m_protocolControl = nullptr;
 
     // ===== corun =====
 public:

@@ -29,6 +29,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"

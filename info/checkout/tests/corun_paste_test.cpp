@@ -1,21 +1,21 @@
 // The paste container of a copy run: found or made for the user in the
 // target database, emptied, made current, released, deleted when empty.
 
-#include "corun_world.h"
+#include "checkout_world.h"
 
 #include "gi_CheckOut_copy.h"
 #include "ow_NamedContainer.h"
 
 namespace {
 
-using coruntest::CheckOutWorld;
-using coruntest::kWorkDb;
+using cotest::CheckOutRunWorld;
+using cotest::kWorkDb;
 
-class CorunPasteTest : public CheckOutWorld {
+class CorunPasteTest : public CheckOutRunWorld {
 protected:
     void SetUp() override
     {
-        CheckOutWorld::SetUp();
+        CheckOutRunWorld::SetUp();
         paste = std::make_unique<wintest::ScopedEnv>("PASTECONTAINER", "ON");
         const vc_String previous = db->defaultDatabaseName();
         db->setDefaultDatabase(vc_String(kWorkDb));
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         paste.reset();
-        CheckOutWorld::TearDown();
+        CheckOutRunWorld::TearDown();
     }
     ow_NamedContainer* containerIn(const char* database, const wchar_t* user)
     {

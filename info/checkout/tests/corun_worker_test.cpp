@@ -2,7 +2,7 @@
 // are copied into a work copy in the second database and found there again
 // by a second run; failures leave no exit text and nothing half made.
 
-#include "corun_world.h"
+#include "checkout_world.h"
 
 #include "gi_CheckOut.h"
 #include "gi_CheckOut_worker.h"
@@ -15,14 +15,14 @@
 
 namespace {
 
-using coruntest::CheckOutWorld;
-using coruntest::kWorkDb;
+using cotest::CheckOutRunWorld;
+using cotest::kWorkDb;
 
-class CorunWorkerTest : public CheckOutWorld {
+class CorunWorkerTest : public CheckOutRunWorld {
 protected:
     void SetUp() override
     {
-        CheckOutWorld::SetUp();
+        CheckOutRunWorld::SetUp();
         pump = named("ZEL-PUMP", L"P-1");
         motor = named("ZEL-MOTOR", L"M-1", pump);
         for (zel_WorldObject* object : {pump, motor})
@@ -90,8 +90,6 @@ protected:
         return vc_String(words.word(n).asChar()).wstr();
     }
 
-    zel_WorldObject* pump = nullptr;
-    zel_WorldObject* motor = nullptr;
     ow_OutSession* session = nullptr;
     std::vector<std::wstring> lines;
     std::optional<std::wstring> status;
@@ -186,6 +184,32 @@ TEST_F(CorunWorkerTest, FailuresWriteNoExitText)
         EXPECT_FALSE(status.has_value());
         EXPECT_EQ(std::wstring(vc_Environment::userName().asWChar()), L"tester");
     }
+}
+
+TEST_F(CorunWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
+{
+    zel_WorldObject* valve = named("ZEL-VALVE", L"V-1");
+    db->commit();
+    gi_CheckOutParameters parameters = prepare({pump, valve});
+    // The valve hangs below the pump by a structure link, recorded the other way round.
+    gi_CheckOutLinkRecord record;
+    record.a0 = uint32_t(valve->getloid());
+    record.a1 = uint32_t(valve->getloid() >> 32);
+    record.aType = vc_String(L"ZEL-VALVE");
+    record.b0 = uint32_t(pump->getloid());
+    record.b1 = uint32_t(pump->getloid() >> 32);
+    record.bType = vc_String(L"ZEL-PUMP");
+    record.linkKind = -8;
+    parameters.addString = record.text();
+    ASSERT_EQ(run(parameters), gi_CheckOutWorker::Done);
+    EXPECT_TRUE(hasLine(L"One link is made again"));
+    ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+    zel_WorldObject* pumpCopy = copyNamed(L"P-1");
+    zel_WorldObject* valveCopy = copyNamed(L"V-1");
+    ASSERT_TRUE(pumpCopy && valveCopy);
+    vc_Collection<zel_PropertyObject> subs;
+    pumpCopy->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_GE(subs.indexOf(valveCopy), 0);
 }
 
 }  // namespace
