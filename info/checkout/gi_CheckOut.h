@@ -211,6 +211,8 @@ protected:
     void addDocumentsByRevision(const vc_Collection<zel_PropertyObject>& candidates,
                                 vc_SSPCollection<zel_PropertyObject>& target);
     void addGraphicObjects(vc_SSPCollection<zel_PropertyObject>& set);
+    // The project's check-out manager (made when missing); null without project.
+    ow_CheckPrjManager* manager();
 
 public:
     // The data of the dialog, in the order of its description; reached by
@@ -251,6 +253,8 @@ public:
 
 private:
     void enter(bool copy);
+    // The objects the sub-object walk of one selection went through.
+    vc_SSPCollection<zel_PropertyObject> m_walked;
 
     // ===== corun =====
 public:

@@ -14,24 +14,9 @@ void gi_CheckOut::onDocuRead() {}
 int32_t gi_CheckOut::readOptions() { return options; }
 void gi_CheckOut::onShowProtocol() {}
 void gi_CheckOut::onChangeWork() {}
-void gi_CheckOut::selectObjects() {}
-bool gi_CheckOut::sumDocumentSizes(vc_String&) { return true; }
-void gi_CheckOut::separateKnownObjects() {}
-void gi_CheckOut::buildLinkString() {}
 VCheckBox* gi_CheckOut::checkBox(const wchar_t*) { return nullptr; }
 void gi_CheckOut::setChecked(const wchar_t*, bool) {}
 bool gi_CheckOut::isChecked(const wchar_t*) { return false; }
 void gi_CheckOut::enableControl(const wchar_t*, bool) {}
 void gi_CheckOut::hideQuintarControls() {}
-bool gi_CheckOut::quintarOn() { return false; }
-void gi_CheckOut::joinObject(zel_PropertyObject*) {}
-void gi_CheckOut::collectSubObjects(zel_PropertyObject*) {}
-void gi_CheckOut::filterDrawingObjects(vc_Collection<zel_PropertyObject>&) {}
-void gi_CheckOut::addDocumentGroups(vc_SSPCollection<zel_PropertyObject>&) {}
-void gi_CheckOut::addDrawingStructure(vc_SSPCollection<zel_PropertyObject>&) {}
-void gi_CheckOut::addDrawingStructureOf(zel_PropertyObject*, vc_SSPCollection<zel_PropertyObject>&,
-                                        vc_SSPCollection<zel_PropertyObject>&) {}
-void gi_CheckOut::addCompositeObjects(vc_SSPCollection<zel_PropertyObject>&) {}
-void gi_CheckOut::addDocumentsByRevision(const vc_Collection<zel_PropertyObject>&, vc_SSPCollection<zel_PropertyObject>&) {}
-void gi_CheckOut::addGraphicObjects(vc_SSPCollection<zel_PropertyObject>&) {}
 void gi_CheckOut::enter(bool) {}

@@ -52,7 +52,7 @@ vc_String text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key));
 }
 
-bool isType(zel_PropertyObject* object, const char* type)
+bool isOfType(zel_PropertyObject* object, const char* type)
 {
     return std::string(object->type().asChar()) == type;
 }
@@ -415,7 +415,7 @@ int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
                     if (!copy || (copy->kindCode() != 8 && copy->kindCode() != 5))
                         continue;
                     zel_PropertyObject* source = i < lists.sources.count() ? lists.sources.at(i) : nullptr;
-                    if (isType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty())
+                    if (isOfType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty())
                         copy->setWriteProtected(true);
                     else if (source && !source->isReadOnly())
                         copy->setWriteProtected(true);

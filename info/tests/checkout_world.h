@@ -14,7 +14,8 @@
 //                 PLAN-1 (a plain document) through structure links
 //     connected:  P-1 -> X-1 -> X-2 -> X-3 (ZEL-PIPE, point to point)
 //
-// The earlier session ("work.out") holds K-1.
+// The earlier session ("work.out") holds K-1, which carries the check-out
+// mark.
 
 #include "info_test_support.h"
 #include "PLink.h"
@@ -132,16 +133,20 @@ protected:
         earlier = manager->createOutSession(zel_String("earlier"), zel_UcString(L"anna"), zel_String(kWorkDb));
         ASSERT_NE(earlier, nullptr);
         earlier->addCheckObject(known);
+        known->setCheckOutMark(true);
         zel_UpdateManager::instance()->flush(false);
         db->commit();
     }
 
-    // The names of the objects of a set, sorted.
+    // The names of the objects of a set, sorted (a drawing's name is its
+    // file path: the part after its last "\\").
     static std::set<std::string> names(const vc_SSPCollection<zel_PropertyObject>& set)
     {
         std::set<std::string> result;
-        for (uint32_t i = 0; i < set.count(); ++i)
-            result.insert(zel_String(set.at(i)->name().asChar()).asChar());
+        for (uint32_t i = 0; i < set.count(); ++i) {
+            const std::string name = vc_String(set.at(i)->name().asWChar()).copyAsUTF8();
+            result.insert(name.substr(name.find_last_of('\\') + 1));
+        }
         return result;
     }
 
