@@ -45,6 +45,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,8 +71,8 @@ vc_String text(const wchar_t* key)
 
 bool runFileExists(const vc_String& path)
 {
-    struct stat info {};
-    return !path.isEmpty() && ::stat(path.asAsciiChar(), &info) == 0;
+    std::error_code error;
+    return !path.isEmpty() && std::filesystem::exists(path.copyAsUTF8(), error);
 }
 
 // At most 1023 bytes of the file, then the file is deleted.
@@ -79,12 +80,12 @@ std::string takeFile(const vc_String& path)
 {
     std::string content;
     {
-        std::ifstream in(path.asAsciiChar(), std::ios::binary);
+        std::ifstream in(path.copyAsUTF8(), std::ios::binary);
         char buffer[1023];
         in.read(buffer, sizeof buffer);
         content.assign(buffer, std::size_t(in.gcount()));
     }
-    std::remove(path.asAsciiChar());
+    std::remove(path.copyAsUTF8().c_str());
     // The dialog's own "OK" and zero byte end a text.
     const std::size_t zero = content.find('\0');
     if (zero != std::string::npos)

@@ -193,9 +193,11 @@ protected:
         node = std::make_unique<wintest::ScopedEnv>("VERSANT_DBID_NODE", "node1");
         savedUser = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(L"tester"));
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
     }
     void TearDown() override
     {
+        layouts.reset();
         node.reset();
         toolsPath.reset();
         vc_Environment::setUserName(savedUser);
@@ -219,6 +221,7 @@ protected:
     vc_String savedUser;
     std::unique_ptr<wintest::ScopedEnv> node;
     std::unique_ptr<wintest::ScopedEnv> toolsPath;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
 };
 
 }  // namespace cotest
