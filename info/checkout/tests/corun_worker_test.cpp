@@ -5,6 +5,7 @@
 #include "checkout_world.h"
 
 #include "gi_CheckOut.h"
+#include "gi_CheckOut_copy_standins.h"
 #include "gi_CheckOut_worker.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_KernelState.h"
@@ -76,7 +77,7 @@ protected:
     zel_WorldObject* copyNamed(const wchar_t* name)
     {
         for (zel_WorldObject* object : allIn<zel_WorldObject>(kWorkDb))
-            if (std::wstring(object->name().asWChar()) == name && object->type().asChar()[0] != 'V')
+            if (std::wstring(object->name().asWChar()) == name && !dynamic_cast<ow_OutSession*>(object))
                 return object;
         return nullptr;
     }
@@ -210,6 +211,83 @@ TEST_F(CorunWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
     vc_Collection<zel_PropertyObject> subs;
     pumpCopy->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     EXPECT_GE(subs.indexOf(valveCopy), 0);
+}
+
+
+TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
+{
+    wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
+    auto text = [](zel_PropertyObject* object, const wchar_t* name) {
+        return object ? object->getPropertyValue(name).wstr() : std::wstring(L"(no copy)");
+    };
+    struct Case {
+        const char* what;
+        int options;
+        bool objectRevisionCopied;   // the "VCS-OREV" record
+        bool revisionDocumentCopied; // the "VCS-REVI" document
+        const wchar_t* plantRevision;
+        const wchar_t* plantVoduzu;
+        const wchar_t* documentRevision;
+        bool copiesMerged;  // the copies keep a merge identity
+        bool clearLine;     // "CHECKEXT_CLEARAUTOMERGE" in the protocol
+    };
+    const Case cases[] = {
+        {"no option", 0, true, true, L"B", L"V1", L"2", false, true},
+        {"object revisions", 0x200, false, true, L"", L"V1", L"2", false, true},
+        {"document revisions", 0x400, true, false, L"B", L"", L"", false, true},
+        {"both revisions", 0x600, false, false, L"", L"", L"", false, true},
+        {"automerge", 0x2000, true, true, L"B", L"V1", L"2", true, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring suffix = std::to_wstring(++round);
+        zel_WorldObject* plant = named("ZEL-PUMP", (L"P" + suffix).c_str());
+        plant->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false);
+        plant->setPropertyText(vc_String(L"P_revisioncomment"), vc_String(L"first"), false);
+        plant->setPropertyText(vc_String(L"VODUZU-REVISION"), vc_String(L"V1"), false);
+        zel_WorldObject* objectRevision = named("VCS-OREV", (L"OREV" + suffix).c_str(), plant);
+        auto* doc = document<ow_Document>("ZEL-DOCU", (L"DOC" + suffix).c_str(), plant);
+        doc->setPropertyText(vc_String(L"REVISION"), vc_String(L"2"), false);
+        auto* revisionDoc = document<ow_Document>("VCS-REVI", (L"REVI" + suffix).c_str(), doc);
+        db->commit();
+
+        std::vector<std::wstring> merged;
+        vc_String rules;
+        auto previous = gi_CheckOutMerge::setHook(
+            [&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file) {
+                for (uint32_t i = 0; i < objects.count(); ++i)
+                    merged.push_back(objects.at(i)->name().asWChar());
+                rules = file;
+            });
+        gi_CheckOutParameters parameters = prepare({plant, objectRevision, doc, revisionDoc});
+        parameters.doString = vc_String(L"COPY;target " + suffix);
+        parameters.dialogStatus = c.options;
+        ASSERT_EQ(run(parameters), gi_CheckOutWorker::Done);
+        gi_CheckOutMerge::setHook(previous);
+
+        zel_WorldObject* plantCopy = copyNamed((L"P" + suffix).c_str());
+        ASSERT_NE(plantCopy, nullptr);
+        EXPECT_EQ(copyNamed((L"OREV" + suffix).c_str()) != nullptr, c.objectRevisionCopied);
+        EXPECT_EQ(copyNamed((L"REVI" + suffix).c_str()) != nullptr, c.revisionDocumentCopied);
+        EXPECT_EQ(text(plantCopy, L"REVISION"), c.plantRevision);
+        EXPECT_EQ(text(plantCopy, L"VODUZU-REVISION"), c.plantVoduzu);
+        EXPECT_EQ(text(copyNamed((L"DOC" + suffix).c_str()), L"REVISION"), c.documentRevision);
+        EXPECT_EQ(!text(plantCopy, L"P_automerge").empty(), c.copiesMerged);
+        // A copy never writes into the server's objects.
+        EXPECT_TRUE(plant->getPropertyValue(L"P_automerge").isEmpty());
+        const std::wstring clearing = zel_LangInterface::langStr(vc_String(L"CHECKEXT_CLEARAUTOMERGE")).wstr();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [&](const std::wstring& line) { return line.find(clearing) != std::wstring::npos; }),
+                  c.clearLine);
+        // The copies, not the target project, are merged by the merge rules.
+        EXPECT_EQ(std::string(rules.asAsciiChar()), "\\WRKCOPY.MRG");
+        EXPECT_NE(std::find(merged.begin(), merged.end(), L"P" + suffix), merged.end());
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), std::wstring(project->name().asWChar())), 0);
+        // No check session in copy mode.
+        for (zel_Project* work : workProjects())
+            EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 0u);
+    }
 }
 
 }  // namespace
