@@ -99,7 +99,14 @@ protected:
 
 TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
 {
-    const int result = run(prepare({pump, motor}));
+    // A document taken for reading, one taken for editing (marked checked
+    // out on the server), and a revision document.
+    auto* readDoc = document<ow_Document>("ZEL-DOCU", L"DOC-R", pump);
+    auto* editDoc = document<ow_Document>("ZEL-DOCU", L"DOC-E", pump);
+    auto* revisionDoc = document<ow_Document>("VCS-REVI", L"DOC-V", pump);
+    editDoc->setCheckOutMark(true);
+    db->commit();
+    const int result = run(prepare({pump, motor, readDoc, editDoc, revisionDoc}));
     ASSERT_EQ(result, gi_CheckOutWorker::Done);
     ASSERT_TRUE(status.has_value());
 
@@ -112,7 +119,7 @@ TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     EXPECT_EQ(word(*status, 1), vc_String(db->loidText(work->getRootProject()).asChar()).wstr());
     EXPECT_TRUE(hasLine(L"Project " + std::wstring(work->name().asWChar()) + L" in database " +
                         vc_String(kWorkDb).wstr() + L" created"));
-    EXPECT_TRUE(hasLine(L"2 objects are checked out"));
+    EXPECT_TRUE(hasLine(L"5 objects are checked out"));
 
     // The copies name their sources, carry the session's time and the link.
     zel_WorldObject* pumpCopy = copyNamed(L"P-1");
@@ -126,6 +133,13 @@ TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     session->getCreationDateTimeText(created);
     EXPECT_FALSE(std::string(created.asChar()).empty());
     EXPECT_EQ(pumpCopy->getPropertyValue(L"CHECKOUT_TIME").wstr(), vc_String(created.asChar()).wstr());
+    // Documents are write-protected in the work copy unless taken for editing.
+    ASSERT_TRUE(copyNamed(L"DOC-R") && copyNamed(L"DOC-E") && copyNamed(L"DOC-V"));
+    EXPECT_TRUE(copyNamed(L"DOC-R")->isReadOnly());
+    EXPECT_FALSE(copyNamed(L"DOC-E")->isReadOnly());
+    EXPECT_TRUE(editDoc->isReadOnly());
+    EXPECT_TRUE(copyNamed(L"DOC-V")->isReadOnly());
+    EXPECT_FALSE(pumpCopy->isReadOnly());
     EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
     ow_OutSession* checkSession = work->getCheckPrjManager()->targetSessionAt(0);
     EXPECT_EQ(checkSession->loidWords(), session->getloid());
