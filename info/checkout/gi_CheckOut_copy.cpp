@@ -103,10 +103,10 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
         if (container)
             container->clearObjects();
     } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, nullptr, kUnit, 4461, 2);
+        ow_model::reportAccessFailure(error, nullptr, gi_CheckOut_copy_cpp::kUnit, 4461, 2);
         container = nullptr;
     } catch (...) {
-        ow_model::reportAccessFailure(nullptr, kUnit, 4461, 2);
+        ow_model::reportAccessFailure(nullptr, gi_CheckOut_copy_cpp::kUnit, 4461, 2);
         container = nullptr;
     }
     if (container == nullptr) {
@@ -117,10 +117,10 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
             made->setType(zel_String("CTN-PASTE"));
             container = made;
         } catch (const PError& error) {
-            ow_model::reportAccessFailure(error, nullptr, kUnit, 4475, 2);
+            ow_model::reportAccessFailure(error, nullptr, gi_CheckOut_copy_cpp::kUnit, 4475, 2);
             container = nullptr;
         } catch (...) {
-            ow_model::reportAccessFailure(nullptr, kUnit, 4475, 2);
+            ow_model::reportAccessFailure(nullptr, gi_CheckOut_copy_cpp::kUnit, 4475, 2);
             container = nullptr;
         }
     }
@@ -172,7 +172,7 @@ void gi_CheckOutCopy::shareAutoMergeIdentities(Lists& lists, int options)
         zel_PropertyObject* copy = lists.copies.at(i);
         if (!source || !copy || copy == source)
             continue;
-        ow_model::guardAccess(copy, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(copy, gi_CheckOut_copy_cpp::kUnit, __LINE__, [&] {
             const std::wstring shared = valueOf(source, L"P_automerge");
             if (shared.empty())
                 zel_ObjectCopier::applyAutoMerge(copy, vc_String(L"enableAutoMerge"));
@@ -243,7 +243,7 @@ void gi_CheckOutCopy::unifyCopies(Lists& lists, int options, const StampedLine& 
             merged.append(lists.copies.at(i));
         gi_CheckOutMerge::mergeObjects(merged, vc_String(kMergeRules), parent, true, true, true, true);
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, 4000);
+        ow_model::reportDatabaseException(error, gi_CheckOut_copy_cpp::kUnit, 4000);
     } catch (...) {
         // The merge reports its own failures.
     }

@@ -453,10 +453,10 @@ int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
             gi_CheckOutCopy::deleteRevisions(lists, [this](const wchar_t* key) { stampedLine(key); });
         }
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+        ow_model::reportDatabaseException(error, gi_CheckOut_worker_cpp::kUnit, __LINE__);
         return fail(Failed);
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(gi_CheckOut_worker_cpp::kUnit, __LINE__);
         return fail(Failed);
     }
     state.setCheckMode(savedCheckMode);
