@@ -9,6 +9,7 @@
 #include "gi_CheckOut.h"
 #include "gi_CheckOut_copy.h"
 #include "gi_CheckOut_run.h"
+#include "gi_CheckOut_worker.h"
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -451,11 +452,7 @@ int gi_CheckOut::step()
                 outSession->getCreationDateTimeText(created);
             const vc_String time(created.asChar());
             auto stamp = [&](zel_PropertyObject* object) {
-                if (zel_Property* value = object->getProperty(zel_UcString(L"CHECKOUT_TIME"))) {
-                    value->setValue(time.asWChar());
-                    object->setProperty(value, true);
-                    object->deleteProperty(value);
-                }
+                gi_CheckOutWorker::storeValue(object, L"CHECKOUT_TIME", time);
             };
             for (uint32_t i = 0; i < checkOutSet.count(); ++i)
                 if (zel_PropertyObject* object = checkOutSet.at(i))

@@ -88,17 +88,6 @@ std::vector<T*> selectAll(const vc_String& db, bool deep, int line)
     return result;
 }
 
-// The value of the property stored on the object, when the object has it.
-void storeValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& value)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return;
-    property->setValue(value.asWChar());
-    object->setProperty(property, true);
-    object->deleteProperty(property);
-}
-
 // Puts the environment's user name back on every way out of the run.
 class UserNameScope {
 public:
@@ -119,6 +108,16 @@ struct CopyFailed : std::runtime_error {
 }  // namespace gi_CheckOut_worker_cpp
 
 gi_CheckOutWorker::gi_CheckOutWorker(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+void gi_CheckOutWorker::storeValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& value)
+{
+    zel_Property* property = object->getProperty(zel_UcString(name));
+    if (!property)
+        return;
+    property->setValue(value.asWChar());
+    object->setProperty(property, true);
+    object->deleteProperty(property);
+}
 
 void gi_CheckOutWorker::line(const vc_String& text)
 {

@@ -20,6 +20,7 @@
 
 class VWindow;
 class ow_NamedContainer;
+class zel_PropertyObject;
 struct gi_CheckOutParameters;
 
 class gi_CheckOutWorker {
@@ -39,6 +40,10 @@ public:
     explicit gi_CheckOutWorker(Hooks hooks);
 
     int run(const gi_CheckOutParameters& parameters);
+
+    // Stores the value into the object's property, when the object has it
+    // (the check-out time of objects and copies).
+    static void storeValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& value);
 
     // The paste container of a copy run, kept after the run when it holds
     // copies (the dialog releases it again when it closes).

@@ -243,6 +243,15 @@ protected:
         return result;
     }
     std::string serverDb() const { return db->definitionDbName().asChar(); }
+    // P-1 with M-1 below it, both with an empty "CHECKOUT_TIME", stored.
+    void stampablePlant()
+    {
+        pump = named("ZEL-PUMP", L"P-1");
+        motor = named("ZEL-MOTR", L"M-1", pump);
+        for (zel_WorldObject* object : {pump, motor})
+            object->setPropertyText(vc_String(L"CHECKOUT_TIME"), vc_String(L""), false);
+        db->commit();
+    }
 
     vc_String savedUser;
     std::unique_ptr<wintest::ScopedEnv> node;

@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         CheckOutRunWorld::SetUp();
-        pump = named("ZEL-PUMP", L"P-1");
-        motor = named("ZEL-MOTR", L"M-1", pump);
-        for (zel_WorldObject* object : {pump, motor})
-            object->setPropertyText(vc_String(L"CHECKOUT_TIME"), vc_String(L""), false);
-        db->commit();
+        stampablePlant();
         dialog.loadDialog(vc_String(L"igendlgf.vrf"), vc_String(L"CheckOut"));
         ASSERT_NE(dialog.findControl(vc_String(L"protocol")), nullptr);
         if (auto* box = dynamic_cast<VCheckBox*>(dialog.findControl(vc_String(L"lockobj"))))

@@ -24,11 +24,7 @@ protected:
     void SetUp() override
     {
         CheckOutRunWorld::SetUp();
-        pump = named("ZEL-PUMP", L"P-1");
-        motor = named("ZEL-MOTOR", L"M-1", pump);
-        for (zel_WorldObject* object : {pump, motor})
-            object->setPropertyText(vc_String(L"CHECKOUT_TIME"), vc_String(L""), false);
-        db->commit();
+        stampablePlant();
     }
 
     // What the dialog prepares: an out session of the objects, each object
