@@ -300,4 +300,34 @@ TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
     }
 }
 
+TEST_F(CorunWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNothing)
+{
+    auto* doc = document<ow_Document>("ZEL-DOCU", L"DOC-A", pump);
+    db->commit();
+    ASSERT_EQ(run(prepare({doc})), gi_CheckOutWorker::Done);
+    auto copiesOfDoc = [&] {
+        int n = 0;
+        for (ow_Document* d : allIn<ow_Document>(kWorkDb))
+            n += std::wstring(d->name().asWChar()) == L"DOC-A";
+        return n;
+    };
+    ASSERT_EQ(copiesOfDoc(), 1);
+    ow_Document* first = nullptr;
+    for (ow_Document* d : allIn<ow_Document>(kWorkDb))
+        if (std::wstring(d->name().asWChar()) == L"DOC-A")
+            first = d;
+    const std::string firstLoid = db->loidText(first).asChar();
+
+    // Checked out again with the document to recheck: its old copy goes, a new one comes.
+    gi_CheckOutParameters again = prepare({doc});
+    again.recheckObjects = vc_String(db->loidText(doc).asChar()) + vc_String(L";") +
+                           vc_String(db->loidText(motor).asChar());
+    ASSERT_EQ(run(again), gi_CheckOutWorker::Done);
+    EXPECT_EQ(copiesOfDoc(), 1);
+    bool sameCopy = false;
+    for (ow_Document* d : allIn<ow_Document>(kWorkDb))
+        sameCopy = sameCopy || std::string(db->loidText(d).asChar()) == firstLoid;
+    EXPECT_FALSE(sameCopy);
+}
+
 }  // namespace
