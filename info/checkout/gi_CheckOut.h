@@ -25,6 +25,7 @@
 #include "vc_String.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -275,4 +276,47 @@ private:
     void enter(bool copy);
     // The objects the sub-object walk of one selection went through.
     vc_SSPCollection<zel_PropertyObject> m_walked;
+
+    // ===== corun =====
+public:
+    // The worker in this thread: reads the parameter file (and deletes it),
+    // builds the work copy, writes protocol lines into the protocol control
+    // and, at a successful end, the exit text into the status file. The
+    // result is gi_CheckOutWorker::run's (1 when the file cannot be read).
+    int runWorker(const vc_String& parameterFile);
+
+    // The run's steps, one per tick (onTick): 1 when stepText holds text
+    // for the protocol.
+    int step();
+    // Whether the worker must run as a program of its own (useExternalWorker).
+    void chooseWorker();
+    // The out session of the run with the objects to check out; false when
+    // it cannot be made.
+    bool createSession();
+    // The parameter file and the run's files, then the worker in this thread
+    // or as a process of its own.
+    void startWorker();
+    // True while the worker goes on; reads its messages and its exit line.
+    bool pollWorker();
+    // The session's objects and the project read again after the worker.
+    void refreshSessionObjects();
+    // Whether a worker process was started and still runs.
+    bool workerProcessRunning() const;
+
+private:
+    // The abort's count-down, one step back per tick.
+    int countDown();
+    // The marks of this run taken off again (objects of lockSet).
+    void releaseMarks();
+    // Ends a step that failed: its keys, "ERROR_CHECK", and the count-down
+    // from this step, which takes the session and the marks back.
+    int failStep(std::initializer_list<const wchar_t*> keys);
+    // stepText gets the language text of the key.
+    void addText(const wchar_t* key);
+    void armTimer(int milliseconds);
+    // The text appended to the protocol control's text as it stands.
+    void appendToProtocolControl(const vc_String& text);
+    struct WorkerProcess;
+    std::shared_ptr<WorkerProcess> m_worker;
+    int m_savedMultiUser = 0;
 };

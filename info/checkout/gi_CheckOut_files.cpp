@@ -26,7 +26,7 @@
 namespace gi_CheckOut_files_cpp {
 
 // Splits at every separator; an empty text gives one empty word.
-std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
+std::vector<std::wstring> splitWords(const std::wstring& text, wchar_t separator)
 {
     std::vector<std::wstring> words;
     std::wstring::size_type start = 0;
@@ -90,14 +90,14 @@ vc_String protocolStamp()
 
 bool gi_CheckOutParameters::copyMode() const
 {
-    return split(doString.wstr(), L';').front() == L"COPY";
+    return splitWords(doString.wstr(), L';').front() == L"COPY";
 }
 
 vc_String gi_CheckOutParameters::targetProject() const
 {
     if (!copyMode())
         return vc_String();
-    return word(split(doString.wstr(), L';'), 1);
+    return word(splitWords(doString.wstr(), L';'), 1);
 }
 
 bool gi_CheckOutParameters::write(const vc_String& path) const
@@ -131,7 +131,7 @@ bool gi_CheckOutParameters::write(const vc_String& path) const
 void gi_CheckOutParameters::readText(const std::string& text)
 {
     const std::wstring wide = win::utf8ToWide(text);
-    for (std::wstring line : split(wide, L'\n')) {
+    for (std::wstring line : splitWords(wide, L'\n')) {
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();
         const auto equals = line.find(L'=');
@@ -183,8 +183,8 @@ std::vector<gi_CheckOutLinkRecord> gi_CheckOutLinkRecord::parse(const vc_String&
     std::vector<gi_CheckOutLinkRecord> records;
     if (text.isEmpty())
         return records;
-    for (const std::wstring& recordText : split(text.wstr(), L'@')) {
-        const std::vector<std::wstring> w = split(recordText, L';');
+    for (const std::wstring& recordText : splitWords(text.wstr(), L'@')) {
+        const std::vector<std::wstring> w = splitWords(recordText, L';');
         gi_CheckOutLinkRecord record;
         record.a0 = number(w, 0);
         record.a1 = number(w, 1);

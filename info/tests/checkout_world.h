@@ -19,6 +19,14 @@
 
 #include "info_test_support.h"
 #include "numfill_tool_world.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "ow_GlobalContext.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_LangInterface.h"
+#include <sys/stat.h>
+#include <memory>
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -184,3 +192,66 @@ protected:
 };
 
 } // namespace cotest
+
+// ===== corun =====
+// The run's and the worker's tests: the English texts, the node tool of the
+// database installation (the worker checks the domain), the user "tester",
+// and the objects of a class in a database.
+namespace cotest {
+
+class CheckOutRunWorld : public CheckOutWorldTest {
+protected:
+    void SetUp() override
+    {
+        CheckOutWorldTest::SetUp();
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str()));
+        const std::string tools = dir.file("dbtools");
+        ::mkdir(tools.c_str(), 0700);
+        dbtest::writeBytes(tools + "/oscp", "#!/bin/sh\necho node1\n");
+        ::chmod((tools + "/oscp").c_str(), 0700);
+        toolsPath = std::make_unique<wintest::ScopedEnv>("DB_TOOLS_PATH", tools);
+        node = std::make_unique<wintest::ScopedEnv>("VERSANT_DBID_NODE", "node1");
+        savedUser = vc_Environment::userName();
+        vc_Environment::setUserName(vc_String(L"tester"));
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+    }
+    void TearDown() override
+    {
+        layouts.reset();
+        node.reset();
+        toolsPath.reset();
+        vc_Environment::setUserName(savedUser);
+        ow_GlobalContext::instance().setPasteContainer(nullptr);
+        CheckOutWorldTest::TearDown();
+    }
+
+    // Every object of the class in the database (subclasses too).
+    template <class T>
+    std::vector<T*> allIn(const char* database)
+    {
+        std::vector<T*> result;
+        const PLinkVstr links = PClassObject<T>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (T* object = Link<T>(links[i]).get())
+                result.push_back(object);
+        return result;
+    }
+    std::string serverDb() const { return db->definitionDbName().asChar(); }
+    // P-1 with M-1 below it, both with an empty "CHECKOUT_TIME", stored.
+    void stampablePlant()
+    {
+        pump = named("ZEL-PUMP", L"P-1");
+        motor = named("ZEL-MOTR", L"M-1", pump);
+        for (zel_WorldObject* object : {pump, motor})
+            object->setPropertyText(vc_String(L"CHECKOUT_TIME"), vc_String(L""), false);
+        db->commit();
+    }
+
+    vc_String savedUser;
+    std::unique_ptr<wintest::ScopedEnv> node;
+    std::unique_ptr<wintest::ScopedEnv> toolsPath;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+};
+
+}  // namespace cotest

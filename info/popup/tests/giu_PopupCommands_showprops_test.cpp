@@ -15,6 +15,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "vc_EnvironmentScope.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_LangInterface.h"
 #include "zel_TableLine.h"
