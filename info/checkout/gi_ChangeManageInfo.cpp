@@ -1,6 +1,7 @@
 #include "gi_ChangeManageInfo.h"
 
 #include "giu_GuiContext.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
