@@ -4,6 +4,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "PError.h"
+#include "PQuery.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"

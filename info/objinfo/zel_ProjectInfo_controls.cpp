@@ -5,6 +5,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "PError.h"
+#include "PQuery.h"
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
 #include "zel_AddOnData.h"

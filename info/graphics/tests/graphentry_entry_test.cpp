@@ -2,6 +2,7 @@
 // graphic type positions, the state the dialog opens in, the type rules,
 // what OK stores and Cancel keeps, the rights to store and to add view
 // types, and the block chosen from the library.
+#include "vc_Environment.h"
 #include "graphentry_world.h"
 
 #include "QBRDatabaseMgr.h"
