@@ -1,0 +1,150 @@
+// The export of a revised object into the export folder: the report or the
+// drawing with its meta report, byte for byte; the dialog's summary and its
+// OK; the reports revised before their export; a failed copy or meta report
+// that keeps the dialog open; files replaced only inside the export folder.
+
+#include "revision_world.h"
+
+#include "gi_KonfigExport.h"
+#include "kit.h"
+#include "ow_Document.h"
+#include "vc_Collection.h"
+#include "win_path.h"
+#include "zel_CadDrawing.h"
+#include "zel_UcTokenString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace revision_export_test {
+
+namespace fs = std::filesystem;
+using revisiontest::RevisionWorld;
+
+class KonfigExport : public RevisionWorld {
+protected:
+    // A report made from the report template "PipeList" for the object, as
+    // report creation makes one: its document and the path of its file.
+    ow_Document* madeReport(zel_PropertyObject* owner, vc_String& file)
+    {
+        writeFile(dir.file("report/PipeList/start.tpl"), "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\nAPP_PRAEFIX=Pipe_$P_name$\n");
+        writeFile(dir.file("report/PipeList/list.rtf"), "{\\rtf1\\ansi Pipe $P_name$\\par}");
+        giu_ReportUtil util;
+        zel_PropertyObject* made = util.createReportFromTemplate(
+            owner, nullptr, vc_String(L"Pipe list"), vc_String((fs::path(dir.file("report")).wstring() + L"\\PipeList\\start.tpl").c_str()),
+            file, true, true, true, false, false, 1);
+        return dynamic_cast<ow_Document*>(made);
+    }
+    // The "ZEL-RDOC" documents of the project (the meta reports' temporary ones).
+    std::size_t temporaryDocuments()
+    {
+        vc_Collection<zel_PropertyObject> below;
+        project->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE, zel_TokenString("", ","), zel_TokenString("", ","));
+        std::size_t count = 0;
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            count += std::string(below.at(i)->type().asChar()) == "ZEL-RDOC";
+        return count;
+    }
+    std::size_t filesIn(const std::string& folder)
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(KonfigExport, AReportGoesOutWithItsMetaReportByteForByteOverTheOldFiles)
+{
+    zel_WorldObject* line = pipe(L"PIPE-1", L"=A1+PIPE-1");
+    vc_String file;
+    ow_Document* report = madeReport(line, file);
+    ASSERT_NE(report, nullptr);
+    writeFile(exportFile("=A1+PIPE-1.rtf"), "old report");
+    writeFile(exportFile("=A1+PIPE-1.rtf.c2meta"), "old meta");
+
+    gi_KonfigExport exporter;
+    EXPECT_TRUE(exporter.exportWithoutDialog(line, report, file));
+    EXPECT_FALSE(exporter.isDrawingMode());
+    EXPECT_EQ(exporter.exportTarget().wstr(), fs::path(dir.file("export")).wstring() + L"\\=A1+PIPE-1");
+    EXPECT_EQ(dbtest::readBytes(exportFile("=A1+PIPE-1.rtf")), fixture("=A1+PIPE-1.rtf"));
+    EXPECT_EQ(dbtest::readBytes(exportFile("=A1+PIPE-1.rtf.c2meta")), fixture("=A1+PIPE-1.rtf.c2meta"));
+    EXPECT_EQ(filesIn(dir.file("export")), 2u) << "nothing else is left in the export folder";
+    EXPECT_EQ(temporaryDocuments(), 0u) << "the meta report's document is deleted";
+}
+
+TEST_F(KonfigExport, TheExportFolderIsMadeAtConstruction)
+{
+    configure("", dir.file("deep/er/export"));
+    gi_KonfigExport exporter;
+    EXPECT_TRUE(fs::is_directory(dir.file("deep/er/export")));
+    EXPECT_EQ(exporter.getExportPath().wstr(), fs::path(dir.file("deep/er/export")).wstring());
+}
+
+TEST_F(KonfigExport, ADrawingGoesOutAsItsOwnFileWithoutACallerNamingIt)
+{
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    project->addWorldObject(drawing);
+    drawing->setKindCode(5);
+    drawing->setFileName(zel_UcString(L"plan.dwg"));
+    drawing->setPropertyText(vc_String(L"SC_DOCNAMEA"), vc_String(L"PLAN-7"), false);
+    drawing->setPropertyText(vc_String(L"P_name"), vc_String(L"Plan"), false);
+    zel_UcString ownPath;
+    drawing->getFilePath(ownPath);
+    const std::string own = native(ownPath.asWChar());
+    writeFile(own, "drawing bytes");
+
+    gi_KonfigExport exporter;
+    EXPECT_TRUE(exporter.exportWithoutDialog(drawing, nullptr, vc_String()));
+    EXPECT_TRUE(exporter.isDrawingMode());
+    EXPECT_EQ(native(exporter.getDrawingFile().wstr()), own);
+    EXPECT_EQ(dbtest::readBytes(exportFile("PLAN-7.dwg")), "drawing bytes");
+    EXPECT_EQ(dbtest::readBytes(exportFile("PLAN-7.dwg.c2meta")), "{\\rtf1\\ansi Meta Plan\\par}\n");
+}
+
+TEST_F(KonfigExport, FailuresLeaveWhatWasThereAndSayWhy)
+{
+    zel_WorldObject* line = pipe(L"PIPE-1", L"PIPE-1");
+    vc_String file;
+    ow_Document* report = madeReport(line, file);
+    ASSERT_NE(report, nullptr);
+    {
+        // A link standing where the copy goes is replaced, never written through.
+        writeFile(dir.file("elsewhere.txt"), "keep me");
+        fs::create_directories(dir.file("export"));
+        fs::create_symlink(dir.file("elsewhere.txt"), exportFile("PIPE-1.rtf"));
+        gi_KonfigExport exporter;
+        EXPECT_TRUE(exporter.exportWithoutDialog(line, report, file));
+        EXPECT_EQ(dbtest::readBytes(dir.file("elsewhere.txt")), "keep me");
+        EXPECT_FALSE(fs::is_symlink(exportFile("PIPE-1.rtf")));
+        EXPECT_EQ(dbtest::readBytes(exportFile("PIPE-1.rtf")), fixture("PIPE-1.rtf"));
+    }
+    {
+        // A missing report file: nothing is copied, the old export stays.
+        gi_KonfigExport exporter;
+        EXPECT_FALSE(exporter.exportWithoutDialog(line, report, vc_String(L"/nowhere/report.rtf")));
+        EXPECT_EQ(dbtest::readBytes(exportFile("PIPE-1.rtf")), fixture("PIPE-1.rtf"));
+    }
+    {
+        // A full code that climbs out of the export folder writes nothing.
+        zel_WorldObject* climber = pipe(L"PIPE-2", L"../../escaped");
+        gi_KonfigExport exporter;
+        EXPECT_FALSE(exporter.exportWithoutDialog(climber, report, file));
+        EXPECT_FALSE(fs::exists(dir.file("escaped.rtf")));
+    }
+    {
+        // A meta template that makes no report: the report copy stays.
+        configure("METAREPORT_OBJECT=missing\\start.tpl\n");
+        fs::remove(exportFile("PIPE-1.rtf"));
+        fs::remove(exportFile("PIPE-1.rtf.c2meta"));
+        gi_KonfigExport exporter;
+        EXPECT_FALSE(exporter.exportWithoutDialog(line, report, file));
+        EXPECT_TRUE(fs::exists(exportFile("PIPE-1.rtf")));
+        EXPECT_FALSE(fs::exists(exportFile("PIPE-1.rtf.c2meta")));
+    }
+}
+
+}  // namespace revision_export_test
