@@ -15,6 +15,7 @@
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
+#include "gi_CheckOut.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -44,4 +45,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyAssignment::classRecord());
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
+    table.add(gi_CheckOut::classRecord());
 }

@@ -1,29 +1,15 @@
 #pragma once
 // The check-out and check-in dialogs of projects as the work-copy entries of
-// the network tree use them. STAND-IN: the dialogs themselves ("CheckOut",
-// "CheckCopy", "CheckIn", "CheckInOut") are not part of the system yet; these
-// classes do nothing yet but keep the calling course (see
+// the network tree use them. The check-out dialog is gi_CheckOut. STAND-IN:
+// the check-in dialog ("CheckIn", "CheckInOut") is not part of the system
+// yet; its class does nothing yet but keeps the calling course (see
 // zel_DbNetworkInfo_standins_checkdialogs.cpp).
 
+#include "gi_CheckOut.h"
 #include "vc_String.h"
 
 class VWindow;
 class zel_PersistentObject;
-
-class gi_CheckOut {
-public:
-    explicit gi_CheckOut(VWindow* parent) : m_parent(parent) {}
-    virtual ~gi_CheckOut() = default;
-    // Check-out (copy false) or copy (copy true) of the object into a work
-    // copy; false when the dialog did not run.
-    virtual bool run(zel_PersistentObject* object, bool copy);
-    // The name of the database that received the work copy; empty when none.
-    const vc_String& targetDatabase() const { return m_target; }
-
-protected:
-    VWindow* m_parent = nullptr;
-    vc_String m_target;
-};
 
 class gi_CheckIn {
 public:

@@ -304,8 +304,9 @@ int zel_DbNetworkInfo::runWorkCopy(int which)
     vc_String target;
     if (which == nent::CheckOut || which == nent::CheckCopy) {
         std::unique_ptr<gi_CheckOut> dialog(gi_CheckDialogs::checkOutMaker(parent));
-        dialog->run(object, which == nent::CheckCopy);
-        target = dialog->targetDatabase();
+        if (object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1))
+            dialog->open(static_cast<zel_PropertyObject*>(object), which == nent::CheckCopy);
+        target = dialog->getClientDbName();
     } else {
         std::unique_ptr<gi_CheckIn> dialog(gi_CheckDialogs::checkInMaker(parent));
         if (which == nent::CheckInDrawings) {

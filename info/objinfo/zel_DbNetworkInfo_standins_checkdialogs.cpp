@@ -1,12 +1,7 @@
-// STAND-IN: the check-out and check-in dialogs of projects are not built yet.
-// Their runs do nothing and answer that no dialog ran; the work-copy entries
-// of the network tree keep their whole course around them.
+// STAND-IN: the check-in dialog of projects is not built yet. Its run does
+// nothing and answers that no dialog ran; the work-copy entries of the
+// network tree keep their whole course around it.
 #include "gi_CheckDialogs.h"
-
-bool gi_CheckOut::run(zel_PersistentObject*, bool)
-{
-    return false;
-}
 
 bool gi_CheckIn::run(zel_PersistentObject*, int, zel_PersistentObject*)
 {

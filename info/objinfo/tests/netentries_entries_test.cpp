@@ -91,12 +91,11 @@ vc_String g_target;
 class RecordingCheckOut : public gi_CheckOut {
 public:
     using gi_CheckOut::gi_CheckOut;
-    bool run(zel_PersistentObject* object, bool copy) override
+    void open(zel_PropertyObject* object, bool copy) override
     {
         g_runs.push_back({copy ? "copy" : "out", object, copy ? 1 : 0, nullptr,
                           ow_KernelState::instance().isOldCheckInOut()});
-        m_target = g_target;
-        return true;
+        clientDbName = g_target;
     }
 };
 class RecordingCheckIn : public gi_CheckIn {
