@@ -99,7 +99,7 @@ bool copyInto(const std::wstring& folder, const std::wstring& source, const std:
 
 }  // namespace gi_KonfigExport_cpp
 
-using namespace gi_KonfigExport_cpp;
+namespace gke = gi_KonfigExport_cpp;
 
 gi_KonfigExport::gi_KonfigExport() : zel_InfoObject(nullptr)
 {
@@ -119,7 +119,7 @@ void gi_KonfigExport::initMembers()
     objects = nullptr;
     firstShow = true;
     problem = forceRevision = drawingMode = noReportRevision = false;
-    exportPath = entry(L"EXPORTPATH");
+    exportPath = gke::entry(L"EXPORTPATH");
     if (!exportPath.isEmpty())
         ow_FileUtil::createDirectoryPath(exportPath);
     reportUtil.setOwner(this);
@@ -135,7 +135,7 @@ void gi_KonfigExport::takeObject(zel_PropertyObject* chosen)
         exportName = chosen->getPropertyValue(drawingMode ? L"SC_DOCNAMEA" : L"SC_FULLCODE");
     // The drawing's own file unless the caller named another one.
     if (drawingMode && drawingFile.isEmpty())
-        drawingFile = vc_String(filePathOf(chosen).c_str());
+        drawingFile = vc_String(gke::filePathOf(chosen).c_str());
 }
 
 void gi_KonfigExport::open(zel_PropertyObject* chosen, vc_SSPCollection<zel_PropertyObject>* revised,
@@ -176,7 +176,7 @@ vc_String gi_KonfigExport::exportTarget() const
 vc_String gi_KonfigExport::entryText(zel_PropertyObject* report)
 {
     std::wstring line = report->getPropertyValue(L"P_name").wstr();
-    return vc_String((line + L" (" + filePathOf(report) + L")").c_str());
+    return vc_String((line + L" (" + gke::filePathOf(report) + L")").c_str());
 }
 
 void gi_KonfigExport::setEnabled(const wchar_t* name, bool enabled)
@@ -228,30 +228,30 @@ void gi_KonfigExport::setUpControls()
     }
 
     problem = false;
-    std::wstring status = langText(L"KONFIG_EXPORT_NAME").wstr() + L": ";
+    std::wstring status = gke::langText(L"KONFIG_EXPORT_NAME").wstr() + L": ";
     if (!exportName.isEmpty()) {
         status += exportName.wstr();
     } else {
-        status += langText(drawingMode ? L"KONFIG_NO_NAME_CAD" : L"KONFIG_NO_NAME").wstr();
+        status += gke::langText(drawingMode ? L"KONFIG_NO_NAME_CAD" : L"KONFIG_NO_NAME").wstr();
         problem = true;
     }
-    status += kLineEnd;
+    status += gke::kLineEnd;
     if (!drawingMode) {
-        status += langText(L"KONFIG_REPORT_NAME").wstr() + L": ";
+        status += gke::langText(L"KONFIG_REPORT_NAME").wstr() + L": ";
         if (reportList != nullptr && reportList->chosenRow() >= 0 && !chosenEntry.isEmpty()) {
             status += chosenEntry.wstr();
         } else {
-            status += langText(L"KONFIG_NO_REPORT").wstr();
+            status += gke::langText(L"KONFIG_NO_REPORT").wstr();
             problem = true;
         }
-        status += kLineEnd;
+        status += gke::kLineEnd;
     }
-    status += langText(L"KONFIG_EXPORT_DIR").wstr() + L": " + exportPath.wstr();
+    status += gke::langText(L"KONFIG_EXPORT_DIR").wstr() + L": " + exportPath.wstr();
     if (ow_FileUtil::folderStatus(exportPath) != 1) {
-        status += kLineEnd + langText(L"KONFIG_NO_EXPORT_DIR").wstr();
+        status += gke::kLineEnd + gke::langText(L"KONFIG_NO_EXPORT_DIR").wstr();
         problem = true;
     }
-    status += kLineEnd;
+    status += gke::kLineEnd;
     if (statusText)
         statusText->setText(status);
     setEnabled(L"okbutton", !problem);
@@ -265,7 +265,7 @@ void gi_KonfigExport::onCreateReport()
 {
     if (!reportMenu) {
         reportMenu = std::make_unique<VPopupMenu>();
-        VPopupMenu* reportsMenu = reportMenu->addSubmenu(langText(L"MENU_REPORTS").wstr(), langText(L"MENUHELP_REPORTS").wstr());
+        VPopupMenu* reportsMenu = reportMenu->addSubmenu(gke::langText(L"MENU_REPORTS").wstr(), gke::langText(L"MENUHELP_REPORTS").wstr());
         reportUtil.fillReportMenu(object(), reportsMenu);
     }
     const auto [x, y] = ui::Core::instance().cursorPosition();
@@ -286,27 +286,27 @@ void gi_KonfigExport::onReportChosen(VMenuItem& item)
 void gi_KonfigExport::appendStatus(const vc_String& line)
 {
     if (statusText)
-        statusText->setText(statusText->text() + kLineEnd + line.wstr());
+        statusText->setText(statusText->text() + gke::kLineEnd + line.wstr());
 }
 
 bool gi_KonfigExport::copyToExport(const vc_String& source, const wchar_t* suffix, const wchar_t* messageKey)
 {
     std::wstring name = exportName.wstr();
     if (name.empty())
-        name = baseNameOf(source.wstr());
+        name = gke::baseNameOf(source.wstr());
     const std::wstring folder = win::ToNativePath(exportPath.wstr());
     errno = 0;
-    if (!folder.empty() && copyInto(folder, win::ToNativePath(source.wstr()), name + suffix))
+    if (!folder.empty() && gke::copyInto(folder, win::ToNativePath(source.wstr()), name + suffix))
         return true;
     const int error = errno != 0 ? errno : EACCES;
-    appendStatus(vc_String((langText(messageKey).wstr() + kLineEnd + vc_String(std::strerror(error)).wstr()).c_str()));
+    appendStatus(vc_String((gke::langText(messageKey).wstr() + gke::kLineEnd + vc_String(std::strerror(error)).wstr()).c_str()));
     return false;
 }
 
 bool gi_KonfigExport::writeMetaReport(zel_PropertyObject* metaObject)
 {
     const vc_String templateFile((vc_Environment::globalCfgPath().wstr() + L"\\" +
-                                  entry(drawingMode ? L"METAREPORT_DRAWING" : L"METAREPORT_OBJECT").wstr())
+                                  gke::entry(drawingMode ? L"METAREPORT_DRAWING" : L"METAREPORT_OBJECT").wstr())
                                      .c_str());
     giu_ReportUtil metaUtil;
     vc_String written;
@@ -317,7 +317,7 @@ bool gi_KonfigExport::writeMetaReport(zel_PropertyObject* metaObject)
         report = metaUtil.createReportFromTemplate(metaObject, nullptr, vc_String(L"TEMP"), templateFile, written,
                                                    true, false, false, false, false, 1);
     if (report == nullptr) {
-        appendStatus(langText(L"KONFIG_METAREPORT_ERROR"));
+        appendStatus(gke::langText(L"KONFIG_METAREPORT_ERROR"));
         return false;
     }
     const bool copied = copyToExport(written, drawingMode ? L".dwg.c2meta" : L".rtf.c2meta", L"KONFIG_FILECOPY_ERROR_META");
@@ -355,7 +355,7 @@ void gi_KonfigExport::okPressed()
             else
                 report->revisions(true, forceRevision, texts);
         }
-        if (!copyToExport(vc_String(filePathOf(report).c_str()), L".rtf", L"KONFIG_FILECOPY_ERROR_REPORT"))
+        if (!copyToExport(vc_String(gke::filePathOf(report).c_str()), L".rtf", L"KONFIG_FILECOPY_ERROR_REPORT"))
             return;
         meta = report;
     }

@@ -15,6 +15,8 @@
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
+#include "gi_CheckSt.h"
+#include "gi_KonfigExport.h"
 #include "gi_CheckOut.h"
 
 namespace zel_InfoDialogClasses_cpp {
@@ -46,4 +48,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
     table.add(gi_CheckOut::classRecord());
+    table.add(gi_CheckSt::classRecord());
+    table.add(gi_KonfigExport::classRecord());
 }

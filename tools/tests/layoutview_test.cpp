@@ -171,6 +171,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
+        {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
