@@ -10,6 +10,7 @@
 #include "info_test_support.h"
 #include "kit.h"
 #include "ow_Document.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_path.h"
@@ -19,14 +20,25 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace revisiontest {
+
+// The error manager of the tests: what was shown and what was reported.
+class RevisionErrors : public reportutiltest::RecordingErrors {
+public:
+    void report(const zel_UcString& text) override { reported.push_back(text.asWChar()); }
+    void showMessage(const wchar_t* text) override { messages.push_back(text != nullptr ? text : L""); }
+    std::vector<std::wstring> reported;
+    std::vector<std::wstring> messages;
+};
 
 class RevisionWorld : public reportutiltest::ReportUtilTest {
 protected:
     void SetUp() override
     {
         ReportUtilTest::SetUp();
+        ow_GlobalContext::instance().setErrorManager(&recorder);
         std::filesystem::create_directories(dir.file("tmp"));
         for (zel_WorldObject* definition : {reportDefinition, temporaryDefinition})
             definition->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"0"), false);
@@ -44,7 +56,8 @@ protected:
     {
         const std::string path = exportPath == "<default>" ? dir.file("export") : exportPath;
         rewriteIni("REPORT_PATH=" + dir.file("report") + "\nTEMP_PATH=" + dir.file("tmp") +
-                   "\nGLOBAL_CFG_PATH=" + dir.file("cfg") + "\nVRF_PATH=" + infotest::layerLayouts() + "\n" + more +
+                   "\nGLOBAL_CFG_PATH=" + dir.file("cfg") + "\nVRF_PATH=" + infotest::layerLayouts() +
+                   "\nMAIL_OUTBOX=" + dir.file("outbox") + "\n" + more +
                    "[REVISION_EXPORT]\n" + revisionExport + "EXPORTPATH=" + path +
                    "\nMETAREPORT_OBJECT=metaobject\\start.tpl\nMETAREPORT_DRAWING=metadrawing\\start.tpl\n");
     }
@@ -74,11 +87,20 @@ protected:
                 .string());
     }
     static std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+    // Whether the warning of the key was reported.
+    bool warned(const wchar_t* key) const
+    {
+        for (const std::wstring& text : recorder.reported)
+            if (text == lang(key))
+                return true;
+        return false;
+    }
     static VWindow* topControl(const wchar_t* name)
     {
         auto* dialog = kit_cast<zel_InfoObject>(VWindow::fromHandle(ui::Core::instance().topModal()));
         return dialog != nullptr ? dialog->findControl(vc_String(name)) : nullptr;
     }
+    RevisionErrors recorder;
 };
 
 }  // namespace revisiontest
