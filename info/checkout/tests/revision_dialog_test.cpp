@@ -9,7 +9,10 @@
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
 #include "kit.h"
+#include "PClass.h"
 #include "ow_CheckPrjManager.h"
+#include "zel_ObjectManager.h"
+#include "PdfConverter.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
@@ -295,6 +298,77 @@ TEST_F(CheckStTest, NoRevisionEndsNeitherCancelledNorAccepted)
         }});
     EXPECT_TRUE(again.wasCancelled());
     EXPECT_FALSE(again.noRevisionChosen());
+}
+
+}  // namespace revision_dialog_test
+
+namespace revision_dialog_test {
+
+// Records the documents it converts and the output folder it had then.
+class RecordingPdf : public PdfConverter {
+public:
+    bool isConfigured() override { return true; }
+    vc_String outputFolder() override { return folder; }
+    void setOutputFolder(const vc_String& to) override { folder = to; }
+    bool convertDocument(zel_PropertyObject* document) override
+    {
+        converted.push_back({std::string(document->type().asChar()), folder.wstr()});
+        return true;
+    }
+    vc_String folder = vc_String(L"/before");
+    std::vector<std::pair<std::string, std::wstring>> converted;
+};
+
+class PdfCopies : public CheckStTest {
+protected:
+    void SetUp() override
+    {
+        CheckStTest::SetUp();
+        PdfConverter::install(&pdf);
+        // Revision records are made from their definition object.
+        auto* record = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        record->setType("VCS-REVI");
+        record->setPropertyText(vc_String(L"P_filename"), vc_String(L""), false);
+        objects->addDefinitionObject(record);
+    }
+    void TearDown() override
+    {
+        PdfConverter::install(nullptr);
+        CheckStTest::TearDown();
+    }
+    // The revision of one report with the background box as given.
+    void revise(bool background)
+    {
+        ow_Document* report = reportOf(project, L"r", L"list.rtf", "{\\rtf1 list}");
+        report->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false);
+        gi_CheckSt dialog;
+        recorder.answers = {true, true, true, true};
+        run(dialog, {report}, true, {[&] {
+                box(dialog, L"backround")->setChecked(background);
+                dialog.okPressed();
+                if (!dialog.wasAccepted())
+                    dialog.cancelPressed();
+            }});
+        EXPECT_EQ(dialog.readOutFailed, 0);
+    }
+    RecordingPdf pdf;
+};
+
+TEST_F(PdfCopies, ANewRevisionRecordIsConvertedIntoThePdfFolder)
+{
+    configure("PDFEXPORTPATH=" + dir.file("pdf") + "\n", "");
+    revise(false);
+    ASSERT_EQ(pdf.converted.size(), 1u);
+    EXPECT_EQ(pdf.converted[0].first, "VCS-REVI");
+    EXPECT_EQ(pdf.converted[0].second, fs::path(dir.file("pdf")).wstring());
+    EXPECT_EQ(pdf.folder.wstr(), L"/before") << "the output folder is put back";
+}
+
+TEST_F(PdfCopies, NoPdfCopiesWhenTheReportsAreMadeInTheBackground)
+{
+    configure("PDFEXPORTPATH=" + dir.file("pdf") + "\n", "");
+    revise(true);
+    EXPECT_TRUE(pdf.converted.empty());
 }
 
 }  // namespace revision_dialog_test
