@@ -148,3 +148,92 @@ TEST_F(KonfigExport, FailuresLeaveWhatWasThereAndSayWhy)
 }
 
 }  // namespace revision_export_test
+
+namespace revision_export_test {
+
+class KonfigExportDialog : public KonfigExport {
+protected:
+    struct Seen {
+        std::wstring status;
+        bool ok = false, list = false, create = false;
+    };
+    // Opens the dialog for the object and reads it; then OK or cancel.
+    Seen openFor(gi_KonfigExport& dialog, zel_PropertyObject* object, vc_SSPCollection<zel_PropertyObject>* revised,
+                 bool pressOk)
+    {
+        Seen seen;
+        core.script().then([&] {
+            seen.status = topControl(L"statustext")->text();
+            seen.ok = topControl(L"okbutton")->isEnabled();
+            seen.list = topControl(L"reportlistExport")->isEnabled();
+            seen.create = topControl(L"createreport")->isEnabled();
+            if (pressOk)
+                dialog.okPressed();
+            if (!dialog.wasAccepted())
+                dialog.cancelPressed();
+        });
+        zel_UcTokenString texts(L"export|B", L"|");
+        dialog.open(object, revised, true, texts, false);
+        EXPECT_TRUE(core.script().empty());
+        core.script().clear();
+        return seen;
+    }
+    std::wstring line(const wchar_t* key, const std::wstring& value) { return lang(key) + L": " + value + L"\r\n"; }
+};
+
+TEST_F(KonfigExportDialog, TheSummaryNamesWhatIsMissing)
+{
+    writeFile(dir.file("blocked"), "a file where the folder belongs");
+    const std::wstring folder = fs::path(dir.file("export")).wstring();
+    const struct {
+        const char* what;
+        const wchar_t* fullCode;
+        bool withReport;
+        bool folderMade;
+        bool ok;
+    } cases[] = {
+        {"everything there", L"PIPE-1", true, true, true},
+        {"no full code", nullptr, true, true, false},
+        {"no report", L"PIPE-3", false, true, false},
+        {"no export folder", L"PIPE-4", true, false, false},
+    };
+    for (const auto& c : cases) {
+        configure("", c.folderMade ? dir.file("export") : dir.file("blocked/export"));
+        zel_WorldObject* object = pipe(L"P", c.fullCode);
+        ow_Document* report = c.withReport ? reportOf(object, L"Pipe list", L"list.rtf", "x") : nullptr;
+        gi_KonfigExport dialog;
+        const Seen seen = openFor(dialog, object, nullptr, false);
+        std::wstring expected = line(L"KONFIG_EXPORT_NAME", c.fullCode ? c.fullCode : lang(L"KONFIG_NO_NAME"));
+        expected += line(L"KONFIG_REPORT_NAME", report ? gi_KonfigExport::entryText(report).wstr()
+                                                       : lang(L"KONFIG_NO_REPORT"));
+        const std::wstring shownFolder = c.folderMade ? folder : fs::path(dir.file("blocked/export")).wstring();
+        expected += lang(L"KONFIG_EXPORT_DIR") + L": " + shownFolder +
+                    (c.folderMade ? L"" : L"\r\n" + lang(L"KONFIG_NO_EXPORT_DIR")) + L"\r\n";
+        EXPECT_EQ(seen.status, expected) << c.what;
+        EXPECT_EQ(seen.ok, c.ok) << c.what;
+        EXPECT_EQ(seen.list, c.withReport) << c.what;
+        EXPECT_EQ(seen.create, !c.withReport) << c.what;
+    }
+}
+
+TEST_F(KonfigExportDialog, OkRevisesAReportOnlyWhenTheStepDidNot)
+{
+    for (bool revisedBefore : {false, true}) {
+        SCOPED_TRACE(revisedBefore);
+        zel_WorldObject* object = pipe(L"P", revisedBefore ? L"PIPE-2" : L"PIPE-1");
+        ow_Document* report = reportOf(object, L"Pipe list", revisedBefore ? L"two.rtf" : L"one.rtf", "{\\rtf1 x}");
+        report->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false);
+        vc_SSPCollection<zel_PropertyObject> revised;
+        if (revisedBefore)
+            revised.insert(report);
+        gi_KonfigExport dialog;
+        openFor(dialog, object, &revised, true);
+        EXPECT_TRUE(dialog.wasAccepted());
+        EXPECT_EQ(report->getPropertyValue(L"REVISION").wstr(), revisedBefore ? L"A" : L"B");
+        const std::string name = revisedBefore ? "PIPE-2" : "PIPE-1";
+        EXPECT_EQ(dbtest::readBytes(exportFile(name + ".rtf")), "{\\rtf1 x}");
+        EXPECT_EQ(dbtest::readBytes(exportFile(name + ".rtf.c2meta")), "{\\rtf1\\ansi Meta Pipe list\\par}\n");
+    }
+}
+
+}  // namespace revision_export_test
