@@ -54,7 +54,7 @@ namespace gco = giu_PopupUtil_checkout_cpp;
 
 giu_CheckDialogs* giu_CheckDialogs::current()
 {
-    return gco::g_dialogs;
+    return gco::g_dialogs != nullptr ? gco::g_dialogs : &layerDialogs();
 }
 
 void giu_CheckDialogs::install(giu_CheckDialogs* dialogs)
