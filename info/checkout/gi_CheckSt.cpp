@@ -196,14 +196,12 @@ void gi_CheckSt::openForObjects(const vc_Collection<zel_PropertyObject>& list, b
 
 bool gi_CheckSt::inBackground()
 {
-    auto* box = kit_cast<VCheckBox>(findControl(vc_String(L"backround")));
-    return box != nullptr && box->isChecked();
+    return isChecked(L"backround");
 }
 
 bool gi_CheckSt::onServer()
 {
-    auto* box = kit_cast<VCheckBox>(findControl(vc_String(L"onServer")));
-    return box != nullptr && box->isChecked();
+    return isChecked(L"onServer");
 }
 
 vc_String gi_CheckSt::notifyUserList() const
@@ -271,21 +269,22 @@ void gi_CheckSt::setUpControls()
         sign->setText(proposal.wstr());
     }
 
-    useOldControl = kit_cast<VCheckBox>(findControl(vc_String(L"useold")));
+    useOldControl = checkBox(L"useold");
     if (useOldControl != nullptr) {
         useOldControl->setChecked(false);
         useOldControl->disable();
         checkReportTemplate();
     }
 
-    if (auto* button = kit_cast<VButton>(findControl(vc_String(L"sendmail"))))
-        button->uponClick([this] { onSendMail(); });
-    if (auto* button = kit_cast<VButton>(findControl(vc_String(L"doButton"))))
-        button->uponClick([this] { onApplyNotification(); });
-    if (auto* button = kit_cast<VButton>(findControl(vc_String(L"autonot"))))
-        button->uponClick([this] { onAutoNotify(); });
-    if (auto* button = kit_cast<VButton>(findControl(vc_String(L"norevbutton"))))
-        button->uponClick([this] { onNoRevision(); });
+    const std::pair<const wchar_t*, void (gi_CheckSt::*)()> handlers[] = {
+        {L"sendmail", &gi_CheckSt::onSendMail},
+        {L"doButton", &gi_CheckSt::onApplyNotification},
+        {L"autonot", &gi_CheckSt::onAutoNotify},
+        {L"norevbutton", &gi_CheckSt::onNoRevision},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (auto* button = kit_cast<VButton>(findControl(vc_String(name))))
+            button->uponClick([this, handler = handler] { (this->*handler)(); });
 
     if (VWindow* subObjects = findControl(vc_String(L"subobj"))) {
         bool some = false;
@@ -300,7 +299,7 @@ void gi_CheckSt::setUpControls()
             subObjects->disable();
     }
 
-    auto* background = kit_cast<VCheckBox>(findControl(vc_String(L"backround")));
+    auto* background = checkBox(L"backround");
     if (background != nullptr) {
         background->uponClick([this] { onBackgroundClicked(); });
         if (!allReports) {
@@ -322,7 +321,7 @@ void gi_CheckSt::setUpControls()
         }
     }
 
-    if (auto* server = kit_cast<VCheckBox>(findControl(vc_String(L"onServer")))) {
+    if (auto* server = checkBox(L"onServer")) {
         server->uponClick([this] { onServerClicked(); });
         server->setChecked(false);
         server->disable();
@@ -346,7 +345,7 @@ void gi_CheckSt::setUpControls()
         }
     }
 
-    if (auto* force = kit_cast<VCheckBox>(findControl(vc_String(L"forcerev"))))
+    if (auto* force = checkBox(L"forcerev"))
         force->setChecked(forceRevValue.wstr() == L"1");
 
     gi_CheckOut::setUpControls();
@@ -438,8 +437,7 @@ void gi_CheckSt::onServerClicked()
         return;
     gcs::setRegFlag(L"report_on_server", true);
     gcs::setRegFlag(L"report_in_background", false);
-    if (auto* background = kit_cast<VCheckBox>(findControl(vc_String(L"backround"))))
-        background->setChecked(false);
+    setChecked(L"backround", false);
 }
 
 void gi_CheckSt::onBackgroundClicked()
@@ -448,17 +446,16 @@ void gi_CheckSt::onBackgroundClicked()
         return;
     gcs::setRegFlag(L"report_on_server", false);
     gcs::setRegFlag(L"report_in_background", true);
-    if (auto* server = kit_cast<VCheckBox>(findControl(vc_String(L"onServer"))))
-        server->setChecked(false);
+    setChecked(L"onServer", false);
 }
 
 void gi_CheckSt::storeSettings()
 {
-    if (auto* background = kit_cast<VCheckBox>(findControl(vc_String(L"backround"))))
+    if (auto* background = checkBox(L"backround"))
         gcs::setRegFlag(L"report_in_background", background->isChecked());
-    if (auto* server = kit_cast<VCheckBox>(findControl(vc_String(L"onServer"))))
+    if (auto* server = checkBox(L"onServer"))
         gcs::setRegFlag(L"report_on_server", server->isChecked());
-    if (auto* force = kit_cast<VCheckBox>(findControl(vc_String(L"forcerev"))))
+    if (auto* force = checkBox(L"forcerev"))
         setUserValue(vc_String(L"ForceRev"), vc_String(force->isChecked() ? L"1" : L"0"));
 }
 
@@ -469,7 +466,7 @@ void gi_CheckSt::okPressed()
     if (copyMode && !createRevisions())
         return;
     storeSettings();
-    auto* background = kit_cast<VCheckBox>(findControl(vc_String(L"backround")));
+    auto* background = checkBox(L"backround");
     if (background != nullptr && !background->isChecked()) {
         for (std::uint32_t i = 0; i < objects.count(); ++i) {
             auto* document = dynamic_cast<ow_Document*>(objects.at(i));
@@ -594,8 +591,7 @@ void gi_CheckSt::onSendMail()
 
 void gi_CheckSt::onAutoNotify()
 {
-    auto* automatic = kit_cast<VCheckBox>(findControl(vc_String(L"autonot")));
-    if (automatic == nullptr || !automatic->isChecked()) {
+    if (!isChecked(L"autonot")) {
         notifyUsers.clear();
         return;
     }
@@ -645,11 +641,9 @@ void gi_CheckSt::collectTargetSet(vc_SSPCollection<zel_PropertyObject>& set, boo
 
 void gi_CheckSt::onApplyNotification()
 {
-    auto* subObjects = kit_cast<VCheckBox>(findControl(vc_String(L"subobj")));
-    auto* automatic = kit_cast<VCheckBox>(findControl(vc_String(L"autonot")));
     vc_SSPCollection<zel_PropertyObject> set;
-    collectTargetSet(set, subObjects != nullptr && subObjects->isChecked());
-    const vc_String value = automatic != nullptr && automatic->isChecked() ? notifyUserList() : vc_String();
+    collectTargetSet(set, isChecked(L"subobj"));
+    const vc_String value = isChecked(L"autonot") ? notifyUserList() : vc_String();
     for (std::uint32_t i = 0; i < set.count(); ++i) {
         zel_PropertyObject* object = set.at(i);
         if (object != nullptr && object->getProperty(zel_UcString(L"NOTIFICATION")) != nullptr)
@@ -663,14 +657,10 @@ void gi_CheckSt::onApplyNotification()
 bool gi_CheckSt::createRevisions()
 {
     gcs::Busy busy;
-    auto boxOn = [this](const wchar_t* name) {
-        auto* box = kit_cast<VCheckBox>(findControl(vc_String(name)));
-        return box != nullptr && box->isChecked();
-    };
-    const bool withSubObjects = boxOn(L"subobj");
-    const bool force = boxOn(L"forcerev");
-    const bool background = boxOn(L"backround");
-    const bool server = boxOn(L"onServer");
+    const bool withSubObjects = isChecked(L"subobj");
+    const bool force = isChecked(L"forcerev");
+    const bool background = isChecked(L"backround");
+    const bool server = isChecked(L"onServer");
     setUserValue(vc_String(L"ForceRev"), vc_String(force ? L"1" : L"0"));
 
     vc_SSPCollection<zel_PropertyObject> targets;
@@ -699,7 +689,7 @@ bool gi_CheckSt::createRevisions()
         texts.addWord(zel_UcString(value.c_str()));
     }
     if (VWindow* extra = findControl(vc_String(L"QUINTAR_SFB")))
-        if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON")
+        if (quintarOn())
             texts.addWord(zel_UcString(extra->text().c_str()));
 
     vc_Collection<ow_Document> documents;
