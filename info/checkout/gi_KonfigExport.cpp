@@ -264,9 +264,13 @@ void gi_KonfigExport::setUpControls()
 void gi_KonfigExport::onCreateReport()
 {
     if (!reportMenu) {
+        // The title entry, then the templates' entries on the menu itself.
         reportMenu = std::make_unique<VPopupMenu>();
-        VPopupMenu* reportsMenu = reportMenu->addSubmenu(gke::langText(L"MENU_REPORTS").wstr(), gke::langText(L"MENUHELP_REPORTS").wstr());
-        reportUtil.fillReportMenu(object(), reportsMenu);
+        VMenuItem* title = reportMenu->addItem(gke::langText(L"MENU_REPORTS").wstr(), nullptr);
+        title->setHelp(gke::langText(L"MENUHELP_REPORTS").wstr());
+        title->enable(false);
+        reportMenu->addSeparator();
+        reportUtil.fillReportMenu(object(), reportMenu.get());
     }
     const auto [x, y] = ui::Core::instance().cursorPosition();
     reportMenu->track(this, x, y);

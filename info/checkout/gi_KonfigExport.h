@@ -59,6 +59,8 @@ public:
     void setUpControls();
     void onCreateReport();
     void onReportChosen(VMenuItem& item);
+    // The report-template menu; null before the first "createreport" click.
+    VPopupMenu* getReportMenu() const { return reportMenu.get(); }
     // The text of a report's list entry: "P_name (path)".
     static vc_String entryText(zel_PropertyObject* report);
 

@@ -237,3 +237,54 @@ TEST_F(KonfigExportDialog, OkRevisesAReportOnlyWhenTheStepDidNot)
 }
 
 }  // namespace revision_export_test
+
+#include "giu_ReportFileDialog.h"
+#include "kit_Menu.h"
+
+namespace revision_export_test {
+
+TEST_F(KonfigExportDialog, AReportMadeFromTheMenuIsListedAndTheExportFolderStaysSet)
+{
+    writeFile(dir.file("report/PipeList/start.tpl"), "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\n");
+    writeFile(dir.file("report/PipeList/list.rtf"), "{\\rtf1\\ansi Pipe $P_name$\\par}");
+    giu_ReportUtil::forgetTemplateFolders();
+    infotest::MainViewScope mainView;
+    zel_WorldObject* object = pipe(L"PIPE-1", L"PIPE-1");
+    gi_KonfigExport dialog;
+    std::wstring folderWhileMade = L"<not asked>";
+    int rows = -1;
+    bool ok = false;
+    auto& script = core.script();
+    script.then([&] { dialog.onCreateReport(); }).answer(0);
+    script.then([&] {
+        ASSERT_NE(dialog.getReportMenu(), nullptr);
+        VMenuItem* entry = dialog.getReportMenu()->itemLabelled(L"PipeList");
+        ASSERT_NE(entry, nullptr);
+        core.script().answer(entry->id());
+        // The report options dialog of the report creation.
+        core.script().then([&] {
+            folderWhileMade =
+                vc_Environment::getEntry(vc_String(L"REVISION_EXPORT"), vc_String(L"EXPORTPATH")).wstr();
+            auto* options = kit_cast<giu_ReportFileDialog>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(options, nullptr);
+            kit_cast<VCheckBox>(options->findControl(vc_String(L"createdocument")))->setChecked(true);
+            kit_cast<VCheckBox>(options->findControl(vc_String(L"attachtoobject")))->setChecked(true);
+            core.click(options->okButton()->handle());
+        });
+        core.script().then([&] {
+            rows = kit_cast<VListBox>(topControl(L"reportlistExport"))->rowCount();
+            ok = topControl(L"okbutton")->isEnabled();
+            dialog.cancelPressed();
+        });
+        dialog.onCreateReport();
+    });
+    zel_UcTokenString texts(L"", L"|");
+    dialog.open(object, nullptr, false, texts, false);
+    EXPECT_TRUE(core.script().empty());
+    core.script().clear();
+    EXPECT_EQ(folderWhileMade, fs::path(dir.file("export")).wstring()) << "the export folder is not emptied meanwhile";
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(ok);
+}
+
+}  // namespace revision_export_test
