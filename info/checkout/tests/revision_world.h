@@ -5,7 +5,7 @@
 // meta-report templates of the configuration, a pipe with a report, the
 // golden files beside the tests.
 
-#include "../reports/tests/report_util_support.h"
+#include "../../reports/tests/report_util_support.h"
 
 #include "info_test_support.h"
 #include "kit.h"
