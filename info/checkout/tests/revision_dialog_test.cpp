@@ -372,3 +372,24 @@ TEST_F(PdfCopies, NoPdfCopiesWhenTheReportsAreMadeInTheBackground)
 }
 
 }  // namespace revision_dialog_test
+
+namespace revision_dialog_test {
+
+TEST_F(CheckStTest, OkInStatusModeMarksTheDocumentsAndTheirFileGroupForSynchronisation)
+{
+    ow_Document* drawing = document("ZEL-DOCU", L"plan.pdf", "x");
+    zel_WorldObject* group = world("QBR-FGRP");
+    group->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+    for (zel_PropertyObject* object : std::vector<zel_PropertyObject*>{drawing, group})
+        object->setPropertyText(vc_String(L"DMS_SYNC"), vc_String(L"1"), false);
+    gi_CheckSt dialog;
+    run(dialog, {drawing}, false, {[&] {
+            box(dialog, L"backround")->setChecked(false);
+            dialog.okPressed();
+        }});
+    EXPECT_TRUE(dialog.wasAccepted());
+    EXPECT_EQ(value(drawing, L"DMS_SYNC"), L"0");
+    EXPECT_EQ(value(group, L"DMS_SYNC"), L"0");
+}
+
+}  // namespace revision_dialog_test
