@@ -92,6 +92,16 @@ std::wstring trimmed(const std::wstring& text)
     return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
 }
 
+// Whether the object has the property (the value handed out is released).
+bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (value == nullptr)
+        return false;
+    object->deleteProperty(value);
+    return true;
+}
+
 zel_TokenString noCodes()
 {
     return zel_TokenString("", ",");
@@ -537,8 +547,10 @@ vc_String gi_CheckSt::statusText()
             const zel_UcTokenString words(change.c_str(), L"|");
             const std::wstring name = words.word(0).asWChar();
             std::wstring label = name;
-            if (zel_Property* property = object->getProperty(zel_UcString(name.c_str())))
+            if (zel_Property* property = object->getProperty(zel_UcString(name.c_str()))) {
                 label = property->label().asWChar();
+                object->deleteProperty(property);
+            }
             text += loid + gcs::langText(L"STAUS_ATTRIBUT").wstr() + label + gcs::langText(L"STAUS_FROM_VALUE").wstr() +
                     words.word(1).asWChar() + gcs::langText(L"STAUS_TO_VALUE").wstr() + words.word(2).asWChar() +
                     gcs::langText(L"STAUS_CHANGED").wstr() + gcs::kCrLf;
@@ -646,7 +658,7 @@ void gi_CheckSt::onApplyNotification()
     const vc_String value = isChecked(L"autonot") ? notifyUserList() : vc_String();
     for (std::uint32_t i = 0; i < set.count(); ++i) {
         zel_PropertyObject* object = set.at(i);
-        if (object != nullptr && object->getProperty(zel_UcString(L"NOTIFICATION")) != nullptr)
+        if (object != nullptr && gcs::hasProperty(object, L"NOTIFICATION"))
             object->setPropertyValue(vc_String(L"NOTIFICATION"), value.asWChar());
     }
     gcs::message(L"NOTIFICATION_SET");
@@ -757,7 +769,7 @@ bool gi_CheckSt::createRevisions()
             record->setPropertyValue(vc_String(L"VIEWTYPE"), oldViewType.c_str());
             if (templatePropertiesDiffer)
                 for (const auto& [name, former] : changed)
-                    if (record->getProperty(zel_UcString(name.c_str())) != nullptr)
+                    if (gcs::hasProperty(record, name.c_str()))
                         record->setPropertyValue(vc_String(name.c_str()), former.c_str());
         }
         if (pdfCopies) {
