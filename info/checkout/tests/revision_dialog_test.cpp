@@ -393,3 +393,23 @@ TEST_F(CheckStTest, OkInStatusModeMarksTheDocumentsAndTheirFileGroupForSynchroni
 }
 
 }  // namespace revision_dialog_test
+
+namespace revision_dialog_test {
+
+TEST_F(CheckStTest, SubObjectsAreOfferedOnlyBesideRevisionRecords)
+{
+    for (bool plainSub : {false, true}) {
+        zel_WorldObject* line = pipe(L"PIPE-1", L"PIPE-1");
+        line->addSubObject(world("VCS-REVI"), ow_LinkKind::COMPOSITE);
+        if (plainSub)
+            line->addSubObject(pipe(L"PIPE-2", L"PIPE-2"), ow_LinkKind::STRUCTURE);
+        gi_CheckSt dialog;
+        run(dialog, {line}, true, {[&] {
+                EXPECT_EQ(box(dialog, L"subobj")->isEnabled(), plainSub);
+                EXPECT_FALSE(box(dialog, L"subobj")->isChecked());
+                dialog.cancelPressed();
+            }});
+    }
+}
+
+}  // namespace revision_dialog_test
