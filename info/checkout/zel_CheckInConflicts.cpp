@@ -15,7 +15,7 @@ using namespace ow_check;
 
 namespace {
 
-std::vector<std::wstring> split(const std::wstring& row, wchar_t separator)
+std::vector<std::wstring> splitRow(const std::wstring& row, wchar_t separator)
 {
     std::vector<std::wstring> words;
     std::size_t from = 0;
@@ -86,7 +86,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
     workCopy->collectValueConflicts(sourceChanges, ownChanges, source, selected, rows);
     for (const std::wstring& row : rows) {
         // name|old|new|source's new|object|object|own|source[|user|host], values escaped
-        const std::vector<std::wstring> words = split(row, L'|');
+        const std::vector<std::wstring> words = splitRow(row, L'|');
         if (words.size() < 8)
             continue;
         Line line;
@@ -115,7 +115,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
     workCopy->collectLinkConflicts(sourceLinks, ownLinks, source, selected, rows);
     for (const std::wstring& row : rows) {
         const bool article = row.find(L'>') != std::wstring::npos;
-        const std::vector<std::wstring> words = split(row, article ? L'>' : L'<');
+        const std::vector<std::wstring> words = splitRow(row, article ? L'>' : L'<');
         if (words.size() < 8)
             continue;
         Line line;

@@ -257,4 +257,10 @@ protected:
     // The OK protocol of the persistent-object dialogs marks the run
     // accepted before the base's okPressed, which then stores nothing.
     void setAccepted(int32_t accepted) { m_accepted = accepted; }
+
+    // ===== revision =====
+protected:
+    // A run closed on purpose neither as cancelled nor as accepted (the
+    // caller then reads the dialog's own outcome).
+    void setCancelledState(int32_t cancelled) { m_cancelled = cancelled; }
 };

@@ -25,6 +25,8 @@
 #include "zel_GraphicEntryInfo.h"
 #include "zel_MergeInfo.h"
 #include "zel_XExplorerInfo.h"
+#include "gi_CheckSt.h"
+#include "gi_KonfigExport.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 
@@ -68,4 +70,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_XExplorerInfo::classRecord());
     table.add(gi_CheckOut::classRecord());
     table.add(zel_NonplacedDialog::classRecord());
+    table.add(gi_CheckSt::classRecord());
+    table.add(gi_KonfigExport::classRecord());
 }

@@ -139,10 +139,8 @@ int giu_PopupCommandDialogs::runCheck(Objects& objects, bool revision)
 {
     if (objects.count() == 0)
         return 0;
-    // The check dialog shows one object; a selection is checked on its first
-    // object, which stands for the others in the dialog's boxes.
     gi_CheckSt check(giu_GuiContext::instance().dialogParent());
-    check.runCheck(objects.at(0), revision);
+    check.openForObjects(objects, revision);
     if (check.wasCancelled())
         return -1;
     return check.wasAccepted() ? 1 : 0;

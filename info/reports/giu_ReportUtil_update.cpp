@@ -163,7 +163,7 @@ bool giu_ReportUtil::updateReport(zel_PropertyObject* object, bool view, bool wi
         return false;
     }
     if (withRevisionCheck)
-        check.runCheck(report, true);
+        check.open(report, true);
 
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
@@ -173,7 +173,7 @@ bool giu_ReportUtil::updateReport(zel_PropertyObject* object, bool view, bool wi
         inBackground = check.inBackground();
         onServer = check.onServer();
         bool languageRefused = false;
-        if (!withRevisionCheck || check.confirmed())
+        if (!withRevisionCheck || check.wasAccepted() != 0)
             ok = recreateReport(report, recalcAnswer, true, fileName, languageRefused);
         else
             ok = true;

@@ -84,7 +84,7 @@ bool makeFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool writeOutbox(const std::string& text, const std::wstring& folder, std::string& error)
+bool writeOutbox(const std::string& text, const std::wstring& folder, std::string& error, std::string* written = nullptr)
 {
     const std::string dir = wideToUtf8(folder);
     if (!makeFolder(dir)) {
@@ -121,6 +121,8 @@ bool writeOutbox(const std::string& text, const std::wstring& folder, std::strin
         error = "the message cannot be written: " + base + ".eml";
         return false;
     }
+    if (written != nullptr)
+        *written = base + ".eml";
     return true;
 }
 
@@ -191,17 +193,23 @@ bool IsValidMailAddress(const std::wstring& address)
     return true;
 }
 
-std::string FormatMail(const MailMessage& message, int64_t date)
+namespace {
+
+std::string formatMessage(const MailMessage& message, int64_t date, bool draft)
 {
     std::string text;
     if (!message.from.empty())
         text += "From: " + headerText(message.from) + "\r\n";
-    text += "To: ";
-    for (std::size_t i = 0; i < message.to.size(); ++i)
-        text += (i ? ", " : "") + headerText(message.to[i]);
-    text += "\r\n";
+    if (!draft) {
+        text += "To: ";
+        for (std::size_t i = 0; i < message.to.size(); ++i)
+            text += (i ? ", " : "") + headerText(message.to[i]);
+        text += "\r\n";
+    }
     text += "Subject: " + headerText(message.subject) + "\r\n";
     text += "Date: " + dateText(date) + "\r\n";
+    if (draft)
+        text += "X-Unsent: 1\r\n";
     text += "MIME-Version: 1.0\r\n";
     text += "Content-Type: text/plain; charset=UTF-8\r\n";
     text += "Content-Transfer-Encoding: 8bit\r\n";
@@ -218,6 +226,28 @@ std::string FormatMail(const MailMessage& message, int64_t date)
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
         text += "\r\n";
     return text;
+}
+
+}  // namespace
+
+std::string FormatMail(const MailMessage& message, int64_t date)
+{
+    return formatMessage(message, date, false);
+}
+
+std::string FormatDraft(const MailMessage& message, int64_t date)
+{
+    return formatMessage(message, date, true);
+}
+
+bool SaveDraft(const MailMessage& message, const MailSettings& settings, std::wstring& path, std::string& error)
+{
+    const std::string text = formatMessage(message, settings.date != 0 ? settings.date : int64_t(std::time(nullptr)), true);
+    std::string written;
+    if (!writeOutbox(text, settings.outboxFolder, error, &written))
+        return false;
+    path = utf8ToWide(written);
+    return true;
 }
 
 bool SendMail(const MailMessage& message, const MailSettings& settings, std::string& error)

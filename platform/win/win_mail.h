@@ -53,4 +53,14 @@ std::string FormatMail(const MailMessage& message, int64_t date);
 // or reports failure.
 bool SendMail(const MailMessage& message, const MailSettings& settings, std::string& error);
 
+// An unsent message for the user to address and send in a mail program:
+// the message without a "To:" line, marked "X-Unsent: 1" (mail programs
+// open such a file as a draft). The recipients of the message are left out.
+std::string FormatDraft(const MailMessage& message, int64_t date);
+// Writes the draft (dated settings.date, or now) into the outbox folder,
+// whatever program is set: the user adds the recipients. The file's path
+// in path. False, with the reason in error, when the outbox cannot be
+// written.
+bool SaveDraft(const MailMessage& message, const MailSettings& settings, std::wstring& path, std::string& error);
+
 }  // namespace win

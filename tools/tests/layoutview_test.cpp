@@ -181,6 +181,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckOut", {"--hover", "connections"}},
         {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
         {"iobjmgr.vrf", "Zeichnungsabgleich", {"--hover", "pathbutton"}},
+        {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

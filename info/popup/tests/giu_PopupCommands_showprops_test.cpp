@@ -10,6 +10,7 @@
 #include "owu_PropertyObjectUtils.h"
 
 #include "kit_Menu.h"
+#include "zel_LangInterface.h"
 #include "zel_TreeView.h"
 
 #include "ow_PropertyDefinition.h"
