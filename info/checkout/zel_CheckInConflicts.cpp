@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
+#include <utility>
 
 using namespace ow_check;
 
@@ -72,6 +74,11 @@ const zel_CheckInConflicts::Line& noLine()
 
 }  // namespace
 
+bool zel_CheckInConflicts::isCounter(const std::wstring& property)
+{
+    return property.rfind(L"COUNTER_", 0) == 0;
+}
+
 void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjManager* source,
                                    ow_OutSession* workSession, const ow_CheckPrjManager::RefSet& selected)
 {
@@ -84,6 +91,15 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
 
     std::vector<std::wstring> rows;
     workCopy->collectValueConflicts(sourceChanges, ownChanges, source, selected, rows);
+    // The work copy's change positions by object and property, read once:
+    // a line then finds what it covers without walking the lists again.
+    std::map<std::pair<Ref, std::wstring>, std::vector<int>> changesOf;
+    if (!rows.empty())
+        for (int p = std::max(ownChanges, 0); p < workCopy->changeCount(); ++p) {
+            std::wstring name, oldValue, newValue;
+            if (parseChange(workCopy->changeTextAt(std::size_t(p)), name, oldValue, newValue))
+                changesOf[{workCopy->changeObjectAt(std::size_t(p)), name}].push_back(p);
+        }
     for (const std::wstring& row : rows) {
         // name|old|new|source's new|object|object|own|source[|user|host], values escaped
         const std::vector<std::wstring> words = split(row, L'|');
@@ -101,18 +117,29 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
             line.user = unescapeValue(words[8]);
             line.host = unescapeValue(words[9]);
         }
-        for (int p = std::max(ownChanges, 0); p < workCopy->changeCount(); ++p) {
-            std::wstring name, oldValue, newValue;
-            if (workCopy->changeObjectAt(std::size_t(p)) == line.object &&
-                parseChange(workCopy->changeTextAt(std::size_t(p)), name, oldValue, newValue) &&
-                name == line.property)
-                line.covered.push_back(p);
+        const auto covered = changesOf.find({line.object, line.property});
+        if (covered != changesOf.end())
+            line.covered = covered->second;
+        if (isCounter(line.property)) {
+            line.counter = true;
+            line.workCopyWins = !(number(line.workCopy) < number(line.source));
         }
         m_lines.push_back(line);
     }
 
     rows.clear();
     workCopy->collectLinkConflicts(sourceLinks, ownLinks, source, selected, rows);
+    // The work copy's article entries by major object and its one-major
+    // structure entries by sub object.
+    std::map<Ref, std::vector<int>> articlesOf, majorsOf;
+    if (!rows.empty())
+        for (int p = std::max(ownLinks, 0); p < workCopy->linkCount(); ++p) {
+            const o_2b value = workCopy->linkValueAt(std::size_t(p));
+            if (linkKindOf(value) == ow_LinkKind::ARTICLELINK)
+                articlesOf[workCopy->majorAt(std::size_t(p))].push_back(p);
+            else if (linkKindOf(value) == ow_LinkKind::STRUCTURE && hasCardinalityFlag(value))
+                majorsOf[workCopy->subAt(std::size_t(p))].push_back(p);
+        }
     for (const std::wstring& row : rows) {
         const bool article = row.find(L'>') != std::wstring::npos;
         const std::vector<std::wstring> words = split(row, article ? L'>' : L'<');
@@ -135,16 +162,10 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
                 line.host = words[9];
             }
         }
-        for (int p = std::max(ownLinks, 0); p < workCopy->linkCount(); ++p) {
-            const o_2b value = workCopy->linkValueAt(std::size_t(p));
-            const bool covers =
-                article ? linkKindOf(value) == ow_LinkKind::ARTICLELINK &&
-                              workCopy->majorAt(std::size_t(p)) == line.object
-                        : linkKindOf(value) == ow_LinkKind::STRUCTURE && hasCardinalityFlag(value) &&
-                              workCopy->subAt(std::size_t(p)) == line.object;
-            if (covers)
-                line.covered.push_back(p);
-        }
+        const std::map<Ref, std::vector<int>>& index = article ? articlesOf : majorsOf;
+        const auto covered = index.find(line.object);
+        if (covered != index.end())
+            line.covered = covered->second;
         m_lines.push_back(line);
     }
 }
@@ -205,19 +226,36 @@ zel_UcString zel_CheckInConflicts::cell(int row, int column) const
 
 void zel_CheckInConflicts::skipSets(ow_CheckPrjManager::SkipSet& changes, ow_CheckPrjManager::SkipSet& links) const
 {
-    changes.clear();
-    links.clear();
+    ow_CheckPrjManager::SkipSet sourceValues, sourceLinks;
+    choiceSets(changes, sourceValues, links, sourceLinks);
+}
+
+void zel_CheckInConflicts::choiceSets(ow_CheckPrjManager::SkipSet& ownValues,
+                                      ow_CheckPrjManager::SkipSet& sourceValues,
+                                      ow_CheckPrjManager::SkipSet& ownLinks,
+                                      ow_CheckPrjManager::SkipSet& sourceLinks) const
+{
+    ownValues.clear();
+    sourceValues.clear();
+    ownLinks.clear();
+    sourceLinks.clear();
     for (const Line& l : m_lines) {
         if (l.ownPosition < 0)
             continue;
         if (l.kind == Kind::Value) {
             if (!l.workCopyWins)
-                changes.insert(l.covered.begin(), l.covered.end());
+                ownValues.insert(l.covered.begin(), l.covered.end());
+            else if (l.sourcePosition >= 0)
+                sourceValues.insert(l.sourcePosition);
         } else if (l.workCopyWins) {
-            links.insert(-(l.ownPosition + 1));
+            ownLinks.insert(-(l.ownPosition + 1));
+            if (l.sourcePosition >= 0)
+                sourceLinks.insert(l.sourcePosition + 1);
         } else {
             for (int p : l.covered)
-                links.insert(p + 1);
+                ownLinks.insert(p + 1);
+            if (l.sourcePosition >= 0)
+                sourceLinks.insert(-(l.sourcePosition + 1));
         }
     }
 }

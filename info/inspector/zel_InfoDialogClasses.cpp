@@ -16,6 +16,7 @@
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 #include "gi_CheckOut.h"
+#include "gi_CheckIn.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -46,4 +47,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_PropertyListInfo::classRecord());
     table.add(zel_SelectObjectInfo::classRecord());
     table.add(gi_CheckOut::classRecord());
+    table.add(gi_CheckIn::classRecord());
 }
