@@ -97,6 +97,11 @@ public:
     // One step of the run (the counter's); true when the step's message goes
     // to the protocol.
     bool step();
+    // The messages of steps 1 and 2: the objects found with the estimated
+    // time; the documents with their size (above 4999 kB in MB, kb then
+    // becoming the MB).
+    static vc_String searchMessage(long long found);
+    static vc_String documentMessage(long long documents, int32_t& kb);
     // Step 1: the objects of the check-in, its documents and revisions.
     void collectObjects();
     // Step 2: every document keeps its file in the database; the total of

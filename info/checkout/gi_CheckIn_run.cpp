@@ -73,6 +73,34 @@ void gi_CheckIn::onTick()
     endRun(!abortRequested);
 }
 
+vc_String gi_CheckIn::searchMessage(long long found)
+{
+    // The estimate: ten seconds an object up to 500 objects, beyond that
+    // minutes at 102 objects a minute.
+    vc_String text = gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH") + L" " + gi_CheckIn_run_cpp::number(found) + L" " +
+                     gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH1") + L" ";
+    if (found < 501)
+        text += gi_CheckIn_run_cpp::number(found * 10) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
+    else
+        text += gi_CheckIn_run_cpp::number(found / 102) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH2");
+    appendLineEnd(text);
+    return text;
+}
+
+vc_String gi_CheckIn::documentMessage(long long documents, int32_t& kb)
+{
+    vc_String text = gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH") + L" " + gi_CheckIn_run_cpp::number(documents) +
+                     L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH1") + L" ";
+    if (kb > 4999) {
+        kb /= 1024;
+        text += gi_CheckIn_run_cpp::number(kb) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH3");
+    } else {
+        text += gi_CheckIn_run_cpp::number(kb) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
+    }
+    appendLineEnd(text);
+    return text;
+}
+
 bool gi_CheckIn::step()
 {
     stepText = vc_String();
@@ -88,13 +116,7 @@ bool gi_CheckIn::step()
         if (keepCheckedOut && boxChecked(L"copyservernew"))
             options |= gi_CheckInOption::CopyServerNew;
         collectObjects();
-        const long long n = foundSet.count();
-        stepText = gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH") + L" " + gi_CheckIn_run_cpp::number(n) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH1") + L" ";
-        if (n < 501)
-            stepText += gi_CheckIn_run_cpp::number(n * 10) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
-        else
-            stepText += gi_CheckIn_run_cpp::number(n / 102) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH2");
-        appendLineEnd(stepText);
+        stepText = searchMessage(foundSet.count());
         ++stepCounter;
         return true;
     }
@@ -103,15 +125,7 @@ bool gi_CheckIn::step()
         if (!(options & gi_CheckInOption::Documents) || documentSet.count() == 0)
             return false;
         if (sumDrawingSizes()) {
-            stepText = gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH") + L" " + gi_CheckIn_run_cpp::number(documentSet.count()) + L" " +
-                       gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH1") + L" ";
-            if (fileSizeKb > 4999) {
-                fileSizeKb /= 1024;
-                stepText += gi_CheckIn_run_cpp::number(fileSizeKb) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH3");
-            } else {
-                stepText += gi_CheckIn_run_cpp::number(fileSizeKb) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
-            }
-            appendLineEnd(stepText);
+            stepText = documentMessage(documentSet.count(), fileSizeKb);
         } else {
             stepText = gi_CheckIn_run_cpp::lang(L"CHECK_DWG_NOTINDB");
             appendLineEnd(stepText);

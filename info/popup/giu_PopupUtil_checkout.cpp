@@ -4,6 +4,7 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
+#include "gi_CheckDialogs.h"
 #include "giu_CheckDialogs.h"
 #include "giu_GuiContext.h"
 #include "ow_Document.h"
@@ -54,7 +55,7 @@ namespace gco = giu_PopupUtil_checkout_cpp;
 
 giu_CheckDialogs* giu_CheckDialogs::current()
 {
-    return gco::g_dialogs;
+    return gco::g_dialogs != nullptr ? gco::g_dialogs : &gi_CheckDialogs::own();
 }
 
 void giu_CheckDialogs::install(giu_CheckDialogs* dialogs)

@@ -338,4 +338,34 @@ TEST_F(CheckInRunTest, SetUpFixesDocumentsAndDisablesTheChoiceButtons)
     EXPECT_EQ(fresh.minimumSize(), std::make_pair(100, 100));
 }
 
+// The estimates of the first two steps at their bounds.
+TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
+{
+    const struct {
+        long long found;
+        const wchar_t* estimate;
+        const wchar_t* unit;
+    } searches[] = {{500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
+    for (const auto& c : searches) {
+        SCOPED_TRACE(c.found);
+        EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),
+                  lang(L"CHECK_OBJ_SEARCH") + L" " + std::to_wstring(c.found) + L" " + lang(L"CHECK_OBJ_SEARCH1") +
+                      L" " + c.estimate + L" " + lang(c.unit) + L"\r\n");
+    }
+    const struct {
+        int32_t kb;
+        const wchar_t* shown;
+        const wchar_t* unit;
+        int32_t kept;
+    } sizes[] = {{4999, L"4999", L"CHECK_DWG_SEARCH2", 4999}, {5000, L"4", L"CHECK_DWG_SEARCH3", 4}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.kb);
+        int32_t kb = c.kb;
+        EXPECT_EQ(gi_CheckIn::documentMessage(3, kb).wstr(), lang(L"CHECK_DWG_SEARCH") + L" 3 " +
+                                                                 lang(L"CHECK_DWG_SEARCH1") + L" " + c.shown + L" " +
+                                                                 lang(c.unit) + L"\r\n");
+        EXPECT_EQ(kb, c.kept);
+    }
+}
+
 } // namespace checkin_run_test
