@@ -185,7 +185,8 @@ public:
     const vc_SSPCollection<zel_PropertyObject>& recheckObjects() const { return recheckSet; }
     // Empties the six working sets (each run does at its start).
     void clearWorkingSets();
-    const vc_String& protocol() const { return protocolText; }
+    // The protocol control's text (protocolText without the control).
+    vc_String protocol();
 
 protected:
     void initMembers();
@@ -209,6 +210,8 @@ protected:
     void addDocumentsByRevision(const vc_Collection<zel_PropertyObject>& candidates,
                                 vc_SSPCollection<zel_PropertyObject>& target);
     void addGraphicObjects(vc_SSPCollection<zel_PropertyObject>& set);
+    // The project's check-out manager (made when missing); null without project.
+    ow_CheckPrjManager* manager();
 
 public:
     // The data of the dialog, in the order of its description; reached by
@@ -249,8 +252,6 @@ public:
 
 private:
     void enter(bool copy);
-    // Whether protocolText still mirrors the control's text, so that a new
-    // line is appended to the buffer instead of the whole text being read.
-    bool protocolInSync();
-    VWindow* m_protocolControl = nullptr;
+    // The objects the sub-object walk of one selection went through.
+    vc_SSPCollection<zel_PropertyObject> m_walked;
 };

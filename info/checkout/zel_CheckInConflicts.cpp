@@ -15,7 +15,7 @@
 
 using namespace ow_check;
 
-namespace {
+namespace zel_CheckInConflicts_cpp {
 
 std::vector<std::wstring> split(const std::wstring& row, wchar_t separator)
 {
@@ -72,7 +72,9 @@ const zel_CheckInConflicts::Line& noLine()
     return none;
 }
 
-}  // namespace
+}  // namespace zel_CheckInConflicts_cpp
+
+namespace zcc = zel_CheckInConflicts_cpp;
 
 bool zel_CheckInConflicts::isCounter(const std::wstring& property)
 {
@@ -86,8 +88,8 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
     if (!workCopy || !source)
         return;
     int ownLinks = 0, ownChanges = 0, sourceLinks = 0, sourceChanges = 0;
-    positions(workSession, ownLinks, ownChanges);
-    positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks, sourceChanges);
+    zcc::positions(workSession, ownLinks, ownChanges);
+    zcc::positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks, sourceChanges);
 
     std::vector<std::wstring> rows;
     workCopy->collectValueConflicts(sourceChanges, ownChanges, source, selected, rows);
@@ -102,7 +104,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         }
     for (const std::wstring& row : rows) {
         // name|old|new|source's new|object|object|own|source[|user|host], values escaped
-        const std::vector<std::wstring> words = split(row, L'|');
+        const std::vector<std::wstring> words = zcc::split(row, L'|');
         if (words.size() < 8)
             continue;
         Line line;
@@ -110,9 +112,9 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         line.property = unescapeValue(words[0]);
         line.workCopy = unescapeValue(words[2]);
         line.source = unescapeValue(words[3]);
-        line.object = refOf(words, 4);
-        line.ownPosition = number(words[6]);
-        line.sourcePosition = number(words[7]);
+        line.object = zcc::refOf(words, 4);
+        line.ownPosition = zcc::number(words[6]);
+        line.sourcePosition = zcc::number(words[7]);
         if (words.size() >= 10) {
             line.user = unescapeValue(words[8]);
             line.host = unescapeValue(words[9]);
@@ -122,7 +124,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
             line.covered = covered->second;
         if (isCounter(line.property)) {
             line.counter = true;
-            line.workCopyWins = !(number(line.workCopy) < number(line.source));
+            line.workCopyWins = !(zcc::number(line.workCopy) < zcc::number(line.source));
         }
         m_lines.push_back(line);
     }
@@ -142,21 +144,21 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         }
     for (const std::wstring& row : rows) {
         const bool article = row.find(L'>') != std::wstring::npos;
-        const std::vector<std::wstring> words = split(row, article ? L'>' : L'<');
+        const std::vector<std::wstring> words = zcc::split(row, article ? L'>' : L'<');
         if (words.size() < 8)
             continue;
         Line line;
         line.kind = article ? Kind::Article : Kind::Link;
-        line.object = refOf(words, 4);
-        line.ownPosition = number(words[6]);
-        line.sourcePosition = number(words[7]);
+        line.object = zcc::refOf(words, 4);
+        line.ownPosition = zcc::number(words[6]);
+        line.sourcePosition = zcc::number(words[7]);
         if (article) {
             // The two article records by their own LOIDs.
-            line.workCopy = nameOf(objectOfRef(refOf(words, 0)));
-            line.source = nameOf(objectOfRef(refOf(words, 2)));
+            line.workCopy = zcc::nameOf(objectOfRef(zcc::refOf(words, 0)));
+            line.source = zcc::nameOf(objectOfRef(zcc::refOf(words, 2)));
         } else {
-            line.workCopy = nameInWorkCopy(workCopy, refOf(words, 0));
-            line.source = nameOf(objectOfRef(refOf(words, 2)));
+            line.workCopy = zcc::nameInWorkCopy(workCopy, zcc::refOf(words, 0));
+            line.source = zcc::nameOf(objectOfRef(zcc::refOf(words, 2)));
             if (words.size() >= 10) {
                 line.user = words[8];
                 line.host = words[9];
@@ -172,7 +174,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
 
 const zel_CheckInConflicts::Line& zel_CheckInConflicts::line(int row) const
 {
-    return row >= 0 && row < lineCount() ? m_lines[std::size_t(row)] : noLine();
+    return row >= 0 && row < lineCount() ? m_lines[std::size_t(row)] : zcc::noLine();
 }
 
 void zel_CheckInConflicts::choose(int row, bool workCopyWins)
@@ -206,7 +208,7 @@ zel_UcString zel_CheckInConflicts::cell(int row, int column) const
     const Line& l = m_lines[std::size_t(row)];
     switch (column) {
     case ObjectColumn:
-        return zel_UcString(nameOf(objectOfRef(l.object)).c_str());
+        return zel_UcString(zcc::nameOf(objectOfRef(l.object)).c_str());
     case WhatColumn:
         if (l.kind == Kind::Link)
             return zel_UcString(zel_LangInterface::langStr(vc_String(L"CHECKIN_CONFLICT_MAJOR")).asWChar());

@@ -431,6 +431,22 @@ bool Core::setText(Handle window, const std::wstring& text)
     return invoke(window, [&] { doSetText(*find(window), text, false); });
 }
 
+bool Core::appendText(Handle window, const std::wstring& text)
+{
+    return invoke(window, [&] {
+        WindowInfo& target = *find(window);
+        target.text += text;
+        const bool edit = target.kind == ControlKind::Edit;
+        if (edit) {
+            target.selectionStart = 0;
+            target.selectionEnd = 0;
+        }
+        notify(window, Change::Text);
+        if (edit && (target.style & style::MultiLine) == 0)
+            send(notifyTarget(target), Message{MsgKind::Command, target.id, kNotifyChange, window});
+    });
+}
+
 bool Core::getText(Handle window, std::wstring& text)
 {
     text.clear();

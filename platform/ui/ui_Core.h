@@ -214,6 +214,9 @@ public:
     // Any thread; false (or an empty answer) when the window does not exist.
     bool setText(Handle window, const std::wstring& text);
     bool getText(Handle window, std::wstring& text);
+    // Appends to the window's text in place (as setText with the longer
+    // text, without copying what is there): long protocols grow cheaply.
+    bool appendText(Handle window, const std::wstring& text);
     bool enable(Handle window, bool enabled);
     bool isEnabled(Handle window);
     bool show(Handle window, bool visible);

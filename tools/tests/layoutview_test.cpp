@@ -171,6 +171,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Propertyassignment", {"--hover", "assignbutton"}},
         {"igpropas.vrf", "Propertylist", {"--hover", "tableview"}},
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
+        {"igendlgf.vrf", "CheckOut", {"--hover", "connections"}},
+        {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
