@@ -4,7 +4,7 @@
 // and the drawing they hand in, the kernel's old check-in bit set for the
 // time of the call.
 
-#include "checkin_world.h"
+#include "checkout_world.h"
 
 #include "gi_CheckDialogs.h"
 #include "giu_CheckDialogs.h"

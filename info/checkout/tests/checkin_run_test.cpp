@@ -4,7 +4,7 @@
 // out, the server after the run against a golden dump, the abort that
 // keeps nothing, and the buttons' states along the run.
 
-#include "checkin_world.h"
+#include "checkout_world.h"
 
 #include "gi_CheckIn.h"
 #include "kit_Menu.h"
