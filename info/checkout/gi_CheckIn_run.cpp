@@ -56,7 +56,8 @@ constexpr int kSubKinds = 60;
 
 void gi_CheckIn::onTick()
 {
-    if (!control(L"protocol"))
+    // While the table waits only the choice or the abort goes on.
+    if (!control(L"protocol") || waitingForChoice)
         return;
     if (step())
         addToProtocol(stepText);
@@ -351,6 +352,8 @@ void gi_CheckIn::findConflicts()
             continue;
         clientDbName = twin->databaseName().asChar();
         m_serverManager = twin->checkPrjManager();
+        if (VWindow* shown = control(L"G01"))
+            shown->setText(clientDbName.wstr());
     }
     if (m_serverManager) {
         zel_UcString computer, user;

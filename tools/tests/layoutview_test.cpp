@@ -173,6 +173,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igpropas.vrf", "Defaultlist", {"--hover", "insertwithdialog"}},
         {"igendlgf.vrf", "CheckOut", {"--hover", "connections"}},
         {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
+        {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
+        {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

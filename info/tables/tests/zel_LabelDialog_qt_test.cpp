@@ -13,6 +13,7 @@
 #include "ow_PropertyManager.h"
 #include "ui_QtPresenter.h"
 #include "zel_LabelDialog.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
