@@ -170,31 +170,42 @@ void gi_CheckIn::enableNamed(const wchar_t* name, bool enabled)
         enabled ? window->enable() : window->disable();
 }
 
+void gi_CheckIn::hideExtendedCheck()
+{
+    if (quintarOn())
+        return;
+    if (VWindow* box = control(L"extcheck")) {
+        box->disable();
+        box->hide();
+    }
+}
+
+// Sheet selection shows every control of all sheets: the clean button only
+// once it is offered.
+void gi_CheckIn::showCleanButton()
+{
+    if (VWindow* clean = control(L"cleanbutton"))
+        clean->showNoRepaint(m_cleanOffered);
+}
+
 void gi_CheckIn::showFirstSheet()
 {
     gi_CheckOut::showFirstSheet();
     enableNamed(L"QUINTAR_SFB", false);
-    if (!quintarOn())
-        if (VWindow* box = control(L"extcheck")) {
-            box->disable();
-            box->hide();
-        }
-    if (VWindow* clean = control(L"cleanbutton"))
-        clean->showNoRepaint(m_cleanOffered);
+    hideExtendedCheck();
+    showCleanButton();
 }
 
 void gi_CheckIn::selectSheet1()
 {
     selectSheet(1);
-    if (VWindow* clean = control(L"cleanbutton"))
-        clean->showNoRepaint(m_cleanOffered);
+    showCleanButton();
 }
 
 void gi_CheckIn::selectSheet2()
 {
     selectSheet(2);
-    if (VWindow* clean = control(L"cleanbutton"))
-        clean->showNoRepaint(m_cleanOffered);
+    showCleanButton();
 }
 
 void gi_CheckIn::setUpControls()
@@ -222,11 +233,7 @@ void gi_CheckIn::setUpControls()
     enableNamed(L"checkrev", false);
     enableNamed(L"revisionstext", false);
     enableNamed(L"QUINTAR_SFB", false);
-    if (!quintarOn())
-        if (VWindow* box = control(L"extcheck")) {
-            box->disable();
-            box->hide();
-        }
+    hideExtendedCheck();
     if (VWindow* clean = control(L"cleanbutton"))
         clean->hide();
 
@@ -342,13 +349,7 @@ void gi_CheckIn::onStart()
 
 void gi_CheckIn::onAbort()
 {
-    vc_String text;
-    appendLineEnd(text);
-    text += zel_LangInterface::langStr(vc_String(L"ABORT_CHECK_IN"));
-    text += L"....";
-    appendLineEnd(text);
-    addToProtocol(text);
-    abortRequested = true;
+    abortWith(L"ABORT_CHECK_IN");
     // Nothing of an aborted run is kept: the changes since the last commit
     // are undone (a commit here would keep half a check-in).
     undoRun();

@@ -181,6 +181,11 @@ private:
     // Reads the protocol control, appends the text and writes it back.
     void addToProtocol(const vc_String& text);
     void disconnectServer();
+    // CR LF, the text of the key, "...." and CR LF to the protocol; the
+    // run winds down.
+    void abortWith(const wchar_t* key);
+    void hideExtendedCheck();
+    void showCleanButton();
     // Undoes the session's changes back to the last commit.
     void undoRun();
     // The selected lines of the table (else its current line).

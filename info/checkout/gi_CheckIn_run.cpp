@@ -335,13 +335,7 @@ void gi_CheckIn::findConflicts()
         checkManager->collectNewObjects(linksOfSmallest, smallestNew, ow_CheckPrjManager::ObjectSet(), newWorkSet);
 
     if (sessionList.count() == 0) {
-        vc_String text;
-        appendLineEnd(text);
-        text += gi_CheckIn_run_cpp::lang(L"ABORT_CHECK_NO_SESS");
-        text += L"....";
-        appendLineEnd(text);
-        addToProtocol(text);
-        abortRequested = true;
+        abortWith(L"ABORT_CHECK_NO_SESS");
         return;
     }
 
@@ -358,13 +352,7 @@ void gi_CheckIn::findConflicts()
     if (m_serverManager) {
         zel_UcString computer, user;
         if (!gi_CheckIn_run_cpp::runDatabase().otherClients(clientDbName, computer, user)) {
-            vc_String text;
-            appendLineEnd(text);
-            text += gi_CheckIn_run_cpp::lang(L"ABORT_CHECK_DB_LOCKED");
-            text += L"....";
-            appendLineEnd(text);
-            addToProtocol(text);
-            abortRequested = true;
+            abortWith(L"ABORT_CHECK_DB_LOCKED");
             return;
         }
     }
@@ -454,6 +442,17 @@ void gi_CheckIn::findConflicts()
         zel_String(vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"ProjektAsBuiltDB")).asChar()), ";");
     const std::string serverDb = std::string(clientDbName.asChar()).substr(0, clientDbName.wstr().find(L'@'));
     serverIsAsBuilt = !serverDb.empty() && asBuilt.findWord(zel_String(serverDb.c_str())) >= 0;
+}
+
+void gi_CheckIn::abortWith(const wchar_t* key)
+{
+    vc_String text;
+    appendLineEnd(text);
+    text += gi_CheckIn_run_cpp::lang(key);
+    text += L"....";
+    appendLineEnd(text);
+    addToProtocol(text);
+    abortRequested = true;
 }
 
 void gi_CheckIn::undoRun()

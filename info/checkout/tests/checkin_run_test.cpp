@@ -36,19 +36,31 @@ std::string golden(const char* name)
     return text.str();
 }
 
-class CheckInRunTest : public citest::CheckInWorld {};
+class CheckInRunTest : public citest::CheckInWorld {
+protected:
+    // Both sides changed, the run started and waiting for the choice.
+    gi_CheckIn* waitingOnConflicts()
+    {
+        checkOutPlant();
+        if (HasFatalFailure())
+            return nullptr;
+        changeBothSides();
+        gi_CheckIn& checkIn = openDialog(false);
+        checkIn.onStart();
+        tick();
+        EXPECT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+        return &checkIn;
+    }
+};
 
 // What both sides changed becomes a line each: the value, the counter (the
 // higher number preselected) and the motor's pump; V-1, changed in the work
 // copy only, gives none. The start button waits with the table.
 TEST_F(CheckInRunTest, BothSidesChangesBecomeConflictLines)
 {
-    checkOutPlant();
-    ASSERT_FALSE(HasFatalFailure());
-    changeBothSides();
-    gi_CheckIn& checkIn = openDialog(false);
-    checkIn.onStart();
-    tick();
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
     ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
     std::string shownLines;
     for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
@@ -106,12 +118,9 @@ class CheckInDialogChoiceTest : public CheckInRunTest, public ::testing::WithPar
 TEST_P(CheckInDialogChoiceTest, TheChosenSideWins)
 {
     const ChoiceCase& c = GetParam();
-    checkOutPlant();
-    ASSERT_FALSE(HasFatalFailure());
-    changeBothSides();
-    gi_CheckIn& checkIn = openDialog(false);
-    checkIn.onStart();
-    tick();
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
     ASSERT_EQ(checkIn.lines().count(), 3u) << citest::narrow(protocol());
     for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
         checkIn.conflictView()->selectObject(checkIn.lines().at(i), true, false);
@@ -147,12 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, CheckInDialogChoiceTest,
 // to the higher number, everything else to the work copy.
 TEST_F(CheckInRunTest, UntouchedChoiceKeepsThePreselection)
 {
-    checkOutPlant();
-    ASSERT_FALSE(HasFatalFailure());
-    changeBothSides();
-    gi_CheckIn& checkIn = openDialog(false);
-    checkIn.onStart();
-    tick();
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
     checkIn.onApplyChoice();
     tick();
     EXPECT_EQ(std::wstring(server(L"P-1")->getPropertyValue(L"COUNTER_NO").asWChar()), L"7");
@@ -292,12 +298,9 @@ TEST_F(CheckInRunTest, NoSessionOrNoProjectRunsNothing)
 // The table's menu in its order; the two choices only change the marks.
 TEST_F(CheckInRunTest, ConflictMenuChoosesASideByItsMarks)
 {
-    checkOutPlant();
-    ASSERT_FALSE(HasFatalFailure());
-    changeBothSides();
-    gi_CheckIn& checkIn = openDialog(false);
-    checkIn.onStart();
-    tick();
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
     std::unique_ptr<VPopupMenu> menu = checkIn.buildConflictMenu();
     EXPECT_EQ(infotest::menuLines(*menu),
               (std::vector<std::string>{citest::narrow(lang(L"MENU_OBJECTINFO_CLIENT")),
