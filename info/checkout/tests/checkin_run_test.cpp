@@ -8,6 +8,8 @@
 
 #include "gi_CheckIn.h"
 #include "kit_Menu.h"
+#include "ow_Article.h"
+#include "zel_Article.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
 
@@ -370,5 +372,62 @@ TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
         EXPECT_EQ(kb, c.kept);
     }
 }
+
+// An article given on both sides is a line of its own; the chosen side's
+// article is the server's afterwards. (An article names its object, so the
+// valve is found by its reference.)
+class CheckInArticleTest : public CheckInRunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static void give(zel_WorldObject* object, const wchar_t* name)
+    {
+        ASSERT_NE(object, nullptr);
+        object->setArticle(zel_Article(zel_UcString(name), object->type(), object->getArticleManager()), false);
+    }
+    static std::wstring articleOf(zel_WorldObject* object)
+    {
+        zel_Article* handle = object ? object->getArticle() : nullptr;
+        ow_Article* record = handle ? handle->article() : nullptr;
+        const std::wstring name = record ? std::wstring(record->name().asWChar()) : std::wstring();
+        zel_WorldObject::deleteArticle(handle);
+        return name;
+    }
+    zel_WorldObject* byRef(const char* database, uint64_t ref)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if ((std::string(database) == kServerDb ? object->databaseLoid() : object->loidWords()) == ref)
+                return object;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(CheckInArticleTest, TheChosenArticleWins)
+{
+    const bool serverWins = GetParam();
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const uint64_t valve = server(L"V-2")->databaseLoid();
+    inProject(project, [&] { give(byRef(kServerDb, valve), L"Valve C"); });
+    inProject(work, [&] { give(byRef(kWorkDb, valve), L"Valve B"); });
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice());
+    zel_TableLine* line = lineOf(L"CHECK_CONFLICT", lang(L"CHECK_SAME_ARTICLE"));
+    ASSERT_NE(line, nullptr) << checkIn.lines().count();
+    EXPECT_EQ(cell(line, L"CHECK_CLIENT").substr(0, 4), L"[X] ");
+    checkIn.conflictView()->clearSelection(false);
+    checkIn.conflictView()->setCurrentObject(line);
+    serverWins ? checkIn.chooseServer() : checkIn.chooseClient();
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_EQ(articleOf(byRef(kServerDb, valve)), serverWins ? L"Valve C" : L"Valve B");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CheckInArticleTest, ::testing::Bool());
 
 } // namespace checkin_run_test
