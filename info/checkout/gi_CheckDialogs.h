@@ -6,8 +6,10 @@
 #include "gi_CheckIn.h"
 #include "gi_CheckOut.h"
 
+#include <memory>
+
 class VWindow;
-class giu_CheckDialogs;
+class giu_CheckInOutDialog;
 
 struct gi_CheckDialogs {
     using CheckOutMaker = gi_CheckOut* (*)(VWindow* parent);
@@ -15,11 +17,9 @@ struct gi_CheckDialogs {
     static CheckOutMaker checkOutMaker;
     static CheckInMaker checkInMaker;
 
-    // The layer's own check dialogs as the popup commands and the table
-    // view ask for them (giu_CheckDialogs::current() when nothing else is
-    // installed): gi_CheckOut for check-out and copy, gi_CheckIn for
-    // check-in (mode 0) and for the check-in that keeps the work copy
-    // checked out (mode 1, also with a drawing handed in). The main view's
-    // alternative dialogs are not part of the system: none.
-    static giu_CheckDialogs& own();
+    // The layer's own check-in dialog as the popup commands and the table
+    // view run it (giu_CheckDialogs::layerDialogs): gi_CheckIn for check-in
+    // (mode 0) and for the check-in that keeps the work copy checked out
+    // (mode 1, also with a drawing handed in).
+    static std::unique_ptr<giu_CheckInOutDialog> newCheckInDialog(VWindow* owner);
 };

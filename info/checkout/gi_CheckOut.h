@@ -31,6 +31,9 @@
 #include <vector>
 
 class VTimer;
+namespace win {
+class HostProbe;
+}
 class ow_CheckPrjManager;
 class ow_OutSession;
 class zel_Project;
@@ -144,6 +147,19 @@ public:
     int32_t readOptions();
     void onShowProtocol();
     void onChangeWork();
+    // The file the editor button writes ("protocol.txt" in the private
+    // temporary folder); empty when there is no folder.
+    static vc_String protocolFilePath();
+
+    // The settings of the lists: the default check-out database
+    // ("DEFAULT_CHECKDB") and the default server ("DEFAULT_SERVER").
+    static vc_String defaultCheckDb();
+    static vc_String defaultServer();
+    // How a server is asked whether it answers (the ping of the system
+    // while null); tests install their own.
+    static void setHostProbe(win::HostProbe* probe);
+    // The wait for a server's answer, the probe's second included.
+    static constexpr uint32_t kPingTimeoutMs = 4000;
 
     // ----- object selection ----------------------------------------------
     void selectObjects();
@@ -190,6 +206,11 @@ public:
 
 protected:
     void initMembers();
+    // The guard of the entries: a work copy is not checked out again.
+    static bool refusedAsWorkCopy(zel_PropertyObject* object);
+    // A private file holding the logged-in user's identity for the
+    // engineering module; empty when it cannot be written.
+    static vc_String writeUserFile();
     // The check box of that name; null when the layout lacks it.
     VCheckBox* checkBox(const wchar_t* name);
     void setChecked(const wchar_t* name, bool checked);

@@ -2,8 +2,9 @@
 // The check-in and check-out dialogs as the popup commands run them: the
 // layer's own check-out and check-in dialogs, or the main view's own check
 // dialog when the configuration does not ask for the old ones. The dialogs
-// come from the source installed here; without one the layer's own dialogs
-// show nothing and the main view has no check dialog.
+// come from the source installed here; without one from the layer's own
+// source (layerDialogs: the check-out dialog; the main view has no check
+// dialog).
 
 #include <memory>
 
@@ -32,7 +33,9 @@ public:
     virtual giu_CheckInOutDialog* newCheckInOutDialog() = 0;
     virtual void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) = 0;
 
+    // The installed source, else the layer's own.
     static giu_CheckDialogs* current();
+    static giu_CheckDialogs& layerDialogs();
     // Null detaches; the caller keeps the source alive while installed.
     static void install(giu_CheckDialogs* dialogs);
 };

@@ -4,7 +4,6 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
-#include "gi_CheckDialogs.h"
 #include "giu_CheckDialogs.h"
 #include "giu_GuiContext.h"
 #include "ow_Document.h"
@@ -55,7 +54,7 @@ namespace gco = giu_PopupUtil_checkout_cpp;
 
 giu_CheckDialogs* giu_CheckDialogs::current()
 {
-    return gco::g_dialogs != nullptr ? gco::g_dialogs : &gi_CheckDialogs::own();
+    return gco::g_dialogs != nullptr ? gco::g_dialogs : &layerDialogs();
 }
 
 void giu_CheckDialogs::install(giu_CheckDialogs* dialogs)

@@ -19,6 +19,13 @@
 
 #include "info_test_support.h"
 
+#include "kit.h"
+#include "ow_GlobalContext.h"
+#include "win_test_support.h"
+#include "zel_ErrorManager.h"
+#include "zel_PropertyValueBox.h"
+#include "zel_SheetButton.h"
+
 #include "PClass.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
@@ -45,14 +52,33 @@ namespace cotest {
 
 constexpr char kWorkDb[] = "work.out";
 
+// Keeps the messages shown to the user through the error manager.
+class ShownMessages : public zel_ErrorManager {
+public:
+    ShownMessages() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { messages.push_back(text != nullptr ? text : L""); }
+    std::vector<std::wstring> messages;
+};
+
 class CheckOutWorldTest : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
     {
         InfoProjectTest::SetUp();
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+        // The controls of the layouts, as the program's start-up registers them.
+        for (const VClass* record : {&zel_PropertyValueBox::classRecord(), &zel_SheetButton::classRecord()})
+            VClassTable::instance().add(*record);
         makeDatabase(kWorkDb);
         ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
     }
+    void TearDown() override
+    {
+        layouts.reset();
+        InfoProjectTest::TearDown();
+    }
+    std::unique_ptr<wintest::ScopedEnv> layouts;
 
     // A named stored plant object of the project, below another one.
     zel_WorldObject* named(const char* type, const wchar_t* name, zel_WorldObject* under = nullptr,

@@ -16,6 +16,7 @@
 #include "ow_PropertyManager.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_Property.h"
+#include "zel_LangInterface.h"
 #include "zel_TableLine.h"
 
 #include <gtest/gtest.h>
