@@ -80,6 +80,10 @@ TEST_F(CheckInQtTest, TheRunStopsAtARealConflictTable)
         waited = shown->isWaitingForChoice();
         auto* table = qobject_cast<QTableWidget*>(presenter->widget(shown->conflictView()->table()->handle()));
         ASSERT_NE(table, nullptr);
+        // The item view fills on the next repaint.
+        clock.restart();
+        while (table->rowCount() == 0 && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         rows = table->rowCount();
         columns = table->columnCount();
         saved = presenter->savePicture(shown->handle(), shot.wstring());
