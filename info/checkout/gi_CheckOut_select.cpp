@@ -504,18 +504,20 @@ void gi_CheckOut::separateKnownObjects()
     insertAll(known, found);
     // Drawings and documents to check again first, so that their CAD-side
     // objects stay with them whatever their addresses.
+    Set rechecked;
     if (options & gi_CheckOutOption::EditDocuments) {
         for (uint32_t i = checkOutSet.count(); i-- > 0;) {
             zel_PropertyObject* object = checkOutSet.at(i);
             if (!known.contains(object) || !isDrawingOrDocument(object) || object->isReadOnly())
                 continue;
+            rechecked.insert(object);
             recheckSet.insert(object);
             insertAll(recheckSet, subs(object, kGraphic));
         }
     }
     for (uint32_t i = checkOutSet.count(); i-- > 0;) {
         zel_PropertyObject* object = checkOutSet.at(i);
-        if (!known.contains(object) || recheckSet.contains(object))
+        if (!known.contains(object) || rechecked.contains(object))
             continue;
         if (object->kindCode() == kKindCadObject && recheckSet.contains(object))
             continue;

@@ -18,6 +18,7 @@
 // mark.
 
 #include "info_test_support.h"
+#include "numfill_tool_world.h"
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -53,13 +54,7 @@ namespace cotest {
 constexpr char kWorkDb[] = "work.out";
 
 // Keeps the messages shown to the user through the error manager.
-class ShownMessages : public zel_ErrorManager {
-public:
-    ShownMessages() { ow_GlobalContext::instance().setErrorManager(this); }
-    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
-    void showMessage(const wchar_t* text) override { messages.push_back(text != nullptr ? text : L""); }
-    std::vector<std::wstring> messages;
-};
+using ShownMessages = numfilltest::MessageRecorder;
 
 class CheckOutWorldTest : public infotest::InfoProjectTest {
 protected:

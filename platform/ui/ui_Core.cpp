@@ -441,7 +441,7 @@ bool Core::appendText(Handle window, const std::wstring& text)
             target.selectionStart = 0;
             target.selectionEnd = 0;
         }
-        notify(window, Change::Text);
+        notify(window, Change::TextAppended);
         if (edit && (target.style & style::MultiLine) == 0)
             send(notifyTarget(target), Message{MsgKind::Command, target.id, kNotifyChange, window});
     });

@@ -126,6 +126,7 @@ struct QtPresenter::Impl {
     void applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what);
     // A kit combo box: its entries, and its text as the current one.
     QComboBox* comboBoxOf(const WindowInfo& info, QWidget* container);
+    bool appendToPane(const WindowInfo& info, QWidget* shown);
     static void fillComboBox(const WindowInfo& info, QComboBox* box);
     void placeKitWindow(const WindowInfo& info, QWidget* shown);
 };
@@ -375,6 +376,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             if ((info->style & style::MultiLine) != 0) {
                 auto* edit = new QPlainTextEdit(container);
                 edit->setPlainText(displayText(info->text));
+                edit->setProperty("kitTextLength", QVariant::fromValue<qulonglong>(info->text.size()));
                 edit->setReadOnly((info->style & style::ReadOnly) != 0);
                 QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, window, edit] {
                     if (!edit->isReadOnly())
@@ -524,6 +526,11 @@ void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
 
 void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what)
 {
+    if (what == Change::TextAppended) {
+        if (appendToPane(info, shown))
+            return;
+        what = Change::Text;
+    }
     switch (what) {
     case Change::Text:
         if (info.topLevel)
@@ -818,12 +825,36 @@ void QtPresenter::Impl::destroyDialog(Handle dialog)
     }
 }
 
+// A multi-line edit whose text grew at its end takes only the new part, so
+// a long protocol is not laid out again for every line. False when the
+// widget is no such edit or does not know how much of the text it shows.
+bool QtPresenter::Impl::appendToPane(const WindowInfo& info, QWidget* shown)
+{
+    auto* pane = qobject_cast<QPlainTextEdit*>(shown);
+    if (pane == nullptr)
+        return false;
+    const QVariant known = pane->property("kitTextLength");
+    if (!known.isValid() || known.toULongLong() > info.text.size())
+        return false;
+    const QSignalBlocker quiet(pane);
+    QTextCursor end(pane->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(displayText(info.text.substr(static_cast<std::size_t>(known.toULongLong()))));
+    pane->setProperty("kitTextLength", QVariant::fromValue<qulonglong>(info.text.size()));
+    return true;
+}
+
 void QtPresenter::Impl::apply(Handle window, Change what)
 {
     const WindowInfo* info = core.info(window);
     QWidget* shown = widget(window);
     if (info == nullptr || shown == nullptr)
         return;
+    if (what == Change::TextAppended) {
+        if (appendToPane(*info, shown))
+            return;
+        what = Change::Text;
+    }
     switch (what) {
     case Change::Text:
         if (info->kind == ControlKind::Dialog) {
@@ -841,6 +872,7 @@ void QtPresenter::Impl::apply(Handle window, Change what)
                 const QSignalBlocker quiet(pane);
                 pane->setPlainText(displayText(info->text));
             }
+            pane->setProperty("kitTextLength", QVariant::fromValue<qulonglong>(info->text.size()));
         } else if (auto* label = qobject_cast<QLabel*>(shown)) {
             label->setText(displayText(info->text));
         }

@@ -202,6 +202,7 @@ enum class Change : std::uint8_t {
     Rows,        // a list box's columns, rows or chosen row
     Items,       // the entries of a combo box's list
     Tree,        // a tree window's node store came or went (ui_Tree.h)
+    TextAppended, // text added at the end of the window's text (Core::appendText)
 };
 
 struct MenuItem {

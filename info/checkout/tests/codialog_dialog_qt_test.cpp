@@ -97,7 +97,8 @@ TEST_F(CheckOutDialogQtTest, TheDialogsShowTheirListsOptionsAndProtocol)
         EXPECT_EQ(databases, 2);
         EXPECT_TRUE(chosen.startsWith("beta.prj")) << chosen.toStdString();
         EXPECT_TRUE(protocolShown);
-        EXPECT_TRUE(protocolText.contains("12 objects selected"));
+        // The rows went to the widget one by one.
+        EXPECT_EQ(protocolText.toStdString(), "\nCheck-out started\n12 objects selected");
         EXPECT_TRUE(saved);
         EXPECT_TRUE(std::filesystem::exists(picture));
         EXPECT_TRUE(std::filesystem::exists(protocolPicture));

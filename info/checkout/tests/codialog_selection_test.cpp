@@ -7,6 +7,7 @@
 
 #include "gi_CheckOut.h"
 #include "zel_LangInterface.h"
+#include "zel_XCadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,39 @@ TEST_F(CheckOutSelectionTest, ADocumentCheckedOutBeforeIsCheckedOutAgainForEditi
         EXPECT_EQ(names(dialog.knownObjects()), c.known);
         EXPECT_EQ(names(dialog.recheckObjects()), c.recheck);
         EXPECT_EQ(dialog.fileObjects().indexOf(groupedDoc) >= 0, !c.recheck.empty());
+    }
+}
+
+TEST_F(CheckOutSelectionTest, ADrawingCheckedOutBeforeComesAgainWithItsCadObjects)
+{
+    auto* cad = new (PClassObject<zel_XCadObject>::Pointer()) zel_XCadObject;
+    cad->setName(zel_UcString(L"C-1"));
+    drawing->addXCadObject(cad);
+    earlier->addCheckObject(drawing);
+    earlier->addCheckObject(cad);
+    struct Case {
+        int options;
+        Names known;
+        Names recheck;
+    };
+    const int base = opt::MajorObjects | opt::Connections;
+    const Case cases[] = {
+        {base, {"K-1", "D-1", "C-1"}, {}},
+        {base | opt::EditDocuments, {"K-1"}, {"D-1", "C-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        gi_CheckOut dialog;
+        prepare(dialog, c.options | opt::SubObjects, false);
+        // The drawing itself is chosen, so it joins.
+        dialog.objects.append(drawing);
+        dialog.selectObjects();
+        ASSERT_GE(dialog.checkOutObjects().indexOf(cad), 0);
+        dialog.separateKnownObjects();
+        EXPECT_EQ(names(dialog.knownObjects()), c.known);
+        EXPECT_EQ(names(dialog.recheckObjects()), c.recheck);
+        EXPECT_EQ(dialog.checkOutObjects().indexOf(cad) >= 0, !c.recheck.empty());
+        EXPECT_EQ(dialog.checkOutObjects().indexOf(drawing) >= 0, !c.recheck.empty());
     }
 }
 
