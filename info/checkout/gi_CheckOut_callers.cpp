@@ -1,8 +1,9 @@
 // The layer's own check dialogs as the popup commands, the tree window and
 // the table view run them when the configuration asks for the old dialogs:
-// the check-out dialog for check-out and copy. The check-in dialog comes
-// with its own class.
+// the check-out dialog for check-out and copy, the check-in dialog for
+// check-in.
 
+#include "gi_CheckDialogs.h"
 #include "gi_CheckOut.h"
 #include "giu_CheckDialogs.h"
 
@@ -30,7 +31,7 @@ public:
     {
         if (checkOut)
             return std::make_unique<CheckOutDialog>(owner);
-        return nullptr;
+        return gi_CheckDialogs::newCheckInDialog(owner);
     }
     // The main view's own check dialog is not part of the system.
     giu_CheckInOutDialog* newCheckInOutDialog() override { return nullptr; }

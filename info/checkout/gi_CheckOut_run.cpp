@@ -332,15 +332,16 @@ int gi_CheckOut::step()
         for (uint32_t i = 0; i < checkOutSet.count(); ++i)
             if (dynamic_cast<zel_WorldObject*>(checkOutSet.at(i)))
                 ++plantObjects;
+        // The texts are joined by blanks, as the check-in's step texts are.
         addText(L"CHECK_OBJ_SEARCH");
-        stepText += vc_String(std::to_wstring(plantObjects));
+        stepText += vc_String(L" " + std::to_wstring(plantObjects) + L" ");
         addText(L"CHECK_OBJ_SEARCH1");
         const uint32_t size = checkOutSet.count();
         if (size <= 500) {
-            stepText += vc_String(std::to_wstring(size * 10));
+            stepText += vc_String(L" " + std::to_wstring(size * 10) + L" ");
             addText(L"CHECK_DWG_SEARCH2");
         } else {
-            stepText += vc_String(std::to_wstring(size / 102));
+            stepText += vc_String(L" " + std::to_wstring(size / 102) + L" ");
             addText(L"CHECK_OBJ_SEARCH2");
         }
         appendLineEnd(stepText);
@@ -362,20 +363,20 @@ int gi_CheckOut::step()
         if (!sumDocumentSizes(outside)) {
             stepCounter = 2;
             failStep({L"CHECK_DWG_NOTINDB"});
-            stepText += L"( ";
+            stepText += L" ( ";
             stepText += outside;
             stepText += L")";
             return 1;
         }
         addText(L"CHECK_DWG_SEARCH");
-        stepText += vc_String(std::to_wstring(fileSet.count()));
+        stepText += vc_String(L" " + std::to_wstring(fileSet.count()) + L" ");
         addText(L"CHECK_DWG_SEARCH1");
         if (fileSizeKb >= 5000) {
             fileSizeKb /= 1024;
-            stepText += vc_String(std::to_wstring(fileSizeKb));
+            stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
             addText(L"CHECK_DWG_SEARCH3");
         } else {
-            stepText += vc_String(std::to_wstring(fileSizeKb));
+            stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
             addText(L"CHECK_DWG_SEARCH2");
         }
         appendLineEnd(stepText);

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
+#include <utility>
 
 using namespace ow_check;
 
-namespace {
+namespace zel_CheckInConflicts_cpp {
 
-std::vector<std::wstring> splitRow(const std::wstring& row, wchar_t separator)
+std::vector<std::wstring> split(const std::wstring& row, wchar_t separator)
 {
     std::vector<std::wstring> words;
     std::size_t from = 0;
@@ -70,7 +72,14 @@ const zel_CheckInConflicts::Line& noLine()
     return none;
 }
 
-}  // namespace
+}  // namespace zel_CheckInConflicts_cpp
+
+namespace zcc = zel_CheckInConflicts_cpp;
+
+bool zel_CheckInConflicts::isCounter(const std::wstring& property)
+{
+    return property.rfind(L"COUNTER_", 0) == 0;
+}
 
 void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjManager* source,
                                    ow_OutSession* workSession, const ow_CheckPrjManager::RefSet& selected)
@@ -79,14 +88,23 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
     if (!workCopy || !source)
         return;
     int ownLinks = 0, ownChanges = 0, sourceLinks = 0, sourceChanges = 0;
-    positions(workSession, ownLinks, ownChanges);
-    positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks, sourceChanges);
+    zcc::positions(workSession, ownLinks, ownChanges);
+    zcc::positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks, sourceChanges);
 
     std::vector<std::wstring> rows;
     workCopy->collectValueConflicts(sourceChanges, ownChanges, source, selected, rows);
+    // The work copy's change positions by object and property, read once:
+    // a line then finds what it covers without walking the lists again.
+    std::map<std::pair<Ref, std::wstring>, std::vector<int>> changesOf;
+    if (!rows.empty())
+        for (int p = std::max(ownChanges, 0); p < workCopy->changeCount(); ++p) {
+            std::wstring name, oldValue, newValue;
+            if (parseChange(workCopy->changeTextAt(std::size_t(p)), name, oldValue, newValue))
+                changesOf[{workCopy->changeObjectAt(std::size_t(p)), name}].push_back(p);
+        }
     for (const std::wstring& row : rows) {
         // name|old|new|source's new|object|object|own|source[|user|host], values escaped
-        const std::vector<std::wstring> words = splitRow(row, L'|');
+        const std::vector<std::wstring> words = zcc::split(row, L'|');
         if (words.size() < 8)
             continue;
         Line line;
@@ -94,64 +112,69 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         line.property = unescapeValue(words[0]);
         line.workCopy = unescapeValue(words[2]);
         line.source = unescapeValue(words[3]);
-        line.object = refOf(words, 4);
-        line.ownPosition = number(words[6]);
-        line.sourcePosition = number(words[7]);
+        line.object = zcc::refOf(words, 4);
+        line.ownPosition = zcc::number(words[6]);
+        line.sourcePosition = zcc::number(words[7]);
         if (words.size() >= 10) {
             line.user = unescapeValue(words[8]);
             line.host = unescapeValue(words[9]);
         }
-        for (int p = std::max(ownChanges, 0); p < workCopy->changeCount(); ++p) {
-            std::wstring name, oldValue, newValue;
-            if (workCopy->changeObjectAt(std::size_t(p)) == line.object &&
-                parseChange(workCopy->changeTextAt(std::size_t(p)), name, oldValue, newValue) &&
-                name == line.property)
-                line.covered.push_back(p);
+        const auto covered = changesOf.find({line.object, line.property});
+        if (covered != changesOf.end())
+            line.covered = covered->second;
+        if (isCounter(line.property)) {
+            line.counter = true;
+            line.workCopyWins = !(zcc::number(line.workCopy) < zcc::number(line.source));
         }
         m_lines.push_back(line);
     }
 
     rows.clear();
     workCopy->collectLinkConflicts(sourceLinks, ownLinks, source, selected, rows);
+    // The work copy's article entries by major object and its one-major
+    // structure entries by sub object.
+    std::map<Ref, std::vector<int>> articlesOf, majorsOf;
+    if (!rows.empty())
+        for (int p = std::max(ownLinks, 0); p < workCopy->linkCount(); ++p) {
+            const o_2b value = workCopy->linkValueAt(std::size_t(p));
+            if (linkKindOf(value) == ow_LinkKind::ARTICLELINK)
+                articlesOf[workCopy->majorAt(std::size_t(p))].push_back(p);
+            else if (linkKindOf(value) == ow_LinkKind::STRUCTURE && hasCardinalityFlag(value))
+                majorsOf[workCopy->subAt(std::size_t(p))].push_back(p);
+        }
     for (const std::wstring& row : rows) {
         const bool article = row.find(L'>') != std::wstring::npos;
-        const std::vector<std::wstring> words = splitRow(row, article ? L'>' : L'<');
+        const std::vector<std::wstring> words = zcc::split(row, article ? L'>' : L'<');
         if (words.size() < 8)
             continue;
         Line line;
         line.kind = article ? Kind::Article : Kind::Link;
-        line.object = refOf(words, 4);
-        line.ownPosition = number(words[6]);
-        line.sourcePosition = number(words[7]);
+        line.object = zcc::refOf(words, 4);
+        line.ownPosition = zcc::number(words[6]);
+        line.sourcePosition = zcc::number(words[7]);
         if (article) {
             // The two article records by their own LOIDs.
-            line.workCopy = nameOf(objectOfRef(refOf(words, 0)));
-            line.source = nameOf(objectOfRef(refOf(words, 2)));
+            line.workCopy = zcc::nameOf(objectOfRef(zcc::refOf(words, 0)));
+            line.source = zcc::nameOf(objectOfRef(zcc::refOf(words, 2)));
         } else {
-            line.workCopy = nameInWorkCopy(workCopy, refOf(words, 0));
-            line.source = nameOf(objectOfRef(refOf(words, 2)));
+            line.workCopy = zcc::nameInWorkCopy(workCopy, zcc::refOf(words, 0));
+            line.source = zcc::nameOf(objectOfRef(zcc::refOf(words, 2)));
             if (words.size() >= 10) {
                 line.user = words[8];
                 line.host = words[9];
             }
         }
-        for (int p = std::max(ownLinks, 0); p < workCopy->linkCount(); ++p) {
-            const o_2b value = workCopy->linkValueAt(std::size_t(p));
-            const bool covers =
-                article ? linkKindOf(value) == ow_LinkKind::ARTICLELINK &&
-                              workCopy->majorAt(std::size_t(p)) == line.object
-                        : linkKindOf(value) == ow_LinkKind::STRUCTURE && hasCardinalityFlag(value) &&
-                              workCopy->subAt(std::size_t(p)) == line.object;
-            if (covers)
-                line.covered.push_back(p);
-        }
+        const std::map<Ref, std::vector<int>>& index = article ? articlesOf : majorsOf;
+        const auto covered = index.find(line.object);
+        if (covered != index.end())
+            line.covered = covered->second;
         m_lines.push_back(line);
     }
 }
 
 const zel_CheckInConflicts::Line& zel_CheckInConflicts::line(int row) const
 {
-    return row >= 0 && row < lineCount() ? m_lines[std::size_t(row)] : noLine();
+    return row >= 0 && row < lineCount() ? m_lines[std::size_t(row)] : zcc::noLine();
 }
 
 void zel_CheckInConflicts::choose(int row, bool workCopyWins)
@@ -185,7 +208,7 @@ zel_UcString zel_CheckInConflicts::cell(int row, int column) const
     const Line& l = m_lines[std::size_t(row)];
     switch (column) {
     case ObjectColumn:
-        return zel_UcString(nameOf(objectOfRef(l.object)).c_str());
+        return zel_UcString(zcc::nameOf(objectOfRef(l.object)).c_str());
     case WhatColumn:
         if (l.kind == Kind::Link)
             return zel_UcString(zel_LangInterface::langStr(vc_String(L"CHECKIN_CONFLICT_MAJOR")).asWChar());
@@ -205,19 +228,36 @@ zel_UcString zel_CheckInConflicts::cell(int row, int column) const
 
 void zel_CheckInConflicts::skipSets(ow_CheckPrjManager::SkipSet& changes, ow_CheckPrjManager::SkipSet& links) const
 {
-    changes.clear();
-    links.clear();
+    ow_CheckPrjManager::SkipSet sourceValues, sourceLinks;
+    choiceSets(changes, sourceValues, links, sourceLinks);
+}
+
+void zel_CheckInConflicts::choiceSets(ow_CheckPrjManager::SkipSet& ownValues,
+                                      ow_CheckPrjManager::SkipSet& sourceValues,
+                                      ow_CheckPrjManager::SkipSet& ownLinks,
+                                      ow_CheckPrjManager::SkipSet& sourceLinks) const
+{
+    ownValues.clear();
+    sourceValues.clear();
+    ownLinks.clear();
+    sourceLinks.clear();
     for (const Line& l : m_lines) {
         if (l.ownPosition < 0)
             continue;
         if (l.kind == Kind::Value) {
             if (!l.workCopyWins)
-                changes.insert(l.covered.begin(), l.covered.end());
+                ownValues.insert(l.covered.begin(), l.covered.end());
+            else if (l.sourcePosition >= 0)
+                sourceValues.insert(l.sourcePosition);
         } else if (l.workCopyWins) {
-            links.insert(-(l.ownPosition + 1));
+            ownLinks.insert(-(l.ownPosition + 1));
+            if (l.sourcePosition >= 0)
+                sourceLinks.insert(l.sourcePosition + 1);
         } else {
             for (int p : l.covered)
-                links.insert(p + 1);
+                ownLinks.insert(p + 1);
+            if (l.sourcePosition >= 0)
+                sourceLinks.insert(-(l.sourcePosition + 1));
         }
     }
 }

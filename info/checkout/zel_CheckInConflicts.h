@@ -42,6 +42,9 @@ public:
         // under one-major rules, the object's articles), oldest first: a
         // source win leaves them all out, or an older one would still apply.
         std::vector<int> covered;
+        // A counter ("COUNTER_..."): the higher number is preselected, so
+        // that a number handed out on either side is not handed out again.
+        bool counter = false;
         bool workCopyWins = true;
     };
 
@@ -68,6 +71,15 @@ public:
     // entry the line covers; a work-copy win of a link or article applies its
     // newest entry in normal check mode.
     void skipSets(ow_CheckPrjManager::SkipSet& changes, ow_CheckPrjManager::SkipSet& links) const;
+    // All four sets, also those of the source's side, which the keep mode
+    // replays into the work copy: a work-copy win leaves the source's value
+    // change out (its position) and its link change (position + 1); a
+    // source win applies the source's link change in normal check mode
+    // (-(position + 1)).
+    void choiceSets(ow_CheckPrjManager::SkipSet& ownValues, ow_CheckPrjManager::SkipSet& sourceValues,
+                    ow_CheckPrjManager::SkipSet& ownLinks, ow_CheckPrjManager::SkipSet& sourceLinks) const;
+    // Whether a property is a counter.
+    static bool isCounter(const std::wstring& property);
 
 private:
     std::vector<Line> m_lines;

@@ -29,6 +29,7 @@
 #include "gi_KonfigExport.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
+#include "gi_CheckIn.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -72,4 +73,5 @@ void zel_registerInfoDialogClasses()
     table.add(zel_NonplacedDialog::classRecord());
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
+    table.add(gi_CheckIn::classRecord());
 }

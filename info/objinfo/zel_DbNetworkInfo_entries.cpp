@@ -309,15 +309,15 @@ int zel_DbNetworkInfo::runWorkCopy(int which)
         target = dialog->getClientDbName();
     } else {
         std::unique_ptr<gi_CheckIn> dialog(gi_CheckDialogs::checkInMaker(parent));
-        if (which == nent::CheckInDrawings) {
-            zel_PropertyObject* project =
-                object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)
-                    ? static_cast<zel_PropertyObject*>(object)->project()
-                    : nullptr;
-            dialog->run(project, 1, object);
-        } else {
-            dialog->run(object, which == nent::Synchronize ? 1 : 0, nullptr);
-        }
+        zel_PropertyObject* shown = object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)
+                                        ? static_cast<zel_PropertyObject*>(object)
+                                        : nullptr;
+        // The drawings' check-in keeps the project checked out and hands
+        // the object in; the synchronisation keeps it checked out too.
+        if (which == nent::CheckInDrawings)
+            dialog->open(shown ? shown->project() : nullptr, true, shown);
+        else
+            dialog->open(shown, which == nent::Synchronize, nullptr);
     }
     state.setOldCheckInOut(wasOld);
     if (which != nent::CheckOut) {

@@ -187,6 +187,12 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
 ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
                                                Progress progress, void* context)
 {
+    return checkIn(workCopy, target, protocol, Choices(), progress, context);
+}
+
+ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
+                                               const Choices& choices, Progress progress, void* context)
+{
     zel_Project* source = sourceProjectOf(workCopy);
     ow_CheckPrjManager* workManager = workCopy ? workCopy->getCheckPrjManager() : nullptr;
     ow_CheckPrjManager* sourceManager = source ? source->getCheckPrjManager() : nullptr;
@@ -264,12 +270,41 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
                 }
             }
 
+            const int keep = choices.keepCheckedOut ? 1 : 0;
             const ow_CheckPrjManager::SkipSet none;
-            workManager->applyLinkChanges(false, 0, selected, none, none, pairs, target);
+            workManager->applyLinkChanges(false, keep, selected, choices.ownLinks, choices.sourceLinks, pairs,
+                                          target);
             workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);
-            workManager->applyValueChanges(0, selected, none, none, target, protocol);
+            workManager->applyValueChanges(keep, selected, choices.ownValues, choices.sourceValues, target, protocol);
             zel_ChangeNotices::current()->flush(false);
             workManager->stopRecording();
+
+            if (choices.keepCheckedOut) {
+                // The new objects stay checked out with their copies, and
+                // both sessions go on from here.
+                for (auto& [copy, original] : made) {
+                    zel_PropertyObject* created = objectOfRef(original);
+                    if (!created)
+                        continue;
+                    created->setLoidFromObject(copy);
+                    origin->addCheckObject(copy);
+                    copy->setCheckOutMark(true);
+                    target->addCheckObject(created);
+                }
+                zel_ChangeNotices::current()->flush(false);
+                int32_t n = 0, d = 0, l = 0, c = 0;
+                sourceManager->listSizes(n, d, l, c);
+                origin->setPositions(n, d, l, c);
+                workManager->listSizes(n, d, l, c);
+                target->setPositions(n, d, l, c);
+                report(AppliedToSource);
+                runDatabase().commit();
+                report(SourceCommitted);
+                report(WorkCopyUpdated);
+                restoreCheckRecording(workManager, workCopy);
+                restoreCheckRecording(sourceManager, source);
+                return Result::CheckedIn;
+            }
 
             int oNew = 0, oDel = 0, oLink = 0, oChg = 0;
             origin->getPositions(oNew, oDel, oLink, oChg);

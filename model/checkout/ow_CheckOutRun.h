@@ -26,6 +26,7 @@
 // A run that finds the closed session of its target session skips phase 1.
 
 #include <cstdint>
+#include <set>
 
 #include "vc_Collection.h"
 
@@ -51,9 +52,27 @@ public:
     static ow_OutSession* checkOut(zel_Project* source, const vc_Collection<zel_PropertyObject>& objects,
                                    zel_Project* workCopy, const zel_UcString& user);
 
+    // What the user decided at a check-in: the change positions of either
+    // side to leave out, or to apply in normal check mode (the sets of
+    // ow_CheckPrjManager's apply steps), and whether the objects stay
+    // checked out. In keep mode the source's changes since the check-out
+    // come into the work copy as well, the new objects of the work copy join
+    // the session with their source-side copies (marked), and both sessions
+    // begin anew at the current ends of their lists; there is no closed
+    // session, both databases change before the one commit.
+    struct Choices {
+        std::set<int> ownValues;
+        std::set<int> sourceValues;
+        std::set<int> ownLinks;
+        std::set<int> sourceLinks;
+        bool keepCheckedOut = false;
+    };
+
     // Checks the whole target session in (see above). With protocol, objects
     // that carry "CHECKIN_USER" or "CHECKIN_TIME" get the user and time.
     static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
+                          Progress progress = nullptr, void* context = nullptr);
+    static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol, const Choices& choices,
                           Progress progress = nullptr, void* context = nullptr);
 
     // The source project a work copy was checked out from; null when none is

@@ -182,6 +182,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckCopy", {"--hover", "prjlist"}},
         {"iobjmgr.vrf", "Zeichnungsabgleich", {"--hover", "pathbutton"}},
         {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
+        {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
+        {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -101,10 +101,9 @@ public:
 class RecordingCheckIn : public gi_CheckIn {
 public:
     using gi_CheckIn::gi_CheckIn;
-    bool run(zel_PersistentObject* object, int mode, zel_PersistentObject* ofInterest) override
+    void open(zel_PropertyObject* object, bool keep, zel_PropertyObject* ofInterest) override
     {
-        g_runs.push_back({"in", object, mode, ofInterest, ow_KernelState::instance().isOldCheckInOut()});
-        return true;
+        g_runs.push_back({"in", object, keep ? 1 : 0, ofInterest, ow_KernelState::instance().isOldCheckInOut()});
     }
 };
 

@@ -1,0 +1,433 @@
+// The check-in dialog's run on a real work copy: the conflict lines of
+// values, counters and 1:n links, the side the user chooses winning, the
+// marks of a plain check-in against one that keeps the work copy checked
+// out, the server after the run against a golden dump, the abort that
+// keeps nothing, and the buttons' states along the run.
+
+#include "checkout_world.h"
+
+#include "gi_CheckIn.h"
+#include "kit_Menu.h"
+#include "ow_Article.h"
+#include "zel_Article.h"
+#include "zel_LangInterface.h"
+#include "zel_TableView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace checkin_run_test {
+
+using citest::kServerDb;
+using citest::kWorkDb;
+
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+std::string golden(const char* name)
+{
+    // Beside this test: info/checkout/tests/fixtures.
+    std::ifstream in(std::string(INFO_FOUNDATION_FIXTURES) + "/../../../checkout/tests/fixtures/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CheckInRunTest : public citest::CheckInWorld {
+protected:
+    // Both sides changed, the run started and waiting for the choice.
+    gi_CheckIn* waitingOnConflicts()
+    {
+        checkOutPlant();
+        if (HasFatalFailure())
+            return nullptr;
+        changeBothSides();
+        gi_CheckIn& checkIn = openDialog(false);
+        checkIn.onStart();
+        tick();
+        EXPECT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+        return &checkIn;
+    }
+};
+
+// What both sides changed becomes a line each: the value, the counter (the
+// higher number preselected) and the motor's pump; V-1, changed in the work
+// copy only, gives none. The start button waits with the table.
+TEST_F(CheckInRunTest, BothSidesChangesBecomeConflictLines)
+{
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
+    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+    std::string shownLines;
+    for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
+        shownLines += citest::narrow(cell(checkIn.lines().at(i), L"Attribut") + L"|" +
+                                     cell(checkIn.lines().at(i), L"CHECK_CLIENT") + L"|" +
+                                     cell(checkIn.lines().at(i), L"CHECK_SERVER")) + "\n";
+    ASSERT_EQ(checkIn.lines().count(), 3u) << shownLines;
+
+    struct Want {
+        const wchar_t* column;
+        std::wstring text;
+        const wchar_t* kind;
+        std::wstring client, server;
+        bool counter;
+    };
+    const Want wants[] = {
+        {L"Attribut", L"SIZE", L"CHECK_SAME_OBJ_CHG", L"[X] DN|80", L"[ ] DN60", false},
+        {L"Attribut", L"COUNTER_NO", L"CHECK_SAME_OBJ_CHG", L"[ ] 6", L"[X] 7", true},
+        {L"P_name", copyOf(L"M-1")->treeText().asWChar(), L"CHECK_SAME_LINK_1_N", L"[X] X-1", L"[ ] Y-1", false},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(citest::narrow(want.text));
+        zel_TableLine* line = lineOf(want.column, want.text);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(cell(line, L"CHECK_CONFLICT"), lang(want.kind));
+        EXPECT_EQ(cell(line, L"CHECK_CLIENT"), want.client);
+        EXPECT_EQ(cell(line, L"CHECK_SERVER"), want.server);
+        EXPECT_EQ(cell(line, L"COUNTABLE"), want.counter ? L"1" : L"");
+        EXPECT_NE(cell(line, L"CHECK_USER_SER").find(L"tester"), std::wstring::npos);
+    }
+    // The counter is shown with the others, not decided behind the user's back.
+    vc_Collection<zel_PropertyObject> shown;
+    checkIn.conflictView()->shownObjects(shown);
+    EXPECT_EQ(shown.count(), 3u);
+    EXPECT_EQ(checkIn.currentSheet(), 1);
+
+    EXPECT_FALSE(enabled(L"startconflikt")) << "a new start would clear the lines the table waits on";
+    EXPECT_TRUE(enabled(L"startcheckin"));
+    EXPECT_TRUE(enabled(L"abortimport"));
+    EXPECT_FALSE(enabled(L"cancelbutton"));
+}
+
+// The user's choice decides every line; the work copy's one-sided change
+// and its new pump arrive either way.
+struct ChoiceCase {
+    const char* name;
+    bool serverWins;
+    const wchar_t* size;
+    const wchar_t* counter;
+    const wchar_t* motorUnder;
+};
+
+class CheckInDialogChoiceTest : public CheckInRunTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(CheckInDialogChoiceTest, TheChosenSideWins)
+{
+    const ChoiceCase& c = GetParam();
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
+    ASSERT_EQ(checkIn.lines().count(), 3u) << citest::narrow(protocol());
+    for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
+        checkIn.conflictView()->selectObject(checkIn.lines().at(i), true, false);
+    c.serverWins ? checkIn.chooseServer() : checkIn.chooseClient();
+    for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
+        EXPECT_EQ(cell(checkIn.lines().at(i), L"CHECK_SERVER").substr(0, 4), c.serverWins ? L"[X] " : L"[ ] ");
+    checkIn.onApplyChoice();
+    EXPECT_FALSE(checkIn.isWaitingForChoice());
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_NE(protocol().find(lang(L"CHECK_CHEK_INOK")), std::wstring::npos) << citest::narrow(protocol());
+
+    zel_WorldObject* p = server(L"P-1");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::wstring(p->getPropertyValue(L"SIZE").asWChar()), c.size);
+    EXPECT_EQ(std::wstring(p->getPropertyValue(L"COUNTER_NO").asWChar()), c.counter);
+    EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN30");
+    ASSERT_NE(server(L"Z-1"), nullptr) << "the new pump is copied";
+    vc_Collection<zel_PropertyObject> subs;
+    server(c.motorUnder)->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    bool found = false;
+    for (uint32_t i = 0; i < subs.count(); ++i)
+        found = found || citest::nameOf(subs.at(i)) == L"M-1";
+    EXPECT_TRUE(found) << "M-1 hangs under " << citest::narrow(c.motorUnder) << "\n" << dump(kServerDb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CheckInDialogChoiceTest,
+                         ::testing::Values(ChoiceCase{"workCopy", false, L"DN|80", L"6", L"X-1"},
+                                           ChoiceCase{"server", true, L"DN60", L"7", L"Y-1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The preselection stands when the user changes nothing: the counter goes
+// to the higher number, everything else to the work copy.
+TEST_F(CheckInRunTest, UntouchedChoiceKeepsThePreselection)
+{
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
+    checkIn.onApplyChoice();
+    tick();
+    EXPECT_EQ(std::wstring(server(L"P-1")->getPropertyValue(L"COUNTER_NO").asWChar()), L"7");
+    EXPECT_EQ(std::wstring(server(L"P-1")->getPropertyValue(L"SIZE").asWChar()), L"DN|80");
+}
+
+// A plain check-in gives the objects back (no marks, clean-up offered);
+// keeping the work copy checked out leaves the marks and the session.
+struct ModeCase {
+    const char* name;
+    bool keep;
+    bool marked;
+    std::size_t targetSessions;
+    bool cleanOffered;
+};
+
+class CheckInDialogModeTest : public CheckInRunTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(CheckInDialogModeTest, MarksFollowTheMode)
+{
+    const ModeCase& c = GetParam();
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    inProject(work, [&] { set(copyOf(L"V-1"), L"SIZE", L"DN40"); });
+    gi_CheckIn& checkIn = openDialog(c.keep);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice());
+    EXPECT_EQ(checkIn.lines().count(), 0u);
+    EXPECT_NE(protocol().find(lang(L"CHECK_NO_KONF")), std::wstring::npos);
+    EXPECT_EQ(checkIn.currentSheet(), 2) << "no conflicts: the protocol stays";
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+
+    EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN40");
+    for (const wchar_t* name : {L"P-1", L"M-1", L"V-1", L"V-2", L"X-1", L"Y-1"}) {
+        SCOPED_TRACE(citest::narrow(name));
+        EXPECT_EQ(server(name)->hasCheckOutMark(), c.marked);
+    }
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), c.targetSessions);
+    EXPECT_EQ(checkIn.cleanOffered(), c.cleanOffered);
+    EXPECT_FALSE(enabled(L"startconflikt")) << "a finished run is not started again";
+    EXPECT_TRUE(enabled(L"cancelbutton"));
+
+    // Kept checked out, a later change goes in with a second check-in.
+    if (c.keep) {
+        inProject(work, [&] { set(copyOf(L"V-1"), L"SIZE", L"DN45"); });
+        gi_CheckIn& again = openDialog(true);
+        again.onStart();
+        tick();
+        again.onApplyChoice();
+        tick();
+        EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN45");
+        EXPECT_TRUE(server(L"V-1")->hasCheckOutMark());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CheckInDialogModeTest,
+                         ::testing::Values(ModeCase{"plain", false, false, 0, true},
+                                           ModeCase{"keep", true, true, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The server after check-out, edits on both sides and a check-in where the
+// server wins the counter only, compared with the expected dump.
+TEST_F(CheckInRunTest, ServerAfterTheCheckInMatchesTheGoldenDump)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    changeBothSides();
+    inProject(work, [&] {
+        zel_WorldObject* gone = copyOf(L"V-2");
+        ASSERT_TRUE(gone->prepareChange());
+        delete gone;
+    });
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_EQ(dump(kServerDb), golden("checkin_server_dump.txt"));
+}
+
+// An abort while the table waits keeps nothing of the run: what the run
+// changed since the last commit is undone, and the start is offered again.
+TEST_F(CheckInRunTest, AbortUndoesTheRunAndOffersTheStartAgain)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    changeBothSides();
+    const std::string before = dump(kServerDb);
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice());
+    // Something the run has not committed.
+    set(server(L"X-1"), L"SIZE", L"DN99");
+    checkIn.onAbort();
+    EXPECT_FALSE(checkIn.isWaitingForChoice());
+    EXPECT_FALSE(enabled(L"startcheckin"));
+    EXPECT_FALSE(enabled(L"abortimport"));
+    tick();
+    EXPECT_EQ(checkIn.stepCounter, 0);
+    EXPECT_NE(protocol().find(lang(L"ABORT_CHECK_IN")), std::wstring::npos);
+    EXPECT_EQ(protocol().find(lang(L"CHECK_CHEK_INOK")), std::wstring::npos);
+    EXPECT_EQ(dump(kServerDb), before);
+    EXPECT_TRUE(enabled(L"startconflikt"));
+    EXPECT_TRUE(enabled(L"cancelbutton"));
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
+}
+
+// Objects that no session checked out, or that belong to no project, give
+// no run.
+TEST_F(CheckInRunTest, NoSessionOrNoProjectRunsNothing)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    // The server project itself came from no check-out.
+    dialog = std::make_unique<gi_CheckIn>(nullptr);
+    ASSERT_TRUE(dialog->prepare(project, false, nullptr));
+    dialog->onStart();
+    tick();
+    EXPECT_EQ(dialog->stepCounter, 0);
+    EXPECT_NE(protocol().find(lang(L"ABORT_CHECK_NO_SESS")), std::wstring::npos);
+    EXPECT_TRUE(enabled(L"startconflikt"));
+
+    zel_TableLine loose;
+    dialog = std::make_unique<gi_CheckIn>(nullptr);
+    ASSERT_TRUE(dialog->prepare(&loose, false, nullptr));
+    dialog->onStart();
+    EXPECT_EQ(dialog->stepCounter, 0);
+    EXPECT_EQ(dialog->project, nullptr);
+    EXPECT_TRUE(protocol().empty());
+}
+
+// The table's menu in its order; the two choices only change the marks.
+TEST_F(CheckInRunTest, ConflictMenuChoosesASideByItsMarks)
+{
+    gi_CheckIn* started = waitingOnConflicts();
+    ASSERT_NE(started, nullptr);
+    gi_CheckIn& checkIn = *started;
+    std::unique_ptr<VPopupMenu> menu = checkIn.buildConflictMenu();
+    EXPECT_EQ(infotest::menuLines(*menu),
+              (std::vector<std::string>{citest::narrow(lang(L"MENU_OBJECTINFO_CLIENT")),
+                                        citest::narrow(lang(L"MENU_OBJECTINFO_SERVER")), "--",
+                                        citest::narrow(lang(L"CHECK_CHG_CLIENT")),
+                                        citest::narrow(lang(L"CHECK_CHG_SERVER"))}));
+    zel_TableLine* size = lineOf(L"Attribut", L"SIZE");
+    checkIn.conflictView()->clearSelection(false);
+    checkIn.conflictView()->setCurrentObject(size);
+    checkIn.chooseServer();
+    EXPECT_EQ(cell(size, L"CHECK_SERVER"), L"[X] DN60");
+    EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[ ] DN|80");
+    checkIn.chooseClient();
+    EXPECT_EQ(cell(size, L"CHECK_SERVER"), L"[ ] DN60");
+    EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[X] DN|80");
+}
+
+// The set-up: the documents box checked and fixed, the run's buttons off
+// until their time, the sheets' minimum size.
+TEST_F(CheckInRunTest, SetUpFixesDocumentsAndDisablesTheChoiceButtons)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    gi_CheckIn& checkIn = openDialog(true);
+    auto* documents = kit_cast<VCheckBox>(checkIn.findControl(vc_String(L"checkdoku")));
+    ASSERT_NE(documents, nullptr);
+    EXPECT_TRUE(documents->isChecked());
+    EXPECT_FALSE(documents->isEnabled());
+    EXPECT_FALSE(enabled(L"startcheckin"));
+    EXPECT_FALSE(enabled(L"abortimport"));
+    EXPECT_TRUE(enabled(L"startconflikt"));
+    EXPECT_TRUE(checkIn.findControl(vc_String(L"extcheck"))->isHidden()) << "no QUINTAR";
+    EXPECT_NE(checkIn.conflictView(), nullptr);
+    const auto [w, h] = checkIn.minimumSize();
+    EXPECT_GT(w, 100);
+    EXPECT_GT(h, 100);
+    gi_CheckIn fresh(nullptr);
+    EXPECT_EQ(fresh.minimumSize(), std::make_pair(100, 100));
+}
+
+// The estimates of the first two steps at their bounds.
+TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
+{
+    const struct {
+        long long found;
+        const wchar_t* estimate;
+        const wchar_t* unit;
+    } searches[] = {{500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
+    for (const auto& c : searches) {
+        SCOPED_TRACE(c.found);
+        EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),
+                  lang(L"CHECK_OBJ_SEARCH") + L" " + std::to_wstring(c.found) + L" " + lang(L"CHECK_OBJ_SEARCH1") +
+                      L" " + c.estimate + L" " + lang(c.unit) + L"\r\n");
+    }
+    const struct {
+        int32_t kb;
+        const wchar_t* shown;
+        const wchar_t* unit;
+        int32_t kept;
+    } sizes[] = {{4999, L"4999", L"CHECK_DWG_SEARCH2", 4999}, {5000, L"4", L"CHECK_DWG_SEARCH3", 4}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.kb);
+        int32_t kb = c.kb;
+        EXPECT_EQ(gi_CheckIn::documentMessage(3, kb).wstr(), lang(L"CHECK_DWG_SEARCH") + L" 3 " +
+                                                                 lang(L"CHECK_DWG_SEARCH1") + L" " + c.shown + L" " +
+                                                                 lang(c.unit) + L"\r\n");
+        EXPECT_EQ(kb, c.kept);
+    }
+}
+
+// An article given on both sides is a line of its own; the chosen side's
+// article is the server's afterwards. (An article names its object, so the
+// valve is found by its reference.)
+class CheckInArticleTest : public CheckInRunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static void give(zel_WorldObject* object, const wchar_t* name)
+    {
+        ASSERT_NE(object, nullptr);
+        object->setArticle(zel_Article(zel_UcString(name), object->type(), object->getArticleManager()), false);
+    }
+    static std::wstring articleOf(zel_WorldObject* object)
+    {
+        zel_Article* handle = object ? object->getArticle() : nullptr;
+        ow_Article* record = handle ? handle->article() : nullptr;
+        const std::wstring name = record ? std::wstring(record->name().asWChar()) : std::wstring();
+        zel_WorldObject::deleteArticle(handle);
+        return name;
+    }
+    zel_WorldObject* byRef(const char* database, uint64_t ref)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if ((std::string(database) == kServerDb ? object->databaseLoid() : object->loidWords()) == ref)
+                return object;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(CheckInArticleTest, TheChosenArticleWins)
+{
+    const bool serverWins = GetParam();
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const uint64_t valve = server(L"V-2")->databaseLoid();
+    inProject(project, [&] { give(byRef(kServerDb, valve), L"Valve C"); });
+    inProject(work, [&] { give(byRef(kWorkDb, valve), L"Valve B"); });
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice());
+    zel_TableLine* line = lineOf(L"CHECK_CONFLICT", lang(L"CHECK_SAME_ARTICLE"));
+    ASSERT_NE(line, nullptr) << checkIn.lines().count();
+    EXPECT_EQ(cell(line, L"CHECK_CLIENT").substr(0, 4), L"[X] ");
+    checkIn.conflictView()->clearSelection(false);
+    checkIn.conflictView()->setCurrentObject(line);
+    serverWins ? checkIn.chooseServer() : checkIn.chooseClient();
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_EQ(articleOf(byRef(kServerDb, valve)), serverWins ? L"Valve C" : L"Valve B");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CheckInArticleTest, ::testing::Bool());
+
+} // namespace checkin_run_test
