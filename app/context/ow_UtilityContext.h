@@ -120,7 +120,7 @@ public:
     // handler of the CAD event interface fills it).
     vc_Collection<zel_PropertyObject>* graphicRefreshList() const;
 
-    // ===== explorer =====
+    // ===== explorer settings and highlighting =====
     // The settings object of the drawing explorer, registered by the explorer
     // when it attaches (null while none is); the registry does not own it.
     zel_XExplorerSys* explorerSettings() const;

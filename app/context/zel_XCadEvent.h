@@ -534,7 +534,7 @@ public:
     // first); 0 when the host could not run it.
     virtual int runCommandList(const zel_UcString& /*commands*/) { return 0; }
 
-    // ===== explorer =====
+    // ===== explorer settings and highlighting =====
 public:
     // Bracket a sequence of host calls that belong together (one host action).
     virtual void beginHostAction() {}

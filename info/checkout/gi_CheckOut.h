@@ -277,7 +277,7 @@ private:
     // The objects the sub-object walk of one selection went through.
     vc_SSPCollection<zel_PropertyObject> m_walked;
 
-    // ===== corun =====
+    // ===== the run, the worker and the copy mode =====
 public:
     // The worker in this thread: reads the parameter file (and deletes it),
     // builds the work copy, writes protocol lines into the protocol control

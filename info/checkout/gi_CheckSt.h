@@ -77,7 +77,7 @@ public:
     vc_String newTemplatePath;
     int32_t readOutFailed = 0;
 
-    // ===== revision =====
+    // ===== the status and revision dialog =====
     // The date of the status mail (seconds since 1970); 0: the time of
     // sending. A fixed date makes the mail comparable byte for byte.
     int64_t mailDate = 0;

@@ -258,7 +258,7 @@ protected:
     // accepted before the base's okPressed, which then stores nothing.
     void setAccepted(int32_t accepted) { m_accepted = accepted; }
 
-    // ===== revision =====
+    // ===== the status and revision dialog =====
 protected:
     // A run closed on purpose neither as cancelled nor as accepted (the
     // caller then reads the dialog's own outcome).

@@ -193,7 +193,7 @@ protected:
 
 } // namespace cotest
 
-// ===== corun =====
+// ===== the run, the worker and the copy mode =====
 // The run's and the worker's tests: the English texts, the node tool of the
 // database installation (the worker checks the domain), the user "tester",
 // and the objects of a class in a database.
@@ -256,7 +256,7 @@ protected:
 
 }  // namespace cotest
 
-// ===== checkin =====
+// ===== the check-in dialog =====
 // The check-in dialog's world, on the check-out world: a stored project (the server) in the
 // session's default database with a second project database, the work
 // copy's ("work.out"), connected in the same session; a small plant checked

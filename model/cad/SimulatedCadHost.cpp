@@ -582,7 +582,7 @@ void SimulatedCadHost::hostDrawingName(zel_UcString& name)
         name = uc(m_drawingName);
 }
 
-// ===== explorer ===========================================================================================
+// ===== explorer settings and highlighting ===========================================================================================
 
 void SimulatedCadHost::saveView(const zel_UcString& name)
 {

@@ -382,7 +382,7 @@ protected:
     // logged. The simulated host refuses nothing.
     virtual bool refuses(const std::string& operation);
 
-    // ===== explorer =====
+    // ===== explorer settings and highlighting =====
     // The view brackets, the host action, the marking and the wait of the
     // highlighting are logged ("highlightAndWait <prompt or -> <handles joined
     // by ;> <flag>"); the mark and the wait answer markAnswer and keyAnswer.

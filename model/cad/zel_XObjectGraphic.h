@@ -262,7 +262,7 @@ private:
     static const int s_pairConnectionMarker;
     static const int s_pairPropertyTexts;
 
-    // ===== explorer =====
+    // ===== explorer settings and highlighting =====
 public:
     // Appends the graphic's property texts, in their order; a database error
     // while reading them reaches the caller.
