@@ -101,6 +101,15 @@ zel_TreeControl::~zel_TreeControl()
     m_imageLists.clear();
 }
 
+void zel_TreeControl::detachFromUpdates()
+{
+    if (m_detached)
+        return;
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->removeObserver(this);
+    m_detached = true;
+}
+
 void zel_TreeControl::registerWithUpdates()
 {
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())

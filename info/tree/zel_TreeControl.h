@@ -77,8 +77,10 @@ public:
     // item, the state bitmap and the image lists.
     ~zel_TreeControl() override;
 
-    // The destructor then leaves the update manager alone.
-    void detachFromUpdates() { m_detached = true; }
+    // Leaves the update manager's observers now (the manager's delivery
+    // allows that from inside a notice), so that the control is never
+    // notified once it is gone; the destructor then leaves the manager alone.
+    void detachFromUpdates();
     bool isDetached() const { return m_detached; }
     void setMarkDrawnObjects(bool on) { m_markDrawnObjects = on; }
     bool marksDrawnObjects() const { return m_markDrawnObjects; }

@@ -291,4 +291,20 @@ TEST_F(TreeControlTest, ResettingViewStringsEmptiesTheCachedTextsOfShownObjects)
     EXPECT_EQ(ow_KernelState::instance().countRefresh(false), 0) << "the refresh counter is back down";
 }
 
+// A control whose root went away leaves the update manager at once, so a
+// notice never reaches it again, also after it is gone.
+TEST_F(TreeControlTest, ADetachedControlHearsNoMoreNotices)
+{
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    updates->flush(false);
+    zel_TreeControl& control = openTree();
+    updates->flush(false);
+    const std::size_t before = control.itemCount();
+    control.detachFromUpdates();
+    EXPECT_TRUE(control.isDetached());
+    under(unit1, "ZEL-VALV", L"Valve 4");
+    updates->flush(false);
+    EXPECT_EQ(control.itemCount(), before) << "the new child is not shown: the control no longer listens";
+}
+
 }  // namespace treetest
