@@ -6,7 +6,7 @@
 #include "gi_CheckOut_copy.h"
 #include "ow_NamedContainer.h"
 
-namespace {
+namespace corun_paste_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
@@ -115,4 +115,4 @@ TEST_F(CorunPasteTest, WithoutTheSettingNothingIsSearchedOrMade)
     EXPECT_EQ(pasteContainers().size(), 1u);
 }
 
-}  // namespace
+}  // namespace corun_paste_test_cpp

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace corun_run_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
@@ -204,4 +204,4 @@ TEST_F(CorunRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
     gi_HostProbe::setCurrent(previous);
 }
 
-}  // namespace
+}  // namespace corun_run_test_cpp

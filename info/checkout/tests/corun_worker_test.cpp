@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace corun_worker_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
@@ -330,4 +330,4 @@ TEST_F(CorunWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNo
     EXPECT_FALSE(sameCopy);
 }
 
-}  // namespace
+}  // namespace corun_worker_test_cpp
