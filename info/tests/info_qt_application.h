@@ -6,6 +6,8 @@
 // that its destructor needs is still there.
 
 #include <QApplication>
+#include <QObject>
+#include <QTimer>
 
 #include <filesystem>
 #include <system_error>
@@ -50,5 +52,22 @@ inline std::filesystem::path artefactFolder()
     std::filesystem::create_directories(folder, error);
     return folder;
 }
+
+// Ends a dialog's modal run should the test's own step fail to, after the
+// given time. The timer goes with the guard, so it never fires into a later
+// test after the dialog is gone: declare the guard after the dialog.
+template <class Dialog>
+class ModalGuard {
+public:
+    explicit ModalGuard(Dialog& dialog, int milliseconds = 10000)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [&dialog] { dialog.endModal(-2); });
+        m_timer.start(milliseconds);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 }  // namespace infotest

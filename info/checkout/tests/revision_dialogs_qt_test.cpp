@@ -95,7 +95,7 @@ TEST_F(RevisionDialogsQtTest, TheRevisionLayoutShowsItsOptions)
             buttons = visible(window, "QPushButton");
         },
         [&] { dialog.cancelPressed(); });
-    QTimer::singleShot(10000, [&] { dialog.endModal(-2); });
+    const infotest::ModalGuard guard(dialog);
     dialog.open(pipe, true);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GE(picture.width(), 580);
@@ -120,7 +120,7 @@ TEST_F(RevisionDialogsQtTest, TheStatusLayoutShowsTheStatusTextOnItsSecondSheet)
             protocolShown = protocol != nullptr && !protocol->isHidden();
         },
         [&] { dialog.cancelPressed(); });
-    QTimer::singleShot(10000, [&] { dialog.endModal(-2); });
+    const infotest::ModalGuard guard(dialog);
     dialog.open(pipe, false);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(protocolShown);
@@ -146,7 +146,7 @@ TEST_F(RevisionDialogsQtTest, TheExportListsTheObjectsReports)
                     rows = view->model()->rowCount();
         },
         [&] { dialog.cancelPressed(); });
-    QTimer::singleShot(10000, [&] { dialog.endModal(-2); });
+    const infotest::ModalGuard guard(dialog);
     zel_UcTokenString texts(L"", L"|");
     dialog.open(pipe, nullptr, false, texts, false);
     ASSERT_FALSE(picture.isNull());

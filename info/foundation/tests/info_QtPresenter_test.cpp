@@ -89,7 +89,7 @@ TEST_F(PresenterTest, ALayoutShowsAsAWindowAndTakesTheUsersInput)
             answeredYes = dialog.askYesNo(L"Question", L"Take %s?", L"P-101");
             QTest::mouseClick(ok, Qt::LeftButton);
         });
-        QTimer::singleShot(10000, [&] { dialog.endModal(-2); });  // a failing test still ends
+        const infotest::ModalGuard guard(dialog);  // a failing test still ends
 
         dialog.showModal();
         EXPECT_TRUE(shown);

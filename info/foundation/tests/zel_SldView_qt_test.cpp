@@ -151,7 +151,7 @@ TEST_F(SldViewPresenterTest, TheZoomDialogShowsTheSlideLarge)
                 shown->endModal(0);
         }
     });
-    QTimer::singleShot(10000, [&] { zoom.endModal(-2); });  // a failing test still ends
+    const infotest::ModalGuard guard(zoom);  // a failing test still ends
     zoom.showSlide(view->fileName());
     ASSERT_FALSE(large.isNull());
     // The door, filled green, lies in the lower left of the large view.

@@ -95,7 +95,7 @@ TEST_F(ExplorerDialogQtTest, TheSettingsAreDrawnAsCheckBoxesAndScrollBars)
         }
         dialog.okPressed();
     });
-    QTimer::singleShot(10000, [&] { dialog.endModal(-2); });  // a failing test still ends
+    const infotest::ModalGuard guard(dialog);  // a failing test still ends
     EXPECT_EQ(dialog.open(settings.get()), settings.get());
     ASSERT_FALSE(picture.isNull());
     EXPECT_GE(picture.width(), 600);

@@ -65,7 +65,7 @@ TEST_F(CheckObjectsQtTest, TheSwitchesAreCheckBoxesAndOkTakesThem)
         kit_cast<VCheckBox>(dialog->findControl(vc_String(L"resetpacl")))->setChecked(true);
         dialog->okPressed();
     });
-    QTimer::singleShot(10000, [&] { check.endModal(-2); });  // a failing test still ends
+    const infotest::ModalGuard guard(check);  // a failing test still ends
     check.show();
     EXPECT_NE(check.wasAccepted(), 0);
     ASSERT_FALSE(picture.isNull());
