@@ -223,9 +223,12 @@ void* zel_InfoManager::newTableDialog()
 
 void zel_InfoManager::deleteTableDialog(void*) {}
 
-bool zel_InfoManager::editObject(zel_PropertyObject* object, int, int)
+bool zel_InfoManager::editObject(zel_PropertyObject*, int, int)
 {
-    return object != nullptr && object->checkPersistent();
+    // No editor: as if it had been cancelled. The information system
+    // manager inherits this until it shows its editor, and an object nobody
+    // saw must not count as accepted.
+    return false;
 }
 
 void* zel_InfoManager::newDefaultGraphicDialog()

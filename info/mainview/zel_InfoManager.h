@@ -216,7 +216,7 @@ public:
 
     // ===== the object editor =====
     // Shows the object in the object editor; true when it was left with OK.
-    // No editor here: true when the object is given and persistent.
+    // No editor here: false, as if it had been cancelled.
     virtual bool editObject(zel_PropertyObject* object, int mode, int flags);
 
     // ===== message boxes and questions =====
