@@ -83,6 +83,11 @@ TEST_F(FileDialogUtilTest, EnsuringADirectory)
     ASSERT_EQ(core.messageBoxes().size(), 2u);
     EXPECT_NE(core.messageBoxes()[0].text.find(path("a")), std::wstring::npos);
     EXPECT_EQ(core.messageBoxes()[0].flags, 548u);
+    // The path is passed as text, not as a format: its "%" signs stay.
+    std::filesystem::create_directories(dir.file("100%d"));
+    core.script().answer(6);
+    EXPECT_TRUE(files.ensureDirectory(zel_UcString(path("100%d").c_str()), false));
+    EXPECT_NE(core.messageBoxes().back().text.find(path("100%d")), std::wstring::npos);
     // A file in the way cannot become a directory.
     std::FILE* made = std::fopen(dir.file("f").c_str(), "w");
     ASSERT_NE(made, nullptr);
