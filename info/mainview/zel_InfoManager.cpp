@@ -98,10 +98,14 @@ std::wstring zel_InfoManager::placementValueName(const std::wstring& programFile
 {
     std::wstring upper = programFile;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return std::towupper(c); });
+    const std::size_t slash = upper.find_last_of(L"/\\");
+    const std::wstring file = slash == std::wstring::npos ? upper : upper.substr(slash + 1);
+    // The program files here have no ".EXE": a file named as the program
+    // counts as well.
     static const std::pair<const wchar_t*, const wchar_t*> programs[] = {
-        {L"KOVEL.EXE", L"KOVEL"}, {L"OSTMAR.EXE", L"HLV"}, {L"VELTRIN.EXE", L"VELTRIN"}};
-    for (const auto& [file, word] : programs)
-        if (upper.find(file) != std::wstring::npos)
+        {L"KOVEL", L"KOVEL"}, {L"OSTMAR", L"HLV"}, {L"VELTRIN", L"VELTRIN"}};
+    for (const auto& [program, word] : programs)
+        if (upper.find(std::wstring(program) + L".EXE") != std::wstring::npos || file == program)
             return std::wstring(L"WND_") + word;
     return L"WND_";
 }

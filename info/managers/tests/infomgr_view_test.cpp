@@ -41,6 +41,9 @@ TEST_F(InfoManagerViewTest, ThePlacementValueIsNamedAfterTheProgram)
         {L"C:\\Quor\\kovel.exe", L"WND_KOVEL"},   {L"/opt/voskare/OSTMAR.EXE", L"WND_HLV"},
         {L"D:\\bin\\Veltrin.exe", L"WND_VELTRIN"}, {L"/usr/bin/voskare", L"WND_"},
         {L"KOVEL.EXE OSTMAR.EXE", L"WND_KOVEL"},  {L"", L"WND_"},
+        // Program files without ".EXE": the file's own name.
+        {L"/opt/suite/bin/veltrin", L"WND_VELTRIN"}, {L"/opt/suite/bin/ostmar", L"WND_HLV"},
+        {L"/opt/kovel/bin/voskare", L"WND_"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zel_InfoManager::placementValueName(c.program), c.name);
