@@ -520,6 +520,7 @@ void zel_VoskareView::fillViewTypes()
         if (made.erase(keys->at(i)) != 0)
             delete keys->at(i);
     keys->clear();
+    const vc_String previous = database.defaultDatabaseName();
     database.setDefaultDatabase(database.definitionDbName());
     try {
         ow_accessData* data = database.accessData(database.definitionDbName());
@@ -555,7 +556,9 @@ void zel_VoskareView::fillViewTypes()
     } catch (const PError&) {
         reportCaughtException(vv::kUnit, __LINE__);
     }
-    database.setDefaultDatabase(database.projectDbName());
+    // The project database is the default again; without one the default
+    // the session had (an empty name is refused).
+    database.setDefaultDatabase(database.projectDbName().isEmpty() ? previous : database.projectDbName());
 }
 
 void zel_VoskareView::openProjectDatabase()
