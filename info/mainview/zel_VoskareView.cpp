@@ -771,6 +771,7 @@ VToolBar* zel_VoskareView::makeToolBar(bool project)
         button(L"OPENDATABASE", [this] { openProjectDatabase(); });
         button(L"OPENTREE", [this] { openTreeWindow(); });
         button(L"HELP", [this] { showHelpContents(); });
+        layoutToolBarButtons(bar);
         return bar;
     }
     blanks(8);
@@ -780,6 +781,7 @@ VToolBar* zel_VoskareView::makeToolBar(bool project)
         save->disable();
     blanks(9);
     button(L"HELP", [this] { showHelpContents(); });
+    layoutToolBarButtons(bar);
     return bar;
 }
 
@@ -818,4 +820,17 @@ VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstrin
         button->setTipText(tooltip);
     }
     return button;
+}
+
+void layoutToolBarButtons(VToolBar* toolBar)
+{
+    if (toolBar == nullptr)
+        return;
+    const int height = toolBar->frame().height;
+    int x = 0;
+    for (VWindow* child : toolBar->childWindows()) {
+        const VFrame f = child->frame();
+        child->move(VFrame{x, (height - f.height) / 2, f.width, f.height});
+        x += f.width + 1;
+    }
 }

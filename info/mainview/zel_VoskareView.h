@@ -200,3 +200,6 @@ private:
 // button 2 pixels wide. Null without a tool bar.
 VButton* addToolBarButton(zel_VoskareView* view, VToolBar* toolBar, const std::wstring& module,
                           const std::wstring& bitmap, const std::wstring& label, const std::wstring& tooltip);
+// Lays the buttons of a tool bar out again: left to right, 1 pixel apart,
+// each centred in the bar's height.
+void layoutToolBarButtons(VToolBar* toolBar);
