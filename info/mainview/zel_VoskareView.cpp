@@ -2,6 +2,7 @@
 
 #include "zel_VoskareView.h"
 
+#include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
@@ -25,7 +26,9 @@
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectTable.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -573,9 +576,12 @@ void zel_VoskareView::openProjectDatabase()
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_SelectProjectDbCmd", nullptr, nullptr);
     busy.emplace();
-    zel_PropertyObject* store = nullptr;
-    if (!theDatabase().projectDbName().isEmpty())
-        store = reinterpret_cast<zel_PropertyObject*>(zel_SelectionManager::instance().storeObject());
+    zel_RootProject* store = nullptr;
+    if (!theDatabase().projectDbName().isEmpty()) {
+        store = zel_SelectionManager::instance().storeObject();
+        if (store != nullptr && !vv::kernel().isReadOnly())
+            offerNewProject(store);
+    }
     setStoreObject(store);
     if (store != nullptr)
         installToolBar(projectToolBar());
@@ -597,6 +603,31 @@ void zel_VoskareView::openProjectDatabase()
     }
 }
 
+void zel_VoskareView::offerNewProject(zel_RootProject* store)
+{
+    vc_Collection<zel_PropertyObject> projects;
+    const zel_TokenString noCodes("", ";");
+    store->collectSubObjectsBySpec(projects, 1, noCodes, noCodes);
+    if (projects.count() != 0)
+        return;
+    zel_Project* made = nullptr;
+    try {
+        made = new (PClassObject<zel_Project>::Pointer()) zel_Project(store);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, vv::kUnit, __LINE__);
+        return;
+    }
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view != nullptr && view->editObject(made, 0, 0))
+        return;
+    // The user cancelled the new project's edit: it goes again.
+    try {
+        made->deleteObject();
+    } catch (const PError&) {
+        reportCaughtException(vv::kUnit, __LINE__);
+    }
+}
+
 void zel_VoskareView::openProjectDatabaseByName(const vc_String& name, const vc_String& loid)
 {
     giu_BusyPhase busy;
@@ -612,7 +643,7 @@ void zel_VoskareView::openProjectDatabaseByName(const vc_String& name, const vc_
         return;
     }
     database.setDefaultDatabase(named);
-    auto* store = reinterpret_cast<zel_PropertyObject*>(zel_SelectionManager::instance().storeObject());
+    zel_PropertyObject* store = zel_SelectionManager::instance().storeObject();
     setStoreObject(store);
     if (store != nullptr && !vv::kernel().isReadOnly()) {
         installToolBar(projectToolBar());

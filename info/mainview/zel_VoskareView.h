@@ -20,6 +20,7 @@
 class zel_MdiTreeDialog;
 class zel_PropertyObject;
 class vc_String;
+class zel_RootProject;
 
 class zel_VoskareView : public VStdMdiAppView {
     V_CLASS(zel_VoskareView)
@@ -170,6 +171,9 @@ private:
     // named).
     void releaseProjectDatabase();
     VToolBar* makeToolBar(bool project);
+    // A project database without a project gets one, which the user edits;
+    // a cancelled edit deletes it again.
+    void offerNewProject(zel_RootProject* store);
     zel_MdiTreeDialog* openFirstWindows(zel_PropertyObject* root, bool readMaximized);
 
     zel_PropertyObject* m_storeObject = nullptr;

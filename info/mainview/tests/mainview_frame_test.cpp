@@ -15,6 +15,7 @@
 #include "ow_accessData.h"
 #include "PClass.h"
 #include "SimulatedCadHost.h"
+#include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
@@ -436,6 +437,113 @@ TEST_F(MainViewFrameTest, AnUnknownObjectReferenceOpensNothingAndDoesNotQuit)
     ASSERT_EQ(view->treeWindows().size(), 1u);
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
     EXPECT_TRUE(view->treeWindows()[0]->isLastTree());
+}
+
+}  // namespace mainview_frame_test
+
+namespace mainview_frame_test {
+
+// The command layer's project database choice: names the database the test
+// gives (empty: the user cancelled the choice), records the commands asked.
+class ChoosingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject*, vc_Collection<zel_PropertyObject>*) override
+    {
+        commands.emplace_back(className);
+        if (std::string(className) == "zel_SelectProjectDbCmd")
+            theDatabase().setProjectDbName(chosen);
+        return true;
+    }
+    vc_String chosen;
+    std::vector<std::string> commands;
+};
+
+class MainViewOpenTest : public MainViewFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainViewFrameTest::SetUp();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(nullptr);
+        MainViewFrameTest::TearDown();
+    }
+    ChoosingCommands commands;
+};
+
+TEST_F(MainViewOpenTest, OpeningAProjectDatabaseShowsTheProjectBarAndTheFirstWindow)
+{
+    makeDatabase("open.prj");
+    ASSERT_TRUE(theDatabase().connectDatabase(vc_String(L"open.prj")));
+    commands.chosen = vc_String(L"open.prj");
+    theDatabase().commit();
+    view->openProjectDatabase();
+    EXPECT_EQ(commands.commands, (std::vector<std::string>{"zel_SelectProjectDbCmd"}));
+    ASSERT_NE(view->storeObject(), nullptr);
+    ASSERT_EQ(view->treeWindows().size(), 1u);
+    // The active tree window shows its own bars in place of the project bar.
+    EXPECT_EQ(view->installedToolBar(), view->treeWindows()[0]->toolBar());
+    EXPECT_TRUE(view->treeWindows()[0]->isLastTree());
+    EXPECT_EQ(view->treeWindowCount(), 1);
+
+    // Closing the last window closes the project database, unasked.
+    theDatabase().commit();
+    view->closeChild(view->treeWindows()[0]);
+    EXPECT_EQ(view->storeObject(), nullptr);
+    EXPECT_TRUE(theDatabase().projectDbName().isEmpty());
+    EXPECT_FALSE(theDatabase().isConnected(vc_String(L"open.prj")));
+    EXPECT_EQ(view->installedToolBar(), view->mainToolBar());
+    EXPECT_TRUE(core.questions().empty());
+}
+
+TEST_F(MainViewOpenTest, NoChosenDatabaseLeavesNothingOpen)
+{
+    commands.chosen = vc_String();
+    theDatabase().commit();
+    view->openProjectDatabase();
+    EXPECT_EQ(view->storeObject(), nullptr);
+    EXPECT_TRUE(view->treeWindows().empty());
+    EXPECT_EQ(view->installedToolBar(), view->mainToolBar());
+}
+
+TEST_F(MainViewOpenTest, CancellingTheQuestionStopsTheOpening)
+{
+    view->setStoreObject(project);
+    ASSERT_NE(view->openTreeWindow(project), nullptr);
+    theDatabase().commit();
+    ASSERT_TRUE(theDatabase().setSavepoint());
+    changeSomething();
+    theDatabase().setProjectDbName(vc_String(L"p.prj"));
+    core.script().answer(3);
+    view->openProjectDatabase();
+    EXPECT_TRUE(commands.commands.empty()) << "no database chosen";
+    EXPECT_EQ(view->storeObject(), project);
+    EXPECT_EQ(view->treeWindows().size(), 1u);
+    theDatabase().setProjectDbName(savedProjectName);
+}
+
+TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
+{
+    struct Case {
+        const char* ini;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n",
+         {L"order MENU_SAP_CMD_KQD_BESTUP", L"shipping MENU_SAP_CMD_KQD_SHIPUP", L"revision MENU_SAP_CMD_KQD_REVICN"}},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", {L"order SAP_BEST_UPDT"}},
+        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", {}},
+        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", {}},
+    };
+    for (const Case& c : cases) {
+        rewriteIni(std::string("[SAP-INITIALISIERUNG]\n") + c.ini);
+        mainview_standInLog().clear();
+        theDatabase().commit();
+        view->openProjectDatabase();
+        EXPECT_EQ(mainview_standInLog(), c.expected) << c.ini;
+    }
 }
 
 }  // namespace mainview_frame_test
