@@ -33,6 +33,8 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+#include "ow_WasteBasket.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -213,15 +215,21 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
     VFrame frame = follow ? VFrame{width * 6 / 10, 0, std::max(1, width - width * 6 / 10), height} : active->frame();
     if (frame.width <= 0 || frame.height <= 0)
         frame = VFrame{0, 0, width, height};
-    auto* window = new zel_MdiTreeDialog(frame, this, object, !follow && active->isMaximized(), false);
-    recent.clearAndDestroy();
-    m_trees.push_back(window);
-    ++m_openTrees;
     ++m_treeWindowCount;
+    zel_MdiTreeDialog* window = addTreeWindow(frame, object, !follow && active->isMaximized());
+    recent.clearAndDestroy();
     if (follow) {
         active->addFollower(window);
         window->setLeader(active);
     }
+    return window;
+}
+
+zel_MdiTreeDialog* zel_VoskareView::addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized)
+{
+    auto* window = new zel_MdiTreeDialog(frame, this, root, maximized, false);
+    m_trees.push_back(window);
+    ++m_openTrees;
     activateChild(window);
     return window;
 }
@@ -235,16 +243,54 @@ zel_MdiTreeDialog* zel_VoskareView::openFirstWindows(zel_PropertyObject* root, b
     if (root == nullptr)
         return nullptr;
     m_treeWindowCount = 1;
-    const bool maximized = readMaximized && vc_Environment::getRegUserVar(vc_String(), vc_String(L"TREEWNDMAX")).wstr() == L"1";
     const auto size = clientSize();
-    auto* window = new zel_MdiTreeDialog(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, this, root,
-                                         maximized, false);
-    m_trees.push_back(window);
-    ++m_openTrees;
+    const int width = std::max(1, size.first);
+    const int height = std::max(1, size.second);
+    zel_MdiTreeDialog* first = nullptr;
+    if (vv::config(L"QUINTAR") == L"ON") {
+        // Two windows side by side: the main one (30 per cent) on the
+        // objects not worked on yet, the other on the rest.
+        const int left = width * 3 / 10;
+        first = addTreeWindow(VFrame{0, 0, std::max(1, left), height}, root, false);
+        first->setLastTree(true);
+        first->selectDefinition("Nicht Bearbeitet");
+        addTreeWindow(VFrame{left, 0, std::max(1, width - left), height}, root, false);
+        return first;
+    }
+    const bool maximized =
+        readMaximized && vc_Environment::getRegUserVar(vc_String(), vc_String(L"TREEWNDMAX")).wstr() == L"1";
+    first = addTreeWindow(VFrame{0, 0, width, height}, root, maximized);
     // The first window is the main tree window: closing it asks first.
-    window->setLastTree(true);
-    activateChild(window);
-    return window;
+    first->setLastTree(true);
+    return first;
+}
+
+int zel_VoskareView::openUserAdministration()
+{
+    m_log.emplace_back("openUserAdministration");
+    zel_WorldObject* users = theDatabase().userManagerObject();
+    if (users == nullptr)
+        return 1;
+    const ow_UserManager* rights = ow_UserManager::instance();
+    if (rights == nullptr || rights->isAdministrator() == 0)
+        vv::showMessageKey(L"INFO_USERMENU_NOADMINRIGHTS");
+    vv::kernel().setUserAdministration(true);
+    const auto size = clientSize();
+    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, users, false);
+    return 1;
+}
+
+int zel_VoskareView::openWasteBasket()
+{
+    if (m_storeObject == nullptr)
+        return 1;
+    ow_Database& database = theDatabase();
+    ow_WasteBasket* basket = database.wasteBasket(database.projectDbName());
+    if (basket == nullptr)
+        return 1;
+    const auto size = clientSize();
+    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, basket, false);
+    return 1;
 }
 
 int zel_VoskareView::openTreeWindowsFor(const vc_String& loid)
@@ -688,11 +734,6 @@ void zel_VoskareView::showHelpContents()
 {
     m_log.emplace_back("showHelpContents");
     mainview_showHelpTopic(L"voskare");
-}
-
-void zel_VoskareView::openUserAdministration()
-{
-    m_log.emplace_back("openUserAdministration");
 }
 
 // ===== menus and tool bars =====

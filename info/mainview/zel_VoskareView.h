@@ -75,7 +75,11 @@ public:
     bool save();
     void changeArticleDatabase();
     void showHelpContents();
-    void openUserAdministration();
+    // A tree window on the system database's user manager (told when the
+    // user lacks the administrator's right); 1.
+    int openUserAdministration();
+    // A tree window on the project database's waste basket; 1.
+    int openWasteBasket();
     // The opening handler of the File menu: enables entries by position,
     // each position only when it holds the entry it was meant for (the tree
     // windows' File menus put other entries there).
@@ -175,6 +179,7 @@ private:
     // a cancelled edit deletes it again.
     void offerNewProject(zel_RootProject* store);
     zel_MdiTreeDialog* openFirstWindows(zel_PropertyObject* root, bool readMaximized);
+    zel_MdiTreeDialog* addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized);
 
     zel_PropertyObject* m_storeObject = nullptr;
     std::unique_ptr<VMenu> m_mainMenuBar;

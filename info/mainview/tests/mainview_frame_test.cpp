@@ -547,3 +547,37 @@ TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
 }
 
 }  // namespace mainview_frame_test
+
+namespace mainview_frame_test {
+
+TEST_F(MainViewFrameTest, TheQuintarLayoutOpensTwoWindowsSideBySide)
+{
+    wintest::ScopedEnv quintar("QUINTAR", std::string("ON"));
+    zel_VoskareView main(VFrame{0, 0, 1000, 600}, L"main");
+    const auto size = main.clientSize();
+    ASSERT_NE(main.openTreeWindow(project), nullptr);
+    ASSERT_EQ(main.treeWindows().size(), 2u);
+    zel_MdiTreeDialog* left = main.treeWindows()[0];
+    zel_MdiTreeDialog* right = main.treeWindows()[1];
+    EXPECT_TRUE(left->isLastTree());
+    EXPECT_FALSE(right->isLastTree());
+    EXPECT_EQ(left->frame().x, 0);
+    EXPECT_EQ(left->frame().width, size.first * 3 / 10);
+    EXPECT_EQ(right->frame().x, size.first * 3 / 10);
+    EXPECT_EQ(right->frame().x + right->frame().width, size.first);
+    EXPECT_EQ(main.treeWindowCount(), 1);
+}
+
+TEST_F(MainViewFrameTest, AFollowingWindowTakesTheRightFortyPerCent)
+{
+    zel_MdiTreeDialog* first = view->openTreeWindow(project);
+    ASSERT_NE(first, nullptr);
+    zel_MdiTreeDialog* follower = view->openTreeWindow(project, true);
+    ASSERT_NE(follower, nullptr);
+    const auto size = view->clientSize();
+    EXPECT_EQ(follower->frame().x, size.first * 6 / 10);
+    EXPECT_EQ(follower->frame().x + follower->frame().width, size.first);
+    EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+}  // namespace mainview_frame_test
