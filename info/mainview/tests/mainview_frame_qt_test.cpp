@@ -5,6 +5,7 @@
 
 #include "info_qt_application.h"
 #include "info_test_support.h"
+#include "menu_nodes_qt.h"
 
 #include "giu_GuiContext.h"
 #include "ui_QtMenuBar.h"
@@ -28,23 +29,6 @@
 #include <vector>
 
 namespace mainview_frame_qt_test {
-
-std::vector<ui::MenuNode> nodesOf(const VMenu& menu)
-{
-    std::vector<ui::MenuNode> nodes;
-    for (std::size_t i = 0; i < menu.count(); ++i) {
-        const VMenuItem* item = menu.itemAt(i);
-        ui::MenuNode node;
-        node.text = item->label();
-        node.separator = item->isSeparator();
-        node.enabled = item->isEnabled();
-        node.checked = item->isChecked();
-        if (item->submenu() != nullptr)
-            node.children = nodesOf(*item->submenu());
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
-}
 
 class MainViewQtTest : public infotest::InfoProjectTest {
 protected:
@@ -73,7 +57,7 @@ TEST_F(MainViewQtTest, TheFrameShowsItsMenuBarAndToolBar)
         QWidget* frame = presenter.widget(main.handle());
         ASSERT_NE(frame, nullptr);
         main.openFileMenu();
-        QMenuBar* bar = ui::showMenuBar(frame, nodesOf(*main.installedMenu()));
+        QMenuBar* bar = ui::showMenuBar(frame, infotest::menuNodesOf(*main.installedMenu()));
         ASSERT_NE(bar, nullptr);
         main.mainToolBar()->move(VFrame{0, bar->sizeHint().height(), main.clientSize().first, 40});
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "mainview_standins.h"
+#include "numfill_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -41,13 +42,7 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-class ShownMessages : public zel_ErrorManager {
-public:
-    ShownMessages() { ow_GlobalContext::instance().setErrorManager(this); }
-    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
-    void showMessage(const wchar_t* message) override { shown.emplace_back(message != nullptr ? message : L""); }
-    std::vector<std::wstring> shown;
-};
+using ShownMessages = numfilltest::MessageRecorder;
 
 class MainViewFrameTest : public infotest::InfoProjectTest {
 protected:
@@ -413,10 +408,10 @@ TEST_F(MainViewFrameTest, ThirtyFurtherTreeWindowsOpenAfterTheFirst)
     for (int i = 0; i < 30; ++i)
         ASSERT_NE(view->openTreeWindow(project), nullptr) << "further window " << i + 1;
     EXPECT_EQ(view->treeWindowCount(), 31);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(view->openTreeWindow(project), nullptr);
     EXPECT_EQ(view->treeWindows().size(), 31u);
-    EXPECT_EQ(messages.shown, (std::vector<std::wstring>{text(L"NO_MORE_CADVIEWS")}));
+    EXPECT_EQ(messages.messages, (std::vector<std::wstring>{text(L"NO_MORE_CADVIEWS")}));
     // Closing does not lower the count.
     view->closeChild(view->treeWindows().back());
     EXPECT_EQ(view->openTreeWindow(project), nullptr);
@@ -429,7 +424,7 @@ TEST_F(MainViewFrameTest, AnUnknownObjectReferenceOpensNothingAndDoesNotQuit)
     EXPECT_EQ(view->openTreeWindowsFor(vc_String(L"9999:9999")), 1);
     EXPECT_FALSE(view->isQuitting());
     EXPECT_TRUE(view->treeWindows().empty());
-    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 1u);
 
     zel_WorldObject* pipe = world("ZEL-PIPE");
     const vc_String loid(theDatabase().loidText(pipe).asChar());
