@@ -80,6 +80,21 @@ std::set<zel_GraphicKey*>& madeKeys()
     return keys;
 }
 
+// Takes the keys this view made out of the application's list and deletes
+// them.
+void releaseMadeKeys()
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    std::set<zel_GraphicKey*>& made = madeKeys();
+    for (std::uint32_t i = keys != nullptr ? keys->count() : 0; i-- > 0;) {
+        zel_GraphicKey* key = keys->at(i);
+        if (made.erase(key) != 0) {
+            keys->removeAt(i);
+            delete key;
+        }
+    }
+}
+
 ow_KernelState& kernel()
 {
     return ow_GlobalContext::instance().kernelState();
@@ -153,6 +168,8 @@ zel_VoskareView::~zel_VoskareView()
     std::vector<zel_MdiTreeDialog*> trees = m_trees;
     for (zel_MdiTreeDialog* tree : trees)
         delete tree;
+    // The graphic keys of the view types go with the view that made them.
+    vv::releaseMadeKeys();
 }
 
 VPopupMenu* zel_VoskareView::windowMenu()
@@ -564,11 +581,9 @@ void zel_VoskareView::fillViewTypes()
     ow_Database& database = theDatabase();
     if (keys == nullptr || keys->count() >= 6 || !database.isSessionOpen())
         return;
-    std::set<zel_GraphicKey*>& made = vv::madeKeys();
-    for (std::uint32_t i = 0; i < keys->count(); ++i)
-        if (made.erase(keys->at(i)) != 0)
-            delete keys->at(i);
+    vv::releaseMadeKeys();
     keys->clear();
+    std::set<zel_GraphicKey*>& made = vv::madeKeys();
     const vc_String previous = database.defaultDatabaseName();
     database.setDefaultDatabase(database.definitionDbName());
     try {
