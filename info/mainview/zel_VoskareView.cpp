@@ -565,11 +565,9 @@ bool zel_VoskareView::closeProjectDatabase()
     if (!settleUnsavedChanges())
         return false;
     vv::kernel().setDataChanged(false);
-    const bool hadWindows = !m_trees.empty();
     closeAllWindows();
     m_quickInsertShown = false;
-    if (!hadWindows || m_storeObject != nullptr)
-        releaseProjectDatabase();
+    releaseProjectDatabase();
     setStoreObject(nullptr);
     m_log.emplace_back("closeProjectDatabase");
     return true;
