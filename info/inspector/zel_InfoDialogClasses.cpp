@@ -30,6 +30,8 @@
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_MdiTreeDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -74,4 +76,6 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
+    table.add(zel_NewObjectManagerInfo::classRecord());
+    table.add(zel_DefinitionBox::classRecord());
 }
