@@ -26,6 +26,8 @@
 #include <cstring>
 #include <cwctype>
 #include <numeric>
+#include <string>
+#include <unordered_set>
 
 V_CLASS_DEFINE(zel_NewObjectManagerInfo, zel_InfoObject)
 
@@ -281,8 +283,15 @@ void zel_NewObjectManagerInfo::fillTypeList(bool rebuild)
         m_typeNames.clear();
         if (zel_ObjectManager* objects = manager()) {
             std::vector<zel_String> codes = nom::defaultObjectTypes(*objects, m_tradeMask, m_favouritesOnly);
+            // One entry per type: the object manager names a type once per
+            // default object, which would list a type as often as it has
+            // default objects and fill the pages of type buttons with repeats.
+            std::unordered_set<std::string> seen;
             codes.erase(std::remove_if(codes.begin(), codes.end(),
-                                       [objects](const zel_String& code) { return objects->isHiddenType(code.asChar()); }),
+                                       [objects, &seen](const zel_String& code) {
+                                           return objects->isHiddenType(code.asChar()) ||
+                                                  !seen.insert(code.asChar()).second;
+                                       }),
                         codes.end());
             // Each code goes before the first listed entry whose name is not
             // smaller: among equal names the later code comes first. A stable

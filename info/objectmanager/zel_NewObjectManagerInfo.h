@@ -97,7 +97,16 @@ public:
     static int slidePageStart(int currentPosition);
     void refreshSlides();
     void insertOnlySymbol();
+    void editObject();
+    void showObjectGraphics();
+    // The zoomed view of the first marked slide; nothing without one.
+    void detailView();
     int keyPressed(int key);
+    // The menus of a library tab and of a row, with their entries enabled
+    // as the current library and the user's rights allow; the row menu is
+    // null without a current object.
+    VPopupMenu* libraryMenu();
+    VPopupMenu* entryMenu();
 
     // ===== default-object files =====
     void exportObject();
@@ -159,6 +168,7 @@ private:
     void pushSheets();
     // The objects of the current type and library matching the filter.
     void libraryObjects(vc_Collection<zel_WorldObject>& objects);
+    void buildLibraryMenu();
     void showLibraryMenu();
     void libraryRightClick(int) { showLibraryMenu(); }
     void showEntryMenu();

@@ -4,6 +4,7 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PError.h"
+#include "kit_Menu.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -12,6 +13,8 @@
 #include "zel_DefaultDirectoryReadCmd.h"
 #include "zel_DefaultObjectWriteCmd.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicManagementInfo.h"
+#include "zel_GraphicRows.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
@@ -39,6 +42,11 @@ void reportKey(const wchar_t* key, const wchar_t* tail = L"")
     zel_ReportScope errors;
     if (errors)
         errors->report(zel_UcString((zel_LangInterface::langStr(vc_String(key)).wstr() + tail).c_str()));
+}
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
 std::wstring libraryRoot()
@@ -113,6 +121,9 @@ void zel_NewObjectManagerInfo::bindControls()
     button(L"deletedefaultobject", [this] { deleteDefaultObjects(); });
     button(L"updatesymbols", [this] { refreshDefaultObjects(); });
     button(L"favorits", [this] { toggleFavourites(); });
+    button(L"objectinfo", [this] { editObject(); });
+    button(L"objectgraphics", [this] { showObjectGraphics(); });
+    button(L"zoomslide", [this] { detailView(); });
     button(L"exporttocsv", [this] {
         if (m_table != nullptr)
             m_table->exportCsv();
@@ -234,9 +245,105 @@ void zel_NewObjectManagerInfo::refreshSlides()
 
 // ===== menus =========================================================================================
 
-void zel_NewObjectManagerInfo::showLibraryMenu() {}
+void zel_NewObjectManagerInfo::buildLibraryMenu()
+{
+    m_libraryMenu = std::make_unique<VPopupMenu>();
+    m_libraryMenu->addItem(nomw::text(L"MENU_ADDBIB"), [this](VMenuItem&) { newLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_EDITBIB"), [this](VMenuItem&) { renameLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_REMOVEBIB"), [this](VMenuItem&) { deleteLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_DELBIBTOP10"), [this](VMenuItem&) { clearTopTen(); });
+    m_libraryMenu->addSeparator();
+    m_libraryMenu->addItem(nomw::text(L"MENU_EXPORTDEFBIB"), [this](VMenuItem&) { exportLibrary(); });
+}
 
-void zel_NewObjectManagerInfo::showEntryMenu() {}
+VPopupMenu* zel_NewObjectManagerInfo::libraryMenu()
+{
+    if (m_libraryMenu == nullptr)
+        buildLibraryMenu();
+    const bool topTen = isTopTen();
+    m_libraryMenu->itemAt(0)->enable(mayCreateDefaults());
+    m_libraryMenu->itemAt(1)->enable(!topTen && mayCreateDefaults());
+    m_libraryMenu->itemAt(2)->enable(!topTen && mayDeleteDefaults());
+    m_libraryMenu->itemAt(3)->enable(topTen && mayDeleteDefaults());
+    return m_libraryMenu.get();
+}
+
+void zel_NewObjectManagerInfo::showLibraryMenu()
+{
+    if (VPopupMenu* menu = libraryMenu())
+        zel_GraphicRows::track(*menu, loadedDialog());
+}
+
+VPopupMenu* zel_NewObjectManagerInfo::entryMenu()
+{
+    m_entryMenu.reset();
+    zel_PropertyObject* object = currentObject();
+    if (object == nullptr)
+        return nullptr;
+    m_entryMenu = std::make_unique<VPopupMenu>();
+    VPopupMenu& menu = *m_entryMenu;
+    const std::wstring typeName = zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr();
+    std::wstring edit = nomw::text(L"TEXT_EDIT");
+    const std::size_t at = edit.find(L"%s");
+    if (at != std::wstring::npos)
+        edit.replace(at, 2, typeName);
+    menu.addItem(edit.substr(0, 500), [this](VMenuItem&) { editObject(); });
+    menu.addItem(nomw::text(L"MENU_OBJECTGRAPHICS"), [this](VMenuItem&) { showObjectGraphics(); });
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_DETAILVIEW"), [this](VMenuItem&) { detailView(); });
+    // Other libraries of the type, besides the top ten and the current one.
+    if (!isTopTen()) {
+        std::vector<zel_UcString> others;
+        for (std::size_t i = 1; i < m_libraryNames.size(); ++i)
+            if (std::wstring(m_libraryNames[i].asWChar()) != std::wstring(m_currentLibrary.asWChar()))
+                others.push_back(m_libraryNames[i]);
+        if (!others.empty()) {
+            menu.addSeparator();
+            VPopupMenu* move = menu.addSubmenu(nomw::text(L"MENU_MOVELIB"), nomw::text(L"MENU_MOVELIB_HELP"));
+            for (const zel_UcString& library : others)
+                move->addItem(library.asWChar(), [this, library](VMenuItem&) { moveToLibrary(library); });
+        }
+    }
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_EXPORTDEFOBJ"), [this](VMenuItem&) { exportObject(); })->enable(mayCreateDefaults());
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_ADDFAVOR"), [this](VMenuItem&) { addFavourite(); });
+    menu.addItem(nomw::text(L"MENU_REMFAVOR"), [this](VMenuItem&) { removeFavourite(); });
+    return m_entryMenu.get();
+}
+
+void zel_NewObjectManagerInfo::showEntryMenu()
+{
+    if (VPopupMenu* menu = entryMenu())
+        zel_GraphicRows::track(*menu, loadedDialog());
+}
+
+void zel_NewObjectManagerInfo::showObjectGraphics()
+{
+    zel_PropertyObject* object = currentObject();
+    if (object == nullptr)
+        return;
+    zel_GraphicManagementInfo graphics(loadedDialog());
+    graphics.open(object, vc_String(object->type().asChar()));
+    refreshSlides();
+}
+
+void zel_NewObjectManagerInfo::detailView()
+{
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr && view->isSelected() != 0) {
+            view->openZoom();
+            return;
+        }
+}
+
+void zel_NewObjectManagerInfo::editObject()
+{
+    zel_PropertyObject* object = currentObject();
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (object != nullptr && view != nullptr)
+        view->editObject(object, 0, 0);
+}
 
 // ===== default-object files ==========================================================================
 

@@ -72,12 +72,14 @@ TEST_F(ObjectManagerListsTest, TypesAreSortedByNameWithoutHiddenTypes)
     item("ZEL-A", L"a", L"Lib");
     item("ZEL-HIDDEN", L"h", L"Lib");
     item("ZEL-B", L"b", L"Lib");
+    item("ZEL-A", L"a2", L"Other");
     manager->addHiddenType("ZEL-HIDDEN");
     dialog().fillTypeList(true);
     std::vector<std::string> codes;
     for (const zel_String& code : dialog().typeCodes())
         codes.emplace_back(code.asChar());
-    // Without language texts the names are the codes themselves.
+    // Without language texts the names are the codes themselves; a type
+    // with two default objects is listed once.
     EXPECT_EQ(codes, (std::vector<std::string>{"ZEL-A", "ZEL-B", "ZEL-C"}));
     ASSERT_EQ(dialog().typeNames().size(), 3u);
 }
