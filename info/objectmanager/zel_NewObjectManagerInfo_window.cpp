@@ -24,6 +24,7 @@
 #include "zel_SldView.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 #include "giu_GuiContext.h"
 
@@ -176,6 +177,7 @@ void zel_NewObjectManagerInfo::bindControls()
             showEntryMenu();
         });
         m_table->setObjects(&m_rows, 0, false);
+        m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
         m_table->setConfigEnabled(false);
         m_table->setCutEnabled(false);
         m_table->setCopyEnabled(false);
