@@ -16,6 +16,7 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
 #include "zel_SheetTabLine.h"
@@ -778,6 +779,37 @@ void zel_NewObjectManagerInfo::insertOnlySymbol()
     for (std::uint32_t i = 0; i < selected.count(); ++i)
         m_results.append(selected.at(i));
     m_resultsAreCopies = false;
+    if (loadedDialog() != nullptr)
+        okPressed();
+}
+
+void zel_NewObjectManagerInfo::insertWithDialog()
+{
+    vc_Collection<zel_PropertyObject> selected;
+    if (m_table != nullptr)
+        m_table->selectedObjects(selected);
+    else if (zel_PropertyObject* object = currentObject())
+        selected.append(object);
+    clearResults();
+    zel_ObjectManager* objects = manager();
+    if (objects != nullptr)
+        for (std::uint32_t i = 0; i < selected.count(); ++i)
+            objects->countUse(dynamic_cast<zel_WorldObject*>(selected.at(i)));
+    // The copies are the dialog's: the user edits each before it is handed
+    // over, and the next clearResults deletes them.
+    zel_ObjectCopier copier;
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        if (zel_WorldObject* copy = copier.copyObjectWithSubObjects(selected.at(i), true, vc_String()))
+            m_results.append(copy);
+    m_resultsAreCopies = true;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    for (std::uint32_t i = 0; i < m_results.count(); ++i) {
+        zel_PropertyObject* copy = m_results.at(i);
+        copy->setObjectState(2);
+        if (view != nullptr)
+            view->editObject(copy, 0, 0);
+        copy->setObjectState(0);
+    }
     if (loadedDialog() != nullptr)
         okPressed();
 }

@@ -96,7 +96,12 @@ public:
     // The first slide's page start among the visible rows, as shown.
     static int slidePageStart(int currentPosition);
     void refreshSlides();
+    // The selected objects (else the current one) become the results
+    // themselves; one use of each is counted.
     void insertOnlySymbol();
+    // Copies of them become the results, each shown in its edit dialog
+    // first; the copies are the dialog's.
+    void insertWithDialog();
     void editObject();
     void showObjectGraphics();
     // The zoomed view of the first marked slide; nothing without one.

@@ -117,7 +117,7 @@ void zel_NewObjectManagerInfo::bindControls()
     button(L"changeprebibs", [this] { previousTypePage(); });
     button(L"changenextbibs", [this] { nextTypePage(); });
     button(L"insertonlysymbol", [this] { insertOnlySymbol(); });
-    button(L"insertwithdialog", [this] { insertOnlySymbol(); });
+    button(L"insertwithdialog", [this] { insertWithDialog(); });
     button(L"createdefaultobject", [this] { createDefaultObject(); });
     button(L"deletedefaultobject", [this] { deleteDefaultObjects(); });
     button(L"updatesymbols", [this] { refreshDefaultObjects(); });

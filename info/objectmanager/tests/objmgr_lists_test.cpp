@@ -265,6 +265,22 @@ TEST_F(ObjectManagerListsTest, InsertingCountsAUseAndHandsTheObjectsOver)
     EXPECT_EQ(taken.at(0), pump);
 }
 
+TEST_F(ObjectManagerListsTest, InsertingWithDialogsHandsOverCopies)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().insertWithDialog();
+    EXPECT_EQ(zel_ObjectManager::useCountOf(pump), 1);
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    ASSERT_EQ(taken.count(), 1u);
+    EXPECT_NE(taken.at(0), pump);
+    EXPECT_EQ(std::wstring(taken.at(0)->name().asWChar()), L"P1");
+    EXPECT_EQ(taken.at(0)->objectState(), 0);
+    EXPECT_EQ(names(dialog().rows()), (Names{L"P1"})) << "the copy is no default object";
+}
+
 TEST_F(ObjectManagerListsTest, WithoutAnObjectManagerEverythingStaysEmpty)
 {
     item("ZEL-PUMP", L"P1", L"Lib");
