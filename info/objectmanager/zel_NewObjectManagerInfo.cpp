@@ -596,8 +596,6 @@ void zel_NewObjectManagerInfo::libraryObjects(vc_Collection<zel_WorldObject>& ob
 
 void zel_NewObjectManagerInfo::reloadRows()
 {
-    zel_PropertyObject* firstBefore = m_rows.count() > 0 ? m_rows.at(0) : nullptr;
-    const zel_String typeBefore = firstBefore != nullptr ? firstBefore->type() : zel_String();
     m_rows.clear();
     m_currentRow = -1;
     if (!currentType().length() == 0) {
@@ -615,7 +613,6 @@ void zel_NewObjectManagerInfo::reloadRows()
         if (m_rows.count() > 0)
             m_table->setCurrentRow(0);
         m_table->refresh(true, false);
-        (void)typeBefore;
     }
     refreshSlides();
 }

@@ -4,6 +4,7 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PError.h"
+#include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
@@ -29,6 +30,7 @@
 #include "giu_GuiContext.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace zel_NewObjectManagerInfo_window_cpp {
@@ -219,6 +221,7 @@ void zel_NewObjectManagerInfo::refreshSlides()
         return;
     int* visible = nullptr;
     const int count = m_table->visibleRows(visible);
+    const std::unique_ptr<int[]> owned(visible);
     zel_PropertyObject* current = m_table->currentObject();
     int position = 0;
     for (int i = 0; i < count; ++i)
@@ -494,8 +497,13 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
             }
         }
         const bool registered = objects->removeDefaultObject(object) != nullptr;
-        if (registered && object->prepareChange())
+        if (registered && object->prepareChange()) {
+            // Out of the rows first: the table must not show a deleted object.
+            m_rows.remove(object);
+            if (m_table != nullptr)
+                m_table->setObjects(&m_rows, 0, false);
             delete object;
+        }
         updateLibraries();
         reloadRows();
     }
@@ -519,12 +527,23 @@ void zel_NewObjectManagerInfo::refreshDefaultObjects()
     m_currentLibrary = zel_UcString();
 }
 
-std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t*, const std::wstring&)
+std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t* titleKey, const std::wstring& start)
 {
-    return std::wstring();
+    giu_FolderDialog folders(loadedDialog());
+    vc_String chosen;
+    if (folders.run(vc_String(nomw::text(titleKey)), vc_String(start), chosen) == 0)
+        return std::wstring();
+    return chosen.wstr();
 }
 
-std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t*, const std::wstring&)
+std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal)
 {
-    return std::wstring();
+    // The folder is chosen; the file keeps the proposed name.
+    const std::filesystem::path proposed(proposal);
+    const std::wstring folder = chooseFolder(titleKey, proposed.has_parent_path() ? proposed.parent_path().wstring()
+                                                                                  : nomw::libraryRoot());
+    if (folder.empty())
+        return std::wstring();
+    const std::wstring name = proposed.has_filename() ? proposed.filename().wstring() : std::wstring(L"USER001.def");
+    return folder + L"/" + name;
 }
