@@ -72,19 +72,6 @@ bool onlyBlanks(const std::wstring& text)
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
 }
 
-std::vector<std::wstring> wordsOf(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
-}
-
 // The type code of every registered default object whose "GEWERK" meets the
 // mask, in registration order, once per object.
 std::vector<zel_String> defaultObjectTypes(zel_ObjectManager& manager, int mask, bool favouritesOnly)
@@ -178,6 +165,17 @@ bool zel_NewObjectManagerInfo::mayDeleteDefaults() const
 bool zel_NewObjectManagerInfo::isTopTen() const
 {
     return nom::ws(m_currentLibrary) == nom::kTopTen;
+}
+
+int zel_NewObjectManagerInfo::tradesOfDefaultObjects() const
+{
+    zel_ObjectManager* objects = manager();
+    return objects != nullptr ? nom::allTrades(*objects) : 0;
+}
+
+const wchar_t* zel_NewObjectManagerInfo::tradeButton(int index)
+{
+    return index >= 0 && index < kTradeCount ? nom::kTrades[index].button : L"";
 }
 
 int zel_NewObjectManagerInfo::tradeMaskOf(int index)
@@ -519,9 +517,10 @@ void zel_NewObjectManagerInfo::reloadLibraries()
             const std::wstring me = nom::upper(vc_Environment::userName().wstr());
             m_libraryNames.erase(std::remove_if(m_libraryNames.begin() + 1, m_libraryNames.end(),
                                                 [&me](const zel_UcString& name) {
-                                                    const auto words = nom::wordsOf(nom::ws(name), L':');
-                                                    return words.size() > 1 && words[0] == L"USER" &&
-                                                           nom::upper(words[1]) != me;
+                                                    const vc_TokenString words(vc_String(nom::ws(name)),
+                                                                               vc_String(L":"));
+                                                    return words.wordNumber() > 1 && words.word(0).wstr() == L"USER" &&
+                                                           nom::upper(words.word(1).wstr()) != me;
                                                 }),
                                  m_libraryNames.end());
         }

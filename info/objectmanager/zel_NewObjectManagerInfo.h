@@ -142,6 +142,10 @@ public:
     zel_PropertyObject* currentObject() const;
     // Makes the row current (tests and the slide clicks).
     void setCurrentRow(int row);
+    // The trade bits of all registered default objects together.
+    int tradesOfDefaultObjects() const;
+    // The tag of the trade button of a trade list index.
+    static const wchar_t* tradeButton(int index);
     // The trade mask of a trade list index.
     static int tradeMaskOf(int index);
     // A text with the letters of the library folder confined to it: the

@@ -131,25 +131,11 @@ void zel_NewObjectManagerInfo::bindControls()
         if (m_table != nullptr)
             m_table->exportCsv();
     });
-    for (int t = 0; t < kTradeCount; ++t) {
-        static const wchar_t* const tags[kTradeCount] = {L"all", L"at", L"ht", L"lt", L"et",
-                                                        L"ct",  L"gas", L"san", L"an", L"mt"};
-        button(tags[t], [this, t] { tradeChanged(t); });
-    }
-    const int trades = [this] {
-        int bits = 0;
-        if (zel_ObjectManager* objects = manager()) {
-            vc_Collection<zel_WorldObject> all = objects->defaultObjectList();
-            for (std::uint32_t i = 0; i < all.count(); ++i)
-                if (zel_WorldObject* object = all.at(i))
-                    bits |= vc_String(object->getPropertyValue(L"GEWERK").asWChar()).asInt();
-        }
-        return bits;
-    }();
-    static const wchar_t* const tradeTags[kTradeCount] = {L"all", L"at", L"ht", L"lt", L"et",
-                                                         L"ct",  L"gas", L"san", L"an", L"mt"};
+    for (int t = 0; t < kTradeCount; ++t)
+        button(tradeButton(t), [this, t] { tradeChanged(t); });
+    const int trades = tradesOfDefaultObjects();
     for (int t = 1; t < kTradeCount; ++t)
-        if (VWindow* found = findControl(vc_String(tradeTags[t])); found && (trades & tradeMaskOf(t)) == 0)
+        if (VWindow* found = findControl(vc_String(tradeButton(t))); found && (trades & tradeMaskOf(t)) == 0)
             found->disable();
     for (int n = 1; n <= kTypeButtons; ++n) {
         button((L"b" + std::to_wstring(n)).c_str(), [this, n] { typeChanged(m_typePageStart + n - 1); });
