@@ -34,6 +34,8 @@
 #include "mi_DummyWindow.h"
 #include "zel_CmdInfoManager.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_MdiTreeDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -82,4 +84,6 @@ void zel_registerInfoDialogClasses()
     table.add(zel_QuickInsertDialog::classRecord());
     table.add(CDummyContextMenu::classRecord());
     table.add(mi_DummyWindow::classRecord());
+    table.add(zel_NewObjectManagerInfo::classRecord());
+    table.add(zel_DefinitionBox::classRecord());
 }

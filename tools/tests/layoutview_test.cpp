@@ -185,6 +185,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
+        {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
