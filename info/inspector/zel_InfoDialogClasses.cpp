@@ -27,6 +27,7 @@
 #include "zel_XExplorerInfo.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
@@ -74,4 +75,5 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
+    table.add(gi_SelectStartObjectDialog::classRecord());
 }
