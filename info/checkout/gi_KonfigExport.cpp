@@ -7,6 +7,7 @@
 #include "ow_TypeManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"

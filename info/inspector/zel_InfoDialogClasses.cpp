@@ -28,6 +28,7 @@
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
 #include "gi_SelectStartObjectDialog.h"
+#include "zel_Report.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
@@ -76,4 +77,5 @@ void zel_registerInfoDialogClasses()
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
     table.add(gi_SelectStartObjectDialog::classRecord());
+    table.add(zel_Report::classRecord());
 }

@@ -185,6 +185,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
         {"igendlge.vrf", "SelectStartObject", {}},
+        {"igendlgd.vrf", "Warninglist", {}},
+        {"igendlga.vrf", "Information", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
