@@ -29,6 +29,7 @@
 #include "gi_KonfigExport.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "zel_Report.h"
+#include "zel_ViewerInfo.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
@@ -78,4 +79,5 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckIn::classRecord());
     table.add(gi_SelectStartObjectDialog::classRecord());
     table.add(zel_Report::classRecord());
+    table.add(zel_ViewerInfo::classRecord());
 }

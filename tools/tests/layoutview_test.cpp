@@ -187,6 +187,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlge.vrf", "SelectStartObject", {}},
         {"igendlgd.vrf", "Warninglist", {}},
         {"igendlga.vrf", "Information", {}},
+        {"igendlgc.vrf", "HLV_Viewer", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
