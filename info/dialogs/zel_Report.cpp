@@ -259,7 +259,7 @@ void zel_Report::printErrorList()
     file.writeLine(vc_String(list != nullptr ? list->text() : std::wstring()));
     if (!file.close())
         return;
-    const vc_String editor = vc_Environment::getEnvironment(L"TEXT_EDITOR");
+    const vc_String editor = vc_Environment::getEnvironment(L"TEXTFILE_EDITOR");
     ProcessRunner runner;
     if (editor.isEmpty() || !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())}))
         reportError(zel_LangInterface::langStr(L"ERROR_NONOTEPAD").wstr());

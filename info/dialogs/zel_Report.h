@@ -6,7 +6,7 @@
 // window ("Information" in "igendlga.vrf") shows a text while the caller
 // goes on working. Both grow to fit their text within the screen.
 //
-// The text editor is the program the setting "TEXT_EDITOR" names, started
+// The text editor is the program the setting "TEXTFILE_EDITOR" names, started
 // from an argument vector with the file as its one argument; without the
 // setting the editor counts as not startable.
 

@@ -146,7 +146,7 @@ TEST_F(ReportTest, TheListGoesToErrTxtAndTheEditorGetsItAsOneArgument)
     const std::string argv = dir.file("argv.txt");
     dbtest::writeBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + argv + "'\n");
     ::chmod(script.c_str(), 0700);
-    settings("TEXT_EDITOR=" + script + "\n");
+    settings("TEXTFILE_EDITOR=" + script + "\n");
     zel_Report report;
     core.script().then([&] {
         ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
@@ -167,7 +167,7 @@ TEST_F(ReportTest, AnEditorThatCannotStartIsReportedAndTheListStaysOpen)
 {
     std::size_t reported = 0;
     for (const std::string& editor : {std::string(), dir.file("no-such-editor")}) {
-        settings("TEXT_EDITOR=" + editor + "\n");
+        settings("TEXTFILE_EDITOR=" + editor + "\n");
         zel_Report report;
         core.script().then([&] {
             ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
