@@ -50,8 +50,6 @@ protected:
         zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str()));
         core.reset();
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
-        errors = std::make_unique<zel_ErrorManager>();
-        ow_GlobalContext::instance().setErrorManager(errors.get());
         ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         domain = entry("VCS-DOM", L"plant", nullptr);
         hostEntry = entry("VCS-NODE", vc_String(host().c_str()).wstr().c_str(), domain);
@@ -71,8 +69,6 @@ protected:
     void TearDown() override
     {
         gi_SelectStartObjectDialog::setHostProbe(nullptr);
-        ow_GlobalContext::instance().setErrorManager(nullptr);
-        errors.reset();
         ow_UserManager::instance()->restoreRightsState(*foundRights);
         core.reset();
         layouts.reset();
@@ -108,7 +104,6 @@ protected:
     ui::Core& core = ui::Core::instance();
     std::shared_ptr<const ow_UserManager::RightsState> foundRights;
     std::unique_ptr<wintest::ScopedEnv> layouts;
-    std::unique_ptr<zel_ErrorManager> errors;
     RecordingProbe probe;
     ow_DbNetwork* domain = nullptr;
     ow_DbNetwork* hostEntry = nullptr;
