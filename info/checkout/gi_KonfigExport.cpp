@@ -8,6 +8,7 @@
 #include "ui_Core.h"
 #include "vc_ValueCollection.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"

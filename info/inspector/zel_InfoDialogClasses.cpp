@@ -27,6 +27,9 @@
 #include "zel_XExplorerInfo.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "zel_Report.h"
+#include "zel_ViewerInfo.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
@@ -86,4 +89,7 @@ void zel_registerInfoDialogClasses()
     table.add(mi_DummyWindow::classRecord());
     table.add(zel_NewObjectManagerInfo::classRecord());
     table.add(zel_DefinitionBox::classRecord());
+    table.add(gi_SelectStartObjectDialog::classRecord());
+    table.add(zel_Report::classRecord());
+    table.add(zel_ViewerInfo::classRecord());
 }

@@ -186,6 +186,10 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
         {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
+        {"igendlge.vrf", "SelectStartObject", {}},
+        {"igendlgd.vrf", "Warninglist", {}},
+        {"igendlga.vrf", "Information", {}},
+        {"igendlgc.vrf", "HLV_Viewer", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
