@@ -30,6 +30,7 @@
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
+#include "zel_SelectDbInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -74,4 +75,5 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
+    table.add(zel_SelectDbInfo::classRecord());
 }

@@ -184,6 +184,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
+        {"igendlgd.vrf", "Databaseselection", {"--hover", "exporttocsv"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
