@@ -18,6 +18,7 @@
 // arguments into zel_MessageArgs.
 
 #include "kit.h"
+#include "vc_Collection.h"
 #include "zel_UcString.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class zel_ObjectViewer;
 class mi_MFCInfoSystem;
 class vc_String;
 class zel_PropertyObject;
+class zel_String;
+class zel_UcTokenString;
 
 // The arguments of a message: integers and wide texts, in order. A text
 // argument given as a null pointer is unreadable.
@@ -207,6 +210,35 @@ public:
     {
         return messageBoxButtons(text, title, button1, button2, button3, 0);
     }
+
+    // ===== the information system manager =====
+    // The popup menu of a collection: for its first object (list mode off)
+    // and the same with list mode on; nothing here.
+    virtual void fillCollectionPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/,
+                                         vc_Collection<zel_PropertyObject>* /*objects*/)
+    {
+    }
+    virtual void fillPopupMenuList(VWindow* /*window*/, VPopupMenu* /*menu*/,
+                                   vc_Collection<zel_PropertyObject> /*objects*/)
+    {
+    }
+    // Outside dialogs; null here.
+    virtual void* newTableDialogWithMode(int /*mode*/) { return nullptr; }
+    virtual void* setVisibilityDialog() { return nullptr; }
+    // Appends the objects the user chose in the object manager to result;
+    // nothing here.
+    virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const zel_String& /*typeCode*/,
+                               const zel_UcTokenString& /*texts*/, bool /*flag1*/, zel_PropertyObject* /*object*/,
+                               bool /*flag2*/)
+    {
+    }
+    // Closes the dialogs the manager keeps; nothing here.
+    virtual void closeInfoSystem() {}
+    // The popup builder's two state values; 0 here.
+    virtual int popupMenuMode() { return 0; }
+    virtual int popupMenuValue() { return 0; }
+    // The value the next outside object manager is given; nothing here.
+    virtual void setInfoSystemValue(int /*value*/) {}
 
 private:
     template <class... A>

@@ -8,6 +8,7 @@
 #include "kit_Window.h"
 
 class VMenuItem;
+class zel_TreeView;
 
 class CDummyContextMenu : public VWindow {
     V_CLASS(CDummyContextMenu)
@@ -17,4 +18,7 @@ public:
 
     // A parent type was chosen (the type number is the item's datum).
     virtual void typeChosen(VMenuItem& item);
+    // The mode the information system manager hands the popup builder for
+    // a menu of this window; 0 here.
+    virtual int popupMenuMode(zel_TreeView* /*view*/) { return 0; }
 };
