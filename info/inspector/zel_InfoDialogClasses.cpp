@@ -30,6 +30,10 @@
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
+#include "CDummyContextMenu.h"
+#include "mi_DummyWindow.h"
+#include "zel_CmdInfoManager.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_SelectDbInfo.h"
 
 namespace zel_InfoDialogClasses_cpp {
@@ -75,5 +79,9 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
+    table.add(zel_CmdInfoManager::classRecord());
+    table.add(zel_QuickInsertDialog::classRecord());
+    table.add(CDummyContextMenu::classRecord());
+    table.add(mi_DummyWindow::classRecord());
     table.add(zel_SelectDbInfo::classRecord());
 }

@@ -17,7 +17,7 @@
 
 class zel_ObjectViewer;
 class zel_PropertyObject;
-class zel_String;
+class vc_String;
 class zel_UcTokenString;
 
 class mi_MFCInfoSystem {
@@ -74,7 +74,7 @@ public:
 
     // ===== the object manager =====
     virtual void setObjectManagerValue(int /*value*/) {}
-    virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const zel_String& /*typeCode*/,
+    virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const vc_String& /*typeCode*/,
                                const zel_UcTokenString& /*texts*/, unsigned char /*flag1*/,
                                zel_PropertyObject* /*object*/, unsigned char /*flag2*/)
     {

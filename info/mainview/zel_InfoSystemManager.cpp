@@ -311,7 +311,7 @@ zel_ObjectViewer* zel_InfoSystemManager::newObjectViewer()
     return m_mfc != nullptr ? m_mfc->newObjectViewer() : nullptr;
 }
 
-void zel_InfoSystemManager::objectManager(vc_Collection<zel_PropertyObject>* result, const zel_String& typeCode,
+void zel_InfoSystemManager::objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
                                           const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object,
                                           bool flag2)
 {

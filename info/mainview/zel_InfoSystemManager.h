@@ -94,7 +94,7 @@ public:
 
     // "INVOKE_OLD_OBJECT_MANAGER" "0": the outside object manager, given the
     // value of setInfoSystemValue first (which then goes back to -1).
-    void objectManager(vc_Collection<zel_PropertyObject>* result, const zel_String& typeCode,
+    void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
                        const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object, bool flag2) override;
     void setInfoSystemValue(int value) override { m_objectManagerValue = value; }
     int infoSystemValue() const { return m_objectManagerValue; }

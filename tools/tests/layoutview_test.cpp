@@ -154,6 +154,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgb.vrf", "Numandfilltool", {"--hover", "itemtolistbutton"}},
         {"igendlgb.vrf", "Memoedit", {"--hover", "memotext"}},
+        {"igendlgb.vrf", "Quickobjectinsert", {"--hover", "objectid"}},
         {"igendlgc.vrf", "ZElHTObject", {"--hover", "comment"}},
         {"igendlgc.vrf", "TarnelObject", {"--hover", "comment"}},
         {"igendlge.vrf", "CheckObjects", {"--hover", "resetpacl"}},

@@ -14,7 +14,6 @@
 #include "win_test_support.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_Project.h"
-#include "zel_String.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
@@ -86,10 +85,10 @@ public:
         return &otherDialog;
     }
     void setObjectManagerValue(int value) override { m_log += "value(" + std::to_string(value) + ");"; }
-    void objectManager(vc_Collection<zel_PropertyObject>* result, const zel_String& type, const zel_UcTokenString&,
+    void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& type, const zel_UcTokenString&,
                        unsigned char flag1, zel_PropertyObject* object, unsigned char flag2) override
     {
-        m_log += std::string("objectManager(") + type.asChar() + "," + std::to_string(flag1) + "," +
+        m_log += std::string("objectManager(") + vc_String(type).asChar() + "," + std::to_string(flag1) + "," +
                  std::to_string(flag2) + (object ? ",object" : "") + ");";
         if (result && chosen)
             result->append(chosen);
@@ -174,7 +173,7 @@ TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue
         {L"INVOKE_OLD_OBJECT_MANAGER",
          [](zel_InfoSystemManager& m) {
              vc_Collection<zel_PropertyObject> result;
-             m.objectManager(&result, zel_String("ZEL-PUMP"), zel_UcTokenString(L"", L";"), true, nullptr, false);
+             m.objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), true, nullptr, false);
          },
          "value(-1);objectManager(ZEL-PUMP,1,0);"},
         // An object that is no project, drawing or plant object: the own
@@ -324,8 +323,8 @@ TEST_F(SysMgrTest, TheValueForTheOutsideObjectManagerIsGivenOnceThenMinusOne)
     outside->chosen = pump;
     vc_Collection<zel_PropertyObject> result;
     manager->setInfoSystemValue(7);
-    manager->objectManager(&result, zel_String("ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, project, true);
-    manager->objectManager(&result, zel_String("ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, nullptr, false);
+    manager->objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, project, true);
+    manager->objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, nullptr, false);
     EXPECT_EQ(log, "value(7);objectManager(ZEL-PUMP,0,1,object);value(-1);objectManager(ZEL-PUMP,0,0);");
     EXPECT_EQ(manager->infoSystemValue(), -1);
     ASSERT_EQ(result.count(), 2u);
@@ -337,7 +336,7 @@ TEST_F(SysMgrTest, WithoutAnOutsideObjectManagerTheResultStaysAsItWas)
     zel_WorldObject* pump = world("ZEL-PUMP");
     vc_Collection<zel_PropertyObject> result;
     result.append(pump);
-    manager->objectManager(&result, zel_String("ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, nullptr, false);
+    manager->objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, nullptr, false);
     ASSERT_EQ(result.count(), 1u);
     EXPECT_EQ(result.at(0), pump);
 }

@@ -8,6 +8,7 @@
 #include "gi_CheckObjects.h"
 #include "kit.h"
 #include "win_test_support.h"
+#include "vc_Environment.h"
 
 #include <memory>
 
