@@ -5,6 +5,7 @@
 #include "giu_PopupUtil.h"
 #include "mi_MFCInfoSystem.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_CadDrawingInfo.h"
@@ -12,6 +13,7 @@
 #include "zel_Project.h"
 #include "zel_ProjectInfo.h"
 #include "zel_TreeView.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -184,12 +186,34 @@ giu_PopupUtil& zel_InfoSystemManager::popupBuilder(VWindow* window)
     return *m_popupUtil;
 }
 
+void zel_InfoSystemManager::showObjectInfo(zel_PropertyObject* object)
+{
+    m_flushAfterFill = ow_UtilityContext::instance().cadApplication() != nullptr;
+    zel_InfoManager::showObjectInfo(object);
+    m_flushAfterFill = false;
+}
+
+void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* objects)
+{
+    if (objects == nullptr || objects->count() == 0)
+        return;
+    zel_PropertyObject* first = objects->at(0);
+    if (first == nullptr || !first->checkPersistent())
+        return;
+    zel_InfoManager::showObjectsInfo(objects);
+}
+
 void zel_InfoSystemManager::fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object)
 {
     giu_PopupUtil& builder = popupBuilder(window);
     if (auto* placeholder = kit_cast<CDummyContextMenu>(window))
         builder.setSourceDatum(placeholder->popupMenuMode(nullptr));
     builder.fillPopupMenu(window, 0, 0, menu, object);
+    if (m_flushAfterFill) {
+        m_flushAfterFill = false;
+        if (zel_UpdateManager* updates = zel_UpdateManager::instance())
+            updates->flush(false);
+    }
 }
 
 void zel_InfoSystemManager::fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu,

@@ -64,7 +64,12 @@ public:
     void forwardToOutside();
 
     // Popup menus, filled by the manager's popup builder (made at the first
-    // request and kept).
+    // request and kept). With a CAD application attached, showObjectInfo
+    // flushes the pending change notices once the menu is filled, before it
+    // is shown. showObjectsInfo skips an empty collection and one whose
+    // first object is no longer stored.
+    void showObjectInfo(zel_PropertyObject* object) override;
+    void showObjectsInfo(vc_Collection<zel_PropertyObject>* objects) override;
     void fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object) override;
     void fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu,
                                  vc_Collection<zel_PropertyObject>* objects) override;
@@ -108,6 +113,7 @@ private:
     giu_PopupUtil& popupBuilder(VWindow* window);
 
     std::unique_ptr<giu_PopupUtil> m_popupUtil;
+    bool m_flushAfterFill = false;
     int m_objectManagerValue = -1;
 
 private:

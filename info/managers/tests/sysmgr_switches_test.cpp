@@ -16,6 +16,9 @@
 #include "zel_Project.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+#include "SimulatedCadHost.h"
+#include "ow_UtilityContext.h"
+#include "zel_UpdateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +408,59 @@ TEST_F(SysMgrTest, ACollectionsMenuIsFilledForACopyWithListModeOffOrOn)
     VPopupMenu empty;
     manager->fillCollectionPopupMenu(manager.get(), &empty, nullptr);
     EXPECT_EQ(manager->popupUtil()->currentObject(), nullptr);
+}
+
+}  // namespace sysmgr_switches_test_cpp
+
+namespace sysmgr_switches_test_cpp {
+
+struct FlushObserver {
+    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+    {
+        static_cast<FlushObserver*>(context)->flushes += 1;
+        return true;
+    }
+    int flushes = 0;
+};
+
+TEST_F(SysMgrTest, AnObjectsMenuFlushesTheChangeNoticesWhenACadApplicationIsAttached)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    for (bool attached : {false, true}) {
+        SCOPED_TRACE(attached ? "attached" : "none attached");
+        SimulatedCadHost host;
+        ow_UtilityContext::instance().setCadApplication(attached ? &host : nullptr);
+        zel_UpdateManager::setCurrent(nullptr);
+        FlushObserver observer;
+        zel_UpdateManager::instance()->addObserver(&observer, &FlushObserver::update, nullptr, nullptr, nullptr,
+                                                   nullptr);
+        zel_UpdateManager::instance()->flush(false);
+        const int before = observer.flushes;
+        pump->setPropertyText(vc_String(L"P_name"), vc_String(attached ? L"P-1" : L"P-2"), false);
+        // The menu is dismissed.
+        core.script().answer(0);
+        manager->showObjectInfo(pump);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(observer.flushes - before, attached ? 1 : 0);
+        zel_UpdateManager::instance()->removeObserver(&observer);
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+        zel_UpdateManager::setCurrent(nullptr);
+    }
+}
+
+TEST_F(SysMgrTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShowsNoMenu)
+{
+    zel_PropertyObject plain;
+    vc_Collection<zel_PropertyObject> empty, unstored;
+    unstored.append(&plain);
+    for (vc_Collection<zel_PropertyObject>* objects : {static_cast<vc_Collection<zel_PropertyObject>*>(nullptr), &empty, &unstored}) {
+        core.script().then([] { ADD_FAILURE() << "a menu was shown"; });
+        manager->showObjectsInfo(objects);
+        EXPECT_EQ(core.script().size(), 1u);
+        core.script().clear();
+        EXPECT_EQ(manager->popupUtil(), nullptr);
+    }
 }
 
 }  // namespace sysmgr_switches_test_cpp
