@@ -6,6 +6,7 @@
 #include "ow_FileUtil.h"
 #include "ow_TypeManager.h"
 #include "ui_Core.h"
+#include "vc_ValueCollection.h"
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"

@@ -35,6 +35,8 @@
 #include "zel_CmdInfoManager.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_SelectDbInfo.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_MdiTreeDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -84,4 +86,6 @@ void zel_registerInfoDialogClasses()
     table.add(CDummyContextMenu::classRecord());
     table.add(mi_DummyWindow::classRecord());
     table.add(zel_SelectDbInfo::classRecord());
+    table.add(zel_NewObjectManagerInfo::classRecord());
+    table.add(zel_DefinitionBox::classRecord());
 }

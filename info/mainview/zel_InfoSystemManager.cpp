@@ -1,5 +1,7 @@
 #include "zel_InfoSystemManager.h"
 
+#include <vector>
+
 #include "CDummyContextMenu.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
@@ -10,6 +12,8 @@
 #include "zel_CadDrawing.h"
 #include "zel_CadDrawingInfo.h"
 #include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_String.h"
 #include "zel_Project.h"
 #include "zel_ProjectInfo.h"
 #include "zel_TreeView.h"
@@ -29,6 +33,14 @@ constexpr int kYesNoSecondDefault = 0x124;
 constexpr int kYesNoThirdDefault = 0x224;
 constexpr int kYes = 6;
 
+// The object managers opened by calls made while the kept one runs, for
+// the whole program; they go when the outer call ends.
+std::vector<zel_NewObjectManagerInfo*>& temporaryObjectManagers()
+{
+    static std::vector<zel_NewObjectManagerInfo*> dialogs;
+    return dialogs;
+}
+
 }  // namespace zel_InfoSystemManager_cpp
 
 using namespace zel_InfoSystemManager_cpp;
@@ -39,6 +51,8 @@ zel_InfoSystemManager::zel_InfoSystemManager(bool topLevel) : zel_InfoManager(to
 
 zel_InfoSystemManager::~zel_InfoSystemManager()
 {
+    delete m_objectManagerDialog;
+    m_objectManagerDialog = nullptr;
     delete m_mfc;
     m_mfc = nullptr;
 }
@@ -340,20 +354,51 @@ void zel_InfoSystemManager::objectManager(vc_Collection<zel_PropertyObject>* res
                                           bool flag2)
 {
     const vc_String value = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_OBJECT_MANAGER"));
-    if (!(value.isEmpty() || value.wstr() == L"0"))
+    if (value.isEmpty() || value.wstr() == L"0") {
+        if (m_mfc == nullptr)
+            return;
+        giu_GuiContext& gui = giu_GuiContext::instance();
+        gui.beginBusy();
+        m_mfc->setObjectManagerValue(m_objectManagerValue);
+        m_mfc->objectManager(result, typeCode, texts, flag1 ? 1 : 0, object, flag2 ? 1 : 0);
+        m_objectManagerValue = -1;
+        gui.endBusy();
         return;
-    if (m_mfc == nullptr)
+    }
+    if (value.wstr() != L"1")
         return;
-    giu_GuiContext& gui = giu_GuiContext::instance();
-    gui.beginBusy();
-    m_mfc->setObjectManagerValue(m_objectManagerValue);
-    m_mfc->objectManager(result, typeCode, texts, flag1 ? 1 : 0, object, flag2 ? 1 : 0);
-    m_objectManagerValue = -1;
-    gui.endBusy();
+    const zel_String type(typeCode.asChar());
+    if (!m_objectManagerIdle) {
+        // A call from inside the running object manager: a further one.
+        auto* nested = new zel_NewObjectManagerInfo(this);
+        temporaryObjectManagers().push_back(nested);
+        nested->open(zel_String(""));
+        if (!nested->wasCancelled() && result != nullptr)
+            nested->takeResults(*result);
+        return;
+    }
+    m_objectManagerIdle = false;
+    if (m_objectManagerDialog != nullptr) {
+        m_objectManagerDialog->preselectType(type);
+        m_objectManagerDialog->run();
+    } else {
+        m_objectManagerDialog = new zel_NewObjectManagerInfo(this);
+        m_objectManagerDialog->open(type);
+    }
+    if (m_objectManagerDialog != nullptr && !m_objectManagerDialog->wasCancelled() && result != nullptr)
+        m_objectManagerDialog->takeResults(*result);
+    std::vector<zel_NewObjectManagerInfo*>& nested = temporaryObjectManagers();
+    while (!nested.empty()) {
+        delete nested.back();
+        nested.pop_back();
+    }
+    m_objectManagerIdle = true;
 }
 
 void zel_InfoSystemManager::closeInfoSystem()
 {
+    delete m_objectManagerDialog;
+    m_objectManagerDialog = nullptr;
     if (m_mfc != nullptr)
         m_mfc->closeInfoSystem();
 }

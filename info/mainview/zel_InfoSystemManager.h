@@ -15,6 +15,7 @@
 #include <memory>
 
 class giu_PopupUtil;
+class zel_NewObjectManagerInfo;
 
 class zel_InfoSystemManager : public zel_InfoManager {
     V_CLASS(zel_InfoSystemManager)
@@ -98,12 +99,18 @@ public:
     zel_ObjectViewer* newObjectViewer() override;
 
     // "INVOKE_OLD_OBJECT_MANAGER" "0": the outside object manager, given the
-    // value of setInfoSystemValue first (which then goes back to -1).
+    // value of setInfoSystemValue first (which then goes back to -1). "1":
+    // the layer's object manager, kept for later calls; a call made while
+    // it runs opens a further one, kept until the outer call ends. Other
+    // values: nothing.
     void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
                        const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object, bool flag2) override;
     void setInfoSystemValue(int value) override { m_objectManagerValue = value; }
     int infoSystemValue() const { return m_objectManagerValue; }
+    // Deletes the kept object manager, then tells the outside implementation.
     void closeInfoSystem() override;
+    zel_NewObjectManagerInfo* objectManagerDialog() const { return m_objectManagerDialog; }
+    bool objectManagerIdle() const { return m_objectManagerIdle; }
 
 private:
     // The outside implementation when the switch chooses it ("0" or no
@@ -114,6 +121,8 @@ private:
 
     std::unique_ptr<giu_PopupUtil> m_popupUtil;
     bool m_flushAfterFill = false;
+    zel_NewObjectManagerInfo* m_objectManagerDialog = nullptr;
+    bool m_objectManagerIdle = true;
     int m_objectManagerValue = -1;
 
 private:

@@ -186,6 +186,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
         {"igendlgd.vrf", "Databaseselection", {"--hover", "exporttocsv"}},
+        {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

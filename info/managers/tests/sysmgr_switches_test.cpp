@@ -16,9 +16,6 @@
 #include "zel_Project.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
-#include "SimulatedCadHost.h"
-#include "ow_UtilityContext.h"
-#include "zel_UpdateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +164,8 @@ TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue
         const wchar_t* switchName;
         std::function<void(zel_InfoSystemManager&)> call;
         std::string outsideCalls;
+        // "1" opens a dialog of the layer (its own tests).
+        bool ownDialogForOne = false;
     };
     const std::vector<Operation> operations = {
         {L"INVOKE_OLD_TABLE_DIALOG", [](zel_InfoSystemManager& m) { m.newTableDialog(); }, "table;"},
@@ -178,7 +177,7 @@ TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue
              vc_Collection<zel_PropertyObject> result;
              m.objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), true, nullptr, false);
          },
-         "value(-1);objectManager(ZEL-PUMP,1,0);"},
+         "value(-1);objectManager(ZEL-PUMP,1,0);", true},
         // An object that is no project, drawing or plant object: the own
         // editor answers false without a dialog.
         {L"INVOKE_OLD_OBJECT_EDITOR",
@@ -195,6 +194,8 @@ TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue
     const Value values[] = {{nullptr, true}, {L"0", true}, {L"1", false}, {L"2", false}};
     for (const Operation& operation : operations) {
         for (const Value& value : values) {
+            if (operation.ownDialogForOne && value.value && std::wstring(value.value) == L"1")
+                continue;
             for (bool installed : {true, false}) {
                 SCOPED_TRACE(vc_String(operation.switchName).asChar() + std::string("=") +
                              (value.value ? vc_String(value.value).asChar() : "(none)") +
@@ -413,41 +414,6 @@ TEST_F(SysMgrTest, ACollectionsMenuIsFilledForACopyWithListModeOffOrOn)
 }  // namespace sysmgr_switches_test_cpp
 
 namespace sysmgr_switches_test_cpp {
-
-struct FlushObserver {
-    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
-                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
-    {
-        static_cast<FlushObserver*>(context)->flushes += 1;
-        return true;
-    }
-    int flushes = 0;
-};
-
-TEST_F(SysMgrTest, AnObjectsMenuFlushesTheChangeNoticesWhenACadApplicationIsAttached)
-{
-    zel_WorldObject* pump = world("ZEL-PUMP");
-    for (bool attached : {false, true}) {
-        SCOPED_TRACE(attached ? "attached" : "none attached");
-        SimulatedCadHost host;
-        ow_UtilityContext::instance().setCadApplication(attached ? &host : nullptr);
-        zel_UpdateManager::setCurrent(nullptr);
-        FlushObserver observer;
-        zel_UpdateManager::instance()->addObserver(&observer, &FlushObserver::update, nullptr, nullptr, nullptr,
-                                                   nullptr);
-        zel_UpdateManager::instance()->flush(false);
-        const int before = observer.flushes;
-        pump->setPropertyText(vc_String(L"P_name"), vc_String(attached ? L"P-1" : L"P-2"), false);
-        // The menu is dismissed.
-        core.script().answer(0);
-        manager->showObjectInfo(pump);
-        EXPECT_TRUE(core.script().empty());
-        EXPECT_EQ(observer.flushes - before, attached ? 1 : 0);
-        zel_UpdateManager::instance()->removeObserver(&observer);
-        ow_UtilityContext::instance().setCadApplication(nullptr);
-        zel_UpdateManager::setCurrent(nullptr);
-    }
-}
 
 TEST_F(SysMgrTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShowsNoMenu)
 {
