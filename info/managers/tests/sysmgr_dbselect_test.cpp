@@ -205,6 +205,8 @@ TEST_F(DbSelectTest, ADoubleClickAcceptsTheDialogWithThatRow)
 
 TEST_F(DbSelectTest, WithoutItsLayoutTheDialogAnswersNothingAndShowsNothing)
 {
+    // The scopes end in reverse order, so the earlier value comes back.
+    layoutFolder.reset();
     layoutFolder = std::make_unique<wintest::ScopedEnv>("VRF_PATH", dir.file("nolayouts"));
     zel_SelectDbInfo dialog(nullptr);
     EXPECT_EQ(text(dialog.selectDatabase(vc_String(L"prj"), false)), "");
