@@ -37,6 +37,7 @@
 #include "mi_DummyWindow.h"
 #include "zel_CmdInfoManager.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_SelectDbInfo.h"
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_MdiTreeDialog.h"
 
@@ -92,4 +93,5 @@ void zel_registerInfoDialogClasses()
     table.add(gi_SelectStartObjectDialog::classRecord());
     table.add(zel_Report::classRecord());
     table.add(zel_ViewerInfo::classRecord());
+    table.add(zel_SelectDbInfo::classRecord());
 }

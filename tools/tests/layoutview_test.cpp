@@ -185,6 +185,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
+        {"igendlgd.vrf", "Databaseselection", {"--hover", "exporttocsv"}},
         {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
         {"igendlge.vrf", "SelectStartObject", {}},
         {"igendlgd.vrf", "Warninglist", {}},
