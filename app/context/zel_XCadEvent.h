@@ -77,6 +77,9 @@ public:
     // Shows a message to the user in the host application; a host that has
     // no message area shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
+    // The host application's main window handle (0 for none); the frame of
+    // the system running inside the host takes it as its own.
+    virtual std::uintptr_t mainWindowHandle() { return 0; }
     // The full path of the drawing open in the host; without an open drawing the path stays as given.
     virtual void activeDrawingPath(zel_UcString& /*path*/) {}
     // Whether the drawing open in the host has changes not saved yet; a host

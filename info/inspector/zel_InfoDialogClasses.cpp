@@ -27,9 +27,19 @@
 #include "zel_XExplorerInfo.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "zel_Report.h"
+#include "zel_ViewerInfo.h"
 #include "gi_CheckOut.h"
 #include "zel_NonplacedDialog.h"
 #include "gi_CheckIn.h"
+#include "CDummyContextMenu.h"
+#include "mi_DummyWindow.h"
+#include "zel_CmdInfoManager.h"
+#include "zel_QuickInsertDialog.h"
+#include "zel_SelectDbInfo.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_MdiTreeDialog.h"
 
 namespace zel_InfoDialogClasses_cpp {
 
@@ -74,4 +84,14 @@ void zel_registerInfoDialogClasses()
     table.add(gi_CheckSt::classRecord());
     table.add(gi_KonfigExport::classRecord());
     table.add(gi_CheckIn::classRecord());
+    table.add(zel_CmdInfoManager::classRecord());
+    table.add(zel_QuickInsertDialog::classRecord());
+    table.add(CDummyContextMenu::classRecord());
+    table.add(mi_DummyWindow::classRecord());
+    table.add(zel_NewObjectManagerInfo::classRecord());
+    table.add(zel_DefinitionBox::classRecord());
+    table.add(gi_SelectStartObjectDialog::classRecord());
+    table.add(zel_Report::classRecord());
+    table.add(zel_ViewerInfo::classRecord());
+    table.add(zel_SelectDbInfo::classRecord());
 }

@@ -3,9 +3,22 @@
 // information system manager: the dialogs it lends and every message box
 // and question of the system. The operations declared here are those the
 // manager forwards so far.
+//
+// The dialogs it lends are its own objects with interfaces of their own; a
+// dialog of an operation with a release operation (deleteTableDialog and the
+// like) is handed back to it there. The operations of the dialogs, the
+// object editor and the object manager have bodies that lend nothing, so
+// that an implementation overrides only what it has.
+
+#include "vc_Collection.h"
 
 #include <cstdint>
 #include <string>
+
+class zel_ObjectViewer;
+class zel_PropertyObject;
+class vc_String;
+class zel_UcTokenString;
 
 class mi_MFCInfoSystem {
 public:
@@ -32,4 +45,42 @@ public:
         (void)colour;
         return false;
     }
+
+    // ===== the object editor =====
+    // The input form of the object: -1 goes on to the editor, 1 is done,
+    // other values cancel.
+    virtual int editObjectInputForm(zel_PropertyObject* /*object*/, unsigned char /*mode*/, int /*zero1*/,
+                                    int /*zero2*/, int /*zero3*/)
+    {
+        return 0;
+    }
+    // Whether the user accepted; repeat asks for the input form once more.
+    virtual bool editObject(zel_PropertyObject* /*object*/, bool& repeat)
+    {
+        repeat = false;
+        return false;
+    }
+
+    // ===== dialogs =====
+    virtual void* newTableDialogWithMode(int /*mode*/) { return nullptr; }
+    virtual void* newTableDialog() { return nullptr; }
+    virtual void deleteTableDialog(void* /*dialog*/) {}
+    virtual void* newGraphicSearchDialog() { return nullptr; }
+    virtual void deleteGraphicSearchDialog(void* /*dialog*/) {}
+    virtual void* newDefaultGraphicDialog() { return nullptr; }
+    virtual void deleteDefaultGraphicDialog(void* /*dialog*/) {}
+    virtual zel_ObjectViewer* newObjectViewer() { return nullptr; }
+    virtual void* setVisibilityDialog() { return nullptr; }
+
+    // ===== the object manager =====
+    virtual void setObjectManagerValue(int /*value*/) {}
+    virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const vc_String& /*typeCode*/,
+                               const zel_UcTokenString& /*texts*/, unsigned char /*flag1*/,
+                               zel_PropertyObject* /*object*/, unsigned char /*flag2*/)
+    {
+    }
+
+    // ===== the frame =====
+    virtual int closeInfoSystem() { return 0; }
+    virtual void forwardToOutside() {}
 };

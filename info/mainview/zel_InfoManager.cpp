@@ -4,8 +4,17 @@
 
 #include "giu_Environment.h"
 #include "giu_GuiContext.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
 #include "vc_String.h"
+#include "win_module.h"
+#include "zel_Dialog.h"
 #include "zel_ErrorManager.h"
+#include "zel_PropertyObject.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <sstream>
 
 V_CLASS_DEFINE(zel_InfoManager, VStdMdiAppView)
 
@@ -38,7 +47,7 @@ void zel_MessageArgs::add(const std::wstring& text)
 
 // ===== the view =====
 
-namespace {
+namespace zel_InfoManager_cpp {
 
 VFrame frameOfScreen()
 {
@@ -48,7 +57,21 @@ VFrame frameOfScreen()
                   screen.height * 8 / 10};
 }
 
-}  // namespace
+// One word of the placement value: a number, else 0.
+int placementWord(const std::wstring& word)
+{
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(word, &used);
+        return used == word.size() ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace zel_InfoManager_cpp
+
+using zel_InfoManager_cpp::frameOfScreen;
 
 zel_InfoManager::zel_InfoManager() : zel_InfoManager(true) {}
 
@@ -58,6 +81,125 @@ zel_InfoManager::zel_InfoManager(bool topLevel)
     setIcon(VIcon(giu_GuiContext::instance().iconName().wstr()));
     m_uiFont = new VFont(giu_uiFont().wstr(), 8);
     setFont(m_uiFont);
+    // Inside a CAD application the frame is the application's; a view that
+    // is not the top level is placed by its owner.
+    if (ow_UtilityContext::instance().cadApplication() == nullptr && !m_notTopLevel)
+        restorePlacement();
+}
+
+// ===== window placement =====
+
+std::wstring zel_InfoManager::placementValueName()
+{
+    return placementValueName(win::GetModuleFileName());
+}
+
+std::wstring zel_InfoManager::placementValueName(const std::wstring& programFile)
+{
+    std::wstring upper = programFile;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return std::towupper(c); });
+    const std::size_t slash = upper.find_last_of(L"/\\");
+    const std::wstring file = slash == std::wstring::npos ? upper : upper.substr(slash + 1);
+    // The program files here have no ".EXE": a file named as the program
+    // counts as well.
+    static const std::pair<const wchar_t*, const wchar_t*> programs[] = {
+        {L"KOVEL", L"KOVEL"}, {L"OSTMAR", L"HLV"}, {L"VELTRIN", L"VELTRIN"}};
+    for (const auto& [program, word] : programs)
+        if (upper.find(std::wstring(program) + L".EXE") != std::wstring::npos || file == program)
+            return std::wstring(L"WND_") + word;
+    return L"WND_";
+}
+
+void zel_InfoManager::savePlacement()
+{
+    const bool maximized = isMaximized();
+    const VFrame normal = maximized ? normalFrame() : frame();
+    const int sign = maximized ? -1 : 1;
+    std::wostringstream value;
+    value << normal.x << L';' << normal.y << L';' << sign * normal.width << L';' << sign * normal.height;
+    vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName()), vc_String(value.str()));
+}
+
+void zel_InfoManager::restorePlacement()
+{
+    const std::wstring value = vc_Environment::getRegUserVar(vc_String(), vc_String(placementValueName())).wstr();
+    if (value.empty()) {
+        show();
+        update();
+        return;
+    }
+    int words[4] = {0, 0, 0, 0};
+    std::wistringstream in(value);
+    std::wstring word;
+    for (int i = 0; i < 4 && std::getline(in, word, L';'); ++i)
+        words[i] = zel_InfoManager_cpp::placementWord(word);
+    const bool maximized = words[2] < 0 || words[3] < 0;
+    VFrame placed{words[0], words[1], std::abs(words[2]), std::abs(words[3])};
+    const bool sized = placed.width != 0 && placed.height != 0;
+    if (sized) {
+        const std::vector<ui::Rect>& screens = ui::Core::instance().screens();
+        if (!screens.empty()) {
+            int totalWidth = 0;
+            int maxHeight = 0;
+            for (const ui::Rect& screen : screens) {
+                totalWidth += screen.width;
+                maxHeight = std::max(maxHeight, screen.height);
+            }
+            if (placed.x < 0 || placed.y < 0 || placed.x + placed.width > totalWidth ||
+                placed.y + placed.height > maxHeight) {
+                // Off the present screens: centred at the frame's own size.
+                const VFrame current = frame();
+                placed = VFrame{std::max(0, totalWidth / 2 - current.width / 2),
+                                std::max(0, maxHeight / 2 - current.height / 2), current.width, current.height};
+            }
+        }
+        move(placed);
+    }
+    if (maximized) {
+        hide();
+        setPlacement(true, sized ? placed : frame());
+    } else {
+        show();
+    }
+    update();
+}
+
+// ===== popup menus =====
+
+void zel_InfoManager::showObjectMenu(zel_PropertyObject* object)
+{
+    showPopup(object, nullptr, 1);
+}
+
+void zel_InfoManager::showObjectInfo(zel_PropertyObject* object)
+{
+    showPopup(object, nullptr, 0);
+}
+
+void zel_InfoManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* objects)
+{
+    if (objects == nullptr)
+        return;
+    if (objects->count() == 1) {
+        showObjectInfo(objects->at(0));
+        return;
+    }
+    showPopup(objects->count() > 0 ? objects->at(0) : nullptr, objects, 0);
+}
+
+void zel_InfoManager::showPopup(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects, int mode)
+{
+    VPopupMenu menu;
+    zel_PopupDialog popup(this);
+    if (objects != nullptr)
+        fillCollectionPopupMenu(&popup, &menu, objects);
+    else
+        fillPopupMenu(&popup, &menu, object);
+    popup.setObject(object);
+    popup.setMenu(&menu);
+    // The object's own menu gets no data, graphic and CAD entries.
+    popup.setFromObjectMenu(mode == 1);
+    popup.modal();
 }
 
 zel_InfoManager::~zel_InfoManager()
@@ -87,6 +229,9 @@ void zel_InfoManager::deleteTableDialog(void*) {}
 
 bool zel_InfoManager::editObject(zel_PropertyObject*, int, int)
 {
+    // No editor: as if it had been cancelled. The information system
+    // manager inherits this until it shows its editor, and an object nobody
+    // saw must not count as accepted.
     return false;
 }
 

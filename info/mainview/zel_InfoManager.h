@@ -7,9 +7,9 @@
 // answers null, 0, false or an empty text; zel_InfoSystemManager gives them
 // their working behaviour.
 //
-// The operations declared here are those the layer's Parts built so far
-// ask: the message boxes and questions, the outside implementation's slot,
-// and the outside dialogs with their release operations.
+// A dialog of the other implementation is handed around as an untyped
+// pointer (void*); its release operation gives it back. The operations named
+// reserved1 to reserved29 are called by nothing and keep their defaults.
 //
 // Messages. A message is a format with "%d" (an integer) and "%s" (a text)
 // directives and its arguments, formatted by formatMessage: a call without
@@ -18,6 +18,7 @@
 // arguments into zel_MessageArgs.
 
 #include "kit.h"
+#include "vc_Collection.h"
 #include "zel_UcString.h"
 
 #include <cstdint>
@@ -28,7 +29,11 @@
 class zel_ObjectViewer;
 class mi_MFCInfoSystem;
 class vc_String;
+class zel_PersistentObject;
 class zel_PropertyObject;
+class zel_UcTokenString;
+template <class T>
+class vc_Collection;
 
 // The arguments of a message: integers and wide texts, in order. A text
 // argument given as a null pointer is unreadable.
@@ -83,6 +88,112 @@ public:
     ~zel_InfoManager() override;
 
     bool isNotTopLevel() const { return m_notTopLevel; }
+
+    // ===== window placement =====
+    // The per-user value that keeps the frame's placement: "WND_" and the
+    // word of the running program ("KOVEL", "HLV", "VELTRIN", or nothing).
+    static std::wstring placementValueName();
+    static std::wstring placementValueName(const std::wstring& programFile);
+    // Writes the frame's normal rectangle as "left;top;width;height", width
+    // and height negative when it is maximized (the main view at quit).
+    void savePlacement();
+    // Reads the value back, moves the frame (centred at its size when the
+    // rectangle lies off the screens) and shows it, maximized or normal.
+    void restorePlacement();
+
+    // ===== popup menus =====
+    // The object's menu as filled by fillPopupMenu (mode 1).
+    virtual void showObjectMenu(zel_PropertyObject* object);
+    // One object: showObjectInfo of it; several: the collection's menu.
+    virtual void showObjectsInfo(vc_Collection<zel_PropertyObject>* objects);
+    // The object's menu with the standard data and graphic entries (mode 0).
+    virtual void showObjectInfo(zel_PropertyObject* object);
+    virtual void fillCollectionPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/,
+                                         vc_Collection<zel_PropertyObject>* /*objects*/)
+    {
+    }
+    virtual void fillPopupMenuList(VWindow* /*window*/, VPopupMenu* /*menu*/,
+                                   vc_Collection<zel_PropertyObject> /*objects*/)
+    {
+    }
+    virtual int popupMenuMode() { return 0; }
+    virtual int popupMenuValue() { return 0; }
+
+    // ===== the other implementation's dialogs and windows =====
+    virtual void* newTableDialogWithMode(int /*mode*/) { return nullptr; }
+    virtual std::uintptr_t mfcWindowHandle() { return 0; }
+    virtual void* newCheckTableDialog(int /*kind*/) { return nullptr; }
+    virtual void* newNonplacedDialog() { return nullptr; }
+    virtual void* newContextConfigDialog() { return nullptr; }
+    virtual void* newSelectProjectDbDialog() { return nullptr; }
+    virtual void* newTreeDialog() { return nullptr; }
+    virtual void deleteTreeDialog(void* /*dialog*/) {}
+    virtual void* newObjectPopupInfo() { return nullptr; }
+    virtual void* objectPopupInfo() { return nullptr; }
+    // The object manager: chosen objects of a type code go to result.
+    virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const vc_String& /*typeCode*/,
+                               const zel_UcTokenString& /*texts*/, bool /*flag1*/, zel_PropertyObject* /*object*/,
+                               bool /*flag2*/)
+    {
+    }
+    virtual void closeInfoSystem() {}
+    virtual void* setVisibilityDialog() { return nullptr; }
+    virtual void closeFoundVisibilityDialog(void* /*dialog*/) {}
+    virtual void* findOpenVisibilityDialog() { return nullptr; }
+    virtual std::intptr_t rightsHelperCheck() { return 0; }
+    virtual void closeFoundRightsDialog(void* /*dialog*/) {}
+    virtual void* findOpenRightsDialog() { return nullptr; }
+    virtual void setInfoSystemValue(int /*value*/) {}
+    virtual void closeMfcViews() {}
+    virtual void* newReportFileDialog() { return nullptr; }
+    virtual void deleteReportFileDialog() {}
+    virtual void* newDeleteDialog() { return nullptr; }
+    virtual void* newDrawingCheckDialog() { return nullptr; }
+    virtual void deleteDrawingCheckDialog(void* /*dialog*/) {}
+    virtual void* newCheckInOutDialog() { return nullptr; }
+    virtual void deleteCheckInOutDialog(void* /*dialog*/) {}
+    virtual void* newCopyDialog() { return nullptr; }
+    virtual void deleteCopyDialog(void* /*dialog*/) {}
+    virtual void* newDeleteQuestionDialog() { return nullptr; }
+    virtual void deleteDeleteQuestionDialog(void* /*dialog*/) {}
+    virtual void* newLayoutGraphicDialog() { return nullptr; }
+    virtual void deleteLayoutGraphicDialog(void* /*dialog*/) {}
+    virtual void* newDataVerificationDialog() { return nullptr; }
+    virtual void deleteDataVerificationDialog(void* /*dialog*/) {}
+    virtual void* newLogicAnalyser(std::intptr_t /*a*/, std::intptr_t /*b*/, std::intptr_t /*c*/) { return nullptr; }
+    // A table colour of the other implementation (0xRRGGBB); 0 here.
+    virtual int outsideColor(int /*index*/) { return 0; }
+
+    // ===== places kept for operations nothing calls =====
+    virtual void reserved1(std::intptr_t) {}
+    virtual void* reserved2(bool) { return nullptr; }
+    virtual void reserved3() {}
+    virtual void* reserved4() { return nullptr; }
+    virtual void* reserved5() { return nullptr; }
+    virtual void* reserved6() { return nullptr; }
+    virtual void* reserved7(std::intptr_t) { return nullptr; }
+    virtual void reserved8() {}
+    virtual void* reserved9() { return nullptr; }
+    virtual void reserved10(std::intptr_t) {}
+    virtual void* reserved11() { return nullptr; }
+    virtual void reserved12(std::intptr_t) {}
+    virtual void* reserved13() { return nullptr; }
+    virtual void reserved14(std::intptr_t) {}
+    virtual void reserved15(std::intptr_t) {}
+    virtual void reserved16(std::intptr_t) {}
+    virtual void reserved17(std::intptr_t) {}
+    virtual void* reserved18() { return nullptr; }
+    virtual bool reserved19(std::intptr_t, std::intptr_t, std::intptr_t) { return false; }
+    virtual std::intptr_t reserved20(std::intptr_t, std::intptr_t, bool) { return 0; }
+    virtual void* reserved21() { return nullptr; }
+    virtual void reserved22(std::intptr_t) {}
+    virtual void* reserved23() { return nullptr; }
+    virtual void reserved24(std::intptr_t) {}
+    virtual std::intptr_t reserved25(std::intptr_t, std::intptr_t, std::intptr_t) { return 0; }
+    virtual void* reserved26() { return nullptr; }
+    virtual void* reserved27() { return nullptr; }
+    virtual void reserved28() {}
+    virtual void reserved29() {}
 
     // ===== the outside user-interface implementation =====
     virtual void setMfcInfoSystem(mi_MFCInfoSystem* system);
@@ -209,6 +320,8 @@ public:
     }
 
 private:
+    void showPopup(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects, int mode);
+
     template <class... A>
     static zel_MessageArgs argsOf(const A&... args)
     {

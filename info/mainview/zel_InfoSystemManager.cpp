@@ -1,11 +1,29 @@
 #include "zel_InfoSystemManager.h"
 
+#include <vector>
+
+#include "CDummyContextMenu.h"
+#include "giu_GuiContext.h"
+#include "giu_PopupUtil.h"
 #include "mi_MFCInfoSystem.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+#include "zel_CadDrawingInfo.h"
 #include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_String.h"
+#include "zel_Project.h"
+#include "zel_ProjectInfo.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
 
 V_CLASS_DEFINE(zel_InfoSystemManager, zel_InfoManager)
 
-namespace {
+namespace zel_InfoSystemManager_cpp {
 
 constexpr int kErrorIcon = 0x10;
 constexpr int kWarningIcon = 0x30;
@@ -15,7 +33,17 @@ constexpr int kYesNoSecondDefault = 0x124;
 constexpr int kYesNoThirdDefault = 0x224;
 constexpr int kYes = 6;
 
-}  // namespace
+// The object managers opened by calls made while the kept one runs, for
+// the whole program; they go when the outer call ends.
+std::vector<zel_NewObjectManagerInfo*>& temporaryObjectManagers()
+{
+    static std::vector<zel_NewObjectManagerInfo*> dialogs;
+    return dialogs;
+}
+
+}  // namespace zel_InfoSystemManager_cpp
+
+using namespace zel_InfoSystemManager_cpp;
 
 zel_InfoSystemManager::zel_InfoSystemManager() : zel_InfoSystemManager(true) {}
 
@@ -23,7 +51,10 @@ zel_InfoSystemManager::zel_InfoSystemManager(bool topLevel) : zel_InfoManager(to
 
 zel_InfoSystemManager::~zel_InfoSystemManager()
 {
+    delete m_objectManagerDialog;
+    m_objectManagerDialog = nullptr;
     delete m_mfc;
+    m_mfc = nullptr;
 }
 
 void zel_InfoSystemManager::setMfcInfoSystem(mi_MFCInfoSystem* system)
@@ -143,4 +174,231 @@ zel_UcString zel_InfoSystemManager::askText(bool& confirmed, const wchar_t* capt
         return zel_UcString();
     confirmed = true;
     return zel_UcString(entered.c_str());
+}
+
+// ===== the information system manager =====
+
+mi_MFCInfoSystem* zel_InfoSystemManager::outsideFor(const wchar_t* switchName) const
+{
+    const vc_String value = vc_Environment::getRegUserVar(vc_String(), vc_String(switchName));
+    // No value counts as "0", the outside implementation.
+    const bool outside = value.isEmpty() || value.wstr() == L"0";
+    return outside ? m_mfc : nullptr;
+}
+
+void zel_InfoSystemManager::forwardToOutside()
+{
+    if (m_mfc != nullptr)
+        m_mfc->forwardToOutside();
+}
+
+giu_PopupUtil& zel_InfoSystemManager::popupBuilder(VWindow* window)
+{
+    if (!m_popupUtil)
+        m_popupUtil = std::make_unique<giu_PopupUtil>();
+    m_popupUtil->setSourceTreeView(kit_cast<zel_TreeView>(window));
+    return *m_popupUtil;
+}
+
+void zel_InfoSystemManager::showObjectInfo(zel_PropertyObject* object)
+{
+    m_flushAfterFill = ow_UtilityContext::instance().cadApplication() != nullptr;
+    zel_InfoManager::showObjectInfo(object);
+    m_flushAfterFill = false;
+}
+
+void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* objects)
+{
+    if (objects == nullptr || objects->count() == 0)
+        return;
+    zel_PropertyObject* first = objects->at(0);
+    if (first == nullptr || !first->checkPersistent())
+        return;
+    zel_InfoManager::showObjectsInfo(objects);
+}
+
+void zel_InfoSystemManager::fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object)
+{
+    giu_PopupUtil& builder = popupBuilder(window);
+    if (auto* placeholder = kit_cast<CDummyContextMenu>(window))
+        builder.setSourceDatum(placeholder->popupMenuMode(nullptr));
+    builder.fillPopupMenu(window, 0, 0, menu, object);
+    if (m_flushAfterFill) {
+        m_flushAfterFill = false;
+        if (zel_UpdateManager* updates = zel_UpdateManager::instance())
+            updates->flush(false);
+    }
+}
+
+void zel_InfoSystemManager::fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu,
+                                                    vc_Collection<zel_PropertyObject>* objects)
+{
+    vc_Collection<zel_PropertyObject> copy;
+    if (objects != nullptr)
+        copy.appendAll(*objects);
+    popupBuilder(window).fillPopupMenuList(window, 0, 0, menu, copy, false);
+}
+
+void zel_InfoSystemManager::fillPopupMenuList(VWindow* window, VPopupMenu* menu,
+                                              vc_Collection<zel_PropertyObject> objects)
+{
+    popupBuilder(window).fillPopupMenuList(window, 0, 0, menu, objects, true);
+}
+
+int zel_InfoSystemManager::popupMenuMode()
+{
+    return m_popupUtil ? m_popupUtil->sourceDatum() : 0;
+}
+
+int zel_InfoSystemManager::popupMenuValue()
+{
+    return m_popupUtil ? m_popupUtil->infoState() : 0;
+}
+
+bool zel_InfoSystemManager::editObject(zel_PropertyObject* object, int mode, int skipInputForm)
+{
+    mi_MFCInfoSystem* outside = outsideFor(L"INVOKE_OLD_OBJECT_EDITOR");
+    if (outside == nullptr)
+        return ownEditor(object);
+    bool result = false;
+    bool repeat = false;
+    const ow_UserManager* users = ow_UserManager::instance();
+    do {
+        int answer = -1;
+        if ((skipInputForm == 0 && users != nullptr && users->useInputForms() != 0) || repeat)
+            answer = outside->editObjectInputForm(object, static_cast<unsigned char>(mode), 0, 0, 0);
+        repeat = false;
+        if (answer == -1)
+            result = outside->editObject(object, repeat);
+        else if (answer == 1)
+            result = true;
+    } while (repeat);
+    return result;
+}
+
+bool zel_InfoSystemManager::ownEditor(zel_PropertyObject* object)
+{
+    if (object == nullptr || !object->checkPersistent() || object->isDeleted())
+        return false;
+    if (auto* project = dynamic_cast<zel_Project*>(object)) {
+        zel_ProjectInfo dialog(this);
+        dialog.showProject(project);
+        return dialog.wasAccepted() != 0;
+    }
+    if (auto* drawing = dynamic_cast<zel_CadDrawing*>(object)) {
+        zel_CadDrawingInfo dialog(this);
+        dialog.open(drawing);
+        return dialog.wasAccepted() != 0;
+    }
+    if (auto* plant = dynamic_cast<zel_WorldObject*>(object)) {
+        zel_WorldObjectInfo dialog(this);
+        dialog.runObjectDialog(plant);
+        return dialog.wasAccepted() != 0;
+    }
+    return false;
+}
+
+void* zel_InfoSystemManager::newTableDialogWithMode(int mode)
+{
+    mi_MFCInfoSystem* outside = outsideFor(L"INVOKE_OLD_TABLE_DIALOG");
+    return outside != nullptr ? outside->newTableDialogWithMode(mode) : nullptr;
+}
+
+void* zel_InfoSystemManager::newTableDialog()
+{
+    mi_MFCInfoSystem* outside = outsideFor(L"INVOKE_OLD_TABLE_DIALOG");
+    return outside != nullptr ? outside->newTableDialog() : nullptr;
+}
+
+void* zel_InfoSystemManager::setVisibilityDialog()
+{
+    mi_MFCInfoSystem* outside = outsideFor(L"INVOKE_OLD_SETVISIBILITY_DLG");
+    return outside != nullptr ? outside->setVisibilityDialog() : nullptr;
+}
+
+void zel_InfoSystemManager::deleteTableDialog(void* dialog)
+{
+    if (m_mfc != nullptr)
+        m_mfc->deleteTableDialog(dialog);
+}
+
+void* zel_InfoSystemManager::newDefaultGraphicDialog()
+{
+    return m_mfc != nullptr ? m_mfc->newDefaultGraphicDialog() : nullptr;
+}
+
+void zel_InfoSystemManager::deleteDefaultGraphicDialog(void* dialog)
+{
+    if (m_mfc != nullptr)
+        m_mfc->deleteDefaultGraphicDialog(dialog);
+}
+
+void* zel_InfoSystemManager::newGraphicSearchDialog()
+{
+    return m_mfc != nullptr ? m_mfc->newGraphicSearchDialog() : nullptr;
+}
+
+void zel_InfoSystemManager::deleteGraphicSearchDialog(void* dialog)
+{
+    if (m_mfc != nullptr)
+        m_mfc->deleteGraphicSearchDialog(dialog);
+}
+
+zel_ObjectViewer* zel_InfoSystemManager::newObjectViewer()
+{
+    return m_mfc != nullptr ? m_mfc->newObjectViewer() : nullptr;
+}
+
+void zel_InfoSystemManager::objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
+                                          const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object,
+                                          bool flag2)
+{
+    const vc_String value = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_OBJECT_MANAGER"));
+    if (value.isEmpty() || value.wstr() == L"0") {
+        if (m_mfc == nullptr)
+            return;
+        giu_GuiContext& gui = giu_GuiContext::instance();
+        gui.beginBusy();
+        m_mfc->setObjectManagerValue(m_objectManagerValue);
+        m_mfc->objectManager(result, typeCode, texts, flag1 ? 1 : 0, object, flag2 ? 1 : 0);
+        m_objectManagerValue = -1;
+        gui.endBusy();
+        return;
+    }
+    if (value.wstr() != L"1")
+        return;
+    const zel_String type(typeCode.asChar());
+    if (!m_objectManagerIdle) {
+        // A call from inside the running object manager: a further one.
+        auto* nested = new zel_NewObjectManagerInfo(this);
+        temporaryObjectManagers().push_back(nested);
+        nested->open(zel_String(""));
+        if (!nested->wasCancelled() && result != nullptr)
+            nested->takeResults(*result);
+        return;
+    }
+    m_objectManagerIdle = false;
+    if (m_objectManagerDialog != nullptr) {
+        m_objectManagerDialog->preselectType(type);
+        m_objectManagerDialog->run();
+    } else {
+        m_objectManagerDialog = new zel_NewObjectManagerInfo(this);
+        m_objectManagerDialog->open(type);
+    }
+    if (m_objectManagerDialog != nullptr && !m_objectManagerDialog->wasCancelled() && result != nullptr)
+        m_objectManagerDialog->takeResults(*result);
+    std::vector<zel_NewObjectManagerInfo*>& nested = temporaryObjectManagers();
+    while (!nested.empty()) {
+        delete nested.back();
+        nested.pop_back();
+    }
+    m_objectManagerIdle = true;
+}
+
+void zel_InfoSystemManager::closeInfoSystem()
+{
+    delete m_objectManagerDialog;
+    m_objectManagerDialog = nullptr;
+    if (m_mfc != nullptr)
+        m_mfc->closeInfoSystem();
 }

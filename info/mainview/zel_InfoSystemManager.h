@@ -3,8 +3,19 @@
 // working behaviour. Message boxes and questions go to the installed outside
 // user-interface implementation (mi_MFCInfoSystem), which the manager owns;
 // without one they answer 0, false or an empty text.
+//
+// Switches. Per dialog a per-user value "INVOKE_OLD_<word>" chooses between
+// the outside implementation ("0", or no value) and the layer's own dialog
+// (any other value). The outside one is used only when one is installed;
+// without it the operations answer null, 0 or false and the callers use the
+// layer's own dialog where they have one.
 
 #include "zel_InfoManager.h"
+
+#include <memory>
+
+class giu_PopupUtil;
+class zel_NewObjectManagerInfo;
 
 class zel_InfoSystemManager : public zel_InfoManager {
     V_CLASS(zel_InfoSystemManager)
@@ -48,6 +59,71 @@ public:
                        const wchar_t* button3, const wchar_t* format, const zel_MessageArgs& args) override;
     zel_UcString askText(bool& confirmed, const wchar_t* caption, const wchar_t* defaultText, const wchar_t* format,
                          const zel_MessageArgs& args) override;
+
+    // ===== the information system manager =====
+    // Hands the outside implementation its forward request; nothing without one.
+    void forwardToOutside();
+
+    // Popup menus, filled by the manager's popup builder (made at the first
+    // request and kept). With a CAD application attached, showObjectInfo
+    // flushes the pending change notices once the menu is filled, before it
+    // is shown. showObjectsInfo skips an empty collection and one whose
+    // first object is no longer stored.
+    void showObjectInfo(zel_PropertyObject* object) override;
+    void showObjectsInfo(vc_Collection<zel_PropertyObject>* objects) override;
+    void fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object) override;
+    void fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu,
+                                 vc_Collection<zel_PropertyObject>* objects) override;
+    void fillPopupMenuList(VWindow* window, VPopupMenu* menu, vc_Collection<zel_PropertyObject> objects) override;
+    // The popup builder's menu mode and second state value; 0 before the
+    // first popup menu.
+    int popupMenuMode() override;
+    int popupMenuValue() override;
+    giu_PopupUtil* popupUtil() const { return m_popupUtil.get(); }
+
+    // "INVOKE_OLD_OBJECT_EDITOR": the outside input form and editor, or the
+    // layer's dialog of a project, a drawing or a plant object. skipInputForm
+    // leaves the outside input form out (unless the editor asks for it).
+    bool editObject(zel_PropertyObject* object, int mode, int skipInputForm) override;
+    // "INVOKE_OLD_TABLE_DIALOG".
+    void* newTableDialogWithMode(int mode) override;
+    void* newTableDialog() override;
+    // "INVOKE_OLD_SETVISIBILITY_DLG".
+    void* setVisibilityDialog() override;
+    // The outside dialogs without a switch, and their release operations.
+    void deleteTableDialog(void* dialog) override;
+    void* newDefaultGraphicDialog() override;
+    void deleteDefaultGraphicDialog(void* dialog) override;
+    void* newGraphicSearchDialog() override;
+    void deleteGraphicSearchDialog(void* dialog) override;
+    zel_ObjectViewer* newObjectViewer() override;
+
+    // "INVOKE_OLD_OBJECT_MANAGER" "0": the outside object manager, given the
+    // value of setInfoSystemValue first (which then goes back to -1). "1":
+    // the layer's object manager, kept for later calls; a call made while
+    // it runs opens a further one, kept until the outer call ends. Other
+    // values: nothing.
+    void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
+                       const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object, bool flag2) override;
+    void setInfoSystemValue(int value) override { m_objectManagerValue = value; }
+    int infoSystemValue() const { return m_objectManagerValue; }
+    // Deletes the kept object manager, then tells the outside implementation.
+    void closeInfoSystem() override;
+    zel_NewObjectManagerInfo* objectManagerDialog() const { return m_objectManagerDialog; }
+    bool objectManagerIdle() const { return m_objectManagerIdle; }
+
+private:
+    // The outside implementation when the switch chooses it ("0" or no
+    // value) and one is installed; else null.
+    mi_MFCInfoSystem* outsideFor(const wchar_t* switchName) const;
+    bool ownEditor(zel_PropertyObject* object);
+    giu_PopupUtil& popupBuilder(VWindow* window);
+
+    std::unique_ptr<giu_PopupUtil> m_popupUtil;
+    bool m_flushAfterFill = false;
+    zel_NewObjectManagerInfo* m_objectManagerDialog = nullptr;
+    bool m_objectManagerIdle = true;
+    int m_objectManagerValue = -1;
 
 private:
     int box(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args, int flags);

@@ -2,15 +2,45 @@
 
 #include "zel_VoskareView.h"
 
+#include "PClass.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
+#include "mainview_standins.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "ow_accessData.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_Exception.h"
+#include "zel_GraphicKey.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectTable.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
+#include "zel_SelectionManager.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+#include "ow_WasteBasket.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <optional>
+#include <set>
+#include <unistd.h>
 
 V_CLASS_DEFINE(zel_VoskareView, VStdMdiAppView)
 
@@ -21,11 +51,113 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
+constexpr const char* kUnit = "ICADVIEW";
+
+std::wstring upper(std::wstring value)
+{
+    for (wchar_t& c : value)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return value;
+}
+
+std::wstring config(const wchar_t* name)
+{
+    return vc_Environment::getEnvironment(vc_String(name)).wstr();
+}
+
+// The program path a test set; empty: the running program's.
+std::wstring& programPathOverride()
+{
+    static std::wstring path;
+    return path;
+}
+
+// The graphic keys this view put into the application's list: the list
+// holds others' keys too, and only these are the view's to delete.
+std::set<zel_GraphicKey*>& madeKeys()
+{
+    static std::set<zel_GraphicKey*> keys;
+    return keys;
+}
+
+// Takes the keys this view made out of the application's list and deletes
+// them.
+void releaseMadeKeys()
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    std::set<zel_GraphicKey*>& made = madeKeys();
+    for (std::uint32_t i = keys != nullptr ? keys->count() : 0; i-- > 0;) {
+        zel_GraphicKey* key = keys->at(i);
+        if (made.erase(key) != 0) {
+            keys->removeAt(i);
+            delete key;
+        }
+    }
+}
+
+ow_KernelState& kernel()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+void showMessageKey(const wchar_t* key)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(text(key).c_str());
+}
+
+// The module word of the program file: the placement's value name and
+// whether the tree window's maximized state is kept.
+std::wstring moduleWord(const std::wstring& programPath)
+{
+    const std::wstring path = upper(programPath);
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    // The program files here have no ".EXE"; their names are the words.
+    struct Module {
+        const wchar_t* file;
+        const wchar_t* word;
+    };
+    for (const Module& m : {Module{L"KOVEL", L"KOVEL"}, Module{L"OSTMAR", L"HLV"}, Module{L"VELTRIN", L"VELTRIN"}}) {
+        const std::wstring exe = std::wstring(m.file) + L".EXE";
+        if (path.find(exe) != std::wstring::npos || file == m.file)
+            return m.word;
+    }
+    return std::wstring();
+}
+
+// The three-button question of unsaved changes: 1 save, 2 quit, else cancel.
+int askSaveOrQuit(VWindow* owner)
+{
+    const std::wstring title = text(L"TITLE_QUIT");
+    const std::wstring save = text(L"TEXT_SAVE");
+    const std::wstring quit = text(L"TEXT_QUIT");
+    const std::wstring cancel = text(L"TEXT_CANCEL");
+    const std::wstring question = text(L"YESNO_SAVEDATA");
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view != nullptr && view->mfcInfoSystem() != nullptr)
+        return view->askWithButtons(true, title.c_str(), save.c_str(), quit.c_str(), cancel.c_str(),
+                                    question.c_str(), zel_MessageArgs());
+    // Without an outside implementation the information view answers 0 to
+    // every question, which would cancel every exit and close for good:
+    // the kit asks instead.
+    ui::Question box;
+    box.caption = title;
+    box.text = question;
+    box.buttons = {save, quit, cancel};
+    box.defaultButton = 1;
+    return ui::Core::instance().ask(owner != nullptr ? owner->handle() : 0, box);
+}
+
 }  // namespace zel_VoskareView_cpp
 
 namespace vv = zel_VoskareView_cpp;
 
-zel_VoskareView::zel_VoskareView() = default;
+zel_VoskareView::zel_VoskareView()
+{
+    m_projectDatabaseOpen = false;
+}
 
 zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title) : VStdMdiAppView(frame, title) {}
 
@@ -36,6 +168,8 @@ zel_VoskareView::~zel_VoskareView()
     std::vector<zel_MdiTreeDialog*> trees = m_trees;
     for (zel_MdiTreeDialog* tree : trees)
         delete tree;
+    // The graphic keys of the view types go with the view that made them.
+    vv::releaseMadeKeys();
 }
 
 VPopupMenu* zel_VoskareView::windowMenu()
@@ -70,36 +204,160 @@ void zel_VoskareView::activateChild(zel_MdiTreeDialog* window)
 
 zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, bool follow)
 {
+    if (!hasProjectDatabase())
+        return nullptr;
     zel_MdiTreeDialog* active = m_active;
     if (object == nullptr && active != nullptr)
         object = active->objectToOpen() != nullptr ? active->objectToOpen() : active->currentObject();
-    if (object == nullptr)
-        return nullptr;
-    if (m_openTrees >= kMaxTreeWindows) {
-        reportError(vv::text(L"NO_MORE_CADVIEWS"));
+    if (active == nullptr || object == nullptr)
+        return openFirstWindows(object, true);
+    // A further window: thirty open after the first, then the request is
+    // refused.
+    if (m_treeWindowCount > kMaxTreeWindows) {
+        vv::showMessageKey(L"NO_MORE_CADVIEWS");
         return nullptr;
     }
     // The new window starts with the recent definitions of the active one.
     giu_GuiContext& context = giu_GuiContext::instance();
     vc_Collection<zel_UcTokenString>& recent = context.preferredTreeDefinitions();
     recent.clearAndDestroy();
-    if (active != nullptr && active->hasRecentSeparator())
+    if (active->hasRecentSeparator())
         for (int i = 0; i < active->separatorIndex() && i < 9; ++i)
             recent.append(new zel_UcTokenString(*active->definitions().at(static_cast<std::uint32_t>(i))));
     const auto size = clientSize();
-    auto* window = new zel_MdiTreeDialog(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, this, object,
-                                         false, false);
+    const int width = std::max(1, size.first);
+    const int height = std::max(1, size.second);
+    // A following window takes the right 40 per cent; another one the
+    // active window's place.
+    VFrame frame = follow ? VFrame{width * 6 / 10, 0, std::max(1, width - width * 6 / 10), height} : active->frame();
+    if (frame.width <= 0 || frame.height <= 0)
+        frame = VFrame{0, 0, width, height};
+    ++m_treeWindowCount;
+    zel_MdiTreeDialog* window = addTreeWindow(frame, object, !follow && active->isMaximized());
     recent.clearAndDestroy();
-    m_trees.push_back(window);
-    if (m_openTrees == 0 && m_trees.size() == 1)
-        window->setLastTree(true);
-    ++m_openTrees;
-    if (follow && active != nullptr) {
+    if (follow) {
         active->addFollower(window);
         window->setLeader(active);
     }
+    return window;
+}
+
+zel_MdiTreeDialog* zel_VoskareView::addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized)
+{
+    auto* window = new zel_MdiTreeDialog(frame, this, root, maximized, false);
+    m_trees.push_back(window);
+    ++m_openTrees;
     activateChild(window);
     return window;
+}
+
+zel_MdiTreeDialog* zel_VoskareView::openFirstWindows(zel_PropertyObject* root, bool readMaximized)
+{
+    if (root == nullptr)
+        root = ow_GlobalContext::instance().currentProject();
+    if (root == nullptr)
+        root = m_storeObject;
+    if (root == nullptr)
+        return nullptr;
+    m_treeWindowCount = 1;
+    const auto size = clientSize();
+    const int width = std::max(1, size.first);
+    const int height = std::max(1, size.second);
+    zel_MdiTreeDialog* first = nullptr;
+    if (vv::config(L"QUINTAR") == L"ON") {
+        // Two windows side by side: the main one (30 per cent) on the
+        // objects not worked on yet, the other on the rest.
+        const int left = width * 3 / 10;
+        first = addTreeWindow(VFrame{0, 0, std::max(1, left), height}, root, false);
+        first->setLastTree(true);
+        first->selectDefinition("Nicht Bearbeitet");
+        addTreeWindow(VFrame{left, 0, std::max(1, width - left), height}, root, false);
+        return first;
+    }
+    const bool maximized =
+        readMaximized && vc_Environment::getRegUserVar(vc_String(), vc_String(L"TREEWNDMAX")).wstr() == L"1";
+    first = addTreeWindow(VFrame{0, 0, width, height}, root, maximized);
+    // The first window is the main tree window: closing it asks first.
+    first->setLastTree(true);
+    return first;
+}
+
+int zel_VoskareView::openUserAdministration()
+{
+    m_log.emplace_back("openUserAdministration");
+    zel_WorldObject* users = theDatabase().userManagerObject();
+    if (users == nullptr)
+        return 1;
+    const ow_UserManager* rights = ow_UserManager::instance();
+    if (rights == nullptr || rights->isAdministrator() == 0)
+        vv::showMessageKey(L"INFO_USERMENU_NOADMINRIGHTS");
+    vv::kernel().setUserAdministration(true);
+    const auto size = clientSize();
+    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, users, false);
+    return 1;
+}
+
+int zel_VoskareView::openWasteBasket()
+{
+    if (m_storeObject == nullptr)
+        return 1;
+    ow_Database& database = theDatabase();
+    ow_WasteBasket* basket = database.wasteBasket(database.projectDbName());
+    if (basket == nullptr)
+        return 1;
+    const auto size = clientSize();
+    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, basket, false);
+    return 1;
+}
+
+int zel_VoskareView::openTreeWindowsFor(const vc_String& loid)
+{
+    if (!hasProjectDatabase())
+        return 1;
+    zel_PropertyObject* object = nullptr;
+    try {
+        object = dynamic_cast<zel_PropertyObject*>(theDatabase().objectFromLoid(zel_String(loid.asChar())));
+    } catch (const PError&) {
+        object = nullptr;
+    }
+    zel_PropertyObject* project = object != nullptr ? object->project() : nullptr;
+    if (project == nullptr) {
+        // A stale or mistyped object reference must not end the program:
+        // it is reported and nothing opens.
+        zel_ReportScope scope;
+        if (scope)
+            scope->showMessage(vc_String(placeArgument(zel_LangInterface::langStr(vc_String(L"MAINVIEW_NOOBJECTFORLOID")),
+                                                       loid)).wstr().c_str());
+        return 1;
+    }
+    ow_GlobalContext::instance().setCurrentProject(project, true);
+    openFirstWindows(object, false);
+    return 1;
+}
+
+int zel_VoskareView::closeActiveWindow()
+{
+    zel_MdiTreeDialog* active = m_active;
+    if (active == nullptr)
+        return 1;
+    // A main tree window asks before it goes; the others close at once.
+    active->close();
+    return 1;
+}
+
+int zel_VoskareView::closeAllWindows()
+{
+    destroyChildWindows();
+    installToolBar(mainToolBar());
+    if (giu_GuiContext::instance().appMode() == 1)
+        closeView();
+    return 1;
+}
+
+void zel_VoskareView::destroyChildWindows()
+{
+    while (!m_trees.empty())
+        closeChild(m_trees.back());
 }
 
 void zel_VoskareView::treeWindowClosed()
@@ -120,6 +378,28 @@ void zel_VoskareView::closeChild(zel_MdiTreeDialog* window)
     delete window;
     if (m_active != nullptr)
         activateChild(m_active);
+    else if (m_trees.empty())
+        lastChildClosed();
+}
+
+zel_VoskareView* zel_VoskareView::lastChildClosed()
+{
+    installToolBar(mainToolBar());
+    showMainMenuBar();
+    if (m_storeObject == nullptr)
+        return this;
+    // Closing the last tree window closes the project database without the
+    // unsaved-changes question.
+    theDatabase().commit();
+    releaseProjectDatabase();
+    setStoreObject(nullptr);
+    return this;
+}
+
+void zel_VoskareView::setStoreObject(zel_PropertyObject* object)
+{
+    m_storeObject = object;
+    m_projectDatabaseOpen = object != nullptr;
 }
 
 void zel_VoskareView::closeView()
@@ -128,71 +408,480 @@ void zel_VoskareView::closeView()
     m_closing = true;
 }
 
+// ===== the frame: keys, save, the unsaved-changes question, quit =====
+
+int zel_VoskareView::onKey(int key)
+{
+    if (key == kCtrlS || key == kCtrlN)
+        return keyPress(key, 0);
+    return m_active != nullptr ? m_active->keyPressed(key, 0) : 0;
+}
+
+int zel_VoskareView::keyPress(int key, int)
+{
+    if (key == kCtrlS) {
+        save();
+        return 1;
+    }
+    if (key == kCtrlN) {
+        openProjectDatabase();
+        return 1;
+    }
+    return 0;
+}
+
+bool zel_VoskareView::save()
+{
+    if (vv::kernel().isReadOnly())
+        return false;
+    giu_BusyPhase busy;
+    ow_Database& database = theDatabase();
+    database.commit();
+    database.updateNetworkEntries();
+    m_log.emplace_back("save");
+    return true;
+}
+
+bool zel_VoskareView::settleUnsavedChanges()
+{
+    ow_Database& database = theDatabase();
+    if (!database.hasChangedObjects())
+        return true;
+    ow_KernelState& kernel = vv::kernel();
+    if (kernel.isReadOnly()) {
+        database.undoToSavepoint();
+        return true;
+    }
+    const int mode = static_cast<int>(vc_Environment::multiUser());
+    if (database.projectDbName().isEmpty() || (mode != 0 && mode != 1) || (mode == 1 && kernel.isDataChanged())) {
+        database.commit();
+        return true;
+    }
+    switch (vv::askSaveOrQuit(this)) {
+    case 1:
+        database.commit();
+        return true;
+    case 2:
+        database.undoToSavepoint();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool zel_VoskareView::exitApplication()
+{
+    if (!settleUnsavedChanges())
+        return false;
+    destroyChildWindows();
+    m_log.emplace_back("exitApplication");
+    m_quitting = true;
+    return true;
+}
+
+std::wstring zel_VoskareView::placementValueName(const std::wstring& programPath)
+{
+    return L"WND_" + vv::moduleWord(programPath);
+}
+
+std::wstring zel_VoskareView::placementText(const VFrame& frame, bool maximized)
+{
+    const int width = maximized ? -frame.width : frame.width;
+    const int height = maximized ? -frame.height : frame.height;
+    if (width == 0 || height == 0)
+        return std::wstring();
+    return std::to_wstring(frame.x) + L";" + std::to_wstring(frame.y) + L";" + std::to_wstring(width) + L";" +
+           std::to_wstring(height);
+}
+
+std::wstring zel_VoskareView::programPath()
+{
+    if (!vv::programPathOverride().empty())
+        return vv::programPathOverride();
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return std::wstring();
+    return vc_String(std::string(buffer, static_cast<std::size_t>(length)).c_str()).wstr();
+}
+
+void zel_VoskareView::setProgramPath(const std::wstring& path)
+{
+    vv::programPathOverride() = path;
+}
+
+bool zel_VoskareView::quit()
+{
+    if (ow_UtilityContext::instance().cadApplication() == nullptr) {
+        const std::wstring path = programPath();
+        const std::wstring word = vv::moduleWord(path);
+        if ((word == L"KOVEL" || word == L"VELTRIN") && m_active != nullptr)
+            vc_Environment::setRegUserVar(vc_String(), vc_String(L"TREEWNDMAX"),
+                                          vc_String(m_active->isMaximized() ? L"1" : L"0"));
+        const bool maximized = isMaximized();
+        const std::wstring placement = placementText(maximized ? normalFrame() : frame(), maximized);
+        if (!placement.empty())
+            vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName(path).c_str()),
+                                          vc_String(placement.c_str()));
+    }
+    return exitApplication();
+}
+
+int zel_VoskareView::setUpFrame()
+{
+    const bool readOnly = vv::kernel().isReadOnly();
+    const std::wstring domain = vv::text(L"TEXT_DOMAIN") + L" " + vv::config(L"DOMAIN");
+    if (readOnly)
+        m_title = vv::text(vv::kernel().isLockFree() ? L"VOSKARE_VELTRIN" : L"VOSKARE_KOVEL") + L" (" +
+                  vv::text(L"TEXT_READONLY") + L") - " + domain;
+    else
+        m_title = vv::text(L"VOSKARE_KOVEL") + L" - " + domain;
+    setText(m_title);
+    showMainMenuBar();
+    installToolBar(mainToolBar());
+    return 1;
+}
+
+// ===== the project database =====
+
+void zel_VoskareView::releaseProjectDatabase()
+{
+    ow_Database& database = theDatabase();
+    const vc_String name = database.projectDbName();
+    if (name.isEmpty())
+        return;
+    try {
+        database.commit();
+        database.disconnectDatabase(name);
+        database.setProjectDbName(vc_String());
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, vv::kUnit, __LINE__);
+        throw zel_Exception(error.get_error_number(), vv::kUnit, __LINE__);
+    }
+}
+
+bool zel_VoskareView::closeProjectDatabase()
+{
+    if (!settleUnsavedChanges())
+        return false;
+    vv::kernel().setDataChanged(false);
+    closeAllWindows();
+    m_quickInsertShown = false;
+    releaseProjectDatabase();
+    setStoreObject(nullptr);
+    m_log.emplace_back("closeProjectDatabase");
+    return true;
+}
+
+void zel_VoskareView::fillViewTypes()
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    ow_Database& database = theDatabase();
+    if (keys == nullptr || keys->count() >= 6 || !database.isSessionOpen())
+        return;
+    vv::releaseMadeKeys();
+    keys->clear();
+    std::set<zel_GraphicKey*>& made = vv::madeKeys();
+    const vc_String previous = database.defaultDatabaseName();
+    database.setDefaultDatabase(database.definitionDbName());
+    try {
+        ow_accessData* data = database.accessData(database.definitionDbName());
+        ow_GlobalElements* elements = data != nullptr ? data->globalElements : nullptr;
+        const zel_String name("viewtypes");
+        zel_ObjectTable* table = elements != nullptr ? elements->objectTable(name) : nullptr;
+        if (table == nullptr && elements != nullptr) {
+            auto* created = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable(name);
+            if (!elements->addObjectTable(created, false))
+                created->deleteObject();
+        }
+        if (table != nullptr) {
+            static const wchar_t* const kOrder[9][2] = {
+                {L"\u00D6NORM", L"3D"}, {L"\u00D6NORM", L"2D"}, {L"\u00D6NORM", L"SYMBOL"},
+                {L"DIN", L"2D"},        {L"DIN", L"3D"},        {L"DIN", L"SYMBOL"},
+                {L"ANSI", L"2D"},       {L"ANSI", L"3D"},       {L"ANSI", L"SYMBOL"}};
+            vc_Collection<zel_TokenString> lines;
+            table->getLines(lines);
+            for (std::uint32_t i = 0; i < lines.count(); ++i) {
+                const zel_TokenString* line = lines.at(i);
+                if (line == nullptr)
+                    continue;
+                // A stored line names its type in its second field
+                // ("DRAWING;<type>;..."); a line of one word is the type.
+                const zel_String type = line->wordNumber() > 1 ? line->word(1) : line->word(0);
+                for (const auto& pair : kOrder) {
+                    auto* key = new zel_GraphicKey(zel_UcString(pair[0]), zel_UcString(pair[1]), type);
+                    made.insert(key);
+                    keys->append(key);
+                }
+            }
+        }
+    } catch (const PError&) {
+        reportCaughtException(vv::kUnit, __LINE__);
+    }
+    // The project database is the default again; without one the default
+    // the session had (an empty name is refused).
+    database.setDefaultDatabase(database.projectDbName().isEmpty() ? previous : database.projectDbName());
+}
+
 void zel_VoskareView::openProjectDatabase()
 {
     m_log.emplace_back("openProjectDatabase");
-}
-
-void zel_VoskareView::closeProjectDatabase()
-{
-    m_log.emplace_back("closeProjectDatabase");
-}
-
-void zel_VoskareView::save()
-{
-    if (ow_GlobalContext::instance().kernelState().isReadOnly())
+    std::optional<giu_BusyPhase> busy;
+    busy.emplace();
+    fillViewTypes();
+    if (!closeProjectDatabase())
         return;
-    m_log.emplace_back("save");
+    busy.reset();
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("zel_SelectProjectDbCmd", nullptr, nullptr);
+    busy.emplace();
+    zel_RootProject* store = nullptr;
+    if (!theDatabase().projectDbName().isEmpty()) {
+        store = zel_SelectionManager::instance().storeObject();
+        if (store != nullptr && !vv::kernel().isReadOnly())
+            offerNewProject(store);
+    }
+    setStoreObject(store);
+    if (store != nullptr)
+        installToolBar(projectToolBar());
+    showMainMenuBar();
+    openTreeWindow();
+    // The SAP updates the configuration asks for at opening time.
+    auto sap = [](const wchar_t* key) {
+        return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).wstr();
+    };
+    if (sap(L"SAP") == L"ON" && sap(L"SAP_UPDTATOPEN") == L"ON") {
+        const std::wstring system = sap(L"SAP_SYSTEM");
+        if (system == L"YOK_TBS")
+            mainview_runSapUpdate(L"order", L"SAP_BEST_UPDT");
+        else if (system == L"KQD-SAP") {
+            mainview_runSapUpdate(L"order", L"MENU_SAP_CMD_KQD_BESTUP");
+            mainview_runSapUpdate(L"shipping", L"MENU_SAP_CMD_KQD_SHIPUP");
+            mainview_runSapUpdate(L"revision", L"MENU_SAP_CMD_KQD_REVICN");
+        }
+    }
+}
+
+void zel_VoskareView::offerNewProject(zel_RootProject* store)
+{
+    vc_Collection<zel_PropertyObject> projects;
+    const zel_TokenString noCodes("", ";");
+    store->collectSubObjectsBySpec(projects, 1, noCodes, noCodes);
+    if (projects.count() != 0)
+        return;
+    zel_Project* made = nullptr;
+    try {
+        made = new (PClassObject<zel_Project>::Pointer()) zel_Project(store);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, vv::kUnit, __LINE__);
+        return;
+    }
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view != nullptr && view->editObject(made, 0, 0))
+        return;
+    // The user cancelled the new project's edit: it goes again.
+    try {
+        made->deleteObject();
+    } catch (const PError&) {
+        reportCaughtException(vv::kUnit, __LINE__);
+    }
+}
+
+void zel_VoskareView::openProjectDatabaseByName(const vc_String& name, const vc_String& loid)
+{
+    giu_BusyPhase busy;
+    ow_Database& database = theDatabase();
+    database.setProjectDbName(name);
+    const vc_String named = database.projectDbName();
+    if (!database.connectDatabase(named)) {
+        zel_ReportScope scope;
+        if (scope)
+            scope->reportFormatted(L"%s %s  ( %s / %d )", vv::text(L"ERROR_PDBNOTCONNECT").c_str(), named.asWChar(),
+                                   L"ICADVIEW", __LINE__);
+        database.setProjectDbName(vc_String());
+        return;
+    }
+    database.setDefaultDatabase(named);
+    zel_PropertyObject* store = zel_SelectionManager::instance().storeObject();
+    setStoreObject(store);
+    if (store != nullptr && !vv::kernel().isReadOnly()) {
+        installToolBar(projectToolBar());
+        showMainMenuBar();
+        openTreeWindowsFor(loid);
+    }
 }
 
 void zel_VoskareView::changeArticleDatabase()
 {
-    if (ow_GlobalContext::instance().kernelState().isReadOnly())
+    if (vv::kernel().isReadOnly())
         return;
     m_log.emplace_back("changeArticleDatabase");
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("zel_ChangeArticleDb", nullptr, nullptr);
+}
+
+void zel_VoskareView::updateProjectDatabases()
+{
+    if (vv::kernel().isReadOnly())
+        return;
+    m_log.emplace_back("updateProjectDatabases");
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("zel_UpdateProjectDBs", nullptr, nullptr);
+}
+
+void zel_VoskareView::reinitProjectDatabase()
+{
+    m_log.emplace_back("reinitProjectDatabase");
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("cm_InitProjectDb", nullptr, nullptr);
+}
+
+void zel_VoskareView::importFromSap()
+{
+    m_log.emplace_back("importFromSap");
+    giu_BusyPhase busy;
+    mainview_runSapExport();
 }
 
 void zel_VoskareView::showHelpContents()
 {
     m_log.emplace_back("showHelpContents");
+    mainview_showHelpTopic(L"voskare");
 }
 
-void zel_VoskareView::openUserAdministration()
+// ===== menus and tool bars =====
+
+namespace zel_VoskareView_cpp {
+
+VMenuItem* entry(VMenu& menu, const wchar_t* label, const wchar_t* help, std::function<void()> handler)
 {
-    m_log.emplace_back("openUserAdministration");
+    VMenuItem* item = menu.addItem(text(label), [handler = std::move(handler)](VMenuItem&) { handler(); }, -1);
+    item->setHelp(text(help));
+    return item;
+}
+
+bool sapOn()
+{
+    return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP")).wstr() == L"ON";
+}
+
+}  // namespace zel_VoskareView_cpp
+
+VMenu* zel_VoskareView::mainMenuBar()
+{
+    if (m_mainMenuBar != nullptr)
+        return m_mainMenuBar.get();
+    m_mainMenuBar = std::make_unique<VMenu>();
+    VPopupMenu* file = m_mainMenuBar->addSubmenu(vv::text(L"MENU_FILE"), vv::text(L"MENUHELP_FILE"));
+    m_fileMenu = file;
+    vv::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE", [this] { openProjectDatabase(); });
+    vv::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE", [this] { closeProjectDatabase(); });
+    file->addSeparator();
+    vv::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [this] { openTreeWindow(); });
+    file->addSeparator();
+    const std::wstring catalogue = vv::upper(vv::config(L"ZEL_USECATALOG"));
+    if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR")
+        vv::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
+                  [this] { changeArticleDatabase(); });
+    vv::entry(*file, L"MENU_UPDATEPROJECTDATABASE", L"MENUHELP_UPDATEPROJECTDATABASE",
+              [this] { updateProjectDatabases(); });
+    vv::entry(*file, L"MENU_REINITPROJECTDATABASE", L"MENUHELP_REINITPROJECTDATABASE",
+              [this] { reinitProjectDatabase(); });
+    file->addSeparator();
+    vv::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", [this] { save(); });
+    vv::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", [this] { exitApplication(); });
+    if (vv::sapOn()) {
+        file->addSeparator();
+        vv::entry(*file, L"MENU_IMPORT_FROM_SAP", L"MENUHELP_IMPORT_FROM_SAP", [this] { importFromSap(); });
+    }
+    VPopupMenu* help = m_mainMenuBar->addSubmenu(vv::text(L"MENU_HELP"), vv::text(L"MENUHELP_HELP"));
+    vv::entry(*help, L"MENU_HELPCONTENTS", L"MENUHELP_CONTENTS", [this] { showHelpContents(); });
+    return m_mainMenuBar.get();
+}
+
+void zel_VoskareView::showMainMenuBar()
+{
+    installMdiMenu(mainMenuBar());
+}
+
+void zel_VoskareView::openFileMenu()
+{
+    mainMenuBar();
+    updateFileMenu(*m_fileMenu);
 }
 
 void zel_VoskareView::updateFileMenu(VMenu& menu)
 {
-    auto enable = [&menu](std::size_t position, bool on) {
-        VMenuItem* item = menu.itemAt(position);
+    // The entries are found by their texts: the positions the handler was
+    // written for move when an entry is left out (the catalogue entry) and
+    // differ in the tree windows' File menus, and enabling by position then
+    // switched the wrong entries (Exit disabled in a read-only session).
+    auto enable = [&menu](const wchar_t* key, bool on) {
+        VMenuItem* item = menu.itemLabelled(vv::text(key));
         if (item != nullptr && !item->isSeparator() && item->submenu() == nullptr)
             item->enable(on);
     };
-    const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
-    enable(0, giu_GuiContext::instance().appMode() != 1);
-    if (m_projectDatabaseOpen) {
-        enable(1, true);
-        enable(3, true);
-        enable(9, !readOnly);
+    const bool readOnly = vv::kernel().isReadOnly();
+    const ow_UserManager* users = ow_UserManager::instance();
+    enable(L"MENU_OPENPROJECTDATABASE", giu_GuiContext::instance().appMode() != 1);
+    if (hasProjectDatabase()) {
+        enable(L"MENU_CLOSEPROJECTDATABASE", true);
+        enable(L"MENU_OPENTREE", true);
+        enable(L"MENU_UPDATEPROJECTDATABASE", users != nullptr && users->mayCreate(zel_String("")) != 0);
+        enable(L"MENU_SAVE", !readOnly);
     } else {
-        enable(1, false);
-        enable(3, false);
-        enable(8, false);
+        enable(L"MENU_CLOSEPROJECTDATABASE", false);
+        enable(L"MENU_OPENTREE", false);
+        enable(L"MENU_UPDATEPROJECTDATABASE", users != nullptr && users->isAdministrator() != 0);
     }
 }
 
-int zel_VoskareView::keyPress(int key, int)
+VToolBar* zel_VoskareView::makeToolBar(bool project)
 {
-    if (key == 0x2053) {
-        save();
-        return 1;
+    auto* bar = new VToolBar();
+    bar->create(this, VFrame{0, 0, std::max(1, clientSize().first), 40}, ui::style::Visible);
+    auto blanks = [this, bar](int count) {
+        for (int i = 0; i < count; ++i)
+            addToolBarButton(this, bar, L"", L"", L"", L"");
+    };
+    auto button = [this, bar](const wchar_t* name, std::function<void()> handler) {
+        const std::wstring key(name);
+        VButton* made = addToolBarButton(this, bar, L"MDI", key, vv::text((L"MDI_BUTTON_" + key).c_str()),
+                                         vv::text((L"MDI_TOOLTIP_" + key).c_str()));
+        if (made != nullptr)
+            made->uponClick(std::move(handler));
+        return made;
+    };
+    if (project) {
+        button(L"OPENDATABASE", [this] { openProjectDatabase(); });
+        button(L"OPENTREE", [this] { openTreeWindow(); });
+        button(L"HELP", [this] { showHelpContents(); });
+        layoutToolBarButtons(bar);
+        return bar;
     }
-    if (key == 0x204E) {
-        m_log.emplace_back("new");
-        return 1;
-    }
-    return 0;
+    blanks(8);
+    button(L"OPENDATABASE", [this] { openProjectDatabase(); });
+    VButton* save = button(L"SAVE", [this] { this->save(); });
+    if (save != nullptr && vv::kernel().isReadOnly())
+        save->disable();
+    blanks(9);
+    button(L"HELP", [this] { showHelpContents(); });
+    layoutToolBarButtons(bar);
+    return bar;
+}
+
+VToolBar* zel_VoskareView::mainToolBar()
+{
+    if (m_mainToolBar == nullptr)
+        m_mainToolBar = makeToolBar(false);
+    return m_mainToolBar;
+}
+
+VToolBar* zel_VoskareView::projectToolBar()
+{
+    if (m_projectToolBar == nullptr)
+        m_projectToolBar = makeToolBar(true);
+    return m_projectToolBar;
 }
 
 void zel_VoskareView::toggleQuickInsert()
@@ -216,4 +905,17 @@ VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstrin
         button->setTipText(tooltip);
     }
     return button;
+}
+
+void layoutToolBarButtons(VToolBar* toolBar)
+{
+    if (toolBar == nullptr)
+        return;
+    const int height = toolBar->frame().height;
+    int x = 0;
+    for (VWindow* child : toolBar->childWindows()) {
+        const VFrame f = child->frame();
+        child->move(VFrame{x, (height - f.height) / 2, f.width, f.height});
+        x += f.width + 1;
+    }
 }

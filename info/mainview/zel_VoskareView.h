@@ -19,6 +19,8 @@
 
 class zel_MdiTreeDialog;
 class zel_PropertyObject;
+class vc_String;
+class zel_RootProject;
 
 class zel_VoskareView : public VStdMdiAppView {
     V_CLASS(zel_VoskareView)
@@ -26,7 +28,11 @@ public:
     // Most tree windows counted open at a time.
     static constexpr int kMaxTreeWindows = 30;
 
+    // The class table's creator: the application's view, no project
+    // database open.
     zel_VoskareView();
+    // A view made by code around its tree windows: it counts as holding an
+    // open project database until one is closed.
     zel_VoskareView(const VFrame& frame, const std::wstring& title);
     ~zel_VoskareView() override;
 
@@ -58,15 +64,25 @@ public:
     VToolBar* installedToolBar() const { return m_toolBar; }
 
     // The main view's own commands.
+    // The close request of the frame (a tree window's last close): the view
+    // is marked as closing.
     virtual void closeView();
     bool isClosing() const { return m_closing; }
     void openProjectDatabase();
-    void closeProjectDatabase();
-    void save();
+    // False when the user cancelled the unsaved-changes question.
+    bool closeProjectDatabase();
+    // False in a read-only session (nothing is saved), else commits.
+    bool save();
     void changeArticleDatabase();
     void showHelpContents();
-    void openUserAdministration();
-    // The opening handler of the File menu: enables entries by position.
+    // A tree window on the system database's user manager (told when the
+    // user lacks the administrator's right); 1.
+    int openUserAdministration();
+    // A tree window on the project database's waste basket; 1.
+    int openWasteBasket();
+    // The opening handler of the File menu: enables entries by position,
+    // each position only when it holds the entry it was meant for (the tree
+    // windows' File menus put other entries there).
     void updateFileMenu(VMenu& menu);
     // Ctrl+S and Ctrl+N reach the main view: 1 when handled.
     int keyPress(int key, int character);
@@ -79,7 +95,101 @@ public:
     // The commands the stand-ins received, in order.
     const std::vector<std::string>& commandLog() const { return m_log; }
 
+    // ===== the frame: keys, save, the unsaved-changes question, quit =====
+    static constexpr int kCtrlS = 0x2000 + 'S';
+    static constexpr int kCtrlN = 0x2000 + 'N';
+    // Ctrl+S saves, Ctrl+N opens a project database (both handled whatever
+    // they did); other keys go to the active child window (0 without one).
+    int onKey(int key);
+    // The unsaved-changes question and, unless cancelled, the end of the
+    // program: children deleted, the view marked quitting. False when the
+    // user cancelled.
+    bool exitApplication();
+    // The kit's quit (close button, session end): stores the frame's
+    // placement (not with a CAD program attached), then exitApplication.
+    bool quit();
+    bool isQuitting() const { return m_quitting; }
+    // The last child window went: the main bars return and the project
+    // database closes without a question.
+    zel_VoskareView* lastChildClosed();
+    // Deletes every child window, the last one first.
+    void destroyChildWindows();
+    // The frame's icon, title, menu bar, tool bar and status bar; 1.
+    int setUpFrame();
+    const std::wstring& frameTitle() const { return m_title; }
+    // The root project of the open project database; null when none is open.
+    zel_PropertyObject* storeObject() const { return m_storeObject; }
+    void setStoreObject(zel_PropertyObject* object);
+    // The per-user value that keeps the frame's placement for the program
+    // file at path ("WND_" and its module word; "WND_" alone for another
+    // program, the name the frame reads its placement from).
+    static std::wstring placementValueName(const std::wstring& programPath);
+    // The text stored for a frame ("x;y;width;height"; a maximized frame's
+    // restored rectangle with negative width and height); empty when the
+    // width or height is 0.
+    static std::wstring placementText(const VFrame& frame, bool maximized);
+    // The program file's full path (the running program unless a test set
+    // another).
+    static std::wstring programPath();
+    static void setProgramPath(const std::wstring& path);
+
+    // ===== menus and tool bars =====
+    // The File and Help menus, built once.
+    VMenu* mainMenuBar();
+    // Makes the main menu bar the installed one.
+    void showMainMenuBar();
+    VToolBar* mainToolBar();
+    VToolBar* projectToolBar();
+    // The File popup of the main menu bar (null before it is built).
+    VPopupMenu* fileMenu() const { return m_fileMenu; }
+    // Runs the file popup's update handler, as the kit does before it opens.
+    void openFileMenu();
+    void updateProjectDatabases();
+    void reinitProjectDatabase();
+    void importFromSap();
+
+    // ===== opening a project database =====
+    // The application's graphic keys refilled from the definition database's
+    // "viewtypes" (nine keys per type) while fewer than 6 are held.
+    void fillViewTypes();
+    // Opens the named project database and the windows of the object whose
+    // LOID text is given.
+    void openProjectDatabaseByName(const vc_String& name, const vc_String& loid);
+
+    // ===== tree windows =====
+    // Tree windows opened since the first one (closing does not lower it).
+    int treeWindowCount() const { return m_treeWindowCount; }
+    // Opens the windows for the object of the LOID text; 1. An unknown LOID
+    // or an object without a project is reported and opens nothing.
+    int openTreeWindowsFor(const vc_String& loid);
+    // The active window closes (a main tree window after its question); 1.
+    int closeActiveWindow();
+    // Every window closes; in application mode 1 the frame too; 1.
+    int closeAllWindows();
+
 private:
+    // The unsaved-changes question shared by close and exit: false when the
+    // user cancelled (nothing changed).
+    bool settleUnsavedChanges();
+    // Commits, disconnects and forgets the project database (when one is
+    // named).
+    void releaseProjectDatabase();
+    VToolBar* makeToolBar(bool project);
+    // A project database without a project gets one, which the user edits;
+    // a cancelled edit deletes it again.
+    void offerNewProject(zel_RootProject* store);
+    zel_MdiTreeDialog* openFirstWindows(zel_PropertyObject* root, bool readMaximized);
+    zel_MdiTreeDialog* addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized);
+
+    zel_PropertyObject* m_storeObject = nullptr;
+    std::unique_ptr<VMenu> m_mainMenuBar;
+    VPopupMenu* m_fileMenu = nullptr;
+    VToolBar* m_mainToolBar = nullptr;
+    VToolBar* m_projectToolBar = nullptr;
+    int m_treeWindowCount = 0;
+    bool m_quitting = false;
+    std::wstring m_title;
+
     std::unique_ptr<VMenuItem> m_windowMenu;
     std::unique_ptr<VMenuItem> m_helpMenu;
     std::vector<zel_MdiTreeDialog*> m_trees;
@@ -99,3 +209,6 @@ private:
 // button 2 pixels wide. Null without a tool bar.
 VButton* addToolBarButton(zel_VoskareView* view, VToolBar* toolBar, const std::wstring& module,
                           const std::wstring& bitmap, const std::wstring& label, const std::wstring& tooltip);
+// Lays the buttons of a tool bar out again: left to right, 1 pixel apart,
+// each centred in the bar's height.
+void layoutToolBarButtons(VToolBar* toolBar);

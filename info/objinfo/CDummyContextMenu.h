@@ -7,7 +7,10 @@
 
 #include "kit_Window.h"
 
+#include <cstdint>
+
 class VMenuItem;
+class zel_TreeView;
 
 class CDummyContextMenu : public VWindow {
     V_CLASS(CDummyContextMenu)
@@ -17,4 +20,15 @@ public:
 
     // A parent type was chosen (the type number is the item's datum).
     virtual void typeChosen(VMenuItem& item);
+
+    // ===== the placeholders an outside implementation overrides =====
+    // They answer 0 and do nothing here.
+    virtual std::intptr_t contextValue(std::intptr_t /*argument*/) { return 0; }
+    virtual void setContextValue(std::intptr_t /*argument*/) {}
+    // The window to notify: -1 no host (the caller stops), 0 nothing to
+    // notify, else the window the caller sends its notification to.
+    virtual std::intptr_t hostWindowHandle() { return 0; }
+    virtual std::intptr_t contextState() { return 0; }
+    // The mode the popup-menu builder gets for a menu of the tree view.
+    virtual int popupMenuMode(zel_TreeView* /*treeView*/) { return 0; }
 };

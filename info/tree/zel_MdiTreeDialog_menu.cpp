@@ -101,7 +101,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
 {
     const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
     zel_VoskareView* view = m_mainView;
-    auto onView = [view](void (zel_VoskareView::*command)()) -> mtdm::Handler {
+    auto onView = [view](auto command) -> mtdm::Handler {
         return [view, command](VMenuItem&) {
             if (view != nullptr)
                 (view->*command)();
@@ -335,7 +335,7 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
         }
         return made;
     };
-    auto onView = [view](void (zel_VoskareView::*command)()) {
+    auto onView = [view](auto command) {
         return [view, command] {
             if (view != nullptr)
                 (view->*command)();

@@ -154,6 +154,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgb.vrf", "Waitsmallsize", {}},
         {"igendlgb.vrf", "Numandfilltool", {"--hover", "itemtolistbutton"}},
         {"igendlgb.vrf", "Memoedit", {"--hover", "memotext"}},
+        {"igendlgb.vrf", "Quickobjectinsert", {"--hover", "objectid"}},
         {"igendlgc.vrf", "ZElHTObject", {"--hover", "comment"}},
         {"igendlgc.vrf", "TarnelObject", {"--hover", "comment"}},
         {"igendlge.vrf", "CheckObjects", {"--hover", "resetpacl"}},
@@ -184,6 +185,12 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckKonfigExport", {"--hover", "createreport"}},
         {"igendlgf.vrf", "CheckIn", {"--hover", "startconflikt"}},
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
+        {"igendlgd.vrf", "Databaseselection", {"--hover", "exporttocsv"}},
+        {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
+        {"igendlge.vrf", "SelectStartObject", {}},
+        {"igendlgd.vrf", "Warninglist", {}},
+        {"igendlga.vrf", "Information", {}},
+        {"igendlgc.vrf", "HLV_Viewer", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

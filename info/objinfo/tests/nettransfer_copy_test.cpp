@@ -4,10 +4,12 @@
 // for, and a failed copy that leaves nothing behind.
 
 #include "nettransfer_test_world.h"
+#include "vc_Environment.h"
 
 #include "gi_CheckObjects.h"
 #include "kit.h"
 #include "win_test_support.h"
+#include "vc_Environment.h"
 
 #include <memory>
 

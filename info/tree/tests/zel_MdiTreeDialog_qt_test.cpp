@@ -9,6 +9,7 @@
 #include "giu_GuiContext.h"
 #include "zel_LangInterface.h"
 #include "info_qt_application.h"
+#include "menu_nodes_qt.h"
 #include "ui_QtMenuBar.h"
 #include "zel_LangInterface.h"
 #include "ui_QtPresenter.h"
@@ -43,29 +44,14 @@ namespace {
 // The menu bar the main view shows for its active tree window: the window's
 // own menus, then the main view's Window and Help menus in place of the
 // entries that stand for them.
-std::vector<ui::MenuNode> nodesOf(const VMenu& menu)
-{
-    std::vector<ui::MenuNode> nodes;
-    for (std::size_t i = 0; i < menu.count(); ++i) {
-        const VMenuItem* item = menu.itemAt(i);
-        ui::MenuNode node;
-        node.text = item->label();
-        node.separator = item->isSeparator();
-        node.enabled = item->isEnabled();
-        node.checked = item->isChecked();
-        if (item->submenu() != nullptr)
-            node.children = nodesOf(*item->submenu());
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
-}
+using infotest::menuNodesOf;
 
 std::vector<ui::MenuNode> menuBarOf(zel_VoskareView& main)
 {
-    std::vector<ui::MenuNode> bar = nodesOf(*main.installedMenu());
+    std::vector<ui::MenuNode> bar = menuNodesOf(*main.installedMenu());
     if (bar.size() >= 2) {
-        bar[bar.size() - 2].children = nodesOf(*main.windowMenu());
-        bar[bar.size() - 1].children = nodesOf(*main.helpMenu());
+        bar[bar.size() - 2].children = menuNodesOf(*main.windowMenu());
+        bar[bar.size() - 1].children = menuNodesOf(*main.helpMenu());
     }
     return bar;
 }

@@ -1,0 +1,102 @@
+#pragma once
+// gi_SelectStartObjectDialog: the start dialog. The user picks, in the tree
+// of the database network kept in the system database, the project, drawing
+// or document to work on. The dialog remembers the last project and the last
+// drawing per user, can show the ten most recent projects above the tree,
+// and hands back the chosen database's name, the LOID text of the chosen
+// object and the database's file path. While it runs the application counts
+// as the project manager (mode word 1, name "Halvard").
+//
+// The hosts of the network are tested once before the dialog shows, with a
+// short wait per host and a bound on the whole check, so that unreachable
+// hosts cannot hold the user-interface thread for seconds each.
+
+#include "zel_InfoObject.h"
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_String.h"
+
+#include <cstdint>
+
+class ow_DbNetwork;
+class zel_PropertyObject;
+class zel_TreeView;
+class zel_XCadEvent;
+class zel_UcTokenString;
+namespace win {
+class HostProbe;
+}
+
+class gi_SelectStartObjectDialog : public zel_InfoObject {
+    V_CLASS(gi_SelectStartObjectDialog)
+public:
+    gi_SelectStartObjectDialog();
+    explicit gi_SelectStartObjectDialog(VWindow* owner);
+    ~gi_SelectStartObjectDialog() noexcept override;
+
+    // Runs the dialog. True: the name of the chosen database entry and the
+    // LOID text the chosen entry stores; false: both empty.
+    bool run(vc_String& databaseName, zel_String& loidText);
+    zel_UcString& dbFilePath() { return m_dbFilePath; }
+
+    // F5 refreshes the tree; every key counts as handled.
+    int keyPress(int key) override;
+    // Handed on to the tree.
+    virtual void objectNotification(zel_PropertyObject* object, int kind);
+    void okPressed() override;
+    // The update manager's change notice: nothing to do.
+    virtual bool databaseChanged();
+
+    bool findDomainTree();
+    void disconnectSystemDb();
+    void createControls(const zel_String& startLoid);
+    void updateOkButton();
+    bool canAccept();
+
+    // The history of recent projects (per-user values "HISTORY\<domain>").
+    void transferHistory(bool reading);
+    void addToHistory(const vc_String& name, const vc_String& loid);
+    bool historyClicked();
+    bool historyDoubleClicked();
+    bool showProject(const vc_String& loid);
+
+    zel_TreeView* tree() const { return m_tree; }
+    VListBox* historyList() const { return m_historyList; }
+    ow_DbNetwork* domainEntry() const { return m_domainEntry; }
+    bool historyOn() const { return m_historyOn; }
+    bool lastDrawingMode() const { return m_lastDrawingMode; }
+    const vc_Collection<vc_String>& historyNames() const { return m_historyNames; }
+    const vc_Collection<vc_String>& historyLoids() const { return m_historyLoids; }
+
+    // The probe of the host check (null: the system's ping); not owned.
+    static void setHostProbe(win::HostProbe* probe);
+    // The longest wait for one host and for the whole check, in ms.
+    static constexpr uint32_t kHostWaitMs = 500;
+    static constexpr uint32_t kCheckBudgetMs = 2000;
+    // The tree definition of the network tree.
+    static zel_UcTokenString treeDefinition();
+
+private:
+    void construct();
+    void checkHostsOnce();
+    void closeMainViewDialogs();
+    void deleteTree();
+    void deleteHistoryList();
+    // The entries from the object up to the top through the first
+    // structure owner.
+    static void collectUpward(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& path);
+    bool openAlong(vc_Collection<zel_PropertyObject>& path);
+    int hostKind() const;
+
+    zel_UcString m_dbFilePath;
+    bool m_lastDrawingMode = false;
+    bool m_historyOn = false;
+    vc_Collection<vc_String> m_historyNames;  // owned
+    vc_Collection<vc_String> m_historyLoids;  // owned
+    VListBox* m_historyList = nullptr;        // a control of the layout
+    zel_TreeView* m_tree = nullptr;
+    ow_DbNetwork* m_domainEntry = nullptr;
+    bool m_systemDbConnectedHere = false;
+    zel_XCadEvent* m_cad = nullptr;
+};

@@ -1,0 +1,225 @@
+// The warning list and the information window: each button ends the list
+// with its result code, Enter presses only the default button, the text
+// grows the dialog within the screen, the list goes to "err.txt" and the
+// editor the settings name gets it as one argument, and the formatter.
+
+#include "info_test_support.h"
+#include "zel_Report.h"
+
+#include "kit.h"
+#include "ui_Core.h"
+#include "vc_Environment.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace startdlg_report_test {
+
+class ReportTest : public infotest::InfoTest {
+protected:
+    void SetUp() override
+    {
+        InfoTest::SetUp();
+        useLayouts(infotest::layerLayouts());
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str()));
+    }
+    std::size_t countInErrorFile(const std::string& text) const
+    {
+        const std::string all = errorFile();
+        std::size_t count = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    std::string extraIni() const override { return "TEMP_PATH=" + dir.file("tmp") + "\n" + m_extra; }
+    void settings(const std::string& lines)
+    {
+        m_extra = lines;
+        rewriteIni("");
+    }
+    VWindow* control(zel_Report& report, const wchar_t* name) { return report.findControl(vc_String(name)); }
+    std::string m_extra;
+};
+
+TEST_F(ReportTest, EachButtonEndsTheListWithItsResult)
+{
+    struct Case {
+        const wchar_t* button;
+        int result;
+        bool returned;
+        int cancelled;
+    };
+    const Case cases[] = {
+        {L"okbutton", zel_Report::Ok, true, 0},         {L"cancelbutton", zel_Report::Cancel, false, 1},
+        {L"okallbutton", zel_Report::YesToAll, false, 0}, {L"nobutton", zel_Report::No, false, 0},
+        {L"noallbutton", zel_Report::NoToAll, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = vc_String(c.button).copyAsUTF8();
+        zel_Report report;
+        EXPECT_EQ(report.result(), zel_Report::None);
+        core.script().then([&] {
+            EXPECT_EQ(control(report, L"errorlist")->text(), L"E1\nE2") << what;
+            ASSERT_TRUE(core.click(control(report, c.button)->handle())) << what;
+        });
+        EXPECT_EQ(report.showWarningList(L"E1\nE2"), c.returned) << what;
+        EXPECT_EQ(report.result(), c.result) << what;
+        EXPECT_EQ(report.wasCancelled(), c.cancelled) << what;
+    }
+}
+
+TEST_F(ReportTest, EnterPressesTheDefaultButtonOnly)
+{
+    zel_Report report;
+    core.script().then([&] {
+        for (VWindow* button : {report.okButton(), report.cancelButton()})
+            button->setStyle(button->style() & ~ui::style::DefaultButton);
+        report.defaultAction();
+        EXPECT_EQ(VNotifier::instance().modalTop(), &report) << "no default button: Enter does nothing";
+        EXPECT_EQ(report.result(), zel_Report::None);
+        report.setDefaultButton(false);
+        report.defaultAction();
+    });
+    EXPECT_FALSE(report.showWarningList(L"text"));
+    EXPECT_EQ(report.result(), zel_Report::Cancel) << "cancel was made the default";
+
+    zel_Report again;
+    core.script().then([&] { again.defaultAction(); });
+    EXPECT_TRUE(again.showWarningList(L"text")) << "OK is the default when the list opens";
+    EXPECT_EQ(again.result(), zel_Report::Ok);
+}
+
+TEST_F(ReportTest, TheDialogGrowsToItsTextWithinTheScreen)
+{
+    core.setScreens({ui::Rect{0, 0, 3840, 2160}});
+    auto lines = [](int count, std::size_t width) {
+        std::wstring text;
+        for (int i = 0; i < count; ++i)
+            text += std::wstring(width, L'x') + L"\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::wstring text;
+        int screenWidth;
+    };
+    // Without a presenter a line at 8 points is 13 pixels high and each
+    // character 6 pixels wide.
+    const Case cases[] = {
+        {"150 lines: only the first 100 are measured", lines(150, 10), 3840},
+        {"wider than the screen: grows by what is left of it", lines(1, 1000), 1280},
+    };
+    for (const Case& c : cases) {
+        core.setScreens({ui::Rect{0, 0, c.screenWidth, 2160}});
+        zel_Report report;
+        report.loadDialog(vc_String(L"igendlgd.vrf"), vc_String(L"Warninglist"));
+        report.bindReportButtons();
+        report.move(VFrame{400, 300, 560, 423});
+        VWindow* list = control(report, L"errorlist");
+        const VFrame box = list->frame();
+        const int measured = std::min(101, int(std::count(c.text.begin(), c.text.end(), L'\n')) + 1);
+        const int growHeight = std::max(0, std::min(measured, 100) * 13 - box.height);
+        const int growWidth = std::min(std::max(0, int(c.text.find(L'\n')) * 6 + 20 - box.width), c.screenWidth - 560);
+        report.fitToText(c.text.c_str(), list);
+        const VFrame after = report.frame();
+        EXPECT_EQ(after.width, 560 + growWidth) << c.what;
+        EXPECT_EQ(after.height, 423 + growHeight) << c.what;
+        EXPECT_EQ(after.x, 400 - growWidth / 2) << c.what;
+        EXPECT_EQ(after.y, 300 - growHeight / 2) << c.what;
+    }
+}
+
+TEST_F(ReportTest, TheListGoesToErrTxtAndTheEditorGetsItAsOneArgument)
+{
+    std::filesystem::create_directories(dir.file("tmp"));
+    const std::string script = dir.file("editor with blank.sh");
+    const std::string argv = dir.file("argv.txt");
+    dbtest::writeBytes(script, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + argv + "'\n");
+    ::chmod(script.c_str(), 0700);
+    settings("TEXTFILE_EDITOR=" + script + "\n");
+    zel_Report report;
+    core.script().then([&] {
+        ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
+        EXPECT_EQ(VNotifier::instance().modalTop(), &report) << "the list stays open";
+        ASSERT_TRUE(core.click(control(report, L"delerrorlist")->handle()));
+        EXPECT_EQ(control(report, L"errorlist")->text(), L"");
+        core.click(report.cancelButton()->handle());
+    });
+    report.showWarningList(L"first; rm -rf x\nsecond");
+    EXPECT_EQ(dbtest::readBytes(dir.file("tmp/err.txt")), "first; rm -rf x\nsecond\r\n");
+    for (int i = 0; i < 200 && !std::filesystem::exists(argv); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dbtest::readBytes(argv), "[" + dir.file("tmp/err.txt") + "]\n");
+}
+
+TEST_F(ReportTest, AnEditorThatCannotStartIsReportedAndTheListStaysOpen)
+{
+    std::size_t reported = 0;
+    for (const std::string& editor : {std::string(), dir.file("no-such-editor")}) {
+        settings("TEXTFILE_EDITOR=" + editor + "\n");
+        zel_Report report;
+        core.script().then([&] {
+            ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
+            EXPECT_EQ(VNotifier::instance().modalTop(), &report);
+            core.click(report.cancelButton()->handle());
+        });
+        report.showWarningList(L"text");
+        EXPECT_EQ(countInErrorFile("The text editor could not be started."), ++reported) << editor;
+    }
+}
+
+TEST_F(ReportTest, TheFormatterShortensLongTextsAndDropsUnknownMarks)
+{
+    const std::wstring s63(63, L'a');
+    const std::wstring s64 = std::wstring(30, L'b') + std::wstring(4, L'c') + std::wstring(30, L'd');
+    struct Case {
+        const char* what;
+        zel_UcString got;
+        std::wstring expected;
+    };
+    auto formatted = [](const wchar_t* format, auto... args) {
+        zel_UcString out(L">");
+        zel_Report::formatTextOf(out, format, args...);
+        return out;
+    };
+    zel_UcString unformatted(L">");
+    zel_Report::formatText(L"100% %s", nullptr, unformatted);
+    const Case cases[] = {
+        {"a number and a short text", formatted(L"%d of %s", std::int32_t(-7), L"ten"), L">-7 of ten"},
+        {"63 characters: whole", formatted(L"%s", s63.c_str()), L">" + s63},
+        {"64 characters: 30, dots, 30", formatted(L"%s", s64.c_str()),
+         L">" + std::wstring(30, L'b') + L"..." + std::wstring(30, L'd')},
+        {"an unknown mark takes no argument", formatted(L"%x%d%", std::int32_t(5)), L">5"},
+        {"no argument list: unchanged", unformatted, L">100% %s"},
+        {"an unreadable text appends nothing", formatted(L"[%s]", static_cast<const wchar_t*>(nullptr)), L">[]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(c.got.asWChar()), c.expected) << c.what;
+    EXPECT_NE(errorFile().find("IREPORT"), std::string::npos) << "the unreadable text is reported";
+}
+
+TEST_F(ReportTest, TheInformationWindowShowsItsTextWithoutButtons)
+{
+    zel_Report report;
+    report.showInformation(L"Copying the project");
+    ASSERT_NE(report.loadedDialog(), nullptr);
+    EXPECT_FALSE(report.isHidden());
+    EXPECT_EQ(control(report, L"message")->text(), L"Copying the project");
+    EXPECT_FALSE(VNotifier::instance().hasModalStack()) << "modeless";
+    report.showInformation(L"Done");
+    EXPECT_EQ(control(report, L"message")->text(), L"Done");
+    report.close();
+}
+
+}  // namespace startdlg_report_test

@@ -1,0 +1,73 @@
+#pragma once
+// zel_Report: the dialog for texts that need more room than a message box.
+// A modal warning list ("Warninglist" in "igendlgd.vrf") shows a text such as
+// a list of errors, lets the user empty it or open it in the text editor,
+// and ends with one of up to five answers (result); a modeless information
+// window ("Information" in "igendlga.vrf") shows a text while the caller
+// goes on working. Both grow to fit their text within the screen.
+//
+// The text editor is the program the setting "TEXTFILE_EDITOR" names, started
+// from an argument vector with the file as its one argument; without the
+// setting the editor counts as not startable.
+
+#include "zel_InfoObject.h"
+
+#include "vc_String.h"
+#include "zel_UcString.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+class zel_Report : public zel_InfoObject {
+    V_CLASS(zel_Report)
+public:
+    // How the dialog was ended.
+    enum Result : int32_t { None = 0, Ok = 1, Cancel = 2, YesToAll = 3, No = 4, NoToAll = 5 };
+
+    zel_Report();
+    explicit zel_Report(VWindow* owner);
+    ~zel_Report() override;
+
+    int32_t result() const { return m_result; }
+    void reset() { m_result = None; }
+
+    // The modal warning list; true when it ended through OK.
+    bool showWarningList(const wchar_t* text);
+    // The modeless information window; returns once the pending messages
+    // are handled.
+    void showInformation(const wchar_t* text);
+    // Appends the format to out: "%d" an int32_t, "%s" a wide string (64
+    // characters or more: its first 30, "..." and its last 30); any other
+    // character after "%" is dropped with it. Without an argument list
+    // (args null) the format is appended unchanged.
+    static void formatText(const wchar_t* format, va_list* args, zel_UcString& out);
+    static void formatTextOf(zel_UcString& out, const wchar_t* format, ...);
+
+    // Enter: the default button among OK, cancel and the third button.
+    int defaultAction() override;
+    void okPressed() override;
+    void cancelPressed() override;
+
+    void bindReportButtons();
+    void setDefaultButton(bool ok);
+    void makeThirdButtonDefault();
+    void fitToText(const wchar_t* text, VWindow* control);
+    void pumpMessages();
+    void clearErrorList();
+    void printErrorList();
+    void yesToAllPressed();
+    void noPressed();
+    void noToAllPressed();
+
+    VWindow* thirdButton() const { return m_thirdButton; }
+    // The file the editor is given: the temporary folder's "err.txt".
+    static vc_String errorListPath();
+
+private:
+    void endWith(Result result);
+    static void markDefault(VWindow* button, bool on);
+    static bool isDefault(VWindow* button);
+
+    int32_t m_result = None;
+    VWindow* m_thirdButton = nullptr;
+};

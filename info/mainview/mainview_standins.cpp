@@ -1,0 +1,27 @@
+// Stand-ins of the main view's commands that later subsystems build.
+
+#include "mainview_standins.h"
+
+std::vector<std::wstring>& mainview_standInLog()
+{
+    static std::vector<std::wstring> log;
+    return log;
+}
+
+// stand-in: the help viewer.
+void mainview_showHelpTopic(const std::wstring& topic)
+{
+    mainview_standInLog().push_back(L"help " + topic);
+}
+
+// stand-in: the SAP bridge's export request.
+void mainview_runSapExport()
+{
+    mainview_standInLog().emplace_back(L"SAPEXPORT");
+}
+
+// stand-in: the SAP order, shipping and revision updates.
+void mainview_runSapUpdate(const wchar_t* kind, const wchar_t* key)
+{
+    mainview_standInLog().push_back(std::wstring(kind) + L" " + key);
+}

@@ -1,0 +1,578 @@
+// The main view's frame: the File menu's enabling per session state, the
+// keys, save, the unsaved-changes question on close and exit, the stored
+// window placement, the view types and the tree-window limit.
+
+#include "info_test_support.h"
+
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "mainview_standins.h"
+#include "numfill_tool_world.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
+#include "ow_accessData.h"
+#include "PClass.h"
+#include "SimulatedCadHost.h"
+#include "VirtualCmdSystem.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_ObjectTable.h"
+#include "zel_Project.h"
+#include "zel_TokenString.h"
+#include "zel_VoskareView.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mainview_frame_test {
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+using ShownMessages = numfilltest::MessageRecorder;
+
+class MainViewFrameTest : public infotest::InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        view = std::make_unique<zel_VoskareView>(VFrame{10, 20, 1200, 760}, L"main");
+        savedProjectName = theDatabase().projectDbName();
+        mainview_standInLog().clear();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
+        kernel.setReadOnly(false);
+        kernel.setDataChanged(false);
+        vc_Environment::setMultiUser(vc_NoMultiUser);
+        giu_GuiContext::instance().setAppMode(0);
+        theDatabase().setProjectDbName(savedProjectName);
+        zel_VoskareView::setProgramPath(L"");
+        ow_UtilityContext::instance().entryCollection()->clear();
+        InfoProjectTest::TearDown();
+    }
+    static ow_KernelState& kernel() { return ow_GlobalContext::instance().kernelState(); }
+    // A new object in the session: a change not saved yet.
+    void changeSomething() { world("ZEL-PIPE"); }
+    std::wstring stored(const wchar_t* name) const
+    {
+        return vc_Environment::getRegUserVar(vc_String(), vc_String(name)).wstr();
+    }
+
+    std::unique_ptr<zel_VoskareView> view;
+    vc_String savedProjectName;
+};
+
+// ===== the File menu ===============================================================================
+
+TEST_F(MainViewFrameTest, FileMenuEntriesFollowTheSessionState)
+{
+    struct Case {
+        const char* what;
+        bool open;
+        bool readOnly;
+        int appMode;
+        const char* catalogue;
+        // open db, close db, open tree, save, exit
+        bool expected[5];
+    };
+    const Case cases[] = {
+        {"none open", false, false, 0, "", {true, false, false, true, true}},
+        {"project open", true, false, 0, "", {true, true, true, true, true}},
+        {"read-only with a project", true, true, 0, "", {true, true, true, false, true}},
+        // Without the catalogue entry every later entry moves up one place;
+        // Exit must stay enabled all the same.
+        {"read-only, selector catalogue", true, true, 0, "SeLeKtor", {true, true, true, false, true}},
+        {"none open, selector catalogue", false, false, 0, "selector", {true, false, false, true, true}},
+        {"application mode 1", true, false, 1, "", {false, true, true, true, true}},
+    };
+    const wchar_t* keys[5] = {L"MENU_OPENPROJECTDATABASE", L"MENU_CLOSEPROJECTDATABASE", L"MENU_OPENTREE",
+                              L"MENU_SAVE", L"MENU_EXIT"};
+    for (const Case& c : cases) {
+        wintest::ScopedEnv catalogue("ZEL_USECATALOG", std::string(c.catalogue));
+        zel_VoskareView main;
+        main.setStoreObject(c.open ? project : nullptr);
+        kernel().setReadOnly(c.readOnly);
+        giu_GuiContext::instance().setAppMode(c.appMode);
+        main.openFileMenu();
+        VPopupMenu* file = main.fileMenu();
+        ASSERT_NE(file, nullptr);
+        const bool selector = std::string(c.catalogue).size() > 0;
+        EXPECT_EQ(file->itemLabelled(text(L"MENU_CHANGEARTICLEDATABASE")) == nullptr, selector) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            VMenuItem* item = file->itemLabelled(text(keys[i]));
+            ASSERT_NE(item, nullptr) << c.what;
+            EXPECT_EQ(item->isEnabled(), c.expected[i]) << c.what << ": entry " << i;
+        }
+        kernel().setReadOnly(false);
+        giu_GuiContext::instance().setAppMode(0);
+    }
+}
+
+TEST_F(MainViewFrameTest, TheMenuBarAndToolBarsHoldTheirEntries)
+{
+    rewriteIni("[SAP-INITIALISIERUNG]\nSAP=ON\n");
+    zel_VoskareView main(VFrame{0, 0, 1200, 700}, L"main");
+    VMenu* bar = main.mainMenuBar();
+    EXPECT_EQ(main.mainMenuBar(), bar) << "built once";
+    ASSERT_EQ(bar->count(), 2u);
+    EXPECT_EQ(bar->itemAt(0)->label(), text(L"MENU_FILE"));
+    EXPECT_EQ(bar->itemAt(1)->label(), text(L"MENU_HELP"));
+    VPopupMenu* file = main.fileMenu();
+    EXPECT_EQ(file->count(), 13u);
+    EXPECT_EQ(file->itemAt(12)->label(), text(L"MENU_IMPORT_FROM_SAP"));
+    file->itemAt(12)->choose();
+    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{L"SAPEXPORT"}));
+
+    // Twenty buttons on the main bar, seventeen of them blank; three on the
+    // project bar.
+    VToolBar* tools = main.mainToolBar();
+    EXPECT_EQ(main.mainToolBar(), tools);
+    ASSERT_EQ(tools->childWindows().size(), 20u);
+    int blank = 0;
+    for (VWindow* button : tools->childWindows())
+        blank += button->name().empty() ? 1 : 0;
+    EXPECT_EQ(blank, 17);
+    EXPECT_EQ(tools->childWindows()[8]->name(), L"OPENDATABASE");
+    EXPECT_EQ(tools->childWindows()[9]->name(), L"SAVE");
+    EXPECT_EQ(tools->childWindows()[19]->name(), L"HELP");
+    ASSERT_EQ(main.projectToolBar()->childWindows().size(), 3u);
+    EXPECT_EQ(main.projectToolBar()->childWindows()[1]->name(), L"OPENTREE");
+}
+
+TEST_F(MainViewFrameTest, WithoutSapTheFileMenuEndsWithExit)
+{
+    zel_VoskareView main;
+    VPopupMenu* file = main.fileMenu() != nullptr ? main.fileMenu() : (main.mainMenuBar(), main.fileMenu());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->itemAt(file->count() - 1)->label(), text(L"MENU_EXIT"));
+}
+
+// ===== keys and save ===============================================================================
+
+TEST_F(MainViewFrameTest, CtrlSSavesUnlessReadOnlyAndCountsAsHandled)
+{
+    changeSomething();
+    kernel().setReadOnly(true);
+    EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
+    EXPECT_TRUE(view->commandLog().empty());
+    EXPECT_FALSE(view->save());
+    EXPECT_TRUE(theDatabase().hasChangedObjects()) << "nothing saved in a read-only session";
+
+    kernel().setReadOnly(false);
+    EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
+    EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"}));
+    EXPECT_FALSE(theDatabase().hasChangedObjects());
+    EXPECT_EQ(view->onKey('A'), 0) << "no child window takes other keys";
+}
+
+// ===== the unsaved-changes question ================================================================
+
+TEST_F(MainViewFrameTest, ExitAsksAboutUnsavedChangesOnlyWhenItMust)
+{
+    struct Case {
+        const char* what;
+        bool change;
+        bool readOnly;
+        const char* projectName;
+        vc_MultiUserType mode;
+        bool dataChangedBit;
+        int answer;  // -1: no question expected
+        bool result;
+        bool changedAfter;
+    };
+    const Case cases[] = {
+        {"no change, read-only", false, true, "p.prj", vc_NoMultiUser, false, -1, true, false},
+        {"read-only discards", true, true, "p.prj", vc_NoMultiUser, false, -1, true, false},
+        {"no project database name commits", true, false, "", vc_NoMultiUser, false, -1, true, false},
+        {"mode 2 commits", true, false, "p.prj", vc_MultiUserUpdate, false, -1, true, false},
+        {"mode 1 with the bit commits", true, false, "p.prj", vc_MultiUser, true, -1, true, false},
+        {"mode 1 without the bit asks: save", true, false, "p.prj", vc_MultiUser, false, 1, true, false},
+        {"mode 0 asks: quit", true, false, "p.prj", vc_NoMultiUser, false, 2, true, false},
+        {"mode 0 asks: cancel", true, false, "p.prj", vc_NoMultiUser, false, 3, false, true},
+        {"mode 0 asks: closed", true, false, "p.prj", vc_NoMultiUser, false, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        // Discarding goes back to the last save point.
+        theDatabase().commit();
+        ASSERT_TRUE(theDatabase().setSavepoint());
+        if (c.change)
+            changeSomething();
+        kernel().setReadOnly(c.readOnly);
+        kernel().setDataChanged(c.dataChangedBit);
+        vc_Environment::setMultiUser(c.mode);
+        theDatabase().setProjectDbName(vc_String(c.projectName));
+        zel_VoskareView main(VFrame{0, 0, 800, 600}, L"main");
+        const std::size_t asked = core.questions().size();
+        if (c.answer >= 0)
+            core.script().answer(c.answer);
+        EXPECT_EQ(main.exitApplication(), c.result) << c.what;
+        EXPECT_EQ(main.isQuitting(), c.result) << c.what;
+        ASSERT_EQ(core.questions().size(), asked + (c.answer >= 0 ? 1u : 0u)) << c.what;
+        if (c.answer >= 0) {
+            const ui::Question& question = core.questions().back().question;
+            EXPECT_EQ(question.caption, text(L"TITLE_QUIT"));
+            EXPECT_EQ(question.text, text(L"YESNO_SAVEDATA"));
+            EXPECT_EQ(question.buttons,
+                      (std::vector<std::wstring>{text(L"TEXT_SAVE"), text(L"TEXT_QUIT"), text(L"TEXT_CANCEL")}));
+        }
+        kernel().setReadOnly(false);
+        theDatabase().setProjectDbName(savedProjectName);
+        EXPECT_EQ(theDatabase().hasChangedObjects(), c.changedAfter) << c.what;
+    }
+}
+
+TEST_F(MainViewFrameTest, CancellingTheQuestionKeepsTheProjectDatabaseAndItsWindows)
+{
+    view->setStoreObject(project);
+    ASSERT_NE(view->openTreeWindow(project), nullptr);
+    theDatabase().commit();
+    changeSomething();
+    theDatabase().setProjectDbName(vc_String(L"p.prj"));
+    core.script().answer(3);
+    EXPECT_FALSE(view->closeProjectDatabase());
+    EXPECT_EQ(view->storeObject(), project);
+    EXPECT_EQ(view->treeWindows().size(), 1u);
+    EXPECT_TRUE(theDatabase().hasChangedObjects());
+    theDatabase().setProjectDbName(savedProjectName);
+}
+
+TEST_F(MainViewFrameTest, ClosingWithoutAProjectDatabaseStillClosesEverything)
+{
+    zel_VoskareView main(VFrame{0, 0, 800, 600}, L"main");
+    ASSERT_NE(main.openTreeWindow(project), nullptr);
+    ASSERT_NE(main.openTreeWindow(project), nullptr);
+    main.toggleQuickInsert();
+    theDatabase().commit();
+    EXPECT_TRUE(main.closeProjectDatabase());
+    EXPECT_TRUE(main.treeWindows().empty());
+    EXPECT_FALSE(main.isQuickInsertShown());
+    EXPECT_EQ(main.storeObject(), nullptr);
+    EXPECT_FALSE(main.hasProjectDatabase());
+    EXPECT_EQ(main.installedToolBar(), main.mainToolBar());
+    EXPECT_EQ(main.installedMenu(), main.mainMenuBar());
+    EXPECT_TRUE(core.questions().empty());
+}
+
+TEST_F(MainViewFrameTest, InApplicationModeOneClosingAllWindowsClosesTheFrame)
+{
+    giu_GuiContext::instance().setAppMode(1);
+    view->openTreeWindow(project);
+    EXPECT_EQ(view->closeAllWindows(), 1);
+    EXPECT_TRUE(view->treeWindows().empty());
+    EXPECT_TRUE(view->isClosing());
+}
+
+// ===== quitting and the stored placement ===========================================================
+
+TEST_F(MainViewFrameTest, QuitStoresThePlacementUnderTheModulesName)
+{
+    struct Case {
+        const wchar_t* program;
+        const wchar_t* valueName;
+        bool maximized;
+        VFrame frame;
+        const wchar_t* expected;  // empty: nothing stored
+        const wchar_t* treeMax;   // TREEWNDMAX afterwards
+    };
+    const Case cases[] = {
+        {L"C:\\Suite\\KOVEL.EXE", L"WND_KOVEL", false, {10, 20, 1200, 760}, L"10;20;1200;760", L"0"},
+        {L"/opt/suite/bin/veltrin", L"WND_VELTRIN", true, {30, 40, 900, 700}, L"30;40;-900;-700", L"0"},
+        {L"/opt/suite/bin/ostmar", L"WND_HLV", false, {1, 2, 300, 200}, L"1;2;300;200", L""},
+        // Another program stores under the name the frame reads back.
+        {L"/usr/bin/other", L"WND_", false, {5, 6, 700, 500}, L"5;6;700;500", L""},
+        {L"/opt/suite/bin/kovel", L"WND_KOVEL", false, {5, 6, 0, 500}, L"", L"0"},
+    };
+    for (const Case& c : cases) {
+        vc_Environment::setRegUserVar(vc_String(), vc_String(c.valueName), vc_String(L""));
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"TREEWNDMAX"), vc_String(L""));
+        zel_VoskareView::setProgramPath(c.program);
+        EXPECT_EQ(zel_VoskareView::placementValueName(c.program), c.valueName);
+        zel_VoskareView main(VFrame{0, 0, 100, 100}, L"main");
+        main.openTreeWindow(project);
+        if (c.maximized)
+            main.setPlacement(true, c.frame);
+        else
+            main.move(c.frame);
+        theDatabase().commit();
+        EXPECT_TRUE(main.quit());
+        const std::wstring placement = stored(c.valueName);
+        EXPECT_EQ(placement, c.expected) << c.valueName;
+        EXPECT_EQ(stored(L"TREEWNDMAX"), c.treeMax) << c.valueName;
+    }
+}
+
+TEST_F(MainViewFrameTest, WithACadProgramAttachedQuitStoresNothing)
+{
+    SimulatedCadHost cad;
+    ow_UtilityContext::instance().setCadApplication(&cad);
+    zel_VoskareView::setProgramPath(L"C:\\Suite\\KOVEL.EXE");
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"WND_KOVEL"), vc_String(L""));
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"TREEWNDMAX"), vc_String(L""));
+    view->openTreeWindow(project);
+    theDatabase().commit();
+    EXPECT_TRUE(view->quit());
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+    EXPECT_EQ(stored(L"WND_KOVEL"), L"");
+    EXPECT_EQ(stored(L"TREEWNDMAX"), L"");
+}
+
+// ===== view types ==================================================================================
+
+class MainViewTypesTest : public MainViewFrameTest {
+protected:
+    ow_GlobalElements* elements()
+    {
+        ow_accessData* data = theDatabase().accessData(theDatabase().definitionDbName());
+        return data != nullptr ? data->globalElements : nullptr;
+    }
+    zel_ObjectTable* viewTypes() { return elements()->objectTable(zel_String("viewtypes")); }
+    void addViewTypes(const std::vector<const char*>& lines)
+    {
+        zel_ObjectTable* table = viewTypes();
+        if (table == nullptr) {
+            auto* made = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable(zel_String("viewtypes"));
+            ASSERT_TRUE(elements()->addObjectTable(made, false));
+            table = viewTypes();
+        }
+        for (const char* line : lines)
+            table->addLine(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(line, ";"));
+    }
+    static std::vector<std::string> keyTexts()
+    {
+        std::vector<std::string> out;
+        vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+        for (std::uint32_t i = 0; i < keys->count(); ++i) {
+            zel_GraphicKey* key = keys->at(i);
+            out.push_back(std::to_string(key->getNorm()) + "/" + std::to_string(key->getReality()) + "/" +
+                          key->getViewType().asChar());
+        }
+        return out;
+    }
+};
+
+TEST_F(MainViewTypesTest, EachViewTypeGivesNineKeysInOrder)
+{
+    ASSERT_NE(elements(), nullptr);
+    addViewTypes({"DRAWING;PID;2D", "DRAWING;ISO;3D"});
+    view->fillViewTypes();
+    const std::vector<std::string> keys = keyTexts();
+    ASSERT_EQ(keys.size(), 18u);
+    const std::vector<std::string> first(keys.begin(), keys.begin() + 9);
+    EXPECT_EQ(first, (std::vector<std::string>{"1/0/PID", "1/1/PID", "1/2/PID", "2/1/PID", "2/0/PID", "2/2/PID",
+                                               "3/1/PID", "3/0/PID", "3/2/PID"}));
+    EXPECT_EQ(keys[9], "1/0/ISO");
+
+    // Six or more keys: the list stays as it is.
+    addViewTypes({"DRAWING;P3;2D"});
+    view->fillViewTypes();
+    EXPECT_EQ(keyTexts().size(), 18u);
+}
+
+TEST_F(MainViewTypesTest, FewerThanSixKeysAreReplacedAndAMissingTableIsMadeEmpty)
+{
+    ASSERT_NE(elements(), nullptr);
+    zel_GraphicKey foreign(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String("OLD"));
+    ow_UtilityContext::instance().entryCollection()->append(&foreign);
+    ASSERT_EQ(viewTypes(), nullptr);
+    const vc_String defaultBefore = theDatabase().defaultDatabaseName();
+    view->fillViewTypes();
+    EXPECT_TRUE(keyTexts().empty());
+    EXPECT_NE(viewTypes(), nullptr) << "an empty table of that name";
+    EXPECT_EQ(theDatabase().defaultDatabaseName(), defaultBefore) << "the default comes back";
+}
+
+// ===== tree windows ================================================================================
+
+TEST_F(MainViewFrameTest, ThirtyFurtherTreeWindowsOpenAfterTheFirst)
+{
+    ShownMessages messages;
+    ASSERT_NE(view->openTreeWindow(project), nullptr);
+    EXPECT_EQ(view->treeWindowCount(), 1);
+    EXPECT_TRUE(view->activeTreeWindow()->isLastTree()) << "the first window is the main tree window";
+    for (int i = 0; i < 30; ++i)
+        ASSERT_NE(view->openTreeWindow(project), nullptr) << "further window " << i + 1;
+    EXPECT_EQ(view->treeWindowCount(), 31);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(view->openTreeWindow(project), nullptr);
+    EXPECT_EQ(view->treeWindows().size(), 31u);
+    EXPECT_EQ(messages.messages, (std::vector<std::wstring>{text(L"NO_MORE_CADVIEWS")}));
+    // Closing does not lower the count.
+    view->closeChild(view->treeWindows().back());
+    EXPECT_EQ(view->openTreeWindow(project), nullptr);
+}
+
+TEST_F(MainViewFrameTest, AnUnknownObjectReferenceOpensNothingAndDoesNotQuit)
+{
+    ShownMessages messages;
+    view->setStoreObject(project);
+    EXPECT_EQ(view->openTreeWindowsFor(vc_String(L"9999:9999")), 1);
+    EXPECT_FALSE(view->isQuitting());
+    EXPECT_TRUE(view->treeWindows().empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    const vc_String loid(theDatabase().loidText(pipe).asChar());
+    EXPECT_EQ(view->openTreeWindowsFor(loid), 1);
+    ASSERT_EQ(view->treeWindows().size(), 1u);
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
+    EXPECT_TRUE(view->treeWindows()[0]->isLastTree());
+}
+
+}  // namespace mainview_frame_test
+
+namespace mainview_frame_test {
+
+// The command layer's project database choice: names the database the test
+// gives (empty: the user cancelled the choice), records the commands asked.
+class ChoosingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject*, vc_Collection<zel_PropertyObject>*) override
+    {
+        commands.emplace_back(className);
+        if (std::string(className) == "zel_SelectProjectDbCmd")
+            theDatabase().setProjectDbName(chosen);
+        return true;
+    }
+    vc_String chosen;
+    std::vector<std::string> commands;
+};
+
+class MainViewOpenTest : public MainViewFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainViewFrameTest::SetUp();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(nullptr);
+        MainViewFrameTest::TearDown();
+    }
+    ChoosingCommands commands;
+};
+
+TEST_F(MainViewOpenTest, OpeningAProjectDatabaseShowsTheProjectBarAndTheFirstWindow)
+{
+    makeDatabase("open.prj");
+    ASSERT_TRUE(theDatabase().connectDatabase(vc_String(L"open.prj")));
+    commands.chosen = vc_String(L"open.prj");
+    theDatabase().commit();
+    view->openProjectDatabase();
+    EXPECT_EQ(commands.commands, (std::vector<std::string>{"zel_SelectProjectDbCmd"}));
+    ASSERT_NE(view->storeObject(), nullptr);
+    ASSERT_EQ(view->treeWindows().size(), 1u);
+    // The active tree window shows its own bars in place of the project bar.
+    EXPECT_EQ(view->installedToolBar(), view->treeWindows()[0]->toolBar());
+    EXPECT_TRUE(view->treeWindows()[0]->isLastTree());
+    EXPECT_EQ(view->treeWindowCount(), 1);
+
+    // Closing the last window closes the project database, unasked.
+    theDatabase().commit();
+    view->closeChild(view->treeWindows()[0]);
+    EXPECT_EQ(view->storeObject(), nullptr);
+    EXPECT_TRUE(theDatabase().projectDbName().isEmpty());
+    EXPECT_FALSE(theDatabase().isConnected(vc_String(L"open.prj")));
+    EXPECT_EQ(view->installedToolBar(), view->mainToolBar());
+    EXPECT_TRUE(core.questions().empty());
+}
+
+TEST_F(MainViewOpenTest, NoChosenDatabaseLeavesNothingOpen)
+{
+    commands.chosen = vc_String();
+    theDatabase().commit();
+    view->openProjectDatabase();
+    EXPECT_EQ(view->storeObject(), nullptr);
+    EXPECT_TRUE(view->treeWindows().empty());
+    EXPECT_EQ(view->installedToolBar(), view->mainToolBar());
+}
+
+TEST_F(MainViewOpenTest, CancellingTheQuestionStopsTheOpening)
+{
+    view->setStoreObject(project);
+    ASSERT_NE(view->openTreeWindow(project), nullptr);
+    theDatabase().commit();
+    ASSERT_TRUE(theDatabase().setSavepoint());
+    changeSomething();
+    theDatabase().setProjectDbName(vc_String(L"p.prj"));
+    core.script().answer(3);
+    view->openProjectDatabase();
+    EXPECT_TRUE(commands.commands.empty()) << "no database chosen";
+    EXPECT_EQ(view->storeObject(), project);
+    EXPECT_EQ(view->treeWindows().size(), 1u);
+    theDatabase().setProjectDbName(savedProjectName);
+}
+
+TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
+{
+    struct Case {
+        const char* ini;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n",
+         {L"order MENU_SAP_CMD_KQD_BESTUP", L"shipping MENU_SAP_CMD_KQD_SHIPUP", L"revision MENU_SAP_CMD_KQD_REVICN"}},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", {L"order SAP_BEST_UPDT"}},
+        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", {}},
+        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", {}},
+    };
+    for (const Case& c : cases) {
+        rewriteIni(std::string("[SAP-INITIALISIERUNG]\n") + c.ini);
+        mainview_standInLog().clear();
+        theDatabase().commit();
+        view->openProjectDatabase();
+        EXPECT_EQ(mainview_standInLog(), c.expected) << c.ini;
+    }
+}
+
+}  // namespace mainview_frame_test
+
+namespace mainview_frame_test {
+
+TEST_F(MainViewFrameTest, TheQuintarLayoutOpensTwoWindowsSideBySide)
+{
+    wintest::ScopedEnv quintar("QUINTAR", std::string("ON"));
+    zel_VoskareView main(VFrame{0, 0, 1000, 600}, L"main");
+    const auto size = main.clientSize();
+    ASSERT_NE(main.openTreeWindow(project), nullptr);
+    ASSERT_EQ(main.treeWindows().size(), 2u);
+    zel_MdiTreeDialog* left = main.treeWindows()[0];
+    zel_MdiTreeDialog* right = main.treeWindows()[1];
+    EXPECT_TRUE(left->isLastTree());
+    EXPECT_FALSE(right->isLastTree());
+    EXPECT_EQ(left->frame().x, 0);
+    EXPECT_EQ(left->frame().width, size.first * 3 / 10);
+    EXPECT_EQ(right->frame().x, size.first * 3 / 10);
+    EXPECT_EQ(right->frame().x + right->frame().width, size.first);
+    EXPECT_EQ(main.treeWindowCount(), 1);
+}
+
+TEST_F(MainViewFrameTest, AFollowingWindowTakesTheRightFortyPerCent)
+{
+    zel_MdiTreeDialog* first = view->openTreeWindow(project);
+    ASSERT_NE(first, nullptr);
+    zel_MdiTreeDialog* follower = view->openTreeWindow(project, true);
+    ASSERT_NE(follower, nullptr);
+    const auto size = view->clientSize();
+    EXPECT_EQ(follower->frame().x, size.first * 6 / 10);
+    EXPECT_EQ(follower->frame().x + follower->frame().width, size.first);
+    EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+}  // namespace mainview_frame_test

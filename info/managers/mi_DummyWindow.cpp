@@ -1,0 +1,3 @@
+#include "mi_DummyWindow.h"
+
+V_CLASS_DEFINE(mi_DummyWindow, VWindow)

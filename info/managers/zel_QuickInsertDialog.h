@@ -1,0 +1,52 @@
+#pragma once
+// zel_QuickInsertDialog: a small modeless dialog in which the user types an
+// object id and a count and asks for that many objects of the id. It makes
+// nothing itself: the insert handler the application installs does, inside
+// a recorded command action "OBJECT_INSERT". Without a handler its buttons
+// do nothing. Closing it only hides it, so that the main view shows it again
+// with the same contents.
+
+#include "zel_InfoObject.h"
+
+#include <string>
+
+class VEditLine;
+class zel_StepLine;
+
+class zel_QuickInsertHandler {
+public:
+    virtual ~zel_QuickInsertHandler() = default;
+    virtual void insert(const std::wstring& objectId, unsigned count) = 0;
+};
+
+class zel_QuickInsertDialog : public zel_InfoObject {
+    V_CLASS(zel_QuickInsertDialog)
+public:
+    // The class table's creator: no layout.
+    zel_QuickInsertDialog();
+    // Loads "Quickobjectinsert" of "igendlgb.vrf" with the count 1.
+    explicit zel_QuickInsertDialog(VWindow* owner);
+
+    // Not owned.
+    void setInsertHandler(zel_QuickInsertHandler* handler) { m_handler = handler; }
+    zel_QuickInsertHandler* insertHandler() const { return m_handler; }
+
+    // The id typed, empty without the control.
+    vc_String objectId();
+    // The count typed when it is a number, else 0 (0 without the control).
+    int count();
+    // The handler's insert of id and count inside the command action.
+    void insert();
+
+    // Enter inserts; other keys as in any dialog.
+    int keyPress(int key) override;
+    // Hides the dialog, which stays for the next use.
+    int close() override;
+    // The handler's insert, without a command action.
+    void okPressed() override;
+
+private:
+    VEditLine* m_objectId = nullptr;
+    zel_StepLine* m_count = nullptr;
+    zel_QuickInsertHandler* m_handler = nullptr;
+};

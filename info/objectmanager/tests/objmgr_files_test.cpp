@@ -1,0 +1,186 @@
+// The object manager dialog's default-object files: a ".def" written by the
+// dialog and read back by the folder import gives the default object again;
+// paths that lead out of the library folder are refused for writing,
+// reading and deleting; a library export never writes over a file that is
+// there; the import needs the create right; the refresh forgets the library.
+
+#include "objmgr_world.h"
+
+#include "zel_ObjectManager.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace objmgr_files_test_cpp {
+
+namespace fs = std::filesystem;
+
+class ObjectManagerFilesTest : public objmgrtest::ObjectManagerWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectManagerWorld::SetUp();
+        owned = std::make_unique<objmgrtest::ScriptedObjectManager>();
+        bib = dir.file("bib");
+    }
+    void TearDown() override
+    {
+        owned.reset();
+        ObjectManagerWorld::TearDown();
+    }
+    objmgrtest::ScriptedObjectManager& dialog() { return *owned; }
+    static std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+    static void touch(const std::string& path, const char* content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string read(const std::string& path)
+    {
+        // The files are UTF-16: the text of their ASCII characters.
+        std::ifstream in(path, std::ios::binary);
+        std::string text;
+        for (char c; in.get(c);)
+            if (c != '\0')
+                text += c;
+        return text;
+    }
+    int defaultsNamed(const wchar_t* name)
+    {
+        int found = 0;
+        vc_Collection<zel_WorldObject> all = manager->defaultObjectList();
+        for (std::uint32_t i = 0; i < all.count(); ++i)
+            found += all.at(i) != nullptr && std::wstring(all.at(i)->name().asWChar()) == name ? 1 : 0;
+        return found;
+    }
+
+    std::unique_ptr<objmgrtest::ScriptedObjectManager> owned;
+    std::string bib;
+};
+
+TEST_F(ObjectManagerFilesTest, AWrittenFileReadBackGivesTheDefaultObjectAgain)
+{
+    // The reader makes its objects from the type's definition object.
+    manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-PUMP"), 2));
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-ROUND", L"Lib");
+    fs::create_directories(bib + "/sub");
+    dialog().writeDefaultObjectFile(pump, vc_String(wide(bib + "/sub/round")));
+    ASSERT_TRUE(fs::exists(bib + "/sub/round.def")) << "\".def\" is appended";
+    EXPECT_NE(read(bib + "/sub/round.def").find("P-ROUND"), std::string::npos);
+
+    manager->removeDefaultObject(pump);
+    ASSERT_EQ(defaultsNamed(L"P-ROUND"), 0);
+    dialog().paths = {wide(bib + "/sub")};
+    dialog().importDefaultObjects();
+    EXPECT_EQ(defaultsNamed(L"P-ROUND"), 1);
+    vc_Collection<zel_WorldObject> back;
+    manager->defaultObjectsOfLibrary("ZEL-PUMP", vc_String(L"Lib"), back, nullptr);
+    ASSERT_EQ(back.count(), 1u) << "in its library again";
+    EXPECT_NE(back.at(0), pump);
+    EXPECT_EQ(std::wstring(dialog().currentLibrary().asWChar()), L"") << "the refresh forgets the library";
+}
+
+TEST_F(ObjectManagerFilesTest, PathsOutOfTheLibraryFolderAreRefused)
+{
+    manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-PUMP"), 2));
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-OUT", L"Lib");
+    fs::create_directories(dir.file("elsewhere"));
+    for (const std::string& path : {bib + "/../escape.def", dir.file("elsewhere/escape.def"), std::string("/tmp/../") +
+                                                                                                   dir.file("escape.def")}) {
+        dialog().writeDefaultObjectFile(pump, vc_String(wide(path)));
+        EXPECT_FALSE(fs::exists(dir.file("escape.def"))) << path;
+        EXPECT_FALSE(fs::exists(dir.file("elsewhere/escape.def"))) << path;
+    }
+
+    // A folder whose text merely contains the library path is no folder of it.
+    fs::create_directories(bib + "-copy");
+    dialog().writeDefaultObjectFile(pump, vc_String(wide(bib + "/P-OUT.def")));
+    fs::copy_file(bib + "/P-OUT.def", bib + "-copy/P-OUT.def");
+    fs::copy_file(bib + "/P-OUT.def", dir.file("elsewhere/P-OUT.def"));
+    fs::remove(bib + "/P-OUT.def");
+    manager->removeDefaultObject(pump);
+    for (const std::string& folder : {bib + "-copy", dir.file("elsewhere"), bib + "/../elsewhere"}) {
+        dialog().paths = {wide(folder)};
+        dialog().importDefaultObjects();
+        EXPECT_EQ(defaultsNamed(L"P-OUT"), 0) << folder;
+    }
+}
+
+TEST_F(ObjectManagerFilesTest, ImportNeedsTheCreateRight)
+{
+    manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-PUMP"), 2));
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-RIGHT", L"Lib");
+    dialog().writeDefaultObjectFile(pump, vc_String(wide(bib + "/right.def")));
+    manager->removeDefaultObject(pump);
+    asUserWithout("CREATEACCOUNT");
+    dialog().paths = {wide(bib)};
+    dialog().importDefaultObjects();
+    EXPECT_EQ(defaultsNamed(L"P-RIGHT"), 0);
+    EXPECT_EQ(dialog().paths.size(), 1u) << "not even asked for a folder";
+}
+
+TEST_F(ObjectManagerFilesTest, ALibraryExportNeverWritesOverAFileThatIsThere)
+{
+    zel_WorldObject* first = item("ZEL-PUMP", L"P-A", L"Lib");
+    zel_WorldObject* second = item("ZEL-PUMP", L"P-B", L"Lib");
+    first->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    second->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pb.def"), false);
+    fs::create_directories(bib + "/out");
+    touch(bib + "/out/pa.def", "kept");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().paths = {wide(bib + "/out")};
+    dialog().exportLibrary();
+    EXPECT_EQ(read(bib + "/out/pa.def"), "kept");
+    EXPECT_NE(read(bib + "/out/USER001.def").find("P-A"), std::string::npos);
+    EXPECT_NE(read(bib + "/out/pb.def").find("P-B"), std::string::npos);
+
+    dialog().paths = {wide(dir.file("elsewhere"))};
+    fs::create_directories(dir.file("elsewhere"));
+    dialog().exportLibrary();
+    EXPECT_TRUE(fs::is_empty(dir.file("elsewhere"))) << "a folder outside the library gets nothing";
+}
+
+TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesOnlyFilesOfTheLibraryFolder)
+{
+    zel_WorldObject* inside = item("ZEL-PUMP", L"P-IN", L"Lib");
+    zel_WorldObject* outside = item("ZEL-PUMP", L"P-OUT", L"Other");
+    inside->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"in.def"), false);
+    outside->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"../victim.def"), false);
+    touch(bib + "/in.def", "x");
+    touch(dir.file("victim.def"), "x");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+
+    for (const wchar_t* library : {L"Lib", L"Other"}) {
+        show(dialog(), "ZEL-PUMP", library);
+        dialog().yesNo = {true, true};
+        dialog().deleteDefaultObjects();
+    }
+    EXPECT_FALSE(fs::exists(bib + "/in.def"));
+    EXPECT_TRUE(fs::exists(dir.file("victim.def"))) << "a stored name never leads out of the library folder";
+    EXPECT_EQ(defaultsNamed(L"P-IN"), 0);
+    EXPECT_EQ(defaultsNamed(L"P-OUT"), 0) << "the object goes even when its file stays";
+}
+
+TEST_F(ObjectManagerFilesTest, DeletingAsksFirstAndNeedsTheDeleteRight)
+{
+    item("ZEL-PUMP", L"P-1", L"Lib");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().yesNo = {false};
+    dialog().deleteDefaultObjects();
+    EXPECT_EQ(dialog().asked, (std::vector<std::wstring>{L"ASK_DELDEFOBJ"}));
+    EXPECT_EQ(defaultsNamed(L"P-1"), 1);
+
+    asUserWithout("DELETEACCOUNT");
+    dialog().yesNo = {true, true};
+    dialog().deleteDefaultObjects();
+    EXPECT_EQ(defaultsNamed(L"P-1"), 1);
+}
+
+}  // namespace objmgr_files_test_cpp

@@ -1,0 +1,535 @@
+// zel_NewObjectManagerInfo: the window (set-up, controls, keys, slides,
+// menus) and the default-object files (export, import, delete, refresh).
+
+#include "zel_NewObjectManagerInfo.h"
+
+#include "PError.h"
+#include "giu_SuiteDialogs_kit.h"
+#include "kit_Menu.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_DefaultDirectoryReadCmd.h"
+#include "zel_DefaultObjectWriteCmd.h"
+#include "zel_ErrorManager.h"
+#include "zel_GraphicManagementInfo.h"
+#include "zel_GraphicRows.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
+#include "zel_PropertyObject.h"
+#include "zel_SheetTabLine.h"
+#include "zel_SldView.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+#include "giu_GuiContext.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace zel_NewObjectManagerInfo_window_cpp {
+
+constexpr int kF3 = 0x72;
+constexpr int kF5 = 0x74;
+constexpr int kInsert = 0x2D;
+constexpr int kDelete = 0x2E;
+
+void reportKey(const wchar_t* key, const wchar_t* tail = L"")
+{
+    zel_ReportScope errors;
+    if (errors)
+        errors->report(zel_UcString((zel_LangInterface::langStr(vc_String(key)).wstr() + tail).c_str()));
+}
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+std::wstring libraryRoot()
+{
+    return vc_Environment::bibPath().wstr();
+}
+
+}  // namespace zel_NewObjectManagerInfo_window_cpp
+
+namespace nomw = zel_NewObjectManagerInfo_window_cpp;
+
+// ===== set-up ========================================================================================
+
+void zel_NewObjectManagerInfo::setUp()
+{
+    if (m_setUp)
+        return;
+    m_setUp = true;
+    const vc_String lastSheet = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"));
+    loadDialog(vc_String(L"iobjmgr.vrf"), vc_String(vc_Environment::isTarnel() ? L"Tarnel-Manager" : L"Object-Manager"));
+    if (loadedDialog() == nullptr)
+        return;
+    bindStandardControls(nullptr);
+    m_typePageStart = 0;
+    m_currentTypeIndex = 0;
+    bindControls();
+    if (m_typeList != nullptr)
+        m_typeList->setFocus();
+    else
+        loadedDialog()->setFocus();
+    const VFrame frame = loadedDialog()->frame();
+    m_minimumWidth = frame.width;
+    m_minimumHeight = frame.height;
+    if (vc_Environment::isTarnel() || lastSheet.wstr() == L"SHEET2")
+        selectSheet(1);
+}
+
+void zel_NewObjectManagerInfo::bindControls()
+{
+    auto button = [this](const wchar_t* tag, std::function<void()> action) {
+        if (auto* found = kit_cast<VButton>(findControl(vc_String(tag))))
+            found->uponClick(std::move(action));
+    };
+    m_sheetLine = kit_cast<gi_SheetLine>(findControl(vc_String(L"sheetline")));
+    if (m_sheetLine != nullptr) {
+        m_sheetLine->setHandlers(this, &zel_NewObjectManagerInfo::librarySelected,
+                                 &zel_NewObjectManagerInfo::libraryRightClick);
+        m_sheetLine->attachControls(kit_cast<VControl>(findControl(vc_String(L"changenextsheets"))),
+                                    kit_cast<VControl>(findControl(vc_String(L"changepresheets"))),
+                                    kit_cast<VControl>(findControl(vc_String(L"changeallsheets"))),
+                                    kit_cast<VControl>(findControl(vc_String(L"cutoffsheetbutton"))));
+    }
+    button(L"createdeffiles", [this] { writeAllDefaultObjectFiles(); });
+    button(L"importdefobjs", [this] { importDefaultObjects(); });
+    ow_UserManager* users = ow_UserManager::instance();
+    const bool mayCreate = users != nullptr && users->mayCreateAccount() != 0;
+    const bool mayDelete = users != nullptr && users->mayDeleteAccount() != 0;
+    button(L"renamebib", [this] { renameLibrary(); });
+    button(L"newbib", [this] { newLibrary(); });
+    button(L"delbib", [this] { deleteLibrary(); });
+    if (VWindow* found = findControl(vc_String(L"newbib")); found && !mayCreate)
+        found->disable();
+    if (VWindow* found = findControl(vc_String(L"renamebib")); found && !mayCreate)
+        found->disable();
+    if (VWindow* found = findControl(vc_String(L"delbib")); found && !mayDelete)
+        found->disable();
+    button(L"changeprebibs", [this] { previousTypePage(); });
+    button(L"changenextbibs", [this] { nextTypePage(); });
+    button(L"insertonlysymbol", [this] { insertOnlySymbol(); });
+    button(L"insertwithdialog", [this] { insertWithDialog(); });
+    button(L"createdefaultobject", [this] { createDefaultObject(); });
+    button(L"deletedefaultobject", [this] { deleteDefaultObjects(); });
+    button(L"updatesymbols", [this] { refreshDefaultObjects(); });
+    button(L"favorits", [this] { toggleFavourites(); });
+    button(L"objectinfo", [this] { editObject(); });
+    button(L"objectgraphics", [this] { showObjectGraphics(); });
+    button(L"zoomslide", [this] { detailView(); });
+    button(L"exporttocsv", [this] {
+        if (m_table != nullptr)
+            m_table->exportCsv();
+    });
+    for (int t = 0; t < kTradeCount; ++t)
+        button(tradeButton(t), [this, t] { tradeChanged(t); });
+    const int trades = tradesOfDefaultObjects();
+    for (int t = 1; t < kTradeCount; ++t)
+        if (VWindow* found = findControl(vc_String(tradeButton(t))); found && (trades & tradeMaskOf(t)) == 0)
+            found->disable();
+    for (int n = 1; n <= kTypeButtons; ++n) {
+        button((L"b" + std::to_wstring(n)).c_str(), [this, n] { typeChanged(m_typePageStart + n - 1); });
+        if (VWindow* found = findControl(vc_String(L"b" + std::to_wstring(n))))
+            found->hide();
+    }
+
+    m_tradeList = kit_cast<zel_DefinitionBox>(findControl(vc_String(L"combobox1")));
+    if (m_tradeList != nullptr)
+        m_tradeList->uponChoice([this](int row) { tradeChanged(row); });
+    fillTradeList();
+    m_typeList = kit_cast<zel_DefinitionBox>(findControl(vc_String(L"combobox2")));
+    if (m_typeList != nullptr)
+        m_typeList->uponChoice([this](int row) { typeChanged(row); });
+    m_filterLine = findControl(vc_String(L"ofilter"));
+    for (int k = 0; k < kSlides; ++k)
+        m_slides[static_cast<std::size_t>(k)] =
+            kit_cast<zel_SldView>(findControl(vc_String(L"sldView" + std::to_wstring(k + 1))));
+
+    m_table = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
+    if (m_table != nullptr) {
+        m_table->setColumnProperties(zel_TokenString("P_name", ":"));
+        m_table->setUp();
+        m_table->setHandlers(nullptr, [this](int, int) { insertOnlySymbol(); }, [this](int row, int column) {
+            if (row >= 0)
+                m_table->setCurrentCell(row, column, false);
+            showEntryMenu();
+        });
+        m_table->setObjects(&m_rows, 0, false);
+        m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
+        m_table->setConfigEnabled(false);
+        m_table->setCutEnabled(false);
+        m_table->setCopyEnabled(false);
+        m_table->fitColumnWidths(false);
+    }
+    fillTypeList(true);
+    reloadRows();
+}
+
+// ===== keys ==========================================================================================
+
+int zel_NewObjectManagerInfo::keyPressed(int key)
+{
+    if (key == nomw::kF3 || key == nomw::kInsert || key == nomw::kDelete)
+        return 0;
+    if (key == nomw::kF5) {
+        refreshDefaultObjects();
+        return 1;
+    }
+    if (m_table != nullptr && !m_forwardingKey) {
+        m_forwardingKey = true;
+        const int answer = m_table->keyPress(key);
+        m_forwardingKey = false;
+        return answer;
+    }
+    return 0;
+}
+
+// ===== slides ========================================================================================
+
+int zel_NewObjectManagerInfo::slidePageStart(int currentPosition)
+{
+    return currentPosition > kSlides - 1 ? currentPosition - (kSlides - 1) : 0;
+}
+
+void zel_NewObjectManagerInfo::refreshSlides()
+{
+    if (m_table == nullptr || currentSheet() == 1)
+        return;
+    int* visible = nullptr;
+    const int count = m_table->visibleRows(visible);
+    const std::unique_ptr<int[]> owned(visible);
+    zel_PropertyObject* current = m_table->currentObject();
+    int position = 0;
+    for (int i = 0; i < count; ++i)
+        if (visible[i] >= 0 && visible[i] < static_cast<int>(m_rows.count()) && m_rows.at(visible[i]) == current)
+            position = i;
+    const int start = slidePageStart(position);
+    const std::wstring none = vc_Environment::rootPath().wstr() + L"\\Slides\\norep.sld";
+    for (int k = 0; k < kSlides; ++k) {
+        zel_SldView* view = m_slides[static_cast<std::size_t>(k)];
+        if (view == nullptr)
+            continue;
+        const int at = start + k;
+        if (at >= count || visible[at] < 0 || visible[at] >= static_cast<int>(m_rows.count())) {
+            view->hide();
+            continue;
+        }
+        zel_PropertyObject* object = m_rows.at(visible[at]);
+        view->showSlide(zel_UcString(none.c_str()), 0);
+        view->show();
+        if (m_table->isSelected(object) || object == current)
+            view->select(1);
+        else
+            view->deselect(1);
+    }
+}
+
+// ===== menus =========================================================================================
+
+void zel_NewObjectManagerInfo::buildLibraryMenu()
+{
+    m_libraryMenu = std::make_unique<VPopupMenu>();
+    m_libraryMenu->addItem(nomw::text(L"MENU_ADDBIB"), [this](VMenuItem&) { newLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_EDITBIB"), [this](VMenuItem&) { renameLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_REMOVEBIB"), [this](VMenuItem&) { deleteLibrary(); });
+    m_libraryMenu->addItem(nomw::text(L"MENU_DELBIBTOP10"), [this](VMenuItem&) { clearTopTen(); });
+    m_libraryMenu->addSeparator();
+    m_libraryMenu->addItem(nomw::text(L"MENU_EXPORTDEFBIB"), [this](VMenuItem&) { exportLibrary(); });
+}
+
+VPopupMenu* zel_NewObjectManagerInfo::libraryMenu()
+{
+    if (m_libraryMenu == nullptr)
+        buildLibraryMenu();
+    const bool topTen = isTopTen();
+    m_libraryMenu->itemAt(0)->enable(mayCreateDefaults());
+    m_libraryMenu->itemAt(1)->enable(!topTen && mayCreateDefaults());
+    m_libraryMenu->itemAt(2)->enable(!topTen && mayDeleteDefaults());
+    m_libraryMenu->itemAt(3)->enable(topTen && mayDeleteDefaults());
+    return m_libraryMenu.get();
+}
+
+void zel_NewObjectManagerInfo::showLibraryMenu()
+{
+    if (VPopupMenu* menu = libraryMenu())
+        zel_GraphicRows::track(*menu, loadedDialog());
+}
+
+VPopupMenu* zel_NewObjectManagerInfo::entryMenu()
+{
+    m_entryMenu.reset();
+    zel_PropertyObject* object = currentObject();
+    if (object == nullptr)
+        return nullptr;
+    m_entryMenu = std::make_unique<VPopupMenu>();
+    VPopupMenu& menu = *m_entryMenu;
+    const std::wstring typeName = zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr();
+    std::wstring edit = nomw::text(L"TEXT_EDIT");
+    const std::size_t at = edit.find(L"%s");
+    if (at != std::wstring::npos)
+        edit.replace(at, 2, typeName);
+    menu.addItem(edit.substr(0, 500), [this](VMenuItem&) { editObject(); });
+    menu.addItem(nomw::text(L"MENU_OBJECTGRAPHICS"), [this](VMenuItem&) { showObjectGraphics(); });
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_DETAILVIEW"), [this](VMenuItem&) { detailView(); });
+    // Other libraries of the type, besides the top ten and the current one.
+    if (!isTopTen()) {
+        std::vector<zel_UcString> others;
+        for (std::size_t i = 1; i < m_libraryNames.size(); ++i)
+            if (std::wstring(m_libraryNames[i].asWChar()) != std::wstring(m_currentLibrary.asWChar()))
+                others.push_back(m_libraryNames[i]);
+        if (!others.empty()) {
+            menu.addSeparator();
+            VPopupMenu* move = menu.addSubmenu(nomw::text(L"MENU_MOVELIB"), nomw::text(L"MENU_MOVELIB_HELP"));
+            for (const zel_UcString& library : others)
+                move->addItem(library.asWChar(), [this, library](VMenuItem&) { moveToLibrary(library); });
+        }
+    }
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_EXPORTDEFOBJ"), [this](VMenuItem&) { exportObject(); })->enable(mayCreateDefaults());
+    menu.addSeparator();
+    menu.addItem(nomw::text(L"MENU_ADDFAVOR"), [this](VMenuItem&) { addFavourite(); });
+    menu.addItem(nomw::text(L"MENU_REMFAVOR"), [this](VMenuItem&) { removeFavourite(); });
+    return m_entryMenu.get();
+}
+
+void zel_NewObjectManagerInfo::showEntryMenu()
+{
+    if (VPopupMenu* menu = entryMenu())
+        zel_GraphicRows::track(*menu, loadedDialog());
+}
+
+void zel_NewObjectManagerInfo::showObjectGraphics()
+{
+    zel_PropertyObject* object = currentObject();
+    if (object == nullptr)
+        return;
+    zel_GraphicManagementInfo graphics(loadedDialog());
+    graphics.open(object, vc_String(object->type().asChar()));
+    refreshSlides();
+}
+
+void zel_NewObjectManagerInfo::detailView()
+{
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr && view->isSelected() != 0) {
+            view->openZoom();
+            return;
+        }
+}
+
+void zel_NewObjectManagerInfo::editObject()
+{
+    zel_PropertyObject* object = currentObject();
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (object != nullptr && view != nullptr)
+        view->editObject(object, 0, 0);
+}
+
+// ===== default-object files ==========================================================================
+
+std::wstring zel_NewObjectManagerInfo::confinedToLibrary(const std::wstring& path)
+{
+    const std::wstring root = nomw::libraryRoot();
+    if (root.empty() || path.empty())
+        return std::wstring();
+    return win::ConfinePath(root, path);
+}
+
+std::wstring zel_NewObjectManagerInfo::defaultFilePath(zel_PropertyObject* object) const
+{
+    zel_ObjectManager* objects = manager();
+    auto* world = dynamic_cast<zel_WorldObject*>(object);
+    if (objects == nullptr || world == nullptr)
+        return std::wstring();
+    return objects->defaultObjectFilePath(world).wstr();
+}
+
+void zel_NewObjectManagerInfo::writeDefaultObjectFile(zel_PropertyObject* object, const vc_String& path)
+{
+    if (object == nullptr || path.isEmpty())
+        return;
+    // Default-object files go into the library folder only.
+    const std::wstring target = confinedToLibrary(path.wstr());
+    if (target.empty()) {
+        nomw::reportKey(L"INFO_WRONGIMPORTBIBPATH");
+        return;
+    }
+    zel_DefaultObjectWriteCmd writer(false);
+    const zel_UcString file(target.c_str());
+    if (writer.writeDefFile(object, &file, false))
+        writer.writeDefinitionFile();
+}
+
+void zel_NewObjectManagerInfo::exportObject()
+{
+    zel_PropertyObject* object = currentObject();
+    if (object == nullptr)
+        return;
+    std::wstring proposal = defaultFilePath(object);
+    if (!proposal.empty()) {
+        std::error_code ignored;
+        const std::wstring inside = confinedToLibrary(proposal);
+        if (!inside.empty())
+            std::filesystem::create_directories(std::filesystem::path(win::ToOsPath(inside)).parent_path(), ignored);
+    }
+    const std::wstring chosen = chooseSaveFile(L"ASK_EXPDEFFILE", proposal);
+    if (chosen.empty())
+        return;
+    writeDefaultObjectFile(object, vc_String(chosen));
+}
+
+void zel_NewObjectManagerInfo::exportLibrary()
+{
+    vc_Collection<zel_WorldObject> objects;
+    libraryObjects(objects);
+    if (objects.count() == 0)
+        return;
+    const std::wstring first = defaultFilePath(objects.at(0));
+    const std::wstring start =
+        first.empty() ? nomw::libraryRoot() : std::filesystem::path(first).parent_path().wstring();
+    const std::wstring folder = confinedToLibrary(chooseFolder(L"TITLE_EXPDEFBIB", start));
+    if (folder.empty())
+        return;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_WorldObject* object = objects.at(i);
+        std::wstring name = std::filesystem::path(defaultFilePath(object)).filename().wstring();
+        if (name.empty())
+            name = L"USER001.def";
+        std::wstring target = folder + L"/" + name;
+        std::error_code ignored;
+        if (std::filesystem::exists(std::filesystem::path(win::ToOsPath(target)), ignored)) {
+            // Never over a file that is there: the next free "USERnnn.def".
+            for (int n = 1; n <= 999; ++n) {
+                wchar_t free[16];
+                std::swprintf(free, 16, L"USER%03d.def", n);
+                target = folder + L"/" + free;
+                if (!std::filesystem::exists(std::filesystem::path(win::ToOsPath(target)), ignored))
+                    break;
+            }
+        }
+        writeDefaultObjectFile(object, vc_String(target));
+    }
+}
+
+void zel_NewObjectManagerInfo::writeAllDefaultObjectFiles()
+{
+    if (!askYesNo(false, L"TITLE_WRITEDEF", L"YESNO_WRITEONLYDEF", std::wstring()) || manager() == nullptr)
+        return;
+    zel_DefaultObjectWriteCmd writer(false);
+    writer.step();
+}
+
+void zel_NewObjectManagerInfo::importDefaultObjects()
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    // Reading files makes new default objects: the create right is needed.
+    if (users == nullptr || users->mayCreateAccount() == 0)
+        return;
+    const std::wstring chosen = chooseFolder(L"TITLE_IMPDEFOBJS", nomw::libraryRoot());
+    if (chosen.empty())
+        return;
+    // The folder must lie inside the library folder, as a path, not as text.
+    const std::wstring folder = confinedToLibrary(chosen);
+    if (folder.empty()) {
+        nomw::reportKey(L"INFO_WRONGIMPORTBIBPATH");
+        return;
+    }
+    {
+        zel_DefaultDirectoryReadCmd reader;
+        reader.readDirectory(zel_UcString(folder.c_str()), zel_String());
+    }
+    refreshDefaultObjects();
+    reloadLibraries();
+}
+
+void zel_NewObjectManagerInfo::deleteDefaultObjects()
+{
+    vc_Collection<zel_PropertyObject> selected;
+    if (m_table != nullptr)
+        m_table->selectedObjects(selected);
+    else if (zel_PropertyObject* object = currentObject())
+        selected.append(object);
+    zel_ObjectManager* objects = manager();
+    if (selected.count() == 0 || objects == nullptr || !mayDeleteDefaults())
+        return;
+    const bool confirmed = selected.count() == 1
+                               ? askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_DELDEFOBJ", std::wstring(selected.at(0)->name().asWChar()))
+                               : askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_MULTIOBJ_DELETE", std::wstring());
+    if (!confirmed)
+        return;
+    const bool withFiles = askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_DELDEFFILE", std::wstring());
+    for (std::uint32_t i = 0; i < selected.count(); ++i) {
+        auto* object = dynamic_cast<zel_WorldObject*>(selected.at(i));
+        if (object == nullptr)
+            continue;
+        if (withFiles) {
+            // Only a file inside the library folder is deleted, whatever
+            // the stored file name says.
+            const std::wstring path = confinedToLibrary(defaultFilePath(object));
+            if (!path.empty()) {
+                std::error_code ignored;
+                std::filesystem::remove(std::filesystem::path(win::ToOsPath(path)), ignored);
+            }
+        }
+        const bool registered = objects->removeDefaultObject(object) != nullptr;
+        if (registered && object->prepareChange()) {
+            // Out of the rows first: the table must not show a deleted object.
+            m_rows.remove(object);
+            if (m_table != nullptr)
+                m_table->setObjects(&m_rows, 0, false);
+            delete object;
+        }
+        updateLibraries();
+        reloadRows();
+    }
+}
+
+void zel_NewObjectManagerInfo::refreshDefaultObjects()
+{
+    zel_ObjectManager* objects = manager();
+    if (objects == nullptr)
+        return;
+    try {
+        // Only the default objects are read again, not every property
+        // object of the definition database.
+        ow_DirtyHelper keepDirty;
+        objects->refreshDefaultObjects();
+    } catch (const PError&) {
+        nomw::reportKey(L"ERROR_IN_CATCH", L"  ( INOBJMGR / 5613 )");
+    } catch (...) {
+        nomw::reportKey(L"ERROR_IN_CATCH", L"  ( INOBJMGR / 5617 )");
+    }
+    m_currentLibrary = zel_UcString();
+}
+
+std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t* titleKey, const std::wstring& start)
+{
+    giu_FolderDialog folders(loadedDialog());
+    vc_String chosen;
+    if (folders.run(vc_String(nomw::text(titleKey)), vc_String(start), chosen) == 0)
+        return std::wstring();
+    return chosen.wstr();
+}
+
+std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal)
+{
+    // The folder is chosen; the file keeps the proposed name.
+    const std::filesystem::path proposed(proposal);
+    const std::wstring folder = chooseFolder(titleKey, proposed.has_parent_path() ? proposed.parent_path().wstring()
+                                                                                  : nomw::libraryRoot());
+    if (folder.empty())
+        return std::wstring();
+    const std::wstring name = proposed.has_filename() ? proposed.filename().wstring() : std::wstring(L"USER001.def");
+    return folder + L"/" + name;
+}
