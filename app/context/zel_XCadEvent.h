@@ -77,6 +77,10 @@ public:
     // Shows a message to the user in the host application; a host that has
     // no message area shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
+    // A command of the system begins or ends (every run of a command is
+    // bracketed by one pair); a host that keeps no command state ignores both.
+    virtual void startHostCommand() {}
+    virtual void endHostCommand() {}
     // The host application's main window handle (0 for none); the frame of
     // the system running inside the host takes it as its own.
     virtual std::uintptr_t mainWindowHandle() { return 0; }

@@ -224,7 +224,7 @@ int zel_DefinitionObjectReadCmd::readFile(const vc_String& path, bool resolveRul
             return 1;
         m_lineNumber = 1;
         if (!File::isVersionLine(File::splitWords(line))) {
-            showMessage(withArgument(langText(L"ERROR_OBJMODEL_OLD_FORMAT"), path.wstr()));
+            zel_DefinitionObjectReadCmd_cpp::showMessage(withArgument(langText(L"ERROR_OBJMODEL_OLD_FORMAT"), path.wstr()));
             return 2;
         }
         while (!reader.eof()) {
@@ -583,7 +583,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
                 const std::wstring text = L"ATTENTION: Failed to set standard property for property '" +
                                           wide(definition->name().asChar()) + L"' at object type '" +
                                           wide(definition->objectType().asChar()) + L"'";
-                showMessage(text);
+                zel_DefinitionObjectReadCmd_cpp::showMessage(text);
             }
             if (!hadProperty && !linkable)
                 definition->setDefaultProperty(true);
