@@ -1,3 +1,10 @@
 // The command layer's start-up: installs the command system, so that the
-// layers below reach the commands through ow_GlobalContext::cmdSystem.
-void zel_startUpCommands() {}
+// layers below reach the commands through ow_GlobalContext::cmdSystem, and
+// registers the commands' message names and class names. Each package of
+// commands has its own registration function, called here in turn.
+#include "CmdSystem.h"
+
+void zel_startUpCommands()
+{
+    CmdSystem::instance();
+}

@@ -63,6 +63,8 @@ public:
     // folder of an external model; flag is the model's flag of its
     // "P_objectmodel" entry, whose meaning is the initialisation's own.
     virtual void initProjectDb(const vc_String& /*database*/, const vc_String& /*folder*/, bool /*flag*/) {}
+    // While set, initProjectDb passes false in place of its caller's flag.
+    virtual void setInitFlag(bool /*flag*/) {}
 
     // Runs the command of the class name (e.g. "zel_CheckPropertyCmd") to
     // its end as the menus launch it: made, run once and destroyed. object

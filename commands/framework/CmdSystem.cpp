@@ -1,0 +1,113 @@
+#include "CmdSystem.h"
+
+#include "ow_GlobalContext.h"
+#include "zel_CmdInterpreter.h"
+#include "zel_Command.h"
+
+namespace CmdSystem_cpp {
+zel_TreeDialog* s_treeWindow = nullptr;
+void* s_outsideTreeDialog = nullptr;
+bool s_generate3D = true;
+} // namespace CmdSystem_cpp
+
+CmdSystem::CmdSystem()
+{
+    ow_GlobalContext::instance().setCmdSystem(this);
+}
+
+CmdSystem::~CmdSystem()
+{
+    if (ow_GlobalContext::instance().cmdSystem() == this)
+        ow_GlobalContext::instance().setCmdSystem(nullptr);
+}
+
+CmdSystem& CmdSystem::instance()
+{
+    // Lives until the process ends, as the layers below may reach it to the
+    // last moment.
+    static CmdSystem* system = new CmdSystem;
+    return *system;
+}
+
+std::map<std::string, CmdSystem::CommandFactory>& CmdSystem::commandClasses()
+{
+    static std::map<std::string, CommandFactory> table;
+    return table;
+}
+
+void CmdSystem::registerCommandClass(const std::string& className, CommandFactory factory)
+{
+    commandClasses()[className] = factory;
+}
+
+CmdSystem::CommandFactory CmdSystem::commandClass(const std::string& className)
+{
+    const auto found = commandClasses().find(className);
+    return found == commandClasses().end() ? nullptr : found->second;
+}
+
+bool CmdSystem::runCommand(const char* className, zel_PropertyObject* object,
+                           vc_Collection<zel_PropertyObject>* objects)
+{
+    CommandFactory factory = className ? commandClass(className) : nullptr;
+    if (!factory)
+        return false;
+    zel_Command* command = factory(object, objects);
+    if (!command)
+        return false;
+    try {
+        command->run();
+    } catch (...) {
+        delete command;
+        throw;
+    }
+    delete command;
+    return true;
+}
+
+void CmdSystem::initProjectDb(const vc_String& database, const vc_String& folder, bool flag)
+{
+    VirtualCmdSystem::initProjectDb(database, folder, m_initFlag ? false : flag);
+}
+
+bool CmdSystem::checkProperties(zel_PropertyObject* object, const vc_String& tablePath,
+                                vc_Collection<zel_TableLine>& lines, vc_Collection<zel_PropertyObject>& lineObjects,
+                                vc_Collection<vc_String>& columns, bool severalObjects)
+{
+    return VirtualCmdSystem::checkProperties(object, tablePath, lines, lineObjects, columns, severalObjects);
+}
+
+zel_PropertyObject* CmdSystem::readDefaultObject(const vc_String& path, bool persistent)
+{
+    return VirtualCmdSystem::readDefaultObject(path, persistent);
+}
+
+void CmdSystem::searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
+                                     vc_Collection<vc_Collection<zel_PropertyObject>>& paths)
+{
+    VirtualCmdSystem::searchConnectionPath(start, end, types, paths);
+}
+
+void CmdSystem::assignAll(zel_PropertyObject* object, zel_PropertyObject* other)
+{
+    VirtualCmdSystem::assignAll(object, other);
+}
+
+bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures,
+                             int components, int graphics, bool deleteSource)
+{
+    return VirtualCmdSystem::mergeObjects(source, target, structures, components, graphics, deleteSource);
+}
+
+zel_CmdInterpreter& CmdSystem::interpreter()
+{
+    static zel_CmdInterpreter* one = new zel_CmdInterpreter;
+    return *one;
+}
+
+zel_TreeDialog* CmdSystem::treeWindow() { return CmdSystem_cpp::s_treeWindow; }
+void CmdSystem::setTreeWindow(zel_TreeDialog* window) { CmdSystem_cpp::s_treeWindow = window; }
+void* CmdSystem::outsideTreeDialog() { return CmdSystem_cpp::s_outsideTreeDialog; }
+void CmdSystem::setOutsideTreeDialog(void* dialog) { CmdSystem_cpp::s_outsideTreeDialog = dialog; }
+bool CmdSystem::generate3D() { return CmdSystem_cpp::s_generate3D; }
+void CmdSystem::setGenerate3D(bool on) { CmdSystem_cpp::s_generate3D = on; }

@@ -1,0 +1,62 @@
+#pragma once
+// CmdSystem: the command layer's implementation of VirtualCmdSystem, the
+// interface through which the layers below reach the commands. The first
+// CmdSystem::instance registers it with the application context
+// (ow_GlobalContext::cmdSystem); the command layer's start-up makes that
+// call. It also keeps the process-wide state several commands and windows
+// share: the interpreter, the project tree window, the outside tree dialog
+// and the 3D-generation switch.
+
+#include "VirtualCmdSystem.h"
+
+#include <map>
+#include <string>
+
+class zel_Command;
+class zel_CmdInterpreter;
+class zel_TreeDialog;
+
+class CmdSystem : public VirtualCmdSystem {
+public:
+    // Builds the command of a class name for runCommand: object and objects
+    // are the caller's (either may be null); the command is run once and
+    // deleted by runCommand.
+    using CommandFactory = zel_Command* (*)(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects);
+
+    static CmdSystem& instance();
+
+    void initProjectDb(const vc_String& database, const vc_String& folder, bool flag) override;
+    void setInitFlag(bool flag) override { m_initFlag = flag; }
+    bool initFlag() const { return m_initFlag; }
+    bool checkProperties(zel_PropertyObject* object, const vc_String& tablePath, vc_Collection<zel_TableLine>& lines,
+                         vc_Collection<zel_PropertyObject>& lineObjects, vc_Collection<vc_String>& columns,
+                         bool severalObjects) override;
+    zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent) override;
+    void searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
+                              vc_Collection<vc_Collection<zel_PropertyObject>>& paths) override;
+    void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override;
+    bool runCommand(const char* className, zel_PropertyObject* object,
+                    vc_Collection<zel_PropertyObject>* objects) override;
+    bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
+                      int graphics, bool deleteSource) override;
+
+    // The command classes runCommand knows: registered once at start-up by
+    // the packages that build them.
+    static void registerCommandClass(const std::string& className, CommandFactory factory);
+    static CommandFactory commandClass(const std::string& className);
+
+    // Process-wide state (the accessors ignore the object they are called on).
+    static zel_CmdInterpreter& interpreter();
+    static zel_TreeDialog* treeWindow();
+    static void setTreeWindow(zel_TreeDialog* window);
+    static void* outsideTreeDialog();
+    static void setOutsideTreeDialog(void* dialog);
+    static bool generate3D();
+    static void setGenerate3D(bool on);
+
+private:
+    CmdSystem();
+    ~CmdSystem() override;
+    bool m_initFlag = false;
+    static std::map<std::string, CommandFactory>& commandClasses();
+};
