@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GraphicEntry.h"
+#include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Environment.h"
 #include "zel_GraphicKey.h"
@@ -73,6 +74,11 @@ int zel_DelXCadCmd::step()
 bool zel_DelXCadCmd::purgeUnusedGraphics()
 {
     using namespace zel_DelXCadCmd_cpp;
+    // A read-only session may not delete: nothing is searched or offered.
+    if (ow_KernelState::instance().isReadOnly()) {
+        giu_consoleNotice(L"INFO_PURGE_READONLY_SESSION");
+        return false;
+    }
     const bool slow = std::wstring(vc_Environment::getEnvironment(vc_String(L"GRAPHIC_PURGE_SLOW")).wstr()) == L"1";
     if (m_project != nullptr) {
         giu_BusyPhase busy;
@@ -139,17 +145,27 @@ bool zel_DelXCadCmd::removeEmptyGraphics()
         for (std::uint32_t i = 0; i < chosen.count(); ++i) {
             auto* graphic = static_cast<zel_XObjectGraphic*>(chosen.at(i));
             try {
+                if (!theDatabase().isValidObject(graphic, false))
+                    continue;
                 ow_GraphicEntry* entry = graphic->graphicEntry();
                 if (entry == nullptr)
                     continue;
                 zel_ObjectWithGraphic* owner = nullptr;
+                bool last = false;
                 if (!isText(entry->getGraphicKey().getReality())) {
                     owner = graphic->graphicObject();
-                    if (owner != nullptr && isLastRealGraphic(owner, graphic) && m_listed.insert(owner).second)
-                        m_objectsWithoutGraphic.append(owner);
+                    last = owner != nullptr && isLastRealGraphic(owner, graphic);
                 }
-                if (m_deleter.deleteObject(graphic, 0, false, false, false) != 0 && owner != nullptr)
-                    --m_realGraphics[owner];
+                m_deleter.deleteObject(graphic, 0, false, false, false);
+                // The deleter may keep a graphic it cannot change and still
+                // answer 1: only a graphic that has really left its object
+                // counts, or an object that keeps its graphic would be
+                // offered for deletion.
+                if (owner == nullptr || !hasLeft(graphic, owner))
+                    continue;
+                --m_realGraphics[owner];
+                if (last && m_listed.insert(owner).second)
+                    m_objectsWithoutGraphic.append(owner);
             } catch (const PError& error) {
                 ow_model::reportAccessFailure(error, graphic, kUnit, __LINE__, 1);
             } catch (const std::exception&) {
@@ -158,6 +174,13 @@ bool zel_DelXCadCmd::removeEmptyGraphics()
         }
     }
     return m_objectsWithoutGraphic.count() != 0;
+}
+
+bool zel_DelXCadCmd::hasLeft(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owner)
+{
+    if (!theDatabase().isValidObject(graphic, true))
+        return true;
+    return graphic->graphicObject() != owner;
 }
 
 void zel_DelXCadCmd::removeObjectsWithoutGraphic()

@@ -4,8 +4,10 @@
 // in a table and deletes the ones the user chooses, step 3 offers the plant
 // objects that lost their last real graphic (one that is neither a text nor
 // a layout) in step 2 and deletes the ones the user chooses. Nothing is
-// deleted without the user's choice. A graphic that cannot be read or
-// deleted is reported and the next one is taken.
+// deleted without the user's choice, and nothing at all in a read-only
+// session. A graphic that cannot be read or deleted is reported and the next
+// one is taken; an object is offered in step 3 only when its last real
+// graphic has really gone.
 
 #include "vc_Collection.h"
 #include "zel_Command.h"
@@ -49,6 +51,9 @@ private:
     // graphics are deleted, so that the stage costs one walk over each
     // object's graphics however many of them go.
     bool isLastRealGraphic(zel_ObjectWithGraphic* object, zel_XObjectGraphic* graphic);
+    // Whether the deleter took the graphic away from its object (destroyed,
+    // in the waste basket or unlinked).
+    static bool hasLeft(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owner);
 
     zel_PropertyObject* m_project = nullptr;
     vc_Collection<zel_XObjectGraphic> m_unusedGraphics;
