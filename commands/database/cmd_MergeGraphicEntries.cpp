@@ -57,12 +57,14 @@ void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType,
 }
 
 // The object's entry for the first key of the list that finds one (a new
-// handle, the caller's), or null.
+// handle, the caller's), or null. Without repair: the repair would link the
+// entry the object's graphic still uses, which is the entry just replaced,
+// and so undo the copy.
 zel_GraphicEntry* entryForFirstKey(zel_ObjectWithGraphic* object, vc_Collection<zel_GraphicKey>& keys)
 {
     for (std::uint32_t i = 0; i < keys.count(); ++i)
         if (zel_GraphicKey* key = keys.at(i))
-            if (zel_GraphicEntry* found = object->findGraphicEntry(*key, true))
+            if (zel_GraphicEntry* found = object->findGraphicEntry(*key, false))
                 return found;
     return nullptr;
 }
