@@ -253,6 +253,23 @@ TEST_F(PurgeTest, ARunWithoutProjectOrInAReadOnlySessionOffersAndDeletesNothing)
     EXPECT_FALSE(idle.purgeUnusedGraphics());
 }
 
+TEST_F(PurgeTest, AGraphicTheDeleterKeepsLeavesItsObjectOutOfTheOffer)
+{
+    // The motor's access list refuses the user: its graphics stay although
+    // the user chose them, so the motor keeps its real graphics and must not
+    // be offered for deletion.
+    motor->setOption(0x100000, true);
+    motor->setPropertyText(vc_String(L"P_access"), vc_String(L"ops"), false);
+    db->commit();
+    asPlainUser();
+    Names objects;
+    answerTable({0, 1, 2, 3, 4, 5, 6, 7}, nullptr);
+    answerTable({}, &objects);
+    EXPECT_EQ(run(plant), 1);
+    EXPECT_EQ(objects, Names{"Valve"});
+    EXPECT_NE(dump().find("object ZEL-MOTR Motor in Plant: 0@- 1@-\n"), std::string::npos);
+}
+
 TEST_F(PurgeTest, TheProjectTreeReachesTheCommandByItsClassName)
 {
     ASSERT_NE(CmdSystem::commandClass("zel_DelXCadCmd"), nullptr);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ protected:
         inOther = giveGraphic(pump, twoD, elsewhere);
         textGraphic = giveGraphic(pump, text, drawing);
         giveEntry(pump, iso, L"pumpset.dwg", 4);
+        // A special entry of the view type in use, of a key the list lacks.
+        symbol.setReality(2);
+        symbol.setViewType(zel_String("PID"));
+        giveEntry(pump, symbol, L"pumpcon.dwg", 5);
         view().managerPicks = {source};
     }
 
@@ -82,6 +87,8 @@ protected:
         return command.run();
     }
 
+    std::unique_ptr<zel_GraphicKey> symbolHeld = std::make_unique<zel_GraphicKey>();
+    zel_GraphicKey& symbol = *symbolHeld;
     zel_CadDrawing* elsewhere = nullptr;
     zel_WorldObject* source = nullptr;
     zel_WorldObject* pump = nullptr;
@@ -90,10 +97,12 @@ protected:
     zel_XObjectGraphic* textGraphic = nullptr;
 };
 
-const Lines kPumpBefore = {"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg", "PID/1/0/pump2d.dwg", "PID/3/0/block.dwg"};
+const Lines kPumpBefore = {"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg", "PID/1/0/pump2d.dwg", "PID/2/5/pumpcon.dwg",
+                           "PID/3/0/block.dwg"};
 // The special and other-view entries stay, the plain ones of "PID" give way
 // to the source's plain ones of "PID".
-const Lines kPumpAfter = {"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg", "PID/0/0/src3d.dwg", "PID/1/0/src2d.dwg"};
+const Lines kPumpAfter = {"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg", "PID/0/0/src3d.dwg", "PID/1/0/src2d.dwg",
+                          "PID/2/5/pumpcon.dwg"};
 
 TEST_F(MergeTest, TheSourcesPlainEntriesOfTheViewTypeReplaceTheTargetsAndItsGraphicsHereAreRedrawn)
 {
@@ -208,7 +217,7 @@ TEST_F(MergeTest, ATargetWithoutEntryForAnyKeyKeepsItsGraphicsEntryButIsRedrawn)
     giveEntry(isoOnly, iso, L"only.dwg");
     view().managerPicks = {isoOnly};
     EXPECT_EQ(run({pump}), 1);
-    EXPECT_EQ(entries(pump), (Lines{"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg"}));
+    EXPECT_EQ(entries(pump), (Lines{"ISO/1/0/pumpiso.dwg", "ISO/1/4/pumpset.dwg", "PID/2/5/pumpcon.dwg"}));
     EXPECT_EQ(state(inDrawing), "pump2d.dwg redrawn");
     EXPECT_EQ(state(inOther), "pump2d.dwg");
 }
