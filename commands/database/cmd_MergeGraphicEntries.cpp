@@ -96,8 +96,10 @@ void redrawGraphics(zel_ObjectWithGraphic* object, zel_GraphicEntry* entry, zel_
 
 void cmd_MergeGraphicEntries::setObjects(const vc_Collection<zel_PropertyObject>& objects)
 {
+    // A null element has no type to compare and nothing to change.
     for (std::uint32_t i = 0; i < objects.count(); ++i)
-        m_objects.append(objects.at(i));
+        if (objects.at(i) != nullptr)
+            m_objects.append(objects.at(i));
 }
 
 int cmd_MergeGraphicEntries::step()

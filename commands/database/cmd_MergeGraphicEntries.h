@@ -24,7 +24,8 @@ public:
     cmd_MergeGraphicEntries(const cmd_MergeGraphicEntries&) = delete;
     cmd_MergeGraphicEntries& operator=(const cmd_MergeGraphicEntries&) = delete;
 
-    // Appends every object of the collection to the targets, in order.
+    // Appends every object of the collection to the targets, in order
+    // (null elements are left out).
     void setObjects(const vc_Collection<zel_PropertyObject>& objects);
     const vc_Collection<zel_PropertyObject>& objects() const { return m_objects; }
 

@@ -206,6 +206,7 @@ TEST_F(MergeTest, NothingChangesWithoutDrawingKeysTargetsOrAWorldObjectSourceOrI
     }
     view().managerAsked.clear();
     EXPECT_EQ(run({}), 1) << "no targets";
+    EXPECT_EQ(run({nullptr}), 1) << "only a null target";
     EXPECT_TRUE(view().managerAsked.empty());
 }
 
