@@ -27,9 +27,10 @@ protected:
         PurgeWorld::SetUp();
         elsewhere = makeIn<zel_CadDrawing>(project());
         elsewhere->setName(zel_UcString(L"D2"));
-        // The key list: 2D of "PID" first, then 3D; the view type in use is "PID".
-        keys().append(new zel_GraphicKey(twoD));
-        keys().append(new zel_GraphicKey(threeD));
+        // The key list (the world keeps the keys): 2D of "PID" first, then 3D;
+        // the view type in use is "PID".
+        keys().append(&twoD);
+        keys().append(&threeD);
         ow_GlobalContext::instance().setCurrentDrawing(drawing);
 
         source = plantObject(plant, "ZEL-PUMP", L"Source");
@@ -181,7 +182,6 @@ TEST_F(MergeTest, NothingChangesWithoutDrawingKeysTargetsOrAWorldObjectSourceOrI
         {"nothing picked", true, true, false, nullptr, true},
         {"a source that is not a plant object", true, true, false, plain, true},
     };
-    std::vector<std::unique_ptr<zel_GraphicKey>> heldKeys;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ow_GlobalContext::instance().setCurrentDrawing(c.drawing ? drawing : nullptr);
@@ -200,8 +200,8 @@ TEST_F(MergeTest, NothingChangesWithoutDrawingKeysTargetsOrAWorldObjectSourceOrI
         EXPECT_EQ(view().managerAsked.empty(), !c.managerOpened);
         EXPECT_EQ(console.lines.size(), c.readOnly ? 1u : 0u);
         if (!c.keys) {
-            keys().append(new zel_GraphicKey(twoD));
-            keys().append(new zel_GraphicKey(threeD));
+            keys().append(&twoD);
+            keys().append(&threeD);
         }
     }
     view().managerAsked.clear();
