@@ -176,6 +176,7 @@ TEST_P(PurgeRunTest, TheProjectsUnusedGraphicsGoAndTheirOrphansAreOfferedOnce)
     EXPECT_EQ(sorted(graphics), kAllUnused) << "the slow search finds what the query finds";
     EXPECT_EQ(sorted(objects), (Names{"Motor", "Valve"})) << "each object once, none that keeps a real graphic";
     EXPECT_EQ(console.lines, Names{langText(L"INFO_NEW_OBJECTS_WITHOUT_GRAPHIC")});
+    EXPECT_EQ(tableColumns, (Names{"P_translatedtype;P_name;P_grareal;P_viewtype", "P_loid;P_translatedtype;P_name"}));
     expectGolden(c.golden);
 }
 

@@ -206,6 +206,7 @@ protected:
             auto* dialog = dynamic_cast<zel_TableDialog*>(VWindow::fromHandle(core.topModal()));
             ASSERT_NE(dialog, nullptr) << "a table dialog is shown";
             zel_TableView* table = dialog->tableView();
+            tableColumns.emplace_back(table->columnProperties().asChar());
             bool extend = false;
             for (int i = 0; i < table->rowCount(); ++i) {
                 const std::string name = describe(table->rowObject(i));
@@ -230,6 +231,8 @@ protected:
     }
 
     ui::Core& core = ui::Core::instance();
+    // The property columns of each table shown, in turn.
+    std::vector<std::string> tableColumns;
     std::unique_ptr<wintest::ScopedEnv> layouts;
     // Held on the heap: a key's destructor may throw, a test's may not.
     std::unique_ptr<zel_GraphicKey> keysHeld[5] = {std::make_unique<zel_GraphicKey>(),
