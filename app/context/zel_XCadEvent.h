@@ -561,11 +561,8 @@ public:
 
     // ===== highlight =====
 public:
-    // The kind of CAD program the host is (1: the diagram program, which
-    // opens ".vsd" drawings; any other: the CAD program of ".dwg" drawings).
-    // The host stores it; 0 until it does.
-    int hostKind() const { return m_hostKind; }
-    void setHostKind(int kind) { m_hostKind = kind; }
+    // (hostKind 1 is the diagram program, which opens ".vsd" drawings; any
+    // other is the CAD program of ".dwg" drawings.)
     // Zooms or pans to the entities of the handles, or pans to the object's
     // entities; the answers are the host's zoom results (2: the view was not
     // changed, the saved one need not come back).
@@ -576,9 +573,6 @@ public:
     virtual void sendRequest(const zel_UcTokenString& /*request*/) {}
     // The session of the system is about to be closed.
     virtual void sessionClosing() {}
-
-private:
-    int m_hostKind = 0;
 };
 
 // A host dialog scope: opened at construction when a host is attached,

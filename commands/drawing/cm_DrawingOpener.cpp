@@ -2,6 +2,7 @@
 
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "ow_FileUtil.h"
@@ -68,6 +69,20 @@ int readOutDrawingFiles(zel_CadDrawing* drawing)
         return 1;
     cm_DrawingOpener::reportMessage(L"INFO_DRAWING_IN_DB", path.asWChar());
     return 0;
+}
+
+// The editor logs in as the user working here. Only a login this session
+// holds is handed over: without a logged-in user the value is emptied, so
+// that an earlier user's login is never taken over. The value is the user's
+// LOID (no password or other secret) in this user's own settings file, which
+// only the user may read or write; it never goes on a command line.
+void handOverLogin()
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    vc_String loid;
+    if (users != nullptr && users->currentUserLoid().length() != 0)
+        loid = vc_String(users->currentUserLoid().asChar());
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), loid);
 }
 
 }  // namespace cm_DrawingOpener_cpp
@@ -213,17 +228,15 @@ int cm_DrawingOpener::open(Request& request)
     if (request.highlight && host == nullptr) {
         if (readOutDrawingFiles(drawing) != 1)
             return 1;
-        // The editor reads the objects from the database: what this session
-        // changed is saved first, and the user is told so.
+        // The editor is another process that reads the highlighted objects
+        // from the database (by the LOIDs of the start-up file), and this
+        // process ends once it runs: what this session changed is saved
+        // before, and the user is told so.
         reportMessage(L"HIGHLIGHT_SESSION_SAVED");
         theDatabase().commit();
     }
 
-    // The editor logs in as the user working here: the user's LOID (no
-    // password or other secret) in this user's own settings.
-    ow_UserManager* users = ow_UserManager::instance();
-    const vc_String loid = users != nullptr ? vc_String(users->currentUserLoid().asChar()) : vc_String();
-    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), loid);
+    handOverLogin();
 
     const bool withArguments = !(request.highlight && host == nullptr && visio);
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
