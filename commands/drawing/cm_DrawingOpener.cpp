@@ -9,6 +9,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_CloseVoskareCmd.h"
 #include "zel_ErrorManager.h"
@@ -97,6 +98,11 @@ CadAutomation& CadAutomation::instance()
 void CadAutomation::install(CadAutomation* automation)
 {
     cm_DrawingOpener_cpp::installedAutomation() = automation;
+}
+
+zel_UcString cm_DrawingOpener::programPath(const std::wstring& path)
+{
+    return zel_UcString(win::FromOsPath(win::ToOsPath(path)).c_str());
 }
 
 bool cm_DrawingOpener::isVisioDrawing(const std::wstring& path)
@@ -240,7 +246,7 @@ int cm_DrawingOpener::open(Request& request)
 
     const bool withArguments = !(request.highlight && host == nullptr && visio);
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
-        editor, vc_String(), zel_UcString(path.c_str()),
+        editor, vc_String(), programPath(path),
         withArguments ? ow_FileUtil::dwgEditorArgument() : vc_String(), vc_String());
     if (!ProcessRunner().runExternalProgram(args)) {
         reportError(kUnit, __LINE__, L"ERROR_NOEDITOR");

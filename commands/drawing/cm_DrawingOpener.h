@@ -19,6 +19,7 @@
 
 class zel_CadDrawing;
 class zel_PropertyObject;
+class zel_UcString;
 
 // A drawing program of the desktop that already runs and can be handed a
 // drawing (the CAD program or the diagram program, reached by automation
@@ -73,6 +74,10 @@ public:
     // view's shared one where it offers one); title null: none. withLabel: the
     // highlight's form of the selection. Null when nothing was chosen.
     static zel_CadDrawing* choose(vc_Collection<zel_CadDrawing>& drawings, const wchar_t* title, bool withLabel);
+
+    // The path as an outside program must be given it: in the form of the
+    // platform's file system (the system's own paths separate with "\").
+    static zel_UcString programPath(const std::wstring& path);
 
     // Whether the path's extension is ".vsd" in any letter case.
     static bool isVisioDrawing(const std::wstring& path);
