@@ -228,6 +228,25 @@ TEST_F(HighlightTest, AnotherDrawingOfTheHostsKindIsOpenedThroughTheHost)
     EXPECT_TRUE(reports.events.empty());
 }
 
+// The diagram program (host kind 1) opens ".vsd" drawings in any letter
+// case; a ".dwg" drawing goes to the outside drawing program instead.
+TEST_F(HighlightTest, TheHostOpensOnlyDrawingsOfItsOwnKind)
+{
+    zel_CadDrawing* diagram = makeIn<zel_CadDrawing>(project());
+    plantProject->addWorldObject(diagram);
+    diagram->setName(zel_UcString(L"c.VsD"));
+    onDisk(diagram);
+    zel_XObjectGraphic* diagramGraphic = graphicIn(valve, diagram, L"D1");
+    withHost(true, 1);
+    current(other);
+    EXPECT_EQ(zel_HighlightObjectsCmd(pump, true, drawing).run(), 1);
+    EXPECT_TRUE(host.only({"openDrawingWithStartup"}).empty());
+    ASSERT_EQ(reports.events.size(), 1u) << "no editor configured";
+    EXPECT_EQ(zel_HighlightObjectsCmd(diagramGraphic, true, diagram).run(), 4);
+    EXPECT_EQ(host.only({"openDrawingWithStartup"}).size(), 1u);
+    EXPECT_EQ(reports.events.size(), 1u);
+}
+
 TEST_F(HighlightTest, TheStartUpFileNamesTheDrawingTheVerbAndTheObjects)
 {
     withHost(true);
