@@ -5,9 +5,11 @@
 #include "CmdSystem.h"
 
 void cm_registerPurge();
+void cm_registerHighlight();
 
 void zel_startUpCommands()
 {
     CmdSystem::instance();
     cm_registerPurge();
+    cm_registerHighlight();
 }
