@@ -3,6 +3,8 @@
 #include "ow_UtilityContext.h"
 #include "zel_XCadEvent.h"
 
+#include <exception>
+
 zel_Command::zel_Command(const zel_Command& other) : zel_Object(other), m_interpreter(other.m_interpreter) {}
 
 zel_Command& zel_Command::operator=(const zel_Command& other)
@@ -22,11 +24,42 @@ zel_Command::~zel_Command()
         m_parent->m_child = nullptr;
 }
 
+namespace zel_Command_cpp {
+// Tells the attached CAD application (asked again at the end) that the
+// command has ended, on every exit of the run: a step that throws must not
+// leave the host believing a command is still active.
+struct HostCommandBracket {
+    HostCommandBracket()
+    {
+        if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
+            host->startHostCommand();
+    }
+    ~HostCommandBracket() noexcept(false)
+    {
+        // During unwinding a second exception would end the program: the
+        // first one is the one the caller is to see.
+        zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+        if (!host)
+            return;
+        if (std::uncaught_exceptions() > m_uncaught) {
+            try {
+                host->endHostCommand();
+            } catch (...) {
+            }
+        } else {
+            host->endHostCommand();
+        }
+    }
+    HostCommandBracket(const HostCommandBracket&) = delete;
+    HostCommandBracket& operator=(const HostCommandBracket&) = delete;
+    int m_uncaught = std::uncaught_exceptions();
+};
+} // namespace zel_Command_cpp
+
 int zel_Command::run()
 {
-    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-        host->startHostCommand();
-    delete m_child;
+    zel_Command_cpp::HostCommandBracket bracket;
+    delete m_child; // the child's destructor clears m_child
     m_child = nullptr;
     m_step = 1;
     int result = 0;
@@ -34,8 +67,6 @@ int zel_Command::run()
         result = step();
         ++m_step;
     }
-    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-        host->endHostCommand();
     return result;
 }
 

@@ -12,7 +12,7 @@
 // destroyed, gets another child or is run again. While a command runs, the
 // attached CAD application (when there is one) is told that a command is
 // active. The base catches nothing: an exception leaving a step passes to the
-// caller of run, and the CAD application is then not told of the end.
+// caller of run, after the CAD application has been told of the end.
 
 #include "zel_Object.h"
 

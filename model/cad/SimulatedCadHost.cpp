@@ -437,6 +437,16 @@ void SimulatedCadHost::endCommand()
     record("endCommand", "");
 }
 
+void SimulatedCadHost::startHostCommand()
+{
+    record("startHostCommand", "");
+}
+
+void SimulatedCadHost::endHostCommand()
+{
+    record("endHostCommand", "");
+}
+
 void SimulatedCadHost::writeCommandLine(const zel_UcString& text)
 {
     if (call("writeCommandLine", narrow(text)))

@@ -184,6 +184,9 @@ public:
     void showError(const zel_UcString& text, zel_PropertyObject* object) override;
     void beginCommand() override;
     void endCommand() override;
+    // The bracket of every run of one of the system's commands.
+    void startHostCommand() override;
+    void endHostCommand() override;
     void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
     bool isDrawingEditable() override;
