@@ -1,9 +1,11 @@
 #include "zel_Command.h"
 
 #include "ow_UtilityContext.h"
+#include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 
 #include <exception>
+#include <string>
 
 zel_Command::zel_Command(const zel_Command& other) : zel_Object(other), m_interpreter(other.m_interpreter) {}
 
@@ -80,4 +82,13 @@ int zel_Command::setChild(zel_Command* child)
         return 0;
     child->setParent(this);
     return child->run();
+}
+
+void zel_Command::reportNotCopyable(const char* className)
+{
+    std::wstring text;
+    for (const char* c = className ? className : ""; *c; ++c)
+        text += wchar_t(static_cast<unsigned char>(*c));
+    text += L" operator= not implemented";
+    reportError(zel_UcString(text.c_str()));
 }

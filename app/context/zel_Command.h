@@ -49,6 +49,11 @@ public:
     int stepCount() const { return m_step; }
 
 protected:
+    // For the copy constructors of command classes that cannot be copied:
+    // they build an empty command and call this with their class name, which
+    // reports "<className> operator= not implemented".
+    static void reportNotCopyable(const char* className);
+
     // The number of the step the next call of step performs.
     int m_step = 1;
     zel_Command* m_child = nullptr;

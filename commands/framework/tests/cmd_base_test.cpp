@@ -220,24 +220,24 @@ TEST_F(CommandBaseTest, ACopyHasNoChildNoParentAndTheSourcesInterpreter)
 {
     zel_CmdInterpreter one;
     zel_CmdInterpreter* interpreter = &one;
-    auto* source = new zel_Command(interpreter);
-    // A source that is a child and has a child of its own.
     struct Ender : zel_Command {
+        Ender() = default;
+        explicit Ender(zel_CmdInterpreter* i) : zel_Command(i) {}
         int step() override { return 1; }
     };
+    // A source that is a child and has a child of its own.
+    Ender holder;
+    auto* source = new Ender(interpreter);
+    holder.setChild(source);
     auto* ender = new Ender;
     source->setChild(ender);
-    struct Holder : zel_Command {
-        int step() override { return 1; }
-    } holder;
-    holder.setChild(source);
 
     zel_Command copy(*source);
     EXPECT_EQ(copy.child(), nullptr);
     EXPECT_EQ(copy.parent(), nullptr);
     EXPECT_EQ(copy.interpreter(), interpreter);
 
-    zel_Command target;
+    Ender target;
     target.setChild(new Ender);
     target = *source;
     EXPECT_EQ(target.child(), nullptr);
@@ -246,7 +246,7 @@ TEST_F(CommandBaseTest, ACopyHasNoChildNoParentAndTheSourcesInterpreter)
 
     // Assigning a command to itself changes nothing.
     zel_Command& same = *source;
-    *source = same;
+    static_cast<zel_Command&>(*source) = same;
     EXPECT_EQ(source->child(), ender);
     EXPECT_EQ(source->parent(), &holder);
     EXPECT_EQ(source->interpreter(), interpreter);
