@@ -13,6 +13,10 @@ zel_Command& zel_Command::operator=(const zel_Command& other)
 {
     if (this != &other) {
         setChild(nullptr);
+        // The command leaves its parent, which must then neither find it as
+        // its child nor delete it: whoever assigns to it keeps it.
+        if (m_parent && m_parent->m_child == this)
+            m_parent->m_child = nullptr;
         m_parent = nullptr;
         m_interpreter = other.m_interpreter;
     }

@@ -252,6 +252,22 @@ TEST_F(CommandBaseTest, ACopyHasNoChildNoParentAndTheSourcesInterpreter)
     EXPECT_EQ(source->interpreter(), interpreter);
 }
 
+TEST_F(CommandBaseTest, ACommandAssignedToLeavesItsParentWhichThenNeitherFindsNorDeletesIt)
+{
+    auto* parent = new ScriptCmd("p", trace, answers({1}));
+    auto* child = new ScriptCmd("c", trace, answers({1}));
+    parent->setChild(child);
+    ScriptCmd other("o", trace, answers({1}));
+    static_cast<zel_Command&>(*child) = other;
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(parent->child(), nullptr);
+    trace.clear();
+    delete parent; // must not delete the child a second time later
+    EXPECT_EQ(trace, (std::vector<std::string>{"p destroyed"}));
+    delete child;
+    EXPECT_EQ(trace, (std::vector<std::string>{"p destroyed", "c destroyed"}));
+}
+
 TEST_F(CommandBaseTest, AThrowingStepStillEndsTheHostCommandAndPassesTheExceptionOn)
 {
     host.attach();
