@@ -276,6 +276,33 @@ TEST_F(CommandBaseTest, AThrowingStepStillEndsTheHostCommandAndPassesTheExceptio
     EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "writeCommandLine t 1", "endHostCommand"}));
 }
 
+TEST_F(CommandBaseTest, TheEndNoticeGoesToTheHostAttachedWhenTheRunEnds)
+{
+    // Attached during the run: told of the end only.
+    cadtest::FakeCadHost later;
+    {
+        ScriptCmd command("a", trace, [&](ScriptCmd&, int) {
+            later.attach();
+            return 1;
+        });
+        command.run();
+    }
+    EXPECT_EQ(later.calls(), (std::vector<std::string>{"endHostCommand"}));
+    later.detach();
+
+    // Detached during the run: told of the start only.
+    host.attach();
+    host.clearCalls();
+    {
+        ScriptCmd command("d", trace, [&](ScriptCmd&, int) {
+            host.detach();
+            return 1;
+        });
+        command.run();
+    }
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "writeCommandLine d 1"}));
+}
+
 TEST_F(CommandBaseTest, HostCallTraceOfAParentWithAChildAndOfAThrowingCommand)
 {
     host.attach();
