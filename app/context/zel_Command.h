@@ -12,7 +12,7 @@
 // destroyed, gets another child or is run again. While a command runs, the
 // attached CAD application (when there is one) is told that a command is
 // active. The base catches nothing: an exception leaving a step passes to the
-// caller of run, and the CAD application is then not told of the end.
+// caller of run, after the CAD application has been told of the end.
 
 #include "zel_Object.h"
 
@@ -49,6 +49,11 @@ public:
     int stepCount() const { return m_step; }
 
 protected:
+    // For the copy constructors of command classes that cannot be copied:
+    // they build an empty command and call this with their class name, which
+    // reports "<className> operator= not implemented".
+    static void reportNotCopyable(const char* className);
+
     // The number of the step the next call of step performs.
     int m_step = 1;
     zel_Command* m_child = nullptr;

@@ -573,6 +573,13 @@ public:
     virtual void sendRequest(const zel_UcTokenString& /*request*/) {}
     // The session of the system is about to be closed.
     virtual void sessionClosing() {}
+    // ===== cmdcore =====
+public:
+    // The text of the command argument of that number (from 1) of the host
+    // command that started the system's command: 1 when read (text filled,
+    // next the number of the following argument), 0 to stop, another value
+    // when the argument is not given.
+    virtual int getStringArgument(zel_UcString& /*text*/, int /*index*/, int& /*next*/) { return 0; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,

@@ -3,6 +3,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
+#include "zel_DefaultObjectReadCmd.h"
 
 namespace CmdSystem_cpp {
 zel_TreeDialog* s_treeWindow = nullptr;
@@ -79,7 +80,10 @@ bool CmdSystem::checkProperties(zel_PropertyObject* object, const vc_String& tab
 
 zel_PropertyObject* CmdSystem::readDefaultObject(const vc_String& path, bool persistent)
 {
-    return VirtualCmdSystem::readDefaultObject(path, persistent);
+    // The reader switches to the current project's database only for a
+    // persistent read, gives the session's default database back afterwards
+    // and reports what it catches itself (null then).
+    return zel_DefaultObjectReadCmd::readDefaultObject(path, persistent);
 }
 
 void CmdSystem::searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,

@@ -3,14 +3,21 @@
 // into a new command and runs it, opening the project selection first when
 // no project is open. There is one in the process (CmdSystem::interpreter).
 //
-// The names it knows are registered at the command layer's start-up, each
-// with the factory of its command: a name nobody registered is reported as
-// not understood.
+// The message names are a fixed table (messageNames). The commands behind
+// them are built by several packages of the command layer, each of which
+// registers the factories of its names at start-up (registerMessage): a name
+// of the table whose command nobody registered is reported as not understood
+// just as a name outside the table is.
+//
+// After every command it ran the interpreter flushes the pending change
+// notifications together with the CAD application and deletes the command,
+// also when the command throws (the exception then passes on to the caller).
 
 #include "zel_Object.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 class zel_Command;
 class zel_UcString;
@@ -19,6 +26,10 @@ class zel_CmdInterpreter : public zel_Object {
 public:
     // Builds the command of a message; the interpreter passes itself.
     using Factory = zel_Command* (*)(zel_CmdInterpreter* interpreter);
+    // The same for "SelectSpecialCmd": className is the class name the CAD
+    // application gave as the command's first argument, null when it gave
+    // none (the command then asks the user).
+    using ClassNameFactory = zel_Command* (*)(zel_CmdInterpreter* interpreter, const zel_UcString* className);
 
     zel_CmdInterpreter() = default;
     zel_CmdInterpreter(const zel_CmdInterpreter&) = delete;
@@ -30,19 +41,37 @@ public:
     void interpret(const zel_UcString& name);
     // Takes the command over: makes it current and runs it, or hands it to
     // the innermost running command as a child while the child flag is set.
+    // A command installed while the current one is still running (a command
+    // asking for another) always becomes such a child: making it current
+    // would delete the running command under its own feet.
     void install(zel_Command* command);
 
     zel_Command* currentCommand() const { return m_current; }
     bool childFlag() const { return m_child; }
     void setChildFlag(bool on) { m_child = on; }
 
-    // The messages: registered once at start-up by the packages that build
-    // their commands (a second registration of a name replaces the first).
-    static void registerMessage(const std::string& name, Factory factory);
+    // The message names in the order the interpreter compares them (by first
+    // letter, then within a letter), "Child" among them.
+    static const std::vector<std::string>& messageNames();
+    // Registers the factory of a message name of the table; false (and
+    // nothing registered) for a name outside it or for "Child". A second
+    // registration of a name replaces the first; a null factory removes it.
+    static bool registerMessage(const std::string& name, Factory factory);
+    static bool registerMessage(const std::string& name, ClassNameFactory factory);
     static Factory messageFactory(const std::string& name);
+    static ClassNameFactory classNameFactory(const std::string& name);
 
 private:
+    struct Entry {
+        Factory factory = nullptr;
+        ClassNameFactory withClassName = nullptr;
+    };
+    // The command of a name of the table, or null when none is registered.
+    zel_Command* build(const std::string& name);
+    void finishCurrent();
+
     zel_Command* m_current = nullptr;
     bool m_child = false;
-    static std::map<std::string, Factory>& messages();
+    bool m_running = false;
+    static std::map<std::string, Entry>& messages();
 };

@@ -437,6 +437,27 @@ void SimulatedCadHost::endCommand()
     record("endCommand", "");
 }
 
+void SimulatedCadHost::startHostCommand()
+{
+    record("startHostCommand", "");
+}
+
+void SimulatedCadHost::endHostCommand()
+{
+    record("endHostCommand", "");
+}
+
+int SimulatedCadHost::getStringArgument(zel_UcString& text, int index, int& next)
+{
+    if (!call("getStringArgument", std::to_string(index)))
+        return 0;
+    if (index < 1 || std::size_t(index) > m_arguments.size())
+        return -1;
+    text = zel_UcString(m_arguments[std::size_t(index) - 1].c_str());
+    next = index + 1;
+    return 1;
+}
+
 void SimulatedCadHost::writeCommandLine(const zel_UcString& text)
 {
     if (call("writeCommandLine", narrow(text)))

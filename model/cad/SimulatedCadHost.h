@@ -184,6 +184,14 @@ public:
     void showError(const zel_UcString& text, zel_PropertyObject* object) override;
     void beginCommand() override;
     void endCommand() override;
+    // The bracket of every run of one of the system's commands.
+    void startHostCommand() override;
+    void endHostCommand() override;
+    // The arguments of the host command that started the system's command, as
+    // setCommandArguments gave them: 1 and the text for a number within them,
+    // -1 (not given) beyond them.
+    int getStringArgument(zel_UcString& text, int index, int& next) override;
+    void setCommandArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }
     void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
     bool isDrawingEditable() override;
@@ -426,4 +434,5 @@ private:
     std::wstring m_taken;        // takeEntity, for runFunction
     std::wstring m_drawingName;
     bool m_attached = false;
+    std::vector<std::wstring> m_arguments;  // setCommandArguments
 };
