@@ -1,0 +1,291 @@
+// The project-database initialisation on the tests' stored project: a small
+// folder of definition files read into a project database of its own (made
+// by the test) or the project's database, on the three roads (the main
+// view's menu, the tree view's project, the command system).
+#include "cm_InitProjectDb.h"
+
+#include "CmdSystem.h"
+#include "QBRDatabaseMgr.h"
+#include "info_test_support.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
+#include "ow_accessData.h"
+#include "ui_Script.h"
+#include "vc_Environment.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace cm_InitProjectDb_test {
+
+std::string fixture(const std::string& name)
+{
+    return std::string(COMMANDS_FIXTURES) + "/database/tests/fixtures/" + name;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    return vc_String(text.c_str()).asChar();
+}
+
+// The error manager of the tests: keeps what it is told, one entry per call.
+class Recorder : public zel_ErrorManager {
+public:
+    Recorder() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~Recorder() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { said.push_back(L"message: " + std::wstring(text)); }
+    void reportWarning(const wchar_t* text) override { said.push_back(L"warning: " + std::wstring(text)); }
+    void reportFormatted(const wchar_t* format, ...) override { said.push_back(L"report: " + std::wstring(format)); }
+    std::vector<std::wstring> said;
+};
+
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+class InitProjectDbTest : public infotest::InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        zel_LangInterface::clear();
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+        manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+        ow_GlobalContext::instance().setObjectManager(manager);
+        setAdministrator(true);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        InfoProjectTest::TearDown();
+    }
+
+    static void setAdministrator(bool on)
+    {
+        ow_UserManager::instance()->setBasicRights(on, false, false, false, false, false, false, false, false,
+                                                   false, false, false, false);
+    }
+
+    // A project database of the test's own, not connected.
+    vc_String projectDatabase()
+    {
+        makeDatabase("initdb.prj");
+        return vc_String("initdb.prj");
+    }
+
+    // The definitions of the "DBI-" types the database holds (connected for
+    // the dump when it is not): one line each, sorted.
+    std::string dump(const vc_String& database)
+    {
+        const bool wasConnected = db->isConnected(database);
+        if (!wasConnected)
+            EXPECT_TRUE(db->connectDatabase(database));
+        std::vector<std::string> lines;
+        vc_Collection<ow_PropertyDefinition> definitions;
+        if (ow_accessData* data = db->accessData(database))
+            if (data->propertyManager != nullptr)
+                data->propertyManager->collectDefinitions(definitions);
+        for (std::uint32_t i = 0; i < definitions.count(); ++i) {
+            ow_PropertyDefinition* d = definitions.at(i);
+            const std::string type = d->objectType().asChar();
+            if (type.rfind("DBI-", 0) != 0)
+                continue;
+            std::string line = type + "." + d->name().asChar() + " type=" + d->dataTypeName().asChar();
+            if (ow_Property* standard = d->standardProperty())
+                line += " standard='" + utf8(zel_Property(nullptr, standard).storedUcValue().asWChar()) + "'";
+            lines.push_back(line);
+        }
+        if (!wasConnected)
+            db->disconnectDatabase(database);
+        std::sort(lines.begin(), lines.end());
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+    static std::string golden(const std::string& name)
+    {
+        std::ifstream in(fixture(name), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    zel_ObjectManager* manager = nullptr;
+};
+
+TEST_F(InitProjectDbTest, TheProgramRoadReadsTheFolderInListingOrderAndAsksNothing)
+{
+    const vc_String database = projectDatabase();
+    Recorder recorder;
+    {
+        cm_InitProjectDb command;
+        EXPECT_EQ(command.initProjectDb(database, vc_String(fixture("initdb").c_str()), 0), 1);
+        EXPECT_TRUE(command.succeeded());
+        EXPECT_FALSE(command.resetFlag());
+        ASSERT_EQ(command.definitionFiles().count(), 2u) << "only the .obj files are read";
+        EXPECT_EQ(utf8(command.definitionFiles().at(0)->wstr()), fixture("initdb") + "/a_pumps.obj");
+        EXPECT_EQ(utf8(command.definitionFiles().at(1)->wstr()), fixture("initdb") + "/b_valves.obj");
+    }
+    EXPECT_TRUE(core.questions().empty());
+    EXPECT_TRUE(recorder.said.empty()) << "no final message on the program's road";
+    EXPECT_FALSE(db->isConnected(database)) << "a database connected for the run is disconnected again";
+    EXPECT_EQ(dump(database), golden("initdb.dump"));
+}
+
+TEST_F(InitProjectDbTest, TheCommandSystemRoadRunsTheInitialisation)
+{
+    const vc_String database = projectDatabase();
+    ow_GlobalContext::instance().cmdSystem()->initProjectDb(database, vc_String(fixture("initdb").c_str()), false);
+    EXPECT_EQ(dump(database), golden("initdb.dump"));
+}
+
+// Every road refuses a user without the administrator right, the command
+// system's too: rewriting definitions is no plain user's work.
+TEST_F(InitProjectDbTest, APlainUserIsRefusedOnEveryRoad)
+{
+    const vc_String database = projectDatabase();
+    setAdministrator(false);
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Road> roads{
+        {"command system",
+         [&] {
+             ow_GlobalContext::instance().cmdSystem()->initProjectDb(database, vc_String(fixture("initdb").c_str()),
+                                                                   true);
+         }},
+        {"main view menu",
+         [&] { EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", nullptr, nullptr)); }},
+        {"tree view project",
+         [&] { EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", project, nullptr)); }},
+        {"program call",
+         [&] {
+             cm_InitProjectDb command;
+             EXPECT_EQ(command.initProjectDb(database, vc_String(fixture("initdb").c_str()), 0), 1);
+             EXPECT_FALSE(command.succeeded());
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Recorder recorder;
+        road.run();
+        ASSERT_EQ(recorder.said.size(), 1u);
+        EXPECT_EQ(recorder.said[0], L"warning: " + lang(L"SYSWARNING_NOADMINRIGHTS"));
+        EXPECT_TRUE(core.questions().empty());
+    }
+    EXPECT_EQ(dump(database), "") << "nothing was read";
+}
+
+// The tree view's road on the project: its own database, the reset question
+// asked through the kit (no outside implementation), no database choice.
+TEST_F(InitProjectDbTest, TheReseQuestionDecides)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        size_t questions;
+        bool initialised;
+        bool reset;
+    };
+    const std::vector<Case> cases{
+        {"second button: no reset, no second question", {2}, 1, true, false},
+        {"first button and Yes: reset", {1, 1}, 2, true, true},
+        {"first button and No: ends", {1, 2}, 2, false, true},
+        {"cancel: ends", {3}, 1, false, false},
+        {"box closed: ends", {0}, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.reset();
+        Recorder recorder;
+        for (int answer : c.answers)
+            core.script().answer(answer);
+        cm_InitProjectDb command(project);
+        command.setFolder(vc_String(fixture("initdb").c_str()));
+        const int result = command.run();
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(core.questions().size(), c.questions);
+        EXPECT_EQ(command.resetFlag(), c.reset);
+        EXPECT_EQ(command.succeeded(), c.initialised);
+        ASSERT_EQ(command.databaseNames().count(), 1u);
+        EXPECT_EQ(utf8(command.databaseNames().at(0)->wstr()), utf8(project->databaseName().wstr()));
+        if (c.initialised) {
+            ASSERT_EQ(recorder.said.size(), 1u);
+            EXPECT_EQ(recorder.said[0], L"message: " + lang(L"INFO_INITIALIZEREADY"));
+        } else {
+            EXPECT_TRUE(recorder.said.empty());
+        }
+    }
+    EXPECT_EQ(dump(db->definitionDbName()), golden("initdb.dump"));
+}
+
+TEST_F(InitProjectDbTest, AFailedFileIsReportedAndTheOthersAreStillRead)
+{
+    const vc_String database = projectDatabase();
+    Recorder recorder;
+    cm_InitProjectDb command;
+    EXPECT_EQ(command.initProjectDb(database, vc_String(fixture("initdb_bad").c_str()), 0), 2);
+    EXPECT_FALSE(command.succeeded());
+    for (const std::wstring& said : recorder.said)
+        EXPECT_EQ(said.find(lang(L"INFO_INITIALIZEREADY")), std::wstring::npos);
+    EXPECT_EQ(dump(database), "DBI-VALVE.P_dn type=INTEGER standard='50'\n");
+}
+
+TEST_F(InitProjectDbTest, AFolderWithoutDefinitionFilesEndsBeforeTheDatabaseChoice)
+{
+    Recorder recorder;
+    cm_InitProjectDb command;
+    command.setFolder(vc_String(fixture("initdb_empty").c_str()));
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(command.stepCount(), 1);
+    EXPECT_EQ(command.databaseNames().count(), 0u);
+    EXPECT_TRUE(core.questions().empty());
+    EXPECT_TRUE(recorder.said.empty());
+}
+
+TEST_F(InitProjectDbTest, AConnectedDatabaseStaysConnectedAndTheSessionIsGivenBack)
+{
+    const vc_String database = projectDatabase();
+    ASSERT_TRUE(db->connectDatabase(database));
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    const vc_String defaultBefore = db->defaultDatabaseName();
+    {
+        cm_InitProjectDb command;
+        EXPECT_EQ(command.initProjectDb(database, vc_String(fixture("initdb").c_str()), 0), 1);
+    }
+    EXPECT_TRUE(db->isConnected(database));
+    EXPECT_EQ(utf8(db->defaultDatabaseName().wstr()), utf8(defaultBefore.wstr()));
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
+    EXPECT_EQ(dump(database), golden("initdb.dump"));
+}
+
+TEST_F(InitProjectDbTest, TheEnvironmentWorksSingleUserWhileTheCommandLives)
+{
+    const vc_MultiUserType before = vc_Environment::setMultiUser(vc_MultiUserUpdate);
+    {
+        cm_InitProjectDb command;
+        EXPECT_EQ(vc_Environment::multiUser(), vc_NoMultiUser);
+    }
+    EXPECT_EQ(vc_Environment::multiUser(), vc_MultiUserUpdate);
+    vc_Environment::setMultiUser(before);
+}
+
+}  // namespace cm_InitProjectDb_test
