@@ -2,6 +2,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_SuiteDialogs.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -36,24 +37,24 @@ ui::Handle ownerHandle()
     return owner != nullptr ? owner->topLevelWindow()->handle() : 0;
 }
 
-// A question with buttons: the outside implementation's box when one is
-// installed, else the kit's own box. The information view alone answers 0
-// to every question without an outside implementation, which would end
-// every interactive initialisation unasked.
+// A question with two or three buttons, answered with the number of the
+// button chosen (0: none). The main view's box serves when its outside
+// implementation can ask; otherwise the kit's own box asks, so that a user
+// can still answer: the view alone answers 0 to every question, which would
+// end every interactive initialisation unasked.
 int askButtons(const std::wstring& question, const std::vector<std::wstring>& buttons)
 {
+    const bool three = buttons.size() == 3;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view != nullptr && view->mfcInfoSystem() != nullptr) {
-        if (buttons.size() == 3)
-            return view->askWithButtons(true, L"", buttons[0].c_str(), buttons[1].c_str(), buttons[2].c_str(),
-                                        question.c_str(), zel_MessageArgs());
-        return view->askYesNoPlain(question.c_str(), zel_MessageArgs()) ? 1 : 2;
-    }
+    if (view != nullptr && view->mfcInfoSystem() != nullptr)
+        return view->askWithButtons(three, L"", buttons[0].c_str(), buttons[1].c_str(),
+                                    three ? buttons[2].c_str() : nullptr, question.c_str(), zel_MessageArgs());
     ui::Question box;
     box.text = question;
     box.buttons = buttons;
     box.defaultButton = 1;
-    return ui::Core::instance().ask(ownerHandle(), box);
+    const int answer = ui::Core::instance().ask(ownerHandle(), box);
+    return answer >= 1 && answer <= static_cast<int>(buttons.size()) ? answer : 0;
 }
 
 bool holdsAdministratorRight()
@@ -163,7 +164,7 @@ int cm_InitProjectDb::initProjectDb(const vc_String& database, const vc_String& 
 {
     m_folder = folder;
     m_reset = reset != 0;
-    m_databases.insert(new vc_String(database));
+    m_databases.append(new vc_String(database));
     m_calledByProgram = true;
     return run();
 }
@@ -196,21 +197,19 @@ int cm_InitProjectDb::chooseDefinitionFiles()
     std::wstring folder = m_folder.wstr();
     if (folder.empty()) {
         // The chosen folder serves this run only.
-        ui::FileChoice choice;
-        choice.open = true;
-        choice.title = ipd::text(L"TEXT_PATHSELECT");
-        choice.initialPath = vc_Environment::defaultPath().wstr();
-        choice.filter = L"All Directories     |*. |";
-        std::wstring chosen;
-        if (!ui::Core::instance().chooseFile(ipd::ownerHandle(), choice, chosen) || chosen.empty())
+        vc_String chosen = vc_Environment::defaultPath();
+        if (giu_SuiteDialogs::instance().selectDirectory(zel_LangInterface::langStr(vc_String(L"TEXT_PATHSELECT")),
+                                                         vc_Environment::defaultPath(), chosen) != 1)
             return 1;
-        folder = chosen;
+        folder = chosen.wstr();
+        if (folder.empty())
+            return 1;
     }
     const std::vector<win::FindData> found = win::FindFiles(ipd::joined(folder, L"*.obj"));
     for (const win::FindData& entry : found) {
         if (entry.isDirectory)
             continue;
-        m_files.insert(new vc_String(ipd::joined(folder, entry.name).c_str()));
+        m_files.append(new vc_String(ipd::joined(folder, entry.name).c_str()));
     }
     return m_files.count() == 0 ? 1 : 0;
 }
@@ -219,7 +218,7 @@ int cm_InitProjectDb::chooseDatabases()
 {
     if (m_project != nullptr) {
         if (m_databases.count() == 0)
-            m_databases.insert(new vc_String(m_project->databaseName()));
+            m_databases.append(new vc_String(m_project->databaseName()));
         return 0;
     }
     if (m_databases.count() == 0) {
@@ -264,10 +263,14 @@ int cm_InitProjectDb::initialiseDatabases()
             scope.enter();
             if (!readDefinitionFiles(name))
                 allOk = false;
+            m_result = allOk;
         } catch (...) {
             reportCaughtException(ipd::kUnit, __LINE__);
+            // A database left half read is no success: the final message
+            // must not claim one.
+            allOk = false;
+            m_result = false;
         }
-        m_result = allOk;
     }
     notices->setMode(1);
     if (!allOk)

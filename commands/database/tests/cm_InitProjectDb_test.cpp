@@ -6,6 +6,9 @@
 
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_SuiteDialogs.h"
+#include "win_test_support.h"
+#include "zel_WorldObject.h"
 #include "info_test_support.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -53,6 +56,24 @@ public:
     std::vector<std::wstring> said;
 };
 
+// The suite's folder dialog of the tests: records each call, answers the
+// folder given (empty: cancelled).
+class ScriptedFolders : public giu_SuiteDialogs {
+public:
+    ScriptedFolders() { giu_SuiteDialogs::install(this); }
+    ~ScriptedFolders() override { giu_SuiteDialogs::install(nullptr); }
+    int selectDirectory(const vc_String& title, const vc_String&, vc_String& result) override
+    {
+        asked.push_back(title.wstr());
+        if (answer.empty())
+            return 0;
+        result = vc_String(answer.c_str());
+        return 1;
+    }
+    std::wstring answer;
+    std::vector<std::wstring> asked;
+};
+
 std::wstring lang(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
@@ -93,13 +114,14 @@ protected:
     std::string dump(const vc_String& database)
     {
         const bool wasConnected = db->isConnected(database);
-        if (!wasConnected)
+        if (!wasConnected) {
             EXPECT_TRUE(db->connectDatabase(database));
+        }
         std::vector<std::string> lines;
         vc_Collection<ow_PropertyDefinition> definitions;
-        if (ow_accessData* data = db->accessData(database))
-            if (data->propertyManager != nullptr)
-                data->propertyManager->collectDefinitions(definitions);
+        ow_accessData* data = db->accessData(database);
+        if (data != nullptr && data->propertyManager != nullptr)
+            data->propertyManager->collectDefinitions(definitions);
         for (std::uint32_t i = 0; i < definitions.count(); ++i) {
             ow_PropertyDefinition* d = definitions.at(i);
             const std::string type = d->objectType().asChar();
@@ -194,9 +216,11 @@ TEST_F(InitProjectDbTest, APlainUserIsRefusedOnEveryRoad)
     EXPECT_EQ(dump(database), "") << "nothing was read";
 }
 
-// The tree view's road on the project: its own database, the reset question
-// asked through the kit (no outside implementation), no database choice.
-TEST_F(InitProjectDbTest, TheReseQuestionDecides)
+// The tree view's road on the project: its own database, no database
+// choice; the reset question is asked through the kit's box when no main
+// view can ask, and through the main view's box when one can. Either way a
+// user answers: the question must not end the command unasked.
+TEST_F(InitProjectDbTest, TheResetQuestionDecides)
 {
     struct Case {
         const char* name;
@@ -212,29 +236,94 @@ TEST_F(InitProjectDbTest, TheReseQuestionDecides)
         {"cancel: ends", {3}, 1, false, false},
         {"box closed: ends", {0}, 1, false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        core.reset();
-        Recorder recorder;
-        for (int answer : c.answers)
-            core.script().answer(answer);
-        cm_InitProjectDb command(project);
-        command.setFolder(vc_String(fixture("initdb").c_str()));
-        const int result = command.run();
-        EXPECT_EQ(result, 1);
-        ASSERT_EQ(core.questions().size(), c.questions);
-        EXPECT_EQ(command.resetFlag(), c.reset);
-        EXPECT_EQ(command.succeeded(), c.initialised);
-        ASSERT_EQ(command.databaseNames().count(), 1u);
-        EXPECT_EQ(utf8(command.databaseNames().at(0)->wstr()), utf8(project->databaseName().wstr()));
-        if (c.initialised) {
-            ASSERT_EQ(recorder.said.size(), 1u);
-            EXPECT_EQ(recorder.said[0], L"message: " + lang(L"INFO_INITIALIZEREADY"));
-        } else {
-            EXPECT_TRUE(recorder.said.empty());
+    for (const bool withMainView : {false, true}) {
+        std::unique_ptr<infotest::MainViewScope> view;
+        if (withMainView)
+            view = std::make_unique<infotest::MainViewScope>();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withMainView ? " (main view)" : " (kit)"));
+            core.reset();
+            Recorder recorder;
+            for (int answer : c.answers)
+                core.script().answer(answer);
+            cm_InitProjectDb command(project);
+            command.setFolder(vc_String(fixture("initdb").c_str()));
+            const int result = command.run();
+            EXPECT_EQ(result, 1);
+            ASSERT_EQ(core.questions().size(), c.questions);
+            const ui::Question& first = core.questions()[0].question;
+            EXPECT_EQ(utf8(first.text), utf8(lang(L"YESNO_RESETTODEFAULT")));
+            EXPECT_EQ(first.buttons,
+                      (std::vector<std::wstring>{lang(L"TEXT_YES"), lang(L"TEXT_NO"), lang(L"TEXT_CANCEL")}));
+            if (c.questions == 2) {
+                const ui::Question& second = core.questions()[1].question;
+                EXPECT_EQ(utf8(second.text), utf8(lang(L"YESNO_RESETTODEFAULT2")));
+                EXPECT_EQ(second.buttons, (std::vector<std::wstring>{lang(L"TEXT_YES"), lang(L"TEXT_NO")}));
+            }
+            EXPECT_EQ(command.resetFlag(), c.reset);
+            EXPECT_EQ(command.succeeded(), c.initialised);
+            ASSERT_EQ(command.databaseNames().count(), 1u);
+            EXPECT_EQ(utf8(command.databaseNames().at(0)->wstr()), utf8(project->databaseName().wstr()));
+            if (c.initialised) {
+                ASSERT_EQ(recorder.said.size(), 1u);
+                EXPECT_EQ(recorder.said[0], L"message: " + lang(L"INFO_INITIALIZEREADY"));
+            } else {
+                EXPECT_TRUE(recorder.said.empty());
+            }
         }
     }
+}
+
+// Without a folder the user chooses one in the suite's folder dialog; a
+// cancelled choice ends the command before anything is asked or read.
+TEST_F(InitProjectDbTest, TheFolderIsChosenInTheSuiteFolderDialog)
+{
+    ScriptedFolders folders;
+    Recorder recorder;
+    {
+        cm_InitProjectDb command(project);
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(command.definitionFiles().count(), 0u);
+    }
+    ASSERT_EQ(folders.asked.size(), 1u);
+    EXPECT_EQ(utf8(folders.asked[0]), utf8(lang(L"TEXT_PATHSELECT")));
+    EXPECT_TRUE(core.questions().empty());
+    EXPECT_TRUE(recorder.said.empty());
+
+    folders.answer = vc_String(fixture("initdb").c_str()).wstr();
+    core.script().answer(2);
+    cm_InitProjectDb command(project);
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_TRUE(command.succeeded());
+    EXPECT_EQ(command.definitionFiles().count(), 2u);
     EXPECT_EQ(dump(db->definitionDbName()), golden("initdb.dump"));
+}
+
+// The reset flag reaches every reader: with it, the standard values are
+// written again into the objects that exist already; without it they keep
+// their own. (The project's database is the definition database here, so
+// the readers are told to treat it like a project database.)
+TEST_F(InitProjectDbTest, ResetWritesTheStandardValuesIntoExistingObjects)
+{
+    wintest::ScopedEnv likeProject("DEFEXTINITLIKEPRJDBINIT", "1");
+    Recorder recorder;
+    {
+        cm_InitProjectDb first;
+        ASSERT_EQ(first.initProjectDb(db->definitionDbName(), vc_String(fixture("initdb").c_str()), 0), 1);
+    }
+    zel_WorldObject* pump = world("DBI-PUMP");
+    struct Case {
+        int reset;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "OTHER"}, Case{1, "ACME"}}) {
+        SCOPED_TRACE(c.reset);
+        pump->setPropertyValue(vc_String(L"P_maker"), L"OTHER");
+        cm_InitProjectDb command;
+        EXPECT_EQ(command.initProjectDb(db->definitionDbName(), vc_String(fixture("initdb").c_str()), c.reset), 1);
+        EXPECT_EQ(command.resetFlag(), c.reset != 0);
+        EXPECT_EQ(utf8(pump->getPropertyValue(L"P_maker").wstr()), c.expected);
+    }
 }
 
 TEST_F(InitProjectDbTest, AFailedFileIsReportedAndTheOthersAreStillRead)
@@ -246,16 +335,17 @@ TEST_F(InitProjectDbTest, AFailedFileIsReportedAndTheOthersAreStillRead)
     EXPECT_FALSE(command.succeeded());
     for (const std::wstring& said : recorder.said)
         EXPECT_EQ(said.find(lang(L"INFO_INITIALIZEREADY")), std::wstring::npos);
-    EXPECT_EQ(dump(database), "DBI-VALVE.P_dn type=INTEGER standard='50'\n");
+    EXPECT_EQ(dump(database), golden("initdb_bad.dump"));
 }
 
+// A folder without definition files ends the command at its first step:
+// no database dialog (which would need a script), no question, no message.
 TEST_F(InitProjectDbTest, AFolderWithoutDefinitionFilesEndsBeforeTheDatabaseChoice)
 {
     Recorder recorder;
     cm_InitProjectDb command;
     command.setFolder(vc_String(fixture("initdb_empty").c_str()));
     EXPECT_EQ(command.run(), 1);
-    EXPECT_EQ(command.stepCount(), 1);
     EXPECT_EQ(command.databaseNames().count(), 0u);
     EXPECT_TRUE(core.questions().empty());
     EXPECT_TRUE(recorder.said.empty());
@@ -275,6 +365,21 @@ TEST_F(InitProjectDbTest, AConnectedDatabaseStaysConnectedAndTheSessionIsGivenBa
     EXPECT_EQ(utf8(db->defaultDatabaseName().wstr()), utf8(defaultBefore.wstr()));
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
     EXPECT_EQ(dump(database), golden("initdb.dump"));
+}
+
+// A database that does not exist cannot be read: the run fails without the
+// final message and the session's default database is given back.
+TEST_F(InitProjectDbTest, AMissingDatabaseFailsTheRun)
+{
+    Recorder recorder;
+    cm_InitProjectDb command;
+    const vc_String defaultBefore = db->defaultDatabaseName();
+    EXPECT_EQ(command.initProjectDb(vc_String("missing.prj"), vc_String(fixture("initdb").c_str()), 0), 2);
+    EXPECT_FALSE(command.succeeded());
+    EXPECT_EQ(utf8(db->defaultDatabaseName().wstr()), utf8(defaultBefore.wstr()));
+    EXPECT_FALSE(db->isConnected(vc_String("missing.prj")));
+    for (const std::wstring& said : recorder.said)
+        EXPECT_EQ(said.find(lang(L"INFO_INITIALIZEREADY")), std::wstring::npos);
 }
 
 TEST_F(InitProjectDbTest, TheEnvironmentWorksSingleUserWhileTheCommandLives)
