@@ -32,7 +32,7 @@ public:
 
     // Checks the right, then by the step counter: the files, the databases,
     // the reset question, the initialisation. The run answers 2 when a
-    // definition file failed, else 1.
+    // definition file or a database failed, else 1.
     int step() override;
 
     // The program's road: the database from the folder, with reset non-zero

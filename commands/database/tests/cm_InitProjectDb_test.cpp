@@ -7,6 +7,10 @@
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_SuiteDialogs.h"
+#include "kit_Window.h"
+#include "zel_SelectDbInfo.h"
+#include "zel_TableLine.h"
+#include "zel_TableView.h"
 #include "win_test_support.h"
 #include "zel_WorldObject.h"
 #include "info_test_support.h"
@@ -272,6 +276,41 @@ TEST_F(InitProjectDbTest, TheResetQuestionDecides)
             }
         }
     }
+}
+
+// The main view's road: folder, databases and reset are all asked; the
+// databases chosen in the database dialog are initialised.
+TEST_F(InitProjectDbTest, TheMainMenuRoadInitialisesTheChosenDatabases)
+{
+    const vc_String database = projectDatabase();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    ScriptedFolders folders;
+    folders.answer = vc_String(fixture("initdb").c_str()).wstr();
+    std::vector<std::string> offered;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_SelectDbInfo*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->tableView(), nullptr);
+        EXPECT_TRUE(dialog->multipleSelection());
+        EXPECT_EQ(std::string(dialog->kind().asChar()), "");
+        for (std::uint32_t i = 0; i < dialog->entries().count(); ++i) {
+            zel_TableLine* line = dialog->entries().at(i);
+            offered.push_back(vc_String(line->name().asWChar()).asChar());
+            if (offered.back().rfind("initdb.prj", 0) == 0)
+                dialog->tableView()->selectObject(line, true, false);
+        }
+        core.click(dialog->okButton()->handle());
+    });
+    core.script().answer(2);
+    Recorder recorder;
+    EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", nullptr, nullptr));
+    EXPECT_TRUE(core.script().empty());
+    EXPECT_NE(std::find_if(offered.begin(), offered.end(),
+                           [](const std::string& name) { return name.rfind("initdb.prj", 0) == 0; }),
+              offered.end());
+    ASSERT_EQ(recorder.said.size(), 1u);
+    EXPECT_EQ(recorder.said[0], L"message: " + lang(L"INFO_INITIALIZEREADY"));
+    EXPECT_EQ(dump(database), golden("initdb.dump"));
 }
 
 // Without a folder the user chooses one in the suite's folder dialog; a

@@ -18,6 +18,7 @@
 #include "ow_UserManager.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_CmdInterpreter.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -316,6 +317,25 @@ TEST_F(EditingCommandTest, WithoutACadApplicationTheDrawingCommandsEndAtOnce)
     EXPECT_EQ(attach.run(), 1);
     EXPECT_TRUE(view->edited.empty());
     EXPECT_TRUE(core.questions().empty());
+}
+
+// Copies are not meant to be made: each says so to the error manager.
+TEST_F(EditingCommandTest, CopiesOfTheDrawingCommandsAreReported)
+{
+    struct Recorder : zel_ErrorManager {
+        Recorder() { ow_GlobalContext::instance().setErrorManager(this); }
+        ~Recorder() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+        void report(const zel_UcString& text) override { said.push_back(narrowOf(text.asWChar())); }
+        std::vector<std::string> said;
+    } recorder;
+    zel_ObjectDialogCmd dialog;
+    zel_ObjectDialogCmd dialogCopy(dialog);
+    zel_PropertyTextCmd texts;
+    zel_PropertyTextCmd textsCopy(texts);
+    EXPECT_EQ(recorder.said, (std::vector<std::string>{"zel_ObjectDialogCmd operator= not implemented",
+                                                       "zel_PropertyTextCmd operator= not implemented"}));
+    EXPECT_TRUE(textsCopy.firstPass());
+    EXPECT_EQ(dialogCopy.objects().count(), 0u);
 }
 
 // ===== the object dialog =====
