@@ -5,12 +5,15 @@
 #include "ow_UtilityContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 
 zel_ObjectDialogCmd::zel_ObjectDialogCmd(zel_CmdInterpreter* interpreter) : zel_Command(interpreter) {}
 
 zel_ObjectDialogCmd::zel_ObjectDialogCmd() = default;
+
+zel_ObjectDialogCmd::~zel_ObjectDialogCmd() = default;
 
 zel_ObjectDialogCmd::zel_ObjectDialogCmd(const zel_ObjectDialogCmd& other) : zel_Command(other)
 {

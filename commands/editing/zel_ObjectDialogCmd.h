@@ -18,7 +18,7 @@ public:
     // implemented" and starts with no picked objects.
     zel_ObjectDialogCmd(const zel_ObjectDialogCmd& other);
     zel_ObjectDialogCmd& operator=(const zel_ObjectDialogCmd&) = delete;
-    ~zel_ObjectDialogCmd() override = default;
+    ~zel_ObjectDialogCmd() override;
 
     // 1: the pick; 2: the picked plant objects; 3: the editor on the first.
     int step() override;

@@ -58,7 +58,8 @@ zel_PropertyTextCmd::zel_PropertyTextCmd(const zel_PropertyTextCmd& other) : zel
     errors->report(zel_UcString(L"zel_PropertyTextCmd operator= not implemented"));
 }
 
-zel_PropertyTextCmd::~zel_PropertyTextCmd() noexcept = default;
+// The members of a property may throw on release; a command may not.
+zel_PropertyTextCmd::~zel_PropertyTextCmd() noexcept {}
 
 void zel_PropertyTextCmd::reset()
 {

@@ -479,7 +479,15 @@ TEST_F(EditingCommandTest, TheLittleCommandsOpenAProjectFirstExceptForMode2)
 {
     static int selections = 0;
     static zel_PropertyObject* chosen = nullptr;
-    const zel_CmdInterpreter::Factory before = zel_CmdInterpreter::messageFactory("SelectProjectCmd");
+    // The message goes back to what it was (also to none) however the test ends.
+    struct Restore {
+        zel_CmdInterpreter::Factory before = zel_CmdInterpreter::messageFactory("SelectProjectCmd");
+        ~Restore()
+        {
+            zel_CmdInterpreter::registerMessage("SelectProjectCmd", before);
+            chosen = nullptr;
+        }
+    } restore;
     struct Selection : zel_Command {
         int step() override
         {
@@ -516,8 +524,6 @@ TEST_F(EditingCommandTest, TheLittleCommandsOpenAProjectFirstExceptForMode2)
         EXPECT_EQ(forwarded, c.forwarded);
         EXPECT_EQ(view->asked.size(), c.asked);
     }
-    if (before != nullptr)
-        zel_CmdInterpreter::registerMessage("SelectProjectCmd", before);
 }
 
 // Mode 1 without a CAD application asks in the main view's text input;
