@@ -13,6 +13,8 @@
 #include "zel_TableView.h"
 #include "win_test_support.h"
 #include "zel_WorldObject.h"
+#include "ow_KernelState.h"
+#include "zel_UpdateManager.h"
 #include "info_test_support.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -293,11 +295,12 @@ TEST_F(InitProjectDbTest, TheMainMenuRoadInitialisesTheChosenDatabases)
         ASSERT_NE(dialog->tableView(), nullptr);
         EXPECT_TRUE(dialog->multipleSelection());
         EXPECT_EQ(std::string(dialog->kind().asChar()), "");
+        dialog->tableView()->clearSelection(false);
         for (std::uint32_t i = 0; i < dialog->entries().count(); ++i) {
             zel_TableLine* line = dialog->entries().at(i);
             offered.push_back(vc_String(line->name().asWChar()).asChar());
             if (offered.back().rfind("initdb.prj", 0) == 0)
-                dialog->tableView()->selectObject(line, true, false);
+                dialog->tableView()->setCurrentObject(line);
         }
         core.click(dialog->okButton()->handle());
     });
@@ -305,6 +308,7 @@ TEST_F(InitProjectDbTest, TheMainMenuRoadInitialisesTheChosenDatabases)
     Recorder recorder;
     EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", nullptr, nullptr));
     EXPECT_TRUE(core.script().empty());
+    EXPECT_EQ(dump(db->definitionDbName()), "") << "only the chosen database is initialised";
     EXPECT_NE(std::find_if(offered.begin(), offered.end(),
                            [](const std::string& name) { return name.rfind("initdb.prj", 0) == 0; }),
               offered.end());
@@ -419,6 +423,70 @@ TEST_F(InitProjectDbTest, AMissingDatabaseFailsTheRun)
     EXPECT_FALSE(db->isConnected(vc_String("missing.prj")));
     for (const std::wstring& said : recorder.said)
         EXPECT_EQ(said.find(lang(L"INFO_INITIALIZEREADY")), std::wstring::npos);
+}
+
+// An exception while one database is read is reported; everything the
+// initialisation changed in the session is given back, the next database is
+// still initialised, and the run does not claim success.
+TEST_F(InitProjectDbTest, AnExceptionInOneDatabaseLeavesTheSessionAsItWasAndGoesOn)
+{
+    makeDatabase("initdb_a.prj");
+    makeDatabase("initdb_b.prj");
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    // The reader's message about the old file throws, the first time only.
+    struct Throwing : Recorder {
+        void showMessage(const wchar_t* text) override
+        {
+            Recorder::showMessage(text);
+            if (!thrown && std::wstring(text).find(L"a_old.obj") != std::wstring::npos) {
+                thrown = true;
+                readInto = utf8(theDatabase().defaultDatabaseName().wstr());
+                throw std::runtime_error("broken");
+            }
+        }
+        bool thrown = false;
+        std::string readInto;
+    } recorder;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_SelectDbInfo*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr);
+        dialog->tableView()->clearSelection(false);
+        for (std::uint32_t i = 0; i < dialog->entries().count(); ++i) {
+            zel_TableLine* line = dialog->entries().at(i);
+            if (std::string(vc_String(line->name().asWChar()).asChar()).rfind("initdb_a", 0) == 0)
+                dialog->tableView()->setCurrentObject(line);
+            if (std::string(vc_String(line->name().asWChar()).asChar()).rfind("initdb_b", 0) == 0)
+                dialog->tableView()->selectObject(line, true, false);
+        }
+        core.click(dialog->okButton()->handle());
+    });
+    core.script().answer(2);
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    const std::string defaultBefore = utf8(db->defaultDatabaseName().wstr());
+    cm_InitProjectDb command;
+    command.setFolder(vc_String(fixture("initdb_bad").c_str()));
+    EXPECT_EQ(command.run(), 2);
+    EXPECT_FALSE(command.succeeded());
+    ASSERT_EQ(command.databaseNames().count(), 2u);
+    ASSERT_TRUE(recorder.thrown);
+    const std::string first = utf8(command.databaseNames().at(0)->wstr());
+    const std::string second = utf8(command.databaseNames().at(1)->wstr());
+    // The dialog names the databases with their host.
+    EXPECT_EQ(recorder.readInto, first.substr(0, first.find('@'))) << "the database read is the default one";
+    EXPECT_NE(std::find_if(recorder.said.begin(), recorder.said.end(),
+                           [](const std::wstring& said) { return said.rfind(L"report: ", 0) == 0; }),
+              recorder.said.end())
+        << "the exception is reported";
+    for (const std::wstring& said : recorder.said)
+        EXPECT_EQ(said.find(lang(L"INFO_INITIALIZEREADY")), std::wstring::npos);
+    EXPECT_EQ(utf8(db->defaultDatabaseName().wstr()), defaultBefore);
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
+    EXPECT_FALSE(ow_KernelState::instance().isCalculationOff());
+    EXPECT_EQ(zel_UpdateManager::instance()->mode(), 1);
+    EXPECT_FALSE(db->isConnected(vc_String(first.c_str())));
+    EXPECT_FALSE(db->isConnected(vc_String(second.c_str())));
+    EXPECT_EQ(dump(vc_String(first.c_str())), "") << "the first database stopped at the broken file";
+    EXPECT_EQ(dump(vc_String(second.c_str())), golden("initdb_bad.dump")) << "the second one was read";
 }
 
 TEST_F(InitProjectDbTest, TheEnvironmentWorksSingleUserWhileTheCommandLives)
