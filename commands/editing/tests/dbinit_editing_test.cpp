@@ -305,6 +305,19 @@ protected:
 
 // ===== without a CAD application =====
 
+// The start-up registers the interpreter's two messages and the menus'
+// class name.
+TEST_F(EditingCommandTest, TheCommandsAreRegisteredAtStartUp)
+{
+    EXPECT_NE(zel_CmdInterpreter::messageFactory("ObjectDialogCmd"), nullptr);
+    EXPECT_NE(zel_CmdInterpreter::messageFactory("PropertyTextCmd"), nullptr);
+    EXPECT_NE(CmdSystem::commandClass("cm_InitProjectDb"), nullptr);
+    zel_Command* made = zel_CmdInterpreter::messageFactory("PropertyTextCmd")(&CmdSystem::interpreter());
+    EXPECT_NE(dynamic_cast<zel_PropertyTextCmd*>(made), nullptr);
+    EXPECT_EQ(made->interpreter(), &CmdSystem::interpreter());
+    delete made;
+}
+
 TEST_F(EditingCommandTest, WithoutACadApplicationTheDrawingCommandsEndAtOnce)
 {
     zel_ObjectDialogCmd dialog;
