@@ -41,6 +41,7 @@ class zel_UcTokenString;
 class vc_String;
 class zel_XCadObject;
 class zel_XObjectGraphic;
+class zel_XPropertyText;
 
 class zel_XCadEvent {
 public:
@@ -573,13 +574,36 @@ public:
     virtual void sendRequest(const zel_UcTokenString& /*request*/) {}
     // The session of the system is about to be closed.
     virtual void sessionClosing() {}
-    // ===== cmdcore =====
-public:
-    // The text of the command argument of that number (from 1) of the host
-    // command that started the system's command: 1 when read (text filled,
-    // next the number of the following argument), 0 to stop, another value
-    // when the argument is not given.
-    virtual int getStringArgument(zel_UcString& /*text*/, int /*index*/, int& /*next*/) { return 0; }
+    // ===== dbinit: property texts, object dialog and little commands =====
+    // Selects the entities at the point; non-zero when that succeeded.
+    virtual int selectCrossObjects(const zel_Point& /*point*/) { return 0; }
+    // Places a property text entity at the position with the height and
+    // rotation; the new CAD-side property text, or null.
+    virtual zel_XPropertyText* insertPropertyText(const zel_Point& /*position*/, double /*height*/,
+                                                  const zel_Angle& /*rotation*/)
+    {
+        return nullptr;
+    }
+    // Asks for an angle relative to the base point; non-zero when given.
+    virtual int getAngle(zel_Angle& /*angle*/, const zel_Point& /*base*/, const zel_UcString& /*prompt*/) { return 0; }
+    // The command arguments the host passed, read from index on; next is
+    // set to the index of the argument after. 1 when read, 0 to stop,
+    // another value when the argument is not given. The list's texts are the
+    // caller's afterwards.
+    virtual int getStringArgument(zel_String& /*text*/, int /*index*/, int& /*next*/) { return 0; }
+    virtual int getWideStringArgument(zel_UcString& /*text*/, int /*index*/, int& /*next*/) { return 0; }
+    virtual int getStringListArgument(vc_Collection<zel_UcString>& /*texts*/, int /*index*/, int& /*next*/)
+    {
+        return 0;
+    }
+    virtual int getIntegerArgument(int& /*value*/, int /*index*/, int& /*next*/) { return 0; }
+    // Asks the user for a text on the command line; 1 when one was given.
+    virtual int promptString(zel_UcString& /*text*/, const zel_UcString& /*prompt*/) { return 0; }
+    // Inserts the object of the LOID text into the drawing.
+    virtual void insertObjectByLoid(const zel_String& /*loid*/) {}
+    // A batch of work in the host: opened, then closed.
+    virtual void openHostBatch() {}
+    virtual void closeHostBatch() {}
 };
 
 // A host dialog scope: opened at construction when a host is attached,

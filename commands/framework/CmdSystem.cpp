@@ -1,5 +1,6 @@
 #include "CmdSystem.h"
 
+#include "cm_InitProjectDb.h"
 #include "ow_GlobalContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
@@ -68,7 +69,8 @@ bool CmdSystem::runCommand(const char* className, zel_PropertyObject* object,
 
 void CmdSystem::initProjectDb(const vc_String& database, const vc_String& folder, bool flag)
 {
-    VirtualCmdSystem::initProjectDb(database, folder, m_initFlag ? false : flag);
+    cm_InitProjectDb command;
+    command.initProjectDb(database, folder, (m_initFlag ? false : flag) ? 1 : 0);
 }
 
 bool CmdSystem::checkProperties(zel_PropertyObject* object, const vc_String& tablePath,

@@ -132,10 +132,12 @@ zel_Command* zel_CmdInterpreter::build(const std::string& name)
         // argument, when it gives one.
         if (name == kSelectSpecial)
             if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication()) {
-                zel_UcString className;
+                zel_String argument;
                 int next = 0;
-                if (host->getStringArgument(className, 1, next) == 1)
+                if (host->getStringArgument(argument, 1, next) == 1) {
+                    zel_UcString className(argument.asChar());
                     return entry.withClassName(this, &className);
+                }
             }
         return entry.withClassName(this, nullptr);
     }

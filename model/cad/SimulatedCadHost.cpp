@@ -447,13 +447,13 @@ void SimulatedCadHost::endHostCommand()
     record("endHostCommand", "");
 }
 
-int SimulatedCadHost::getStringArgument(zel_UcString& text, int index, int& next)
+int SimulatedCadHost::getStringArgument(zel_String& text, int index, int& next)
 {
     if (!call("getStringArgument", std::to_string(index)))
         return 0;
     if (index < 1 || std::size_t(index) > m_arguments.size())
         return -1;
-    text = zel_UcString(m_arguments[std::size_t(index) - 1].c_str());
+    text = zel_String(m_arguments[std::size_t(index) - 1].c_str());
     next = index + 1;
     return 1;
 }

@@ -190,7 +190,7 @@ public:
     // The arguments of the host command that started the system's command, as
     // setCommandArguments gave them: 1 and the text for a number within them,
     // -1 (not given) beyond them.
-    int getStringArgument(zel_UcString& text, int index, int& next) override;
+    int getStringArgument(zel_String& text, int index, int& next) override;
     void setCommandArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }
     void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
