@@ -6,6 +6,7 @@
 #include "zel_Command.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
