@@ -557,6 +557,15 @@ public:
     {
         return 0;
     }
+
+    // ===== prjsel =====
+    // Stores the named text for the drawing (0: the current one).
+    virtual void setDrawingVariable(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/) {}
+    // Cleans the drawing (0: the current one) of the objects of a project
+    // database that no longer exists.
+    virtual void cleanDrawing(int /*drawing*/) {}
+    // Asks the user for a text on the command line; 1 when one was given.
+    virtual int promptString(zel_UcString& /*text*/, const zel_UcString& /*prompt*/) { return 0; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,
