@@ -32,7 +32,7 @@ public:
 class zel_SelectProjectDbCmd : public zel_Command {
 public:
     zel_SelectProjectDbCmd() = default;
-    ~zel_SelectProjectDbCmd() override = default;
+    ~zel_SelectProjectDbCmd() noexcept override = default;
 
     int step() override;
 
