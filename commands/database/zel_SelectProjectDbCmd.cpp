@@ -12,6 +12,7 @@
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
@@ -20,6 +21,12 @@
 
 namespace zel_SelectProjectDbCmd_cpp {
 // Ends the busy phase on every way out.
+// The language text of a key (the view shows the texts it is given).
+std::wstring prjDbText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
 class Busy {
 public:
     Busy() { giu_GuiContext::instance().beginBusy(); }
@@ -28,6 +35,8 @@ public:
     Busy& operator=(const Busy&) = delete;
 };
 }  // namespace zel_SelectProjectDbCmd_cpp
+
+using zel_SelectProjectDbCmd_cpp::prjDbText;
 
 bool zel_SelectProjectDbCmd::drawingAllowsChoice()
 {
@@ -40,15 +49,15 @@ bool zel_SelectProjectDbCmd::drawingAllowsChoice()
     const std::wstring name = recorded.asWChar() != nullptr ? recorded.asWChar() : L"";
     if (name == L"REVISION") {
         if (view != nullptr)
-            view->infoBox(L"ERROR_ATTENTIONE", L"INFO_DRAWINGISREVISION");
+            view->infoBox(prjDbText(L"ERROR_ATTENTIONE").c_str(), prjDbText(L"INFO_DRAWINGISREVISION").c_str());
         database.setProjectDbName(vc_String());
         return false;
     }
     if (!name.empty() && !database.databaseExists(vc_String(name))) {
         if (view != nullptr)
-            view->errorBoxCaption(L"ERROR_ATTENTIONE", L"ERROR_DBINDRAWINGDOESNTEXIST", name);
+            view->errorBoxCaption(prjDbText(L"ERROR_ATTENTIONE").c_str(), prjDbText(L"ERROR_DBINDRAWINGDOESNTEXIST").c_str(), name);
         database.setProjectDbName(vc_String());
-        if (view != nullptr && view->askYesNo(false, L"TITLE_DRAWINGCLEAN", L"YESNO_ISDRAWINGTOCLEAN"))
+        if (view != nullptr && view->askYesNo(false, prjDbText(L"TITLE_DRAWINGCLEAN").c_str(), prjDbText(L"YESNO_ISDRAWINGTOCLEAN").c_str()))
             cad->cleanDrawing(0);
         return false;
     }
@@ -99,7 +108,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
         return;
     context.setCurrentProject(object->project(), true);
     if (zel_PropertyObject* project = context.currentProject())
-        project->setPropertyValue(vc_String(L"DBFILEPATH"), filePath.wstr().c_str());
+        project->setPropertyText(vc_String(L"DBFILEPATH"), filePath, false);
     auto* drawing = dynamic_cast<zel_CadDrawing*>(object);
     if (drawing == nullptr || ow_UtilityContext::instance().cadApplication() == nullptr)
         return;
@@ -113,7 +122,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
         context.setDrawingLoidText(database.loidText(current).asChar());
         context.setDrawingDatabaseName(m_databaseName.wstr().c_str());
         if (zel_PropertyObject* project = current->project())
-            project->setPropertyValue(vc_String(L"DBFILEPATH"), filePath.wstr().c_str());
+            project->setPropertyText(vc_String(L"DBFILEPATH"), filePath, false);
     }
 }
 

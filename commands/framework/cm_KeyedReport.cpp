@@ -1,6 +1,5 @@
 #include "cm_KeyedReport.h"
 
-#include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_UcString.h"
@@ -9,9 +8,6 @@
 
 void cm_reportKeyed(const wchar_t* key, const char* unit, int line, const vc_String& extra)
 {
-    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
-    if (errors == nullptr)
-        return;
     const std::wstring keyText = key != nullptr ? key : L"";
     std::wstring text;
     for (const char* c = unit != nullptr ? unit : ""; *c; ++c)
@@ -22,5 +18,7 @@ void cm_reportKeyed(const wchar_t* key, const char* unit, int line, const vc_Str
     else
         text += keyText;
     const std::wstring detail = L" " + extra.wstr();
+    // A temporary manager when none is registered: the failure is never lost.
+    zel_ReportScope errors;
     errors->reportDetail(zel_UcString(text.c_str()), detail.c_str());
 }

@@ -3,7 +3,8 @@
 // names: the unit, " (line ", the line, ") ", then for a key of fewer than
 // 40 characters ". [", the key, "]  " and its language text (a longer key
 // as it stands), with an extra text (a database name) after a blank. The
-// line goes to the error file and the console (zel_ErrorManager::reportDetail).
+// line goes to the error file and the console (zel_ErrorManager::reportDetail of
+// the registered manager, or of a temporary one without).
 
 #include "vc_String.h"
 

@@ -21,7 +21,7 @@
 
 namespace zel_SelectNotPlacedCmd_cpp {
 
-vc_String text(const wchar_t* key)
+vc_String nonplacedText(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key));
 }
@@ -34,7 +34,7 @@ bool isConnectionSet(zel_PropertyObject* object)
 void tellCad(const wchar_t* key)
 {
     if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
-        cad->printMessage(zel_UcString(text(key).wstr().c_str()));
+        cad->printMessage(zel_UcString(nonplacedText(key).wstr().c_str()));
 }
 
 }  // namespace zel_SelectNotPlacedCmd_cpp
@@ -86,7 +86,7 @@ void zel_NonplacedCmd::refuseDrawingOwners(vc_Collection<zel_PropertyObject>& ch
     }
     if (removed)
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-            errors->showMessage(text(L"INFO_NOADDBECAUSEMAJOR").wstr().c_str());
+            errors->showMessage(nonplacedText(L"INFO_NOADDBECAUSEMAJOR").wstr().c_str());
 }
 
 zel_PropertyObject* zel_NonplacedCmd::placeableConnectionSet(zel_PropertyObject* object)
@@ -158,7 +158,7 @@ int zel_NonplacedCmd::step()
         bool placeSet = false;
         if (set != nullptr)
             if (zel_ErrorManager* errors = context.errorManager())
-                placeSet = errors->askYesNo(zel_UcString(text(L"YESNO_PLACEMAJORCSET").wstr().c_str()));
+                placeSet = errors->askYesNo(zel_UcString(nonplacedText(L"YESNO_PLACEMAJORCSET").wstr().c_str()));
         addGraphic(dynamic_cast<zel_ObjectWithGraphic*>(placeSet ? set : object));
     }
     return 1;
