@@ -77,9 +77,9 @@ void zel_SelectProjectCmd::handOverDrawing()
                 zel_DocuManager::docuManager()->readValues(drawing);
             } else {
                 giu_GuiContext::instance().endBusy();
-                if (zel_ErrorManager* errors = context.errorManager())
-                    errors->showMessage(
-                        zel_LangInterface::langStr(vc_String(L"INFO_ERRORON_CANCELCHECKOUT")).wstr().c_str());
+                zel_ReportScope errors;
+                errors->showMessage(
+                    zel_LangInterface::langStr(vc_String(L"INFO_ERRORON_CANCELCHECKOUT")).wstr().c_str());
             }
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The world of the project-database commands: beside the stored project of
 // the definition database a project database "alpha.prj" (not connected
-// between tests) holding the project "Alpha" with the drawing "plan", the
+// between tests) holding the project "Alpha" with the drawings "plan" and "vault"
+// (whose file the database should hold but does not), the
 // program's English texts, a scripted main view, a project-database choice
 // the test scripts, a CAD application that records what it was asked and a
 // document management that answers as the test says.
@@ -145,7 +146,14 @@ protected:
         plan->setType("CadDrawing");
         plan->setName(zel_UcString(L"plan"));
         alpha->addWorldObject(plan);
+        // A drawing whose file is kept in the database, which holds none.
+        auto* vault = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        vault->setType("CadDrawing");
+        vault->setName(zel_UcString(L"vault"));
+        vault->setOptionBits(0x10, true);
+        alpha->addWorldObject(vault);
         database.commit();
+        vaultLoid = database.loidText(vault).asChar();
         alphaLoid = database.loidText(alpha).asChar();
         planLoid = database.loidText(plan).asChar();
         ASSERT_TRUE(database.setDefaultDatabase(definition));
@@ -204,6 +212,7 @@ protected:
     zel_CadDrawing* plan = nullptr;
     std::string alphaLoid;
     std::string planLoid;
+    std::string vaultLoid;
     int released = 0;
     ScriptedDocuManager docs;
     std::unique_ptr<ScriptedViewScope> viewScope;

@@ -126,6 +126,18 @@ TEST_F(SelectProjectDbTest, WithACadApplicationAChosenDrawingBecomesCurrentAndIs
     EXPECT_EQ(context.currentProject()->getPropertyValue(L"DBFILEPATH").wstr(), L"/srv/db/alpha");
 }
 
+TEST_F(SelectProjectDbTest, ADrawingThatCannotBeReadOutLeavesNeitherDrawingNorProject)
+{
+    AttachedCad attached;
+    chooseEachTime({{L"alpha", vaultLoid}});
+    zel_SelectProjectDbCmd command;
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), nullptr);
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
+    EXPECT_STREQ(ow_GlobalContext::instance().drawingLoidText(), "");
+    EXPECT_EQ(projectDbName(), L"alpha.prj") << "the database stays connected";
+}
+
 TEST_F(SelectProjectDbTest, WithoutACadApplicationAChosenDrawingOnlyGivesItsProject)
 {
     chooseEachTime({{L"alpha", planLoid}});
