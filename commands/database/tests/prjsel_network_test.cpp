@@ -15,6 +15,7 @@
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_UpdateProjectDBs.h"
+#include "zel_VoskareView.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,21 @@ TEST_F(NetworkCommandTest, NothingChosenEndsTheUpdateAfterTheChoice)
     EXPECT_EQ(command.run(), 1);
     EXPECT_EQ(command.stepCount(), 2) << "only the choice ran";
     EXPECT_EQ(command.databaseNames().count(), 0u);
+    EXPECT_FALSE(connected("alpha.prj"));
+}
+
+// The main view's menu items reach the commands through the command system.
+TEST_F(NetworkCommandTest, TheMainViewsMenuItemsRunTheArticleChangeAndTheUpdate)
+{
+    auto main = std::make_unique<zel_VoskareView>(VFrame{10, 20, 1200, 760}, L"main");
+    pickRows({"stock.art"});
+    main->changeArticleDatabase();
+    EXPECT_EQ(articleDb(), vc_String(local("stock.art").c_str()).wstr());
+    EXPECT_TRUE(connected("stock.art"));
+
+    pickRows({"alpha.prj"});
+    main->updateProjectDatabases();
+    EXPECT_TRUE(core().script().empty()) << "the database choice ran";
     EXPECT_FALSE(connected("alpha.prj"));
 }
 
