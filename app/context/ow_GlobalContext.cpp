@@ -1,4 +1,3 @@
-#include <string>
 #include "ow_GlobalContext.h"
 #include "ow_ConfigSetEntry.h"
 #include "ow_ContextServices.h"
@@ -20,6 +19,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 
 struct ow_GlobalContext::Data {
     vc_String language;

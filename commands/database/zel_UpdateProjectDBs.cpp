@@ -29,10 +29,15 @@ int zel_UpdateProjectDBs::step()
         ow_Database& database = theDatabase();
         for (uint32_t i = 0; i < m_databaseNames.count(); ++i) {
             const vc_String& name = *m_databaseNames.at(i);
+            // A database the session had open before (the current project's,
+            // say) stays open: disconnecting it would pull its objects out
+            // from under whoever holds them.
+            const bool wasConnected = database.isConnected(name);
             if (!database.connectDatabase(name))
                 continue;
             owu_DefaultObjectUtil::updateExternalModelObjects(name, m_progressTexts != 0);
-            database.disconnectDatabase(name);
+            if (!wasConnected)
+                database.disconnectDatabase(name);
         }
         return 0;
     }

@@ -2,7 +2,8 @@
 // zel_UpdateProjectDBs: brings the project databases the user chooses up to
 // date with the external model definitions, one after the other: each is
 // connected, updated and disconnected again (one that does not connect is
-// skipped). Step 1 chooses, step 2 prepares, step 3 updates, step 4 ends.
+// skipped; one the session had connected already stays connected). Step 1
+// chooses, step 2 prepares, step 3 updates, step 4 ends.
 
 #include "vc_Collection.h"
 #include "vc_String.h"

@@ -22,8 +22,9 @@
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 
+#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace zel_SelectProjectCmd_cpp {
 
@@ -36,9 +37,9 @@ void enterProjectFolder()
     const zel_UcString path = project->getProjectPath();
     if (path.asWChar() == nullptr || *path.asWChar() == 0)
         return;
-    const std::string folder = win::ToOsPath(path.asWChar());
-    if (::chdir(folder.c_str()) != 0)
-        return;  // a folder that is gone leaves the working directory as it was
+    // A folder that is gone leaves the working directory as it was.
+    std::error_code failed;
+    std::filesystem::current_path(std::filesystem::path(win::ToOsPath(path.asWChar())), failed);
 }
 
 bool userValueIsOne(const wchar_t* name)

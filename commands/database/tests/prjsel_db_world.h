@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_DocuManager.h"
 #include "zel_LangInterface.h"
@@ -22,10 +23,10 @@
 #include "zel_SelectProjectDbCmd.h"
 #include "zel_XCadEvent.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace prjseltest {
@@ -155,6 +156,9 @@ protected:
         database.commit();
         vaultLoid = database.loidText(vault).asChar();
         alphaLoid = database.loidText(alpha).asChar();
+        // The project's folder, where the project selection goes to work.
+        alphaFolder = win::ToOsPath(alpha->getProjectPath().asWChar());
+        std::filesystem::create_directories(alphaFolder);
         planLoid = database.loidText(plan).asChar();
         ASSERT_TRUE(database.setDefaultDatabase(definition));
         ASSERT_TRUE(database.disconnectDatabase(vc_String(L"alpha.prj")));
@@ -164,13 +168,12 @@ protected:
         plan = nullptr;
         viewScope = std::make_unique<ScriptedViewScope>();
         zel_DocuManager::install(&docs);
-        char here[4096];
-        workingFolder = ::getcwd(here, sizeof here) != nullptr ? here : "";
+        workingFolder = std::filesystem::current_path();
     }
     void TearDown() override
     {
-        if (!workingFolder.empty())
-            EXPECT_EQ(::chdir(workingFolder.c_str()), 0);
+        // The project selection works in the project's folder.
+        std::filesystem::current_path(workingFolder);
         zel_DocuManager::install(nullptr);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         viewScope.reset();
@@ -213,10 +216,11 @@ protected:
     std::string alphaLoid;
     std::string planLoid;
     std::string vaultLoid;
+    std::filesystem::path alphaFolder;
     int released = 0;
     ScriptedDocuManager docs;
     std::unique_ptr<ScriptedViewScope> viewScope;
-    std::string workingFolder;
+    std::filesystem::path workingFolder;
 };
 
 }  // namespace prjseltest

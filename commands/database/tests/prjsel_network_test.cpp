@@ -177,7 +177,7 @@ TEST_F(NetworkCommandTest, TheChosenProjectDatabasesAreEachConnectedUpdatedAndDi
     ASSERT_EQ(command.databaseNames().count(), 2u);
     EXPECT_EQ(command.databaseNames().at(0)->asChar(), local("alpha.prj"));
     EXPECT_FALSE(connected("alpha.prj"));
-    EXPECT_FALSE(connected("beta.prj")) << "one connected before is disconnected after its update too";
+    EXPECT_TRUE(connected("beta.prj")) << "one the session had open stays open";
 }
 
 TEST_F(NetworkCommandTest, NothingChosenEndsTheUpdateAfterTheChoice)

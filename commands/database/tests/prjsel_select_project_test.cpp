@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace prjsel_select_project_test {
@@ -86,6 +87,7 @@ TEST_F(SelectProjectTest, TheChoiceRepeatsUntilAProjectIsOpenAndThenANewDrawingI
     EXPECT_EQ(drawing->project(), stored(alphaLoid)) << "added to the chosen project";
     EXPECT_NE(static_cast<zel_PropertyObject*>(drawing), stored(planLoid)) << "a new drawing";
     EXPECT_EQ(projectDbName(), L"alpha.prj");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(alphaFolder)) << "the process works there";
 }
 
 TEST_F(SelectProjectTest, AProjectDatabaseOpenBeforeIsCommittedAndClosedFirst)
