@@ -14,7 +14,10 @@
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "kit_Window.h"
+#include "win_test_support.h"
 #include "zel_LangInterface.h"
+#include "zel_NonplacedDialog.h"
 #include "zel_Project.h"
 #include "zel_SelectNotPlacedCmd.h"
 #include "zel_SelectSpecialObjectCmd.h"
@@ -198,6 +201,28 @@ TEST_F(PlacingTest, OwnersOfTheDrawingAreRefusedWithOneNoticeAndNothingLeftIsTol
     EXPECT_EQ(command.run(), 1);
     EXPECT_TRUE(graphics(command).empty());
     EXPECT_EQ(cad.calls, std::vector<std::string>{"printMessage " + text(L"ACAD_SYNC_OBJ")});
+}
+
+TEST_F(PlacingTest, WithTheSwitchOnTheLayersOwnDialogIsShownAndCancellingPlacesNothing)
+{
+    ScriptedViewScope scope;
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String(L"1"));
+    openDrawing();
+    world("ZEL-PUMP");
+    bool shown = false;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_NonplacedDialog*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr) << "the not-placed dialog runs";
+        shown = true;
+        core.click(dialog->cancelButton()->handle());
+    });
+    zel_NonplacedCmd command;
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(graphics(command).empty());
+    EXPECT_TRUE(scope.view().calls.empty()) << "the outside dialog is not asked for";
+    EXPECT_TRUE(cad.calls.empty());
 }
 
 // ===== special selection ============================================================================
