@@ -3,10 +3,15 @@
 // of the article database; the update of several project databases. The
 // dialogs run headless, driven by the core's script.
 
-#include "../../../info/objinfo/tests/network_test_world.h"
 #include "startdlg_world.h"
 
+#include "admin_test_support.h"
+#include "info_test_support.h"
+
+#include "kit.h"
 #include "kit_Window.h"
+#include "ow_UserManager.h"
+#include "zel_LangInterface.h"
 #include "win_test_support.h"
 #include "zel_ChangeArticleDb.h"
 #include "zel_SelectDbInfo.h"
@@ -86,11 +91,22 @@ TEST_F(StartDialogChoiceTest, ACancelledStartDialogNamesNoDatabase)
 
 // ===== article database and project database update ============================================
 
-class NetworkCommandTest : public nettest::NetworkTest {
+// A session on the server's system database with the layer's main view;
+// the server holds the project databases "alpha.prj" and "beta.prj" and
+// the article database "stock.art" beside the session's own.
+class NetworkCommandTest : public dbtest::AdminTest {
 protected:
     void SetUp() override
     {
-        NetworkTest::SetUp();
+        AdminTest::SetUp();
+        foundRights = ow_UserManager::instance()->saveRightsState();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        zel_LangInterface::clear();
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+        core().reset();
+        view = std::make_unique<infotest::MainViewScope>();
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         layoutFolder = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         for (const char* database : {"alpha.prj", "beta.prj", "stock.art"})
             makeDatabase(database);
@@ -98,8 +114,12 @@ protected:
     void TearDown() override
     {
         layoutFolder.reset();
-        NetworkTest::TearDown();
+        view.reset();
+        ow_UserManager::instance()->restoreRightsState(*foundRights);
+        core().reset();
+        AdminTest::TearDown();
     }
+    static ui::Core& core() { return ui::Core::instance(); }
     // The rows the user picks (the first one current) in the running
     // database choice, then OK; an empty list cancels.
     void pickRows(std::vector<std::string> names)
@@ -131,6 +151,8 @@ protected:
     std::wstring articleDb() const { return db->articleDbName().wstr(); }
 
     std::unique_ptr<wintest::ScopedEnv> layoutFolder;
+    std::unique_ptr<infotest::MainViewScope> view;
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
 };
 
 TEST_F(NetworkCommandTest, TheChosenArticleDatabaseReplacesTheConnectedOne)
