@@ -16,7 +16,10 @@
 #include "zel_ErrorManager.h"
 #include "kit_Window.h"
 #include "win_test_support.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
+#include "zel_TokenString.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_Project.h"
 #include "zel_SelectNotPlacedCmd.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,7 @@ protected:
     }
     void TearDown() override
     {
+        ow_UtilityContext::instance().entryCollection()->clear();
         ow_GlobalContext::instance().setErrorManager(previousErrors);
         ow_UtilityContext::instance().setCadApplication(nullptr);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
@@ -131,6 +136,9 @@ protected:
     zel_ErrorManager* previousErrors = nullptr;
     zel_CadDrawing* drawing = nullptr;
     zel_PropertyObject* dialogRoot = nullptr;
+    // The current graphic key of a test that needs one (the shared list
+    // forgets it in TearDown). On the heap: its destructor may throw.
+    std::unique_ptr<zel_GraphicKey> key = std::make_unique<zel_GraphicKey>();
 };
 
 // ===== not placed ==================================================================================
@@ -201,6 +209,42 @@ TEST_F(PlacingTest, OwnersOfTheDrawingAreRefusedWithOneNoticeAndNothingLeftIsTol
     EXPECT_EQ(command.run(), 1);
     EXPECT_TRUE(graphics(command).empty());
     EXPECT_EQ(cad.calls, std::vector<std::string>{"printMessage " + text(L"ACAD_SYNC_OBJ")});
+}
+
+TEST_F(PlacingTest, AConnectionSetStillToPlaceIsOfferedInsteadOfItsMember)
+{
+    ScriptedViewScope scope;
+    openDrawing();
+    vc_Collection<zel_GraphicKey>& keys = *ow_UtilityContext::instance().entryCollection();
+    keys.clear();
+    keys.append(key.get());
+    zel_WorldObject* set = world("ZEL-CSET");
+    {
+        zel_GraphicEntry entry(set->graphicEntryManager(), *key, zel_UcString(L"set.dwg"), set->type(), 0,
+                               zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+        set->addGraphicEntry(&entry);
+    }
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    set->addSubObject(pump, ow_LinkKind::STRUCTURE);
+    struct Case {
+        bool answer;
+        bool setAlreadyDone;  // graphic option bit 8
+        zel_ObjectWithGraphic* placed;
+        std::size_t questions;
+    };
+    for (const Case& c : {Case{false, false, pump, 1}, Case{true, false, set, 1}, Case{true, true, pump, 0}}) {
+        errors.asked.clear();
+        errors.answer = c.answer;
+        set->setOptionBits(8, c.setAlreadyDone);
+        offer(scope, {pump}, true);
+        zel_NonplacedCmd command;
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(graphics(command), std::vector<zel_ObjectWithGraphic*>{c.placed}) << c.answer << c.setAlreadyDone;
+        ASSERT_EQ(errors.asked.size(), c.questions);
+        if (c.questions == 1)
+            EXPECT_EQ(errors.asked[0], text(L"YESNO_PLACEMAJORCSET"));
+        EXPECT_EQ(command.currentObject(), pump);
+    }
 }
 
 TEST_F(PlacingTest, WithTheSwitchOnTheLayersOwnDialogIsShownAndCancellingPlacesNothing)
