@@ -23,7 +23,9 @@
 #include "zel_NonplacedDialog.h"
 #include "zel_Project.h"
 #include "zel_SelectNotPlacedCmd.h"
+#include "zel_SelectObjectInfo.h"
 #include "zel_SelectSpecialObjectCmd.h"
+#include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
@@ -314,6 +316,43 @@ TEST_F(PlacingTest, OneStoredObjectIsEditedFirstAndThenPlacedWithoutAList)
     EXPECT_EQ(scope.view().edited[0], drawing);
     EXPECT_EQ(graphics(command), std::vector<zel_ObjectWithGraphic*>{drawing});
     EXPECT_EQ(command.candidates().count(), 0u) << "forgotten after placing";
+}
+
+TEST_F(PlacingTest, SeveralStoredObjectsAreOfferedInTheSelectionList)
+{
+    ScriptedViewScope scope;
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    auto* second = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    second->setType("CadDrawing");
+    project->addWorldObject(second);
+    theDatabase().commit();
+    for (bool ok : {false, true}) {
+        cad.calls.clear();
+        core.script().then([&] {
+            auto* list = dynamic_cast<zel_SelectObjectInfo*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(list, nullptr) << "the selection list runs";
+            ASSERT_NE(list->tableView(), nullptr);
+            list->tableView()->setCurrentRow(1);
+            // The list confirms with "insert only the symbol".
+            VWindow* button = ok ? list->insertOnlySymbolButton() : list->cancelButton();
+            ASSERT_NE(button, nullptr);
+            core.click(button->handle());
+        });
+        zel_SelectSpecialObjectCmd command(nullptr, zel_UcString(L"zel_CadDrawing"));
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_TRUE(scope.view().edited.empty()) << "no object editor before the list";
+        if (ok) {
+            ASSERT_EQ(graphics(command).size(), 1u) << "the list's choice";
+            // The list hands out a new copy of the chosen object.
+            EXPECT_NE(graphics(command)[0], drawing);
+            EXPECT_NE(graphics(command)[0], second);
+            EXPECT_TRUE(cad.calls.empty());
+        } else {
+            EXPECT_TRUE(graphics(command).empty());
+            EXPECT_EQ(cad.calls, std::vector<std::string>{"printMessage " + text(L"ACAD_SYNC_OBJ")});
+        }
+    }
 }
 
 TEST_F(PlacingTest, AFilterOnAnotherInstanceTypeSelectsNothing)
