@@ -7,6 +7,7 @@
 void cm_registerPurge();
 void cm_registerHighlight();
 void cm_registerDbinit();
+void cm_registerPrjsel();
 
 void zel_startUpCommands()
 {
@@ -14,4 +15,5 @@ void zel_startUpCommands()
     cm_registerPurge();
     cm_registerHighlight();
     cm_registerDbinit();
+    cm_registerPrjsel();
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 
 struct ow_GlobalContext::Data {
     vc_String language;
@@ -452,4 +453,39 @@ vc_TokenString& ow_GlobalContext::selectorTokens() const
 void ow_GlobalContext::rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values) const
 {
     ow_ManagerServices::current().rightLists(names, values);
+}
+
+// ===== prjsel =====
+// The context is the process's one: the two texts are kept beside it.
+namespace ow_GlobalContext_prjsel {
+std::string& drawingLoid()
+{
+    static std::string text;
+    return text;
+}
+std::wstring& drawingDatabase()
+{
+    static std::wstring name;
+    return name;
+}
+}  // namespace ow_GlobalContext_prjsel
+
+const char* ow_GlobalContext::drawingLoidText() const
+{
+    return ow_GlobalContext_prjsel::drawingLoid().c_str();
+}
+
+void ow_GlobalContext::setDrawingLoidText(const char* text)
+{
+    ow_GlobalContext_prjsel::drawingLoid() = text != nullptr ? text : "";
+}
+
+const wchar_t* ow_GlobalContext::drawingDatabaseName() const
+{
+    return ow_GlobalContext_prjsel::drawingDatabase().c_str();
+}
+
+void ow_GlobalContext::setDrawingDatabaseName(const wchar_t* name)
+{
+    ow_GlobalContext_prjsel::drawingDatabase() = name != nullptr ? name : L"";
 }

@@ -277,4 +277,14 @@ private:
     ow_ListFromFile* m_listFromFile = nullptr;
     zel_CalculationManager* m_calculationManager = nullptr;
     ow_UndoStepper* m_undoStepper = nullptr;
+
+    // ===== prjsel =====
+public:
+    // The LOID text and the database name of the drawing that the project
+    // database selection opened last (empty before and after a choice
+    // without a drawing).
+    const char* drawingLoidText() const;
+    void setDrawingLoidText(const char* text);
+    const wchar_t* drawingDatabaseName() const;
+    void setDrawingDatabaseName(const wchar_t* name);
 };

@@ -604,6 +604,12 @@ public:
     // A batch of work in the host: opened, then closed.
     virtual void openHostBatch() {}
     virtual void closeHostBatch() {}
+    // ===== prjsel =====
+    // Stores the named text for the drawing (0: the current one).
+    virtual void setDrawingVariable(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/) {}
+    // Cleans the drawing (0: the current one) of the objects of a project
+    // database that no longer exists.
+    virtual void cleanDrawing(int /*drawing*/) {}
 };
 
 // A host dialog scope: opened at construction when a host is attached,

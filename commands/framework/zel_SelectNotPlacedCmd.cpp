@@ -1,0 +1,165 @@
+#include "zel_SelectNotPlacedCmd.h"
+
+#include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_NonplacedDialog.h"
+#include "vc_ValueCollection.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
+
+#include <cstring>
+
+namespace zel_SelectNotPlacedCmd_cpp {
+
+vc_String nonplacedText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
+
+bool isConnectionSet(zel_PropertyObject* object)
+{
+    return object != nullptr && std::strcmp(object->type().asChar(), "ZEL-CSET") == 0;
+}
+
+void tellCad(const wchar_t* key)
+{
+    if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
+        cad->printMessage(zel_UcString(nonplacedText(key).wstr().c_str()));
+}
+
+}  // namespace zel_SelectNotPlacedCmd_cpp
+
+using namespace zel_SelectNotPlacedCmd_cpp;
+
+zel_NonplacedCmd::zel_NonplacedCmd(const zel_NonplacedCmd& other) : zel_SelectObjectCmd(), m_owner(other.m_owner)
+{
+    reportError(zel_UcString(L"zel_NonplacedCmd operator= not implemented"));
+}
+
+bool zel_NonplacedCmd::choose(vc_Collection<zel_PropertyObject>& chosen)
+{
+    zel_PropertyObject* root = m_owner != nullptr ? m_owner : ow_GlobalContext::instance().currentProject();
+    if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING")).wstr() == L"1") {
+        zel_NonplacedDialog dialog(giu_GuiContext::instance().dialogParent());
+        dialog.open(root);
+        if (!dialog.wasAccepted())
+            return false;
+        dialog.selectedObjects(chosen);
+        return true;
+    }
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    auto* outside = view != nullptr ? static_cast<zel_OutsideNonplacedDialog*>(view->newNonplacedDialog()) : nullptr;
+    if (outside == nullptr)
+        return true;
+    const bool accepted = outside->choose(root);
+    if (accepted)
+        outside->selectedObjects(chosen);
+    delete outside;
+    return accepted;
+}
+
+void zel_NonplacedCmd::refuseDrawingOwners(vc_Collection<zel_PropertyObject>& chosen)
+{
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    if (drawing == nullptr || drawing->typeManager() == nullptr)
+        return;
+    vc_SSPCollection<zel_PropertyObject> owners;
+    drawing->collectMajorObjectSet(owners, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                   zel_TypeNumberList(), 0);
+    bool removed = false;
+    for (uint32_t i = chosen.count(); i-- > 0;) {
+        uint32_t position = 0;
+        if (owners.find(chosen.at(i), position)) {
+            chosen.removeAt(i);
+            removed = true;
+        }
+    }
+    if (removed)
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage(nonplacedText(L"INFO_NOADDBECAUSEMAJOR").wstr().c_str());
+}
+
+zel_PropertyObject* zel_NonplacedCmd::placeableConnectionSet(zel_PropertyObject* object)
+{
+    if (isConnectionSet(object))
+        return nullptr;
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    if (keys == nullptr)
+        return nullptr;
+    vc_SSPCollection<zel_PropertyObject> majors;
+    object->collectMajorObjectSet(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList(), 1);
+    for (uint32_t i = 0; i < majors.count(); ++i) {
+        auto* set = dynamic_cast<zel_ObjectWithGraphic*>(majors.at(i));
+        if (!isConnectionSet(set) || set->hasOptionBits(8))
+            continue;
+        for (uint32_t k = 0; k < keys->count(); ++k) {
+            const zel_GraphicKey& key = *keys->at(k);
+            if (set->findObjectGraphic(key) != nullptr)
+                continue;
+            zel_GraphicEntry* entry = set->findGraphicEntry(key, false);
+            if (entry == nullptr)
+                continue;
+            zel_GraphicEntry::deleteEntry(&entry);
+            return set;
+        }
+    }
+    return nullptr;
+}
+
+void zel_NonplacedCmd::chooseDefaultGraphicEntries(zel_NonplacedCmd& /*command*/,
+                                                   vc_Collection<zel_PropertyObject>& objects)
+{
+    if (ow_UtilityContext::instance().cadApplication() == nullptr || objects.count() == 0)
+        return;
+    // The layer's own pick among several entries belongs to the graphic
+    // search dialog; here only the outside dialog is offered.
+    if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG")).wstr() == L"1")
+        return;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    void* handle = view->newDefaultGraphicDialog();
+    if (handle == nullptr)
+        return;
+    static_cast<zel_OutsideDefaultGraphicDialog*>(handle)->chooseDefaultEntries(objects);
+    view->deleteDefaultGraphicDialog(handle);
+}
+
+int zel_NonplacedCmd::step()
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    if (context.currentProject() == nullptr || context.currentDrawing() == nullptr)
+        return 1;
+    vc_Collection<zel_PropertyObject> chosen;
+    if (!choose(chosen))
+        return 1;
+    refuseDrawingOwners(chosen);
+    if (chosen.count() == 0) {
+        tellCad(L"ACAD_SYNC_OBJ");
+        return 1;
+    }
+    chooseDefaultGraphicEntries(*this, chosen);
+    for (uint32_t i = 0; i < chosen.count(); ++i) {
+        auto* object = dynamic_cast<zel_WorldObject*>(chosen.at(i));
+        if (object == nullptr)
+            continue;
+        m_current = object;
+        zel_PropertyObject* set = placeableConnectionSet(object);
+        bool placeSet = false;
+        if (set != nullptr)
+            if (zel_ErrorManager* errors = context.errorManager())
+                placeSet = errors->askYesNo(zel_UcString(nonplacedText(L"YESNO_PLACEMAJORCSET").wstr().c_str()));
+        addGraphic(dynamic_cast<zel_ObjectWithGraphic*>(placeSet ? set : object));
+    }
+    return 1;
+}
