@@ -30,6 +30,7 @@ public:
     static const wchar_t* const kLanguageToValue;
 
     explicit zel_ProjectTranslator(zel_PropertyObject* object);
+    ~zel_ProjectTranslator() override;
     zel_ProjectTranslator(const zel_ProjectTranslator&) = delete;
     zel_ProjectTranslator& operator=(const zel_ProjectTranslator&) = delete;
 
@@ -47,8 +48,11 @@ public:
     // The language columns of the dictionaries' header lines, in their
     // order of first appearance; files that cannot be read give none.
     static vc_TokenString languagesOf(const vc_Collection<zel_UcString>& dictionaries);
-    // The path without the configuration folder and the separator after it.
+    // The path without the configuration folder and the separator after it;
+    // a path that does not begin with the folder is given as it is.
     static vc_String relativeName(const vc_String& path);
+    // The language columns of one dictionary header line.
+    static vc_TokenString headerLanguages(const vc_String& header);
 
     // What the run gathered and chose (read by the tests).
     const vc_Collection<zel_UcString>& dictionaryFiles() const { return m_dictionaryFiles; }
@@ -61,11 +65,17 @@ public:
     int subObjects() const { return m_subObjects; }
     bool overwrite() const { return m_overwrite; }
     bool showErrorLog() const { return m_showErrorLog; }
+    // The translator ran and answered success.
+    bool translated() const { return m_translated; }
 
 private:
     int gatherFiles();
     int choose();
     int translate();
+    // The chosen dictionary opens and lies in the configuration folder, so
+    // does a chosen configuration, and its header names both languages,
+    // which differ; each failure is reported.
+    bool checkChoices() const;
 
     zel_PropertyObject* m_object = nullptr;
     vc_Collection<zel_UcString> m_dictionaryFiles;
@@ -75,6 +85,7 @@ private:
     int m_subObjects = 1;
     bool m_overwrite = false;
     bool m_showErrorLog = false;
+    bool m_translated = false;
     vc_String m_sourceLanguage;
     vc_String m_targetLanguage;
     vc_String m_languageList;
