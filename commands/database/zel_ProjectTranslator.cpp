@@ -356,13 +356,34 @@ bool zel_ProjectTranslator::checkChoices() const
             return false;
         }
     }
+    // In the multi-language mode the project's languages are the targets.
+    const bool multiLanguage = !outputLanguages().empty();
     const vc_TokenString languages = headerLanguages(header);
-    if (m_sourceLanguage.isEmpty() || m_targetLanguage.isEmpty() || !headerHas(languages, m_sourceLanguage) ||
-        !headerHas(languages, m_targetLanguage) || m_sourceLanguage.compare(m_targetLanguage, 0) == 0) {
+    if (m_sourceLanguage.isEmpty() || !headerHas(languages, m_sourceLanguage) ||
+        (!multiLanguage && (m_targetLanguage.isEmpty() || !headerHas(languages, m_targetLanguage) ||
+                            m_sourceLanguage.compare(m_targetLanguage, 0) == 0))) {
         reportKey(L"ERROR_TRANSLATION_LANGUAGE", __LINE__, m_sourceLanguage + L" / " + m_targetLanguage);
         return false;
     }
     return true;
+}
+
+std::vector<vc_String> zel_ProjectTranslator::outputLanguages() const
+{
+    std::vector<vc_String> languages;
+    const vc_TokenString words(m_languageList, vc_String(L";"));
+    for (int i = 0; i < words.wordNumber(); ++i) {
+        vc_String language = words.word(i);
+        language.trim();
+        if (language.isEmpty() || language.compare(m_sourceLanguage, 0) == 0)
+            continue;
+        bool twice = false;
+        for (const vc_String& known : languages)
+            twice = twice || known.compare(language, 0) == 0;
+        if (!twice)
+            languages.push_back(language);
+    }
+    return languages;
 }
 
 int zel_ProjectTranslator::translate()
@@ -376,9 +397,18 @@ int zel_ProjectTranslator::translate()
         owu_ObjectTranslator translator(m_object, m_subObjects, m_overwrite);
         try {
             translator.initialise(m_dictionaryList, m_configurationPath, m_sourceLanguage, m_targetLanguage);
-            if (!m_languageList.isEmpty())
-                translator.setOutputLanguage(m_languageList.asWChar());
-            done = translator.translateObjectTree();
+            const std::vector<vc_String> outputs = outputLanguages();
+            if (outputs.empty())
+                done = translator.translateObjectTree();
+            else {
+                // The multi-language mode writes the language properties of
+                // one language a run.
+                done = true;
+                for (const vc_String& language : outputs) {
+                    translator.setOutputLanguage(language.asWChar());
+                    done = translator.translateObjectTree() && done;
+                }
+            }
         } catch (...) {
             gui.endBusy();
             throw;

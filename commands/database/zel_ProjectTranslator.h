@@ -6,7 +6,12 @@
 // choices (from the current project, else from the user's last run), shows
 // the translation dialog and remembers the choices per user, step 3 hands
 // the work to owu_ObjectTranslator and opens the log of what stayed
-// untranslated when the user asked for it.
+// untranslated when the user asked for it. With a list of project
+// languages the translator's multi-language mode writes the language
+// properties of each of them in turn. Choices it cannot translate with (a
+// dictionary or configuration that cannot be read or lies outside the
+// configuration folder, languages the dictionary lacks) are reported and
+// nothing is translated.
 //
 // Built for one object, run once, destroyed by its caller; nothing is
 // stored when the dialog is cancelled.
@@ -16,6 +21,8 @@
 #include "vc_TokenString.h"
 #include "zel_Command.h"
 #include "zel_UcString.h"
+
+#include <vector>
 
 class zel_PropertyObject;
 
@@ -76,6 +83,10 @@ private:
     // does a chosen configuration, and its header names both languages,
     // which differ; each failure is reported.
     bool checkChoices() const;
+    // The languages of the language list that the texts are translated
+    // into, one run each: every word but the source language, once; none
+    // without a list (the ordinary translation into the target language).
+    std::vector<vc_String> outputLanguages() const;
 
     zel_PropertyObject* m_object = nullptr;
     vc_Collection<zel_UcString> m_dictionaryFiles;

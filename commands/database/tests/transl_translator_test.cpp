@@ -278,6 +278,27 @@ TEST_F(ProjectTranslatorTest, RefusesChoicesItCannotTranslateWith)
     EXPECT_EQ(valueOf(pump, "DESC_EN"), L"");
 }
 
+TEST_F(ProjectTranslatorTest, AListOfProjectLanguagesWritesTheLanguagePropertiesOfEach)
+{
+    wintest::writeBytes(cfg() + "/Multilanguage.cts", "ZEL-PUMP;DESC;X\n");
+    set(pump, "DESC@_english", L"");
+    set(pump, "DESC@_french", L"");
+    EXPECT_EQ(run([&] {
+                  ASSERT_TRUE(choose(L"dictionary", L"words.dic"));
+                  ASSERT_TRUE(choose(L"source", L"GERMAN"));
+                  ASSERT_TRUE(choose(L"target", L"ENGLISH"));
+                  check(L"subobjects")->setChecked(false);
+                  check(L"showlog")->setChecked(false);
+                  // The source language in the list is no target; a language twice is one.
+                  control(L"languages")->setText(L"GERMAN;ENGLISH; FRENCH;english");
+              }),
+              1);
+    EXPECT_TRUE(translated);
+    EXPECT_EQ(valueOf(pump, "DESC@_english"), L"pump");
+    EXPECT_EQ(valueOf(pump, "DESC@_french"), L"pompe");
+    EXPECT_EQ(valueOf(pump, "DESC_EN"), L"") << "the multi-language mode writes only language properties";
+}
+
 TEST_F(ProjectTranslatorTest, AnEmptyFolderOffersNothing)
 {
     fs::remove_all(cfg());
