@@ -4,12 +4,13 @@
 // kept beside the test program (artefacts/cmdsettings_Translation.png,
 // cmdsettings_SelectFonts.png, cmdsettings_PdfConfig.png).
 
-#include "transl_world.h"
+#include "info_test_support.h"
 
 #include "dialog_capture_qt.h"
 #include "info_qt_application.h"
 #include "ui_QtPresenter.h"
 #include "vc_TokenString.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_LangInterface.h"
 #include "zel_ProjectTranslatorDialog.h"
 #include "zel_SettingsDialogs.h"
@@ -23,12 +24,13 @@
 
 namespace transl_dialogs_qt_test {
 
-class SettingsDialogsQtTest : public transltest::TranslWorld {
+class SettingsDialogsQtTest : public infotest::InfoTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        TranslWorld::SetUp();
+        InfoTest::SetUp();
+        useLayouts(infotest::layerLayouts());
         infotest::qtApplication();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
         core.setPresenter(&presenter);
@@ -38,7 +40,7 @@ protected:
     {
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        TranslWorld::TearDown();
+        InfoTest::TearDown();
     }
     template <class Widget>
     Widget* widgetOf(zel_InfoObject& dialog, const wchar_t* name)

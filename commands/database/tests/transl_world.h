@@ -38,11 +38,7 @@ namespace fs = std::filesystem;
 
 inline fs::path fixtures()
 {
-#ifdef COMMANDS_FIXTURES
     return fs::path(COMMANDS_FIXTURES) / "database" / "tests" / "fixtures";
-#else
-    return fs::path(__FILE__).parent_path() / "fixtures";
-#endif
 }
 
 inline std::string narrow(const std::wstring& text)
