@@ -5,6 +5,7 @@
 #include "kit.h"
 #include "zel_PropertyValueBox.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,8 @@ void fillPapers(zel_PropertyValueBox* box, const vc_String& current)
     std::vector<std::wstring> entries;
     for (const wchar_t* const* size = mfc_PdfConfigDialog::kPaperSizes; *size != nullptr; ++size)
         entries.emplace_back(*size);
-    if (!current.isEmpty() && box->find(current.wstr()) < 0) {
-        bool listed = false;
-        for (const std::wstring& entry : entries)
-            listed = listed || entry == current.wstr();
-        if (!listed)
-            entries.insert(entries.begin(), current.wstr());
-    }
+    if (!current.isEmpty() && std::find(entries.begin(), entries.end(), current.wstr()) == entries.end())
+        entries.insert(entries.begin(), current.wstr());
     box->setEntries(entries);
     if (!current.isEmpty())
         box->setSelection(box->find(current.wstr()));
