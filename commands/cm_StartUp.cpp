@@ -8,6 +8,7 @@ void cm_registerPurge();
 void cm_registerHighlight();
 void cm_registerDbinit();
 void cm_registerPrjsel();
+void cm_registerTransl();
 
 void zel_startUpCommands()
 {
@@ -16,4 +17,5 @@ void zel_startUpCommands()
     cm_registerHighlight();
     cm_registerDbinit();
     cm_registerPrjsel();
+    cm_registerTransl();
 }

@@ -746,59 +746,191 @@ vc_EnvironmentScope::~vc_EnvironmentScope()
 
 namespace vc_Environment_treefont_cpp {
 
-struct TreeFont {
-    std::mutex lock;
-    vc_String face{L"MS Shell Dlg"};
+const wchar_t* const kSystemFace = L"MS Shell Dlg";
+const wchar_t* const kSection = L"Fonts";
+
+struct Font {
+    vc_String face;  // empty: the system font
     int points = 8;
     int bold = 0;
 };
 
-TreeFont& treeFont()
+struct Fonts {
+    std::mutex lock;
+    bool loaded = false;
+    Font tree;
+    Font table;
+    Font ui;
+};
+
+Fonts& fonts()
 {
-    static TreeFont font;
+    static Fonts all;
+    return all;
+}
+
+int numberOr(const vc_String& text, int fallback)
+{
+    const std::wstring& digits = text.wstr();
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return fallback;
+    return std::stoi(digits);
+}
+
+Font readFont(const std::wstring& prefix)
+{
+    Font font;
+    font.face = vc_Environment::getRegUserVar(kSection, prefix + L"_FACE");
+    font.points = numberOr(vc_Environment::getRegUserVar(kSection, prefix + L"_SIZE"), font.points);
+    font.bold = vc_Environment::getRegUserVar(kSection, prefix + L"_BOLD").wstr() == L"1" ? 1 : 0;
     return font;
+}
+
+// The fonts, read from the per-user values when not in hand; the caller
+// holds the lock.
+Fonts& loaded()
+{
+    Fonts& all = fonts();
+    if (!all.loaded) {
+        all.tree = readFont(L"TREE");
+        all.table = readFont(L"TABLE");
+        all.ui = readFont(L"UI");
+        all.loaded = true;
+    }
+    return all;
+}
+
+vc_String faceOf(const Font& font)
+{
+    return font.face.isEmpty() ? vc_String(kSystemFace) : font.face;
+}
+
+void storeFace(Font& font, const std::wstring& prefix, const vc_String& face)
+{
+    font.face = face;
+    vc_Environment::setRegUserVar(kSection, prefix + L"_FACE", face);
+}
+
+void storeSize(Font& font, const std::wstring& prefix, int points)
+{
+    font.points = points;
+    vc_Environment::setRegUserVar(kSection, prefix + L"_SIZE", std::to_wstring(points));
+}
+
+void storeBold(Font& font, const std::wstring& prefix, int bold)
+{
+    font.bold = bold != 0 ? 1 : 0;
+    vc_Environment::setRegUserVar(kSection, prefix + L"_BOLD", font.bold ? L"1" : L"0");
 }
 
 }  // namespace vc_Environment_treefont_cpp
 
 vc_String vc_Environment::getTreeFont()
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    return font.face;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::faceOf(vc_Environment_treefont_cpp::loaded().tree);
 }
 
 int vc_Environment::getTreeFontSize()
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    return font.points;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().tree.points;
 }
 
 int vc_Environment::getTreeFontIsBold()
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    return font.bold;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().tree.bold;
 }
 
 void vc_Environment::setTreeFont(const vc_String& face)
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    font.face = face;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeFace(vc_Environment_treefont_cpp::loaded().tree, L"TREE", face);
 }
 
 void vc_Environment::setTreeFontSize(int points)
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    font.points = points;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeSize(vc_Environment_treefont_cpp::loaded().tree, L"TREE", points);
 }
 
 void vc_Environment::setTreeFontIsBold(int bold)
 {
-    auto& font = vc_Environment_treefont_cpp::treeFont();
-    std::lock_guard<std::mutex> guard(font.lock);
-    font.bold = bold != 0 ? 1 : 0;
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeBold(vc_Environment_treefont_cpp::loaded().tree, L"TREE", bold);
+}
+
+// ===== transl =====
+
+bool vc_Environment::getFontTreeSystem()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().tree.face.isEmpty();
+}
+
+bool vc_Environment::getFontTableSystem()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().table.face.isEmpty();
+}
+
+bool vc_Environment::getFontUiSystem()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().ui.face.isEmpty();
+}
+
+vc_String vc_Environment::getTableFont()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::faceOf(vc_Environment_treefont_cpp::loaded().table);
+}
+
+int vc_Environment::getTableFontSize()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().table.points;
+}
+
+int vc_Environment::getTableFontIsBold()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::loaded().table.bold;
+}
+
+void vc_Environment::setTableFont(const vc_String& face)
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeFace(vc_Environment_treefont_cpp::loaded().table, L"TABLE", face);
+}
+
+void vc_Environment::setTableFontSize(int points)
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeSize(vc_Environment_treefont_cpp::loaded().table, L"TABLE", points);
+}
+
+void vc_Environment::setTableFontIsBold(int bold)
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeBold(vc_Environment_treefont_cpp::loaded().table, L"TABLE", bold);
+}
+
+vc_String vc_Environment::getUiFont()
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    return vc_Environment_treefont_cpp::faceOf(vc_Environment_treefont_cpp::loaded().ui);
+}
+
+void vc_Environment::setUiFont(const vc_String& face)
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::storeFace(vc_Environment_treefont_cpp::loaded().ui, L"UI", face);
+}
+
+void vc_Environment::setFontInit(bool initialised)
+{
+    std::lock_guard<std::mutex> guard(vc_Environment_treefont_cpp::fonts().lock);
+    vc_Environment_treefont_cpp::fonts().loaded = initialised;
 }

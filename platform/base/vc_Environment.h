@@ -186,7 +186,9 @@ public:
                          vc_String& layer, vc_String& further, int& colour, vc_String& lineType);
 
     // The font of the trees: its face, size in points and boldness. Until a
-    // setting gives them: "MS Shell Dlg", 8, not bold (0; 1 for bold).
+    // setting gives them: "MS Shell Dlg", 8, not bold (0; 1 for bold). The
+    // fonts are per-user values (section "Fonts"), read on first use and
+    // again after setFontInit(false); a setter stores its value at once.
     static vc_String getTreeFont();
     static int getTreeFontSize();
     static int getTreeFontIsBold();
@@ -197,4 +199,23 @@ public:
     // Forgets everything read and reads the environment again, with no
     // section chosen (tests, and a changed INI file).
     static void reload();
+
+    // ===== transl =====
+    // The fonts of the tables and of the user interface, beside the trees'.
+    // An empty face is the system font: the getFont...System operations are
+    // then true and the face getters answer the system face "MS Shell Dlg".
+    static bool getFontTreeSystem();
+    static bool getFontTableSystem();
+    static bool getFontUiSystem();
+    static vc_String getTableFont();
+    static int getTableFontSize();
+    static int getTableFontIsBold();
+    static void setTableFont(const vc_String& face);
+    static void setTableFontSize(int points);
+    static void setTableFontIsBold(int bold);
+    static vc_String getUiFont();
+    static void setUiFont(const vc_String& face);
+    // false: the next getter reads the stored fonts anew; true: the fonts in
+    // hand count as read.
+    static void setFontInit(bool initialised);
 };

@@ -191,6 +191,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgd.vrf", "Warninglist", {}},
         {"igendlga.vrf", "Information", {}},
         {"igendlgc.vrf", "HLV_Viewer", {}},
+        {"cmdsettings.vrf", "Translation", {"--hover", "subobjects"}},
+        {"cmdsettings.vrf", "SelectFonts", {"--hover", "treeface"}},
+        {"cmdsettings.vrf", "PdfConfig", {"--hover", "landscape"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
