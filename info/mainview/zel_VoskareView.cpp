@@ -40,9 +40,8 @@
 #include <cwctype>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
-V_CLASS_DEFINE(zel_VoskareView, VStdMdiAppView)
+V_CLASS_DEFINE(zel_VoskareView, zel_CmdInfoManager)
 
 namespace zel_VoskareView_cpp {
 
@@ -63,13 +62,6 @@ std::wstring upper(std::wstring value)
 std::wstring config(const wchar_t* name)
 {
     return vc_Environment::getEnvironment(vc_String(name)).wstr();
-}
-
-// The program path a test set; empty: the running program's.
-std::wstring& programPathOverride()
-{
-    static std::wstring path;
-    return path;
 }
 
 // The graphic keys this view put into the application's list: the list
@@ -107,24 +99,11 @@ void showMessageKey(const wchar_t* key)
         scope->showMessage(text(key).c_str());
 }
 
-// The module word of the program file: the placement's value name and
-// whether the tree window's maximized state is kept.
-std::wstring moduleWord(const std::wstring& programPath)
+// The module word of the program file: whether the tree window's maximized
+// state is kept.
+std::wstring moduleWord()
 {
-    const std::wstring path = upper(programPath);
-    const std::size_t slash = path.find_last_of(L"/\\");
-    const std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    // The program files here have no ".EXE"; their names are the words.
-    struct Module {
-        const wchar_t* file;
-        const wchar_t* word;
-    };
-    for (const Module& m : {Module{L"KOVEL", L"KOVEL"}, Module{L"OSTMAR", L"HLV"}, Module{L"VELTRIN", L"VELTRIN"}}) {
-        const std::wstring exe = std::wstring(m.file) + L".EXE";
-        if (path.find(exe) != std::wstring::npos || file == m.file)
-            return m.word;
-    }
-    return std::wstring();
+    return zel_InfoManager::placementValueName().substr(4);
 }
 
 // The three-button question of unsaved changes: 1 save, 2 quit, else cancel.
@@ -154,12 +133,19 @@ int askSaveOrQuit(VWindow* owner)
 
 namespace vv = zel_VoskareView_cpp;
 
-zel_VoskareView::zel_VoskareView()
+zel_VoskareView::zel_VoskareView() : zel_CmdInfoManager(false)
 {
     m_projectDatabaseOpen = false;
 }
 
-zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title) : VStdMdiAppView(frame, title) {}
+zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title) : zel_CmdInfoManager(true)
+{
+    // Made by code at a given place: the stored placement does not apply.
+    setPlacement(false, frame);
+    move(frame);
+    setText(title);
+    show();
+}
 
 zel_VoskareView::~zel_VoskareView()
 {
@@ -479,50 +465,25 @@ bool zel_VoskareView::exitApplication()
     return true;
 }
 
-std::wstring zel_VoskareView::placementValueName(const std::wstring& programPath)
-{
-    return L"WND_" + vv::moduleWord(programPath);
-}
-
-std::wstring zel_VoskareView::placementText(const VFrame& frame, bool maximized)
-{
-    const int width = maximized ? -frame.width : frame.width;
-    const int height = maximized ? -frame.height : frame.height;
-    if (width == 0 || height == 0)
-        return std::wstring();
-    return std::to_wstring(frame.x) + L";" + std::to_wstring(frame.y) + L";" + std::to_wstring(width) + L";" +
-           std::to_wstring(height);
-}
-
 std::wstring zel_VoskareView::programPath()
 {
-    if (!vv::programPathOverride().empty())
-        return vv::programPathOverride();
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return std::wstring();
-    return vc_String(std::string(buffer, static_cast<std::size_t>(length)).c_str()).wstr();
+    return programFile();
 }
 
 void zel_VoskareView::setProgramPath(const std::wstring& path)
 {
-    vv::programPathOverride() = path;
+    setProgramFile(path);
 }
 
 bool zel_VoskareView::quit()
 {
     if (ow_UtilityContext::instance().cadApplication() == nullptr) {
-        const std::wstring path = programPath();
-        const std::wstring word = vv::moduleWord(path);
+        const std::wstring word = vv::moduleWord();
         if ((word == L"KOVEL" || word == L"VELTRIN") && m_active != nullptr)
             vc_Environment::setRegUserVar(vc_String(), vc_String(L"TREEWNDMAX"),
                                           vc_String(m_active->isMaximized() ? L"1" : L"0"));
-        const bool maximized = isMaximized();
-        const std::wstring placement = placementText(maximized ? normalFrame() : frame(), maximized);
-        if (!placement.empty())
-            vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName(path).c_str()),
-                                          vc_String(placement.c_str()));
+        // Under the name the next frame reads it from.
+        savePlacement();
     }
     return exitApplication();
 }

@@ -11,7 +11,7 @@
 //
 // Everything runs on the user-interface thread.
 
-#include "kit.h"
+#include "zel_CmdInfoManager.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,7 @@ class zel_PropertyObject;
 class vc_String;
 class zel_RootProject;
 
-class zel_VoskareView : public VStdMdiAppView {
+class zel_VoskareView : public zel_CmdInfoManager {
     V_CLASS(zel_VoskareView)
 public:
     // Most tree windows counted open at a time.
@@ -121,13 +121,9 @@ public:
     zel_PropertyObject* storeObject() const { return m_storeObject; }
     void setStoreObject(zel_PropertyObject* object);
     // The per-user value that keeps the frame's placement for the program
-    // file at path ("WND_" and its module word; "WND_" alone for another
-    // program, the name the frame reads its placement from).
-    static std::wstring placementValueName(const std::wstring& programPath);
-    // The text stored for a frame ("x;y;width;height"; a maximized frame's
-    // restored rectangle with negative width and height); empty when the
-    // width or height is 0.
-    static std::wstring placementText(const VFrame& frame, bool maximized);
+    // file ("WND_" and its module word) and the text stored in it are the
+    // information manager's (placementValueName, placementText): the frame
+    // reads its placement under the same name at the next start.
     // The program file's full path (the running program unless a test set
     // another).
     static std::wstring programPath();
