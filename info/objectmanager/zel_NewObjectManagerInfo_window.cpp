@@ -14,7 +14,12 @@
 #include "zel_DefaultDirectoryReadCmd.h"
 #include "zel_DefaultObjectWriteCmd.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_GraphicManagementInfo.h"
+#include "zel_GraphicSearchInfo.h"
+#include "zel_ObjectWithGraphic.h"
+#include "ow_UtilityContext.h"
 #include "zel_GraphicRows.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -29,6 +34,8 @@
 #include "zel_WorldObject.h"
 #include "giu_GuiContext.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -84,7 +91,124 @@ void zel_NewObjectManagerInfo::setUp()
     m_minimumWidth = frame.width;
     m_minimumHeight = frame.height;
     if (vc_Environment::isTarnel() || lastSheet.wstr() == L"SHEET2")
-        selectSheet(1);
+        showSheet2();
+    else
+        showSheet1();
+}
+
+// ===== sheets ========================================================================================
+
+void zel_NewObjectManagerInfo::showSheet1()
+{
+    selectSheet(0);
+    // The loading of the layout shows the first sheet before the controls
+    // are bound: only a dialog set up records the user's sheet.
+    if (m_table == nullptr)
+        return;
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    m_table->move(m_slideSheetTable);
+    // Beside the slides the table shows the names only.
+    m_table->setColumnProperties(zel_TokenString("P_name", ":"));
+    m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
+    m_table->fitColumnWidths(false);
+    m_table->setConfigEnabled(false);
+    m_labelType = zel_String("");
+    m_table->refresh(true, false);
+    refreshSlides();
+}
+
+void zel_NewObjectManagerInfo::showSheet2()
+{
+    selectSheet(1);
+    if (m_table == nullptr)
+        return;
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET2"));
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr)
+            view->hide();
+    // The table takes the slides' room as well.
+    VFrame wide = m_slideSheetTable;
+    wide.width = std::max(wide.width, m_slidesRight - wide.x);
+    m_table->move(wide);
+    m_labelType = zel_String("");
+    chooseTableLabel();
+    m_table->setConfigEnabled(true);
+    m_table->refresh(true, false);
+    m_table->invalidate();
+}
+
+void zel_NewObjectManagerInfo::chooseTableLabel()
+{
+    if (m_table == nullptr || !isTableSheet() || m_rows.count() == 0)
+        return;
+    const zel_String type = m_rows.at(0)->type();
+    if (std::strcmp(type.asChar(), m_labelType.asChar()) == 0)
+        return;
+    m_labelType = type;
+    m_table->setLabelByName(zel_UcString((L"OBJECTMANAGER" + vc_String(type.asChar()).wstr()).c_str()), false);
+}
+
+// ===== default graphic entries =======================================================================
+
+zel_GraphicEntry* zel_NewObjectManagerInfo::chooseGraphicEntry(zel_PropertyObject* object,
+                                                               vc_Collection<zel_GraphicEntry>& entries)
+{
+    zel_GraphicSearchInfo slides(loadedDialog());
+    return slides.selectGraphic(&entries, object->type(), nullptr);
+}
+
+void zel_NewObjectManagerInfo::showInfoBox(const wchar_t* key)
+{
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->infoBox(nomw::text(L"TITLE_OBJECTMANAGER").c_str(), L"%s", nomw::text(key));
+}
+
+void zel_NewObjectManagerInfo::chooseDefaultGraphicEntries(const vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    if (keys == nullptr)
+        return;
+    for (std::uint32_t k = 0; k < keys->count(); ++k) {
+        const zel_GraphicKey* key = keys->at(k);
+        if (key == nullptr)
+            continue;
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            auto* object = dynamic_cast<zel_ObjectWithGraphic*>(objects.at(i));
+            if (object == nullptr)
+                continue;
+            const std::unique_ptr<zel_GraphicEntry> found(object->findGraphicEntry(*key, false));
+            if (found == nullptr || found->isDefaultEntry())
+                continue;
+            // An entry chosen by the object's values (a property assignment
+            // with a variant definition) needs no default.
+            vc_Collection<zel_TokenString> assignments;
+            const bool assigned = found->getPropertyAssignments(assignments) > 0;
+            vc_Collection<vc_TokenString> withVariants;
+            vc_Collection<vc_TokenString> definition;
+            found->getVariantDefinition(withVariants);
+            found->appendDefinition(definition);
+            const bool varied = withVariants.count() > definition.count();
+            withVariants.clearAndDestroy();
+            definition.clearAndDestroy();
+            if (assigned && varied)
+                continue;
+            vc_Collection<zel_GraphicEntry> all;
+            object->getGraphicEntries(&all);
+            vc_Collection<zel_GraphicEntry> ofKey;
+            for (std::uint32_t e = 0; e < all.count(); ++e)
+                if (all.at(e)->graphicKey() == *key)
+                    ofKey.append(all.at(e));
+            if (ofKey.count() > 1) {
+                showInfoBox(L"INFO_SELDEFGRAENTRY");
+                if (zel_GraphicEntry* picked = chooseGraphicEntry(objects.at(i), ofKey)) {
+                    // The pick becomes the only default entry of its key.
+                    for (std::uint32_t e = 0; e < ofKey.count(); ++e)
+                        ofKey.at(e)->setDefaultEntry(ofKey.at(e)->graphicFileName() == picked->graphicFileName());
+                }
+            }
+            zel_GraphicEntry::deleteAll(all);
+        }
+    }
 }
 
 void zel_NewObjectManagerInfo::bindControls()
@@ -156,7 +280,11 @@ void zel_NewObjectManagerInfo::bindControls()
             kit_cast<zel_SldView>(findControl(vc_String(L"sldView" + std::to_wstring(k + 1))));
 
     m_table = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr)
+            m_slidesRight = std::max(m_slidesRight, view->frame().x + view->frame().width);
     if (m_table != nullptr) {
+        m_slideSheetTable = m_table->frame();
         m_table->setColumnProperties(zel_TokenString("P_name", ":"));
         m_table->setUp();
         m_table->setHandlers(nullptr, [this](int, int) { insertOnlySymbol(); }, [this](int row, int column) {
