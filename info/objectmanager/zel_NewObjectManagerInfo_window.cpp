@@ -90,6 +90,37 @@ void zel_NewObjectManagerInfo::setUp()
     const VFrame frame = loadedDialog()->frame();
     m_minimumWidth = frame.width;
     m_minimumHeight = frame.height;
+    // The window keeps its place and size per user; its controls follow a
+    // change of its size as the rules say (percent of the change: right,
+    // down, wider, taller).
+    setResizable(true);
+    setPlacementName(vc_String(L"OBJMGR"));
+    for (const wchar_t* name : {L"text", L"ofilter", L"updatesymbols", L"importdefobjs", L"createdeffiles",
+                                L"cutoffsheetbutton", L"changepresheets", L"changenextsheets", L"changeallsheets",
+                                L"renamebib", L"delbib", L"newbib", L"graphickey"})
+        addResizeRuleByName(vc_String(name), 100, 0, 0, 0);
+    for (const wchar_t* name : {L"combobox1", L"combobox2", L"sheetline", L"shade1", L"shade2"})
+        addResizeRuleByName(vc_String(name), 0, 0, 100, 0);
+    for (const wchar_t* name : {L"insertwithdialog", L"insertonlysymbol"})
+        addResizeRuleByName(vc_String(name), 100, 100, 0, 0);
+    addResizeRuleByName(vc_String(L"objectgraphics"), 0, 50, 0, 0);
+    for (const wchar_t* name : {L"createdefaultobject", L"deletedefaultobject"})
+        addResizeRuleByName(vc_String(name), 0, 100, 0, 0);
+    for (const wchar_t* name : {L"tableshade", L"objectlistbox"})
+        addResizeRuleByName(vc_String(name), 0, 0, 60, 100);
+    // The slides: four columns, each following a tenth of the change of
+    // width, in three rows, each a third of the change of height.
+    for (int k = 1; k <= kSlides; ++k) {
+        const int column = (k - 1) % 4;
+        const int row = (k - 1) / 4;
+        const int right = 60 + 10 * column;
+        const int down = 33 * row;
+        addResizeRuleByName(vc_String(L"sldView" + std::to_wstring(k)), right, down, 10, 33);
+        if (column == 0)
+            addResizeRuleByName(vc_String(L"shadesldview" + std::to_wstring(k)), right, down, 10, 33);
+    }
+    for (const wchar_t* name : {L"shade3", L"innershade3", L"outertreeshade"})
+        addResizeRuleByName(vc_String(name), 0, 0, 100, 100);
     if (vc_Environment::isTarnel() || lastSheet.wstr() == L"SHEET2")
         showSheet2();
     else
@@ -106,7 +137,12 @@ void zel_NewObjectManagerInfo::showSheet1()
     if (m_table == nullptr)
         return;
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    // Frames at the layout's size; the rule moves them to the window's.
     m_table->move(m_slideSheetTable);
+    if (isResizable()) {
+        setResizeRule(m_table, 0, 0, 60, 100);
+        updateResizeRule(m_table, true);
+    }
     // Beside the slides the table shows the names only.
     m_table->setColumnProperties(zel_TokenString("P_name", ":"));
     m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
@@ -130,6 +166,10 @@ void zel_NewObjectManagerInfo::showSheet2()
     VFrame wide = m_slideSheetTable;
     wide.width = std::max(wide.width, m_slidesRight - wide.x);
     m_table->move(wide);
+    if (isResizable()) {
+        setResizeRule(m_table, 0, 0, 100, 100);
+        updateResizeRule(m_table, true);
+    }
     m_labelType = zel_String("");
     chooseTableLabel();
     m_table->setConfigEnabled(true);

@@ -286,3 +286,44 @@ TEST_F(ObjectManagerWindowTest, ThePickedEntryBecomesTheOnlyDefaultOfItsKey)
 }
 
 }  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
+TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    struct Moved {
+        const wchar_t* control;
+        int dx, dy, dw, dh;
+    };
+    // Grown by 100 x 90 pixels.
+    const Moved expected[] = {
+        {L"ofilter", 100, 0, 0, 0},          {L"combobox2", 0, 0, 100, 0},
+        {L"insertonlysymbol", 100, 90, 0, 0}, {L"deletedefaultobject", 0, 90, 0, 0},
+        {L"objectlistbox", 0, 0, 60, 90},     {L"sldView1", 60, 0, 10, 29},
+        {L"sldView4", 90, 0, 10, 29},         {L"sldView12", 90, 59, 10, 29},
+    };
+    std::vector<VFrame> before;
+    std::vector<VFrame> after;
+    core.script().then([&] {
+        for (const Moved& m : expected)
+            before.push_back(dialog().findControl(vc_String(m.control))->frame());
+        const VFrame f = dialog().frame();
+        dialog().move(VFrame{f.x, f.y, f.width + 100, f.height + 90});
+        for (const Moved& m : expected)
+            after.push_back(dialog().findControl(vc_String(m.control))->frame());
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ASSERT_EQ(after.size(), std::size(expected));
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const Moved& m = expected[i];
+        EXPECT_EQ(after[i].x - before[i].x, m.dx) << m.control;
+        EXPECT_EQ(after[i].y - before[i].y, m.dy) << m.control;
+        EXPECT_EQ(after[i].width - before[i].width, m.dw) << m.control;
+        EXPECT_EQ(after[i].height - before[i].height, m.dh) << m.control;
+    }
+}
+
+}  // namespace objmgr_window_test_cpp
