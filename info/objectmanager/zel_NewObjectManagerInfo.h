@@ -34,6 +34,7 @@ class VPopupMenu;
 class gi_SheetLine;
 class zel_DefinitionBox;
 class zel_GraphicEntry;
+class zel_GraphicKey;
 class zel_ObjectManager;
 class zel_PropertyObject;
 class zel_SldView;
@@ -123,6 +124,14 @@ public:
     // object's entries of the key when it has more than one
     // ("INFO_SELDEFGRAENTRY"); the pick becomes the key's only default entry.
     void chooseDefaultGraphicEntries(const vc_Collection<zel_PropertyObject>& objects);
+    // "MENU_DEFAULTGRAPHIC": for copies of the first three current graphic
+    // keys, as the user leaves them in the graphic key dialog, the current
+    // object's default entry of each key is picked anew where it has several
+    // ("INFO_ONLYONEGRAENTRY" when none has, "INFO_SELDEFGRAENTRY" when no
+    // key has an entry).
+    void chooseDefaultGraphic();
+    // "graphickey": the graphic key dialog on the current graphic keys.
+    void editGraphicKeys();
     // The menus of a library tab and of a row, with their entries enabled
     // as the current library and the user's rights allow; the row menu is
     // null without a current object.
@@ -183,8 +192,11 @@ protected:
     // when cancelled.
     virtual zel_GraphicEntry* chooseGraphicEntry(zel_PropertyObject* object,
                                                  vc_Collection<zel_GraphicEntry>& entries);
-    // An information text (the object manager's infoBox).
-    virtual void showInfoBox(const wchar_t* key);
+    // An information text (the information manager's infoBox), its "%s"
+    // replaced by the argument.
+    virtual void showInfoBox(const wchar_t* key, const std::wstring& argument = std::wstring());
+    // The graphic key dialog on the keys; false when cancelled.
+    virtual bool editKeys(vc_Collection<zel_GraphicKey>& keys);
 
 private:
     void setUp();

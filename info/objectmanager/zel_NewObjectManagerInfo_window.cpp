@@ -16,6 +16,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_GraphicKeyInfo.h"
 #include "zel_GraphicManagementInfo.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_ObjectWithGraphic.h"
@@ -197,10 +198,108 @@ zel_GraphicEntry* zel_NewObjectManagerInfo::chooseGraphicEntry(zel_PropertyObjec
     return slides.selectGraphic(&entries, object->type(), nullptr);
 }
 
-void zel_NewObjectManagerInfo::showInfoBox(const wchar_t* key)
+void zel_NewObjectManagerInfo::showInfoBox(const wchar_t* key, const std::wstring& argument)
 {
+    std::wstring shown = nomw::text(key);
+    const std::size_t at = shown.find(L"%s");
+    if (at != std::wstring::npos)
+        shown.replace(at, 2, argument);
     if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-        view->infoBox(nomw::text(L"TITLE_OBJECTMANAGER").c_str(), L"%s", nomw::text(key));
+        view->infoBox(nomw::text(L"TITLE_OBJECTMANAGER").c_str(), L"%s", shown);
+}
+
+bool zel_NewObjectManagerInfo::editKeys(vc_Collection<zel_GraphicKey>& keys)
+{
+    zel_GraphicKeyInfo dialog(loadedDialog());
+    dialog.run(&keys);
+    return dialog.wasCancelled() == 0;
+}
+
+void zel_NewObjectManagerInfo::editGraphicKeys()
+{
+    if (vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection())
+        editKeys(*keys);
+    refreshSlides();
+}
+
+namespace zel_NewObjectManagerInfo_window_cpp {
+
+// The object's entries of the key (new handles the caller releases).
+void entriesOfKey(zel_ObjectWithGraphic& object, const zel_GraphicKey& key, vc_Collection<zel_GraphicEntry>& all,
+                  vc_Collection<zel_GraphicEntry>& ofKey)
+{
+    object.getGraphicEntries(&all);
+    for (std::uint32_t e = 0; e < all.count(); ++e)
+        if (all.at(e)->graphicKey() == key)
+            ofKey.append(all.at(e));
+}
+
+// The pick becomes the only default entry of its key.
+void makeOnlyDefault(vc_Collection<zel_GraphicEntry>& ofKey, const zel_GraphicEntry* picked)
+{
+    // The pick is one of the handles offered; a handle of its own is known
+    // by its file.
+    bool offered = false;
+    for (std::uint32_t e = 0; e < ofKey.count(); ++e)
+        offered = offered || ofKey.at(e) == picked;
+    const zel_UcString file = picked->graphicFileName();
+    for (std::uint32_t e = 0; e < ofKey.count(); ++e) {
+        zel_GraphicEntry* entry = ofKey.at(e);
+        const bool wanted = offered ? entry == picked : entry->graphicFileName() == file;
+        // Only a change is written: each one links a changed copy.
+        if (entry->isDefaultEntry() != wanted)
+            entry->setDefaultEntry(wanted);
+    }
+}
+
+}  // namespace zel_NewObjectManagerInfo_window_cpp
+
+void zel_NewObjectManagerInfo::chooseDefaultGraphic()
+{
+    auto* object = dynamic_cast<zel_ObjectWithGraphic*>(currentObject());
+    vc_Collection<zel_GraphicKey>* current = ow_UtilityContext::instance().entryCollection();
+    if (object == nullptr || current == nullptr)
+        return;
+    vc_Collection<zel_GraphicKey> keys;
+    for (std::uint32_t k = 0; k < current->count() && k < 3; ++k)
+        if (const zel_GraphicKey* key = current->at(k))
+            keys.append(new zel_GraphicKey(*key));
+    if (!editKeys(keys)) {
+        keys.clearAndDestroy();
+        return;
+    }
+    if (keys.count() == 0) {
+        refreshSlides();
+        return;
+    }
+    bool anyEntry = false;
+    bool offered = false;
+    const zel_GraphicKey* remembered = nullptr;
+    for (std::uint32_t k = 0; k < keys.count(); ++k) {
+        const zel_GraphicKey& key = *keys.at(k);
+        const std::unique_ptr<zel_GraphicEntry> found(object->findGraphicEntry(key, false));
+        if (found == nullptr)
+            continue;
+        anyEntry = true;
+        vc_Collection<zel_GraphicEntry> all;
+        vc_Collection<zel_GraphicEntry> ofKey;
+        nomw::entriesOfKey(*object, key, all, ofKey);
+        if (ofKey.count() > 1) {
+            offered = true;
+            if (zel_GraphicEntry* picked = chooseGraphicEntry(currentObject(), ofKey))
+                nomw::makeOnlyDefault(ofKey, picked);
+        } else if (ofKey.count() == 1 && !offered && remembered == nullptr) {
+            remembered = &key;
+        }
+        zel_GraphicEntry::deleteAll(all);
+    }
+    if (!anyEntry)
+        showInfoBox(L"INFO_SELDEFGRAENTRY", keys.at(keys.count() - 1)->getRealityName().asWChar());
+    else if (!offered && remembered != nullptr)
+        showInfoBox(L"INFO_ONLYONEGRAENTRY", remembered->getRealityName().asWChar());
+    else
+        refreshSlides();
+    keys.clearAndDestroy();
 }
 
 void zel_NewObjectManagerInfo::chooseDefaultGraphicEntries(const vc_Collection<zel_PropertyObject>& objects)
@@ -233,18 +332,12 @@ void zel_NewObjectManagerInfo::chooseDefaultGraphicEntries(const vc_Collection<z
             if (assigned && varied)
                 continue;
             vc_Collection<zel_GraphicEntry> all;
-            object->getGraphicEntries(&all);
             vc_Collection<zel_GraphicEntry> ofKey;
-            for (std::uint32_t e = 0; e < all.count(); ++e)
-                if (all.at(e)->graphicKey() == *key)
-                    ofKey.append(all.at(e));
+            nomw::entriesOfKey(*object, *key, all, ofKey);
             if (ofKey.count() > 1) {
                 showInfoBox(L"INFO_SELDEFGRAENTRY");
-                if (zel_GraphicEntry* picked = chooseGraphicEntry(objects.at(i), ofKey)) {
-                    // The pick becomes the only default entry of its key.
-                    for (std::uint32_t e = 0; e < ofKey.count(); ++e)
-                        ofKey.at(e)->setDefaultEntry(ofKey.at(e)->graphicFileName() == picked->graphicFileName());
-                }
+                if (zel_GraphicEntry* picked = chooseGraphicEntry(objects.at(i), ofKey))
+                    nomw::makeOnlyDefault(ofKey, picked);
             }
             zel_GraphicEntry::deleteAll(all);
         }
@@ -291,6 +384,7 @@ void zel_NewObjectManagerInfo::bindControls()
     button(L"objectinfo", [this] { editObject(); });
     button(L"objectgraphics", [this] { showObjectGraphics(); });
     button(L"zoomslide", [this] { detailView(); });
+    button(L"graphickey", [this] { editGraphicKeys(); });
     button(L"exporttocsv", [this] {
         if (m_table != nullptr)
             m_table->exportCsv();
@@ -448,6 +542,7 @@ VPopupMenu* zel_NewObjectManagerInfo::entryMenu()
         edit.replace(at, 2, typeName);
     menu.addItem(edit.substr(0, 500), [this](VMenuItem&) { editObject(); });
     menu.addItem(nomw::text(L"MENU_OBJECTGRAPHICS"), [this](VMenuItem&) { showObjectGraphics(); });
+    menu.addItem(nomw::text(L"MENU_DEFAULTGRAPHIC"), [this](VMenuItem&) { chooseDefaultGraphic(); });
     menu.addSeparator();
     menu.addItem(nomw::text(L"MENU_DETAILVIEW"), [this](VMenuItem&) { detailView(); });
     // Other libraries of the type, besides the top ten and the current one.

@@ -230,7 +230,26 @@ protected:
         offered.push_back(entries.count());
         return pickAt >= 0 ? entries.at(static_cast<std::uint32_t>(pickAt)) : nullptr;
     }
-    void showInfoBox(const wchar_t* key) override { infos.push_back(key); }
+    void showInfoBox(const wchar_t* key, const std::wstring& argument) override
+    {
+        infos.push_back(argument.empty() ? std::wstring(key) : std::wstring(key) + L" " + argument);
+    }
+    bool editKeys(vc_Collection<zel_GraphicKey>& keys) override
+    {
+        keysOffered = keys.count();
+        if (replaceKeys) {
+            keys.clearAndDestroy();
+            for (const zel_GraphicKey& key : replacement)
+                keys.append(new zel_GraphicKey(key));
+        }
+        return acceptKeys;
+    }
+
+public:
+    bool acceptKeys = true;
+    bool replaceKeys = false;
+    std::vector<zel_GraphicKey> replacement;
+    std::uint32_t keysOffered = 0;
 };
 
 TEST_F(ObjectManagerWindowTest, ThePickedEntryBecomesTheOnlyDefaultOfItsKey)
@@ -324,6 +343,60 @@ TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
         EXPECT_EQ(after[i].width - before[i].width, m.dw) << m.control;
         EXPECT_EQ(after[i].height - before[i].height, m.dh) << m.control;
     }
+}
+
+}  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
+TEST_F(ObjectManagerWindowTest, TheRowMenusDefaultGraphicPicksPerKeyAsTheUserLeavesTheKeys)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    link(pump, L"\\a.dwg");
+    link(pump, L"\\b.dwg");
+    link(pump, L"\\one3d.dwg", "SYMBOL", 3);
+    vc_Collection<zel_GraphicKey>* current = ow_UtilityContext::instance().entryCollection();
+    std::vector<zel_GraphicKey*> made;
+    for (int reality : {2, 3, 1, 2}) {
+        made.push_back(new zel_GraphicKey(key("SYMBOL", reality)));
+        current->append(made.back());
+    }
+    PickingObjectManager picking;
+    picking.preselectType(zel_String("ZEL-PUMP"));
+    ASSERT_EQ(picking.currentObject(), pump);
+
+    picking.acceptKeys = false;
+    picking.chooseDefaultGraphic();
+    EXPECT_EQ(picking.keysOffered, 3u) << "copies of the first three keys";
+    EXPECT_TRUE(picking.offered.empty()) << "a cancelled key dialog picks nothing";
+
+    picking.acceptKeys = true;
+    picking.pickAt = 0;
+    picking.chooseDefaultGraphic();
+    EXPECT_EQ(picking.offered, (std::vector<std::size_t>{2})) << "only the key with two entries offers a choice";
+    EXPECT_TRUE(picking.infos.empty());
+
+    // Only keys with a single entry: the user is told so.
+    picking.offered.clear();
+    picking.replaceKeys = true;
+    picking.replacement = {key("SYMBOL", 3)};
+    picking.chooseDefaultGraphic();
+    EXPECT_TRUE(picking.offered.empty());
+    ASSERT_EQ(picking.infos.size(), 1u);
+    EXPECT_EQ(picking.infos[0].rfind(L"INFO_ONLYONEGRAENTRY ", 0), 0u) << picking.infos[0];
+
+    // No key with an entry at all.
+    picking.infos.clear();
+    picking.replacement = {key("DETAIL", 1)};
+    picking.chooseDefaultGraphic();
+    ASSERT_EQ(picking.infos.size(), 1u);
+    EXPECT_EQ(picking.infos[0].rfind(L"INFO_SELDEFGRAENTRY ", 0), 0u) << picking.infos[0];
+
+    for (std::uint32_t i = current->count(); i-- > 0;)
+        if (std::find(made.begin(), made.end(), current->at(i)) != made.end())
+            current->removeAt(i);
+    for (zel_GraphicKey* key : made)
+        delete key;
 }
 
 }  // namespace objmgr_window_test_cpp
