@@ -25,3 +25,10 @@ void mainview_runSapUpdate(const wchar_t* kind, const wchar_t* key)
 {
     mainview_standInLog().push_back(std::wstring(kind) + L" " + key);
 }
+
+// stand-in: the tree window's inspector at a place of the screen.
+void mainview_showInspectorAt(zel_MdiTreeDialog*, int x, int y, int width, int height)
+{
+    mainview_standInLog().push_back(L"inspector " + std::to_wstring(x) + L"," + std::to_wstring(y) + L"," +
+                                    std::to_wstring(width) + L"," + std::to_wstring(height));
+}

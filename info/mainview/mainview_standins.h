@@ -14,5 +14,9 @@ void mainview_runSapExport();
 // One SAP update run when a project database opens (kind: "order",
 // "shipping" or "revision"; the update's menu key), on the current project.
 void mainview_runSapUpdate(const wchar_t* kind, const wchar_t* key);
+// The inspector of the tree window opened in an area of the screen (the
+// "MHLV" layout): the tree window has no inspector of its own yet.
+class zel_MdiTreeDialog;
+void mainview_showInspectorAt(zel_MdiTreeDialog* window, int x, int y, int width, int height);
 // What the stand-ins were asked, in order (for the tests).
 std::vector<std::wstring>& mainview_standInLog();

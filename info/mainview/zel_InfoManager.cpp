@@ -89,9 +89,30 @@ zel_InfoManager::zel_InfoManager(bool topLevel)
 
 // ===== window placement =====
 
+namespace zel_InfoManager_cpp {
+
+std::wstring& programFileOverride()
+{
+    static std::wstring path;
+    return path;
+}
+
+}  // namespace zel_InfoManager_cpp
+
+std::wstring zel_InfoManager::programFile()
+{
+    const std::wstring& path = zel_InfoManager_cpp::programFileOverride();
+    return path.empty() ? win::GetModuleFileName() : path;
+}
+
+void zel_InfoManager::setProgramFile(const std::wstring& path)
+{
+    zel_InfoManager_cpp::programFileOverride() = path;
+}
+
 std::wstring zel_InfoManager::placementValueName()
 {
-    return placementValueName(win::GetModuleFileName());
+    return placementValueName(programFile());
 }
 
 std::wstring zel_InfoManager::placementValueName(const std::wstring& programFile)
@@ -110,14 +131,23 @@ std::wstring zel_InfoManager::placementValueName(const std::wstring& programFile
     return L"WND_";
 }
 
+std::wstring zel_InfoManager::placementText(const VFrame& normal, bool maximized)
+{
+    const int sign = maximized ? -1 : 1;
+    if (normal.width == 0 || normal.height == 0)
+        return std::wstring();
+    std::wostringstream value;
+    value << normal.x << L';' << normal.y << L';' << sign * normal.width << L';' << sign * normal.height;
+    return value.str();
+}
+
 void zel_InfoManager::savePlacement()
 {
     const bool maximized = isMaximized();
-    const VFrame normal = maximized ? normalFrame() : frame();
-    const int sign = maximized ? -1 : 1;
-    std::wostringstream value;
-    value << normal.x << L';' << normal.y << L';' << sign * normal.width << L';' << sign * normal.height;
-    vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName()), vc_String(value.str()));
+    const std::wstring value = placementText(maximized ? normalFrame() : frame(), maximized);
+    // A frame without a size would come back as no frame at all.
+    if (!value.empty())
+        vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName()), vc_String(value));
 }
 
 void zel_InfoManager::restorePlacement()

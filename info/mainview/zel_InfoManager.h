@@ -94,8 +94,16 @@ public:
     // word of the running program ("KOVEL", "HLV", "VELTRIN", or nothing).
     static std::wstring placementValueName();
     static std::wstring placementValueName(const std::wstring& programFile);
-    // Writes the frame's normal rectangle as "left;top;width;height", width
-    // and height negative when it is maximized (the main view at quit).
+    // The running program's file (a test may name another; empty: the
+    // running program's again).
+    static std::wstring programFile();
+    static void setProgramFile(const std::wstring& path);
+    // The text stored for a frame: "left;top;width;height" of its normal
+    // rectangle, width and height negative when it is maximized; empty
+    // when the width or the height is 0.
+    static std::wstring placementText(const VFrame& normal, bool maximized);
+    // Writes the frame's placement text (the main view at quit); nothing
+    // for a frame without width or height.
     void savePlacement();
     // Reads the value back, moves the frame (centred at its size when the
     // rectangle lies off the screens) and shows it, maximized or normal.

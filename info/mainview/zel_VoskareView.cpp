@@ -25,8 +25,10 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
@@ -40,9 +42,8 @@
 #include <cwctype>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
-V_CLASS_DEFINE(zel_VoskareView, VStdMdiAppView)
+V_CLASS_DEFINE(zel_VoskareView, zel_CmdInfoManager)
 
 namespace zel_VoskareView_cpp {
 
@@ -63,13 +64,6 @@ std::wstring upper(std::wstring value)
 std::wstring config(const wchar_t* name)
 {
     return vc_Environment::getEnvironment(vc_String(name)).wstr();
-}
-
-// The program path a test set; empty: the running program's.
-std::wstring& programPathOverride()
-{
-    static std::wstring path;
-    return path;
 }
 
 // The graphic keys this view put into the application's list: the list
@@ -107,24 +101,11 @@ void showMessageKey(const wchar_t* key)
         scope->showMessage(text(key).c_str());
 }
 
-// The module word of the program file: the placement's value name and
-// whether the tree window's maximized state is kept.
-std::wstring moduleWord(const std::wstring& programPath)
+// The module word of the program file: whether the tree window's maximized
+// state is kept.
+std::wstring moduleWord()
 {
-    const std::wstring path = upper(programPath);
-    const std::size_t slash = path.find_last_of(L"/\\");
-    const std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    // The program files here have no ".EXE"; their names are the words.
-    struct Module {
-        const wchar_t* file;
-        const wchar_t* word;
-    };
-    for (const Module& m : {Module{L"KOVEL", L"KOVEL"}, Module{L"OSTMAR", L"HLV"}, Module{L"VELTRIN", L"VELTRIN"}}) {
-        const std::wstring exe = std::wstring(m.file) + L".EXE";
-        if (path.find(exe) != std::wstring::npos || file == m.file)
-            return m.word;
-    }
-    return std::wstring();
+    return zel_InfoManager::placementValueName().substr(4);
 }
 
 // The three-button question of unsaved changes: 1 save, 2 quit, else cancel.
@@ -154,12 +135,19 @@ int askSaveOrQuit(VWindow* owner)
 
 namespace vv = zel_VoskareView_cpp;
 
-zel_VoskareView::zel_VoskareView()
+zel_VoskareView::zel_VoskareView() : zel_CmdInfoManager(false)
 {
     m_projectDatabaseOpen = false;
 }
 
-zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title) : VStdMdiAppView(frame, title) {}
+zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title) : zel_CmdInfoManager(true)
+{
+    // Made by code at a given place: the stored placement does not apply.
+    setPlacement(false, frame);
+    move(frame);
+    setText(title);
+    show();
+}
 
 zel_VoskareView::~zel_VoskareView()
 {
@@ -172,10 +160,33 @@ zel_VoskareView::~zel_VoskareView()
     vv::releaseMadeKeys();
 }
 
+namespace zel_VoskareView_cpp {
+
+VMenuItem* entry(VMenu& menu, const wchar_t* label, const wchar_t* help, std::function<void()> handler)
+{
+    VMenuItem* item = menu.addItem(text(label), [handler = std::move(handler)](VMenuItem&) { handler(); }, -1);
+    item->setHelp(text(help));
+    return item;
+}
+
+}  // namespace zel_VoskareView_cpp
+
 VPopupMenu* zel_VoskareView::windowMenu()
 {
-    if (m_windowMenu == nullptr)
+    if (m_windowMenu == nullptr) {
         m_windowMenu = VMenuItem::makeSubmenu(vv::text(L"MENU_WINDOW"));
+        m_windowMenu->setHelp(vv::text(L"MENUHELP_WINDOW"));
+        VPopupMenu& menu = *m_windowMenu->submenu();
+        vv::entry(menu, L"MENU_CASCADE", L"MENUHELP_CASCADE", [this] { cascadeWindows(); });
+        vv::entry(menu, L"MENU_TILEHORI", L"MENUHELP_TILEHORI", [this] { tileWindows(true); });
+        vv::entry(menu, L"MENU_TILEVERT", L"MENUHELP_TILEVERT", [this] { tileWindows(false); });
+        vv::entry(menu, L"MENU_ARRANGE", L"MENUHELP_ARRANGE", [this] { arrangeIcons(); });
+        menu.addSeparator();
+        vv::entry(menu, L"MENU_CLOSE", L"MENUHELP_CLOSE", [this] { closeActiveWindow(); });
+        vv::entry(menu, L"MENU_CLOSEALL", L"MENUHELP_CLOSE", [this] { closeAllWindows(); });
+        // The open windows list themselves below this one.
+        menu.addSeparator();
+    }
     return m_windowMenu->submenu();
 }
 
@@ -183,9 +194,80 @@ VPopupMenu* zel_VoskareView::helpMenu()
 {
     if (m_helpMenu == nullptr) {
         m_helpMenu = VMenuItem::makeSubmenu(vv::text(L"MENU_HELP"));
-        m_helpMenu->submenu()->addItem(vv::text(L"MENU_HELPCONTENTS"), [this](VMenuItem&) { showHelpContents(); });
+        m_helpMenu->setHelp(vv::text(L"MENUHELP_HELP"));
+        vv::entry(*m_helpMenu->submenu(), L"MENU_CONTENTS", L"MENUHELP_CONTENTS", [this] { showHelpContents(); });
     }
     return m_helpMenu->submenu();
+}
+
+namespace zel_VoskareView_cpp {
+
+// The tree windows that take part in cascading and tiling.
+std::vector<zel_MdiTreeDialog*> openWindows(const std::vector<zel_MdiTreeDialog*>& trees)
+{
+    std::vector<zel_MdiTreeDialog*> open;
+    for (zel_MdiTreeDialog* tree : trees)
+        if (!tree->isMinimized() && !tree->isHidden())
+            open.push_back(tree);
+    return open;
+}
+
+}  // namespace zel_VoskareView_cpp
+
+void zel_VoskareView::cascadeWindows()
+{
+    const std::vector<zel_MdiTreeDialog*> open = vv::openWindows(m_trees);
+    if (open.empty())
+        return;
+    const auto size = clientSize();
+    // Each window one caption further down and right, the last on top;
+    // all of them three quarters of the client area.
+    constexpr int kStep = 24;
+    const int width = std::max(1, size.first * 3 / 4);
+    const int height = std::max(1, size.second * 3 / 4);
+    const int room = std::max(0, std::min(size.first - width, size.second - height));
+    const int places = room / kStep + 1;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const int offset = static_cast<int>(i % static_cast<std::size_t>(places)) * kStep;
+        open[i]->move(VFrame{offset, offset, width, height});
+        open[i]->raise();
+    }
+    activateChild(open.back());
+}
+
+void zel_VoskareView::tileWindows(bool horizontal)
+{
+    const std::vector<zel_MdiTreeDialog*> open = vv::openWindows(m_trees);
+    if (open.empty())
+        return;
+    const auto size = clientSize();
+    const int count = static_cast<int>(open.size());
+    const int length = horizontal ? size.second : size.first;
+    for (int i = 0; i < count; ++i) {
+        // The rest of an uneven division goes to the last window.
+        const int start = length * i / count;
+        const int extent = std::max(1, length * (i + 1) / count - start);
+        open[static_cast<std::size_t>(i)]->move(horizontal ? VFrame{0, start, std::max(1, size.first), extent}
+                                                           : VFrame{start, 0, extent, std::max(1, size.second)});
+    }
+}
+
+void zel_VoskareView::arrangeIcons()
+{
+    constexpr int kIconWidth = 160;
+    constexpr int kIconHeight = 24;
+    const auto size = clientSize();
+    const int perRow = std::max(1, size.first / kIconWidth);
+    int placed = 0;
+    for (zel_MdiTreeDialog* tree : m_trees) {
+        if (!tree->isMinimized())
+            continue;
+        const int column = placed % perRow;
+        const int row = placed / perRow;
+        tree->move(VFrame{column * kIconWidth, std::max(0, size.second - (row + 1) * kIconHeight), kIconWidth,
+                          kIconHeight});
+        ++placed;
+    }
 }
 
 zel_MdiTreeDialog* zel_VoskareView::activeTreeWindow() const
@@ -239,7 +321,21 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
         active->addFollower(window);
         window->setLeader(active);
     }
+    if (vv::config(L"MHLV") == L"ON")
+        placeInspector(window);
     return window;
+}
+
+void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
+{
+    // The area of a window at 0.6, 0, 0.4, 1 of the client area, in screen
+    // pixels: reckoned, not measured with a window made and deleted for it.
+    const auto size = clientSize();
+    const int left = size.first * 6 / 10;
+    const auto origin = ui::Core::instance().clientToScreen(handle(), left, 0);
+    mainview_showInspectorAt(window, origin.first, origin.second, std::max(1, size.first - left),
+                             std::max(1, size.second));
+    window->setFocus();
 }
 
 zel_MdiTreeDialog* zel_VoskareView::addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized)
@@ -260,6 +356,11 @@ zel_MdiTreeDialog* zel_VoskareView::openFirstWindows(zel_PropertyObject* root, b
     if (root == nullptr)
         return nullptr;
     m_treeWindowCount = 1;
+    return openLayoutWindows(root, readMaximized);
+}
+
+zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, bool readMaximized)
+{
     const auto size = clientSize();
     const int width = std::max(1, size.first);
     const int height = std::max(1, size.second);
@@ -272,6 +373,14 @@ zel_MdiTreeDialog* zel_VoskareView::openFirstWindows(zel_PropertyObject* root, b
         first->setLastTree(true);
         first->selectDefinition("Nicht Bearbeitet");
         addTreeWindow(VFrame{left, 0, std::max(1, width - left), height}, root, false);
+        return first;
+    }
+    if (vv::config(L"MHLV") == L"ON") {
+        // The main window on the left 60 per cent, its inspector beside it.
+        first = addTreeWindow(VFrame{0, 0, std::max(1, width * 6 / 10), height}, root, false);
+        first->setLastTree(true);
+        first->update();
+        placeInspector(first);
         return first;
     }
     const bool maximized =
@@ -331,7 +440,8 @@ int zel_VoskareView::openTreeWindowsFor(const vc_String& loid)
         return 1;
     }
     ow_GlobalContext::instance().setCurrentProject(project, true);
-    openFirstWindows(object, false);
+    // The object's own windows; the count of windows stays as it is.
+    openLayoutWindows(object, false);
     return 1;
 }
 
@@ -340,8 +450,19 @@ int zel_VoskareView::closeActiveWindow()
     zel_MdiTreeDialog* active = m_active;
     if (active == nullptr)
         return 1;
-    // A main tree window asks before it goes; the others close at once.
-    active->close();
+    if (active->isLastTree()) {
+        // Closing the last window closes the project database: the user is
+        // asked first. The error manager's yes/no answers no without an
+        // outside user interface, and the window could never close: the
+        // kit asks.
+        const int answer = ui::Core::instance().messageBox(
+            handle(), vv::text(L"Q1004_CLOSELASTTREE"), vv::text(L"VOSKARE_TREE"),
+            ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion | ui::kMessageBoxDefaultButton2);
+        if (answer != ui::kAnswerYes)
+            return 1;
+        active->setLastTree(false);
+    }
+    closeChild(active);
     return 1;
 }
 
@@ -479,50 +600,25 @@ bool zel_VoskareView::exitApplication()
     return true;
 }
 
-std::wstring zel_VoskareView::placementValueName(const std::wstring& programPath)
-{
-    return L"WND_" + vv::moduleWord(programPath);
-}
-
-std::wstring zel_VoskareView::placementText(const VFrame& frame, bool maximized)
-{
-    const int width = maximized ? -frame.width : frame.width;
-    const int height = maximized ? -frame.height : frame.height;
-    if (width == 0 || height == 0)
-        return std::wstring();
-    return std::to_wstring(frame.x) + L";" + std::to_wstring(frame.y) + L";" + std::to_wstring(width) + L";" +
-           std::to_wstring(height);
-}
-
 std::wstring zel_VoskareView::programPath()
 {
-    if (!vv::programPathOverride().empty())
-        return vv::programPathOverride();
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return std::wstring();
-    return vc_String(std::string(buffer, static_cast<std::size_t>(length)).c_str()).wstr();
+    return programFile();
 }
 
 void zel_VoskareView::setProgramPath(const std::wstring& path)
 {
-    vv::programPathOverride() = path;
+    setProgramFile(path);
 }
 
 bool zel_VoskareView::quit()
 {
     if (ow_UtilityContext::instance().cadApplication() == nullptr) {
-        const std::wstring path = programPath();
-        const std::wstring word = vv::moduleWord(path);
+        const std::wstring word = vv::moduleWord();
         if ((word == L"KOVEL" || word == L"VELTRIN") && m_active != nullptr)
             vc_Environment::setRegUserVar(vc_String(), vc_String(L"TREEWNDMAX"),
                                           vc_String(m_active->isMaximized() ? L"1" : L"0"));
-        const bool maximized = isMaximized();
-        const std::wstring placement = placementText(maximized ? normalFrame() : frame(), maximized);
-        if (!placement.empty())
-            vc_Environment::setRegUserVar(vc_String(), vc_String(placementValueName(path).c_str()),
-                                          vc_String(placement.c_str()));
+        // Under the name the next frame reads it from.
+        savePlacement();
     }
     return exitApplication();
 }
@@ -566,7 +662,7 @@ bool zel_VoskareView::closeProjectDatabase()
         return false;
     vv::kernel().setDataChanged(false);
     closeAllWindows();
-    m_quickInsertShown = false;
+    m_quickInsert.reset();
     releaseProjectDatabase();
     setStoreObject(nullptr);
     m_log.emplace_back("closeProjectDatabase");
@@ -753,13 +849,6 @@ void zel_VoskareView::showHelpContents()
 
 namespace zel_VoskareView_cpp {
 
-VMenuItem* entry(VMenu& menu, const wchar_t* label, const wchar_t* help, std::function<void()> handler)
-{
-    VMenuItem* item = menu.addItem(text(label), [handler = std::move(handler)](VMenuItem&) { handler(); }, -1);
-    item->setHelp(text(help));
-    return item;
-}
-
 bool sapOn()
 {
     return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP")).wstr() == L"ON";
@@ -795,7 +884,7 @@ VMenu* zel_VoskareView::mainMenuBar()
         vv::entry(*file, L"MENU_IMPORT_FROM_SAP", L"MENUHELP_IMPORT_FROM_SAP", [this] { importFromSap(); });
     }
     VPopupMenu* help = m_mainMenuBar->addSubmenu(vv::text(L"MENU_HELP"), vv::text(L"MENUHELP_HELP"));
-    vv::entry(*help, L"MENU_HELPCONTENTS", L"MENUHELP_CONTENTS", [this] { showHelpContents(); });
+    vv::entry(*help, L"MENU_CONTENTS", L"MENUHELP_CONTENTS", [this] { showHelpContents(); });
     return m_mainMenuBar.get();
 }
 
@@ -884,9 +973,55 @@ VToolBar* zel_VoskareView::projectToolBar()
     return m_projectToolBar;
 }
 
-void zel_VoskareView::toggleQuickInsert()
+int zel_VoskareView::toggleQuickInsert()
 {
-    m_quickInsertShown = !m_quickInsertShown;
+    const bool made = m_quickInsert == nullptr;
+    if (made)
+        m_quickInsert = std::make_unique<zel_QuickInsertDialog>(this);
+    if (made || m_quickInsert->isHidden()) {
+        // Shown where the user left it.
+        m_quickInsert->restorePlacement(true);
+    } else {
+        m_quickInsert->hide();
+    }
+    return 1;
+}
+
+bool zel_VoskareView::isQuickInsertShown() const
+{
+    return m_quickInsert != nullptr && !m_quickInsert->isHidden();
+}
+
+int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned count)
+{
+    zel_MdiTreeDialog* active = m_active;
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    if (active == nullptr || objects == nullptr)
+        return 0;
+    zel_PropertyObject* parent = active->currentObject();
+    if (parent == nullptr)
+        vv::showMessageKey(L"I1001_NOMAJOROBJDEFINED");
+    // Only a project and a major object (kind 1) take the new objects.
+    const bool assignable =
+        parent != nullptr && (parent->kindCode() == 1 || dynamic_cast<zel_Project*>(parent) != nullptr);
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    for (unsigned i = 0; i < count; ++i) {
+        zel_WorldObject* made = nullptr;
+        try {
+            made = objects->createObject(objectId.c_str());
+        } catch (const PError&) {
+            reportCaughtException(vv::kUnit, __LINE__);
+            break;
+        }
+        if (made == nullptr || parent == nullptr) {
+            vv::showMessageKey(L"I1000_CANNOTFINDDEFOBJ");
+            continue;
+        }
+        if (assignable && commands != nullptr)
+            commands->assignAll(parent, made);
+    }
+    update();
+    return 1;
 }
 
 VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstring& module,

@@ -3,26 +3,27 @@
 // project tree windows as its children. What is here is what the tree
 // windows ask of it: the shared Window and Help menus, the count of open
 // tree windows, opening a tree window on an object, the menu bar and tool
-// bar of the active child, the tool-bar buttons, and its own commands bound
-// to the windows' menus. Commands whose work lives elsewhere (opening and
-// closing project databases, help, the article database, the user
-// administration, the quick insert dialog) are recorded stand-ins here: each
-// counts its calls in commandLog so that the menus can be checked.
+// bar of the active child, the tool-bar buttons, the quick insert dialog, and
+// its own commands bound to the windows' menus. commandLog records which of
+// the commands ran, so that the menus can be checked; the few whose work
+// another subsystem does are the stand-ins of mainview_standins.h.
 //
 // Everything runs on the user-interface thread.
 
-#include "kit.h"
+#include "zel_CmdInfoManager.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 class zel_MdiTreeDialog;
 class zel_PropertyObject;
+class zel_QuickInsertDialog;
 class vc_String;
 class zel_RootProject;
 
-class zel_VoskareView : public VStdMdiAppView {
+class zel_VoskareView : public zel_CmdInfoManager {
     V_CLASS(zel_VoskareView)
 public:
     // Most tree windows counted open at a time.
@@ -37,9 +38,22 @@ public:
     ~zel_VoskareView() override;
 
     // The Window ("MENU_WINDOW") and Help ("MENU_HELP") menus, made on first
-    // use and shared by every tree window.
+    // use and shared by every tree window. The Window menu holds cascade,
+    // the two tilings, arrange, close and close all; below its last
+    // separator the tree windows list themselves.
     VPopupMenu* windowMenu();
     VPopupMenu* helpMenu();
+    // Entries of the Window menu before the list of windows.
+    static constexpr std::size_t kWindowMenuEntries = 8;
+
+    // The arrangements of the child windows in the client area (this frame
+    // is its own MDI client). Minimized windows take no part in cascading
+    // and tiling; arrangeIcons lines them up along the bottom edge.
+    void cascadeWindows();
+    // horizontal (tile flag 1): the windows one above the other, each the
+    // full width; otherwise side by side, each the full height.
+    void tileWindows(bool horizontal);
+    void arrangeIcons();
 
     // Opens a tree window on the object; without one on the active window's
     // objectToOpen, else its selected object. The recent definitions of the
@@ -86,9 +100,20 @@ public:
     void updateFileMenu(VMenu& menu);
     // Ctrl+S and Ctrl+N reach the main view: 1 when handled.
     int keyPress(int key, int character);
-    // The quick insert dialog: shown or hidden; its state.
-    void toggleQuickInsert();
-    bool isQuickInsertShown() const { return m_quickInsertShown; }
+    // The quick insert dialog: made on first use (owned by the view, gone
+    // when the project database closes), then shown at its stored place
+    // when hidden and hidden when shown; 1.
+    int toggleQuickInsert();
+    // The dialog exists and is not hidden.
+    bool isQuickInsertShown() const;
+    zel_QuickInsertDialog* quickInsertDialog() const { return m_quickInsert.get(); }
+    // The objects the quick insert dialog asks for: count new objects of
+    // the default object named objectId (zel_ObjectManager::createObject),
+    // each assigned to the active tree window's current object when that is
+    // a project or an object of kind 1. 0 without an active tree window or
+    // an object manager, else 1 after the repaint. No part of the system
+    // installs it as the dialog's insert handler.
+    int insertDefaultObjects(const std::wstring& objectId, unsigned count);
     bool hasProjectDatabase() const { return m_projectDatabaseOpen; }
     void setProjectDatabaseOpen(bool open) { m_projectDatabaseOpen = open; }
 
@@ -121,13 +146,9 @@ public:
     zel_PropertyObject* storeObject() const { return m_storeObject; }
     void setStoreObject(zel_PropertyObject* object);
     // The per-user value that keeps the frame's placement for the program
-    // file at path ("WND_" and its module word; "WND_" alone for another
-    // program, the name the frame reads its placement from).
-    static std::wstring placementValueName(const std::wstring& programPath);
-    // The text stored for a frame ("x;y;width;height"; a maximized frame's
-    // restored rectangle with negative width and height); empty when the
-    // width or height is 0.
-    static std::wstring placementText(const VFrame& frame, bool maximized);
+    // file ("WND_" and its module word) and the text stored in it are the
+    // information manager's (placementValueName, placementText): the frame
+    // reads its placement under the same name at the next start.
     // The program file's full path (the running program unless a test set
     // another).
     static std::wstring programPath();
@@ -162,7 +183,8 @@ public:
     // Opens the windows for the object of the LOID text; 1. An unknown LOID
     // or an object without a project is reported and opens nothing.
     int openTreeWindowsFor(const vc_String& loid);
-    // The active window closes (a main tree window after its question); 1.
+    // The active window closes; a main tree window only after the user
+    // confirmed "Q1004_CLOSELASTTREE" (its mark then goes first); 1.
     int closeActiveWindow();
     // Every window closes; in application mode 1 the frame too; 1.
     int closeAllWindows();
@@ -180,6 +202,12 @@ private:
     void offerNewProject(zel_RootProject* store);
     zel_MdiTreeDialog* openFirstWindows(zel_PropertyObject* root, bool readMaximized);
     zel_MdiTreeDialog* addTreeWindow(const VFrame& frame, zel_PropertyObject* root, bool maximized);
+    // The layout of the first windows on root ("QUINTAR", "MHLV", else one
+    // window filling the client area); the main window.
+    zel_MdiTreeDialog* openLayoutWindows(zel_PropertyObject* root, bool readMaximized);
+    // "MHLV": the window's inspector in the right 40 per cent of the client
+    // area (in screen pixels), the window focused.
+    void placeInspector(zel_MdiTreeDialog* window);
 
     zel_PropertyObject* m_storeObject = nullptr;
     std::unique_ptr<VMenu> m_mainMenuBar;
@@ -198,7 +226,7 @@ private:
     VToolBar* m_toolBar = nullptr;
     int m_openTrees = 0;
     bool m_closing = false;
-    bool m_quickInsertShown = false;
+    std::unique_ptr<zel_QuickInsertDialog> m_quickInsert;
     bool m_projectDatabaseOpen = true;
     std::vector<std::string> m_log;
 };

@@ -233,6 +233,7 @@ void zel_NewObjectManagerInfo::takeResults(vc_Collection<zel_PropertyObject>& ob
         if (errors)
             errors->report(nom::languageText(L"SYSWARNING_NO_CREATE_RIGHT"));
     }
+    chooseDefaultGraphicEntries(objects);
 }
 
 void zel_NewObjectManagerInfo::clearResults()
@@ -597,7 +598,7 @@ void zel_NewObjectManagerInfo::reloadRows()
 {
     m_rows.clear();
     m_currentRow = -1;
-    if (!currentType().length() == 0) {
+    if (currentType().length() != 0) {
         filterForType(currentType());
         vc_Collection<zel_WorldObject> objects;
         libraryObjects(objects);
@@ -612,6 +613,7 @@ void zel_NewObjectManagerInfo::reloadRows()
         if (m_rows.count() > 0)
             m_table->setCurrentRow(0);
         m_table->refresh(true, false);
+        chooseTableLabel();
     }
     refreshSlides();
 }
@@ -771,6 +773,7 @@ void zel_NewObjectManagerInfo::insertOnlySymbol()
     if (zel_ObjectManager* objects = manager())
         for (std::uint32_t i = 0; i < selected.count(); ++i)
             objects->countUse(dynamic_cast<zel_WorldObject*>(selected.at(i)));
+    chooseDefaultGraphicEntries(selected);
     clearResults();
     for (std::uint32_t i = 0; i < selected.count(); ++i)
         m_results.append(selected.at(i));
@@ -786,6 +789,7 @@ void zel_NewObjectManagerInfo::insertWithDialog()
         m_table->selectedObjects(selected);
     else if (zel_PropertyObject* object = currentObject())
         selected.append(object);
+    chooseDefaultGraphicEntries(selected);
     clearResults();
     zel_ObjectManager* objects = manager();
     if (objects != nullptr)

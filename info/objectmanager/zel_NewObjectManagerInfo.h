@@ -33,6 +33,8 @@
 class VPopupMenu;
 class gi_SheetLine;
 class zel_DefinitionBox;
+class zel_GraphicEntry;
+class zel_GraphicKey;
 class zel_ObjectManager;
 class zel_PropertyObject;
 class zel_SldView;
@@ -107,6 +109,29 @@ public:
     // The zoomed view of the first marked slide; nothing without one.
     void detailView();
     int keyPressed(int key);
+    // The two sheets, recorded in "LAST_OBJMGR_SHEET" ("SHEET1", "SHEET2"):
+    // the table with the twelve slides beside it, or the table alone over
+    // the slides' room with the label of the rows' type
+    // ("OBJECTMANAGER" + type code) and its label configuration allowed.
+    void showSheet1();
+    void showSheet2();
+    bool isTableSheet() const { return currentSheet() == 1; }
+    void selectSheet0() override { showSheet1(); }
+    void selectSheet1() override { showSheet2(); }
+    // Before insertion: for each current graphic key and object without a
+    // default entry of that key (and not an entry with both a property
+    // assignment and a variant definition), the user picks one of the
+    // object's entries of the key when it has more than one
+    // ("INFO_SELDEFGRAENTRY"); the pick becomes the key's only default entry.
+    void chooseDefaultGraphicEntries(const vc_Collection<zel_PropertyObject>& objects);
+    // "MENU_DEFAULTGRAPHIC": for copies of the first three current graphic
+    // keys, as the user leaves them in the graphic key dialog, the current
+    // object's default entry of each key is picked anew where it has several
+    // ("INFO_ONLYONEGRAENTRY" when none has, "INFO_SELDEFGRAENTRY" when no
+    // key has an entry).
+    void chooseDefaultGraphic();
+    // "graphickey": the graphic key dialog on the current graphic keys.
+    void editGraphicKeys();
     // The menus of a library tab and of a row, with their entries enabled
     // as the current library and the user's rights allow; the row menu is
     // null without a current object.
@@ -163,6 +188,15 @@ protected:
     virtual std::wstring chooseFolder(const wchar_t* titleKey, const std::wstring& start);
     // A file name to save into, proposed as proposal; empty when cancelled.
     virtual std::wstring chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal);
+    // The slide manager's pick among the object's entries of one key; null
+    // when cancelled.
+    virtual zel_GraphicEntry* chooseGraphicEntry(zel_PropertyObject* object,
+                                                 vc_Collection<zel_GraphicEntry>& entries);
+    // An information text (the information manager's infoBox), its "%s"
+    // replaced by the argument.
+    virtual void showInfoBox(const wchar_t* key, const std::wstring& argument = std::wstring());
+    // The graphic key dialog on the keys; false when cancelled.
+    virtual bool editKeys(vc_Collection<zel_GraphicKey>& keys);
 
 private:
     void setUp();
@@ -181,6 +215,9 @@ private:
     void showLibraryMenu();
     void libraryRightClick(int) { showLibraryMenu(); }
     void showEntryMenu();
+    // On the table sheet: the label of the first row's type, when the type
+    // changed since the last choice.
+    void chooseTableLabel();
     std::wstring defaultFilePath(zel_PropertyObject* object) const;
 
     gi_SheetLine* m_sheetLine = nullptr;
@@ -212,6 +249,10 @@ private:
     std::vector<zel_String> m_bitmapCodes;
     bool m_setUp = false;
     bool m_forwardingKey = false;
+    // The table's frame of the first sheet and the room the slides take.
+    VFrame m_slideSheetTable{};
+    int m_slidesRight = 0;
+    zel_String m_labelType;
     int m_minimumWidth = -1;
     int m_minimumHeight = -1;
 };

@@ -14,7 +14,13 @@
 #include "zel_DefaultDirectoryReadCmd.h"
 #include "zel_DefaultObjectWriteCmd.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_GraphicKeyInfo.h"
 #include "zel_GraphicManagementInfo.h"
+#include "zel_GraphicSearchInfo.h"
+#include "zel_ObjectWithGraphic.h"
+#include "ow_UtilityContext.h"
 #include "zel_GraphicRows.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -29,6 +35,8 @@
 #include "zel_WorldObject.h"
 #include "giu_GuiContext.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -83,8 +91,257 @@ void zel_NewObjectManagerInfo::setUp()
     const VFrame frame = loadedDialog()->frame();
     m_minimumWidth = frame.width;
     m_minimumHeight = frame.height;
+    // The window keeps its place and size per user; its controls follow a
+    // change of its size as the rules say (percent of the change: right,
+    // down, wider, taller).
+    setResizable(true);
+    setPlacementName(vc_String(L"OBJMGR"));
+    for (const wchar_t* name : {L"text", L"ofilter", L"updatesymbols", L"importdefobjs", L"createdeffiles",
+                                L"cutoffsheetbutton", L"changepresheets", L"changenextsheets", L"changeallsheets",
+                                L"renamebib", L"delbib", L"newbib", L"graphickey"})
+        addResizeRuleByName(vc_String(name), 100, 0, 0, 0);
+    for (const wchar_t* name : {L"combobox1", L"combobox2", L"sheetline", L"shade1", L"shade2"})
+        addResizeRuleByName(vc_String(name), 0, 0, 100, 0);
+    for (const wchar_t* name : {L"insertwithdialog", L"insertonlysymbol"})
+        addResizeRuleByName(vc_String(name), 100, 100, 0, 0);
+    addResizeRuleByName(vc_String(L"objectgraphics"), 0, 50, 0, 0);
+    for (const wchar_t* name : {L"createdefaultobject", L"deletedefaultobject"})
+        addResizeRuleByName(vc_String(name), 0, 100, 0, 0);
+    for (const wchar_t* name : {L"tableshade", L"objectlistbox"})
+        addResizeRuleByName(vc_String(name), 0, 0, 60, 100);
+    // The slides: four columns, each following a tenth of the change of
+    // width, in three rows, each a third of the change of height.
+    for (int k = 1; k <= kSlides; ++k) {
+        const int column = (k - 1) % 4;
+        const int row = (k - 1) / 4;
+        const int right = 60 + 10 * column;
+        const int down = 33 * row;
+        addResizeRuleByName(vc_String(L"sldView" + std::to_wstring(k)), right, down, 10, 33);
+        if (column == 0)
+            addResizeRuleByName(vc_String(L"shadesldview" + std::to_wstring(k)), right, down, 10, 33);
+    }
+    for (const wchar_t* name : {L"shade3", L"innershade3", L"outertreeshade"})
+        addResizeRuleByName(vc_String(name), 0, 0, 100, 100);
     if (vc_Environment::isTarnel() || lastSheet.wstr() == L"SHEET2")
-        selectSheet(1);
+        showSheet2();
+    else
+        showSheet1();
+}
+
+// ===== sheets ========================================================================================
+
+void zel_NewObjectManagerInfo::showSheet1()
+{
+    selectSheet(0);
+    // The loading of the layout shows the first sheet before the controls
+    // are bound: only a dialog set up records the user's sheet.
+    if (m_table == nullptr)
+        return;
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    // Frames at the layout's size; the rule moves them to the window's.
+    m_table->move(m_slideSheetTable);
+    if (isResizable()) {
+        setResizeRule(m_table, 0, 0, 60, 100);
+        updateResizeRule(m_table, true);
+    }
+    // Beside the slides the table shows the names only.
+    m_table->setColumnProperties(zel_TokenString("P_name", ":"));
+    m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
+    m_table->fitColumnWidths(false);
+    m_table->setConfigEnabled(false);
+    m_labelType = zel_String("");
+    m_table->refresh(true, false);
+    refreshSlides();
+}
+
+void zel_NewObjectManagerInfo::showSheet2()
+{
+    selectSheet(1);
+    if (m_table == nullptr)
+        return;
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET2"));
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr)
+            view->hide();
+    // The table takes the slides' room as well.
+    VFrame wide = m_slideSheetTable;
+    wide.width = std::max(wide.width, m_slidesRight - wide.x);
+    m_table->move(wide);
+    if (isResizable()) {
+        setResizeRule(m_table, 0, 0, 100, 100);
+        updateResizeRule(m_table, true);
+    }
+    m_labelType = zel_String("");
+    chooseTableLabel();
+    m_table->setConfigEnabled(true);
+    m_table->refresh(true, false);
+    m_table->invalidate();
+}
+
+void zel_NewObjectManagerInfo::chooseTableLabel()
+{
+    if (m_table == nullptr || !isTableSheet() || m_rows.count() == 0)
+        return;
+    const zel_String type = m_rows.at(0)->type();
+    if (std::strcmp(type.asChar(), m_labelType.asChar()) == 0)
+        return;
+    m_labelType = type;
+    m_table->setLabelByName(zel_UcString((L"OBJECTMANAGER" + vc_String(type.asChar()).wstr()).c_str()), false);
+}
+
+// ===== default graphic entries =======================================================================
+
+zel_GraphicEntry* zel_NewObjectManagerInfo::chooseGraphicEntry(zel_PropertyObject* object,
+                                                               vc_Collection<zel_GraphicEntry>& entries)
+{
+    zel_GraphicSearchInfo slides(loadedDialog());
+    return slides.selectGraphic(&entries, object->type(), nullptr);
+}
+
+void zel_NewObjectManagerInfo::showInfoBox(const wchar_t* key, const std::wstring& argument)
+{
+    std::wstring shown = nomw::text(key);
+    const std::size_t at = shown.find(L"%s");
+    if (at != std::wstring::npos)
+        shown.replace(at, 2, argument);
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->infoBox(nomw::text(L"TITLE_OBJECTMANAGER").c_str(), L"%s", shown);
+}
+
+bool zel_NewObjectManagerInfo::editKeys(vc_Collection<zel_GraphicKey>& keys)
+{
+    zel_GraphicKeyInfo dialog(loadedDialog());
+    dialog.run(&keys);
+    return dialog.wasCancelled() == 0;
+}
+
+void zel_NewObjectManagerInfo::editGraphicKeys()
+{
+    if (vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection())
+        editKeys(*keys);
+    refreshSlides();
+}
+
+namespace zel_NewObjectManagerInfo_window_cpp {
+
+// The object's entries of the key (new handles the caller releases).
+void entriesOfKey(zel_ObjectWithGraphic& object, const zel_GraphicKey& key, vc_Collection<zel_GraphicEntry>& all,
+                  vc_Collection<zel_GraphicEntry>& ofKey)
+{
+    object.getGraphicEntries(&all);
+    for (std::uint32_t e = 0; e < all.count(); ++e)
+        if (all.at(e)->graphicKey() == key)
+            ofKey.append(all.at(e));
+}
+
+// The pick becomes the only default entry of its key.
+void makeOnlyDefault(vc_Collection<zel_GraphicEntry>& ofKey, const zel_GraphicEntry* picked)
+{
+    // The pick is one of the handles offered; a handle of its own is known
+    // by its file.
+    bool offered = false;
+    for (std::uint32_t e = 0; e < ofKey.count(); ++e)
+        offered = offered || ofKey.at(e) == picked;
+    const zel_UcString file = picked->graphicFileName();
+    for (std::uint32_t e = 0; e < ofKey.count(); ++e) {
+        zel_GraphicEntry* entry = ofKey.at(e);
+        const bool wanted = offered ? entry == picked : entry->graphicFileName() == file;
+        // Only a change is written: each one links a changed copy.
+        if (entry->isDefaultEntry() != wanted)
+            entry->setDefaultEntry(wanted);
+    }
+}
+
+}  // namespace zel_NewObjectManagerInfo_window_cpp
+
+void zel_NewObjectManagerInfo::chooseDefaultGraphic()
+{
+    auto* object = dynamic_cast<zel_ObjectWithGraphic*>(currentObject());
+    vc_Collection<zel_GraphicKey>* current = ow_UtilityContext::instance().entryCollection();
+    if (object == nullptr || current == nullptr)
+        return;
+    vc_Collection<zel_GraphicKey> keys;
+    for (std::uint32_t k = 0; k < current->count() && k < 3; ++k)
+        if (const zel_GraphicKey* key = current->at(k))
+            keys.append(new zel_GraphicKey(*key));
+    if (!editKeys(keys)) {
+        keys.clearAndDestroy();
+        return;
+    }
+    if (keys.count() == 0) {
+        refreshSlides();
+        return;
+    }
+    bool anyEntry = false;
+    bool offered = false;
+    const zel_GraphicKey* remembered = nullptr;
+    for (std::uint32_t k = 0; k < keys.count(); ++k) {
+        const zel_GraphicKey& key = *keys.at(k);
+        const std::unique_ptr<zel_GraphicEntry> found(object->findGraphicEntry(key, false));
+        if (found == nullptr)
+            continue;
+        anyEntry = true;
+        vc_Collection<zel_GraphicEntry> all;
+        vc_Collection<zel_GraphicEntry> ofKey;
+        nomw::entriesOfKey(*object, key, all, ofKey);
+        if (ofKey.count() > 1) {
+            offered = true;
+            if (zel_GraphicEntry* picked = chooseGraphicEntry(currentObject(), ofKey))
+                nomw::makeOnlyDefault(ofKey, picked);
+        } else if (ofKey.count() == 1 && !offered && remembered == nullptr) {
+            remembered = &key;
+        }
+        zel_GraphicEntry::deleteAll(all);
+    }
+    if (!anyEntry)
+        showInfoBox(L"INFO_SELDEFGRAENTRY", keys.at(keys.count() - 1)->getRealityName().asWChar());
+    else if (!offered && remembered != nullptr)
+        showInfoBox(L"INFO_ONLYONEGRAENTRY", remembered->getRealityName().asWChar());
+    else
+        refreshSlides();
+    keys.clearAndDestroy();
+}
+
+void zel_NewObjectManagerInfo::chooseDefaultGraphicEntries(const vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    if (keys == nullptr)
+        return;
+    for (std::uint32_t k = 0; k < keys->count(); ++k) {
+        const zel_GraphicKey* key = keys->at(k);
+        if (key == nullptr)
+            continue;
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            auto* object = dynamic_cast<zel_ObjectWithGraphic*>(objects.at(i));
+            if (object == nullptr)
+                continue;
+            const std::unique_ptr<zel_GraphicEntry> found(object->findGraphicEntry(*key, false));
+            if (found == nullptr || found->isDefaultEntry())
+                continue;
+            // An entry chosen by the object's values (a property assignment
+            // with a variant definition) needs no default.
+            vc_Collection<zel_TokenString> assignments;
+            const bool assigned = found->getPropertyAssignments(assignments) > 0;
+            vc_Collection<vc_TokenString> withVariants;
+            vc_Collection<vc_TokenString> definition;
+            found->getVariantDefinition(withVariants);
+            found->appendDefinition(definition);
+            const bool varied = withVariants.count() > definition.count();
+            withVariants.clearAndDestroy();
+            definition.clearAndDestroy();
+            if (assigned && varied)
+                continue;
+            vc_Collection<zel_GraphicEntry> all;
+            vc_Collection<zel_GraphicEntry> ofKey;
+            nomw::entriesOfKey(*object, *key, all, ofKey);
+            if (ofKey.count() > 1) {
+                showInfoBox(L"INFO_SELDEFGRAENTRY");
+                if (zel_GraphicEntry* picked = chooseGraphicEntry(objects.at(i), ofKey))
+                    nomw::makeOnlyDefault(ofKey, picked);
+            }
+            zel_GraphicEntry::deleteAll(all);
+        }
+    }
 }
 
 void zel_NewObjectManagerInfo::bindControls()
@@ -127,6 +384,7 @@ void zel_NewObjectManagerInfo::bindControls()
     button(L"objectinfo", [this] { editObject(); });
     button(L"objectgraphics", [this] { showObjectGraphics(); });
     button(L"zoomslide", [this] { detailView(); });
+    button(L"graphickey", [this] { editGraphicKeys(); });
     button(L"exporttocsv", [this] {
         if (m_table != nullptr)
             m_table->exportCsv();
@@ -156,7 +414,11 @@ void zel_NewObjectManagerInfo::bindControls()
             kit_cast<zel_SldView>(findControl(vc_String(L"sldView" + std::to_wstring(k + 1))));
 
     m_table = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
+    for (zel_SldView* view : m_slides)
+        if (view != nullptr)
+            m_slidesRight = std::max(m_slidesRight, view->frame().x + view->frame().width);
     if (m_table != nullptr) {
+        m_slideSheetTable = m_table->frame();
         m_table->setColumnProperties(zel_TokenString("P_name", ":"));
         m_table->setUp();
         m_table->setHandlers(nullptr, [this](int, int) { insertOnlySymbol(); }, [this](int row, int column) {
@@ -280,6 +542,7 @@ VPopupMenu* zel_NewObjectManagerInfo::entryMenu()
         edit.replace(at, 2, typeName);
     menu.addItem(edit.substr(0, 500), [this](VMenuItem&) { editObject(); });
     menu.addItem(nomw::text(L"MENU_OBJECTGRAPHICS"), [this](VMenuItem&) { showObjectGraphics(); });
+    menu.addItem(nomw::text(L"MENU_DEFAULTGRAPHIC"), [this](VMenuItem&) { chooseDefaultGraphic(); });
     menu.addSeparator();
     menu.addItem(nomw::text(L"MENU_DETAILVIEW"), [this](VMenuItem&) { detailView(); });
     // Other libraries of the type, besides the top ten and the current one.

@@ -317,6 +317,47 @@ TEST_F(MainViewFrameTest, QuitStoresThePlacementUnderTheModulesName)
     }
 }
 
+TEST_F(MainViewFrameTest, ThePlacementStoredAtQuitPlacesTheNextMainView)
+{
+    struct Case {
+        const wchar_t* program;
+        bool maximized;
+        VFrame frame;
+    };
+    const Case cases[] = {
+        {L"/opt/suite/bin/kovel", false, {40, 30, 900, 640}},
+        {L"D:\\Suite\\VELTRIN.EXE", true, {60, 50, 700, 500}},
+        {L"/opt/suite/bin/ostmar", false, {5, 6, 300, 200}},
+        // A program of none of the three words: written and read as "WND_".
+        {L"/usr/bin/other", false, {12, 14, 500, 400}},
+    };
+    const std::vector<ui::Rect> savedScreens = core.screens();
+    core.setScreens({{0, 0, 1920, 1080}});
+    for (const Case& c : cases) {
+        zel_VoskareView::setProgramPath(c.program);
+        vc_Environment::setRegUserVar(vc_String(), vc_String(zel_InfoManager::placementValueName()), vc_String(L""));
+        {
+            // The first run: the class table's view, moved by the user, quit.
+            zel_VoskareView first;
+            if (c.maximized)
+                first.setPlacement(true, c.frame);
+            else
+                first.move(c.frame);
+            EXPECT_TRUE(first.quit());
+        }
+        EXPECT_NE(stored(zel_InfoManager::placementValueName().c_str()), L"") << c.program;
+        // The next run's view reads the value back.
+        zel_VoskareView next;
+        EXPECT_EQ(next.isMaximized(), c.maximized) << c.program;
+        const VFrame placed = c.maximized ? next.normalFrame() : next.frame();
+        EXPECT_EQ(placed.x, c.frame.x) << c.program;
+        EXPECT_EQ(placed.y, c.frame.y) << c.program;
+        EXPECT_EQ(placed.width, c.frame.width) << c.program;
+        EXPECT_EQ(placed.height, c.frame.height) << c.program;
+    }
+    core.setScreens(savedScreens);
+}
+
 TEST_F(MainViewFrameTest, WithACadProgramAttachedQuitStoresNothing)
 {
     SimulatedCadHost cad;

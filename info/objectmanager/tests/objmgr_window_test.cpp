@@ -5,7 +5,12 @@
 #include "objmgr_world.h"
 
 #include "kit_Menu.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_SheetButton.h"
 #include "zel_SheetTabLine.h"
 #include "zel_SldView.h"
 #include "zel_TableView.h"
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +171,232 @@ TEST_F(ObjectManagerWindowTest, TheRowMenuOffersOtherLibrariesOnlyOutsideTheTopT
     asUserWithout("CREATEACCOUNT");
     const Labels plain = labels(dialog().entryMenu());
     EXPECT_NE(std::find(plain.begin(), plain.end(), exportLabel + L" (off)"), plain.end());
+}
+
+}  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
+TEST_F(ObjectManagerWindowTest, TheTableSheetTakesTheSlidesRoomAndIsRemembered)
+{
+    for (int i = 1; i <= 5; ++i)
+        item("ZEL-PUMP", (L"P" + std::to_wstring(i)).c_str(), L"Lib", 1, i);
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET2"));
+    struct Seen {
+        bool tableSheet = false;
+        int shownSlides = -1;
+        VFrame table{};
+    };
+    Seen second;
+    Seen first;
+    int slidesRight = 0;
+    auto look = [this](Seen& seen) {
+        seen.tableSheet = dialog().isTableSheet();
+        seen.shownSlides = 0;
+        for (int k = 1; k <= 12; ++k)
+            seen.shownSlides += dialog().findControl(vc_String(L"sldView" + std::to_wstring(k)))->isHidden() ? 0 : 1;
+        seen.table = dialog().table()->frame();
+    };
+    core.script().then([&] {
+        look(second);
+        const VFrame last = dialog().findControl(vc_String(L"sldView12"))->frame();
+        slidesRight = last.x + last.width;
+        // The sheet button of the first sheet.
+        kit_cast<zel_SheetButton>(dialog().findControl(vc_String(L"sheetbutton1")))->leftButtonDown(1, 1);
+        look(first);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_TRUE(second.tableSheet) << "the dialog opens on the sheet the user left";
+    EXPECT_EQ(second.shownSlides, 0) << "no slides on the table sheet";
+    EXPECT_EQ(second.table.x + second.table.width, slidesRight) << "the table over the slides' room";
+    EXPECT_FALSE(first.tableSheet);
+    EXPECT_EQ(first.shownSlides, 5) << "one slide per row";
+    EXPECT_EQ(first.table.x, second.table.x);
+    EXPECT_LT(first.table.width, second.table.width);
+    EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET")).wstr(), L"SHEET1");
+}
+
+// The slide manager's pick answered by the test.
+class PickingObjectManager : public objmgrtest::ScriptedObjectManager {
+public:
+    int pickAt = -1;  // -1: cancelled
+    std::vector<std::size_t> offered;
+    std::vector<std::wstring> infos;
+
+protected:
+    zel_GraphicEntry* chooseGraphicEntry(zel_PropertyObject*, vc_Collection<zel_GraphicEntry>& entries) override
+    {
+        offered.push_back(entries.count());
+        return pickAt >= 0 ? entries.at(static_cast<std::uint32_t>(pickAt)) : nullptr;
+    }
+    void showInfoBox(const wchar_t* key, const std::wstring& argument) override
+    {
+        infos.push_back(argument.empty() ? std::wstring(key) : std::wstring(key) + L" " + argument);
+    }
+    bool editKeys(vc_Collection<zel_GraphicKey>& keys) override
+    {
+        keysOffered = keys.count();
+        if (replaceKeys) {
+            keys.clearAndDestroy();
+            for (const zel_GraphicKey& key : replacement)
+                keys.append(new zel_GraphicKey(key));
+        }
+        return acceptKeys;
+    }
+
+public:
+    bool acceptKeys = true;
+    bool replaceKeys = false;
+    std::vector<zel_GraphicKey> replacement;
+    std::uint32_t keysOffered = 0;
+};
+
+TEST_F(ObjectManagerWindowTest, ThePickedEntryBecomesTheOnlyDefaultOfItsKey)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib");
+    link(pump, L"\\a.dwg");
+    link(pump, L"\\b.dwg");
+    link(pump, L"\\c.dwg");
+    link(pump, L"\\other.dwg", "DETAIL", 2);
+    zel_WorldObject* single = item("ZEL-PUMP", L"P2", L"Lib");
+    link(single, L"\\only.dwg");
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    auto* current = new zel_GraphicKey(key("SYMBOL", 2));
+    keys->append(current);
+    // The files of the object's entries marked default, in name order (a
+    // changed entry is linked anew).
+    auto defaults = [](zel_WorldObject* object) {
+        std::set<std::string> marked;
+        vc_Collection<zel_GraphicEntry> entries;
+        object->getGraphicEntries(&entries);
+        for (std::uint32_t i = 0; i < entries.count(); ++i)
+            if (entries.at(i)->isDefaultEntry())
+                marked.insert(narrow(entries.at(i)->graphicFileName()));
+        zel_GraphicEntry::deleteAll(entries);
+        return marked;
+    };
+
+    PickingObjectManager picking;
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(pump);
+    objects.append(single);
+    picking.pickAt = -1;
+    picking.chooseDefaultGraphicEntries(objects);
+    EXPECT_EQ(picking.offered, (std::vector<std::size_t>{3})) << "the three entries of the key, once";
+    EXPECT_EQ(picking.infos, (std::vector<std::wstring>{L"INFO_SELDEFGRAENTRY"}));
+    EXPECT_TRUE(defaults(pump).empty()) << "a cancelled pick changes nothing";
+
+    picking.pickAt = 1;
+    picking.chooseDefaultGraphicEntries(objects);
+    ASSERT_EQ(filesOf(pump).size(), 4u);
+    const std::set<std::string> picked = defaults(pump);
+    ASSERT_EQ(picked.size(), 1u) << "one default entry for the key, none for the other key";
+    EXPECT_NE(picked.begin()->find("b.dwg"), std::string::npos) << "the entry the user picked";
+    // With a default entry the key needs no choice any more.
+    picking.offered.clear();
+    picking.chooseDefaultGraphicEntries(objects);
+    EXPECT_TRUE(picking.offered.empty());
+
+    for (std::uint32_t i = keys->count(); i-- > 0;)
+        if (keys->at(i) == current)
+            keys->removeAt(i);
+    delete current;
+}
+
+}  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
+TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    struct Moved {
+        const wchar_t* control;
+        int dx, dy, dw, dh;
+    };
+    // Grown by 100 x 90 pixels.
+    const Moved expected[] = {
+        {L"ofilter", 100, 0, 0, 0},          {L"combobox2", 0, 0, 100, 0},
+        {L"insertonlysymbol", 100, 90, 0, 0}, {L"deletedefaultobject", 0, 90, 0, 0},
+        {L"objectlistbox", 0, 0, 60, 90},     {L"sldView1", 60, 0, 10, 29},
+        {L"sldView4", 90, 0, 10, 29},         {L"sldView12", 90, 59, 10, 29},
+    };
+    std::vector<VFrame> before;
+    std::vector<VFrame> after;
+    core.script().then([&] {
+        for (const Moved& m : expected)
+            before.push_back(dialog().findControl(vc_String(m.control))->frame());
+        const VFrame f = dialog().frame();
+        dialog().move(VFrame{f.x, f.y, f.width + 100, f.height + 90});
+        for (const Moved& m : expected)
+            after.push_back(dialog().findControl(vc_String(m.control))->frame());
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ASSERT_EQ(after.size(), std::size(expected));
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const Moved& m = expected[i];
+        EXPECT_EQ(after[i].x - before[i].x, m.dx) << m.control;
+        EXPECT_EQ(after[i].y - before[i].y, m.dy) << m.control;
+        EXPECT_EQ(after[i].width - before[i].width, m.dw) << m.control;
+        EXPECT_EQ(after[i].height - before[i].height, m.dh) << m.control;
+    }
+}
+
+}  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
+TEST_F(ObjectManagerWindowTest, TheRowMenusDefaultGraphicPicksPerKeyAsTheUserLeavesTheKeys)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    link(pump, L"\\a.dwg");
+    link(pump, L"\\b.dwg");
+    link(pump, L"\\one3d.dwg", "SYMBOL", 3);
+    vc_Collection<zel_GraphicKey>* current = ow_UtilityContext::instance().entryCollection();
+    std::vector<zel_GraphicKey*> made;
+    for (int reality : {2, 3, 1, 2}) {
+        made.push_back(new zel_GraphicKey(key("SYMBOL", reality)));
+        current->append(made.back());
+    }
+    PickingObjectManager picking;
+    picking.preselectType(zel_String("ZEL-PUMP"));
+    ASSERT_EQ(picking.currentObject(), pump);
+
+    picking.acceptKeys = false;
+    picking.chooseDefaultGraphic();
+    EXPECT_EQ(picking.keysOffered, 3u) << "copies of the first three keys";
+    EXPECT_TRUE(picking.offered.empty()) << "a cancelled key dialog picks nothing";
+
+    picking.acceptKeys = true;
+    picking.pickAt = 0;
+    picking.chooseDefaultGraphic();
+    EXPECT_EQ(picking.offered, (std::vector<std::size_t>{2})) << "only the key with two entries offers a choice";
+    EXPECT_TRUE(picking.infos.empty());
+
+    // Only keys with a single entry: the user is told so.
+    picking.offered.clear();
+    picking.replaceKeys = true;
+    picking.replacement = {key("SYMBOL", 3)};
+    picking.chooseDefaultGraphic();
+    EXPECT_TRUE(picking.offered.empty());
+    ASSERT_EQ(picking.infos.size(), 1u);
+    EXPECT_EQ(picking.infos[0].rfind(L"INFO_ONLYONEGRAENTRY ", 0), 0u) << picking.infos[0];
+
+    // No key with an entry at all.
+    picking.infos.clear();
+    picking.replacement = {key("DETAIL", 1)};
+    picking.chooseDefaultGraphic();
+    ASSERT_EQ(picking.infos.size(), 1u);
+    EXPECT_EQ(picking.infos[0].rfind(L"INFO_SELDEFGRAENTRY ", 0), 0u) << picking.infos[0];
+
+    for (std::uint32_t i = current->count(); i-- > 0;)
+        if (std::find(made.begin(), made.end(), current->at(i)) != made.end())
+            current->removeAt(i);
+    for (zel_GraphicKey* key : made)
+        delete key;
 }
 
 }  // namespace objmgr_window_test_cpp

@@ -12,6 +12,7 @@
 #include "vc_Action.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableView.h"
@@ -332,6 +333,8 @@ TEST_F(MdiTreeSelectionTest, TreeMenuTicksFollowTheWindow)
     zel_MdiTreeDialog* window = main->openTreeWindow(project);
     select(*window, unit1);
     VMenu* tree = window->menuBar()->itemAt(2)->submenu();
+    // The quick insert dialog shows its layout from the shipped layouts.
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
     window->onQuickObjectInsert();
     window->openMenu(tree);
     EXPECT_TRUE(tree->itemAt(23)->isChecked());  // quick insert shown

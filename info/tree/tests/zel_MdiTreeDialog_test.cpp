@@ -302,11 +302,13 @@ TEST_F(MdiTreeDialogTest, OtherTreesCloseAtOnceAndLeaveTheWindowMenu)
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isLastTree());
     EXPECT_EQ(main->openTreeCount(), 2);
-    EXPECT_EQ(main->windowMenu()->count(), 2u);
-    EXPECT_TRUE(main->windowMenu()->itemAt(1)->isChecked());
+    // The windows list themselves after the menu's own entries.
+    const std::size_t own = zel_VoskareView::kWindowMenuEntries;
+    EXPECT_EQ(main->windowMenu()->count(), own + 2);
+    EXPECT_TRUE(main->windowMenu()->itemAt(own + 1)->isChecked());
     EXPECT_EQ(second->close(), 0);
     EXPECT_EQ(main->openTreeCount(), 1);
-    EXPECT_EQ(main->windowMenu()->count(), 1u);
+    EXPECT_EQ(main->windowMenu()->count(), own + 1);
     EXPECT_EQ(main->activeTreeWindow(), first);
     EXPECT_TRUE(core.messageBoxes().empty());
 }
@@ -577,6 +579,8 @@ TEST_F(MdiTreeDialogTest, CommandsThatChangeDataDoNothingInAReadOnlySession)
     EXPECT_EQ(main->keyPress(0x2053, 0), 1);
     EXPECT_TRUE(main->commandLog().empty());
     ow_GlobalContext::instance().kernelState().setReadOnly(false);
+    // The dialog shows its layout from the shipped layouts.
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
     window->onQuickObjectInsert();
     EXPECT_TRUE(main->isQuickInsertShown());
 }

@@ -1,0 +1,325 @@
+// The main view's child windows on a stored project: the Window menu and its
+// arrangements, closing the active window (the main tree window only after
+// its question), the "MHLV" layout with the inspector beside the window,
+// the quick insert dialog the view owns, and the objects made from a
+// default object for the quick insert.
+
+#include "slides_world.h"
+
+#include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
+#include "kit.h"
+#include "mainview_standins.h"
+#include "numfill_tool_world.h"
+#include "ow_GlobalContext.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_QuickInsertDialog.h"
+#include "zel_VoskareView.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mainview_windows_test {
+
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+// A command system that records the assignments it was asked for.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override
+    {
+        assigned.emplace_back(object, other);
+    }
+    std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> assigned;
+};
+
+class MainViewWindowsTest : public slidestest::SlidesWorld {
+protected:
+    void SetUp() override
+    {
+        SlidesWorld::SetUp();
+        ui::Core::instance().setScreens({{0, 0, 1920, 1080}});
+        work = makeIn<zel_Project>(project());
+        view = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1000, 700}, L"main");
+        view->setStoreObject(work);
+        mainview_standInLog().clear();
+        previousCommands = ow_GlobalContext::instance().cmdSystem();
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(previousCommands);
+        view.reset();
+        SlidesWorld::TearDown();
+    }
+    ui::Core& core() { return ui::Core::instance(); }
+    VMenuItem* windowEntry(const wchar_t* key)
+    {
+        return view->windowMenu()->itemLabelled(text(key));
+    }
+
+    zel_Project* work = nullptr;
+    std::unique_ptr<zel_VoskareView> view;
+    VirtualCmdSystem* previousCommands = nullptr;
+};
+
+// ===== the Window menu =============================================================================
+
+TEST_F(MainViewWindowsTest, TheWindowMenuHoldsItsEntriesBeforeTheListOfWindows)
+{
+    VPopupMenu* menu = view->windowMenu();
+    ASSERT_EQ(menu->count(), zel_VoskareView::kWindowMenuEntries);
+    const struct {
+        const wchar_t* label;  // null: a separator
+        const wchar_t* help;
+    } expected[] = {
+        {L"MENU_CASCADE", L"MENUHELP_CASCADE"}, {L"MENU_TILEHORI", L"MENUHELP_TILEHORI"},
+        {L"MENU_TILEVERT", L"MENUHELP_TILEVERT"}, {L"MENU_ARRANGE", L"MENUHELP_ARRANGE"},
+        {nullptr, nullptr},
+        {L"MENU_CLOSE", L"MENUHELP_CLOSE"},     {L"MENU_CLOSEALL", L"MENUHELP_CLOSE"},
+        {nullptr, nullptr},
+    };
+    for (std::size_t i = 0; i < menu->count(); ++i) {
+        VMenuItem* item = menu->itemAt(i);
+        if (expected[i].label == nullptr) {
+            EXPECT_TRUE(item->isSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(item->label(), text(expected[i].label)) << i;
+        EXPECT_EQ(item->help(), text(expected[i].help)) << i;
+        EXPECT_TRUE(item->isEnabled()) << i;
+    }
+    EXPECT_EQ(view->windowMenu(), menu) << "built once";
+    // The help menu's entry.
+    ASSERT_EQ(view->helpMenu()->count(), 1u);
+    EXPECT_EQ(view->helpMenu()->itemAt(0)->label(), text(L"MENU_CONTENTS"));
+    view->helpMenu()->itemAt(0)->choose();
+    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{L"help voskare"}));
+}
+
+TEST_F(MainViewWindowsTest, CascadeAndTilingArrangeTheOpenWindowsInTheClientArea)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(view->openTreeWindow(work), nullptr);
+    const std::vector<zel_MdiTreeDialog*> trees = view->treeWindows();
+    ASSERT_EQ(trees.size(), 3u);
+    const auto [width, height] = view->clientSize();
+    ASSERT_GT(width, 300);
+    ASSERT_GT(height, 300);
+
+    windowEntry(L"MENU_TILEHORI")->choose();
+    int top = 0;
+    for (zel_MdiTreeDialog* tree : trees) {
+        const VFrame f = tree->frame();
+        EXPECT_EQ(f.x, 0);
+        EXPECT_EQ(f.y, top) << "one above the other, without a gap";
+        EXPECT_EQ(f.width, width);
+        top += f.height;
+    }
+    EXPECT_EQ(top, height) << "together the whole height";
+
+    windowEntry(L"MENU_TILEVERT")->choose();
+    int left = 0;
+    for (zel_MdiTreeDialog* tree : trees) {
+        const VFrame f = tree->frame();
+        EXPECT_EQ(f.x, left) << "side by side";
+        EXPECT_EQ(f.y, 0);
+        EXPECT_EQ(f.height, height);
+        left += f.width;
+    }
+    EXPECT_EQ(left, width);
+
+    windowEntry(L"MENU_CASCADE")->choose();
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const VFrame f = trees[i]->frame();
+        EXPECT_EQ(f.x, static_cast<int>(i) * 24);
+        EXPECT_EQ(f.y, static_cast<int>(i) * 24);
+        EXPECT_EQ(f.width, width * 3 / 4);
+        EXPECT_EQ(f.height, height * 3 / 4);
+        EXPECT_LE(f.x + f.width, width) << "inside the client area";
+    }
+    EXPECT_EQ(view->activeTreeWindow(), trees.back()) << "the last window on top is the active one";
+}
+
+TEST_F(MainViewWindowsTest, CloseAndCloseAllOfTheWindowMenu)
+{
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    zel_MdiTreeDialog* second = view->openTreeWindow(work);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isLastTree());
+    // A further window closes without a question.
+    windowEntry(L"MENU_CLOSE")->choose();
+    EXPECT_EQ(view->treeWindows().size(), 1u);
+    EXPECT_TRUE(core().messageBoxes().empty());
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    windowEntry(L"MENU_CLOSEALL")->choose();
+    EXPECT_TRUE(view->treeWindows().empty());
+    EXPECT_EQ(view->storeObject(), nullptr) << "the last window took the project database with it";
+    EXPECT_TRUE(core().messageBoxes().empty());
+}
+
+TEST_F(MainViewWindowsTest, TheMainTreeWindowClosesOnlyWhenTheUserConfirms)
+{
+    zel_MdiTreeDialog* main = view->openTreeWindow(work);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->isLastTree());
+    for (int answer : {ui::kAnswerNo, ui::kAnswerCancel}) {
+        core().script().answer(answer);
+        EXPECT_EQ(view->closeActiveWindow(), 1);
+        EXPECT_EQ(view->treeWindows().size(), 1u) << answer;
+        EXPECT_TRUE(main->isLastTree()) << "the mark stays";
+        EXPECT_EQ(view->storeObject(), work);
+    }
+    ASSERT_EQ(core().messageBoxes().size(), 2u);
+    EXPECT_EQ(core().messageBoxes().back().text, text(L"Q1004_CLOSELASTTREE"));
+
+    core().script().answer(ui::kAnswerYes);
+    EXPECT_EQ(view->closeActiveWindow(), 1);
+    EXPECT_TRUE(view->treeWindows().empty()) << "a confirmed close closes the window";
+    EXPECT_EQ(view->storeObject(), nullptr) << "and the project database with it";
+    EXPECT_FALSE(view->isQuitting()) << "the program goes on";
+    EXPECT_EQ(view->closeActiveWindow(), 1) << "no window: nothing";
+    EXPECT_EQ(core().messageBoxes().size(), 3u);
+}
+
+// ===== the MHLV layout =============================================================================
+
+TEST_F(MainViewWindowsTest, WithMhlvTheInspectorOpensBesideTheTreeWindow)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    zel_MdiTreeDialog* first = view->openTreeWindow(work);
+    ASSERT_NE(first, nullptr);
+    const auto [width, height] = view->clientSize();
+    const VFrame f = first->frame();
+    EXPECT_EQ(f.x, 0);
+    EXPECT_EQ(f.width, width * 6 / 10) << "the left 60 per cent";
+    EXPECT_EQ(f.height, height);
+    EXPECT_FALSE(first->isMaximized());
+    EXPECT_TRUE(first->isLastTree());
+    const auto origin = core().clientToScreen(view->handle(), width * 6 / 10, 0);
+    const std::wstring inspector = L"inspector " + std::to_wstring(origin.first) + L"," +
+                                   std::to_wstring(origin.second) + L"," +
+                                   std::to_wstring(width - width * 6 / 10) + L"," + std::to_wstring(height);
+    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector}));
+
+    // A further window gets its inspector there as well.
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector, inspector}));
+    EXPECT_EQ(view->treeWindowCount(), 2);
+
+    // So do the windows of one object, without counting.
+    zel_WorldObject* pipe = object("ZEL-PIPE");
+    work->addWorldObject(pipe);
+    view->closeAllWindows();
+    view->setStoreObject(work);
+    mainview_standInLog().clear();
+    const vc_String loid(theDatabase().loidText(pipe).asChar());
+    EXPECT_EQ(view->openTreeWindowsFor(loid), 1);
+    ASSERT_EQ(view->treeWindows().size(), 1u);
+    EXPECT_EQ(view->treeWindows()[0]->frame().width, width * 6 / 10);
+    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector}));
+    EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+// ===== the quick insert dialog =====================================================================
+
+TEST_F(MainViewWindowsTest, TheQuickInsertDialogIsMadeOnceShownAndHiddenAndGoesWithTheDatabase)
+{
+    EXPECT_FALSE(view->isQuickInsertShown());
+    EXPECT_EQ(view->quickInsertDialog(), nullptr) << "made on first use";
+    EXPECT_EQ(view->toggleQuickInsert(), 1);
+    zel_QuickInsertDialog* dialog = view->quickInsertDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(view->isQuickInsertShown());
+    ASSERT_NE(dialog->findControl(vc_String(L"objectid")), nullptr) << "its layout is loaded";
+    dialog->findControl(vc_String(L"objectid"))->setText(L"P-42");
+
+    // Closing the dialog only hides it; the view shows the same one again,
+    // with what was typed.
+    dialog->close();
+    EXPECT_FALSE(view->isQuickInsertShown());
+    view->toggleQuickInsert();
+    EXPECT_EQ(view->quickInsertDialog(), dialog);
+    EXPECT_TRUE(view->isQuickInsertShown());
+    EXPECT_EQ(dialog->objectId().wstr(), L"P-42");
+    view->toggleQuickInsert();
+    EXPECT_FALSE(view->isQuickInsertShown());
+    view->toggleQuickInsert();
+
+    EXPECT_TRUE(view->closeProjectDatabase());
+    EXPECT_EQ(view->quickInsertDialog(), nullptr) << "deleted with the project database";
+    EXPECT_FALSE(view->isQuickInsertShown());
+}
+
+// ===== objects from a default object ===============================================================
+
+TEST_F(MainViewWindowsTest, InsertDefaultObjectsMakesCountObjectsAndAssignsThemToAProject)
+{
+    RecordingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    numfilltest::MessageRecorder messages;
+    zel_WorldObject* pump = defaultObject("ZEL-PUMP", L"P-QUICK", L"Lib");
+
+    EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 3), 0) << "no tree window: nothing starts";
+    zel_MdiTreeDialog* window = view->openTreeWindow(work);
+    ASSERT_NE(window, nullptr);
+    zel_PropertyObject* parent = window->currentObject();
+    ASSERT_EQ(parent, work) << "the window stands on its root";
+
+    EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 3), 1);
+    ASSERT_EQ(commands.assigned.size(), 3u);
+    for (const auto& [owner, made] : commands.assigned) {
+        EXPECT_EQ(owner, parent);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, pump) << "a new object, not the default object";
+        EXPECT_STREQ(made->type().asChar(), "ZEL-PUMP");
+    }
+    EXPECT_NE(commands.assigned[0].second, commands.assigned[1].second);
+    EXPECT_TRUE(messages.messages.empty());
+
+    // An unknown default object: one message per object asked for.
+    commands.assigned.clear();
+    EXPECT_EQ(view->insertDefaultObjects(L"NO-SUCH-OBJECT", 2), 1);
+    EXPECT_TRUE(commands.assigned.empty());
+    EXPECT_EQ(messages.messages,
+              (std::vector<std::wstring>{text(L"I1000_CANNOTFINDDEFOBJ"), text(L"I1000_CANNOTFINDDEFOBJ")}));
+
+    // Without an object manager nothing starts.
+    messages.messages.clear();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 1), 0);
+    EXPECT_TRUE(messages.messages.empty());
+    ow_GlobalContext::instance().setObjectManager(manager);
+}
+
+TEST_F(MainViewWindowsTest, ObjectsMadeUnderAnObjectOfAnotherKindStayUnassigned)
+{
+    RecordingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    defaultObject("ZEL-PUMP", L"P-QUICK", L"Lib");
+    zel_WorldObject* pipe = object("ZEL-PIPE");
+    work->addWorldObject(pipe);
+    if (pipe->kindCode() == 1)
+        GTEST_SKIP() << "a pipe is a major object here";
+    zel_MdiTreeDialog* window = view->openTreeWindow(pipe);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->currentObject(), pipe);
+    const std::uint32_t before = manager->defaultObjectList().count();
+    EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 2), 1);
+    EXPECT_TRUE(commands.assigned.empty());
+    EXPECT_EQ(manager->defaultObjectList().count(), before) << "the new objects are no default objects";
+}
+
+}  // namespace mainview_windows_test
