@@ -257,6 +257,9 @@ TEST_F(NumfillDialogTest, MemoLinesBecomeTextEntries)
     tool.prepare(&table);
     ASSERT_NE(tool.loadedDialog(), nullptr);
     EXPECT_TRUE(tool.findControl(L"editmemo")->isEnabled());
+    // The start-up installs the kit's dialogs, and whether an earlier test
+    // took them out again depends on the order the tests run in.
+    giu_SuiteDialogs::install(nullptr);
     tool.onEditMemo();
     EXPECT_EQ(tool.entryCount(), 0) << "the built-in editor is cancelled";
     ScriptedMemo memo;
