@@ -4,7 +4,10 @@
 // commands has its own registration function, called here in turn.
 #include "CmdSystem.h"
 
+void cm_registerHighlight();
+
 void zel_startUpCommands()
 {
     CmdSystem::instance();
+    cm_registerHighlight();
 }

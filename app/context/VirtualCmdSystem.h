@@ -90,4 +90,16 @@ public:
     {
         return false;
     }
+
+    // Shows the object in its drawing with the drawing commands, as the
+    // dialogs' highlight, zoom, pan and preview buttons do. currentDrawingOnly
+    // (zoom and pan) keeps to the drawing open in the CAD host when the
+    // object has graphics in several. The command's run result: 4 when the
+    // CAD host was asked to open another drawing (the dialog then gives way),
+    // 1 otherwise; 0 from a command system without drawing commands.
+    enum class DrawingView { Highlight, Zoom, Pan, Preview };
+    virtual int showInDrawing(DrawingView /*view*/, zel_PropertyObject* /*object*/, bool /*currentDrawingOnly*/)
+    {
+        return 0;
+    }
 };

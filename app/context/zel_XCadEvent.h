@@ -37,6 +37,7 @@ class zel_Point;
 class zel_PropertyObject;
 class zel_String;
 class zel_UcString;
+class zel_UcTokenString;
 class vc_String;
 class zel_XCadObject;
 class zel_XObjectGraphic;
@@ -565,6 +566,20 @@ public:
     // next the number of the following argument), 0 to stop, another value
     // when the argument is not given.
     virtual int getStringArgument(zel_UcString& /*text*/, int /*index*/, int& /*next*/) { return 0; }
+    // ===== highlight =====
+public:
+    // (hostKind 1 is the diagram program, which opens ".vsd" drawings; any
+    // other is the CAD program of ".dwg" drawings.)
+    // Zooms or pans to the entities of the handles, or pans to the object's
+    // entities; the answers are the host's zoom results (2: the view was not
+    // changed, the saved one need not come back).
+    virtual int zoomToHandles(const vc_Collection<zel_UcString>& /*handles*/) { return 0; }
+    virtual int panToHandles(const vc_Collection<zel_UcString>& /*handles*/) { return 0; }
+    virtual int panToObject(zel_PropertyObject* /*object*/) { return 0; }
+    // A request to the host, its name the first word ("OPENDRAWING;<path>").
+    virtual void sendRequest(const zel_UcTokenString& /*request*/) {}
+    // The session of the system is about to be closed.
+    virtual void sessionClosing() {}
 };
 
 // A host dialog scope: opened at construction when a host is attached,

@@ -39,6 +39,8 @@ public:
                     vc_Collection<zel_PropertyObject>* objects) override;
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override;
+    // Defined with the drawing commands (commands/drawing/cm_register_highlight.cpp).
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
 
     // The command classes runCommand knows: registered once at start-up by
     // the packages that build them.

@@ -5,8 +5,6 @@
 // tree's current object.
 #include "zel_NonplacedDialog.h"
 #include "zel_Nonplaced_standins.h"
-#include "zel_ObjectCommands_standins.h"
-#include "zel_TableDialog_standins.h"
 #include "zel_TreeDialog.h"
 
 #include "VirtualCmdSystem.h"
@@ -315,9 +313,8 @@ void zel_NonplacedDialog::zoomToTreeObject(bool flag)
     if (object == nullptr)
         return;
     disableOtherWindows();
-    zel_ZoomObjectCmd zoom(object, zel_ZoomObjectCmd::Zoom);
-    zoom.setStayInDrawing(flag);
-    zoom.run();
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Zoom, object, flag);
     if (m_treeView != nullptr)
         m_treeView->setFocus();
     enableOtherWindows();
@@ -325,16 +322,20 @@ void zel_NonplacedDialog::zoomToTreeObject(bool flag)
 
 void zel_NonplacedDialog::previewTreeObject()
 {
-    if (zel_PropertyObject* object = currentTreeObject())
-        zel_PreviewCmd(object).run();
+    zel_PropertyObject* object = currentTreeObject();
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (object != nullptr && commands != nullptr)
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Preview, object, false);
 }
 
 void zel_NonplacedDialog::highlightTreeObject()
 {
     disableOtherWindows();
     int result = 0;
-    if (zel_PropertyObject* object = currentTreeObject())
-        result = zel_HighlightObjectsCmd(object).run();
+    zel_PropertyObject* object = currentTreeObject();
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (object != nullptr && commands != nullptr)
+        result = commands->showInDrawing(VirtualCmdSystem::DrawingView::Highlight, object, false);
     if (m_treeView != nullptr)
         m_treeView->setFocus();
     if (result != 4) {

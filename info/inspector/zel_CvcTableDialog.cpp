@@ -4,6 +4,7 @@
 #include "giu_GuiContext.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -14,11 +15,9 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectCommands_standins.h"
 #include "zel_PropertyCheckDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "zel_TableDialog_standins.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -441,8 +440,8 @@ void zel_CvcTableDialog::onHighlightObjects()
     int result = 0;
     if (m_tableView != nullptr) {
         if (zel_PropertyObject* current = m_tableView->currentObject()) {
-            zel_HighlightObjectsCmd command(current);
-            result = command.run();
+            if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+                result = commands->showInDrawing(VirtualCmdSystem::DrawingView::Highlight, current, false);
         }
         m_tableView->setFocus();
     }
@@ -452,9 +451,9 @@ void zel_CvcTableDialog::onHighlightObjects()
 void zel_CvcTableDialog::onZoomObject()
 {
     disableOtherWindows();
-    zel_ZoomObjectCmd command(m_tableView != nullptr ? m_tableView->currentObject() : nullptr,
-                              zel_ZoomObjectCmd::Zoom);
-    command.run();
+    zel_PropertyObject* current = m_tableView != nullptr ? m_tableView->currentObject() : nullptr;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Zoom, current, false);
     if (m_tableView != nullptr)
         m_tableView->setFocus();
     enableOtherWindows();
@@ -463,9 +462,9 @@ void zel_CvcTableDialog::onZoomObject()
 void zel_CvcTableDialog::onPanObject()
 {
     disableOtherWindows();
-    zel_ZoomObjectCmd command(m_tableView != nullptr ? m_tableView->currentObject() : nullptr,
-                              zel_ZoomObjectCmd::Pan);
-    command.run();
+    zel_PropertyObject* current = m_tableView != nullptr ? m_tableView->currentObject() : nullptr;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Pan, current, false);
     if (m_tableView != nullptr)
         m_tableView->setFocus();
     enableOtherWindows();

@@ -5,14 +5,13 @@
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "zel_InfoManager.h"
-#include "zel_ObjectCommands_standins.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyObject.h"
-#include "zel_TableDialog_standins.h"
 #include "zel_TableView.h"
 
 V_CLASS_DEFINE(zel_PropertyCheckDialog, zel_InfoObject)
@@ -133,8 +132,8 @@ void zel_PropertyCheckDialog::onHighlightObjects()
     disableOtherWindows();
     int result = 0;
     if (subject != nullptr) {
-        zel_HighlightObjectsCmd command(subject);
-        result = command.run();
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            result = commands->showInDrawing(VirtualCmdSystem::DrawingView::Highlight, subject, false);
         if (m_tableView != nullptr)
             m_tableView->setFocus();
     }
@@ -166,8 +165,9 @@ void zel_PropertyCheckDialog::zoomOrPan(bool pan)
     if (subject == nullptr)
         return;
     disableOtherWindows();
-    zel_ZoomObjectCmd command(subject, pan ? zel_ZoomObjectCmd::Pan : zel_ZoomObjectCmd::Zoom);
-    command.run();
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(pan ? VirtualCmdSystem::DrawingView::Pan : VirtualCmdSystem::DrawingView::Zoom,
+                                subject, false);
     if (m_tableView != nullptr)
         m_tableView->setFocus();
     enableOtherWindows();

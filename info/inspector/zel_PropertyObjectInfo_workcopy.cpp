@@ -4,6 +4,7 @@
 #include "zel_PropertyObjectInfo.h"
 
 #include "PClass.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
 #include "giu_UserManagement.h"
@@ -11,14 +12,13 @@
 #include "kit_Object.h"
 #include "kit_Window.h"
 #include "zel_GraphicManagementInfo.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectCommands_standins.h"
 #include "zel_ObjectWithGraphic.h"
-#include "zel_TableDialog_standins.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
@@ -228,8 +228,10 @@ void zel_PropertyObjectInfo::runDrawingCommand(bool pan)
     // its graphics.
     if (zpow::isOfClass(current, PClassObject<zel_XObjectGraphic>::Pointer()) ||
         zpow::isOfClass(current, PClassObject<zel_ObjectWithGraphic>::Pointer())) {
-        auto command = std::make_unique<zel_ZoomObjectCmd>(current, pan ? zel_ZoomObjectCmd::Pan : zel_ZoomObjectCmd::Zoom);
-        result = command->run();
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            result = commands->showInDrawing(pan ? VirtualCmdSystem::DrawingView::Pan
+                                                 : VirtualCmdSystem::DrawingView::Zoom,
+                                             current, false);
     }
     finishObjectCommand(result);
 }
@@ -239,8 +241,8 @@ void zel_PropertyObjectInfo::onPreview()
     zel_PropertyObject* current = zpow::shownObject(*this);
     if (current == nullptr)
         return;
-    auto command = std::make_unique<zel_PreviewCmd>(current);
-    command->run();
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Preview, current, false);
 }
 
 void zel_PropertyObjectInfo::onHighlightObjects()
@@ -249,8 +251,8 @@ void zel_PropertyObjectInfo::onHighlightObjects()
     int result = 0;
     if (auto* tree = kit_cast<zel_TreeView>(findControl(L"treeview"))) {
         if (zel_PropertyObject* selected = tree->selectedObject()) {
-            auto command = std::make_unique<zel_HighlightObjectsCmd>(selected);
-            result = command->run();
+            if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+                result = commands->showInDrawing(VirtualCmdSystem::DrawingView::Highlight, selected, false);
         }
         tree->setFocus();
     }

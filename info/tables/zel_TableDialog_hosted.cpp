@@ -4,9 +4,9 @@
 #include "zel_TableDialog.h"
 
 #include "giu_HighlightUtil.h"
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "zel_TableDialog_standins.h"
 #include "zel_TableView.h"
 #include "zel_XCadEvent.h"
 
@@ -198,9 +198,8 @@ void zel_TableDialog::panToObject()
         zel_PropertyObject* current = m_tableView->currentObject();
         if (current == nullptr)
             return;
-        zel_ZoomObjectCmd command(current, zel_ZoomObjectCmd::Pan);
-        command.setStayInDrawing(m_panToggle);
-        command.run();
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            commands->showInDrawing(VirtualCmdSystem::DrawingView::Pan, current, m_panToggle);
     });
 }
 

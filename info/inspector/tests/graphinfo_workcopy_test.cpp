@@ -4,7 +4,9 @@
 
 #include "../../objinfo/tests/objpopup_test_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
+#include "ow_GlobalContext.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "ui_Core.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace graphinfo_workcopy_test_cpp {
 
@@ -31,6 +34,31 @@ public:
         return VDialog::close();
     }
     int closed = 0;
+};
+
+// The command system as the drawing buttons reach it: each call recorded,
+// each answered with the given run result.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    struct Call {
+        DrawingView view;
+        zel_PropertyObject* object;
+        bool currentDrawingOnly;
+    };
+    explicit RecordingCommands(int answer) : m_answer(answer)
+    {
+        ow_GlobalContext::instance().setCmdSystem(this);
+    }
+    ~RecordingCommands() override { ow_GlobalContext::instance().setCmdSystem(nullptr); }
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override
+    {
+        calls.push_back({view, object, currentDrawingOnly});
+        return m_answer;
+    }
+    std::vector<Call> calls;
+
+private:
+    int m_answer;
 };
 
 class GraphicWorkCopyTest : public objpopuptest::ObjPopupTest {
@@ -201,7 +229,7 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
     info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
     ASSERT_NE(info.loadedDialog(), nullptr);
     info.setUpControls(pump);
-    // The command layer is not there yet: its stand-ins answer 0.
+    // No command system is installed in this layer's tests: nothing runs.
     info.onViewInDrawing();
     info.onPanObject();
     info.onPreview();
@@ -234,6 +262,41 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
 
     giu_GuiContext::instance().setAppMode(1);
     info.onTreeButton();  // nothing runs: the script has no step for it
+}
+
+}  // namespace graphinfo_workcopy_test_cpp
+
+namespace graphinfo_workcopy_test_cpp {
+
+// The buttons reach the drawing commands through the command system: zoom,
+// pan and preview of the shown object; a run result of 4 (the CAD host opens
+// another drawing) ends the dialog chain, any other leaves it open.
+TEST_F(GraphicWorkCopyTest, DrawingButtonsRunTheDrawingCommandsThroughTheCommandSystem)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    using View = VirtualCmdSystem::DrawingView;
+    for (const int answer : {1, 4}) {
+        SCOPED_TRACE(answer);
+        infotest::MainViewScope main;
+        CountingDialog outer(&main.view());
+        zel_PropertyObjectInfo info(&outer);
+        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        ASSERT_NE(info.loadedDialog(), nullptr);
+        info.setUpControls(pump);
+        RecordingCommands commands(answer);
+        info.onPreview();
+        info.onViewInDrawing();
+        info.onPanObject();
+        ASSERT_EQ(commands.calls.size(), 3u);
+        const View views[] = {View::Preview, View::Zoom, View::Pan};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(commands.calls[i].view, views[i]) << i;
+            EXPECT_EQ(commands.calls[i].object, pump) << i;
+            EXPECT_FALSE(commands.calls[i].currentDrawingOnly) << i;
+        }
+        EXPECT_EQ(outer.closed, answer == 4 ? 2 : 0) << "zoom and pan each end the chain on 4";
+    }
 }
 
 }  // namespace graphinfo_workcopy_test_cpp

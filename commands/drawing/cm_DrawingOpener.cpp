@@ -1,0 +1,262 @@
+#include "cm_DrawingOpener.h"
+
+#include "ProcessRunner.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "giu_DocumentUtil.h"
+#include "giu_GuiContext.h"
+#include "ow_FileUtil.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_CadDrawing.h"
+#include "zel_CloseVoskareCmd.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Object.h"
+#include "zel_PreviewCmd.h"
+#include "zel_TableDialog.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_XCadEvent.h"
+#include "ow_GlobalContext.h"
+
+#include <cstdlib>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace cm_DrawingOpener_cpp {
+
+constexpr const char* kUnit = "cm_DrawingOpener.cpp";
+
+CadAutomation*& installedAutomation()
+{
+    static CadAutomation* automation = nullptr;
+    return automation;
+}
+
+cm_DrawingOpener::ExitHook& exitHook()
+{
+    static cm_DrawingOpener::ExitHook hook;
+    return hook;
+}
+
+std::wstring formatted(const wchar_t* key, const std::wstring& argument)
+{
+    std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+    if (!argument.empty()) {
+        const std::size_t at = text.find(L"%s");
+        text = at != std::wstring::npos ? text.replace(at, 2, argument) : text + L" " + argument;
+    }
+    return text;
+}
+
+// The drawing's file (and nothing it refers to: this system keeps the
+// references of a drawing with the drawing) on disk before an editor opens
+// it: 1 when it is there, 0 after telling the user it is still in the
+// database.
+int readOutDrawingFiles(zel_CadDrawing* drawing)
+{
+    ow_FileUtil files;
+    zel_UcString path;
+    drawing->getFilePath(path);
+    if (files.fileExists(path.asWChar()))
+        return 1;
+    giu_DocumentUtil().readOutDocument(drawing, true, false);
+    drawing->getFilePath(path);
+    if (files.fileExists(path.asWChar()))
+        return 1;
+    cm_DrawingOpener::reportMessage(L"INFO_DRAWING_IN_DB", path.asWChar());
+    return 0;
+}
+
+// The editor logs in as the user working here. Only a login this session
+// holds is handed over: without a logged-in user the value is emptied, so
+// that an earlier user's login is never taken over. The value is the user's
+// LOID (no password or other secret) in this user's own settings file, which
+// only the user may read or write; it never goes on a command line.
+void handOverLogin()
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    vc_String loid;
+    if (users != nullptr && users->currentUserLoid().length() != 0)
+        loid = vc_String(users->currentUserLoid().asChar());
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), loid);
+}
+
+}  // namespace cm_DrawingOpener_cpp
+
+CadAutomation& CadAutomation::instance()
+{
+    static CadAutomation plain;
+    CadAutomation* installed = cm_DrawingOpener_cpp::installedAutomation();
+    return installed != nullptr ? *installed : plain;
+}
+
+void CadAutomation::install(CadAutomation* automation)
+{
+    cm_DrawingOpener_cpp::installedAutomation() = automation;
+}
+
+zel_UcString cm_DrawingOpener::programPath(const std::wstring& path)
+{
+    return zel_UcString(win::FromOsPath(win::ToOsPath(path)).c_str());
+}
+
+bool cm_DrawingOpener::isVisioDrawing(const std::wstring& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::wstring tail = path.substr(path.size() - 4);
+    for (wchar_t& c : tail)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return tail == L".VSD";
+}
+
+vc_String cm_DrawingOpener::iniFileName()
+{
+    vc_String name;
+    if (vc_Environment::getRegLocalVar(vc_String(L"SOFTWARE\\Quellenbruck\\VOSKARE"), vc_String(L"MAIN_INIT_FILE"),
+                                       name) &&
+        !name.isEmpty())
+        return name;
+    return vc_String(L"VOSKARE.INI");
+}
+
+void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key)
+{
+    std::wstring text = vc_String(unit).wstr() + L" (line " + std::to_wstring(line) + L") ";
+    const std::wstring word(key);
+    if (word.size() < 40)
+        text += L". [" + word + L"]  " + zel_LangInterface::langStr(vc_String(key)).wstr();
+    else
+        text += word;
+    zel_Object::reportError(zel_UcString(text.c_str()));
+}
+
+void cm_DrawingOpener::reportMessage(const wchar_t* key, const std::wstring& argument)
+{
+    zel_Object::showMessage(zel_UcString(cm_DrawingOpener_cpp::formatted(key, argument).c_str()));
+}
+
+void cm_DrawingOpener::reportErrorText(const wchar_t* key, const std::wstring& argument)
+{
+    zel_Object::reportError(zel_UcString(cm_DrawingOpener_cpp::formatted(key, argument).c_str()));
+}
+
+void cm_DrawingOpener::setExitHook(ExitHook hook)
+{
+    cm_DrawingOpener_cpp::exitHook() = std::move(hook);
+}
+
+void cm_DrawingOpener::exitProgram(int code)
+{
+    if (cm_DrawingOpener_cpp::exitHook()) {
+        cm_DrawingOpener_cpp::exitHook()(code);
+        return;
+    }
+    std::exit(code);
+}
+
+zel_CadDrawing* cm_DrawingOpener::choose(vc_Collection<zel_CadDrawing>& drawings, const wchar_t* title, bool withLabel)
+{
+    vc_Collection<zel_PropertyObject> offered;
+    for (std::uint32_t i = 0; i < drawings.count(); ++i)
+        offered.append(drawings.at(i));
+    vc_Collection<zel_PropertyObject> chosen;
+    zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+        if (withLabel) {
+            const zel_UcTokenString label(L"", L";");
+            dialog.runSelectionWithLabel(chosen, title, offered, label, label, 0, -1, false, false);
+        } else {
+            dialog.runSelection(chosen, nullptr, offered, zel_UcTokenString(L"", L";"), zel_TokenString(), 0, -1,
+                                false, false);
+        }
+    });
+    return chosen.count() != 0 ? dynamic_cast<zel_CadDrawing*>(chosen.at(0)) : nullptr;
+}
+
+int cm_DrawingOpener::open(Request& request)
+{
+    using namespace cm_DrawingOpener_cpp;
+    zel_CadDrawing* drawing = request.drawing;
+    const std::wstring path = drawing->name().asWChar();
+    if (path.empty()) {
+        reportError(kUnit, __LINE__, L"ERROR_NODRAWINGNAME");
+        return 1;
+    }
+    ow_FileUtil files;
+    if (!files.fileExists(path.c_str())) {
+        if (drawing->hasNoFile())
+            giu_DocumentUtil().readOutDocument(drawing, true, false);
+        if (!files.fileExists(path.c_str())) {
+            reportError(kUnit, __LINE__, L"ERROR_FILENOTFOUND");
+            return 1;
+        }
+    }
+
+    if (!files.writeStartUpFile(drawing, request.verb, &request.objects) && !request.highlight)
+        reportError(kUnit, __LINE__, L"ERROR_NOSTARTFILE");
+
+    const bool visio = isVisioDrawing(path);
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host != nullptr && (host->hostKind() == 1) == visio) {
+        if (!host->openDrawingWithStartup(drawing, zel_UcString(L"(A_ZOOM_STARTUP_OBJECT T) "))) {
+            const std::wstring words = L"OPENDRAWING;" + path;
+            host->sendRequest(zel_UcTokenString(words.c_str(), L";"));
+        }
+        return 4;
+    }
+
+    CadAutomation& automation = CadAutomation::instance();
+    void* running = visio ? automation.activeVisioApplication() : automation.activeCadApplication();
+    const vc_String editor =
+        visio ? vc_Environment::getEnvironment(vc_String(L"VISIO_EDITOR")) : ow_FileUtil::dwgEditor();
+    if (running != nullptr) {
+        const bool shown = automation.showDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r");
+        automation.release(running);
+        if (shown)
+            return 1;
+    }
+
+    if (editor.isEmpty()) {
+        if (host == nullptr && !visio && !vc_Environment::dwgViewer().isEmpty()) {
+            zel_PreviewCmd preview(request.previewObject, true, drawing);
+            preview.run();
+            return 1;
+        }
+        reportMessage(request.highlight ? L"ERROR_NOENVDWGEDITOR" : L"MSG_PROCESS_CATALOG", iniFileName().wstr());
+        return 1;
+    }
+
+    if (request.highlight && host == nullptr) {
+        if (readOutDrawingFiles(drawing) != 1)
+            return 1;
+        // The editor is another process that reads the highlighted objects
+        // from the database (by the LOIDs of the start-up file), and this
+        // process ends once it runs: what this session changed is saved
+        // before, and the user is told so.
+        reportMessage(L"HIGHLIGHT_SESSION_SAVED");
+        theDatabase().commit();
+    }
+
+    handOverLogin();
+
+    const bool withArguments = !(request.highlight && host == nullptr && visio);
+    const std::vector<std::wstring> args = ow_FileUtil::programArguments(
+        editor, vc_String(), programPath(path),
+        withArguments ? ow_FileUtil::dwgEditorArgument() : vc_String(), vc_String());
+    if (!ProcessRunner().runExternalProgram(args)) {
+        reportError(kUnit, __LINE__, L"ERROR_NOEDITOR");
+        return 1;
+    }
+
+    if (vc_Environment::multiUser() != vc_MultiUserUpdate) {
+        zel_CloseVoskareCmd close;
+        close.run();
+        exitProgram(0);
+    }
+    return 1;
+}

@@ -1,2 +1,0 @@
-// The stand-ins of the object commands are header-only.
-#include "zel_ObjectCommands_standins.h"
