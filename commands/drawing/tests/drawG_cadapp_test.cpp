@@ -241,6 +241,45 @@ TEST_F(CadAppCommandsTest, TableShowsTheSelectedWorldObjectsOnceInTheOwnTableDia
     EXPECT_TRUE(shown.empty());
 }
 
+// A main view with a table dialog of its own (as an outside implementation
+// lends one), handed back after use.
+class LendingView : public zel_InfoManager {
+public:
+    void* newTableDialog() override
+    {
+        lent = std::make_unique<zel_TableDialog>();
+        return lent.get();
+    }
+    void deleteTableDialog(void* dialog) override
+    {
+        handedBack = dialog == lent.get();
+        lent.reset();
+    }
+    std::unique_ptr<zel_TableDialog> lent;
+    bool handedBack = false;
+};
+
+TEST_F(CadAppCommandsTest, TableUsesTheMainViewsOwnTableDialogAndHandsItBack)
+{
+    withHost(true);
+    LendingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    pick({pump, valve});
+    std::string shown;
+    ui::Core::instance().script().then([&] {
+        VWindow* top = VNotifier::instance().modalTop();
+        shown = top != nullptr ? top->classOf().name() : "none";
+        if (top != nullptr)
+            top->close();
+    });
+    zel_OpenTableCmd command;
+    EXPECT_EQ(command.run(), 1);
+    giu_GuiContext::instance().setMainView(nullptr);
+    EXPECT_EQ(shown, "zel_TableDialog");
+    EXPECT_TRUE(view.handedBack);
+    EXPECT_EQ(view.lent, nullptr);
+}
+
 // ---- the messages ----------------------------------------------------------------------------------------
 
 TEST_F(CadAppCommandsTest, TheMessagesBuildTheirCommands)
@@ -256,6 +295,14 @@ TEST_F(CadAppCommandsTest, TheMessagesBuildTheirCommands)
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->interpreter(), &interpreter);
     }
+    // Through the interpreter: "UpdtGrCmd" needs no project and runs at once.
+    withHost(true);
+    host.selectDrawingAnswer = 0;
+    zel_CmdInterpreter interpreter;
+    interpreter.interpret(zel_UcString(L"UpdtGrCmd"));
+    EXPECT_EQ(host.only({"selectDrawingEntities"}).size(), 1u);
+    EXPECT_EQ(interpreter.currentCommand(), nullptr);
+
     std::unique_ptr<zel_Command> ucs(zel_CmdInterpreter::messageFactory("ChangeUCSCmd")(nullptr));
     EXPECT_NE(dynamic_cast<zel_ChangeUCSCmd*>(ucs.get()), nullptr);
     std::unique_ptr<zel_Command> table(zel_CmdInterpreter::messageFactory("OpenTable")(nullptr));

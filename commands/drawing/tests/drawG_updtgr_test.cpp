@@ -80,31 +80,47 @@ TEST_F(UpdateGraphicsTest, TraceAndStoredStateOfARefreshOfAll)
 {
     currentProject(L"1");
     withHost(true);
-    // The pump through two selected graphics' owner and itself: handled once.
-    pick({pumpGraphic, pump, motor});
+    // The pump's graphic twice and the plant objects themselves (which own no
+    // selected graphic): the pump is handled once, the motor not at all.
+    pick({pumpGraphic, pump, motor, pumpGraphic});
     zel_UpdtGrCmd command;
     EXPECT_EQ(command.run(), 1);
     EXPECT_GOLDEN("drawG_updtgr.txt", host.transcript());
     EXPECT_GOLDEN("drawG_updtgr_db.txt", dump());
-    // The motor has no graphic: nothing to refresh.
     EXPECT_EQ(updatedNames(), (Lines{"Pump"}));
+}
+
+TEST_F(UpdateGraphicsTest, WithoutCurrentDrawingTheMarkStaysButTheObjectCountsAsHandled)
+{
+    // The graphic's update needs the drawing open in the host; the command
+    // still hands the marked object over and records it.
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    withHost(true);
+    pick({valveGraphic});
+    valveGraphic->setUpdatePending(true);
+    zel_UpdtGrCmd command;
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_TRUE(valveGraphic->isUpdatePending());
+    EXPECT_EQ(updatedNames(), (Lines{"Valve"}));
+    EXPECT_TRUE(host.only({"isObjectEntityValid", "graphicChanged"}).empty());
 }
 
 TEST_F(UpdateGraphicsTest, AnObjectAlreadyRecordedIsNotAppendedAgain)
 {
     withHost(true);
     ow_UtilityContext::instance().updatedObjects()->append(valve);
-    pick({valve});
+    pick({valveGraphic});
     valveGraphic->setUpdatePending(true);
     zel_UpdtGrCmd command;
     EXPECT_EQ(command.run(), 1);
+    EXPECT_FALSE(valveGraphic->isUpdatePending());
     EXPECT_EQ(updatedNames(), (Lines{"Valve"}));
 }
 
 TEST_F(UpdateGraphicsTest, LockFreeNoHostOrNoSelectionEndAtOnce)
 {
     valveGraphic->setUpdatePending(true);
-    pick({valve});
+    pick({valveGraphic});
     // No host.
     zel_UpdtGrCmd noHost;
     EXPECT_EQ(noHost.run(), 1);
