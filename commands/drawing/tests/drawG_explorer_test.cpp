@@ -176,15 +176,29 @@ TEST_F(ExplorerTest, AReadingThatStopsEndsQuietlyBeforeTheExplorer)
 
 TEST_F(ExplorerTest, AFailingExplorerIsReportedAndTakenAsAnUnknownCode)
 {
-    withHost(true);
-    allGiven();
-    explorer.codes = {1000};
-    zel_ExplorerCmd command;
-    EXPECT_EQ(command.run(), 1);
-    EXPECT_EQ(host.only({"explore", "startHostCommand", "openHostBatch"}).size(), 4u);
-    EXPECT_EQ(host.only({"openHostBatch"}).size(), 1u);
-    ASSERT_EQ(reports.events.size(), 1u);
-    EXPECT_TRUE(reports.has("CEXPL")) << reports.events.front();
+    struct Case {
+        int code;
+        const char* kind;  // how the report arrives
+    };
+    for (const Case c : {Case{1000, "stack "}, Case{1001, "shown "}}) {
+        SCOPED_TRACE(c.code);
+        host.clearCalls();
+        reports.events.clear();
+        withHost(true);
+        allGiven();
+        explorer.codes = {c.code};
+        zel_ExplorerCmd command;
+        EXPECT_EQ(command.run(), 1);
+        // The host hears of the command's begin again after the failure.
+        EXPECT_EQ(host.only({"explore", "startHostCommand", "openHostBatch"}).size(), 4u);
+        EXPECT_EQ(host.only({"openHostBatch"}).size(), 1u);
+        ASSERT_EQ(reports.events.size(), 1u);
+        const std::string& report = reports.events.front();
+        EXPECT_EQ(report.rfind(c.kind, 0), 0u) << report;
+        EXPECT_NE(report.find("CEXPL"), std::string::npos) << report;
+        EXPECT_NE(report.find("253"), std::string::npos) << report;
+        withHost(false);
+    }
 }
 
 TEST_F(ExplorerTest, WithoutHostOrExplorerTheCommandEndsAtOnce)

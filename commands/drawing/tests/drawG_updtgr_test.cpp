@@ -105,6 +105,20 @@ TEST_F(UpdateGraphicsTest, WithoutCurrentDrawingTheMarkStaysButTheObjectCountsAs
     EXPECT_TRUE(host.only({"isObjectEntityValid", "graphicChanged"}).empty());
 }
 
+TEST_F(UpdateGraphicsTest, AFailureOutsideTheObjectsIsReportedAndTheCommandStillFinishes)
+{
+    withHost(true);
+    host.failCollecting = true;
+    pick({valveGraphic});
+    valveGraphic->setUpdatePending(true);
+    zel_UpdtGrCmd command;
+    EXPECT_EQ(command.run(), 1);
+    ASSERT_EQ(reports.events.size(), 1u);
+    EXPECT_NE(reports.events.front().find("( CUPDTGR / 183 )"), std::string::npos) << reports.events.front();
+    EXPECT_TRUE(valveGraphic->isUpdatePending());
+    EXPECT_EQ(host.calls().back(), "endHostCommand");
+}
+
 TEST_F(UpdateGraphicsTest, AnObjectAlreadyRecordedIsNotAppendedAgain)
 {
     withHost(true);

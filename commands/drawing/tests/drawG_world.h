@@ -9,6 +9,7 @@
 #include "notplaced_world.h"
 
 #include "CadUcsInterface.h"
+#include "PError.h"
 #include "SimulatedCadHost.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
@@ -118,10 +119,17 @@ public:
     std::vector<std::string> events;
 
 private:
+    // The formats follow the system's convention: "%s" is wide text, "%hs" narrow.
     static std::string formatted(const wchar_t* format, va_list args)
     {
+        std::wstring wide;
+        for (const wchar_t* c = format; *c != 0; ++c) {
+            wide += *c;
+            if (*c == L'%' && c[1] == L's')
+                wide += L'l';
+        }
         wchar_t buffer[2048];
-        std::vswprintf(buffer, 2048, format, args);
+        std::vswprintf(buffer, 2048, wide.c_str(), args);
         return narrow(std::wstring(buffer));
     }
 };
@@ -151,6 +159,7 @@ public:
     std::deque<Answer> entityArgs;
     std::deque<Answer> pointLists;
     zel_PropertyObject* entityObject = nullptr;
+    bool failCollecting = false;
 
     int getPointWithPrompt(zel_Point& point, const zel_UcString& prompt, int flag) override
     {
@@ -185,7 +194,9 @@ public:
     void collectSelectedGraphicOwners(vc_Collection<zel_PropertyObject>& owners) override
     {
         call("collectSelectedGraphicOwners");
-        SimulatedCadHost::collectSelectedGraphicOwners(owners);
+        if (failCollecting)
+            throw std::runtime_error("the host lost its selection");
+        selectedPlantObjects(owners);
     }
     void currentPoint(zel_Point& point, int& scratch) override
     {
@@ -309,6 +320,8 @@ public:
             codes.pop_front();
         if (code == 1000)
             throw std::runtime_error("the explorer failed");
+        if (code == 1001)
+            throw PError(PError::NoSuchObject, "the explorer's object is gone");
         return code;
     }
     std::deque<int> codes;
