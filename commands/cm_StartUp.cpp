@@ -9,6 +9,7 @@ void cm_registerHighlight();
 void cm_registerDbinit();
 void cm_registerPrjsel();
 void cm_registerTransl();
+void cm_registerDrawG();
 
 void zel_startUpCommands()
 {
@@ -18,4 +19,5 @@ void zel_startUpCommands()
     cm_registerDbinit();
     cm_registerPrjsel();
     cm_registerTransl();
+    cm_registerDrawG();
 }

@@ -121,6 +121,7 @@ void ow_UtilityContext::setCentreLineController(owu_MLController* controller)
 }
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 // graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).
+// updatedObjects is defined there too.
 
 zel_XExplorerSys* ow_UtilityContext::explorerSettings() const { return g_explorerSettings.load(); }
 void ow_UtilityContext::setExplorerSettings(zel_XExplorerSys* settings) { g_explorerSettings.store(settings); }

@@ -126,6 +126,12 @@ public:
     zel_XExplorerSys* explorerSettings() const;
     void setExplorerSettings(zel_XExplorerSys* settings);
 
+    // ===== drawG =====
+    // The objects whose graphics the graphics update brought up to date, each
+    // once, in the order of their update (program-wide, never destroyed; the
+    // objects are not owned).
+    vc_Collection<zel_PropertyObject>* updatedObjects() const;
+
 private:
     ow_UtilityContext() = default;
 };

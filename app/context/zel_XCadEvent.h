@@ -610,6 +610,39 @@ public:
     // Cleans the drawing (0: the current one) of the objects of a project
     // database that no longer exists.
     virtual void cleanDrawing(int /*drawing*/) {}
+    // ===== drawG =====
+public:
+    // An entity of the host named by two 64-bit words (both 0: none).
+    struct EntityName {
+        std::int64_t words[2] = {0, 0};
+    };
+    // Lets the user select entities of the drawing for the command; 0 when
+    // nothing can be selected (the caller then does nothing).
+    virtual int selectDrawingEntities() { return 0; }
+    // The 3D generation of the selected objects has finished.
+    virtual void generationFinished() {}
+    // Appends the owners of the graphics of the host's current selection,
+    // each once, in the order the selection lists them (selectedPlantObjects
+    // does this over selectedObjects); a host without one appends nothing.
+    virtual void collectSelectedGraphicOwners(vc_Collection<zel_PropertyObject>& /*owners*/) {}
+    // The point the host takes as the current one (the cursor's); scratch
+    // is the host's and means nothing to the caller.
+    virtual void currentPoint(zel_Point& /*point*/, int& /*scratch*/) {}
+    // The command arguments of the kinds below, read as getStringArgument
+    // reads texts: 1 when read (next: the number of the following
+    // argument), 0 to stop, another value when the argument is not given.
+    virtual int getEntityArgument(EntityName& /*entity*/, int /*index*/, int& /*next*/) { return 0; }
+    virtual int getPointArgument(zel_Point& /*point*/, int /*index*/, int& /*next*/) { return 0; }
+    // Appends new points (the caller's) to the list.
+    virtual int getPointListArgument(vc_Collection<zel_Point>& /*points*/, int /*index*/, int& /*next*/) { return 0; }
+    // A coordinate of a point argument in the system's units.
+    virtual double convertCoordinate(double value) { return value; }
+    // The plant object linked with the entity; null for none.
+    virtual zel_PropertyObject* objectOfEntity(const EntityName& /*entity*/) { return nullptr; }
+    // The drawing explorer's answers handed back to the host: a value (an
+    // angle), a point (with whether the host takes it as picked).
+    virtual void setExplorerValue(double /*value*/) {}
+    virtual void setExplorerPoint(const zel_Point& /*point*/, bool /*picked*/) {}
 };
 
 // A host dialog scope: opened at construction when a host is attached,

@@ -273,6 +273,22 @@ public:
     bool saveStandard() const;
     static vc_String standardBasePath();
 
+    // ===== drawG =====
+    // The explorer's run on the arguments of a host command: the entity (two
+    // words, both 0 for none), the points, the point (null when not given)
+    // and the two texts go in; the result point, angle, number and text come
+    // out; the last three values are the explorer's own (callers pass 0,
+    // true, 0). The answer is a result code (-6 a value, -3 an object to insert, -2 a batch, 1 a point,
+    // 99 show the settings and explore again). The settings object explores
+    // nothing: 0.
+    virtual int explore(const int64_t (&/*entity*/)[2], vc_Collection<zel_Point>& /*points*/,
+                        const zel_Point* /*point*/, const zel_UcString& /*secondText*/,
+                        const zel_UcString& /*firstText*/, zel_Point& /*resultPoint*/, zel_Angle& /*resultAngle*/,
+                        zel_Float& /*resultNumber*/, zel_UcString& /*resultText*/, int /*a*/, bool /*b*/, int /*c*/)
+    {
+        return 0;
+    }
+
 protected:
     // The explorer's own points; the settings object does not own them.
     vc_Collection<zel_Point>& points() { return m_points; }

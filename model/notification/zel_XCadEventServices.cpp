@@ -261,6 +261,13 @@ vc_Collection<zel_PropertyObject>* ow_UtilityContext::graphicRefreshList() const
     return list;
 }
 
+vc_Collection<zel_PropertyObject>* ow_UtilityContext::updatedObjects() const
+{
+    // Program-wide, never destroyed: the graphics update appends what it refreshed.
+    static auto* list = new vc_Collection<zel_PropertyObject>();
+    return list;
+}
+
 void zel_installCadEventBodies()
 {
     static InstallBodies installed;
