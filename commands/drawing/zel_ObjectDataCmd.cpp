@@ -17,13 +17,13 @@ constexpr const char* kUnit = "COBJDATA";
 constexpr int kLookupLine = 218;
 
 // The plant object with graphics of the LOID; null for none or another class.
-zel_PropertyObject* objectOfLoid(const zel_UcString& loid)
+zel_PropertyObject* objectOfLoid(const zel_String& loid)
 {
     try {
         ow_Database* db = getDatabaseMgr()->getDatabase();
         if (db == nullptr)
             return nullptr;
-        return dynamic_cast<zel_ObjectWithGraphic*>(db->objectFromLoid(zel_String(loid.asWChar())));
+        return dynamic_cast<zel_ObjectWithGraphic*>(db->objectFromLoid(loid));
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, kUnit, kLookupLine);
         return nullptr;
@@ -50,7 +50,7 @@ int zel_ObjectDataCmd::step()
     if (cad->getEntityArgument(entity, 1, next) == 1) {
         object = cad->objectOfEntity(entity);
     } else {
-        zel_UcString loid;
+        zel_String loid;
         if (cad->getStringArgument(loid, 1, next) != 1)
             return 1;
         object = objectOfLoid(loid);
