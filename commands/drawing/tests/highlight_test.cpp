@@ -98,6 +98,25 @@ TEST_F(HighlightTest, HighlightExpandsToSubObjectsAndListsTheCurrentDrawingFirst
     EXPECT_TRUE(core.script().empty());
 }
 
+// The zoom offers the drawings of the object's graphics without a title;
+// giving up is reported, unlike the highlight's.
+TEST_F(HighlightTest, ZoomAsksAmongSeveralDrawingsAndReportsAChoiceOfNone)
+{
+    withHost(true);
+    current(drawing);
+    int shown = 0;
+    core.script().then([&] {
+        if (VWindow* top = VNotifier::instance().modalTop()) {
+            shown += top->classOf().name() == std::string("zel_TableDialog");
+            top->close();
+        }
+    });
+    EXPECT_EQ(zel_ZoomObjectCmd(static_cast<zel_PropertyObject*>(valve), false).run(), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(reports.events, Lines({"message " + noGraphic()}));
+    EXPECT_TRUE(host.only({"zoomToHandles", "openDrawingWithStartup"}).empty());
+}
+
 TEST_F(HighlightTest, HighlightInTheCurrentDrawingGoesToTheHost)
 {
     withHost(true);
@@ -279,6 +298,22 @@ TEST_F(HighlightTest, TheStartUpFileNamesTheDrawingTheVerbAndTheObjects)
         }
         EXPECT_EQ(startUpBytes(), golden);
     }
+}
+
+// A start-up file that cannot be written: the zoom says so, the highlight
+// does not; both go on and open the drawing.
+TEST_F(HighlightTest, AnUnwrittenStartUpFileIsReportedByTheZoomOnly)
+{
+    std::filesystem::remove_all(std::filesystem::path(diskPathOf(ow_FileUtil::startUpFilePath())).parent_path());
+    setVariable("TEMP_PATH", dir.file("no/such/folder"));
+    withHost(true);
+    current(other);
+    EXPECT_EQ(zel_HighlightObjectsCmd(pump).run(), 4);
+    EXPECT_TRUE(reports.events.empty()) << reports.events.front();
+    EXPECT_EQ(zel_ZoomObjectCmd(pumpGraphic, false).run(), 4);
+    ASSERT_EQ(reports.events.size(), 1u);
+    EXPECT_NE(reports.events[0].find("[ERROR_NOSTARTFILE]"), std::string::npos) << reports.events[0];
+    EXPECT_EQ(host.only({"openDrawingWithStartup"}).size(), 2u);
 }
 
 // ---- opening another drawing with the editor --------------------------------------------------------------

@@ -200,6 +200,7 @@ protected:
                 c = '/';
         return path;
     }
+    static std::string diskPathOf(const vc_String& path) { return narrow(path.wstr()); }
     static std::string onDisk(zel_CadDrawing* d)
     {
         const std::string path = diskPath(d);
