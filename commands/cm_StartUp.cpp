@@ -5,9 +5,11 @@
 #include "CmdSystem.h"
 
 void cm_registerHighlight();
+void cm_registerDrawH();
 
 void zel_startUpCommands()
 {
     CmdSystem::instance();
     cm_registerHighlight();
+    cm_registerDrawH();
 }
