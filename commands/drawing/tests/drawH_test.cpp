@@ -302,10 +302,11 @@ TEST_F(DrawHTest, ANewDrawingIsNotAttached)
     EXPECT_TRUE(db()->projectDbName().isEmpty());
 }
 
-// The drawing of the data file is found in its database; the user, who is no
-// member of its project, ends detached and told so. View-only comes from the
-// setting "CAD_AS_VIEWER" or from a host that only views.
-TEST_F(DrawHTest, TheRecordedDrawingIsFoundAndTheSessionModeFollowsTheSettings)
+// The drawing of the data file is found in its database and made current
+// with its project. View-only comes from the setting "CAD_AS_VIEWER" or from
+// a host that only views, and a view-only drawing is attached but not
+// checked; in full mode the whole run goes through the host's checks.
+TEST_F(DrawHTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAFullOneIsChecked)
 {
     struct Case {
         const char* name;
@@ -314,6 +315,10 @@ TEST_F(DrawHTest, TheRecordedDrawingIsFoundAndTheSessionModeFollowsTheSettings)
         bool viewOnly;
     };
     const Case cases[] = {{"full", false, false, false}, {"setting", true, false, true}, {"host", false, true, true}};
+    // The file on disk is not the one the drawing object last recorded, so
+    // the path is reported a second time by the look for a copied file.
+    const std::vector<std::string> checked{"confirmDrawingCheck", "checkConnections", "relinkGraphics 1",
+                                           "reportDrawingPath " + pathA, "reportDrawingPath " + pathA};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ow_KernelState& state = ow_GlobalContext::instance().kernelState();
@@ -323,22 +328,23 @@ TEST_F(DrawHTest, TheRecordedDrawingIsFoundAndTheSessionModeFollowsTheSettings)
         setVariable("CAD_AS_VIEWER", c.viewerSetting ? std::optional<std::string>("1") : std::nullopt);
         dataFile(pathA, dbLoid(drawing), "work.prj");
         attachHost(pathA);
+        drawHost.existing = {L"P1", L"V1"};
         drawHost.viewer = c.viewerHost;
-        reports.events.clear();
+        current(nullptr);
         zel_GenDrawingCmd command(false, false);
-        const bool attached = command.attachDrawing();
+        EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(state.isViewerMode(), c.viewOnly);
         EXPECT_EQ(state.isLockFree(), c.viewOnly);
         EXPECT_EQ(state.isReadOnly(), c.viewOnly);
-        if (attached) {
-            EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), drawing);
-            EXPECT_EQ(hostCalls({"drawingAttached"}).size(), 1u);
-        } else {
-            EXPECT_TRUE(reports.has("message", "member"));
-            EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), nullptr);
-            EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
-            EXPECT_TRUE(db()->projectDbName().isEmpty());
-        }
+        EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), drawing);
+        EXPECT_EQ(ow_GlobalContext::instance().currentProject(), drawing->project());
+        EXPECT_EQ(narrow(db()->projectDbName().wstr()).rfind("work.prj", 0), 0u);
+        EXPECT_EQ(hostCalls({"drawingAttached"}), (std::vector<std::string>{"drawingAttached " + narrow(drawing->name().asWChar())}));
+        const std::vector<std::string> ran =
+            hostCalls({"confirmDrawingCheck", "checkConnections", "relinkGraphics", "reportDrawingPath"});
+        EXPECT_EQ(ran, c.viewOnly ? std::vector<std::string>{"confirmDrawingCheck"} : checked);
+        // The database was shared: the host is not closed.
+        EXPECT_TRUE(hostCalls({"sendCommandText", "saveDrawing"}).empty());
         drawHost.detach();
         drawHost.clearCalls();
     }
@@ -487,6 +493,26 @@ TEST_F(DrawHTest, ARenamedFileRenamesTheDrawingAndWritesItsDataFile)
     EXPECT_EQ(view.log.size(), 1u);
     EXPECT_NE(narrow(drawing->name().asWChar()).find("renamed.dwg"), std::string::npos) << narrow(drawing->name().asWChar());
     EXPECT_NE(readFile(renamed + ".ddf").find("LOID=" + dbLoid(drawing)), std::string::npos);
+}
+
+TEST_F(DrawHTest, ACopiedFileInTheProjectFolderGetsACopyOfTheDrawingWithItsDataFile)
+{
+    attachHost(pathA);
+    current(drawing);
+    ow_GlobalContext::instance().setCurrentProject(plantProject, false);
+    zel_GenDrawingCmd command(false, false);
+    const std::string copied = (folder / "copied.dwg").string();
+    std::ofstream(copied) << "drawing";
+    const zel_UcString path(wide(copied).c_str());
+    view.answer = 1;
+    EXPECT_TRUE(command.handleCopiedDrawing(&path));
+    zel_CadDrawing* copy = ow_GlobalContext::instance().currentDrawing();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, drawing);
+    EXPECT_NE(narrow(copy->name().asWChar()).find("copied.dwg"), std::string::npos);
+    EXPECT_NE(narrow(drawing->name().asWChar()).find("a.dwg"), std::string::npos);
+    EXPECT_NE(readFile(copied + ".ddf").find("LOID=" + dbLoid(copy)), std::string::npos);
+    EXPECT_EQ(hostCalls({"drawingAttached"}), (std::vector<std::string>{"drawingAttached " + narrow(copy->name().asWChar())}));
 }
 
 TEST_F(DrawHTest, ACopiedFileOutsideTheProjectFolderIsNotCopied)
