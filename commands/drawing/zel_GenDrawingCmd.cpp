@@ -64,10 +64,14 @@ void print(const wchar_t* key)
 }
 
 // The console output of the error manager, when one is registered.
-void toConsole(const wchar_t* key)
+void toConsole(const wchar_t* key, const std::wstring& argument = {})
 {
+    std::wstring text = lang(key);
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, argument);
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-        errors->showMessage(lang(key).c_str());
+        errors->showMessage(text.c_str());
 }
 
 void reportFailure(int line, const wchar_t* key) { cm_DrawingOpener::reportError(kUnit, line, key); }
@@ -358,7 +362,7 @@ bool zel_GenDrawingCmd::attachDrawing()
         zel_UcString filePath;
         drawing->getFilePath(filePath);
         if (filePath.length() == 0 || !std::filesystem::exists(std::filesystem::path(filePath.asWChar()))) {
-            toConsole(L"INFO_DRAWING_IN_DB");
+            toConsole(L"INFO_DRAWING_IN_DB", filePath.asWChar());
             context.setCurrentDrawing(nullptr);
             context.setCurrentProject(nullptr, true);
             return false;
