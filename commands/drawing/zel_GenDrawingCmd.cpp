@@ -1,6 +1,7 @@
 #include "zel_GenDrawingCmd.h"
 
 #include "CadEntityInterface.h"
+#include "ConnectionPointUtil.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "cm_DrawingOpener.h"
@@ -395,6 +396,7 @@ bool zel_GenDrawingCmd::attachDrawing()
     ow_UserManager* users = ow_UserManager::instance();
     if (users != nullptr && users->isProjectMember() != 0) {
         drawing->setInUse(true);
+        ConnectionPointUtil::instance().refreshAutoLock();
         cad->drawingAttached(drawing);
         return true;
     }

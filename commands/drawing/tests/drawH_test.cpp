@@ -17,6 +17,7 @@
 #include "zel_GenDrawingCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_Property.h"
+#include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,46 @@ TEST_F(DrawHTest, DrawingCheckDeletesOrphansOnlyWhenTheHostCanTellAndFindsForeig
             if (objects.at(i) != pumpGraphic && objects.at(i) != valveGraphicA)
                 drawing->removeXCadObject(objects.at(i));
     }
+}
+
+// A marker's graphic that lies in no drawing is taken in; the graphic of a
+// sub-graphic marker whose entity is gone takes the handle of the entity
+// that contains the marker's, when the host names this graphic for it.
+TEST_F(DrawHTest, ConnectionMarkersGetTheirGraphicBackIntoTheDrawingAndTheContainersHandle)
+{
+    class ContainerHost : public DrawHost {
+    public:
+        int containerHandle(const zel_UcString& handle, zel_UcString& container) override
+        {
+            call("containerHandle", narrow(handle.asWChar()));
+            container = zel_UcString(L"B7");
+            return 1;
+        }
+        zel_XCadObject* objectOfHandle(const zel_UcString& /*handle*/) override { return owner; }
+        zel_XCadObject* owner = nullptr;
+    } containerHost;
+
+    zel_XObjectGraphic* loose = giveGraphic(motor, twoD, false);
+    loose->addHandle(zel_UcString(L"L1"));
+    auto* marker = makeIn<zel_XConnectionMarker>(project());
+    loose->addConnectionMarker(marker, zel_String("1"));
+    marker->addHandle(zel_UcString(L"M9"));
+    marker->setSubGraphic(true);
+    drawing->addXCadObject(marker);
+    containerHost.owner = loose;
+    containerHost.drawingFilePath = wide(pathA);
+    containerHost.attach();
+    current(drawing);
+
+    zel_GenDrawingCmd command(false, false);
+    EXPECT_EQ(command.relinkConnectionMarkers(), 2);
+    EXPECT_EQ(loose->getDrawing(), drawing);
+    EXPECT_EQ(std::string(loose->getHandles().asChar()), "B7");
+    EXPECT_EQ(containerHost.only({"containerHandle"}), (std::vector<std::string>{"containerHandle M9"}));
+    // Without an entity interface nothing can be asked.
+    ow_UtilityContext::instance().setCadEntityInterface(nullptr);
+    EXPECT_EQ(command.relinkConnectionMarkers(), 0);
+    containerHost.detach();
 }
 
 TEST_F(DrawHTest, ACleanDrawingIsReportedWhenAskedForAndPurged)
