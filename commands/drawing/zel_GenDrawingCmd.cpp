@@ -2,6 +2,7 @@
 
 #include "CadEntityInterface.h"
 #include "ConnectionPointUtil.h"
+#include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "cm_DrawingOpener.h"
@@ -23,6 +24,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_UcString.h"
@@ -489,13 +491,17 @@ void zel_GenDrawingCmd::copyDrawingObjects(const zel_UcString& newPath)
         return;
     zel_CadDrawing* copy = nullptr;
     try {
-        copy = new zel_CadDrawing(*source);
+        copy = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing(*source);
         context.setCurrentDrawing(copy);
     } catch (const std::exception&) {
         reportFailure(633, L"ERROR_IN_CATCH");
         context.setCurrentDrawing(nullptr);
         return;
     }
+    // The copy is a drawing of the same project: its file lies in that
+    // project's folder, so it has a name only as one of its drawings.
+    if (auto* project = dynamic_cast<zel_Project*>(source->project()))
+        project->addWorldObject(copy);
     copy->setName(drawingNameOf(newPath));
     zel_XCadEvent* cad = host();
     vc_Collection<zel_XCadObject> objects;
@@ -518,6 +524,14 @@ void zel_GenDrawingCmd::copyDrawingObjects(const zel_UcString& newPath)
         manipulator.objectCopied(object, handles.list, handles.list, true);
     }
     manipulator.processEvents(true);
+    // A copy the user refused is deleted by the manipulator: the session
+    // keeps the source drawing then, never a pointer to the deleted copy.
+    if (!database()->isValidObject(copy, true)) {
+        context.setCurrentDrawing(source);
+        if (cad != nullptr)
+            cad->drawingAttached(source);
+        return;
+    }
     writeDrawingDataFile(&newPath, context.currentDrawing());
 }
 
@@ -738,7 +752,7 @@ void zel_GenDrawingCmd::checkDBObjects(vc_Collection<zel_XCadObject>& problems)
                                           L"  ( " + vc_String(kUnit).wstr() + L" / 346 )";
                 errors->writeErrorFile(text.c_str());
             }
-        } catch (const std::exception&) {
+        } catch (...) {
             // the walk goes on with the next object
         }
     }

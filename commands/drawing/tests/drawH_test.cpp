@@ -536,24 +536,53 @@ TEST_F(DrawHTest, ARenamedFileRenamesTheDrawingAndWritesItsDataFile)
     EXPECT_NE(readFile(renamed + ".ddf").find("LOID=" + dbLoid(drawing)), std::string::npos);
 }
 
-TEST_F(DrawHTest, ACopiedFileInTheProjectFolderGetsACopyOfTheDrawingWithItsDataFile)
+// The error manager through which the object manipulator asks which objects
+// a copy takes along: approves or refuses the copy.
+class CopyChoosingErrors : public hltest::RecordingErrors {
+public:
+    bool chooseCopyObjects(vc_Collection<zel_PropertyObject>&, vc_Collection<zel_PropertyObject>&, vc_String&, bool,
+                           vc_SSPCollection<zel_PersistentObject>&) override
+    {
+        return approve;
+    }
+    bool approve = true;
+};
+
+TEST_F(DrawHTest, ACopiedFileInTheProjectFolderGetsACopyOfTheDrawingOrKeepsTheSourceWhenTheCopyIsRefused)
 {
+    CopyChoosingErrors choosing;
+    ow_GlobalContext::instance().setErrorManager(&choosing);
     attachHost(pathA);
-    current(drawing);
     ow_GlobalContext::instance().setCurrentProject(plantProject, false);
-    zel_GenDrawingCmd command(false, false);
-    const std::string copied = (folder / "copied.dwg").string();
-    std::ofstream(copied) << "drawing";
-    const zel_UcString path(wide(copied).c_str());
     view.answer = 1;
-    EXPECT_TRUE(command.handleCopiedDrawing(&path));
-    zel_CadDrawing* copy = ow_GlobalContext::instance().currentDrawing();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy, drawing);
-    EXPECT_NE(narrow(copy->name().asWChar()).find("copied.dwg"), std::string::npos);
-    EXPECT_NE(narrow(drawing->name().asWChar()).find("a.dwg"), std::string::npos);
-    EXPECT_NE(readFile(copied + ".ddf").find("LOID=" + dbLoid(copy)), std::string::npos);
-    EXPECT_EQ(hostCalls({"drawingAttached"}), (std::vector<std::string>{"drawingAttached " + narrow(copy->name().asWChar())}));
+    for (bool approve : {true, false}) {
+        SCOPED_TRACE(approve);
+        choosing.approve = approve;
+        current(drawing);
+        drawHost.clearCalls();
+        const std::string copied = (folder / (approve ? "copied.dwg" : "refused.dwg")).string();
+        std::ofstream(copied) << "drawing";
+        const zel_UcString path(wide(copied).c_str());
+        zel_GenDrawingCmd command(false, false);
+        EXPECT_TRUE(command.handleCopiedDrawing(&path));
+        zel_CadDrawing* now = ow_GlobalContext::instance().currentDrawing();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(narrow(drawing->name().asWChar()).find("a.dwg"), std::string::npos);
+        if (approve) {
+            EXPECT_NE(now, drawing);
+            EXPECT_NE(narrow(now->name().asWChar()).find("copied.dwg"), std::string::npos);
+            EXPECT_NE(dbLoid(now), dbLoid(drawing));
+            EXPECT_NE(readFile(copied + ".ddf").find("LOID=" + dbLoid(now) + "\n"), std::string::npos);
+            EXPECT_EQ(hostCalls({"drawingAttached"}),
+                      (std::vector<std::string>{"drawingAttached " + narrow(now->name().asWChar())}));
+        } else {
+            // The refused copy is gone: the source is current again, no data file.
+            EXPECT_EQ(now, drawing);
+            EXPECT_FALSE(std::filesystem::exists(copied + ".ddf"));
+            EXPECT_EQ(hostCalls({"drawingAttached"}).back(), "drawingAttached " + narrow(drawing->name().asWChar()));
+        }
+    }
+    ow_GlobalContext::instance().setErrorManager(&reports);
 }
 
 TEST_F(DrawHTest, ACopiedFileOutsideTheProjectFolderIsNotCopied)
