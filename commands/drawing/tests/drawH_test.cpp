@@ -17,6 +17,7 @@
 #include "zel_GenDrawingCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_Property.h"
+#include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,48 @@ TEST_F(DrawHTest, ConnectionMarkersGetTheirGraphicBackIntoTheDrawingAndTheContai
     ow_UtilityContext::instance().setCadEntityInterface(nullptr);
     EXPECT_EQ(command.relinkConnectionMarkers(), 0);
     containerHost.detach();
+}
+
+// A connection without length is deleted while the drawing is open; the
+// diagram host (kind 1) says so through "IS_DRAWING_OPEN", any other host is
+// taken as open.
+TEST_F(DrawHTest, GeometryUpdateDeletesConnectionsWithoutLengthOnlyInAnOpenDrawing)
+{
+    class VariableHost : public DrawHost {
+    public:
+        void getVariable(int, const zel_UcString& name, zel_UcString& value) override
+        {
+            if (std::wstring(name.asWChar()) == L"IS_DRAWING_OPEN")
+                value = zel_UcString(open.c_str());
+        }
+        std::wstring open = L"YES";
+    };
+    struct Case {
+        int kind;
+        const wchar_t* open;
+        bool deleted;
+    };
+    const Case cases[] = {{1, L"YES", true}, {1, L"NO", false}, {0, L"NO", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        VariableHost variableHost;
+        variableHost.open = c.open;
+        variableHost.setKind(c.kind);
+        variableHost.attach();
+        current(drawing);
+        auto* line = makeIn<zel_XConnection>(project());
+        drawing->addXCadObject(line);
+        line->addHandle(zel_UcString(L"C1"));
+        zel_GenDrawingCmd command(false, false);
+        command.updateGeometry();
+        vc_Collection<zel_XCadObject> objects;
+        drawing->getXCadObjects(objects);
+        EXPECT_EQ(objects.indexOf(line) < 0, c.deleted);
+        EXPECT_EQ(!db()->isValidObject(line, true), c.deleted);
+        if (!c.deleted)
+            drawing->removeXCadObject(line);
+        variableHost.detach();
+    }
 }
 
 TEST_F(DrawHTest, ACleanDrawingIsReportedWhenAskedForAndPurged)
