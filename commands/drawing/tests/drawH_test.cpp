@@ -171,8 +171,8 @@ protected:
         std::string out = "drawing " + name.substr(name.find_last_of("/\\") + 1) + "\n";
         for (const std::string& line : lines)
             out += "  " + line + "\n";
-        out += "DRAWINGCHECK_REQUIRED=" + std::string(vc_String(d->getPropertyValue(L"DRAWINGCHECK_REQUIRED")).asChar()) +
-               "\n";
+        const vc_String mark = d->getPropertyValue(L"DRAWINGCHECK_REQUIRED");
+        out += "DRAWINGCHECK_REQUIRED=" + std::string(mark.asChar()) + "\n";
         return out;
     }
     static std::string golden(const std::string& name)
@@ -228,7 +228,8 @@ TEST_F(DrawHTest, DataFileBesideTheDrawingKeepsOtherSectionsAndIsWrittenOnlyInTh
     // An existing file keeps its other section and keys.
     std::ofstream(target, std::ios::binary) << "[OTHER]\r\nX=1\r\n[VSKR]\r\nNOTE=kept\r\nLOID=old\r\n";
     ASSERT_TRUE(command.writeDrawingDataFile(&path, drawing));
-    EXPECT_EQ(readFile(target), "[OTHER]\r\nX=1\r\n[VSKR]\r\nNOTE=kept\r\nLOID=" + loidText + "\r\nDB=" + dbName + "\r\n");
+    EXPECT_EQ(readFile(target),
+              "[OTHER]\r\nX=1\r\n[VSKR]\r\nNOTE=kept\r\nLOID=" + loidText + "\r\nDB=" + dbName + "\r\n");
 
     // Never through a link, never over a folder, never outside the project folder.
     const std::filesystem::path victim = folder / "victim.txt";
@@ -341,7 +342,8 @@ TEST_F(DrawHTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAFullOn
         EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), drawing);
         EXPECT_EQ(ow_GlobalContext::instance().currentProject(), drawing->project());
         EXPECT_EQ(narrow(db()->projectDbName().wstr()).rfind("work.prj", 0), 0u);
-        EXPECT_EQ(hostCalls({"drawingAttached"}), (std::vector<std::string>{"drawingAttached " + narrow(drawing->name().asWChar())}));
+        EXPECT_EQ(hostCalls({"drawingAttached"}),
+                  (std::vector<std::string>{"drawingAttached " + narrow(drawing->name().asWChar())}));
         const std::vector<std::string> ran =
             hostCalls({"confirmDrawingCheck", "checkConnections", "relinkGraphics", "reportDrawingPath"});
         EXPECT_EQ(ran, c.viewOnly ? std::vector<std::string>{"confirmDrawingCheck"} : checked);
@@ -575,7 +577,7 @@ TEST_F(DrawHTest, ARenamedFileRenamesTheDrawingAndWritesItsDataFile)
     view.answer = 2;
     EXPECT_TRUE(command.handleCopiedDrawing(&path));
     EXPECT_EQ(view.log.size(), 1u);
-    EXPECT_NE(narrow(drawing->name().asWChar()).find("renamed.dwg"), std::string::npos) << narrow(drawing->name().asWChar());
+    EXPECT_NE(narrow(drawing->name().asWChar()).find("renamed.dwg"), std::string::npos);
     EXPECT_NE(readFile(renamed + ".ddf").find("LOID=" + dbLoid(drawing)), std::string::npos);
 }
 
