@@ -225,7 +225,7 @@ std::wstring zel_GenDrawingCmd::dataFilePath(const std::wstring& drawingPath)
     return drawingPath + L".ddf";
 }
 
-bool zel_GenDrawingCmd::isUsableDatabaseName(const std::wstring& name)
+bool zel_GenDrawingCmd::isPlainDatabaseName(const std::wstring& name)
 {
     using namespace zel_GenDrawingCmd_cpp;
     if (name.empty() || name.size() > 200)
@@ -242,7 +242,7 @@ bool zel_GenDrawingCmd::isUsableDatabaseName(const std::wstring& name)
     if (ats > 1 || name.front() == L'.' || name.front() == L'@' || name.back() == L'@' ||
         name.find(L"..") != std::wstring::npos)
         return false;
-    return database()->databaseExists(vc_String(name.c_str()));
+    return true;
 }
 
 bool zel_GenDrawingCmd::closeHostForHeldDatabase(zel_XCadEvent* cad)
@@ -324,11 +324,11 @@ bool zel_GenDrawingCmd::attachDrawing()
         return false;
     }
     // A name from the drawing's records or the start-up file is used only
-    // when it is a plain database name that the server lists.
+    // when it is a plain database name (and, below, one the server lists).
     std::wstring name = recorded;
     if (name.empty())
         name = startDatabase.wstr();
-    if (!isUsableDatabaseName(name)) {
+    if (!isPlainDatabaseName(name)) {
         detach();
         return false;
     }

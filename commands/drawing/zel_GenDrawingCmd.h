@@ -61,10 +61,11 @@ public:
 
     // The data file of a drawing file: the path with ".ddf" appended.
     static std::wstring dataFilePath(const std::wstring& drawingPath);
-    // Whether a project database name from a drawing's records may be used:
-    // a plain name (letters, digits, "_", "-", "." and one "@" with a node),
-    // no path, and listed by the database server.
-    static bool isUsableDatabaseName(const std::wstring& name);
+    // Whether a project database name from a drawing's records is a plain
+    // name (letters, digits, "_", "-", "." and one "@" with a node): no path,
+    // no "..", nothing a shell or a query could read otherwise. Whether the
+    // database server lists it is asked before it is connected.
+    static bool isPlainDatabaseName(const std::wstring& name);
     // The project database is held by another client: the host is closed,
     // but only once it saved the drawing; false (and the host left open)
     // when it could not save.

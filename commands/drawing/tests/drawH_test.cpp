@@ -289,8 +289,10 @@ TEST_F(DrawHTest, RecordedNamesThatAreNoUsableDatabaseDetachWithoutConnecting)
         drawHost.detach();
         drawHost.clearCalls();
     }
-    EXPECT_FALSE(zel_GenDrawingCmd::isUsableDatabaseName(L"work.prj@../../x"));
-    EXPECT_TRUE(zel_GenDrawingCmd::isUsableDatabaseName(L"work.prj"));
+    EXPECT_FALSE(zel_GenDrawingCmd::isPlainDatabaseName(L"work.prj@../../x"));
+    EXPECT_FALSE(zel_GenDrawingCmd::isPlainDatabaseName(L"a@b@c"));
+    EXPECT_TRUE(zel_GenDrawingCmd::isPlainDatabaseName(L"work.prj"));
+    EXPECT_TRUE(zel_GenDrawingCmd::isPlainDatabaseName(L"work.prj@node-1"));
 }
 
 TEST_F(DrawHTest, ANewDrawingIsNotAttached)
