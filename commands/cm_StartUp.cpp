@@ -10,6 +10,7 @@ void cm_registerDbinit();
 void cm_registerPrjsel();
 void cm_registerTransl();
 void cm_registerDrawG();
+void cm_registerDrawH();
 
 void zel_startUpCommands()
 {
@@ -20,4 +21,5 @@ void zel_startUpCommands()
     cm_registerPrjsel();
     cm_registerTransl();
     cm_registerDrawG();
+    cm_registerDrawH();
 }

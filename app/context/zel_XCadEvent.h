@@ -616,9 +616,6 @@ public:
     struct EntityName {
         std::int64_t words[2] = {0, 0};
     };
-    // Lets the user select entities of the drawing for the command; 0 when
-    // nothing can be selected (the caller then does nothing).
-    virtual int selectDrawingEntities() { return 0; }
     // The 3D generation of the selected objects has finished.
     virtual void generationFinished() {}
     // Appends the owners of the graphics of the host's current selection,
@@ -643,6 +640,34 @@ public:
     // angle), a point (with whether the host takes it as picked).
     virtual void setExplorerValue(double /*value*/) {}
     virtual void setExplorerPoint(const zel_Point& /*point*/, bool /*picked*/) {}
+    // ===== drawH =====
+    // (the drawing generation: tying the open drawing to its drawing object and checking it)
+    // Whether the open drawing was just made new (it has no drawing object yet).
+    virtual bool isNewDrawing() { return false; }
+    // Whether the suite started the host for this drawing (the start-up file then names it).
+    virtual bool openedFromSuite() { return false; }
+    // The drawing object of the open drawing is now the system's current drawing.
+    virtual void drawingAttached(zel_CadDrawing* /*drawing*/) {}
+    // Asks whether the drawing of the path (flag 0) is to be checked now; a host without a say agrees.
+    virtual bool confirmDrawingCheck(const zel_UcString& /*path*/, int /*flag*/) { return true; }
+    // The host's own checks of the drawing's connections and graphic links.
+    virtual void checkConnections() {}
+    virtual void relinkGraphics(bool /*all*/) {}
+    // The path under which the system now knows the open drawing.
+    virtual void reportDrawingPath(const zel_UcString& /*path*/) {}
+    // Selects every entity of the open drawing (the selection that selectedObjects and selectionHandles
+    // then read); 0 when nothing could be selected.
+    virtual int selectDrawingEntities() { return 0; }
+    // The handles of the selected entities that no CAD-side object of the drawing explains (appended).
+    virtual void selectionHandles(vc_Collection<zel_UcString>& /*handles*/) {}
+    // Lets the host purge what the drawing no longer uses.
+    virtual void purgeDrawing() {}
+    // The CAD-side object whose entity has the handle, null for none.
+    virtual zel_XCadObject* objectOfHandle(const zel_UcString& /*handle*/) { return nullptr; }
+    // The handle of the entity that contains the entity of handle (a block that holds it): 1 when found.
+    virtual int containerHandle(const zel_UcString& /*handle*/, zel_UcString& /*container*/) { return 0; }
+    // Saves the open drawing; false when it was not saved (a host that cannot save says so).
+    virtual bool saveDrawing() { return false; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,
