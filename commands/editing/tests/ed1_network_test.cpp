@@ -1,0 +1,281 @@
+// The delete command on the database network: database entries (their
+// question, the removal of the database only once the step goes through,
+// the projects' folders confined to the projects' folder of the settings),
+// host, group and project entries, the administrator guard and the guards
+// of the current project and drawing and of other session users.
+
+#include "ed1_world.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "win_path.h"
+#include "zel_CadDrawing.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ed1_network_test_cpp {
+
+namespace fs = std::filesystem;
+using ed1test::DeleteWorld;
+
+class NetworkDeleteTest : public DeleteWorld {
+protected:
+    void SetUp() override
+    {
+        DeleteWorld::SetUp();
+        makeProject();
+        outside = dir.file("outside");
+        file(outside + "/keep.txt", "keep");
+        file(projects + "/notes.txt", "notes");
+    }
+    // A plain object of the system database (the project database stays
+    // unconnected, so that it can be removed).
+    zel_PropertyObject* systemObject(const wchar_t* objectName)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        db->setDefaultDatabase(previous);
+        made->setType("QBR-NOTE");
+        made->setName(zel_UcString(objectName));
+        db->commit();
+        return made;
+    }
+    // Projects of the project database with these folder names; their
+    // folders as the projects name them.
+    std::vector<std::string> projectsWithFolders(std::initializer_list<const wchar_t*> folders)
+    {
+        std::vector<std::string> paths;
+        inDatabase(full, [&] {
+            for (const wchar_t* folder : folders) {
+                auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+                project->setName(zel_UcString(folder));
+                project->setFolderName(zel_UcString(folder));
+                paths.push_back(narrow(win::ToNativePath(project->getProjectPath().asWChar())));
+            }
+        });
+        return paths;
+    }
+    static std::string narrow(const std::wstring& text) { return ed1test::narrow(text); }
+    std::string state() { return networkDump() + "--- projects\n" + listing(projects) + "--- outside\n" + listing(outside); }
+
+    std::string outside;
+};
+
+TEST_F(NetworkDeleteTest, ADatabaseEntryAnsweredNoStaysAndTheOthersAreDeleted)
+{
+    zel_PropertyObject* note = systemObject(L"N-1");
+    vc_Collection<zel_PropertyObject> list;
+    list.append(databaseEntry);
+    list.append(note);
+    ask().buttonAnswers = {2};
+    {
+        zel_DeleteCmd command(list, false, false, false);
+        EXPECT_EQ(command.objects().count(), 1u) << "only the note";
+        EXPECT_EQ(command.run(), 1);
+    }
+    EXPECT_FALSE(db->isValidObject(note, true));
+    EXPECT_EQ(ask().asked.front(), "buttons|Delete the database?|Question|Yes|No|-");
+    golden("database_answered_no.txt", state());
+}
+
+// The database goes only when the step goes through: a refusal after the
+// question (here an object without the delete right) leaves it and its
+// entries in place.
+TEST_F(NetworkDeleteTest, ARefusedStepLeavesTheDatabaseItAskedAbout)
+{
+    zel_PropertyObject* locked = systemObject(L"N-2");
+    locked->setWriteProtected(true);
+    vc_Collection<zel_PropertyObject> list;
+    list.append(databaseEntry);
+    list.append(locked);
+    for (int answer : {1, 11}) {
+        ask().buttonAnswers = {answer};
+        {
+            zel_DeleteCmd command(list, false, false, false);
+            EXPECT_TRUE(command.isSilent()) << "the entries below go silently";
+            EXPECT_EQ(command.run(), 4);
+        }
+        EXPECT_TRUE(exists("plant.prj")) << answer;
+        EXPECT_TRUE(db->isValidObject(databaseEntry, true)) << answer;
+        EXPECT_TRUE(db->isValidObject(projectEntry, true)) << answer;
+    }
+    golden("database_refused_step.txt", state());
+}
+
+TEST_F(NetworkDeleteTest, ARemovedDatabaseTakesOnlyTheRealProjectFoldersInsideTheProjectsFolder)
+{
+    const std::vector<std::string> folders = projectsWithFolders({L"unit1", L"unit2", L"linked"});
+    ASSERT_EQ(folders.size(), 3u);
+    for (const std::string& folder : folders)
+        ASSERT_EQ(folder.rfind(projects + "/", 0), 0u) << folder;
+    file(folders[0] + "/a.dwg");
+    file(folders[0] + "/sub/b.dwg");
+    file(folders[1] + "/c.dwg");
+    // A project folder that is a link elsewhere: what it leads to stays.
+    fs::create_directory_symlink(outside, folders[2]);
+
+    ask().buttonAnswers = {11};
+    {
+        zel_DeleteCmd command(databaseEntry, false);
+        EXPECT_TRUE(command.withStructureSubs());
+        EXPECT_TRUE(command.deletesImmediately());
+        EXPECT_EQ(command.run(), 1);
+    }
+    EXPECT_FALSE(exists("plant.prj"));
+    EXPECT_FALSE(db->isValidObject(databaseEntry, true));
+    EXPECT_FALSE(db->isValidObject(projectEntry, true)) << "the entries below went with it";
+    EXPECT_EQ(ask().asked.back(), "info|The project database was deleted.");
+    golden("database_removed_with_folders.txt", state());
+}
+
+TEST_F(NetworkDeleteTest, ARemovedDatabaseWithoutFoldersLeavesThemAll)
+{
+    const std::vector<std::string> folders = projectsWithFolders({L"unit1"});
+    file(folders[0] + "/a.dwg");
+    ask().buttonAnswers = {1};
+    EXPECT_EQ(zel_DeleteCmd(databaseEntry, false).run(), 1);
+    EXPECT_FALSE(exists("plant.prj"));
+    golden("database_removed_without_folders.txt", state());
+}
+
+// Folders handed to the folder deletion are removed only when they are real
+// folders inside the projects' folder: never that folder itself, never a
+// way out by "..", never through a link.
+TEST_F(NetworkDeleteTest, FolderDeletionStaysInsideTheProjectsFolder)
+{
+    file(projects + "/real/x.dwg");
+    file(projects + "/inner/y.dwg");
+    fs::create_directory_symlink(outside, projects + "/link");
+    fs::create_directory_symlink(projects + "/inner", projects + "/inner-link");
+    vc_Collection<zel_UcString> folders;
+    const std::vector<std::string> given = {projects,
+                                            projects + "/",
+                                            projects + "/../outside",
+                                            projects + "/real/../../outside",
+                                            projects + "/link",
+                                            projects + "/inner-link",
+                                            projects + "\\..\\outside",
+                                            outside,
+                                            projects + "/real"};
+    std::vector<std::unique_ptr<zel_UcString>> held;
+    for (const std::string& path : given) {
+        held.push_back(std::make_unique<zel_UcString>(vc_String(path.c_str()).wstr().c_str()));
+        folders.append(held.back().get());
+    }
+    zel_DeleteCmd command;
+    command.deleteFolders(folders);
+    golden("folder_confinement.txt", state());
+}
+
+TEST_F(NetworkDeleteTest, HostAndGroupEntriesGoAtOnceOnlyWhenEmpty)
+{
+    ow_DbNetwork* fullGroup = entry("VCS-DBGP", L"full group", hostEntry);
+    entry("VCS-DBGP", L"inner", fullGroup);
+    ow_DbNetwork* emptyGroup = entry("VCS-DBGP", L"empty group", hostEntry);
+    ow_DbNetwork* plainFull = entry("", L"plain", hostEntry);
+    entry("VCS-DBGP", L"below plain", plainFull);
+    ow_DbNetwork* plainEmpty = entry("", L"plain empty", hostEntry);
+    db->commit();
+    vc_Collection<zel_PropertyObject> list;
+    for (ow_DbNetwork* e : {fullGroup, emptyGroup, plainFull, plainEmpty})
+        list.append(e);
+    zel_DeleteCmd command(list, false, false, false);
+    // Gone during construction, before any question of the step.
+    EXPECT_FALSE(db->isValidObject(emptyGroup, true));
+    EXPECT_FALSE(db->isValidObject(plainEmpty, true));
+    EXPECT_TRUE(db->isValidObject(fullGroup, true));
+    EXPECT_TRUE(db->isValidObject(plainFull, true));
+    EXPECT_TRUE(ask().asked.empty());
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"show|The entry is not empty."}))
+        << "only the group says why it stays";
+    EXPECT_EQ(command.run(), 4) << "nothing left to delete";
+    golden("host_and_group_entries.txt", state());
+}
+
+TEST_F(NetworkDeleteTest, AProjectEntryOfTheRootProjectIsRefusedAndStays)
+{
+    {
+        zel_DeleteCmd command(projectEntry, false);
+        EXPECT_EQ(command.networkEntries().count(), 1u);
+        EXPECT_EQ(command.run(), 4);
+        EXPECT_EQ(command.networkEntries().count(), 0u) << "a refusal empties the queue";
+    }
+    EXPECT_TRUE(db->isValidObject(projectEntry, true));
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"show|The root project cannot be deleted."}));
+}
+
+TEST_F(NetworkDeleteTest, AQueuedProjectEntryGoesOnlyAfterTheProjectWasDeleted)
+{
+    std::string loid;
+    inDatabase(full, [&] {
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        project->setName(zel_UcString(L"Unit 3"));
+        loid = db->loidText(project).asChar();
+    });
+    ow_DbNetwork* unitEntry = objectEntry("Project", L"Unit 3", loid, databaseEntry);
+    ask().useOwnDialogs = true;
+    ask().yesNoAnswers = {true};
+    {
+        zel_DeleteCmd command(unitEntry, false);
+        ASSERT_EQ(command.networkEntries().count(), 1u);
+        ASSERT_EQ(command.objects().count(), 1u);
+        zel_PropertyObject* project = command.objects().at(0);
+        EXPECT_EQ(project, ow_GlobalContext::instance().currentProject())
+            << "the current project, deleted because its entry is queued";
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_FALSE(db->isValidObject(project, true));
+        EXPECT_TRUE(db->isValidObject(unitEntry, true)) << "the entry waits for the end of the command";
+    }
+    EXPECT_FALSE(db->isValidObject(unitEntry, true));
+    EXPECT_EQ(ask().asked, (std::vector<std::string>{"yesno|Delete the 1 documents?"}));
+}
+
+TEST_F(NetworkDeleteTest, TheCurrentProjectAndDrawingAreNeverDeletedDirectly)
+{
+    ASSERT_TRUE(db->connectDatabase(full));
+    zel_Project* project = nullptr;
+    zel_CadDrawing* drawing = nullptr;
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(full);
+        project = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+        db->setDefaultDatabase(previous);
+    }
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    zel_DeleteCmd command;
+    EXPECT_FALSE(command.checkProject(project));
+    EXPECT_FALSE(command.checkDrawing(drawing));
+    EXPECT_FALSE(command.checkDrawing(nullptr));
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    EXPECT_TRUE(command.checkDrawing(drawing));
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    EXPECT_TRUE(command.checkProject(project)) << "alone in its database";
+    EXPECT_EQ(ask().asked, (std::vector<std::string>{"error|Delete project|The current project cannot be deleted.",
+                                                     "error|Delete drawing|The current drawing cannot be deleted."}));
+}
+
+TEST_F(NetworkDeleteTest, AProjectThatOtherSessionsUseIsNotDeleted)
+{
+    std::string loid;
+    inDatabase(full, [&] { loid = db->loidText(new (PClassObject<zel_Project>::Pointer()) zel_Project()).asChar(); });
+    ASSERT_TRUE(db->connectDatabase(full));
+    auto* project = static_cast<zel_Project*>(db->objectFromLoid(zel_String(loid.c_str())));
+    ASSERT_NE(project, nullptr);
+    zel_DeleteCmd command;
+    EXPECT_TRUE(command.checkProject(project));
+    dbtest::OtherClient other(local("plant.prj"), 1, dir.file("stop"));
+    ASSERT_EQ(other.registered(), std::optional<bool>(true));
+    EXPECT_FALSE(command.checkProject(project));
+    EXPECT_EQ(ask().asked, (std::vector<std::string>{"error|Delete project|Other users work in the project."}));
+}
+
+}  // namespace ed1_network_test_cpp
