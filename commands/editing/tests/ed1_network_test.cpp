@@ -13,6 +13,7 @@
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,121 @@ TEST_F(NetworkDeleteTest, AProjectThatOtherSessionsUseIsNotDeleted)
     ASSERT_EQ(other.registered(), std::optional<bool>(true));
     EXPECT_FALSE(command.checkProject(project));
     EXPECT_EQ(ask().asked, (std::vector<std::string>{"error|Delete project|Other users work in the project."}));
+}
+
+}  // namespace ed1_network_test_cpp
+
+namespace ed1_network_test_cpp {
+
+// Users of the user manager object of the system database.
+class AdministratorGuardTest : public NetworkDeleteTest {
+protected:
+    void SetUp() override
+    {
+        NetworkDeleteTest::SetUp();
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        db->setDefaultDatabase(previous);
+        made->setType("VCS-UMGR");
+        made->setName(zel_UcString(L"User manager"));
+        manager = made;
+        builtIn = user(L"Administrator", L"1");
+        ASSERT_EQ(db->userManagerObject(), made) << "found as the system's user manager";
+    }
+    zel_PropertyObject* user(const wchar_t* userName, const wchar_t* administrator)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        db->setDefaultDatabase(previous);
+        made->setType("VCS-USER");
+        made->setName(zel_UcString(userName));
+        if (administrator != nullptr)
+            made->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(administrator), false);
+        manager->addSubObject(made, ow_LinkKind::STRUCTURE);
+        db->commit();
+        return made;
+    }
+    // The administrators below the manager by name, as stored now.
+    std::string administrators()
+    {
+        vc_Collection<zel_PropertyObject> users;
+        manager->collectSubObjects(users, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        std::string out;
+        for (std::uint32_t i = 0; i < users.count(); ++i) {
+            zel_PropertyObject* u = users.at(i);
+            if (!db->isValidObject(u, true) || std::string(u->type().asChar()) != "VCS-USER")
+                continue;
+            out += narrow(u->name().asWChar());
+            zel_Property* flag = u->getProperty(zel_UcString(L"ADMINISTRATOR"));
+            if (flag != nullptr) {
+                out += flag->intValue() == 1 ? " (admin)" : "";
+                u->deleteProperty(flag);
+            }
+            out += "\n";
+        }
+        return out;
+    }
+    // The users of the list deleted with confirmation; the caller's list
+    // afterwards by name.
+    std::string deleteUsers(std::vector<zel_PropertyObject*> chosen)
+    {
+        vc_Collection<zel_PropertyObject> list;
+        for (zel_PropertyObject* u : chosen)
+            list.append(u);
+        zel_DeleteCmd(list, false, false, false).run();
+        std::string left;
+        for (std::uint32_t i = 0; i < list.count(); ++i)
+            left += narrow(list.at(i)->name().asWChar()) + ";";
+        return left;
+    }
+
+    zel_WorldObject* manager = nullptr;
+    zel_PropertyObject* builtIn = nullptr;
+};
+
+TEST_F(AdministratorGuardTest, OneAdministratorAlwaysRemains)
+{
+    zel_PropertyObject* eva = user(L"eva", L"1");
+    zel_PropertyObject* otto = user(L"otto", L"0");
+    zel_PropertyObject* karl = user(L"karl", nullptr);
+
+    // Two administrators chosen together: one goes, the other leaves the
+    // caller's list; the user after it is handled like any other.
+    EXPECT_EQ(deleteUsers({builtIn, eva, otto}), "Administrator;otto;");
+    golden("administrators_two_chosen.txt", administrators());
+
+    // The single administrator left stays, and nothing else is asked.
+    ask().question.given = 0;
+    EXPECT_EQ(deleteUsers({eva}), "");
+    EXPECT_EQ(ask().question.given, 0u) << "nothing left to ask about";
+    // A user without the property is no administrator.
+    EXPECT_EQ(deleteUsers({karl, eva}), "karl;");
+    golden("administrators_last_kept.txt", administrators());
+}
+
+TEST_F(AdministratorGuardTest, AUserWithoutTheDatabaseRightDeletesNothingAtAll)
+{
+    zel_PropertyObject* otto = user(L"otto", L"0");
+    zel_PropertyObject* note = systemObject(L"N-3");
+    asUser({});
+    vc_Collection<zel_PropertyObject> list;
+    list.append(note);
+    list.append(otto);
+    list.append(databaseEntry);
+    ask().buttonAnswers = {1};
+    {
+        zel_DeleteCmd command(list, false, false, false);
+        ASSERT_EQ(command.noRightObjects().count(), 1u);
+        EXPECT_EQ(command.noRightObjects().at(0), databaseEntry) << "no right to delete databases";
+        EXPECT_EQ(command.run(), 4);
+    }
+    EXPECT_TRUE(ask().asked.empty()) << "not even the database question";
+    EXPECT_TRUE(db->isValidObject(note, true));
+    EXPECT_TRUE(db->isValidObject(otto, true));
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"report|You have no right to delete objects of the type"}));
+    golden("no_rights.txt", state() + "--- users\n" + administrators());
 }
 
 }  // namespace ed1_network_test_cpp
