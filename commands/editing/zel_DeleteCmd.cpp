@@ -261,8 +261,7 @@ void zel_DeleteCmd::collect(vc_Collection<zel_PropertyObject>& given)
                     continue;
                 }
             }
-            if (delIsType(object, "VCS-USER") && delIntProperty(object, L"ADMINISTRATOR", nullptr) == 1 &&
-                !passesAdministratorGuard(object)) {
+            if (isAdministrator(object) && !passesAdministratorGuard(object)) {
                 // The last administrator stays: it leaves the caller's list
                 // too, and the object after it is the next one.
                 given.removeAt(i);
@@ -426,10 +425,16 @@ int zel_DeleteCmd::step()
         if (object == nullptr)
             continue;
         ow_model::guardAccess(object, kDeleteUnit, __LINE__, [&] {
-            if (mayDeleteObject(object))
-                deletable.append(object);
-            else
+            if (!mayDeleteObject(object)) {
                 refusedObjects.append(object);
+                return;
+            }
+            // An administrator that joined after the collection stays when
+            // it would be the last one.
+            if (isAdministrator(object) && m_acceptedAdministrators.count(object) == 0 &&
+                !passesAdministratorGuard(object))
+                return;
+            deletable.append(object);
         });
     }
     if (refusedObjects.count() != 0) {

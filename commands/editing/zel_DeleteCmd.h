@@ -80,6 +80,7 @@ private:
     void collect(vc_Collection<zel_PropertyObject>& objects);
     // False when the user (an administrator) must stay.
     bool passesAdministratorGuard(zel_PropertyObject* user);
+    static bool isAdministrator(zel_PropertyObject* object);
     // Database entries whose removal the user agreed to; removed only once
     // the step has passed its checks.
     void handleNetworkEntry(ow_DbNetwork* entry);
@@ -134,6 +135,10 @@ private:
     bool m_autoOptionsEnabled;
     bool m_cadAutoOptions;
 
+    // The administrators the guard let through; one that joins the list
+    // later (through a dialog or an addition) meets the guard at the last
+    // rights sort.
+    std::unordered_set<zel_PropertyObject*> m_acceptedAdministrators;
     int m_administrators = 0;
     int m_administratorsAccepted = 0;
 };

@@ -306,7 +306,12 @@ void zel_DeleteCmd::removePendingDatabases(vc_Collection<zel_PropertyObject>& de
 
 // ===== the administrator guard =====
 
-bool zel_DeleteCmd::passesAdministratorGuard(zel_PropertyObject*)
+bool zel_DeleteCmd::isAdministrator(zel_PropertyObject* object)
+{
+    return delIsType(object, "VCS-USER") && delIntProperty(object, L"ADMINISTRATOR", nullptr) == 1;
+}
+
+bool zel_DeleteCmd::passesAdministratorGuard(zel_PropertyObject* user)
 {
     if (m_administrators == 0) {
         zel_WorldObject* manager = theDatabase().userManagerObject();
@@ -324,6 +329,7 @@ bool zel_DeleteCmd::passesAdministratorGuard(zel_PropertyObject*)
     if (m_administratorsAccepted >= m_administrators - 1)
         return false;
     ++m_administratorsAccepted;
+    m_acceptedAdministrators.insert(user);
     return true;
 }
 

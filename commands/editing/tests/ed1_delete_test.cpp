@@ -28,9 +28,9 @@ protected:
         ASSERT_NE(root, nullptr);
     }
     // A plant object below the root project, in the project database.
-    zel_PropertyObject* plantObject(const wchar_t* objectName)
+    zel_PropertyObject* plantObject(const wchar_t* objectName, const char* type = "QBR-PUMP")
     {
-        const std::string loid = makeObject("QBR-PUMP", objectName, rootLoid);
+        const std::string loid = makeObject(type, objectName, rootLoid);
         ensureConnected();
         return static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(loid.c_str())));
     }
@@ -157,6 +157,75 @@ TEST_F(DeleteCommandTest, ProjectsGoLastAndTheirContentsWithThem)
     EXPECT_EQ(list.at(0), outside);
     EXPECT_EQ(list.at(1), project);
     EXPECT_EQ(zel_DeleteCmd::deleteOneObject(nullptr), 0);
+}
+
+// The SAP and interface question: asked once, for the first plain object
+// that meets a condition; "QBR-DELO" objects are not asked about their order
+// fields.
+TEST_F(DeleteCommandTest, TheSapQuestionIsAskedForTheFirstObjectThatNeedsIt)
+{
+    const struct {
+        const char* type;
+        const wchar_t* property;
+        const wchar_t* value;
+        const char* asked;  // null: no question (the keys have no text in this world)
+    } cases[] = {
+        {"QBR-PUMP", L"SAP_POS", L"10", "yesno|YESNO_DELETE_SAPOBJECT"},
+        {"QBR-PUMP", L"SAP_BNFPO", L"7", "yesno|YESNO_DELETE_SAPOBJECT"},
+        {"QBR-DELO", L"SAP_POS", L"10", nullptr},
+        {"QBR-PUMP", L"SAP_EQUIPMENT", L"E-1", "yesno|YESNO_DELETE_SAPPMOBJECT"},
+        {"QBR-SDEL", L"SAP_EQUIPMENT", L"E-1", "yesno|YESNO_DELETE_SAPPMDELOBJECT"},
+        {"QBR-PUMP", L"SAP_POS", L"", nullptr},
+    };
+    for (const auto& c : cases) {
+        zel_PropertyObject* first = plantObject(L"A", c.type);
+        first->setPropertyText(vc_String(c.property), vc_String(c.value), false);
+        zel_PropertyObject* second = plantObject(L"B", c.type);
+        second->setPropertyText(vc_String(c.property), vc_String(c.value), false);
+        vc_Collection<zel_PropertyObject> list;
+        list.append(first);
+        list.append(second);
+        ask().asked.clear();
+        ask().yesNoAnswers = {false};
+        const int result = zel_DeleteCmd(list, false, false, false).run();
+        if (c.asked == nullptr) {
+            EXPECT_TRUE(ask().asked.empty()) << c.type << " " << ed1test::narrow(c.property);
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(gone(first));
+        } else {
+            EXPECT_EQ(ask().asked, std::vector<std::string>{c.asked}) << c.type << " " << ed1test::narrow(c.property);
+            EXPECT_EQ(result, 4) << "answered no";
+            EXPECT_FALSE(gone(first));
+        }
+    }
+}
+
+TEST_F(DeleteCommandTest, ASessionIsDeletedOnlyWhenTheUserAgrees)
+{
+    zel_PropertyObject* session = plantObject(L"S-1", "VCS-COSS");
+    ask().yesNoAnswers = {false};
+    EXPECT_EQ(zel_DeleteCmd(session, false).run(), 4);
+    EXPECT_FALSE(gone(session));
+    ask().yesNoAnswers = {true};
+    EXPECT_EQ(zel_DeleteCmd(session, false).run(), 1);
+    EXPECT_TRUE(gone(session));
+    EXPECT_EQ(ask().asked, (std::vector<std::string>{"yesno|Delete the session?", "yesno|Delete the session?"}));
+}
+
+// The automatic mode of the CAD host asks nothing and adds the structure
+// sub objects when told to.
+TEST_F(DeleteCommandTest, TheAutomaticModeAsksNothingAndAddsStructureSubs)
+{
+    const std::string parentLoid = makeObject("QBR-PUMP", L"P-1", rootLoid);
+    const std::string childLoid = makeObject("QBR-MOTR", L"M-1", parentLoid);
+    ensureConnected();
+    auto* parent = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(parentLoid.c_str())));
+    auto* child = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(childLoid.c_str())));
+    EXPECT_EQ(zel_DeleteCmd(parent, true, false).run(), 1);
+    EXPECT_TRUE(gone(parent));
+    EXPECT_TRUE(gone(child));
+    EXPECT_TRUE(ask().asked.empty());
+    EXPECT_EQ(ask().question.given, 0u) << "no dialog";
 }
 
 }  // namespace ed1_delete_test_cpp

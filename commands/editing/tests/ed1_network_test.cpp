@@ -394,4 +394,16 @@ TEST_F(AdministratorGuardTest, AUserWithoutTheDatabaseRightDeletesNothingAtAll)
     golden("no_rights.txt", state() + "--- users\n" + administrators());
 }
 
+// An administrator that the question dialog adds meets the guard too.
+TEST_F(AdministratorGuardTest, AnAdministratorAddedByTheDialogIsGuardedToo)
+{
+    zel_PropertyObject* otto = user(L"otto", L"0");
+    ask().question.added = {builtIn};
+    vc_Collection<zel_PropertyObject> list;
+    list.append(otto);
+    EXPECT_EQ(zel_DeleteCmd(list, false, false, false).run(), 1);
+    EXPECT_FALSE(db->isValidObject(otto, true));
+    golden("administrators_added_by_dialog.txt", administrators());
+}
+
 }  // namespace ed1_network_test_cpp

@@ -55,11 +55,17 @@ public:
     bool isSelectionMode() override { return false; }
     void getSelection(vc_Collection<zel_PropertyObject>&) override {}
     void updateObjects(vc_Collection<zel_PropertyObject>&) override {}
-    void completeObjects(vc_Collection<zel_PropertyObject>&) override {}
+    void completeObjects(vc_Collection<zel_PropertyObject>& objects) override
+    {
+        for (zel_PropertyObject* object : added)
+            objects.appendIfAbsent(object);
+    }
     bool withCompositeSubs() override { return true; }
     void getKeepObjects(vc_SSPCollection<zel_PropertyObject>&) override {}
 
     bool confirm = true;
+    // Objects the dialog adds to the deletion.
+    std::vector<zel_PropertyObject*> added;
     unsigned given = 0;
 };
 
