@@ -7,12 +7,22 @@
 // of the error manager, and a dump of the network, the users and the
 // projects' folder for the golden files.
 
-#include "../../../info/objinfo/tests/netentries_world.h"
+#include "admin_test_support.h"
+#include "info_test_support.h"
 
 #include "mi_DeleteDialogs.h"
 #include "zel_DeleteCmd.h"
 
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "zel_LangInterface.h"
+#include "zel_RootProject.h"
+#include "zel_WorldObject.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "ow_GlobalContext.h"
@@ -25,6 +35,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -151,11 +162,137 @@ inline const char kDeleteTexts[] =
     "TEXT_YES=Yes\n"
     "TEXT_NO=No\n";
 
-class DeleteWorld : public nettest::EntriesTest {
+// The network world: a system database with a domain and this computer's
+// host entry, a project database "plant.prj" whose root project the current
+// user belongs to, its database entry below the host and a project entry
+// for the root; helpers for entries, objects and rights.
+class NetworkWorld : public dbtest::AdminTest {
 protected:
     void SetUp() override
     {
-        EntriesTest::SetUp();
+        AdminTest::SetUp();
+        foundRights = ow_UserManager::instance()->saveRightsState();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        ui::Core::instance().reset();
+        view = std::make_unique<infotest::MainViewScope>();
+        ow_UserManager::instance()->setCurrentUser(zel_String("0.0.1"), zel_UcString(L"anna"), kMemberUid);
+        asAdministrator();
+        domain = entry("VCS-DOM", L"plant", nullptr);
+        hostEntry = entry("VCS-NODE", vc_String(host().c_str()).wstr().c_str(), domain);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        view.reset();
+        ow_UserManager::instance()->restoreRightsState(*foundRights);
+        ow_KernelState::instance().setReadOnly(false);
+        ui::Core::instance().reset();
+        AdminTest::TearDown();
+    }
+
+    ow_DbNetwork* entry(const char* type, const wchar_t* entryName, ow_DbNetwork* parent)
+    {
+        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(entryName));
+        EXPECT_NE(made, nullptr);
+        if (parent != nullptr)
+            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    void asAdministrator() { ow_UserManager::instance()->evaluateRights(nullptr, nullptr); }
+    // A user whose stored rights are all refused except those named.
+    void asUser(std::initializer_list<const char*> granted)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+        db->setDefaultDatabase(previous);
+        user->setType("VCS-USER");
+        for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
+                                  "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
+            bool on = false;
+            for (const char* g : granted)
+                on = on || std::string(g) == right;
+            user->setPropertyText(vc_String(right), vc_String(on ? L"1" : L"0"), false);
+        }
+        ow_UserManager::instance()->evaluateRights(user, nullptr);
+    }
+    bool exists(const std::string& database) { return db->databaseExists(vc_String(local(database).c_str())); }
+
+    // Runs fill with the project database as the default database, commits
+    // and disconnects it again when it connected it.
+    template <class Fill>
+    void inDatabase(const vc_String& database, Fill fill)
+    {
+        const bool connected = db->isConnected(database);
+        if (!connected) {
+            ASSERT_TRUE(db->connectDatabase(database));
+        }
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(database);
+        fill();
+        db->setDefaultDatabase(previous);
+        db->commit();
+        if (!connected)
+            db->disconnectDatabase(database);
+    }
+    void makeProject()
+    {
+        makeAdministeredDatabase("plant.prj");
+        full = name(local("plant.prj"));
+        inDatabase(full, [&] {
+            auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+            root->setName(zel_UcString(L"P-100"));
+            auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+            link->setType("VCS-ULNK");
+            link->setPropertyText(vc_String(L"P_uid"), vc_String(kMemberUid), false);
+            rootLoid = db->loidText(root).asChar();
+        });
+        databaseEntry = entry("VCS-DB", full.wstr().c_str(), hostEntry);
+        projectEntry = entry("Project", L"P-100", databaseEntry);
+        projectEntry->setLoid(zel_String(rootLoid.c_str()));
+        db->commit();
+    }
+    // An object of the type below the parent object (structure link) in
+    // the project database; its LOID text.
+    std::string makeObject(const char* type, const wchar_t* objectName, const std::string& parentLoid)
+    {
+        std::string loid;
+        inDatabase(full, [&] {
+            auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+            object->setType(type);
+            object->setName(zel_UcString(objectName));
+            auto* parent = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(parentLoid.c_str())));
+            parent->addSubObject(object, ow_LinkKind::STRUCTURE);
+            loid = db->loidText(object).asChar();
+        });
+        return loid;
+    }
+    ow_DbNetwork* objectEntry(const char* type, const wchar_t* entryName, const std::string& loid,
+                              ow_DbNetwork* parent)
+    {
+        ow_DbNetwork* made = entry(type, entryName, parent);
+        made->setLoid(zel_String(loid.c_str()));
+        db->commit();
+        return made;
+    }
+
+    static constexpr const wchar_t* kMemberUid = L"{6F1C2A3B-0D4E-4F5A-8B9C-0123456789AB}";
+    std::shared_ptr<const ow_UserManager::RightsState> foundRights;
+    std::unique_ptr<infotest::MainViewScope> view;
+    ow_DbNetwork* domain = nullptr;
+    ow_DbNetwork* hostEntry = nullptr;
+    vc_String full;
+    std::string rootLoid;
+    ow_DbNetwork* databaseEntry = nullptr;
+    ow_DbNetwork* projectEntry = nullptr;
+};
+
+class DeleteWorld : public NetworkWorld {
+protected:
+    void SetUp() override
+    {
+        NetworkWorld::SetUp();
         std::string texts = dbtest::readBytes(dir.file("texts.lng")) + kDeleteTexts;
         dbtest::writeBytes(dir.file("texts.lng"), texts);
         zel_LangInterface::clear();
@@ -173,7 +310,7 @@ protected:
         scripted.reset();
         ow_GlobalContext::instance().setErrorManager(previousErrors);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
-        EntriesTest::TearDown();
+        NetworkWorld::TearDown();
     }
 
     ScriptedView& ask() { return *scripted; }
