@@ -40,10 +40,12 @@ public:
     virtual void getKeepObjects(vc_SSPCollection<zel_PropertyObject>& keep) = 0;
 };
 
-// The dialogs used when the main view gives none: one yes/no question each
-// through the main view, with the options at their defaults (the files of
-// deleted documents go, write-protected and changed ones stay; composite
-// sub objects go with their objects). Without a main view they refuse.
+// The dialogs used when the main view gives none: the layouts
+// "DeleteOptions" and "DeleteQuestion" of "cdelete.vrf", shown modally over
+// the GUI context's dialog parent. The options start at the command's
+// defaults (the files of deleted documents and of deleted project folders
+// go, write-protected and changed files stay; composite sub objects go with
+// their objects).
 class zel_DeleteOptionsDialog : public mi_DeleteDialog {
 public:
     void setObjects(vc_Collection<zel_PropertyObject>& objects) override;
@@ -54,6 +56,13 @@ public:
 
 private:
     unsigned m_count = 0;
+    bool m_structureSubs = false;
+    bool m_documentGroups = false;
+    bool m_deleteFiles = true;
+    bool m_readOnlyFiles = false;
+    bool m_changedFiles = false;
+    bool m_folderFiles = true;
+    bool m_spdfObjects = false;
 };
 
 class zel_DeleteQuestionPrompt : public mi_DeleteQuestionDialog {
@@ -66,9 +75,10 @@ public:
     void getSelection(vc_Collection<zel_PropertyObject>&) override {}
     void updateObjects(vc_Collection<zel_PropertyObject>&) override {}
     void completeObjects(vc_Collection<zel_PropertyObject>&) override {}
-    bool withCompositeSubs() override { return true; }
+    bool withCompositeSubs() override { return m_compositeSubs; }
     void getKeepObjects(vc_SSPCollection<zel_PropertyObject>&) override {}
 
 private:
     unsigned m_count = 0;
+    bool m_compositeSubs = true;
 };

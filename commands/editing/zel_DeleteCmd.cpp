@@ -1,4 +1,4 @@
-// The delete command: collection, the step and the two stand-in dialogs
+// The delete command: collection and the step
 // (see the header). The database network, the guards and the destructor
 // are in zel_DeleteCmd_network.cpp.
 #include "zel_DeleteCmd.h"
@@ -113,50 +113,6 @@ bool delOtherDrawingGraphic(zel_XObjectGraphic* graphic, zel_CadDrawing* current
 }  // namespace zel_DeleteCmd_detail
 
 using namespace zel_DeleteCmd_detail;
-
-// ===== the stand-in dialogs =====
-
-void zel_DeleteOptionsDialog::setObjects(vc_Collection<zel_PropertyObject>& objects)
-{
-    m_count = objects.count();
-}
-
-void zel_DeleteOptionsDialog::getOptions(bool* withDocumentGroups, bool* withStructureSubs, bool* deleteFiles,
-                                         bool* deleteReadOnlyFiles, bool* deleteChangedFiles,
-                                         bool* cadObjectsToManipulator, bool* deleterExtraFlag,
-                                         bool* deleteFolderFiles, bool* deleteSpdfObjects)
-{
-    *withDocumentGroups = false;
-    *withStructureSubs = false;
-    *deleteFiles = true;
-    *deleteReadOnlyFiles = false;
-    *deleteChangedFiles = false;
-    *cadObjectsToManipulator = false;
-    *deleterExtraFlag = true;
-    *deleteFolderFiles = true;
-    *deleteSpdfObjects = false;
-}
-
-bool zel_DeleteOptionsDialog::run()
-{
-    zel_InfoManager* view = delMainView();
-    if (view == nullptr)
-        return false;
-    return view->askYesNo(true, nullptr, delLang(L"YESNO_DELETEDOCUMENTS").asWChar(), static_cast<int>(m_count));
-}
-
-void zel_DeleteQuestionPrompt::setObjects(vc_Collection<zel_PropertyObject>& objects, void*)
-{
-    m_count = objects.count();
-}
-
-bool zel_DeleteQuestionPrompt::run()
-{
-    zel_InfoManager* view = delMainView();
-    if (view == nullptr)
-        return false;
-    return view->askYesNo(true, nullptr, delLang(L"YESNO_DELETEOBJECTS").asWChar(), static_cast<int>(m_count));
-}
 
 // ===== construction =====
 

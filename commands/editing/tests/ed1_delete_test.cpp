@@ -5,6 +5,7 @@
 #include "ed1_world.h"
 
 #include "CmdSystem.h"
+#include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -76,9 +77,9 @@ TEST_F(DeleteCommandTest, TheRegisteredNameDeletesWhatTheQuestionDialogConfirms)
     EXPECT_EQ(ask().released, 2);
 }
 
-// Without dialogs of the main view's own, the command asks one question of
-// its own instead of refusing every deletion.
-TEST_F(DeleteCommandTest, WithoutOutsideDialogsTheCommandAsksItsOwnQuestion)
+// Without dialogs of the main view's own, the command shows its own
+// instead of refusing every deletion.
+TEST_F(DeleteCommandTest, WithoutOutsideDialogsTheCommandShowsItsOwn)
 {
     ask().useOwnDialogs = true;
     zel_PropertyObject* first = plantObject(L"P-1");
@@ -86,14 +87,37 @@ TEST_F(DeleteCommandTest, WithoutOutsideDialogsTheCommandAsksItsOwnQuestion)
     vc_Collection<zel_PropertyObject> list;
     list.append(first);
     list.append(second);
-    ask().yesNoAnswers = {false};
+    answerOwnDialog(false);
     EXPECT_EQ(zel_DeleteCmd(list, false, false, false).run(), 4);
     EXPECT_FALSE(gone(first));
-    ask().yesNoAnswers = {true};
+    answerOwnDialog(true);
     EXPECT_EQ(zel_DeleteCmd(list, false, false, false).run(), 1);
     EXPECT_TRUE(gone(first));
     EXPECT_TRUE(gone(second));
-    EXPECT_EQ(ask().asked, (std::vector<std::string>{"yesno|Delete the 2 objects?", "yesno|Delete the 2 objects?"}));
+    EXPECT_EQ(ownDialogs, (std::vector<std::string>{"Delete the 2 objects?", "Delete the 2 objects?"}));
+    EXPECT_TRUE(ask().asked.empty());
+}
+
+// Without the composite sub objects, they stay when their owner goes.
+TEST_F(DeleteCommandTest, TheOwnQuestionCanKeepTheCompositeSubObjects)
+{
+    ask().useOwnDialogs = true;
+    const std::string ownerLoid = makeObject("QBR-PUMP", L"P-1", rootLoid);
+    std::string subLoid;
+    inDatabase(full, [&] {
+        auto* owner = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(ownerLoid.c_str())));
+        auto* sub = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        sub->setType("QBR-MOTR");
+        owner->addSubObject(sub, ow_LinkKind::COMPOSITE);
+        subLoid = db->loidText(sub).asChar();
+    });
+    ensureConnected();
+    auto* owner = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(ownerLoid.c_str())));
+    auto* sub = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(subLoid.c_str())));
+    answerOwnDialog(true, L"compositesubs");
+    EXPECT_EQ(zel_DeleteCmd(owner, false).run(), 1);
+    EXPECT_TRUE(gone(owner));
+    EXPECT_FALSE(gone(sub));
 }
 
 TEST_F(DeleteCommandTest, OneObjectWithoutTheRightStopsTheWholeDeletion)

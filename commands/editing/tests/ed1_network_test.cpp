@@ -222,7 +222,7 @@ TEST_F(NetworkDeleteTest, AQueuedProjectEntryGoesOnlyAfterTheProjectWasDeleted)
     });
     ow_DbNetwork* unitEntry = objectEntry("Project", L"Unit 3", loid, databaseEntry);
     ask().useOwnDialogs = true;
-    ask().yesNoAnswers = {true};
+    answerOwnDialog(true);
     {
         zel_DeleteCmd command(unitEntry, false);
         ASSERT_EQ(command.networkEntries().count(), 1u);
@@ -235,7 +235,7 @@ TEST_F(NetworkDeleteTest, AQueuedProjectEntryGoesOnlyAfterTheProjectWasDeleted)
         EXPECT_TRUE(db->isValidObject(unitEntry, true)) << "the entry waits for the end of the command";
     }
     EXPECT_FALSE(db->isValidObject(unitEntry, true));
-    EXPECT_EQ(ask().asked, (std::vector<std::string>{"yesno|Delete the 1 documents?"}));
+    EXPECT_EQ(ownDialogs, (std::vector<std::string>{"Delete the 1 documents?"}));
 }
 
 TEST_F(NetworkDeleteTest, TheCurrentProjectAndDrawingAreNeverDeletedDirectly)

@@ -26,7 +26,10 @@
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "ow_GlobalContext.h"
+#include "kit.h"
+#include "win_test_support.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +163,10 @@ inline const char kDeleteTexts[] =
     "YESNO_DELETEDOCUMENTS=Delete the %d documents?\n"
     "TEXT_QUESTION=Question\n"
     "TEXT_YES=Yes\n"
-    "TEXT_NO=No\n";
+    "TEXT_NO=No\n"
+    "BUTTON_OK=OK\n"
+    "BUTTON_CANCEL=Cancel\n"
+    "TEXT_DELETE_COMPOSITESUBS=With their composite sub objects\n";
 
 // The network world: a system database with a domain and this computer's
 // host entry, a project database "plant.prj" whose root project the current
@@ -299,6 +305,7 @@ protected:
         zel_LangInterface::loadFile(vc_String(dir.file("texts.lng").c_str()));
         projects = narrow(win::ToNativePath(vc_Environment::prjPath().wstr()));
         std::filesystem::create_directories(projects);
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         previousErrors = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&console);
         scripted = std::make_unique<ScriptedView>();
@@ -310,10 +317,32 @@ protected:
         scripted.reset();
         ow_GlobalContext::instance().setErrorManager(previousErrors);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        layouts.reset();
         NetworkWorld::TearDown();
     }
 
     ScriptedView& ask() { return *scripted; }
+
+    // The next dialog of the command's own is answered: its question text
+    // recorded, the check box of the name (if any) clicked, then OK or
+    // cancel.
+    void answerOwnDialog(bool confirm, const wchar_t* toggle = nullptr)
+    {
+        ui::Core::instance().script().then([this, confirm, toggle] {
+            auto* dialog = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(ui::Core::instance().topModal()));
+            ASSERT_NE(dialog, nullptr) << "a dialog of the command is shown";
+            auto* question = dialog->findControl(vc_String(L"question"));
+            ownDialogs.push_back(question ? narrow(question->text()) : std::string("-"));
+            if (toggle != nullptr) {
+                VWindow* box = dialog->findControl(vc_String(toggle));
+                ASSERT_NE(box, nullptr);
+                ui::Core::instance().click(box->handle());
+            }
+            VWindow* button = dialog->findControl(vc_String(confirm ? L"okbutton" : L"cancelbutton"));
+            ASSERT_NE(button, nullptr);
+            ui::Core::instance().click(button->handle());
+        });
+    }
 
     // A file with the text, its folders made.
     void file(const std::string& path, const std::string& text = "x")
@@ -394,6 +423,9 @@ protected:
     }
 
     std::string projects;
+    // The question texts of the command's own dialogs, in turn.
+    std::vector<std::string> ownDialogs;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
     ConsoleLines console;
     zel_ErrorManager* previousErrors = nullptr;
     std::unique_ptr<ScriptedView> scripted;
