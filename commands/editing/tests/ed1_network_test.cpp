@@ -264,6 +264,35 @@ TEST_F(NetworkDeleteTest, TheCurrentProjectAndDrawingAreNeverDeletedDirectly)
                                                      "error|Delete drawing|The current drawing cannot be deleted."}));
 }
 
+// A write-protected drawing file stops the deletion unless write-protected
+// files are to be deleted too.
+TEST_F(NetworkDeleteTest, AWriteProtectedDrawingFileIsDeletedOnlyWhenAllowed)
+{
+    ASSERT_TRUE(db->connectDatabase(full));
+    zel_CadDrawing* drawing = nullptr;
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(full);
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        project->setFolderName(zel_UcString(L"unit9"));
+        drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+        project->addWorldObject(drawing);
+        db->setDefaultDatabase(previous);
+    }
+    drawing->setFileName(zel_UcString(L"d1.dwg"));
+    zel_UcString stored;
+    drawing->getFilePath(stored);
+    const std::string path = narrow(win::ToNativePath(stored.asWChar()));
+    ASSERT_EQ(path.rfind(projects + "/", 0), 0u) << path;
+    file(path, "drawing");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    zel_DeleteCmd command;
+    EXPECT_FALSE(command.checkDrawing(drawing));
+    command.setDeleterOptions(true, false, true, false, true);
+    EXPECT_TRUE(command.checkDrawing(drawing));
+    EXPECT_EQ(ask().asked, (std::vector<std::string>{"error|Delete drawing|The drawing file is write-protected."}));
+}
+
 TEST_F(NetworkDeleteTest, AProjectThatOtherSessionsUseIsNotDeleted)
 {
     std::string loid;
