@@ -11,6 +11,7 @@ void cm_registerPrjsel();
 void cm_registerTransl();
 void cm_registerDrawG();
 void cm_registerDrawH();
+void cm_registerEd1();
 
 void zel_startUpCommands()
 {
@@ -22,4 +23,5 @@ void zel_startUpCommands()
     cm_registerTransl();
     cm_registerDrawG();
     cm_registerDrawH();
+    cm_registerEd1();
 }
