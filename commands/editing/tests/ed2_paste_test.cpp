@@ -88,6 +88,23 @@ TEST_F(PasteTest, EachUserKeepsTheirOwnContainerOfTheCopiesOfTheirPastes)
     EXPECT_EQ(pasteContainers()[0].substr(0, 5), L"bert:");
 }
 
+TEST_F(PasteTest, AUserNameThatLooksLikeQueryTextFindsNoOtherUsersContainer)
+{
+    {
+        zel_PasteCmd paste;
+        vc_Collection<zel_PropertyObject> created;
+        ASSERT_TRUE(paste.pasteObjects(list({unit}), targetPlant, created, vc_String(), nullptr));
+    }
+    const std::vector<std::wstring> annas = pasteContainers();
+    ASSERT_EQ(annas.size(), 1u);
+    vc_Environment::setUserName(vc_String(L"x' OR pName LIKE '%"));
+    zel_PasteCmd paste;
+    ASSERT_NE(paste.pasteContainer(), nullptr);
+    EXPECT_EQ(nameOf(paste.pasteContainer()), L"x' OR pName LIKE '%");
+    const std::vector<std::wstring> now = pasteContainers();
+    EXPECT_NE(std::find(now.begin(), now.end(), annas[0]), now.end()) << "anna's container is not emptied";
+}
+
 TEST_F(PasteTest, NoContainerIsSearchedOrMadeWithoutTheSettingAUserOrAProject)
 {
     struct Case {
