@@ -8,6 +8,8 @@
 
 #include "zel_PasteCmd.h"
 
+#include "ow_DbNetwork.h"
+
 #include <optional>
 
 namespace ed2_paste_test_cpp {
@@ -221,6 +223,21 @@ TEST_F(PasteTest, TheClipboardIsPastedUnderTheTargetAndAProjectTargetIsRemembere
     vc_Environment::setUserName(vc_String(L"anna"));
     paste.pasteInto(plantProject, none);
     EXPECT_EQ(paste.targetProject(), plantProject);
+}
+
+TEST_F(PasteTest, ANetworkEntryWhoseProjectCannotBeOpenedTakesNoPaste)
+{
+    // An entry with no database entry above it stands for no project.
+    auto* entry = makeIn<ow_DbNetwork>(project());
+    ASSERT_TRUE(clipBoards->copy(zel_UcString(L"anna"), list({unit}), vc_String(), nullptr));
+    const std::size_t before = storedPlantObjects();
+    zel_PasteCmd paste;
+    vc_Collection<zel_PropertyObject> result;
+    EXPECT_FALSE(paste.pasteInto(entry, result));
+    EXPECT_FALSE(paste.pasteObjects(list({unit}), entry, result, vc_String(), nullptr));
+    EXPECT_EQ(result.count(), 0u);
+    EXPECT_EQ(storedPlantObjects(), before);
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), plantProject);
 }
 
 }  // namespace ed2_paste_test_cpp
