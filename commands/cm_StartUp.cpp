@@ -12,6 +12,7 @@ void cm_registerTransl();
 void cm_registerDrawG();
 void cm_registerDrawH();
 void cm_registerEd1();
+void cm_registerEd2();
 
 void zel_startUpCommands()
 {
@@ -24,4 +25,5 @@ void zel_startUpCommands()
     cm_registerDrawG();
     cm_registerDrawH();
     cm_registerEd1();
+    cm_registerEd2();
 }

@@ -706,6 +706,11 @@ std::vector<vc_String> vc_Environment::getShpFiles()
     return vc_Environment_cpp::configFilesWithExtension(L"shp");
 }
 
+std::vector<vc_String> vc_Environment::getTdfFiles()
+{
+    return vc_Environment_cpp::configFilesWithExtension(L"tdf");
+}
+
 std::vector<vc_String> vc_Environment::getCatFiles()
 {
     std::vector<vc_String> files = vc_Environment_cpp::configFilesWithExtension(L"cac");

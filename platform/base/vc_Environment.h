@@ -172,6 +172,8 @@ public:
     // come last and have the last word.
     static std::vector<vc_String> getMnuFiles();
     static std::vector<vc_String> getShpFiles();
+    // The tree-format files (".tdf"), listed as the ".mnu" files are.
+    static std::vector<vc_String> getTdfFiles();
     // The activities (".cac"), then the table configurations (".ctc"), each
     // listed as the ".mnu" files are.
     static std::vector<vc_String> getCatFiles();

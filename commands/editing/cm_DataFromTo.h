@@ -1,0 +1,26 @@
+#pragma once
+// cm_DataFromTo: hands the data of one object to another, the full form of
+// the information layer's data-from-to: the target takes over the source's
+// writable values and, when both have composite components, the user may
+// have the target's components replaced by copies of the source's.
+//
+// The question ("YESNOCANCEL_DATATOFROM_COMPONENTS_DETECTED") comes from the
+// main view: answer 3 cancels, 2 keeps the components, any other answer
+// replaces them. The copies are pasted first and the old components are
+// deleted only when the paste succeeded, so a failed paste loses nothing:
+// the target then keeps its components and its values, and the answer is 0.
+// Without a main view, or without a clipboard manager for the replacement,
+// the components stay and only the values are taken over.
+
+class zel_PropertyObject;
+
+class cm_DataFromTo {
+public:
+    cm_DataFromTo() = default;
+    virtual ~cm_DataFromTo();
+
+    // 1 when the target took the source's values over; 0 when it did not,
+    // when the user cancelled or when the replacement of the components
+    // failed (nothing changed then).
+    int transfer(zel_PropertyObject* source, zel_PropertyObject* target);
+};
