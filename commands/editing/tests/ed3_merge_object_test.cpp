@@ -1,0 +1,126 @@
+// The merge object command on a stored project database: the switch bits of
+// the structure, composite and graphic kinds as a table of cases, each with
+// the dump of its objects afterwards (golden files), the "CONNECTION_" values
+// and the runs that change nothing.
+#include "ed3_world.h"
+
+#include "CmdSystem.h"
+#include "zel_MergeObjectCmd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ed3_merge_object_test_cpp {
+
+class MergeObjectTest : public ed3test::MergeWorld {
+protected:
+    // One case's objects, told apart by the suffix:
+    //   Source (pump): structure Motor and Valve, composite Tank, owner Unit A,
+    //                  graphics 2-D and TEXT, CONNECTION_1 "S1", CONNECTION_2 "S2"
+    //   Main (pump):   structure Motor, owner Unit B, graphic TEXT, CONNECTION_1 "M1"
+    void build(const std::wstring& caseSuffix)
+    {
+        suffix = caseSuffix;
+        extraColumns = {L"CONNECTION_1", L"CONNECTION_2"};
+        source = make(plant, "ZEL-PUMP", L"Source");
+        below(source, "ZEL-MOTR", L"Source motor", ow_LinkKind::STRUCTURE);
+        below(source, "ZEL-VALV", L"Source valve", ow_LinkKind::STRUCTURE);
+        below(source, "ZEL-TANK", L"Source tank", ow_LinkKind::COMPOSITE);
+        make(plant, "ZEL-UNIT", L"Unit A")->addSubObject(source, ow_LinkKind::STRUCTURE);
+        giveGraphic(source, twoD, nullptr);
+        giveGraphic(source, text, nullptr);
+        source->setPropertyText(vc_String(L"CONNECTION_1"), vc_String(L"S1"), false);
+        source->setPropertyText(vc_String(L"CONNECTION_2"), vc_String(L"S2"), false);
+        main = make(plant, "ZEL-PUMP", L"Main");
+        below(main, "ZEL-MOTR", L"Main motor", ow_LinkKind::STRUCTURE);
+        make(plant, "ZEL-UNIT", L"Unit B")->addSubObject(main, ow_LinkKind::STRUCTURE);
+        giveGraphic(main, text, nullptr);
+        main->setPropertyText(vc_String(L"CONNECTION_1"), vc_String(L"M1"), false);
+        db->commit();
+    }
+
+    zel_WorldObject* source = nullptr;
+    zel_WorldObject* main = nullptr;
+};
+
+TEST_F(MergeObjectTest, SwitchBitsChooseWhatMovesToTheMainObject)
+{
+    struct Case {
+        const char* what;
+        int structures;
+        int composites;
+        int graphics;
+        bool deleteSource;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"nothing chosen: only the missing CONNECTION_ value", 0, 0, 0, false, "object_none.txt"},
+        {"missing structure subs: the valve, not the motor", 0x1, 0, 0, false, "object_missing_subs.txt"},
+        {"all structure subs", 0x2, 0, 0, false, "object_all_subs.txt"},
+        {"0x3 is all", 0x3, 0, 0, false, "object_all_subs.txt"},
+        {"missing owners: a unit is there already", 0x4, 0, 0, false, "object_none.txt"},
+        {"all owners", 0x8, 0, 0, false, "object_all_owners.txt"},
+        {"all composite subs", 0, 0x2, 0, false, "object_composite.txt"},
+        {"the connection-graphics bit moves nothing", 0, 0, 0x1, false, "object_none.txt"},
+        {"missing 2-D: the main object has none", 0, 0, 0x8, false, "object_2d.txt"},
+        {"missing text: the main object has one", 0, 0, 0x80, false, "object_none.txt"},
+        {"all text", 0, 0, 0x100, false, "object_all_text.txt"},
+        {"missing subs and delete: the motor goes with the source", 0x1, 0, 0, true, "object_missing_deleted.txt"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(L"-" + std::to_wstring(++round));
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        command.setStructureSwitches(c.structures);
+        command.setCompositeSwitches(c.composites);
+        command.setGraphicSwitches(c.graphics);
+        command.setDeleteSource(c.deleteSource);
+        EXPECT_EQ(command.run(), 1);
+        expectGolden(c.golden);
+    }
+}
+
+TEST_F(MergeObjectTest, RunsThatMustChangeNothing)
+{
+    build(L"-n");
+    const std::string before = dump();
+    struct Case {
+        const char* what;
+        zel_PropertyObject* source;
+        zel_PropertyObject* main;
+    };
+    const Case cases[] = {
+        {"no source", nullptr, main},
+        {"no main object", source, nullptr},
+        {"the same object", source, source},
+        {"a project as the main object", source, plant},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_MergeObjectCmd command;
+        command.setObjects(c.source, c.main);
+        command.setStructureSwitches(0xf);
+        command.setCompositeSwitches(0xf);
+        command.setGraphicSwitches(0x1ff);
+        command.setDeleteSource(true);
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(MergeObjectTest, TheCommandSystemRunsTheMergeForTheDialogs)
+{
+    build(L"-s");
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    // As the not-placed dialog asks: all subs and missing owners of the
+    // structure, all composite subs, all graphics, the source deleted.
+    EXPECT_TRUE(commands->mergeObjects(source, main, 6, 2, 340, true));
+    expectGolden("object_dialog.txt");
+    EXPECT_FALSE(commands->mergeObjects(nullptr, main, 6, 2, 340, true));
+}
+
+}  // namespace ed3_merge_object_test_cpp
