@@ -13,6 +13,8 @@
 
 namespace ed3_merge_object_test_cpp {
 
+using ed3test::narrow;
+
 class MergeObjectTest : public ed3test::MergeWorld {
 protected:
     // One case's objects, told apart by the suffix:
@@ -108,6 +110,35 @@ TEST_F(MergeObjectTest, RunsThatMustChangeNothing)
         command.setDeleteSource(true);
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(MergeObjectTest, TheUserChoosesTheObjectThatRemains)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> rows;  // none: cancelled
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"the source chosen: the two change places", {0}, "object_swapped.txt"},
+        {"the main object chosen", {1}, "object_all_subs.txt"},
+        {"cancelled: nothing moves", {}, "object_untouched.txt"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(L"-a" + std::to_wstring(++round));
+        std::vector<std::string> offered;
+        answerTable(c.rows, &offered);
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        command.setStructureSwitches(0x2);
+        command.setAskMainObject();
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(offered, std::vector<std::string>({"Source" + narrow(suffix), "Main" + narrow(suffix)}));
+        expectGolden(c.golden);
     }
 }
 

@@ -20,6 +20,8 @@
 
 namespace ed3_merge_rules_test_cpp {
 
+using ed3test::narrow;
+
 class MergeRulesTest : public ed3test::MergeWorld {
 protected:
     // The world of one case, told apart by the suffix:
@@ -224,6 +226,90 @@ TEST_F(MergeRulesTest, ACandidateThatLacksTheKeyValueNeverMatches)
     ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, false));
     EXPECT_EQ(merge.mergedInto(newSpare), tagged) << "the untagged spare is passed over";
     (void)untagged;
+}
+
+TEST_F(MergeRulesTest, AChosenCandidateTakesInEveryObjectPairedWithIt)
+{
+    suffix = L"-d";
+    zel_WorldObject* existing = make(plant, "ZEL-PUMP", L"Pump");
+    zel_WorldObject* first = make(plant, "ZEL-PUMP", L"Pump");
+    zel_WorldObject* second = make(plant, "ZEL-PUMP", L"Pump");
+    below(second, "ZEL-MOTR", L"Motor", ow_LinkKind::STRUCTURE);
+    db->commit();
+    auto config = configIn("askpump");
+    std::vector<std::string> offered;
+    answerTable({0}, &offered);
+    vc_Collection<zel_PropertyObject> list;
+    list.append(first);
+    list.append(second);
+    owu_PropertyObjectMerge merge;
+    ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), giu_GuiContext::instance().dialogParent(),
+                                   false, true, true, true));
+    EXPECT_EQ(offered, std::vector<std::string>({"Pump-d"})) << "one row per candidate";
+    EXPECT_EQ(merge.mergedInto(first), existing);
+    EXPECT_EQ(merge.mergedInto(second), existing);
+    EXPECT_EQ(names(existing, ow_LinkKind::STRUCTURE, false), "Motor-d");
+    // Without deleting at once the merged-away objects go to the waste basket.
+    db->commit();
+    EXPECT_TRUE(db->isValidObject(first, false));
+    EXPECT_FALSE(db->isValidObject(first, true));
+}
+
+TEST_F(MergeRulesTest, NumberKeysCompareAsNumbers)
+{
+    newDefinition(project(), "SIZE", "ZEL-PUMP")->setDataType(ow_PropertyDataType::INTEGER);
+    suffix = L"-n";
+    struct Case {
+        const wchar_t* existing;
+        const wchar_t* pasted;
+        bool merged;
+    };
+    const Case cases[] = {{L"10", L"10", true}, {L"10", L"11", false}, {L"0", L"0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(std::wstring(c.existing) + L"/" + c.pasted));
+        zel_WorldObject* existing = make(plant, "ZEL-PUMP", L"Sized");
+        existing->setPropertyText(vc_String(L"SIZE"), vc_String(c.existing), false);
+        zel_WorldObject* pasted = make(plant, "ZEL-PUMP", L"Pasted");
+        pasted->setPropertyText(vc_String(L"SIZE"), vc_String(c.pasted), false);
+        db->commit();
+        auto config = configIn("sized");
+        vc_Collection<zel_PropertyObject> list;
+        list.append(pasted);
+        owu_PropertyObjectMerge merge;
+        ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, false));
+        EXPECT_EQ(merge.mergedInto(pasted), c.merged ? existing : nullptr);
+        // The next case's objects must not meet this one's.
+        existing->setPropertyText(vc_String(L"SIZE"), vc_String(L"999"), false);
+        pasted->setPropertyText(vc_String(L"SIZE"), vc_String(L"998"), false);
+    }
+}
+
+TEST_F(MergeRulesTest, AConstructionSetTakesTheMovedChildrenUnlessItRemovesMajors)
+{
+    struct Case {
+        const wchar_t* removeMajors;
+        const wchar_t* addAlways;
+        bool added;
+    };
+    const Case cases[] = {{L"", L"", true}, {L"1", L"", false}, {L"1", L"ALWAYS", true}, {L"0", L"", true}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(std::wstring(L"REMOVEMAJORS=") + c.removeMajors + L" ADD=" + c.addAlways));
+        build(L"-s" + std::to_wstring(++round));
+        zel_WorldObject* set = make(plant, "ZEL-CSET", L"Set");
+        if (*c.removeMajors != 0)
+            set->setPropertyText(vc_String(L"REMOVEMAJORS"), vc_String(c.removeMajors), false);
+        db->commit();
+        auto config = configIn("keyed");
+        vc_EnvironmentScope always(vc_String(L"ADD_MERGED_CHILDS_TO_CS"), vc_String(c.addAlways));
+        vc_Collection<zel_PropertyObject> list;
+        list.append(set);
+        list.appendAll(newObjects());
+        owu_PropertyObjectMerge merge;
+        ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, false));
+        EXPECT_EQ(merge.mergedInto(newPump), oldPump);
+        EXPECT_EQ(names(set, ow_LinkKind::STRUCTURE, false), c.added ? "Motor" + narrow(suffix) : "-");
+    }
 }
 
 TEST_F(MergeRulesTest, TheCheckOutReachesTheMergeThroughTheSeam)
