@@ -128,6 +128,24 @@ bool bucketable(int type) { return type != ow_PropertyDataType::MAGNITUDE && typ
 
 double numberKey(double value) { return value == 0.0 ? 0.0 : value; }
 
+// A fault of a rules file, to the error file: the unit and line, then the
+// language text of the key with the place in the file.
+void reportRulesFault(const wchar_t* key, const std::wstring& where, int line)
+{
+    const vc_String language = zel_LangInterface::langStr(vc_String(key));
+    // The place is never lost, also with a text that has no room for it.
+    const vc_String message = language.wstr().find(L"%s") != std::wstring::npos
+                                  ? placeArgument(language, vc_String(where.c_str()))
+                                  : vc_String((language.wstr() + L" " + where).c_str());
+    std::wstring text = std::wstring(L"owu_PropertyObjectUtils (line ") + std::to_wstring(line) + L") ";
+    if (message.wstr().size() >= 40)
+        text += message.wstr();
+    else
+        text += std::wstring(L". [") + key + L"]  " + message.wstr();
+    zel_ReportScope scope;
+    scope->report(zel_UcString(text.c_str()));
+}
+
 void collectSubs(zel_PropertyObject* object, int linkKind, vc_Collection<zel_PropertyObject>& out)
 {
     const zel_TokenString anyType("", ",");
@@ -299,8 +317,10 @@ bool owu_PropertyObjectMerge::readRules(const vc_String& path, std::vector<Rule>
     vc_FileReader reader;
     if (!reader.open(path))
         return false;
+    int number = 0;
     while (!reader.eof()) {
         const vc_String line = reader.getLine();
+        ++number;
         if (vc_FileReader::isCommentLine(line))
             continue;
         const std::wstring text = trimmed(line.wstr());
@@ -317,9 +337,17 @@ bool owu_PropertyObjectMerge::readRules(const vc_String& path, std::vector<Rule>
         rule.excluded = typeList(fields[2]);
         rule.askTypes = typeList(fields[3]);
         rule.newObjectsAreCandidates = fields[4] == L"1";
+        // Such a line never matches; it is told so that a slip in the file
+        // does not pass unseen.
+        if (rule.type.empty() || rule.keys.empty())
+            reportRulesFault(L"ERROR_MERGERULES_BADLINE", path.wstr() + L":" + std::to_wstring(number), __LINE__);
         rules.push_back(std::move(rule));
     }
-    return !reader.failed();
+    if (reader.failed()) {
+        reportRulesFault(L"ERROR_MERGERULES_UNREADABLE", path.wstr(), __LINE__);
+        return false;
+    }
+    return true;
 }
 
 bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> objects, const vc_String& rulesFile,

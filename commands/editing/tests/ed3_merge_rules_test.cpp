@@ -9,6 +9,7 @@
 #include "gi_CheckOutMerge.h"
 #include "owu_PropertyObjectMerge.h"
 #include "vc_EnvironmentScope.h"
+#include "vc_FileReader.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,49 @@ TEST_F(MergeRulesTest, AConstructionSetTakesTheMovedChildrenUnlessItRemovesMajor
         EXPECT_EQ(merge.mergedInto(newPump), oldPump);
         EXPECT_EQ(names(set, ow_LinkKind::STRUCTURE, false), c.added ? "Motor" + narrow(suffix) : "-");
     }
+}
+
+// The failures written to the error file.
+class RecordedReports : public purgetest::ConsoleLines {
+public:
+    void report(const zel_UcString& text) override { reports.push_back(narrow(text.asWChar())); }
+    std::vector<std::string> reports;
+};
+
+TEST_F(MergeRulesTest, FaultsOfARulesFileAreReportedAndChangeNothing)
+{
+    build(L"-f");
+    const std::string before = dump();
+    RecordedReports recorded;
+    ow_GlobalContext::instance().setErrorManager(&recorded);
+    {
+        // Lines without a type or key: told, skipped; the run itself goes through.
+        auto config = configIn("nokeys");
+        owu_PropertyObjectMerge merge;
+        EXPECT_TRUE(merge.mergeObjects(newObjects(), vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, true));
+        EXPECT_EQ(dump(), before);
+        ASSERT_EQ(recorded.reports.size(), 2u);
+        EXPECT_NE(recorded.reports[0].find("owu_PropertyObjectUtils (line "), std::string::npos);
+        EXPECT_NE(recorded.reports[0].find("ERROR_MERGERULES_BADLINE"), std::string::npos);
+        EXPECT_NE(recorded.reports[0].find("PRJCOPY.MRG:1"), std::string::npos);
+        EXPECT_NE(recorded.reports[1].find("PRJCOPY.MRG:2"), std::string::npos);
+    }
+    recorded.reports.clear();
+    {
+        // A file that cannot be read to its end: a good first line, then a
+        // line past the reader's limit. Nothing of it is used.
+        wintest::TempDir folder;
+        wintest::writeBytes(folder.file("PRJCOPY.MRG"),
+                            "ZEL-PUMP;P_name\n" + std::string(vc_FileReader::kMaxLineBytes + (1 << 20), 'x') + "\n");
+        vc_EnvironmentScope config(vc_String(L"CONFIG_PATH"), vc_String(folder.wpath().c_str()));
+        owu_PropertyObjectMerge merge;
+        EXPECT_FALSE(merge.mergeObjects(newObjects(), vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, true));
+        EXPECT_EQ(dump(), before);
+        ASSERT_EQ(recorded.reports.size(), 1u);
+        EXPECT_NE(recorded.reports[0].find("ERROR_MERGERULES_UNREADABLE"), std::string::npos);
+        EXPECT_NE(recorded.reports[0].find(folder.file("PRJCOPY.MRG")), std::string::npos);
+    }
+    ow_GlobalContext::instance().setErrorManager(&console);
 }
 
 TEST_F(MergeRulesTest, TheCheckOutReachesTheMergeThroughTheSeam)
