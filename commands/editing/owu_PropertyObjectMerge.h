@@ -55,6 +55,8 @@ public:
     void mergeInto(zel_PropertyObject* newObject, zel_PropertyObject* existing, zel_PropertyObject* constructionSet,
                    vc_Collection<zel_PropertyObject>& merged, bool moveGraphics, bool moveConnections);
     // The object the given one was merged into in the last run, or null.
+    // After a run that deleted the merged-away objects at once, they stand
+    // for their identities only and must not be used.
     zel_PropertyObject* mergedInto(zel_PropertyObject* object) const;
     // Empties the collection and appends the merged-away objects of the last run.
     void getMergedObjects(vc_Collection<zel_PropertyObject>& objects) const;
