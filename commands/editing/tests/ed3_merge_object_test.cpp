@@ -5,6 +5,9 @@
 #include "ed3_world.h"
 
 #include "CmdSystem.h"
+#include "ow_Article.h"
+#include "ow_ModelGuards.h"
+#include "zel_Article.h"
 #include "zel_MergeObjectCmd.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,41 @@ TEST_F(MergeObjectTest, TheUserChoosesTheObjectThatRemains)
         EXPECT_TRUE(core.script().empty());
         EXPECT_EQ(offered, std::vector<std::string>({"Source" + narrow(suffix), "Main" + narrow(suffix)}));
         expectGolden(c.golden);
+    }
+}
+
+TEST_F(MergeObjectTest, TheArticleGoesOverOnlyToAMainObjectWithoutOne)
+{
+    auto article = [&](const wchar_t* name, zel_WorldObject* on) {
+        ow_Article* made = nullptr;
+        {
+            ow_model::DefaultDatabaseSwitch here(on);
+            made = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(name), zel_String("ZEL-PUMP"));
+        }
+        zel_Article handle(made, on->getArticleManager());
+        on->setArticle(handle, false);
+    };
+    auto articleName = [](zel_WorldObject* object) {
+        zel_Article* handle = object->getArticle();
+        const std::string name = handle != nullptr && handle->article() != nullptr
+                                     ? narrow(handle->article()->name().asWChar())
+                                     : std::string("-");
+        zel_WorldObject::deleteArticle(handle);
+        return name;
+    };
+    for (bool mainHasOne : {false, true}) {
+        SCOPED_TRACE(mainHasOne ? "the main object keeps its own" : "the main object takes the source's");
+        build(mainHasOne ? L"-r2" : L"-r1");
+        article(L"Source article", source);
+        if (mainHasOne)
+            article(L"Main article", main);
+        db->commit();
+        ASSERT_TRUE(source->hasArticle());
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(articleName(main), mainHasOne ? "Main article" : "Source article");
+        EXPECT_EQ(articleName(source), "Source article") << "the source keeps its link until it is deleted";
     }
 }
 
