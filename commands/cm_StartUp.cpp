@@ -13,6 +13,7 @@ void cm_registerDrawG();
 void cm_registerDrawH();
 void cm_registerEd1();
 void cm_registerEd2();
+void cm_registerEd3();
 
 void zel_startUpCommands()
 {
@@ -26,4 +27,5 @@ void zel_startUpCommands()
     cm_registerDrawH();
     cm_registerEd1();
     cm_registerEd2();
+    cm_registerEd3();
 }

@@ -99,12 +99,6 @@ void CmdSystem::assignAll(zel_PropertyObject* object, zel_PropertyObject* other)
     VirtualCmdSystem::assignAll(object, other);
 }
 
-bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures,
-                             int components, int graphics, bool deleteSource)
-{
-    return VirtualCmdSystem::mergeObjects(source, target, structures, components, graphics, deleteSource);
-}
-
 zel_CmdInterpreter& CmdSystem::interpreter()
 {
     static zel_CmdInterpreter* one = new zel_CmdInterpreter;

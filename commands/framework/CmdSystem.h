@@ -37,6 +37,7 @@ public:
     void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override;
     bool runCommand(const char* className, zel_PropertyObject* object,
                     vc_Collection<zel_PropertyObject>* objects) override;
+    // Defined with the merge commands (commands/editing/cm_register_ed3.cpp).
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override;
     // Defined with the drawing commands (commands/drawing/cm_register_highlight.cpp).

@@ -6,7 +6,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "PQuery.h"
-#include "gi_CheckOut_copy_standins.h"
+#include "gi_CheckOutMerge.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"

@@ -1,5 +1,4 @@
-// STAND-INS of the command layer's path search and object merge (see the
-// header).
+// STAND-IN of the command layer's path search (see the header).
 #include "zel_Nonplaced_standins.h"
 
 #include "VirtualCmdSystem.h"
@@ -64,14 +63,4 @@ void zel_SearchConnectionPathCmd::searchPaths()
                 m_paths.emplace_back(found.at(p));
             found.clear();
         }
-}
-
-bool zel_MergeObjectCmd::run()
-{
-    VirtualCmdSystem* system = ow_GlobalContext::instance().cmdSystem();
-    if (system == nullptr || m_main == nullptr || m_merged == nullptr)
-        return false;
-    vc_Collection<zel_PropertyObject> merged;
-    merged.append(m_merged);
-    return system->runCommand("zel_MergeObjectCmd", m_main, &merged);
 }

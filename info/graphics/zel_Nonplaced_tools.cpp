@@ -187,14 +187,10 @@ void zel_NonplacedDialog::mergeWithDrawingObject()
                 merged = nullptr;
         }
         if (merged != nullptr && merged != kept) {
-            zel_MergeObjectCmd merge;
-            merge.setMainObject(kept);
-            merge.setMergedObject(merged);
-            merge.setStructureOptions(6);
-            merge.setComponentOptions(2);
-            merge.setGraphicOptions(340);
-            merge.setDeleteMerged(true);
-            merge.run();
+            // All sub objects and the missing owners of the structure, all
+            // composite sub objects, all symbol, 2-D, 3-D and text graphics.
+            if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+                commands->mergeObjects(merged, kept, 6, 2, 340, true);
             zel_UpdateManagerInfo::instance()->flush(false);
         }
     }

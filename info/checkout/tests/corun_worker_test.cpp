@@ -5,7 +5,7 @@
 #include "checkout_world.h"
 
 #include "gi_CheckOut.h"
-#include "gi_CheckOut_copy_standins.h"
+#include "gi_CheckOutMerge.h"
 #include "gi_CheckOut_worker.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_KernelState.h"
@@ -264,17 +264,21 @@ TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
 
         std::vector<std::wstring> merged;
         vc_String rules;
-        auto previous = gi_CheckOutMerge::setHook(
-            [&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file) {
+        std::vector<bool> switches;
+        auto previous = gi_CheckOutMerge::setMerge(
+            [&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file, VWindow*, bool deleter,
+                bool graphics, bool connections, bool deleteMerged) {
                 for (uint32_t i = 0; i < objects.count(); ++i)
                     merged.push_back(objects.at(i)->name().asWChar());
                 rules = file;
+                switches = {deleter, graphics, connections, deleteMerged};
+                return true;
             });
         gi_CheckOutParameters parameters = prepare({plant, objectRevision, doc, revisionDoc});
         parameters.doString = vc_String(L"COPY;target " + suffix);
         parameters.dialogStatus = c.options;
         ASSERT_EQ(run(parameters), gi_CheckOutWorker::Done);
-        gi_CheckOutMerge::setHook(previous);
+        gi_CheckOutMerge::setMerge(previous);
 
         zel_WorldObject* plantCopy = copyNamed((L"P" + suffix).c_str());
         ASSERT_NE(plantCopy, nullptr);
@@ -292,6 +296,7 @@ TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
                   c.clearLine);
         // The copies, not the target project, are merged by the merge rules.
         EXPECT_EQ(std::string(rules.asAsciiChar()), "\\WRKCOPY.MRG");
+        EXPECT_EQ(switches, std::vector<bool>({true, true, true, true})) << "every switch is passed as true";
         EXPECT_NE(std::find(merged.begin(), merged.end(), L"P" + suffix), merged.end());
         EXPECT_EQ(std::count(merged.begin(), merged.end(), std::wstring(project->name().asWChar())), 0);
         // No check session in copy mode.

@@ -71,6 +71,14 @@ public:
         return true;
     }
     std::vector<std::vector<zel_PropertyObject*>> paths;
+    bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
+                      int graphics, bool deleteSource) override
+    {
+        commands.push_back("merge " + nptest::narrow(source->name()) + " into " + nptest::narrow(target->name()) +
+                           " " + std::to_string(structures) + " " + std::to_string(components) + " " +
+                           std::to_string(graphics) + (deleteSource ? " delete" : " keep"));
+        return true;
+    }
     std::vector<std::string> commands;
 };
 
@@ -273,10 +281,10 @@ TEST_F(NotPlacedToolsTest, MergingAcrossTypesAsksFirstAndTheKeptObjectStays)
         std::vector<std::string> merges;
     };
     const Case cases[] = {
-        {"same type", {drawnPump}, false, {}, {"zel_MergeObjectCmd Pump Drawn pump"}},
+        {"same type", {drawnPump}, false, {}, {"merge Drawn pump into Pump 6 2 340 delete"}},
         {"another type, answered no", {drawnValve}, false, {"YESNO_MERGE_DIFFERENTTYPES"}, {}},
         {"another type, answered yes", {drawnValve}, true, {"YESNO_MERGE_DIFFERENTTYPES"},
-         {"zel_MergeObjectCmd Pump Drawn valve"}},
+         {"merge Drawn valve into Pump 6 2 340 delete"}},
         {"two picked objects merge nothing", {drawnPump, drawnValve}, true, {}, {}},
     };
     auto dialog = prepared(area);
