@@ -194,6 +194,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cmdsettings.vrf", "Translation", {"--hover", "subobjects"}},
         {"cmdsettings.vrf", "SelectFonts", {"--hover", "treeface"}},
         {"cmdsettings.vrf", "PdfConfig", {"--hover", "landscape"}},
+        {"cdelete.vrf", "DeleteOptions", {"--hover", "deletefiles"}},
+        {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
