@@ -6,10 +6,12 @@
 
 void cm_registerPurge();
 void cm_registerHighlight();
+void cm_registerEd4();
 
 void zel_startUpCommands()
 {
     CmdSystem::instance();
     cm_registerPurge();
     cm_registerHighlight();
+    cm_registerEd4();
 }

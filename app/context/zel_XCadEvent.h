@@ -580,6 +580,10 @@ public:
     // next the number of the following argument), 0 to stop, another value
     // when the argument is not given.
     virtual int getStringArgument(zel_UcString& /*text*/, int /*index*/, int& /*next*/) { return 0; }
+    // ===== assign-all =====
+    // Asks the user how to choose objects: 0 cancel, 1 pick them in the
+    // drawing, 2 choose them from a list (the answer of a host that cannot ask).
+    virtual int askWithListOption(const zel_UcString& /*question*/) { return 2; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,

@@ -3,6 +3,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
+#include "zel_AssignAllCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
 
 namespace CmdSystem_cpp {
@@ -94,7 +95,10 @@ void CmdSystem::searchConnectionPath(zel_PropertyObject* start, zel_PropertyObje
 
 void CmdSystem::assignAll(zel_PropertyObject* object, zel_PropertyObject* other)
 {
-    VirtualCmdSystem::assignAll(object, other);
+    // The first is the new parent, the second the object to attach (null:
+    // the user is asked for it).
+    zel_AssignAllCmd command(object, other, false);
+    command.run();
 }
 
 bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures,
