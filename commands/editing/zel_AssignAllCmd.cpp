@@ -100,8 +100,7 @@ bool zel_AssignAllCmd::choose(vc_Collection<zel_PropertyObject>& list, bool forP
         vc_Collection<zel_PropertyObject> candidates;
         auto* project = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
         if (project != nullptr) {
-            vc_Collection<zel_PropertyObject> all;
-            project->addWorldObjects(all);
+            vc_Collection<zel_PropertyObject> all = project->worldObjects();
             for (std::uint32_t i = 0; i < all.count(); ++i) {
                 zel_PropertyObject* candidate = all.at(i);
                 if (!forParents) {
