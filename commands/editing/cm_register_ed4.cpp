@@ -2,6 +2,7 @@
 // class names for the command system's runCommand and the interpreter's
 // "AssignCmd" message.
 #include "CmdSystem.h"
+#include "cm_CopyInteractiveCmd.h"
 #include "cm_PropagateConnection.h"
 #include "vc_Collection.h"
 #include "zel_AssignAllCmd.h"
@@ -32,6 +33,17 @@ zel_Command* makeAssignMessage(zel_CmdInterpreter* interpreter)
     return new zel_AssignAllCmd(interpreter);
 }
 
+// The objects of the list (else the one object) into the clipboard.
+zel_Command* makeCopy(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects)
+{
+    vc_Collection<zel_PropertyObject> list;
+    if (objects != nullptr)
+        list.appendAllIfAbsent(*objects);
+    else if (object != nullptr)
+        list.append(object);
+    return new cm_CopyInteractiveCmd(list, nullptr, false, false, false);
+}
+
 }  // namespace cm_register_ed4_cpp
 
 void cm_registerEd4()
@@ -39,5 +51,6 @@ void cm_registerEd4()
     using namespace cm_register_ed4_cpp;
     CmdSystem::registerCommandClass("cm_PropagateConnection", &makePropagate);
     CmdSystem::registerCommandClass("zel_AssignAllCmd", &makeAssign);
+    CmdSystem::registerCommandClass("cm_CopyInteractiveCmd", &makeCopy);
     zel_CmdInterpreter::registerMessage("AssignCmd", &makeAssignMessage);
 }
