@@ -8,6 +8,7 @@
 #include "ow_Database.h"
 #include "zel_AssignAllCmd.h"
 #include "zel_CmdInterpreter.h"
+#include "zel_LangInterface.h"
 
 namespace {
 
@@ -73,9 +74,12 @@ TEST_F(AssignAllTest, SeveralParentsAndObjectsAreWalkedLastFirst)
     host.answers = {2, 2};
     chooseRows({"Pump", "Motor"});
     chooseRows({"Unit 2", "Area"});
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
     zel_AssignAllCmd asking(nullptr, nullptr, false);
     EXPECT_EQ(asking.run(), 1);
-    EXPECT_EQ(host.asked.size(), 2u);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[1].rfind("Choose the new parent objects", 0), 0u);
+    EXPECT_EQ(titles, (Lines{"Select the objects to attach", "Select the new parent objects"}));
     ASSERT_EQ(offered.size(), 2u);
     // Parents offered: those that may take one of the objects, then the project.
     EXPECT_EQ(offered[1].back(), "Plant");

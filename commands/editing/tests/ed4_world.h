@@ -145,6 +145,7 @@ protected:
             vc_Collection<zel_PropertyObject> rows;
             dialog->tableView()->shownObjects(rows);
             offered.push_back(nptest::names(rows));
+            titles.push_back(narrow(zel_UcString(dialog->text().c_str())));
             bool extend = false;
             for (const std::string& name : wanted)
                 for (std::uint32_t i = 0; i < rows.count(); ++i)
@@ -163,6 +164,8 @@ protected:
     AskingHost host;
     // The names of the rows of each table dialog answered.
     std::vector<std::vector<std::string>> offered;
+    // Their captions.
+    std::vector<std::string> titles;
 
 private:
     zel_ErrorManager* previousErrors = nullptr;
