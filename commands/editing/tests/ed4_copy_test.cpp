@@ -7,6 +7,7 @@
 #include "CmdSystem.h"
 #include "cm_CopyInteractiveCmd.h"
 #include "mi_CopyDialog.h"
+#include "ow_DbNetwork.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_ClipBoard.h"
@@ -277,6 +278,33 @@ TEST_F(CopyTest, TheClipboardHoldsTheCopiesOfTheUnion)
     // The originals stay where they were.
     EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump"}));
     EXPECT_EQ(below(pump), (Lines{"Gasket"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ed4test;
+using Lines = std::vector<std::string>;
+
+class CopyNetworkTest : public Ed4World {};
+
+TEST_F(CopyNetworkTest, DatabaseNodesAndGroupsCannotBeCopied)
+{
+    for (const char* type : {"VCS-DB", "VCS-NODE", "VCS-DBGP"}) {
+        SCOPED_TRACE(type);
+        reports.events.clear();
+        auto* entry = makeIn<ow_DbNetwork>(project());
+        entry->setType(type);
+        cm_CopyInteractiveCmd::Objects objects;
+        objects.append(pump);
+        objects.append(entry);
+        cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
+        EXPECT_TRUE(command.objectSet().count() == 0) << "the set is emptied";
+        EXPECT_TRUE(reports.has("INFO_CANNOTCOPYOBJ"));
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_FALSE(command.objectsPresent());
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // run by the interactive copy: the owners and sub objects in real lists,
 // the options in real check boxes; the user's choice goes back to the
 // command. The picture (copy_dialog.png) is kept beside the test program.
-#include "ed4_world.h"
+#include "notplaced_world.h"
 
 #include "cm_CopyDialog.h"
 #include "cm_CopyInteractiveCmd.h"
@@ -12,6 +12,9 @@
 #include "ui_QtPresenter.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "giu_GuiContext.h"
+#include "ui_Core.h"
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QWidget>
@@ -22,7 +25,6 @@
 
 namespace {
 
-using namespace ed4test;
 using Lines = std::vector<std::string>;
 
 class OwnDialogView : public zel_InfoManager {
@@ -36,12 +38,12 @@ public:
     cm_CopyDialog* made = nullptr;
 };
 
-class CopyDialogQtTest : public Ed4World {
+class CopyDialogQtTest : public nptest::NotPlacedWorld {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        Ed4World::SetUp();
+        NotPlacedWorld::SetUp();
         infotest::qtApplication();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
         core.setPresenter(&presenter);
@@ -54,9 +56,10 @@ protected:
         giu_GuiContext::instance().setMainView(previousView);
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        Ed4World::TearDown();
+        NotPlacedWorld::TearDown();
     }
 
+    ui::Core& core = ui::Core::instance();
     ui::QtPresenter presenter{core};
     infotest::DialogCapture capture{presenter, core};
     OwnDialogView view;

@@ -98,7 +98,7 @@ TEST_F(PropagateTest, TheChosenPointsValuesGoToTheOtherPointsByPosition)
     EXPECT_EQ(value(motor, L"B_VOLT"), "230");
     EXPECT_EQ(value(motor, L"B_CABLE"), "K2");
     EXPECT_EQ(value(pump, L"A_SIDE"), "left") << "untouched";
-    EXPECT_FALSE(reports.has("NOTFOUND"));
+    EXPECT_FALSE(reports.has("PROPAGATECONNECTION_CONFIG_FILE_NOTFOUND"));
 }
 
 TEST_F(PropagateTest, AShortRuleOrAMissingPropertyWritesNothingAndCreatesNothing)

@@ -16,6 +16,7 @@
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
@@ -42,8 +43,13 @@ public:
     void report(const zel_UcString& text) override { events.push_back("error " + narrow(text)); }
     void showMessage(const wchar_t* text) override { events.push_back("message " + narrow(zel_UcString(text))); }
     void showText(const wchar_t* text) override { events.push_back("text " + narrow(zel_UcString(text))); }
+    // Whether an event holds the word or the user text of a key.
     bool has(const std::string& word) const
     {
+        const std::string text = zel_LangInterface::langStr(vc_String(word.c_str())).asChar();
+        for (const std::string& e : events)
+            if (e.find(text) != std::string::npos)
+                return true;
         for (const std::string& e : events)
             if (e.find(word) != std::string::npos)
                 return true;
