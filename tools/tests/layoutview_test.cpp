@@ -191,6 +191,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgd.vrf", "Warninglist", {}},
         {"igendlga.vrf", "Information", {}},
         {"igendlgc.vrf", "HLV_Viewer", {}},
+        {"igcopy.vrf", "CopyDialog", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
