@@ -106,6 +106,18 @@ TEST_F(AssignAllTest, OnlyTheParentGivenAsksForTheObjectsOnly)
     EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump", "Valve"}));
 }
 
+TEST_F(AssignAllTest, PickedInTheHostTheSelectedObjectsAreAttached)
+{
+    host.attach();
+    host.answers = {1};
+    host.pickedObjects.append(valve);
+    zel_AssignAllCmd command(unit1, nullptr, false);
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_TRUE(offered.empty()) << "no list";
+    EXPECT_FALSE(zel_AssignAllCmd::listOption());
+    EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump", "Valve"}));
+}
+
 TEST_F(AssignAllTest, CancelEmptyChoiceAndRefusalsAssignNothing)
 {
     struct Case {
