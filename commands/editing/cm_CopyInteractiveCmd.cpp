@@ -137,25 +137,6 @@ bool findPath(zel_PropertyObject* from, zel_PropertyObject* owner, std::vector<z
     return false;
 }
 
-class HostDialogState {
-public:
-    HostDialogState() : m_host(ow_UtilityContext::instance().cadApplication())
-    {
-        if (m_host != nullptr)
-            m_token = m_host->beginDialogScope();
-    }
-    ~HostDialogState()
-    {
-        if (m_host != nullptr)
-            m_host->endDialogScope(m_token);
-    }
-    HostDialogState(const HostDialogState&) = delete;
-    HostDialogState& operator=(const HostDialogState&) = delete;
-
-private:
-    zel_XCadEvent* m_host;
-    void* m_token = nullptr;
-};
 
 }  // namespace cm_CopyInteractiveCmd_cpp
 
@@ -351,7 +332,8 @@ int cm_CopyInteractiveCmd::step()
     Objects subs;
     buildOffers(allOwners, direct, subs);
     if (allOwners.count() != 0 || subs.count() != 0) {
-        HostDialogState hostState;
+        // The host waits in its dialog state while the dialog runs.
+        const zel_CadHostDialogScope hostState;
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
         void* handed = view != nullptr ? view->newCopyDialog() : nullptr;
         if (auto* dialog = static_cast<mi_CopyDialog*>(handed)) {
