@@ -14,6 +14,7 @@ void cm_registerDrawH();
 void cm_registerEd1();
 void cm_registerEd2();
 void cm_registerEd3();
+void cm_registerEd4();
 
 void zel_startUpCommands()
 {
@@ -28,4 +29,5 @@ void zel_startUpCommands()
     cm_registerEd1();
     cm_registerEd2();
     cm_registerEd3();
+    cm_registerEd4();
 }

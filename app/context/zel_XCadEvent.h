@@ -668,6 +668,10 @@ public:
     virtual int containerHandle(const zel_UcString& /*handle*/, zel_UcString& /*container*/) { return 0; }
     // Saves the open drawing; false when it was not saved (a host that cannot save says so).
     virtual bool saveDrawing() { return false; }
+    // ===== assign-all =====
+    // Asks the user how to choose objects: 0 cancel, 1 pick them in the
+    // drawing, 2 choose them from a list (the answer of a host that cannot ask).
+    virtual int askWithListOption(const zel_UcString& /*question*/) { return 2; }
 };
 
 // A host dialog scope: opened at construction when a host is attached,

@@ -4,6 +4,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
+#include "zel_AssignAllCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
 
 namespace CmdSystem_cpp {
@@ -96,7 +97,10 @@ void CmdSystem::searchConnectionPath(zel_PropertyObject* start, zel_PropertyObje
 
 void CmdSystem::assignAll(zel_PropertyObject* object, zel_PropertyObject* other)
 {
-    VirtualCmdSystem::assignAll(object, other);
+    // The first is the new parent, the second the object to attach (null:
+    // the user is asked for it).
+    zel_AssignAllCmd command(object, other, false);
+    command.run();
 }
 
 zel_CmdInterpreter& CmdSystem::interpreter()

@@ -196,6 +196,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cmdsettings.vrf", "PdfConfig", {"--hover", "landscape"}},
         {"cdelete.vrf", "DeleteOptions", {"--hover", "deletefiles"}},
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
+        {"igcopy.vrf", "CopyDialog", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
