@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -265,6 +266,21 @@ private:
     QTimer m_poll;
 };
 
+// The dialogs' layouts: the configured folder, else the installation's;
+// a program run from its build, with neither, takes the source tree's.
+void chooseLayoutFolder()
+{
+    if (!vc_Environment::getEnvironment(vc_String(L"VRF_PATH")).isEmpty())
+        return;
+    std::error_code error;
+    const std::filesystem::path installed = std::filesystem::path(vc_Environment::rootPath().wstr()) / "vrf";
+    if (!vc_Environment::rootPath().isEmpty() && std::filesystem::is_directory(installed, error))
+        return;
+#ifdef VSKR_LAYOUTS
+    ::setenv("VRF_PATH", VSKR_LAYOUTS, 1);
+#endif
+}
+
 // The session of the program: the main view after the start dialog.
 int runSession(const vskrinfo::Observer& observer)
 {
@@ -352,6 +368,7 @@ int runProgram(int& argc, char** argv, const Observer& observer)
         return 2;
     }
     using namespace VskrInfo_cpp;
+    chooseLayoutFolder();
     g_quitRequested = 0;
     auto* oldTerm = std::signal(SIGTERM, onQuitSignal);
     auto* oldInt = std::signal(SIGINT, onQuitSignal);

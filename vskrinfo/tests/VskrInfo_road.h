@@ -1,0 +1,403 @@
+#pragma once
+// The information program's road as a user walks it, on whatever Qt
+// platform the test chose: the start dialog shows the database network, the
+// user opens it down to the demo project, picks it and presses OK; the main
+// view opens its tree window on the project, the user expands the project's
+// row, picks an object, opens its dialog through Tree > Edit object...,
+// closes it, and ends the program through File > Exit. Pictures of the three
+// windows are kept beside the test program (artefacts/<prefix>_*.png).
+//
+// The world is a small demo database made as the demo generator makes it,
+// with the definition, article and system databases of the test INI file.
+
+#include "db_test_support.h"
+
+#include "VskrInfo.h"
+#include "VskrInfoDemo.h"
+#include "demo_project.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "kit.h"
+#include "ow_Database.h"
+#include "ui_Core.h"
+#include "win_hostprobe.h"
+#include "ui_QtPresenter.h"
+#include "zel_InfoObject.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "zel_VoskareView.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <typeinfo>
+#include <vector>
+
+namespace vskrinfo_test {
+
+// The folder beside the test program where the pictures are kept.
+inline std::filesystem::path artefactFolder()
+{
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+inline ui::QtPresenter* presenter()
+{
+    return dynamic_cast<ui::QtPresenter*>(ui::Core::instance().presenter());
+}
+
+inline QWidget* widgetOf(VWindow* window)
+{
+    return window != nullptr && presenter() != nullptr ? presenter()->widget(window->handle()) : nullptr;
+}
+
+inline QTreeView* treeViewOf(zel_TreeView* tree)
+{
+    QWidget* widget = tree != nullptr ? widgetOf(tree->treeControl()) : nullptr;
+    if (widget == nullptr)
+        return nullptr;
+    if (auto* view = qobject_cast<QTreeView*>(widget))
+        return view;
+    return widget->findChild<QTreeView*>();
+}
+
+// Every row of the view, depth first.
+inline void collectRows(const QAbstractItemModel& model, const QModelIndex& parent, std::vector<QModelIndex>& rows)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows.push_back(index);
+        collectRows(model, index, rows);
+    }
+}
+
+inline std::vector<QModelIndex> rowsOf(QTreeView* view)
+{
+    std::vector<QModelIndex> rows;
+    if (view != nullptr && view->model() != nullptr)
+        collectRows(*view->model(), QModelIndex(), rows);
+    return rows;
+}
+
+// The entry of the menu bar's menu with that title; null when there is none.
+inline QAction* menuEntry(QWidget* frame, const QString& menuTitle, const QString& entry)
+{
+    QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->text() != menuTitle || menu->menu() == nullptr)
+            continue;
+        for (QAction* action : menu->menu()->actions())
+            if (action->text() == entry)
+                return action;
+    }
+    return nullptr;
+}
+
+// What the walk saw, step by step.
+struct RoadReport {
+    int networkRows = 0;          // rows of the start dialog's tree once opened down to the project
+    bool projectPicked = false;   // the demo project's row chosen, OK enabled
+    bool startPicture = false;
+    bool mainViewShown = false;
+    std::wstring frameTitle;
+    int treeWindows = 0;
+    int projectChildren = 0;      // rows below the project's row once expanded
+    bool objectPicked = false;
+    bool mainPicture = false;
+    std::wstring dialogClass;     // the class of the object dialog shown
+    bool dialogPicture = false;
+    bool exitChosen = false;
+    bool late = false;            // the walk did not end in time
+    std::vector<std::string> trace;
+};
+
+// Walks the road on the running program's own loop, a step every 30 ms.
+class RoadWalker {
+public:
+    explicit RoadWalker(std::string picturePrefix) : m_prefix(std::move(picturePrefix)) {}
+
+    vskrinfo::Observer observer()
+    {
+        vskrinfo::Observer watch;
+        watch.started = [this] { start(); };
+        watch.mainViewShown = [this](zel_VoskareView& view) { m_view = &view; };
+        return watch;
+    }
+    RoadReport report;
+
+private:
+    std::filesystem::path picture(const char* name) const
+    {
+        const std::filesystem::path file = artefactFolder() / (m_prefix + "_" + name + ".png");
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return file;
+    }
+    bool keep(VWindow* window, const char* name) const
+    {
+        const std::filesystem::path file = picture(name);
+        return presenter() != nullptr && window != nullptr && presenter()->savePicture(window->handle(), file.wstring()) &&
+               std::filesystem::exists(file);
+    }
+
+    void start()
+    {
+        m_started = std::chrono::steady_clock::now();
+        // Owned by the application: it goes with it when the program ends.
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            if (std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+                report.late = true;
+                timer->stop();
+                if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                    modal->close();
+                vskrinfo::requestQuit();
+                return;
+            }
+            if (!step())
+                timer->stop();
+        });
+        timer->start(30);
+    }
+
+    // One step of the walk; false once the walk is over.
+    bool step()
+    {
+        switch (m_phase) {
+        case 0: return startDialog();
+        case 1: return mainView();
+        case 2: return objectDialog();
+        case 3: return exitProgram();
+        default: return false;
+        }
+    }
+
+    // The start dialog: open the network down to the project, pick it, OK.
+    bool startDialog()
+    {
+        auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+        QTreeView* view = dialog != nullptr ? treeViewOf(dialog->tree()) : nullptr;
+        if (std::getenv("VSKRINFO_TEST_DEBUG") != nullptr) {
+            VObject* top = VNotifier::instance().modalTop();
+            std::fprintf(stderr, "modal %s dialog %p tree %p view %p presenter %p/%p control %p widget %p dlg %p\n",
+                         top ? typeid(*top).name() : "-", (void*)dialog, dialog ? (void*)dialog->tree() : nullptr,
+                         (void*)view, (void*)ui::Core::instance().presenter(), (void*)presenter(),
+                         dialog && dialog->tree() ? (void*)dialog->tree()->treeControl() : nullptr,
+                         dialog && dialog->tree() ? (void*)widgetOf(dialog->tree()->treeControl()) : nullptr,
+                         dialog ? (void*)widgetOf(dialog->loadedDialog()) : nullptr);
+        }
+        if (view == nullptr || !view->isVisible())
+            return true;
+        const std::vector<QModelIndex> rows = rowsOf(view);
+        if (std::getenv("VSKRINFO_TEST_DEBUG") != nullptr) {
+            std::string shown;
+            for (const QModelIndex& index : rows)
+                shown += index.data().toString().toStdString() + (view->isExpanded(index) ? "+" : "") + (view->model()->hasChildren(index) ? "c" : "") + " | ";
+            std::fprintf(stderr, "rows: %s\n", shown.c_str());
+        }
+        for (const QModelIndex& index : rows) {
+            if (index.data().toString() == QStringLiteral("Demo")) {
+                view->setCurrentIndex(index);
+                QApplication::processEvents();
+                QWidget* ok = widgetOf(dialog->okButton());
+                if (ok == nullptr || !ok->isEnabled())
+                    return true;
+                report.networkRows = int(rows.size());
+                report.projectPicked = true;
+                report.startPicture = keep(dialog->loadedDialog(), "start_dialog");
+                report.trace.push_back("start dialog answered");
+                m_phase = 1;
+                if (auto* button = qobject_cast<QPushButton*>(ok))
+                    button->click();
+                return true;
+            }
+        }
+        // A level further: every row shown is opened (the tree reads the
+        // entries below on the way).
+        for (const QModelIndex& index : rows)
+            if (!view->isExpanded(index) && view->model()->hasChildren(index))
+                view->expand(index);
+        return true;
+    }
+
+    // The main view: its tree window on the project; expand, pick an object.
+    bool mainView()
+    {
+        if (m_view == nullptr || m_view->treeWindows().empty())
+            return true;
+        zel_MdiTreeDialog* window = m_view->treeWindows().front();
+        QTreeView* view = treeViewOf(window->treeView());
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return true;
+        const QModelIndex project = view->model()->index(0, 0);
+        if (!view->isExpanded(project)) {
+            view->expand(project);
+            return true;
+        }
+        const int children = view->model()->rowCount(project);
+        if (children == 0)
+            return true;
+        report.mainViewShown = true;
+        report.frameTitle = widgetOf(m_view) != nullptr ? widgetOf(m_view)->windowTitle().toStdWString() : L"";
+        report.treeWindows = int(m_view->treeWindows().size());
+        report.projectChildren = children;
+        view->setCurrentIndex(view->model()->index(0, 0, project));
+        QApplication::processEvents();
+        report.objectPicked = window->currentObject() != nullptr;
+        report.mainPicture = keep(m_view, "main_view");
+        report.trace.push_back("tree expanded");
+        // Tree > Edit object... on the window's menu bar, as the user picks it.
+        QAction* edit = menuEntry(widgetOf(m_view), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+        if (edit == nullptr) {
+            report.trace.push_back("no Tree > Edit object... entry");
+            m_phase = 3;
+            return true;
+        }
+        m_phase = 2;
+        edit->trigger();
+        return true;
+    }
+
+    // The object dialog: keep its picture and close it.
+    bool objectDialog()
+    {
+        auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+        if (dialog == nullptr || dialog->loadedDialog() == nullptr || widgetOf(dialog->loadedDialog()) == nullptr ||
+            !widgetOf(dialog->loadedDialog())->isVisible())
+            return true;
+        QApplication::processEvents();
+        report.dialogClass = QString::fromUtf8(typeid(*dialog).name()).toStdWString();
+        report.dialogPicture = keep(dialog->loadedDialog(), "object_dialog");
+        report.trace.push_back("object dialog shown");
+        if (dialog->cancelButton() != nullptr)
+            ui::Core::instance().click(dialog->cancelButton()->handle());
+        else
+            dialog->close();
+        m_phase = 3;
+        return true;
+    }
+
+    // File > Exit once the dialog is gone.
+    bool exitProgram()
+    {
+        if (VNotifier::instance().modalTop() != nullptr)
+            return true;
+        QAction* exit = menuEntry(widgetOf(m_view), QStringLiteral("File"), QStringLiteral("Exit"));
+        if (exit == nullptr)
+            return true;
+        report.exitChosen = true;
+        report.trace.push_back("exit chosen");
+        m_phase = 4;
+        exit->trigger();
+        return false;
+    }
+
+    std::string m_prefix;
+    int m_phase = 0;
+    zel_VoskareView* m_view = nullptr;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+// The demo world: the INI file's definition, article and system databases
+// and the demo project database "demo.prj" with its project "Demo" (the
+// network lists project databases only: names with ".prj").
+// Every host answers: the host check of the start dialog asks no network.
+class AnsweringProbe : public win::HostProbe {
+public:
+    bool reachable(const std::string&, uint32_t) override { return true; }
+};
+
+class InfoProgramTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        gi_SelectStartObjectDialog::setHostProbe(&probe);
+    }
+    void TearDown() override
+    {
+        gi_SelectStartObjectDialog::setHostProbe(nullptr);
+        DbTest::TearDown();
+    }
+    AnsweringProbe probe;
+    wintest::ScopedEnv tools{"DB_TOOLS_PATH", std::string(VSKR_DB_TOOLS)};
+
+    void makeDemo(int objects)
+    {
+        for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj"})
+            makeDatabase(name);
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        demo::ProjectShape shape;
+        shape.objects = objects;
+        demo::buildProject("Demo", shape, {});
+        ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 1);
+        EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+
+    // Runs the program on the platform; answers its exit code.
+    static int runOn(const char* platform, RoadWalker& walker)
+    {
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        const int result = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        return result;
+    }
+
+    static std::string traceOf(const RoadReport& report)
+    {
+        std::string text;
+        for (const std::string& line : report.trace)
+            text += line + "; ";
+        return text;
+    }
+
+    // What every walk of the road must show.
+    static void expectRoadWalked(const RoadReport& report, int result)
+    {
+        SCOPED_TRACE(traceOf(report));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(report.late);
+        EXPECT_TRUE(report.projectPicked);
+        EXPECT_GE(report.networkRows, 4) << "domain, host, database and project";
+        EXPECT_TRUE(report.startPicture);
+        EXPECT_TRUE(report.mainViewShown);
+        EXPECT_EQ(report.treeWindows, 1);
+        EXPECT_GT(report.projectChildren, 0);
+        EXPECT_TRUE(report.objectPicked);
+        EXPECT_TRUE(report.mainPicture);
+        EXPECT_NE(report.dialogClass, L"");
+        EXPECT_TRUE(report.dialogPicture);
+        EXPECT_TRUE(report.exitChosen);
+    }
+};
+
+}  // namespace vskrinfo_test
