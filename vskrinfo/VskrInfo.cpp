@@ -79,26 +79,23 @@ bool storedPlacement(const std::wstring& text, VFrame& frame, bool& maximized)
     return false;
 }
 
-// The frame at its stored place, else centred on the first screen at a
-// size that suits 1280 x 800.
-void placeFrame(zel_VoskareView& view)
+// The frame's rectangle: its stored place, else centred on the first
+// screen at a size that suits 1280 x 800.
+VFrame initialFrame(bool& maximized)
 {
     const std::wstring name = zel_VoskareView::placementValueName(zel_VoskareView::programPath());
     const std::wstring stored = vc_Environment::getRegUserVar(vc_String(), vc_String(name.c_str())).wstr();
     VFrame frame{};
-    bool maximized = false;
-    if (storedPlacement(stored, frame, maximized)) {
-        view.move(frame);
-        if (maximized)
-            view.setPlacement(true, frame);
-        return;
-    }
+    maximized = false;
+    if (storedPlacement(stored, frame, maximized))
+        return frame;
+    maximized = false;
     ui::Rect screen{0, 0, 1280, 800};
     if (!ui::Core::instance().screens().empty())
         screen = ui::Core::instance().screens().front();
     const int width = std::min(1240, screen.width);
     const int height = std::min(760, screen.height);
-    view.move(VFrame{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height});
+    return VFrame{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height};
 }
 
 // The main view's frame on the Qt presenter: its menu bar with entries that
@@ -169,9 +166,15 @@ private:
         int top = m_bar != nullptr ? m_bar->sizeHint().height() : 0;
         if (m_bar != nullptr)
             m_bar->setGeometry(0, 0, size.first, top);
-        if (VToolBar* bar = m_view.installedToolBar()) {
-            bar->move(VFrame{0, top, size.first, 40});
-            bar->show();
+        VToolBar* installed = m_view.installedToolBar();
+        // The frame's own bars stay where they were made when another one
+        // takes their place: only the installed one shows.
+        for (VToolBar* own : {m_view.mainToolBar(), m_view.projectToolBar()})
+            if (own != nullptr && own != installed)
+                own->hide();
+        if (installed != nullptr) {
+            installed->move(VFrame{0, top, size.first, 40});
+            installed->show();
             top += 40;
         }
         const int height = std::max(1, size.second);
@@ -199,10 +202,12 @@ private:
             sync();
     }
 
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // frame's window, whose close box the view handles, would cancel it.
     void quit()
     {
         if (m_view.quit())
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         else if (m_view.isHidden())
             m_view.show();
     }
@@ -210,7 +215,7 @@ private:
     void poll()
     {
         if (m_view.isQuitting()) {
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         if (g_quitRequested != 0) {
@@ -308,8 +313,15 @@ int runSession(const vskrinfo::Observer& observer)
     }
     if (chosen) {
         auto* presenter = dynamic_cast<ui::QtPresenter*>(ui::Core::instance().presenter());
-        zel_VoskareView view;
-        placeFrame(view);
+        // The class table's creator makes a view without a window: the
+        // program's view is made with its frame.
+        bool maximized = false;
+        const VFrame frame = initialFrame(maximized);
+        zel_VoskareView view(frame, L"VOSKARE");
+        view.setProjectDatabaseOpen(false);
+        view.setStoreObject(nullptr);
+        if (maximized)
+            view.setPlacement(true, frame);
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();

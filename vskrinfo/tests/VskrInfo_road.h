@@ -18,6 +18,8 @@
 #include "gi_SelectStartObjectDialog.h"
 #include "kit.h"
 #include "ow_Database.h"
+#include "ow_UserManager.h"
+#include "schema_registration.h"
 #include "ui_Core.h"
 #include "win_hostprobe.h"
 #include "ui_QtPresenter.h"
@@ -32,7 +34,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -115,6 +118,32 @@ inline QAction* menuEntry(QWidget* frame, const QString& menuTitle, const QStrin
     return nullptr;
 }
 
+// The question box the program shows, when one is open.
+inline QMessageBox* openQuestion()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// The menu titles and entries of the frame's bar, for a failure's message.
+inline std::string menuBarText(QWidget* frame)
+{
+    std::string text;
+    const QList<QMenuBar*> bars = frame != nullptr ? frame->findChildren<QMenuBar*>() : QList<QMenuBar*>();
+    for (QMenuBar* bar : bars) {
+        text += "[bar]";
+        for (QAction* menu : bar->actions()) {
+            text += " " + menu->text().toStdString() + ":";
+            if (menu->menu() != nullptr)
+                for (QAction* action : menu->menu()->actions())
+                    text += " '" + action->text().toStdString() + "'";
+        }
+    }
+    return text;
+}
+
 // What the walk saw, step by step.
 struct RoadReport {
     int networkRows = 0;          // rows of the start dialog's tree once opened down to the project
@@ -129,6 +158,7 @@ struct RoadReport {
     std::wstring dialogClass;     // the class of the object dialog shown
     bool dialogPicture = false;
     bool exitChosen = false;
+    std::wstring question;        // the question about unsaved changes on exit, if one came
     bool late = false;            // the walk did not end in time
     std::vector<std::string> trace;
 };
@@ -162,18 +192,41 @@ private:
                std::filesystem::exists(file);
     }
 
+    void note(const std::string& what)
+    {
+        report.trace.push_back(what);
+    }
+
     void start()
     {
+        // The demo has no user administration: the session's user gets the
+        // rights of one without a user record, who may open every project.
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         m_started = std::chrono::steady_clock::now();
         // Owned by the application: it goes with it when the program ends.
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+            if (!report.late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
                 report.late = true;
-                timer->stop();
+                note("late");
+                vskrinfo::requestQuit();
+            }
+            if (report.late) {
+                // Whatever is open goes, until the program has ended.
+                if (auto* box = openQuestion()) {
+                    QAbstractButton* discard = nullptr;
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Quit"))
+                            discard = button;
+                    if (discard != nullptr)
+                        discard->click();
+                    else
+                        box->reject();
+                }
                 if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
                     modal->close();
-                vskrinfo::requestQuit();
+                else if (openQuestion() == nullptr)
+                    vskrinfo::requestQuit();
                 return;
             }
             if (!step())
@@ -190,6 +243,7 @@ private:
         case 1: return mainView();
         case 2: return objectDialog();
         case 3: return exitProgram();
+        case 4: return answerQuestion();
         default: return false;
         }
     }
@@ -199,24 +253,9 @@ private:
     {
         auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
         QTreeView* view = dialog != nullptr ? treeViewOf(dialog->tree()) : nullptr;
-        if (std::getenv("VSKRINFO_TEST_DEBUG") != nullptr) {
-            VObject* top = VNotifier::instance().modalTop();
-            std::fprintf(stderr, "modal %s dialog %p tree %p view %p presenter %p/%p control %p widget %p dlg %p\n",
-                         top ? typeid(*top).name() : "-", (void*)dialog, dialog ? (void*)dialog->tree() : nullptr,
-                         (void*)view, (void*)ui::Core::instance().presenter(), (void*)presenter(),
-                         dialog && dialog->tree() ? (void*)dialog->tree()->treeControl() : nullptr,
-                         dialog && dialog->tree() ? (void*)widgetOf(dialog->tree()->treeControl()) : nullptr,
-                         dialog ? (void*)widgetOf(dialog->loadedDialog()) : nullptr);
-        }
         if (view == nullptr || !view->isVisible())
             return true;
         const std::vector<QModelIndex> rows = rowsOf(view);
-        if (std::getenv("VSKRINFO_TEST_DEBUG") != nullptr) {
-            std::string shown;
-            for (const QModelIndex& index : rows)
-                shown += index.data().toString().toStdString() + (view->isExpanded(index) ? "+" : "") + (view->model()->hasChildren(index) ? "c" : "") + " | ";
-            std::fprintf(stderr, "rows: %s\n", shown.c_str());
-        }
         for (const QModelIndex& index : rows) {
             if (index.data().toString() == QStringLiteral("Demo")) {
                 view->setCurrentIndex(index);
@@ -227,10 +266,12 @@ private:
                 report.networkRows = int(rows.size());
                 report.projectPicked = true;
                 report.startPicture = keep(dialog->loadedDialog(), "start_dialog");
-                report.trace.push_back("start dialog answered");
+                note("start dialog answered");
                 m_phase = 1;
-                if (auto* button = qobject_cast<QPushButton*>(ok))
+                if (auto* button = qobject_cast<QAbstractButton*>(ok))
                     button->click();
+                else
+                    ui::Core::instance().click(dialog->okButton()->handle());
                 return true;
             }
         }
@@ -267,11 +308,16 @@ private:
         QApplication::processEvents();
         report.objectPicked = window->currentObject() != nullptr;
         report.mainPicture = keep(m_view, "main_view");
-        report.trace.push_back("tree expanded");
+        note("tree expanded");
         // Tree > Edit object... on the window's menu bar, as the user picks it.
         QAction* edit = menuEntry(widgetOf(m_view), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
         if (edit == nullptr) {
-            report.trace.push_back("no Tree > Edit object... entry");
+            note("no Tree > Edit object... entry: " + menuBarText(widgetOf(m_view)));
+            m_phase = 3;
+            return true;
+        }
+        if (!edit->isEnabled()) {
+            note("Tree > Edit object... is disabled");
             m_phase = 3;
             return true;
         }
@@ -290,7 +336,7 @@ private:
         QApplication::processEvents();
         report.dialogClass = QString::fromUtf8(typeid(*dialog).name()).toStdWString();
         report.dialogPicture = keep(dialog->loadedDialog(), "object_dialog");
-        report.trace.push_back("object dialog shown");
+        note("object dialog shown");
         if (dialog->cancelButton() != nullptr)
             ui::Core::instance().click(dialog->cancelButton()->handle());
         else
@@ -308,10 +354,28 @@ private:
         if (exit == nullptr)
             return true;
         report.exitChosen = true;
-        report.trace.push_back("exit chosen");
+        note("exit chosen");
         m_phase = 4;
         exit->trigger();
-        return false;
+        return true;
+    }
+
+    // The question about unsaved changes, when one comes: Save.
+    bool answerQuestion()
+    {
+        auto* box = openQuestion();
+        if (box == nullptr)
+            return true;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Save")) {
+                report.question = box->text().toStdWString();
+                note("saved on exit");
+                button->click();
+                m_phase = 5;
+                return false;
+            }
+        }
+        return true;
     }
 
     std::string m_prefix;
@@ -334,6 +398,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        // The database world starts without texts; the program's own come
+        // from the build's share/ folder, as its start-up reads them.
+        ASSERT_TRUE(zel_loadLanguageTexts());
         gi_SelectStartObjectDialog::setHostProbe(&probe);
     }
     void TearDown() override
@@ -394,9 +461,10 @@ protected:
         EXPECT_GT(report.projectChildren, 0);
         EXPECT_TRUE(report.objectPicked);
         EXPECT_TRUE(report.mainPicture);
-        EXPECT_NE(report.dialogClass, L"");
+        EXPECT_NE(report.dialogClass.find(L"WorldObjectInfo"), std::wstring::npos) << "a plant object's dialog";
         EXPECT_TRUE(report.dialogPicture);
         EXPECT_TRUE(report.exitChosen);
+        EXPECT_NE(report.question, L"") << "opening the tree changed the session: Exit asks";
     }
 };
 
