@@ -199,8 +199,9 @@ private:
 
     void start()
     {
-        // The demo has no user administration: the session's user gets the
-        // rights of one without a user record, who may open every project.
+        // The program has no login yet, and the demo no user database: the
+        // session's user gets the rights an administrator's login gives
+        // (without them the start dialog opens no project and stays).
         ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         m_started = std::chrono::steady_clock::now();
         // Owned by the application: it goes with it when the program ends.
