@@ -6,7 +6,9 @@
 #include "giu_GuiContext.h"
 #include "giu_StartUp.h"
 #include "kit.h"
+#include "mi_KitInfoSystem.h"
 #include "ow_Database.h"
+#include "ow_UserManager.h"
 #include "owu_ExchangeStartUp.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
@@ -296,8 +298,20 @@ int runSession(const vskrinfo::Observer& observer)
         std::fprintf(stderr, "vskr_info: the database session could not be opened\n");
         return 1;
     }
+    // The user is the account the program runs under, as a user of the
+    // system database bound to it; anyone else has no rights, and the start
+    // dialog refuses the projects they are no member of.
+    const vc_String account = ow_OsAccount::current().processAccountName();
+    if (account.isEmpty() || login(account, vc_String(), false) != 1)
+        std::fprintf(stderr, "vskr_info: the account '%s' is no user of the system database\n",
+                     account.copyAsUTF8().c_str());
     vskrinfo::ensureTreeDefinitions();
     zel_InfoSystemManager information;
+    // The start dialog's message boxes as the kit's, in real dialogs:
+    // without them its refusals would show nothing at all. The main view
+    // goes on without one: with an outside implementation it hands the
+    // object dialogs to that implementation's editor, which the kit's lacks.
+    information.setMfcInfoSystem(new mi_KitInfoSystem(nullptr));
     giu_GuiContext& context = giu_GuiContext::instance();
     context.setMainView(&information);
     if (observer.started)
@@ -317,6 +331,7 @@ int runSession(const vskrinfo::Observer& observer)
         // program's view is made with its frame.
         bool maximized = false;
         const VFrame frame = initialFrame(maximized);
+        information.setMfcInfoSystem(nullptr);
         zel_VoskareView view(frame, L"VOSKARE");
         view.setProjectDatabaseOpen(false);
         view.setStoreObject(nullptr);

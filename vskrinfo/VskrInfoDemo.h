@@ -16,4 +16,16 @@ namespace vskrinfo {
 // project (a read-only database, say).
 int fileProjectsBelowRoot(const vc_String& database);
 
+// What recordAccountAsMember did.
+enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };
+
+// Records the operating-system account the process runs under as a user of
+// the system database, bound to that account (it logs in by the account
+// alone and has no password), and links it to every project of the project
+// database as a member, where it is not one yet; commits. The session must
+// be open. A user of that name who logs in by a password is left as it is
+// (NotBound): the account does not take over someone's user. accountName
+// receives the account's name.
+MemberRecord recordAccountAsMember(const vc_String& database, vc_String& accountName);
+
 }  // namespace vskrinfo

@@ -159,6 +159,8 @@ struct RoadReport {
     bool dialogPicture = false;
     bool exitChosen = false;
     std::wstring question;        // the question about unsaved changes on exit, if one came
+    std::wstring refusal;         // the box the start dialog showed after OK, if one came
+    bool dialogStayed = false;    // the start dialog still open after the refusal
     bool late = false;            // the walk did not end in time
     std::vector<std::string> trace;
 };
@@ -199,10 +201,6 @@ private:
 
     void start()
     {
-        // The program has no login yet, and the demo no user database: the
-        // session's user gets the rights an administrator's login gives
-        // (without them the start dialog opens no project and stays).
-        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
         m_started = std::chrono::steady_clock::now();
         // Owned by the application: it goes with it when the program ends.
         auto* timer = new QTimer(qApp);
@@ -215,6 +213,7 @@ private:
             if (report.late) {
                 // Whatever is open goes, until the program has ended.
                 if (auto* box = openQuestion()) {
+                    note("box: " + box->text().toStdString());
                     QAbstractButton* discard = nullptr;
                     for (QAbstractButton* button : box->buttons())
                         if (button->text() == QStringLiteral("Quit"))
@@ -252,6 +251,26 @@ private:
     // The start dialog: open the network down to the project, pick it, OK.
     bool startDialog()
     {
+        if (m_okPressed) {
+            // A box after OK is the dialog's refusal: noted, closed, and the
+            // program ended by the dialog's cancel button.
+            if (auto* box = openQuestion()) {
+                report.refusal = box->text().toStdWString();
+                note("refused");
+                box->accept();
+                return true;
+            }
+            auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (dialog != nullptr && !report.refusal.empty()) {
+                report.dialogStayed = true;
+                note("start dialog cancelled");
+                ui::Core::instance().click(dialog->cancelButton()->handle());
+                return false;
+            }
+            if (dialog == nullptr)
+                m_phase = 1;
+            return true;
+        }
         auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
         QTreeView* view = dialog != nullptr ? treeViewOf(dialog->tree()) : nullptr;
         if (view == nullptr || !view->isVisible())
@@ -268,11 +287,16 @@ private:
                 report.projectPicked = true;
                 report.startPicture = keep(dialog->loadedDialog(), "start_dialog");
                 note("start dialog answered");
-                m_phase = 1;
-                if (auto* button = qobject_cast<QAbstractButton*>(ok))
-                    button->click();
-                else
-                    ui::Core::instance().click(dialog->okButton()->handle());
+                m_okPressed = true;
+                // After this step: a box that OK shows runs a loop of its own,
+                // and the walk's timer goes on only once the step has ended.
+                VWindow* okWindow = dialog->okButton();
+                QTimer::singleShot(0, qApp, [ok, okWindow] {
+                    if (auto* button = qobject_cast<QAbstractButton*>(ok))
+                        button->click();
+                    else
+                        ui::Core::instance().click(okWindow->handle());
+                });
                 return true;
             }
         }
@@ -381,6 +405,7 @@ private:
 
     std::string m_prefix;
     int m_phase = 0;
+    bool m_okPressed = false;
     zel_VoskareView* m_view = nullptr;
     std::chrono::steady_clock::time_point m_started;
 };
@@ -412,7 +437,10 @@ protected:
     AnsweringProbe probe;
     wintest::ScopedEnv tools{"DB_TOOLS_PATH", std::string(VSKR_DB_TOOLS)};
 
-    void makeDemo(int objects)
+    // The demo as scripts/run-info makes it; with member, the account the
+    // tests run under is recorded as the demo's user and project member, as
+    // vskr_infodemo records it.
+    void makeDemo(int objects, bool member = true)
     {
         for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj"})
             makeDatabase(name);
@@ -424,6 +452,12 @@ protected:
         demo::buildProject("Demo", shape, {});
         ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 1);
         EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
+        if (member) {
+            vc_String account;
+            ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
+                      vskrinfo::MemberRecord::Recorded);
+            ASSERT_FALSE(account.isEmpty());
+        }
         ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
         db->closeSession(true);
     }

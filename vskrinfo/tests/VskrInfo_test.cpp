@@ -28,6 +28,27 @@ TEST_F(InfoProgramTest, TheRoadFromTheStartDialogToAnObjectDialog)
     EXPECT_NE(walker.report.frameTitle.find(L"Kovel"), std::wstring::npos) << "the frame's title";
 }
 
+// The demo without its user: the account the program runs under is no user
+// of the system database, so OK on the project is refused with a message
+// and the dialog stays for another choice (here: Cancel).
+TEST_F(InfoProgramTest, AnAccountThatIsNoUserIsToldItIsNoMemberOfTheProject)
+{
+    makeDemo(10, /*member=*/false);
+    // No one from an earlier run in this process is still logged in.
+    ow_UserManager& users = *ow_UserManager::instance();
+    users.setCurrentUser(zel_String(""), zel_UcString(L""), L"");
+    users.setBasicRights(false, false, false, false, false, false, false, false, false, false, false, false, false);
+    RoadWalker walker("refused");
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(InfoProgramTest::traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_TRUE(walker.report.projectPicked);
+    EXPECT_EQ(walker.report.refusal, L"You are not a member of this project.");
+    EXPECT_TRUE(walker.report.dialogStayed);
+    EXPECT_FALSE(walker.report.mainViewShown);
+}
+
 // Ends the start dialog once it shows, by its cancel button or by a quit
 // signal to the process; notes whether a main view came.
 struct StartDialogEnding {
