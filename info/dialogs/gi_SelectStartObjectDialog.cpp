@@ -17,6 +17,7 @@
 #include "vc_Environment.h"
 #include "win_hostprobe.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_TreeView.h"
@@ -26,7 +27,10 @@
 #include "zel_XCadEvent.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 V_CLASS_DEFINE(gi_SelectStartObjectDialog, zel_InfoObject)
 
@@ -87,6 +91,48 @@ bool updateTrampoline(void* context, const vc_Collection<vc_LinkAction>&, const 
 
 const wchar_t* const kTypeList = L"VCS-NODE,VCS-DBGP,VCS-DB,Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,"
                                  L"VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
+
+// What opening a project tells the user ("You are not a member of this
+// project.", say) while no error manager is registered: held, so that the
+// dialog shows it in a box instead of letting it go to no one.
+class HeldTexts : public zel_ErrorManager {
+public:
+    HeldTexts() : zel_ErrorManager(true) {}
+    void showText(const wchar_t* text) override
+    {
+        if (text != nullptr && text[0] != L'\0')
+            texts.emplace_back(text);
+    }
+    void showMessage(const wchar_t* text) override { showText(text); }
+
+    std::vector<std::wstring> texts;
+};
+
+// The project of the entry opened; what it had to tell the user lands in texts.
+zel_PropertyObject* openProjectHeld(ow_DbNetwork* entry, std::vector<std::wstring>& texts)
+{
+    std::unique_ptr<HeldTexts> held;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(zel_ErrorManager::registrationLock());
+        ow_GlobalContext& context = ow_GlobalContext::instance();
+        if (context.errorManager() == nullptr) {
+            held = std::make_unique<HeldTexts>();
+            context.setErrorManager(held.get());
+        }
+    }
+    zel_PropertyObject* object = ow_DbNetwork::openProject(entry);
+    if (held != nullptr)
+        texts = std::move(held->texts);
+    return object;  // held unregisters itself as it goes
+}
+
+void showWarning(const std::wstring& text)
+{
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->warningBox(L"%s", text);
+    else
+        zel_ReportScope()->showMessage(text.c_str());
+}
 
 }  // namespace gi_SelectStartObjectDialog_cpp
 
@@ -442,11 +488,16 @@ void gi_SelectStartObjectDialog::okPressed()
     closeMainViewDialogs();
     if (m_tree != nullptr) {
         if (ow_DbNetwork* entry = sso::asEntry(m_tree->selectedObject())) {
-            zel_PropertyObject* object = ow_DbNetwork::openProject(entry);
+            std::vector<std::wstring> told;
+            zel_PropertyObject* object = sso::openProjectHeld(entry, told);
             if (object == nullptr) {
                 if (ow_UserManager::instance()->isProjectMember())
                     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
                         errors->showMessage(zel_LangInterface::langStr(L"INFO_DOCUMENTNOTVALID").wstr().c_str());
+                // A refusal (not a member of the project) must not leave the
+                // user before a dialog that does nothing.
+                for (const std::wstring& text : told)
+                    sso::showWarning(text);
                 ow_DbNetwork::closeProject(entry);
                 return;
             }

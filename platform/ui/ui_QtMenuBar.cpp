@@ -28,6 +28,8 @@ void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
             action->setCheckable(true);
             action->setChecked(true);
         }
+        if (entry.chosen)
+            QObject::connect(action, &QAction::triggered, action, [chosen = entry.chosen] { chosen(); });
     }
 }
 

@@ -3,6 +3,7 @@
 // the program built them (titles, separators, disabled and checked marks,
 // submenus), shown as a Qt menu bar along the window's top edge.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct MenuNode {
     bool enabled = true;
     bool checked = false;
     std::vector<MenuNode> children;  // a submenu's entries
+    // Runs when the user picks the entry; an entry without one only shows.
+    std::function<void()> chosen;
 };
 
 // Replaces the menu bar shown on the window (a widget of the presenter) by

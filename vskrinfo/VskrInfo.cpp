@@ -1,0 +1,408 @@
+#include "VskrInfo.h"
+
+#include "QBRDatabaseMgr.h"
+#include "VskrInfoTreeFormats.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "giu_GuiContext.h"
+#include "giu_StartUp.h"
+#include "kit.h"
+#include "mi_KitInfoSystem.h"
+#include "ow_Database.h"
+#include "ow_UserManager.h"
+#include "owu_ExchangeStartUp.h"
+#include "schema_registration.h"
+#include "ui_Core.h"
+#include "ui_QtMenuBar.h"
+#include "ui_QtPresenter.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_InfoObject.h"
+#include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_String.h"
+#include "zel_VoskareView.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <vector>
+
+void zel_startUpCommands();
+
+namespace VskrInfo_cpp {
+
+volatile std::sig_atomic_t g_quitRequested = 0;
+
+void onQuitSignal(int)
+{
+    g_quitRequested = 1;
+}
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// The frame's rectangle from the per-user value "left;top;width;height"
+// (negative sizes: maximized); false when there is none or it is not
+// usable on the present screens.
+bool storedPlacement(const std::wstring& text, VFrame& frame, bool& maximized)
+{
+    std::wistringstream in(text);
+    std::wstring word;
+    long words[4] = {0, 0, 0, 0};
+    int read = 0;
+    for (; read < 4 && std::getline(in, word, L';'); ++read) {
+        wchar_t* end = nullptr;
+        words[read] = std::wcstol(word.c_str(), &end, 10);
+        if (end == word.c_str())
+            return false;
+    }
+    if (read != 4 || words[2] == 0 || words[3] == 0)
+        return false;
+    maximized = words[2] < 0 || words[3] < 0;
+    frame = VFrame{int(words[0]), int(words[1]), int(std::labs(words[2])), int(std::labs(words[3]))};
+    for (const ui::Rect& screen : ui::Core::instance().screens())
+        if (frame.x >= screen.x && frame.y >= screen.y && frame.x < screen.x + screen.width &&
+            frame.y < screen.y + screen.height)
+            return true;
+    return false;
+}
+
+// The frame's rectangle: its stored place, else centred on the first
+// screen at a size that suits 1280 x 800.
+VFrame initialFrame(bool& maximized)
+{
+    const std::wstring name = zel_VoskareView::placementValueName(zel_VoskareView::programPath());
+    const std::wstring stored = vc_Environment::getRegUserVar(vc_String(), vc_String(name.c_str())).wstr();
+    VFrame frame{};
+    maximized = false;
+    if (storedPlacement(stored, frame, maximized))
+        return frame;
+    maximized = false;
+    ui::Rect screen{0, 0, 1280, 800};
+    if (!ui::Core::instance().screens().empty())
+        screen = ui::Core::instance().screens().front();
+    const int width = std::min(1240, screen.width);
+    const int height = std::min(760, screen.height);
+    return VFrame{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height};
+}
+
+// The main view's frame on the Qt presenter: its menu bar with entries that
+// do what the kit's entries do, its tool bar and tree windows below the
+// bar, and the ways out (Exit, the close box, a quit signal).
+class Shell {
+public:
+    Shell(zel_VoskareView& view, ui::QtPresenter* presenter) : m_view(view), m_presenter(presenter)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(50);
+    }
+
+    void sync()
+    {
+        showMenuBar();
+        layOut();
+    }
+
+private:
+    std::vector<ui::MenuNode> nodesOf(const VMenu& menu)
+    {
+        std::vector<ui::MenuNode> nodes;
+        for (std::size_t i = 0; i < menu.count(); ++i) {
+            VMenuItem* item = menu.itemAt(i);
+            ui::MenuNode node;
+            node.text = item->label();
+            node.separator = item->isSeparator();
+            node.enabled = item->isEnabled();
+            node.checked = item->isChecked();
+            if (item->submenu() != nullptr)
+                node.children = nodesOf(*item->submenu());
+            else if (!node.separator)
+                node.chosen = [this, item, generation = m_generation] {
+                    // After the signal: the entry may rebuild the bar that holds it.
+                    QTimer::singleShot(0, qApp, [this, item, generation] {
+                        if (generation == m_generation)
+                            choose(*item);
+                    });
+                };
+            nodes.push_back(std::move(node));
+        }
+        return nodes;
+    }
+
+    void showMenuBar()
+    {
+        QWidget* frame = m_presenter != nullptr ? m_presenter->widget(m_view.handle()) : nullptr;
+        VMenu* installed = m_view.installedMenu();
+        if (frame == nullptr || installed == nullptr)
+            return;
+        m_view.openFileMenu();
+        ++m_generation;
+        std::vector<ui::MenuNode> bar = nodesOf(*installed);
+        // A tree window's bar ends with the entries that stand for the main
+        // view's shared Window and Help menus.
+        if (installed != m_view.mainMenuBar() && bar.size() >= 2) {
+            bar[bar.size() - 2].children = nodesOf(*m_view.windowMenu());
+            bar[bar.size() - 1].children = nodesOf(*m_view.helpMenu());
+        }
+        m_bar = ui::showMenuBar(frame, bar);
+        m_shownMenu = installed;
+    }
+
+    void layOut()
+    {
+        const auto size = m_view.clientSize();
+        int top = m_bar != nullptr ? m_bar->sizeHint().height() : 0;
+        if (m_bar != nullptr)
+            m_bar->setGeometry(0, 0, size.first, top);
+        VToolBar* installed = m_view.installedToolBar();
+        // The frame's own bars stay where they were made when another one
+        // takes their place: only the installed one shows.
+        for (VToolBar* own : {m_view.mainToolBar(), m_view.projectToolBar()})
+            if (own != nullptr && own != installed)
+                own->hide();
+        if (installed != nullptr) {
+            installed->move(VFrame{0, top, size.first, 40});
+            installed->show();
+            top += 40;
+        }
+        const int height = std::max(1, size.second);
+        for (zel_MdiTreeDialog* window : m_view.treeWindows()) {
+            if (window == nullptr || m_placed.count(window) != 0)
+                continue;
+            // The view places its windows in its whole client area; here the
+            // bars take its top.
+            const VFrame at = window->frame();
+            const int y = top + at.y * (height - top) / height;
+            const int h = std::max(1, at.height * (height - top) / height);
+            window->move(VFrame{at.x, y, at.width, h});
+            m_placed.insert(window);
+        }
+        m_clientSize = size;
+    }
+
+    void choose(VMenuItem& item)
+    {
+        if (item.label() == zel_LangInterface::langStr(L"MENU_EXIT").wstr())
+            quit();
+        else
+            item.choose();
+        if (!m_view.isQuitting())
+            sync();
+    }
+
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // frame's window, whose close box the view handles, would cancel it.
+    void quit()
+    {
+        if (m_view.quit())
+            QCoreApplication::exit(0);
+        else if (m_view.isHidden())
+            m_view.show();
+    }
+
+    void poll()
+    {
+        if (m_view.isQuitting()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (g_quitRequested != 0) {
+            g_quitRequested = 0;
+            quit();
+            return;
+        }
+        // The close box hides the frame: the program quits as by Exit.
+        if (m_view.isHidden()) {
+            quit();
+            return;
+        }
+        std::set<zel_MdiTreeDialog*> open(m_view.treeWindows().begin(), m_view.treeWindows().end());
+        for (auto it = m_placed.begin(); it != m_placed.end();)
+            it = open.count(*it) != 0 ? std::next(it) : m_placed.erase(it);
+        if (m_view.installedMenu() != m_shownMenu)
+            showMenuBar();
+        if (m_view.clientSize() != m_clientSize) {
+            m_placed.clear();
+            for (zel_MdiTreeDialog* window : m_view.treeWindows())
+                if (window != nullptr && window->isMaximized())
+                    window->move(VFrame{0, 0, m_view.clientSize().first, m_view.clientSize().second});
+        }
+        layOut();
+    }
+
+    zel_VoskareView& m_view;
+    ui::QtPresenter* m_presenter;
+    QTimer m_poll;
+    QPointer<QMenuBar> m_bar;
+    VMenu* m_shownMenu = nullptr;
+    unsigned m_generation = 0;
+    std::set<zel_MdiTreeDialog*> m_placed;
+    std::pair<int, int> m_clientSize{0, 0};
+};
+
+// Ends the start dialog as its cancel button does when a quit signal comes
+// while it shows.
+class StartDialogWatch {
+public:
+    StartDialogWatch()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
+            if (g_quitRequested == 0)
+                return;
+            if (auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                dialog->close();
+        });
+        m_poll.start(50);
+    }
+
+private:
+    QTimer m_poll;
+};
+
+// The dialogs' layouts: the configured folder, else the installation's;
+// a program run from its build, with neither, takes the source tree's.
+void chooseLayoutFolder()
+{
+    if (!vc_Environment::getEnvironment(vc_String(L"VRF_PATH")).isEmpty())
+        return;
+    std::error_code error;
+    const std::filesystem::path installed = std::filesystem::path(vc_Environment::rootPath().wstr()) / "vrf";
+    if (!vc_Environment::rootPath().isEmpty() && std::filesystem::is_directory(installed, error))
+        return;
+#ifdef VSKR_LAYOUTS
+    ::setenv("VRF_PATH", VSKR_LAYOUTS, 1);
+#endif
+}
+
+// The session of the program: the main view after the start dialog.
+int runSession(const vskrinfo::Observer& observer)
+{
+    ow_Database& database = theDatabase();
+    database.initDatabaseEnvironment();
+    database.openSession();
+    if (!database.isSessionOpen()) {
+        std::fprintf(stderr, "vskr_info: the database session could not be opened\n");
+        return 1;
+    }
+    // The user is the account the program runs under, as a user of the
+    // system database bound to it; anyone else has no rights, and the start
+    // dialog refuses the projects they are no member of.
+    const vc_String account = ow_OsAccount::current().processAccountName();
+    if (account.isEmpty() || login(account, vc_String(), false) != 1)
+        std::fprintf(stderr, "vskr_info: the account '%s' is no user of the system database\n",
+                     account.copyAsUTF8().c_str());
+    vskrinfo::ensureTreeDefinitions();
+    zel_InfoSystemManager information;
+    // The start dialog's message boxes as the kit's, in real dialogs:
+    // without them its refusals would show nothing at all. The main view
+    // goes on without one: with an outside implementation it hands the
+    // object dialogs to that implementation's editor, which the kit's lacks.
+    information.setMfcInfoSystem(new mi_KitInfoSystem(nullptr));
+    giu_GuiContext& context = giu_GuiContext::instance();
+    context.setMainView(&information);
+    if (observer.started)
+        observer.started();
+
+    vc_String databaseName;
+    zel_String loid;
+    bool chosen = false;
+    {
+        const StartDialogWatch watch;
+        gi_SelectStartObjectDialog start;
+        chosen = start.run(databaseName, loid) && g_quitRequested == 0;
+    }
+    if (chosen) {
+        auto* presenter = dynamic_cast<ui::QtPresenter*>(ui::Core::instance().presenter());
+        // The class table's creator makes a view without a window: the
+        // program's view is made with its frame.
+        bool maximized = false;
+        const VFrame frame = initialFrame(maximized);
+        information.setMfcInfoSystem(nullptr);
+        zel_VoskareView view(frame, L"VOSKARE");
+        view.setProjectDatabaseOpen(false);
+        view.setStoreObject(nullptr);
+        if (maximized)
+            view.setPlacement(true, frame);
+        view.show();
+        view.setUpFrame();
+        view.showMainMenuBar();
+        Shell shell(view, presenter);
+        shell.sync();
+        view.openProjectDatabaseByName(databaseName, vc_String(loid.asChar()));
+        shell.sync();
+        if (observer.mainViewShown)
+            observer.mainViewShown(view);
+        if (!view.isQuitting())
+            QApplication::exec();
+        view.destroyChildWindows();
+    }
+    context.setMainView(nullptr);
+    database.closeSession(false);
+    return 0;
+}
+
+}  // namespace VskrInfo_cpp
+
+namespace vskrinfo {
+
+bool hasDisplay()
+{
+    using namespace VskrInfo_cpp;
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+std::string noDisplayMessage()
+{
+    return "vskr_info: no display (DISPLAY and WAYLAND_DISPLAY are unset, no QT_QPA_PLATFORM is chosen): "
+           "the information program needs one to show its windows.";
+}
+
+void startUpLayers()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    zel_startUp();
+    zel_startUpExchange();
+    zel_startUpInfo();
+    zel_startUpCommands();
+}
+
+void requestQuit()
+{
+    VskrInfo_cpp::g_quitRequested = 1;
+}
+
+int runProgram(int& argc, char** argv, const Observer& observer)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "%s\n", noDisplayMessage().c_str());
+        return 2;
+    }
+    using namespace VskrInfo_cpp;
+    chooseLayoutFolder();
+    g_quitRequested = 0;
+    auto* oldTerm = std::signal(SIGTERM, onQuitSignal);
+    auto* oldInt = std::signal(SIGINT, onQuitSignal);
+    const int result = ui::runWithQtPresenter(argc, argv, [&] { return runSession(observer); });
+    std::signal(SIGTERM, oldTerm);
+    std::signal(SIGINT, oldInt);
+    return result;
+}
+
+}  // namespace vskrinfo

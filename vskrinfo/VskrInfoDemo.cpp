@@ -1,0 +1,148 @@
+#include "VskrInfoDemo.h"
+
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "ow_Database.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "ow_UserWalks.h"
+#include "QBRDatabaseMgr.h"
+#include "zel_LangInterface.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
+#include "zel_SelectionManager.h"
+
+namespace vskrinfo {
+
+int fileProjectsBelowRoot(const vc_String& database)
+{
+    ow_Database& db = theDatabase();
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return -1;
+    const vc_String oldProjectDb = db.projectDbName();
+    db.setProjectDbName(database);
+    db.setDefaultDatabase(db.projectDbName());
+    int filed = -1;
+    if (zel_RootProject* root = zel_SelectionManager::instance().storeObject()) {
+        filed = 0;
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(db.projectDbName().asChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < projects.size(); ++i) {
+            auto* project = static_cast<zel_Project*>(projects[i].get());
+            if (project == nullptr || project->rootProject() == root)
+                continue;
+            root->adoptProject(project);
+            ++filed;
+        }
+        db.commit();
+    }
+    db.setProjectDbName(oldProjectDb);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return filed;
+}
+
+namespace {
+
+vc_String upper(const vc_String& text)
+{
+    vc_String result(text);
+    result.toUpper();
+    return result;
+}
+
+// The user of the directory with that name, capitals aside, as the login finds it.
+ow_User* userNamed(zel_PropertyObject* directory, const vc_String& name)
+{
+    for (zel_PropertyObject* object : owusr::subObjects(directory, nullptr))
+        if (auto* user = dynamic_cast<ow_User*>(object);
+            user != nullptr && upper(vc_String(user->name().asWChar())) == upper(name))
+            return user;
+    return nullptr;
+}
+
+// The account's bound user in the system database, made when missing; null
+// (with NotBound) when a user of that name logs in by a password.
+ow_User* boundUser(ow_Database& db, const vc_String& account, MemberRecord& result)
+{
+    const vc_String system = db.systemDbName();
+    if (system.isEmpty() || (!db.isConnected(system) && !db.connectDatabase(system)))
+        return nullptr;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(system);
+    ow_User* user = nullptr;
+    zel_WorldObject* directory = db.userManagerObject();
+    if (directory == nullptr)
+        directory = db.findUserManagerObject();
+    // Without a definition database's object manager the database layer
+    // makes no user directory: the demo's is made here, as the layer names it.
+    if (directory == nullptr) {
+        directory = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+        directory->setType("VCS-UMGR");
+        directory->setName(zel_UcString(zel_LangInterface::langStr(vc_String(L"TEXT_USERMANAGER")).asWChar()));
+    }
+    {
+        user = userNamed(directory, account);
+        if (user == nullptr) {
+            user = new (PClassObject<ow_User>::Pointer()) ow_User();
+            user->setName(zel_UcString(account.asWChar()));
+            user->setPropertyText(vc_String(L"NTSECURITY"), vc_String(L"1"), false);
+            user->newUid();
+            directory->addSubObject(user, ow_LinkKind::STRUCTURE);
+        } else if (user->getPropertyValue(L"NTSECURITY").wstr() != L"1") {
+            result = MemberRecord::NotBound;
+            user = nullptr;
+        }
+    }
+    db.setDefaultDatabase(previous);
+    return user;
+}
+
+}  // namespace
+
+MemberRecord recordAccountAsMember(const vc_String& database, vc_String& accountName)
+{
+    accountName = ow_OsAccount::current().processAccountName();
+    if (accountName.isEmpty())
+        return MemberRecord::NoAccount;
+    ow_Database& db = theDatabase();
+    MemberRecord result = MemberRecord::Failed;
+    ow_User* user = boundUser(db, accountName, result);
+    if (user == nullptr)
+        return result;
+    const vc_String uid = user->uid();
+    const zel_UcString name = user->name();
+    db.commit();
+
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return MemberRecord::Failed;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(database);
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(database.asChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        auto* project = static_cast<zel_Project*>(projects[i].get());
+        if (project == nullptr)
+            continue;
+        bool linked = false;
+        for (zel_PropertyObject* link : owusr::subObjects(project, "VCS-ULNK"))
+            linked = linked || owusr::uidOf(link) == uid;
+        if (linked)
+            continue;
+        // A member's link: the user's name and uid; the project's roles and
+        // the user's own values give the rights.
+        auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+        link->setType("VCS-ULNK");
+        link->setName(name);
+        link->setPropertyText(vc_String(L"P_uid"), uid, false);
+        project->addSubObject(link, ow_LinkKind::STRUCTURE);
+    }
+    db.commit();
+    db.setDefaultDatabase(previous);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return MemberRecord::Recorded;
+}
+
+}  // namespace vskrinfo

@@ -1,0 +1,31 @@
+#pragma once
+// The demo database as a project database the network shows: the demo
+// generator makes its project on its own, while the start dialog and the
+// main view find a database's projects below its root project (the store
+// object).
+
+#include "vc_String.h"
+
+namespace vskrinfo {
+
+// Files every project of the database that is not below its root project
+// yet below it (the root project is made when missing) and commits. The
+// session must be open; the database is connected for the work and
+// disconnected again when it was not connected before. Answers the projects
+// filed now, or -1 when the database cannot be connected or has no root
+// project (a read-only database, say).
+int fileProjectsBelowRoot(const vc_String& database);
+
+// What recordAccountAsMember did.
+enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };
+
+// Records the operating-system account the process runs under as a user of
+// the system database, bound to that account (it logs in by the account
+// alone and has no password), and links it to every project of the project
+// database as a member, where it is not one yet; commits. The session must
+// be open. A user of that name who logs in by a password is left as it is
+// (NotBound): the account does not take over someone's user. accountName
+// receives the account's name.
+MemberRecord recordAccountAsMember(const vc_String& database, vc_String& accountName);
+
+}  // namespace vskrinfo

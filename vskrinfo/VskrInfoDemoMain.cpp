@@ -1,0 +1,55 @@
+// vskr_infodemo: makes a demo database of the demo generator a project
+// database that the information program's start dialog shows.
+//
+//   vskr_infodemo <database>
+//
+// Reads the environment as the demo generator does, files the database's
+// projects below its root project (made when missing) and records the
+// operating-system account running it as a user of the system database,
+// bound to the account, and as a member of the projects: the information
+// program logs that account in. What is there already stays as it is, so a
+// second run changes nothing.
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "VskrInfoDemo.h"
+#include "ow_Database.h"
+#include "schema_registration.h"
+#include "tool_common.h"
+
+#include <string>
+
+int main(int argc, char** argv)
+{
+    zel_startUp();
+    return tools::run("vskr_infodemo", "<database>", [&] {
+        const std::vector<std::string> a = tools::argumentsOf(argc, argv);
+        if (a.size() != 1)
+            throw tools::UsageError{"the argument is the database"};
+        const vc_String name(tools::databaseArgument(a[0]).c_str());
+        ow_Database& database = theDatabase();
+        database.initDatabaseEnvironment();
+        database.openSession();
+        const int filed = vskrinfo::fileProjectsBelowRoot(name);
+        vc_String account;
+        const vskrinfo::MemberRecord member =
+            filed < 0 ? vskrinfo::MemberRecord::Failed : vskrinfo::recordAccountAsMember(name, account);
+        database.closeSession(true);
+        if (filed < 0)
+            throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
+        tools::say("filed " + std::to_string(filed) + " project(s) below the root project of " + a[0]);
+        const std::string user = account.copyAsUTF8();
+        switch (member) {
+        case vskrinfo::MemberRecord::Recorded:
+            tools::say("the user '" + user + "' logs in by its account and is a member of the projects of " + a[0]);
+            break;
+        case vskrinfo::MemberRecord::NotBound:
+            throw PError(PError::NotConnected, "the user '" + user +
+                                                   "' of the system database logs in by a password: left as it is");
+        case vskrinfo::MemberRecord::NoAccount:
+            throw PError(PError::NotConnected, "the process's account has no name: no user recorded");
+        case vskrinfo::MemberRecord::Failed:
+            throw PError(PError::NotConnected, "cannot record the user in the system database");
+        }
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The tree definitions the program's tree windows offer.
+
+namespace vskrinfo {
+
+// Stand-in until the tree-format command reads the installation's tree
+// formats: when no tree definition is known, the structure tree of the
+// project (its sub-objects by structure and composite links) and the tree of
+// connections are offered.
+void ensureTreeDefinitions();
+
+}  // namespace vskrinfo

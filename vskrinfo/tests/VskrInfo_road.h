@@ -1,0 +1,506 @@
+#pragma once
+// The information program's road as a user walks it, on whatever Qt
+// platform the test chose: the start dialog shows the database network, the
+// user opens it down to the demo project, picks it and presses OK; the main
+// view opens its tree window on the project, the user expands the project's
+// row, picks an object, opens its dialog through Tree > Edit object...,
+// closes it, and ends the program through File > Exit. Pictures of the three
+// windows are kept beside the test program (artefacts/<prefix>_*.png).
+//
+// The world is a small demo database made as the demo generator makes it,
+// with the definition, article and system databases of the test INI file.
+
+#include "db_test_support.h"
+
+#include "VskrInfo.h"
+#include "VskrInfoDemo.h"
+#include "demo_project.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "kit.h"
+#include "ow_Database.h"
+#include "ow_UserManager.h"
+#include "schema_registration.h"
+#include "ui_Core.h"
+#include "win_hostprobe.h"
+#include "ui_QtPresenter.h"
+#include "zel_InfoObject.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "zel_VoskareView.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <typeinfo>
+#include <vector>
+
+namespace vskrinfo_test {
+
+// The folder beside the test program where the pictures are kept.
+inline std::filesystem::path artefactFolder()
+{
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+inline ui::QtPresenter* presenter()
+{
+    return dynamic_cast<ui::QtPresenter*>(ui::Core::instance().presenter());
+}
+
+inline QWidget* widgetOf(VWindow* window)
+{
+    return window != nullptr && presenter() != nullptr ? presenter()->widget(window->handle()) : nullptr;
+}
+
+inline QTreeView* treeViewOf(zel_TreeView* tree)
+{
+    QWidget* widget = tree != nullptr ? widgetOf(tree->treeControl()) : nullptr;
+    if (widget == nullptr)
+        return nullptr;
+    if (auto* view = qobject_cast<QTreeView*>(widget))
+        return view;
+    return widget->findChild<QTreeView*>();
+}
+
+// Every row of the view, depth first.
+inline void collectRows(const QAbstractItemModel& model, const QModelIndex& parent, std::vector<QModelIndex>& rows)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows.push_back(index);
+        collectRows(model, index, rows);
+    }
+}
+
+inline std::vector<QModelIndex> rowsOf(QTreeView* view)
+{
+    std::vector<QModelIndex> rows;
+    if (view != nullptr && view->model() != nullptr)
+        collectRows(*view->model(), QModelIndex(), rows);
+    return rows;
+}
+
+// The entry of the menu bar's menu with that title; null when there is none.
+inline QAction* menuEntry(QWidget* frame, const QString& menuTitle, const QString& entry)
+{
+    QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->text() != menuTitle || menu->menu() == nullptr)
+            continue;
+        for (QAction* action : menu->menu()->actions())
+            if (action->text() == entry)
+                return action;
+    }
+    return nullptr;
+}
+
+// The question box the program shows, when one is open.
+inline QMessageBox* openQuestion()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// The menu titles and entries of the frame's bar, for a failure's message.
+inline std::string menuBarText(QWidget* frame)
+{
+    std::string text;
+    const QList<QMenuBar*> bars = frame != nullptr ? frame->findChildren<QMenuBar*>() : QList<QMenuBar*>();
+    for (QMenuBar* bar : bars) {
+        text += "[bar]";
+        for (QAction* menu : bar->actions()) {
+            text += " " + menu->text().toStdString() + ":";
+            if (menu->menu() != nullptr)
+                for (QAction* action : menu->menu()->actions())
+                    text += " '" + action->text().toStdString() + "'";
+        }
+    }
+    return text;
+}
+
+// What the walk saw, step by step.
+struct RoadReport {
+    int networkRows = 0;          // rows of the start dialog's tree once opened down to the project
+    bool projectPicked = false;   // the demo project's row chosen, OK enabled
+    bool startPicture = false;
+    bool mainViewShown = false;
+    std::wstring frameTitle;
+    int treeWindows = 0;
+    int projectChildren = 0;      // rows below the project's row once expanded
+    bool objectPicked = false;
+    bool mainPicture = false;
+    std::wstring dialogClass;     // the class of the object dialog shown
+    bool dialogPicture = false;
+    bool exitChosen = false;
+    std::wstring question;        // the question about unsaved changes on exit, if one came
+    std::wstring refusal;         // the box the start dialog showed after OK, if one came
+    bool dialogStayed = false;    // the start dialog still open after the refusal
+    bool late = false;            // the walk did not end in time
+    std::vector<std::string> trace;
+};
+
+// Walks the road on the running program's own loop, a step every 30 ms.
+class RoadWalker {
+public:
+    explicit RoadWalker(std::string picturePrefix) : m_prefix(std::move(picturePrefix)) {}
+
+    vskrinfo::Observer observer()
+    {
+        vskrinfo::Observer watch;
+        watch.started = [this] { start(); };
+        watch.mainViewShown = [this](zel_VoskareView& view) { m_view = &view; };
+        return watch;
+    }
+    RoadReport report;
+
+private:
+    std::filesystem::path picture(const char* name) const
+    {
+        const std::filesystem::path file = artefactFolder() / (m_prefix + "_" + name + ".png");
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return file;
+    }
+    bool keep(VWindow* window, const char* name) const
+    {
+        const std::filesystem::path file = picture(name);
+        return presenter() != nullptr && window != nullptr && presenter()->savePicture(window->handle(), file.wstring()) &&
+               std::filesystem::exists(file);
+    }
+
+    void note(const std::string& what)
+    {
+        report.trace.push_back(what);
+    }
+
+    void start()
+    {
+        m_started = std::chrono::steady_clock::now();
+        // Owned by the application: it goes with it when the program ends.
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            if (!report.late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+                report.late = true;
+                note("late");
+                vskrinfo::requestQuit();
+            }
+            if (report.late) {
+                // Whatever is open goes, until the program has ended.
+                if (auto* box = openQuestion()) {
+                    note("box: " + box->text().toStdString());
+                    QAbstractButton* discard = nullptr;
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Quit"))
+                            discard = button;
+                    if (discard != nullptr)
+                        discard->click();
+                    else
+                        box->reject();
+                }
+                if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                    modal->close();
+                else if (openQuestion() == nullptr)
+                    vskrinfo::requestQuit();
+                return;
+            }
+            if (!step())
+                timer->stop();
+        });
+        timer->start(30);
+    }
+
+    // One step of the walk; false once the walk is over.
+    bool step()
+    {
+        switch (m_phase) {
+        case 0: return startDialog();
+        case 1: return mainView();
+        case 2: return objectDialog();
+        case 3: return exitProgram();
+        case 4: return answerQuestion();
+        default: return false;
+        }
+    }
+
+    // The start dialog: open the network down to the project, pick it, OK.
+    bool startDialog()
+    {
+        if (m_okPressed) {
+            // A box after OK is the dialog's refusal: noted, closed, and the
+            // program ended by the dialog's cancel button.
+            if (auto* box = openQuestion()) {
+                report.refusal = box->text().toStdWString();
+                note("refused");
+                box->accept();
+                return true;
+            }
+            auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (dialog != nullptr && !report.refusal.empty()) {
+                report.dialogStayed = true;
+                note("start dialog cancelled");
+                ui::Core::instance().click(dialog->cancelButton()->handle());
+                return false;
+            }
+            if (dialog == nullptr)
+                m_phase = 1;
+            return true;
+        }
+        auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+        QTreeView* view = dialog != nullptr ? treeViewOf(dialog->tree()) : nullptr;
+        if (view == nullptr || !view->isVisible())
+            return true;
+        const std::vector<QModelIndex> rows = rowsOf(view);
+        for (const QModelIndex& index : rows) {
+            if (index.data().toString() == QStringLiteral("Demo")) {
+                view->setCurrentIndex(index);
+                QApplication::processEvents();
+                QWidget* ok = widgetOf(dialog->okButton());
+                if (ok == nullptr || !ok->isEnabled())
+                    return true;
+                report.networkRows = int(rows.size());
+                report.projectPicked = true;
+                report.startPicture = keep(dialog->loadedDialog(), "start_dialog");
+                note("start dialog answered");
+                m_okPressed = true;
+                // After this step: a box that OK shows runs a loop of its own,
+                // and the walk's timer goes on only once the step has ended.
+                VWindow* okWindow = dialog->okButton();
+                QTimer::singleShot(0, qApp, [ok, okWindow] {
+                    if (auto* button = qobject_cast<QAbstractButton*>(ok))
+                        button->click();
+                    else
+                        ui::Core::instance().click(okWindow->handle());
+                });
+                return true;
+            }
+        }
+        // A level further: every row shown is opened (the tree reads the
+        // entries below on the way).
+        for (const QModelIndex& index : rows)
+            if (!view->isExpanded(index) && view->model()->hasChildren(index))
+                view->expand(index);
+        return true;
+    }
+
+    // The main view: its tree window on the project; expand, pick an object.
+    bool mainView()
+    {
+        if (m_view == nullptr || m_view->treeWindows().empty())
+            return true;
+        zel_MdiTreeDialog* window = m_view->treeWindows().front();
+        QTreeView* view = treeViewOf(window->treeView());
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return true;
+        const QModelIndex project = view->model()->index(0, 0);
+        if (!view->isExpanded(project)) {
+            view->expand(project);
+            return true;
+        }
+        const int children = view->model()->rowCount(project);
+        if (children == 0)
+            return true;
+        report.mainViewShown = true;
+        report.frameTitle = widgetOf(m_view) != nullptr ? widgetOf(m_view)->windowTitle().toStdWString() : L"";
+        report.treeWindows = int(m_view->treeWindows().size());
+        report.projectChildren = children;
+        view->setCurrentIndex(view->model()->index(0, 0, project));
+        QApplication::processEvents();
+        report.objectPicked = window->currentObject() != nullptr;
+        report.mainPicture = keep(m_view, "main_view");
+        note("tree expanded");
+        // Tree > Edit object... on the window's menu bar, as the user picks it.
+        QAction* edit = menuEntry(widgetOf(m_view), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+        if (edit == nullptr) {
+            note("no Tree > Edit object... entry: " + menuBarText(widgetOf(m_view)));
+            m_phase = 3;
+            return true;
+        }
+        if (!edit->isEnabled()) {
+            note("Tree > Edit object... is disabled");
+            m_phase = 3;
+            return true;
+        }
+        m_phase = 2;
+        edit->trigger();
+        return true;
+    }
+
+    // The object dialog: keep its picture and close it.
+    bool objectDialog()
+    {
+        auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+        if (dialog == nullptr || dialog->loadedDialog() == nullptr || widgetOf(dialog->loadedDialog()) == nullptr ||
+            !widgetOf(dialog->loadedDialog())->isVisible())
+            return true;
+        QApplication::processEvents();
+        report.dialogClass = QString::fromUtf8(typeid(*dialog).name()).toStdWString();
+        report.dialogPicture = keep(dialog->loadedDialog(), "object_dialog");
+        note("object dialog shown");
+        if (dialog->cancelButton() != nullptr)
+            ui::Core::instance().click(dialog->cancelButton()->handle());
+        else
+            dialog->close();
+        m_phase = 3;
+        return true;
+    }
+
+    // File > Exit once the dialog is gone.
+    bool exitProgram()
+    {
+        if (VNotifier::instance().modalTop() != nullptr)
+            return true;
+        QAction* exit = menuEntry(widgetOf(m_view), QStringLiteral("File"), QStringLiteral("Exit"));
+        if (exit == nullptr)
+            return true;
+        report.exitChosen = true;
+        note("exit chosen");
+        m_phase = 4;
+        exit->trigger();
+        return true;
+    }
+
+    // The question about unsaved changes, when one comes: Save.
+    bool answerQuestion()
+    {
+        auto* box = openQuestion();
+        if (box == nullptr)
+            return true;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Save")) {
+                report.question = box->text().toStdWString();
+                note("saved on exit");
+                button->click();
+                m_phase = 5;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string m_prefix;
+    int m_phase = 0;
+    bool m_okPressed = false;
+    zel_VoskareView* m_view = nullptr;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+// The demo world: the INI file's definition, article and system databases
+// and the demo project database "demo.prj" with its project "Demo" (the
+// network lists project databases only: names with ".prj").
+// Every host answers: the host check of the start dialog asks no network.
+class AnsweringProbe : public win::HostProbe {
+public:
+    bool reachable(const std::string&, uint32_t) override { return true; }
+};
+
+class InfoProgramTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // The database world starts without texts; the program's own come
+        // from the build's share/ folder, as its start-up reads them.
+        ASSERT_TRUE(zel_loadLanguageTexts());
+        gi_SelectStartObjectDialog::setHostProbe(&probe);
+    }
+    void TearDown() override
+    {
+        gi_SelectStartObjectDialog::setHostProbe(nullptr);
+        DbTest::TearDown();
+    }
+    AnsweringProbe probe;
+    wintest::ScopedEnv tools{"DB_TOOLS_PATH", std::string(VSKR_DB_TOOLS)};
+
+    // The demo as scripts/run-info makes it; with member, the account the
+    // tests run under is recorded as the demo's user and project member, as
+    // vskr_infodemo records it.
+    void makeDemo(int objects, bool member = true)
+    {
+        for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj"})
+            makeDatabase(name);
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        demo::ProjectShape shape;
+        shape.objects = objects;
+        demo::buildProject("Demo", shape, {});
+        ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 1);
+        EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
+        if (member) {
+            vc_String account;
+            ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
+                      vskrinfo::MemberRecord::Recorded);
+            ASSERT_FALSE(account.isEmpty());
+        }
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+
+    // Runs the program on the platform; answers its exit code.
+    static int runOn(const char* platform, RoadWalker& walker)
+    {
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        const int result = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        return result;
+    }
+
+    static std::string traceOf(const RoadReport& report)
+    {
+        std::string text;
+        for (const std::string& line : report.trace)
+            text += line + "; ";
+        return text;
+    }
+
+    // What every walk of the road must show.
+    static void expectRoadWalked(const RoadReport& report, int result)
+    {
+        SCOPED_TRACE(traceOf(report));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(report.late);
+        EXPECT_TRUE(report.projectPicked);
+        EXPECT_GE(report.networkRows, 4) << "domain, host, database and project";
+        EXPECT_TRUE(report.startPicture);
+        EXPECT_TRUE(report.mainViewShown);
+        EXPECT_EQ(report.treeWindows, 1);
+        EXPECT_GT(report.projectChildren, 0);
+        EXPECT_TRUE(report.objectPicked);
+        EXPECT_TRUE(report.mainPicture);
+        EXPECT_NE(report.dialogClass.find(L"WorldObjectInfo"), std::wstring::npos) << "a plant object's dialog";
+        EXPECT_TRUE(report.dialogPicture);
+        EXPECT_TRUE(report.exitChosen);
+        EXPECT_NE(report.question, L"") << "opening the tree changed the session: Exit asks";
+    }
+};
+
+}  // namespace vskrinfo_test
