@@ -4,6 +4,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "gi_CheckOut_copy.h"
 #include "giu_GuiContext.h"
 #include "ow_DbNetwork.h"
 #include "ow_DirtyHelper.h"
@@ -24,8 +25,6 @@
 #include <string>
 
 namespace zel_PasteCmd_cpp {
-
-constexpr const char kUnit[] = "CPASTE";
 
 bool pasteContainerWanted()
 {
@@ -84,76 +83,17 @@ void zel_PasteCmd::preparePasteContainer()
     using namespace zel_PasteCmd_cpp;
     ow_GlobalContext& context = ow_GlobalContext::instance();
     zel_PropertyObject* project = context.currentProject();
-    const vc_String user = vc_Environment::userName();
-    if (!pasteContainerWanted() || context.pasteContainer() != nullptr || project == nullptr || user.isEmpty())
+    if (!pasteContainerWanted() || context.pasteContainer() != nullptr || project == nullptr)
         return;
-    ow_NamedContainer* container = nullptr;
-    try {
-        ow_DirtyHelper guard;
-        // The user name is a bound value of the predicate, never query text.
-        const std::string name = user.asAsciiChar();
-        const PPredicate ofUser(
-            (PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-PASTE")) &&
-            (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(name.c_str())));
-        const PLinkVstr found =
-            PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, ofUser);
-        // The narrow query text of a name outside ASCII may match others:
-        // only a container with exactly the user's name is taken.
-        for (std::size_t i = 0; i < found.size() && container == nullptr; ++i) {
-            auto* candidate = static_cast<ow_NamedContainer*>(found[i].get());
-            if (candidate != nullptr && std::wstring(candidate->name().asWChar()) == user.wstr())
-                container = candidate;
-        }
-        if (container != nullptr)
-            container->clearObjects();
-    } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, nullptr, kUnit, __LINE__, 1);
-        container = nullptr;
-    } catch (...) {
-        ow_model::reportAccessFailure(nullptr, kUnit, __LINE__, 1);
-        container = nullptr;
-    }
-    if (container == nullptr) {
-        try {
-            ow_model::DefaultDatabaseSwitch nearProject(project);
-            auto* made = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer;
-            made->setName(zel_UcString(user.asWChar()));
-            made->setType(zel_String("CTN-PASTE"));
-            container = made;
-        } catch (const PError& error) {
-            ow_model::reportAccessFailure(error, nullptr, kUnit, __LINE__, 1);
-            container = nullptr;
-        } catch (...) {
-            ow_model::reportAccessFailure(nullptr, kUnit, __LINE__, 1);
-            container = nullptr;
-        }
-    }
-    if (container != nullptr) {
-        context.setPasteContainer(container);
-        m_pasteContainer = container;
-    }
+    // The check-out's copy keeps the same per-user container: one writer
+    // finds, empties or makes it for both.
+    m_pasteContainer = gi_CheckOutCopy::preparePasteContainer(project);
 }
 
 void zel_PasteCmd::releasePasteContainer()
 {
-    using namespace zel_PasteCmd_cpp;
-    if (m_pasteContainer == nullptr)
-        return;
-    ow_GlobalContext& context = ow_GlobalContext::instance();
-    if (context.pasteContainer() == m_pasteContainer)
-        context.setPasteContainer(nullptr);
-    ow_NamedContainer* container = m_pasteContainer;
+    gi_CheckOutCopy::releasePasteContainer(m_pasteContainer);
     m_pasteContainer = nullptr;
-    try {
-        vc_Collection<zel_PropertyObject> contents;
-        container->collectObjects(contents);
-        if (contents.count() == 0)
-            delete container;
-    } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, nullptr, kUnit, __LINE__, 1);
-    } catch (...) {
-        ow_model::reportAccessFailure(nullptr, kUnit, __LINE__, 1);
-    }
 }
 
 bool zel_PasteCmd::pasteInto(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)

@@ -98,8 +98,13 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
             (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(name.c_str())));
         const PLinkVstr found =
             PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, ofUser);
-        if (found.size() > 0)
-            container = static_cast<ow_NamedContainer*>(found[0].get());
+        // The narrow query text of a name outside ASCII may match others:
+        // only a container with exactly the user's name is taken.
+        for (std::size_t i = 0; i < found.size() && container == nullptr; ++i) {
+            auto* candidate = static_cast<ow_NamedContainer*>(found[i].get());
+            if (candidate != nullptr && std::wstring(candidate->name().asWChar()) == user.wstr())
+                container = candidate;
+        }
         if (container)
             container->clearObjects();
     } catch (const PError& error) {
