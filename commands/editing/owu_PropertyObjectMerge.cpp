@@ -16,6 +16,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_TokenString.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"

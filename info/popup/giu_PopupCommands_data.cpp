@@ -296,7 +296,7 @@ void zel_PopupDialog::onDataTo(VMenuItem&)
     for (uint32_t i = 0; i < selected.count(); ++i) {
         zel_PropertyObject* target = selected.at(i);
         cmd_DataFromTo command;
-        if (command.takeData(source, target))
+        if (command.transfer(source, target) != 0)
             updateGraphics(target);
     }
 }
@@ -312,7 +312,7 @@ void zel_PopupDialog::onDataFrom(VMenuItem&)
     if (source->type() != target->type() && !askYesNo(L"YESNO_SETINSTANCE_DIFFERENTTYPES"))
         return;
     cmd_DataFromTo command;
-    if (!command.takeData(source, target))
+    if (command.transfer(source, target) == 0)
         reportError(langText(L"ERROR_NOOBJECT"));
     updateGraphics(target);
 }

@@ -232,9 +232,9 @@ int zel_TableView::onLeftPress(int row, int column)
             if (!(object->type() == transfer->type()) && !tvk::confirmDifferentTypes())
                 return 0;
             if (mode == 2) {
-                cmd_DataFromTo().takeData(transfer, object);
+                cmd_DataFromTo().transfer(transfer, object);
             } else {
-                cmd_DataFromTo().takeData(object, transfer);
+                cmd_DataFromTo().transfer(object, transfer);
                 cancelTransfer();
             }
         }

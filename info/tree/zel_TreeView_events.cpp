@@ -358,9 +358,9 @@ bool zel_TreeView::drop(int x, int y)
         if (!(target->type() == transfer->type()) && !zte::confirmOtherType())
             return false;
         if (state == DataTo) {
-            cmd_DataFromTo().takeData(transfer, target);
+            cmd_DataFromTo().transfer(transfer, target);
         } else {
-            cmd_DataFromTo().takeData(target, transfer);
+            cmd_DataFromTo().transfer(target, transfer);
             endDataTransfer();
             state = static_cast<DragState>(dragStateOfViews);
         }

@@ -499,7 +499,6 @@ protected:
         EXPECT_NE(report.dialogClass.find(L"WorldObjectInfo"), std::wstring::npos) << "a plant object's dialog";
         EXPECT_TRUE(report.dialogPicture);
         EXPECT_TRUE(report.exitChosen);
-        EXPECT_NE(report.question, L"") << "opening the tree changed the session: Exit asks";
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include "ed2_world.h"
 
-#include "cm_DataFromTo.h"
+#include "cmd_DataFromTo.h"
 
 namespace ed2_datafromto_test_cpp {
 
@@ -57,13 +57,13 @@ TEST_F(DataFromToTest, WithoutComponentsOnOneSideOnlyTheValuesAreTakenOverUnaske
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<std::wstring> before = parts(c.to);
-        EXPECT_EQ(cm_DataFromTo().transfer(c.from, c.to), 1);
+        EXPECT_EQ(cmd_DataFromTo().transfer(c.from, c.to), 1);
         EXPECT_EQ(size(c.to), c.size);
         EXPECT_EQ(parts(c.to), before);
     }
     EXPECT_TRUE(view->asked.empty());
-    EXPECT_EQ(cm_DataFromTo().transfer(nullptr, target), 0);
-    EXPECT_EQ(cm_DataFromTo().transfer(source, nullptr), 0);
+    EXPECT_EQ(cmd_DataFromTo().transfer(nullptr, target), 0);
+    EXPECT_EQ(cmd_DataFromTo().transfer(source, nullptr), 0);
 }
 
 TEST_F(DataFromToTest, TheAnswersCancelKeepAndReplace)
@@ -88,7 +88,7 @@ TEST_F(DataFromToTest, TheAnswersCancelKeepAndReplace)
         zel_PropertyObject* sourceMotor = below(from, ow_LinkKind::COMPOSITE).at(0);
         view->asked.clear();
         view->answers = {c.answer};
-        EXPECT_EQ(cm_DataFromTo().transfer(from, to), c.result);
+        EXPECT_EQ(cmd_DataFromTo().transfer(from, to), c.result);
         ASSERT_EQ(view->asked.size(), 1u);
         EXPECT_EQ(view->asked[0], textOf(L"YESNOCANCEL_DATATOFROM_COMPONENTS_DETECTED") + L"|" +
                                       textOf(L"YES_DELETE_COMPONENTS") + L"|" + textOf(L"NO_DELETECOMPONENTS") +
@@ -116,7 +116,7 @@ TEST_F(DataFromToTest, AReplacementWhosePasteFailsLosesNothing)
     zel_PropertyObject* ownMotor = below(target, ow_LinkKind::COMPOSITE).at(0);
     const std::size_t before = storedPlantObjects();
     view->answers = {1};
-    EXPECT_EQ(cm_DataFromTo().transfer(odd, target), 0);
+    EXPECT_EQ(cmd_DataFromTo().transfer(odd, target), 0);
     EXPECT_EQ(view->asked.size(), 1u);
     ASSERT_EQ(below(target, ow_LinkKind::COMPOSITE).size(), 1u);
     EXPECT_EQ(below(target, ow_LinkKind::COMPOSITE).at(0), ownMotor);
@@ -129,7 +129,7 @@ TEST_F(DataFromToTest, AReplacementWhosePasteFailsLosesNothing)
 TEST_F(DataFromToTest, WithoutMainViewOrClipboardManagerTheComponentsStay)
 {
     giu_GuiContext::instance().setMainView(nullptr);
-    EXPECT_EQ(cm_DataFromTo().transfer(source, target), 1);
+    EXPECT_EQ(cmd_DataFromTo().transfer(source, target), 1);
     EXPECT_EQ(size(target), L"DN50");
     EXPECT_EQ(parts(target), std::vector<std::wstring>{L"MT"});
     giu_GuiContext::instance().setMainView(view.get());
@@ -137,7 +137,7 @@ TEST_F(DataFromToTest, WithoutMainViewOrClipboardManagerTheComponentsStay)
     target->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN10"), false);
     ow_GlobalContext::instance().setClipBoardManager(nullptr);
     view->answers = {1};
-    EXPECT_EQ(cm_DataFromTo().transfer(source, target), 1);
+    EXPECT_EQ(cmd_DataFromTo().transfer(source, target), 1);
     EXPECT_EQ(size(target), L"DN50");
     EXPECT_EQ(parts(target), std::vector<std::wstring>{L"MT"});
 }
