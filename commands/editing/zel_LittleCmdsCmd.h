@@ -14,9 +14,9 @@
 // a user with the administrator right; for every other user the rule stays
 // on whatever the host passes.
 
-#include "zel_Command.h"
+#include "zel_SelectObjectCmd.h"
 
-class zel_LittleCmdsCmd : public zel_Command {
+class zel_LittleCmdsCmd : public zel_SelectObjectCmd {
 public:
     zel_LittleCmdsCmd() = default;
     explicit zel_LittleCmdsCmd(int mode) : m_mode(mode) {}
