@@ -455,9 +455,9 @@ void ow_GlobalContext::rightLists(vc_Collection<vc_String>*& names, vc_Collectio
     ow_ManagerServices::current().rightLists(names, values);
 }
 
-// ===== prjsel =====
+// ===== the drawing a project selection opens =====
 // The context is the process's one: the two texts are kept beside it.
-namespace ow_GlobalContext_prjsel {
+namespace ow_GlobalContext_drawing {
 std::string& drawingLoid()
 {
     static std::string text;
@@ -468,24 +468,24 @@ std::wstring& drawingDatabase()
     static std::wstring name;
     return name;
 }
-}  // namespace ow_GlobalContext_prjsel
+}  // namespace ow_GlobalContext_drawing
 
 const char* ow_GlobalContext::drawingLoidText() const
 {
-    return ow_GlobalContext_prjsel::drawingLoid().c_str();
+    return ow_GlobalContext_drawing::drawingLoid().c_str();
 }
 
 void ow_GlobalContext::setDrawingLoidText(const char* text)
 {
-    ow_GlobalContext_prjsel::drawingLoid() = text != nullptr ? text : "";
+    ow_GlobalContext_drawing::drawingLoid() = text != nullptr ? text : "";
 }
 
 const wchar_t* ow_GlobalContext::drawingDatabaseName() const
 {
-    return ow_GlobalContext_prjsel::drawingDatabase().c_str();
+    return ow_GlobalContext_drawing::drawingDatabase().c_str();
 }
 
 void ow_GlobalContext::setDrawingDatabaseName(const wchar_t* name)
 {
-    ow_GlobalContext_prjsel::drawingDatabase() = name != nullptr ? name : L"";
+    ow_GlobalContext_drawing::drawingDatabase() = name != nullptr ? name : L"";
 }

@@ -278,7 +278,7 @@ private:
     zel_CalculationManager* m_calculationManager = nullptr;
     ow_UndoStepper* m_undoStepper = nullptr;
 
-    // ===== prjsel =====
+    // ===== the drawing a project selection opens =====
 public:
     // The LOID text and the database name of the drawing that the project
     // database selection opened last (empty before and after a choice

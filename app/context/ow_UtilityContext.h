@@ -126,7 +126,7 @@ public:
     zel_XExplorerSys* explorerSettings() const;
     void setExplorerSettings(zel_XExplorerSys* settings);
 
-    // ===== drawG =====
+    // ===== graphics update =====
     // The objects whose graphics the graphics update brought up to date, each
     // once, in the order of their update (program-wide, never destroyed; the
     // objects are not owned).

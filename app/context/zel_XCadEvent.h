@@ -560,7 +560,7 @@ public:
         return 0;
     }
 
-    // ===== highlight =====
+    // ===== highlight, zoom and close =====
 public:
     // (hostKind 1 is the diagram program, which opens ".vsd" drawings; any
     // other is the CAD program of ".dwg" drawings.)
@@ -574,7 +574,7 @@ public:
     virtual void sendRequest(const zel_UcTokenString& /*request*/) {}
     // The session of the system is about to be closed.
     virtual void sessionClosing() {}
-    // ===== dbinit: property texts, object dialog and little commands =====
+    // ===== property texts, object dialog and little commands =====
     // Selects the entities at the point; non-zero when that succeeded.
     virtual int selectCrossObjects(const zel_Point& /*point*/) { return 0; }
     // Places a property text entity at the position with the height and
@@ -604,13 +604,13 @@ public:
     // A batch of work in the host: opened, then closed.
     virtual void openHostBatch() {}
     virtual void closeHostBatch() {}
-    // ===== prjsel =====
+    // ===== project selection =====
     // Stores the named text for the drawing (0: the current one).
     virtual void setDrawingVariable(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/) {}
     // Cleans the drawing (0: the current one) of the objects of a project
     // database that no longer exists.
     virtual void cleanDrawing(int /*drawing*/) {}
-    // ===== drawG =====
+    // ===== coordinate systems, 3D, graphics update, object data, explorer =====
 public:
     // An entity of the host named by two 64-bit words (both 0: none).
     struct EntityName {
@@ -640,7 +640,7 @@ public:
     // angle), a point (with whether the host takes it as picked).
     virtual void setExplorerValue(double /*value*/) {}
     virtual void setExplorerPoint(const zel_Point& /*point*/, bool /*picked*/) {}
-    // ===== drawH =====
+    // ===== drawing generation and drawing check =====
     // (the drawing generation: tying the open drawing to its drawing object and checking it)
     // Whether the open drawing was just made new (it has no drawing object yet).
     virtual bool isNewDrawing() { return false; }

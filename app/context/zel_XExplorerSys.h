@@ -273,7 +273,7 @@ public:
     bool saveStandard() const;
     static vc_String standardBasePath();
 
-    // ===== drawG =====
+    // ===== explorer command =====
     // The explorer's run on the arguments of a host command: the entity (two
     // words, both 0 for none), the points, the point (null when not given)
     // and the two texts go in; the result point, angle, number and text come
