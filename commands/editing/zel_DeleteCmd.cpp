@@ -39,6 +39,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace zel_DeleteCmd_detail {
 
@@ -108,6 +109,28 @@ bool delOtherDrawingGraphic(zel_XObjectGraphic* graphic, zel_CadDrawing* current
     zel_CadDrawing* drawing = graphic->getDrawing();
     const int reality = graphic->reality();
     return drawing != nullptr && drawing != current && reality != 3 && reality != 4;
+}
+
+// The object's composite sub objects with a graphic in a drawing other than
+// the current one, in their order.
+std::vector<zel_ObjectWithGraphic*> delCompositesElsewhere(zel_ObjectWithGraphic* object, zel_CadDrawing* current)
+{
+    std::vector<zel_ObjectWithGraphic*> found;
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, 4, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t s = 0; s < subs.count(); ++s) {
+        auto* sub = dynamic_cast<zel_ObjectWithGraphic*>(subs.at(s));
+        if (sub == nullptr)
+            continue;
+        vc_Collection<zel_XObjectGraphic> graphics;
+        sub->getObjectGraphics(graphics);
+        for (std::uint32_t g = 0; g < graphics.count(); ++g)
+            if (delOtherDrawingGraphic(graphics.at(g), current)) {
+                found.push_back(sub);
+                break;
+            }
+    }
+    return found;
 }
 
 }  // namespace zel_DeleteCmd_detail
@@ -495,20 +518,8 @@ void zel_DeleteCmd::keepCompositesElsewhere(zel_CadDrawing* current)
         auto* object = dynamic_cast<zel_ObjectWithGraphic*>(m_objects.at(i));
         if (object == nullptr)
             continue;
-        vc_Collection<zel_PropertyObject> subs;
-        object->collectSubObjects(subs, 4, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t s = 0; s < subs.count(); ++s) {
-            auto* sub = dynamic_cast<zel_ObjectWithGraphic*>(subs.at(s));
-            if (sub == nullptr)
-                continue;
-            vc_Collection<zel_XObjectGraphic> graphics;
-            sub->getObjectGraphics(graphics);
-            for (std::uint32_t g = 0; g < graphics.count(); ++g)
-                if (delOtherDrawingGraphic(graphics.at(g), current)) {
-                    m_keepObjects.insert(sub);
-                    break;
-                }
-        }
+        for (zel_ObjectWithGraphic* sub : delCompositesElsewhere(object, current))
+            m_keepObjects.insert(sub);
     }
 }
 
@@ -549,25 +560,13 @@ void zel_DeleteCmd::cadPrePass()
         if (object == nullptr)
             continue;
         ow_model::guardAccess(object, kDeleteUnit, __LINE__, [&] {
-            vc_Collection<zel_PropertyObject> subs;
-            object->collectSubObjects(subs, 4, zel_TypeNumberList(), zel_TypeNumberList());
-            for (std::uint32_t s = 0; s < subs.count(); ++s) {
-                auto* sub = dynamic_cast<zel_ObjectWithGraphic*>(subs.at(s));
-                if (sub == nullptr)
-                    continue;
-                vc_Collection<zel_XObjectGraphic> graphics;
-                sub->getObjectGraphics(graphics);
-                for (std::uint32_t g = 0; g < graphics.count(); ++g) {
-                    if (!delOtherDrawingGraphic(graphics.at(g), current))
-                        continue;
-                    zel_Property* madeBy = object->getProperty(zel_UcString(L"MADE_BY"));
-                    if (madeBy != nullptr)
-                        object->deleteProperty(madeBy);
-                    else
-                        m_objects.removeAt(n - 1);
-                    return;
-                }
-            }
+            if (delCompositesElsewhere(object, current).empty())
+                return;
+            zel_Property* madeBy = object->getProperty(zel_UcString(L"MADE_BY"));
+            if (madeBy != nullptr)
+                object->deleteProperty(madeBy);
+            else
+                m_objects.removeAt(n - 1);
         });
     }
 }
