@@ -9,6 +9,7 @@
 
 #include "admin_test_support.h"
 #include "info_test_support.h"
+#include "network_test_support.h"
 
 #include "mi_DeleteDialogs.h"
 #include "zel_DeleteCmd.h"
@@ -199,30 +200,11 @@ protected:
 
     ow_DbNetwork* entry(const char* type, const wchar_t* entryName, ow_DbNetwork* parent)
     {
-        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(entryName));
-        EXPECT_NE(made, nullptr);
-        if (parent != nullptr)
-            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
-        return made;
+        return infotest::networkEntry(type, entryName, parent);
     }
-    void asAdministrator() { ow_UserManager::instance()->evaluateRights(nullptr, nullptr); }
+    void asAdministrator() { infotest::rightsOfAdministrator(); }
     // A user whose stored rights are all refused except those named.
-    void asUser(std::initializer_list<const char*> granted)
-    {
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(db->systemDbName());
-        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
-        db->setDefaultDatabase(previous);
-        user->setType("VCS-USER");
-        for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
-                                  "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
-            bool on = false;
-            for (const char* g : granted)
-                on = on || std::string(g) == right;
-            user->setPropertyText(vc_String(right), vc_String(on ? L"1" : L"0"), false);
-        }
-        ow_UserManager::instance()->evaluateRights(user, nullptr);
-    }
+    void asUser(std::initializer_list<const char*> granted) { infotest::rightsOfUserWith(db, granted); }
     bool exists(const std::string& database) { return db->databaseExists(vc_String(local(database).c_str())); }
 
     // Runs fill with the project database as the default database, commits
@@ -230,17 +212,7 @@ protected:
     template <class Fill>
     void inDatabase(const vc_String& database, Fill fill)
     {
-        const bool connected = db->isConnected(database);
-        if (!connected) {
-            ASSERT_TRUE(db->connectDatabase(database));
-        }
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(database);
-        fill();
-        db->setDefaultDatabase(previous);
-        db->commit();
-        if (!connected)
-            db->disconnectDatabase(database);
+        infotest::inDatabase(db, database, fill);
     }
     void makeProject()
     {

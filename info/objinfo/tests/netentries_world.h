@@ -4,6 +4,7 @@
 // network entries that stand for objects in it.
 
 #include "network_test_world.h"
+#include "network_test_support.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_RootProject.h"
@@ -35,17 +36,7 @@ protected:
     template <class Fill>
     void inDatabase(const vc_String& full, Fill fill)
     {
-        const bool connected = db->isConnected(full);
-        if (!connected) {
-            ASSERT_TRUE(db->connectDatabase(full));
-        }
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(full);
-        fill();
-        db->setDefaultDatabase(previous);
-        db->commit();
-        if (!connected)
-            db->disconnectDatabase(full);
+        infotest::inDatabase(db, full, fill);
     }
 
     // A project database with a root project the current user belongs to,

@@ -6,6 +6,7 @@
 
 #include "admin_test_support.h"
 #include "info_test_support.h"
+#include "network_test_support.h"
 #include "NameValueList.h"
 #include "PClass.h"
 #include "PDOM.h"
@@ -82,30 +83,11 @@ protected:
 
     ow_DbNetwork* entry(const char* type, const wchar_t* name, ow_DbNetwork* parent)
     {
-        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(name));
-        EXPECT_NE(made, nullptr);
-        if (parent != nullptr)
-            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
-        return made;
+        return infotest::networkEntry(type, name, parent);
     }
-    void asAdministrator() { ow_UserManager::instance()->evaluateRights(nullptr, nullptr); }
+    void asAdministrator() { infotest::rightsOfAdministrator(); }
     // A user whose stored rights are all refused except those named.
-    void asUser(std::initializer_list<const char*> granted)
-    {
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(db->systemDbName());
-        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
-        db->setDefaultDatabase(previous);
-        user->setType("VCS-USER");
-        for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
-                                  "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
-            bool on = false;
-            for (const char* g : granted)
-                on = on || std::string(g) == right;
-            user->setPropertyText(vc_String(right), vc_String(on ? L"1" : L"0"), false);
-        }
-        ow_UserManager::instance()->evaluateRights(user, nullptr);
-    }
+    void asUser(std::initializer_list<const char*> granted) { infotest::rightsOfUserWith(db, granted); }
     Lines popup(ow_DbNetwork* shown, std::vector<ow_DbNetwork*> several = {})
     {
         zel_DbNetworkInfo info;
