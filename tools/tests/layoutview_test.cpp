@@ -209,7 +209,11 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         const std::string png =
             (pictures / (std::filesystem::path(shot.file).stem().string() + "_" + shot.layout + ".png")).string();
         std::filesystem::remove(png);
-        std::vector<std::string> args = {"--file", shot.file, "--layout", shot.layout, "--picture", png};
+        // The picture is taken as soon as the dialog has shown and the mouse
+        // has entered its control: the viewer's default half second would
+        // leave the test waiting, not drawing, for most of its run.
+        std::vector<std::string> args = {"--file",    shot.file, "--layout",      shot.layout,
+                                         "--picture", png,       "--close-after", "20"};
         args.insert(args.end(), shot.extra.begin(), shot.extra.end());
         const RunResult r = view(args);
         ASSERT_EQ(r.exit, 0) << where << ": " << r.output;
