@@ -93,7 +93,7 @@ int cm_SearchDialog::run(const vc_String& title, const vc_String& database, cons
 int cm_SearchDialog::runLoaded(const vc_String& title, Choice& choice)
 {
     m_choice = &choice;
-    loadDialog(vc_String(L"igsearch.vrf"), vc_String(L"SearchDialog"));
+    loadDialog(vc_String(L"cdbsearch.vrf"), vc_String(L"SearchDialog"));
     if (!loadedDialog())
         return 0;
     bindStandardControls(nullptr);

@@ -2,7 +2,7 @@
 // The search dialog of the database search: the interface the command runs
 // (mfc_SearchDialog, three forms: a list of databases, one preset database,
 // a preset database and project) and our dialog behind it (cm_SearchDialog,
-// "SearchDialog" of "igsearch.vrf").
+// "SearchDialog" of "cdbsearch.vrf").
 //
 // The dialog asks the command for its lists through three callbacks: the
 // projects of a database, the object types of a project and the properties

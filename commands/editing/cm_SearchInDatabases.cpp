@@ -145,6 +145,8 @@ void cm_SearchInDatabases::search(const Names& databases, const Tokens& projects
     }
     ow_Database& db = theDatabase();
     std::vector<vc_String> connected;
+    // The hits each connected database gave: its objects leave memory with it.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> connectedHits;
     bool last = true;
     for (const vc_String& database : databases) {
         if (!last)
@@ -155,17 +157,37 @@ void cm_SearchInDatabases::search(const Names& databases, const Tokens& projects
                 own.push_back(selection);
         if (own.empty())
             continue;
-        if (database != db.projectDbName()) {
+        const bool connectHere = database != db.projectDbName();
+        if (connectHere) {
             if (!db.connectDatabase(database))
                 continue;
             connected.push_back(database);
         }
+        const std::uint32_t first = m_results.count();
         last = searchDatabase(database, own, types, conditions);
+        if (connectHere)
+            connectedHits.emplace_back(first, m_results.count());
     }
     if (showResultsAfter && last)
         showResults();
     for (const vc_String& database : connected)
         db.disconnectDatabase(database);
+    // Disconnecting released those objects: the list keeps no address of a
+    // freed object.
+    if (connectedHits.empty())
+        return;
+    Objects kept;
+    std::size_t range = 0;
+    for (std::uint32_t i = 0; i < m_results.count(); ++i) {
+        while (range < connectedHits.size() && i >= connectedHits[range].second)
+            ++range;
+        if (range < connectedHits.size() && i >= connectedHits[range].first)
+            continue;
+        kept.append(m_results.at(i));
+    }
+    m_results.clear();
+    for (std::uint32_t i = 0; i < kept.count(); ++i)
+        m_results.append(kept.at(i));
 }
 
 void cm_SearchInDatabases::showResults()

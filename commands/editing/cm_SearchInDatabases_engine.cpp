@@ -143,6 +143,21 @@ bool isKnownOperator(const vc_String& op)
     return false;
 }
 
+// The unit as it is written after the number ("100 mm": "mm"); the
+// magnitude itself holds its number in the base unit.
+std::wstring writtenUnit(const vc_String& text)
+{
+    std::wstring t = text.wstr();
+    std::size_t at = 0;
+    while (at < t.size() && (std::iswdigit(static_cast<wint_t>(t[at])) || std::iswspace(static_cast<wint_t>(t[at])) ||
+                             t[at] == L'+' || t[at] == L'-' || t[at] == L'.' || t[at] == L','))
+        ++at;
+    std::size_t end = t.size();
+    while (end > at && std::iswspace(static_cast<wint_t>(t[end - 1])))
+        --end;
+    return t.substr(at, end - at);
+}
+
 bool compareMagnitudes(const vc_String& a, const vc_String& c, const vc_String& op)
 {
     zel_Magnitude objectValue{zel_UcString(a.asWChar())};
@@ -150,8 +165,9 @@ bool compareMagnitudes(const vc_String& a, const vc_String& c, const vc_String& 
     const double av = double(objectValue.value());
     const std::wstring& o = op.wstr();
     if (o == L"=" || o == L"<>") {
+        // The same length written in two units is not the same value.
         const bool same = std::fabs(av - double(conditionValue.value())) < 1.1e-10 &&
-                          std::wstring(objectValue.unit().asWChar()) == conditionValue.unit().asWChar();
+                          writtenUnit(a) == writtenUnit(c);
         return o == L"=" ? same : !same;
     }
     double cv = double(conditionValue.value());
