@@ -157,7 +157,9 @@ void cm_SearchInDatabases::search(const Names& databases, const Tokens& projects
                 own.push_back(selection);
         if (own.empty())
             continue;
-        const bool connectHere = database != db.projectDbName();
+        // The open project database, and any other that is connected
+        // already, is searched as it is and left connected.
+        const bool connectHere = database != db.projectDbName() && !db.isConnected(database);
         if (connectHere) {
             if (!db.connectDatabase(database))
                 continue;
