@@ -252,12 +252,12 @@ TEST_F(SearchCommandTest, OurDialogIsDrivenAsAUserWould)
         core.click(shown->okButton()->handle());
     });
     expectTable();
+    Names pumpProperties;
+    cm_SearchInDatabases::collectProperties(project(), vc_String(L"Plant"), vc_String(L"PUMP"), pumpProperties);
     cm_SearchInDatabases command(project(), vc_String(L"Plant"));
     command.run();
     EXPECT_EQ(rows[0], 1);
     EXPECT_EQ(rows[1], 1);
-    Names pumpProperties;
-    cm_SearchInDatabases::collectProperties(project(), vc_String(L"Plant"), vc_String(L"PUMP"), pumpProperties);
     EXPECT_EQ(rows[3], int(pumpProperties.size())) << "the pump definitions";
     EXPECT_EQ(tables, 1);
     // The first type listed is the pumps'.
