@@ -48,14 +48,14 @@ VListBox* cm_SearchDialog::list(const wchar_t* name)
     return loadedDialog() != nullptr ? kit_cast<VListBox>(findControl(vc_String(name))) : nullptr;
 }
 
-void cm_SearchDialog::fillList(VListBox* list, const wchar_t* titleKey, const Names& rows)
+void cm_SearchDialog::fillList(VListBox* list, const wchar_t* titleKey, const Names& rows, int width)
 {
     if (list == nullptr)
         return;
     std::vector<std::vector<std::wstring>> texts;
     for (const vc_String& row : rows)
         texts.push_back({row.wstr()});
-    list->setRows({cm_SearchDialog_cpp::lang(titleKey)}, {200}, std::move(texts));
+    list->setRows({cm_SearchDialog_cpp::lang(titleKey)}, {width}, std::move(texts));
 }
 
 int cm_SearchDialog::run(const vc_String& title, const Names& databases, const Lists& lists, Choice& choice)
@@ -125,7 +125,7 @@ int cm_SearchDialog::runLoaded(const vc_String& title, Choice& choice)
     Names operatorRows;
     for (const std::wstring& op : operators())
         operatorRows.emplace_back(op);
-    fillList(list(L"operators"), L"TEXT_SEARCH_OPERATOR", operatorRows);
+    fillList(list(L"operators"), L"TEXT_SEARCH_OPERATOR", operatorRows, 70);
     if (VListBox* ops = list(L"operators"))
         ops->setChosenRow(0);
     showDatabases();

@@ -84,7 +84,7 @@ private:
     void projectChosen();
     void typeChosen();
     void showConditions();
-    static void fillList(VListBox* list, const wchar_t* titleKey, const Names& rows);
+    static void fillList(VListBox* list, const wchar_t* titleKey, const Names& rows, int width = 200);
 
     Lists m_lists;
     Names m_databases;
