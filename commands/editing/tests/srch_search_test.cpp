@@ -6,7 +6,9 @@
 
 #include "PClass.h"
 #include "PQuery.h"
+#include "ow_Article.h"
 #include "ow_PropertyManager.h"
+#include "win_codepage.h"
 #include "zel_ObjectManager.h"
 
 namespace srchtest {
@@ -88,10 +90,36 @@ TEST_F(SearchTest, AnEmptyConditionListSelectsNothingInThePredicate)
     EXPECT_EQ(all.size(), 0u);
 }
 
+struct WorldMembers : zel_WorldObject {
+    static constexpr auto article = &WorldMembers::pArticle;
+};
+
+TEST_F(SearchTest, AnObjectWithAnArticleIsJudgedByTheArticle)
+{
+    auto* article = makeIn<ow_Article>(project(), zel_UcString(L"Catalogue pump"), zel_String("PUMP"));
+    article->zel_PropertyObject::setPropertyText(vc_String(L"SIZE"), vc_String(L"DN80"), false);
+    ASSERT_TRUE(pump3->prepareChange());
+    pump3->*WorldMembers::article = article;
+    // The object shows the article's name.
+    EXPECT_EQ(found({L"P_name;=;Catalogue*"}), (Lines{"Catalogue pump"}));
+    EXPECT_EQ(found({L"P_name;=;P*"}), (Lines{"Pump 1", "Pump 2"}));
+    EXPECT_EQ(found({L"SIZE;=;DN80"}), (Lines{"Catalogue pump", "Pump 2"}));
+    EXPECT_EQ(found({L"SIZE;=;DN50"}), (Lines{"Pump 1"}));
+    EXPECT_EQ(found({L"SIZE;<>;DN80"}), (Lines{"Pump 1"}));
+}
+
 TEST_F(SearchTest, NonAsciiNamesKeepTheirCharactersInBothPatterns)
 {
-    EXPECT_EQ(found({L"P_name;=;P\u00fcmpe*"}), (Lines{"P\xc3\xbcmpe 3"}));
-    EXPECT_EQ(found({L"P_name;<>;P\u00fcmpe*"}), (Lines{"Pump 1", "Pump 2"}));
+    // Also when narrow text is Windows-1252: names are stored as UTF-8.
+    const unsigned previous = win::ansiCodePage();
+    for (unsigned codePage : {win::CP_UTF8, win::CP_1252}) {
+        SCOPED_TRACE(codePage);
+        ASSERT_TRUE(win::setAnsiCodePage(codePage));
+        EXPECT_EQ(found({L"P_name;=;P\u00fcmpe*"}), (Lines{"P\xc3\xbcmpe 3"}));
+        EXPECT_EQ(found({L"P_name;<>;P\u00fcmpe*"}), (Lines{"Pump 1", "Pump 2"}));
+        EXPECT_EQ(found({L"P_name;<>;*3"}), (Lines{"Pump 1", "Pump 2"}));
+    }
+    win::setAnsiCodePage(previous);
 }
 
 TEST_F(SearchTest, TypedValuesMatchOnlyTheirOwnText)
