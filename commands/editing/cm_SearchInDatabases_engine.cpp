@@ -78,7 +78,7 @@ PPredicate withArticle()
     return PPredicate(PAttribute(kArticle) != PBuffer(0));
 }
 
-void showMessage(const wchar_t* key)
+void showSearchNotice(const wchar_t* key)
 {
     zel_ReportScope errors(false);
     if (errors)
@@ -581,11 +581,11 @@ bool cm_SearchInDatabases::checkConditions(ow_PropertyManager* manager, const ze
             continue;
         switch (definition->accessType()) {
         case 3: case 13: case 14: case 7: case 16: case 6: case 8: case 17:
-            showMessage(L"INFO_SEARCH_WRONGACCESSTYPE");
+            showSearchNotice(L"INFO_SEARCH_WRONGACCESSTYPE");
             return false;
         case 2: case 21: case 22:
             if (!m_calculateNoticeShown) {
-                showMessage(L"INFO_SEARCH_CALCULATE");
+                showSearchNotice(L"INFO_SEARCH_CALCULATE");
                 m_calculateNoticeShown = true;
             }
             break;

@@ -257,6 +257,45 @@ TEST_F(SearchTest, LibraryModeSearchesTheDefaultObjectsWithoutAProject)
     ow_GlobalContext::instance().setObjectManager(previous);
 }
 
+TEST_F(SearchTest, TheProjectDatabasesOfTheDirectoryAreOffered)
+{
+    Names databases;
+    cm_SearchInDatabases::collectProjectDatabases(databases);
+    Lines names;
+    for (const vc_String& name : databases)
+        names.push_back(utf8(name.asWChar()));
+    const std::string at = "@" + host();
+    // The directory's order is by name; the list is the other way round.
+    EXPECT_EQ(names, (Lines{"work.prj" + at, "other.prj" + at}));
+}
+
+TEST_F(SearchTest, TheSimplerSearchTakesEqualityConditionsOnly)
+{
+    cm_SearchInDatabases command;
+    command.searchByTypes(project(), {vc_TokenString(vc_String(L"Plant;work.prj"), vc_String(L";"))},
+                          {vc_String(L"PUMP"), vc_String(L"VALVE")}, conditions({L"SIZE;=;DN50", L"RATING;<;0"}));
+    vc_Collection<zel_PropertyObject> hits;
+    command.getResults(hits);
+    EXPECT_EQ(sortedNames(hits), (Lines{"Pump 1", "P\xc3\xbcmpe 3", "Valve 1"}));
+    cm_SearchInDatabases everywhere;
+    everywhere.searchByTypes(project(), {}, {vc_String(L"PUMP")}, conditions({L"SIZE;=;DN50"}));
+    everywhere.getResults(hits);
+    EXPECT_EQ(sortedNames(hits), (Lines{"Pump 1", "Pump X", "P\xc3\xbcmpe 3"}));
+}
+
+TEST_F(SearchTest, TheAccessCheckRefusesLinkedPropertiesAndNotesCalculatedOnesOnce)
+{
+    ow_PropertyManager* manager = managerOf(project());
+    manager->definition("STATE", zel_String("PUMP"))->setAccessType(2);
+    manager->definition("COLOUR", zel_String("PUMP"))->setAccessType(3);
+    loadTexts("INFO_SEARCH_CALCULATE=calculated\nINFO_SEARCH_WRONGACCESSTYPE=linked\n");
+    cm_SearchInDatabases command;
+    EXPECT_TRUE(command.checkConditions(manager, zel_String("PUMP"), conditions({L"STATE;=;x", L"SIZE;=;y"})));
+    EXPECT_TRUE(command.checkConditions(manager, zel_String("PUMP"), conditions({L"STATE;=;x"})));
+    EXPECT_FALSE(command.checkConditions(manager, zel_String("PUMP"), conditions({L"COLOUR;=;x", L"NOSUCH;=;y"})));
+    EXPECT_EQ(texts.shown, (Lines{"calculated", "linked"}));
+}
+
 TEST(SearchCompare, ValuesAreComparedByTheirDataType)
 {
     const struct {
