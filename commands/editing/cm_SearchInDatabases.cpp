@@ -47,7 +47,9 @@ zel_PropertyObject* currentProjectNamed(const vc_String& database, const vc_Stri
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
     if (current == nullptr || std::wstring(current->name().asWChar()) != project.wstr())
         return nullptr;
-    return theDatabase().projectDbName() == database ? current : nullptr;
+    // Callers name a database with or without its node.
+    ow_Database& db = theDatabase();
+    return db.sameDatabase(db.projectDbName(), database) ? current : nullptr;
 }
 
 }  // namespace cm_SearchInDatabases_cpp
@@ -159,7 +161,7 @@ void cm_SearchInDatabases::search(const Names& databases, const Tokens& projects
             continue;
         // The open project database, and any other that is connected
         // already, is searched as it is and left connected.
-        const bool connectHere = database != db.projectDbName() && !db.isConnected(database);
+        const bool connectHere = !db.sameDatabase(database, db.projectDbName()) && !db.isConnected(database);
         if (connectHere) {
             if (!db.connectDatabase(database))
                 continue;
@@ -237,7 +239,7 @@ void cm_SearchInDatabases::collectProjects(const vc_String& database, Names& nam
             if (entry == nullptr)
                 continue;
             const zel_UcString above = ow_DbNetwork::databaseNameOfEntry(entry);
-            if (std::wstring(above.asWChar()) == database.wstr())
+            if (db.sameDatabase(vc_String(above.asWChar()), database))
                 names.emplace_back(entry->name().asWChar());
         }
     } catch (const PError& error) {

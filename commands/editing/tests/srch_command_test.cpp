@@ -208,6 +208,14 @@ TEST_F(SearchCommandTest, TheListCallbacksAnswerFromTheNetworkAndTheProject)
     EXPECT_EQ(std::find(propertyNames.begin(), propertyNames.end(), "NOSUCH"), propertyNames.end());
     EXPECT_EQ(propertyNames.size(), properties.size());
 
+    // The database named with its node is the same database.
+    Names byFullName;
+    cm_SearchInDatabases::collectTypes(db->databaseNameOf(plant), vc_String(L"Plant"), byFullName);
+    EXPECT_EQ(byFullName.size(), 2u);
+    Names projectsByFullName;
+    cm_SearchInDatabases::collectProjects(db->databaseNameOf(plant), projectsByFullName);
+    EXPECT_EQ(projectsByFullName.size(), 2u);
+
     // Another project than the current one: no object manager, no types.
     Names none;
     cm_SearchInDatabases::collectTypes(project(), vc_String(L"Other Plant"), none);
