@@ -6,6 +6,7 @@
 
 #include "PClass.h"
 #include "PError.h"
+#include "VirtualCmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "ow_ArticleManager.h"
@@ -155,6 +156,16 @@ void giu_PopupUtil::onAddProject(VMenuItem&)
     } catch (...) {
         reportCaughtException(gpo::kUnit, __LINE__);
     }
+}
+
+// The search command lives in the command layer: it gets the root project,
+// whose database it searches.
+void giu_PopupUtil::onSearchObjects(VMenuItem&)
+{
+    if (m_currentObject == nullptr || m_objectKind != RootProject)
+        return;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("cm_SearchInDatabases", m_currentObject, nullptr);
 }
 
 // ===== the object editor ================================================================================

@@ -3,7 +3,5 @@
 // choosing one does nothing until its command is built.
 #include "giu_PopupUtil.h"
 
-// Searching the databases needs the search command, not built yet.
-void giu_PopupUtil::onSearchObjects(VMenuItem&) {}
 // Opening a pipeline's layouts needs the main view's layout-graphic dialog.
 void giu_PopupUtil::onOpenLayouts(VMenuItem&) {}

@@ -7,6 +7,7 @@
 
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -134,6 +135,28 @@ TEST_F(ObjectCommandsTest, AReadOnlySessionGreysAndRefusesNewProjects)
     ASSERT_TRUE(choose(root, L"MENU_ADDPROJECT", &enabled));
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(projectsOf(root).empty());
+}
+
+// The search of the root project's popup goes to the command system with
+// the root project, whose database the command searches.
+TEST_F(ObjectCommandsTest, SearchObjectsRunsTheSearchCommandOnTheRootProject)
+{
+    struct Recording : VirtualCmdSystem {
+        bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+        {
+            runs.emplace_back(std::string(className), object);
+            return true;
+        }
+        std::vector<std::pair<std::string, zel_PropertyObject*>> runs;
+    } commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    ASSERT_TRUE(choose(root, L"MENU_SEARCHOBJS"));
+    ow_GlobalContext::instance().setCmdSystem(previous);
+    ASSERT_EQ(commands.runs.size(), 1u);
+    EXPECT_EQ(commands.runs[0].first, "cm_SearchInDatabases");
+    EXPECT_EQ(commands.runs[0].second, root);
 }
 
 TEST_F(ObjectCommandsTest, EditOpensTheEditorForTheObjectOrTheEntrysProject)
