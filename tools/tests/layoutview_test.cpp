@@ -197,6 +197,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cdelete.vrf", "DeleteOptions", {"--hover", "deletefiles"}},
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
         {"igcopy.vrf", "CopyDialog", {}},
+        {"igway.vrf", "WayDetails", {}},
+        {"igway.vrf", "WayResults", {}},
+        {"igway.vrf", "WaySelect", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

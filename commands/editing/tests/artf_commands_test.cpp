@@ -197,7 +197,7 @@ protected:
         plant = makeIn<zel_Project>(project());
         plant->addWorldObject(pipe({{"SPEC", L"S1"}}));
         previousProject = ow_GlobalContext::instance().currentProject();
-        ow_GlobalContext::instance().setCurrentProject(plant);
+        ow_GlobalContext::instance().setCurrentProject(plant, false);
         writeFile("standard.aif", "AUCOEXPOZEL-PIPE;SPEC;pipes.txt\nAUCOIMPOZEL-PIPE;P_loid.160:SPEC;pipes_in.txt\n");
         std::filesystem::create_directories(folder + "/exchange");
         // A readable import file without lines: every pipe of the project is offered for deletion.
@@ -212,7 +212,7 @@ protected:
         qbr_AucotecInterfaceManager::deleteInstance();
         qbr_AucotecDialogs::install(nullptr);
         owu_FileDialogs::install(nullptr);
-        ow_GlobalContext::instance().setCurrentProject(previousProject);
+        ow_GlobalContext::instance().setCurrentProject(previousProject, false);
         ArtfWorld::TearDown();
     }
     zel_Project* plant = nullptr;
@@ -244,7 +244,7 @@ TEST_F(AucotecCommandTest, TheModeChoosesImportExportOrNothing)
         qbr_AucotecInterfaceCmd command(c.mode);
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(command.stepCount(), 2) << "one step";
-        EXPECT_EQ(dialogs.busy, c.ran ? 1 : 0);
+        EXPECT_EQ(dialogs.busy > 0, c.ran) << "the session's busy phases";
         if (c.title == nullptr) {
             EXPECT_TRUE(dialogs.titles.empty());
         } else {

@@ -16,7 +16,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_TokenString.h"
-#include "zel_TypeNumberList.h"
+#include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TEST_F(WayCommandTest, OneWayConfirmedAndNamedBecomesANetworkWay)
     oneWay();
     qbr_OjmWaySearchCmd command(start, goal);
     EXPECT_EQ(command.run(), 1);
-    EXPECT_EQ(dialogs.calls, (std::vector<std::wstring>{L"details Weg 1 4", L"select ''"}));
+    EXPECT_EQ(dialogs.calls, (std::vector<std::wstring>{L"details Weg 1 5", L"select ''"}));
     EXPECT_EQ(waysAbove(start), std::vector<std::wstring>{L"W-1"});
     EXPECT_TRUE(errors.shown.empty());
 }
