@@ -190,6 +190,7 @@ bool owu_ArticleFilter::articleFilterApply(zel_PropertyObject* object, vc_Collec
         if (words > 1)
             mode = line.word(1).asInt();
         // A term takes three words; a last one cut short is no term.
+        const std::size_t firstOfLine = terms.size();
         for (int w = 2; w + 2 < words; w += 3) {
             zel_Property* source = object->getProperty(zel_UcString(line.word(w).asChar()));
             if (source == nullptr)
@@ -205,6 +206,11 @@ bool owu_ArticleFilter::articleFilterApply(zel_PropertyObject* object, vc_Collec
             term.moreTerms = w + 3 < words;
             terms.push_back(std::move(term));
         }
+        // A left-out last term must not leave the line without its closing
+        // term: the line's last term taken closes it, else no article could
+        // ever pass the line.
+        if (terms.size() > firstOfLine)
+            terms.back().moreTerms = false;
     }
 
     const std::size_t wanted = limit < 0 ? 0 : static_cast<std::size_t>(limit);

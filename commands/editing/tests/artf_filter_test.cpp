@@ -89,6 +89,9 @@ TEST_F(ArticleFilterTest, ModesLimitsAndFavouritesDecideWhichFittingArticlesCome
          {"P40", "P65", "P80", "P65b"}},
         {"a term whose object property is missing is left out", "ZEL-PIPE;0;0;NOTHERE;=;DN;DN;<;DN\n", 200000,
          {"P65", "P80", "P65b", "P100"}},
+        {"a left-out last term does not shut the line", "ZEL-PIPE;0;0;DN;<;DN;NOTHERE;=;DN\n", 200000,
+         {"P65", "P80", "P65b", "P100"}},
+        {"a term cut short is no term", "ZEL-PIPE;0;0;DN;<;DN;PN;=\n", 200000, {"P65", "P80", "P65b", "P100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
