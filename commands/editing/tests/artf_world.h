@@ -40,7 +40,10 @@ inline std::string narrow(const zel_UcString& text)
     return out;
 }
 
-inline std::string lang(const wchar_t* key) { return vc_String(zel_LangInterface::langStr(vc_String(key)).wstr().c_str()).asChar(); }
+inline std::string lang(const wchar_t* key)
+{
+    return vc_String(zel_LangInterface::langStr(vc_String(key)).wstr().c_str()).asChar();
+}
 
 // Texts shown ("text ..."), messages ("message ...") and reports ("error ...").
 class RecordingErrors : public zel_ErrorManager {
