@@ -112,6 +112,22 @@ TEST_F(ArticleFilterTest, ATypeWithoutArticlesGivesFalse)
     EXPECT_FALSE(owu_ArticleFilter().articleFilterSelect(nullptr, none, 1));
 }
 
+TEST_F(ArticleFilterTest, ADatabaseErrorIsReportedAndGivesNoArticles)
+{
+    article(L"P40", "ZEL-PIPE", {{"DN", L"40"}});
+    writeFile("pipes.flt", "ZEL-PIPE;0;0;DN;>;DN\n");
+    zel_WorldObject* dn50 = pipe({{"DN", L"50"}});
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(db->articleDbName()));
+    errors.events.clear();
+    bool result = true;
+    EXPECT_EQ(select(dn50, 10, &result), Names{});
+    EXPECT_FALSE(result);
+    ASSERT_EQ(errors.events.size(), 1u);
+    EXPECT_NE(errors.events[0].find("   UARTFILT(589)caught database exception: "), std::string::npos)
+        << errors.events[0];
+}
+
 TEST_F(ArticleFilterTest, RealValuesAreEqualWithinTheTolerance)
 {
     article(L"exact", "ZEL-PIPE", {{"DN", L"1.0"}});
