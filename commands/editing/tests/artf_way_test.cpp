@@ -313,7 +313,22 @@ TEST_F(WayCommandTest, TheToolsRebuildOneWayOrAllWaysBelowAnObject)
                 way = majors.at(i);
     }
     ASSERT_NE(way, nullptr);
+    const auto members = [way] {
+        vc_Collection<zel_PropertyObject> subs;
+        way->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        return subs.count();
+    };
+    ASSERT_EQ(members(), 5u) << "the end device and the four terminals";
+    // Mode 1 reaches the way below the object: retraced from the end device,
+    // the wire ends at X1 001, which has no other wire.
     zel_WorldObject* holder = make("ZEL-AREA", L"holder");
+    link(holder, way);
+    {
+        qbr_OjmWayToolsCmd command(holder, 1);
+        EXPECT_EQ(command.run(), 1);
+    }
+    EXPECT_EQ(members(), 2u);
+    EXPECT_TRUE(errors.shown.empty());
     zel_WorldObject* empty = make("ZEL-AREA", L"empty");
     struct Case {
         const char* what;
@@ -336,7 +351,6 @@ TEST_F(WayCommandTest, TheToolsRebuildOneWayOrAllWaysBelowAnObject)
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(errors.shown, c.message ? std::vector<std::wstring>{noWay()} : std::vector<std::wstring>{});
     }
-    (void)holder;
     // The popup's class name rebuilds the one object it is given.
     errors.shown.clear();
     EXPECT_TRUE(CmdSystem::instance().runCommand("qbr_OjmWayToolsCmd", goal, nullptr));
