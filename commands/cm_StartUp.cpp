@@ -16,6 +16,7 @@ void cm_registerEd2();
 void cm_registerEd3();
 void cm_registerEd4();
 void cm_registerSrch();
+void cm_registerArtf();
 
 void zel_startUpCommands()
 {
@@ -32,4 +33,5 @@ void zel_startUpCommands()
     cm_registerEd3();
     cm_registerEd4();
     cm_registerSrch();
+    cm_registerArtf();
 }

@@ -8,6 +8,7 @@
 #include "giu_GuiContext.h"
 #include "ow_ModelGuards.h"
 #include "ow_UserManager.h"
+#include "owu_ArticleFilter.h"
 #include "vc_Environment.h"
 #include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
@@ -192,10 +193,12 @@ bool giu_WorldObjectUtil::attachArticleWithFilter(zel_PropertyObject* object, vc
     return selectAndAttach(objects, lines);
 }
 
-void giu_WorldObjectUtil::articleFilterLines(zel_PropertyObject*, vc_Collection<vc_TokenString>&)
+void giu_WorldObjectUtil::articleFilterLines(zel_PropertyObject* object, vc_Collection<vc_TokenString>& lines)
 {
-    // No article filter is kept per type in this system yet: the selector
-    // gets no lines of its own.
+    if (object == nullptr)
+        return;
+    owu_ArticleFilter filter;
+    filter.filtersForType(object->type(), lines);
 }
 
 bool giu_WorldObjectUtil::selectAndAttach(vc_Collection<zel_PropertyObject>& objects,

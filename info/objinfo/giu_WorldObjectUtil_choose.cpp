@@ -9,6 +9,7 @@
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_accessData.h"
+#include "owu_ArticleFilter.h"
 #include "zel_Article.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -63,6 +64,7 @@ bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObjec
         return false;
 
     vc_Collection<zel_Article> found;
+    zel_TableSheetDlg::Objects sheetArticles;
     zel_TableSheetDlg::Objects candidates;
     {
         const giu_BusyPhase busy;
@@ -76,27 +78,25 @@ bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObjec
         }
         for (std::uint32_t i = 0; i < found.count(); ++i)
             if (found.at(i) != nullptr && found.at(i)->article() != nullptr)
-                candidates.append(found.at(i)->article());
+                sheetArticles.append(found.at(i)->article());
+        // The rows offered are the articles the type's filter lines let
+        // through; the sheets show every article of the type.
+        vc_Collection<ow_Article> fitting;
+        owu_ArticleFilter filter;
+        filter.articleFilterSelect(objects.at(0), fitting, 200000);
+        for (std::uint32_t i = 0; i < fitting.count(); ++i)
+            candidates.append(fitting.at(i));
     }
-    // The sheets show every article of the type; the rows offered are the
-    // same articles (no article filter narrows them here).
-    zel_TableSheetDlg::Objects sheetArticles = candidates;
     zel_PropertyObject* chosen = nullptr;
     {
         zel_TableSheetDlg dialog(parent);
         chosen = dialog.chooseObject(candidates, sheetArticles, zel_UcString(("ARTICLE" + type).c_str()),
                                      type.c_str());
     }
-    if (chosen != nullptr) {
-        for (std::uint32_t f = 0; f < found.count(); ++f) {
-            if (found.at(f) == nullptr || found.at(f)->article() != chosen)
-                continue;
-            for (std::uint32_t i = 0; i < objects.count(); ++i)
-                if (auto* plant = dynamic_cast<zel_WorldObject*>(objects.at(i)))
-                    plant->setArticle(zel_Article(found.at(f)->article(), plant->getArticleManager()), false);
-            break;
-        }
-    }
+    if (auto* article = dynamic_cast<ow_Article*>(chosen))
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (auto* plant = dynamic_cast<zel_WorldObject*>(objects.at(i)))
+                plant->setArticle(zel_Article(article, plant->getArticleManager()), false);
     for (std::uint32_t i = 0; i < found.count(); ++i)
         zel_WorldObject::deleteArticle(found.at(i));
     return true;

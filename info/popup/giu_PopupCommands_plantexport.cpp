@@ -4,9 +4,9 @@
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupUtil.h"
 #include "giu_OjmExchange.h"
-#include "qbr_OjmCableWayCommands.h"
 
 #include "PClass.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
@@ -23,18 +23,6 @@
 #include <utility>
 
 namespace giu_PopupCommands_plantexport_cpp {
-
-qbr_OjmWaySearchCmd::Runner& waySearchRunner()
-{
-    static qbr_OjmWaySearchCmd::Runner runner;
-    return runner;
-}
-
-qbr_OjmWayToolsCmd::Runner& wayToolsRunner()
-{
-    static qbr_OjmWayToolsCmd::Runner runner;
-    return runner;
-}
 
 template <class T>
 T* asKind(zel_PersistentObject* object)
@@ -69,28 +57,6 @@ bool readOnlySession()
 }  // namespace giu_PopupCommands_plantexport_cpp
 
 namespace gpe = giu_PopupCommands_plantexport_cpp;
-
-void qbr_OjmWaySearchCmd::run()
-{
-    if (gpe::waySearchRunner())
-        gpe::waySearchRunner()(m_start, m_end);
-}
-
-void qbr_OjmWaySearchCmd::setRunner(Runner runner)
-{
-    gpe::waySearchRunner() = std::move(runner);
-}
-
-void qbr_OjmWayToolsCmd::run()
-{
-    if (gpe::wayToolsRunner())
-        gpe::wayToolsRunner()(m_object, m_mode);
-}
-
-void qbr_OjmWayToolsCmd::setRunner(Runner runner)
-{
-    gpe::wayToolsRunner() = std::move(runner);
-}
 
 void giu_PopupUtil::onExport2Toe(VMenuItem&)
 {
@@ -136,11 +102,20 @@ void giu_PopupUtil::onStartWaySearch(VMenuItem&)
     zel_WorldObject* endObject = gpe::asKind<zel_WorldObject>(end);
     if (endObject == nullptr || !(endObject->type() == "ZEL-ENDD" || endObject->type() == "ZEL-TROW"))
         return;
-    qbr_OjmWaySearchCmd(start, endObject).run();
+    // The way search is the command layer's: the start and the end object
+    // go as its list.
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem()) {
+        vc_Collection<zel_PropertyObject> ends;
+        ends.append(start);
+        ends.append(endObject);
+        commands->runCommand("qbr_OjmWaySearchCmd", nullptr, &ends);
+    }
 }
 
 void giu_PopupUtil::onUpdateWay(VMenuItem&)
 {
-    if (m_currentObject != nullptr && !gpe::readOnlySession())
-        qbr_OjmWayToolsCmd(m_currentObject, 0).run();
+    if (m_currentObject == nullptr || gpe::readOnlySession())
+        return;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->runCommand("qbr_OjmWayToolsCmd", m_currentObject, nullptr);
 }

@@ -15,6 +15,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
 #include <algorithm>
@@ -142,13 +143,18 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         mtdm::entry(*exportMenu, L"MENU_RTFPRINT", L"MENUHELP_RTFPRINT", on(&zel_MdiTreeDialog::onRtfPrint));
         mtdm::entry(*exportMenu, L"MENU_CSVPRINT", L"MENUHELP_CSVPRINT", on(&zel_MdiTreeDialog::onCsvPrint));
         mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT", stand("MENU_EXCELXMLPRINT"));
-        mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT", stand("MENU_AUCOEXPORT"));
+        mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT",
+                    [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
         VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
         setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
         mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", stand("MENU_CSVIMPORT"));
         mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", stand("MENU_EXCELXMLIMPORT"));
         mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", stand("MENU_ACCESSIMPORT"));
-        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", stand("MENU_AUCOIMPORT"));
+        // An import may have made, changed and deleted objects: the tree is read again.
+        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {
+            if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
+                treeRefresh();
+        });
         if (mtdm::configIs(L"VOR", L"ON"))
             mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", stand("MENU_VORMAKIMPORT"));
         // The report templates are read when the menu first opens: the

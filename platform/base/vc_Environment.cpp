@@ -711,6 +711,11 @@ std::vector<vc_String> vc_Environment::getTdfFiles()
     return vc_Environment_cpp::configFilesWithExtension(L"tdf");
 }
 
+std::vector<vc_String> vc_Environment::getFltFiles()
+{
+    return vc_Environment_cpp::configFilesWithExtension(L"flt");
+}
+
 std::vector<vc_String> vc_Environment::getCatFiles()
 {
     std::vector<vc_String> files = vc_Environment_cpp::configFilesWithExtension(L"cac");

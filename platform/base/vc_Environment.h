@@ -174,6 +174,8 @@ public:
     static std::vector<vc_String> getShpFiles();
     // The tree-format files (".tdf"), listed as the ".mnu" files are.
     static std::vector<vc_String> getTdfFiles();
+    // The article filter files (".flt"), listed as the ".mnu" files are.
+    static std::vector<vc_String> getFltFiles();
     // The activities (".cac"), then the table configurations (".ctc"), each
     // listed as the ".mnu" files are.
     static std::vector<vc_String> getCatFiles();

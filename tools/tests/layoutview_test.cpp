@@ -198,6 +198,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
         {"igcopy.vrf", "CopyDialog", {}},
         {"cdbsearch.vrf", "SearchDialog", {}},
+        {"igway.vrf", "WayDetails", {}},
+        {"igway.vrf", "WayResults", {}},
+        {"igway.vrf", "WaySelect", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -75,12 +75,35 @@ TEST_F(ChooseArticleTest, AWrongTypeAnywhereInTheListChangesNothing)
 
 TEST_F(ChooseArticleTest, TheChosenArticleIsLinkedToEveryObject)
 {
+    // The pumps' filter line lets every pump article through (both have a
+    // name after the object's empty one).
+    useFolder();
+    writeFile("pumps.flt", "ZEL-PUMP;0;0;P_name;>=;P_name\r\n");
     const std::vector<zel_WorldObject*> pumps = {object("ZEL-PUMP"), object("ZEL-PUMP"), object("ZEL-PUMP")};
     chooseInDialog(pumpArticles[1], true);
     EXPECT_TRUE(choose(pumps));
     EXPECT_EQ(shownRows, 2u);
     for (zel_WorldObject* o : pumps)
         EXPECT_EQ(articleOf(o), L"blue");
+}
+
+TEST_F(ChooseArticleTest, TheRowsAreTheArticlesTheFilterLinesLetThrough)
+{
+    // Only the article whose name equals the object's passes; a type
+    // without filter lines offers no row at all.
+    useFolder();
+    writeFile("pumps.flt", "# pumps by name\r\nZEL-PUMP;0;0;P_name;=;P_name\r\n");
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setName(zel_UcString(L"blue"));
+    chooseInDialog(pumpArticles[1], true);
+    EXPECT_TRUE(choose({pump}));
+    EXPECT_EQ(shownRows, 1u);
+    EXPECT_EQ(articleOf(pump), L"blue");
+    writeFile("pumps.flt", "ZEL-VALV;0;0;P_name;=;P_name\r\n");
+    zel_WorldObject* other = object("ZEL-PUMP");
+    chooseInDialog(pumpArticles[0], false);
+    EXPECT_TRUE(choose({other}));
+    EXPECT_EQ(shownRows, 0u);
 }
 
 TEST_F(ChooseArticleTest, ACancelledDialogChangesNoObject)

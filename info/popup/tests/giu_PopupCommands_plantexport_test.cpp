@@ -6,7 +6,8 @@
 #include "popup_test_world.h"
 
 #include "giu_OjmExchange.h"
-#include "qbr_OjmCableWayCommands.h"
+#include "VirtualCmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_TableLine.h"
@@ -32,17 +33,12 @@ protected:
         // The user goes into every line.
         previousUser = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(L"tester"));
-        qbr_OjmWaySearchCmd::setRunner([this](zel_WorldObject* start, zel_WorldObject* end) {
-            searches.emplace_back(start, end);
-        });
-        qbr_OjmWayToolsCmd::setRunner([this](zel_PropertyObject* object, int mode) {
-            tools.emplace_back(object, mode);
-        });
+        previousCommands = ow_GlobalContext::instance().cmdSystem();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
     }
     void TearDown() override
     {
-        qbr_OjmWaySearchCmd::setRunner({});
-        qbr_OjmWayToolsCmd::setRunner({});
+        ow_GlobalContext::instance().setCmdSystem(previousCommands);
         vc_Environment::setUserName(previousUser);
         PopupWorld::TearDown();
     }
@@ -78,8 +74,32 @@ protected:
 
     vc_String previousUser;
     popuptest::ScriptedCommandDialogs dialogs;
-    std::vector<std::pair<zel_WorldObject*, zel_WorldObject*>> searches;
+    // The command layer's way commands, as the popup hands them over: the
+    // search with its start and end as the list, the tools with the object.
+    class RecordingCommands : public VirtualCmdSystem {
+    public:
+        explicit RecordingCommands(PlantExportTest& test) : m_test(test) {}
+        bool runCommand(const char* className, zel_PropertyObject* object,
+                        vc_Collection<zel_PropertyObject>* objects) override
+        {
+            const std::string name = className != nullptr ? className : "";
+            if (name == "qbr_OjmWaySearchCmd" && objects != nullptr && objects->count() == 2 && object == nullptr)
+                m_test.searches.emplace_back(objects->at(0), objects->at(1));
+            else if (name == "qbr_OjmWayToolsCmd" && objects == nullptr)
+                m_test.tools.emplace_back(object, 0);
+            else
+                ADD_FAILURE() << "unexpected command " << name;
+            return true;
+        }
+
+    private:
+        PlantExportTest& m_test;
+    };
+
+    std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> searches;
     std::vector<std::pair<zel_PropertyObject*, int>> tools;
+    RecordingCommands commands{*this};
+    VirtualCmdSystem* previousCommands = nullptr;
 };
 
 TEST_F(PlantExportTest, TheFourPassesWriteNewThenRemovedWithAggregatesOutside)

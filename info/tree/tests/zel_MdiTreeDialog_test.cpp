@@ -14,6 +14,7 @@
 #include "ow_UserManager.h"
 #include "QBRDatabaseMgr.h"
 #include "PClass.h"
+#include "VirtualCmdSystem.h"
 #include "ow_WasteBasket.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
@@ -709,3 +710,45 @@ TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
 }
 
 }  // namespace
+
+namespace zel_MdiTreeDialog_aucotec_test_cpp {
+
+// The command system the Aucotec entries hand their commands to.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject*, vc_Collection<zel_PropertyObject>*) override
+    {
+        ran.emplace_back(className != nullptr ? className : "");
+        return true;
+    }
+    std::vector<std::string> ran;
+};
+
+using AucotecMenuTest = MdiTreeDialogTest;
+
+TEST_F(AucotecMenuTest, TheAucotecEntriesRunTheExchangeCommands)
+{
+    RecordingCommands commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    zel_MdiTreeDialog* window = open(project);
+    VMenu* file = window->menuBar()->itemAt(0)->submenu();
+    const auto entry = [&](const wchar_t* menu, const wchar_t* key) -> VMenuItem* {
+        VMenuItem* sub = file->itemLabelled(zel_LangInterface::langStr(vc_String(menu)).wstr());
+        return sub != nullptr && sub->submenu() != nullptr
+                   ? sub->submenu()->itemLabelled(zel_LangInterface::langStr(vc_String(key)).wstr())
+                   : nullptr;
+    };
+    VMenuItem* exporting = entry(L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT");
+    VMenuItem* importing = entry(L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT");
+    ASSERT_NE(exporting, nullptr);
+    ASSERT_NE(importing, nullptr);
+    exporting->choose();
+    importing->choose();
+    EXPECT_EQ(commands.ran, (std::vector<std::string>{"qbr_AucotecExport", "qbr_AucotecImport"}));
+    EXPECT_TRUE(window->standInLog().empty());
+    main->closeChild(window);
+    ow_GlobalContext::instance().setCmdSystem(previous);
+}
+
+}  // namespace zel_MdiTreeDialog_aucotec_test_cpp
