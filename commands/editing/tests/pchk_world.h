@@ -40,10 +40,13 @@ namespace pchktest {
 
 using nptest::narrow;
 
+// The Qt tests know no fixture folder: they load the installed texts.
+#ifdef COMMANDS_FIXTURES
 inline std::string fixture(const std::string& name)
 {
     return std::string(COMMANDS_FIXTURES) + "/editing/tests/fixtures/" + name;
 }
+#endif
 
 inline std::string readFile(const std::string& path)
 {
@@ -88,7 +91,9 @@ protected:
         site = std::make_unique<wintest::ScopedEnv>("CONFIG_PATH", dir.file("cfg"));
         vc_Environment::reload();
         zel_LangInterface::clear();
+#ifdef COMMANDS_FIXTURES
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(fixture("pchk_texts.lng").c_str())));
+#endif
         const struct {
             const wchar_t* base;
             const wchar_t* unit;
