@@ -94,8 +94,11 @@ void cm_CheckFileDialog::markAll(bool on)
 int cm_CheckFileDialog::choose(const vc_Collection<zel_UcTokenString>& files, zel_PropertyObject* /*object*/,
                                vc_Collection<vc_String>& paths)
 {
-    if (!prepare(files))
+    if (!prepare(files)) {
+        // Tells the user that the dialog could not be loaded.
+        showModal();
         return 1;
+    }
     showModal();
     if (!wasAccepted())
         return 1;

@@ -8,6 +8,7 @@
 #include "CmdSystem.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace pchktest {
 namespace {
@@ -197,6 +198,55 @@ TEST_F(RuleTest, SameValueSeesEveryLevelBelowAndOnlyTheListedTypes)
         << "the pump \"A\" and the low pump \"Z\"";
     set(low, "KIND", L"A");
     EXPECT_EQ(check(area, "ZEL-AREA;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"), "");
+}
+
+TEST_F(RuleTest, SameValueSummedUpOnceAgreesWithAWalkPerObject)
+{
+    // A tree of units and pumps, some pumps also parts of another unit, with
+    // kinds from a small fixed sequence; each unit's answer against a walk
+    // of its own below it.
+    std::vector<zel_WorldObject*> units{unit1, unit2};
+    std::vector<zel_WorldObject*> pumps{pump};
+    const wchar_t* kinds[] = {L"A", L"A", L"B", L"A", L"C", L"A"};
+    for (int i = 0; i < 18; ++i) {
+        zel_WorldObject* parent = units[static_cast<std::size_t>(i * 7 % static_cast<int>(units.size()))];
+        if (i % 3 == 2) {
+            zel_WorldObject* made = object("ZEL-UNIT", parent);
+            made->setName(zel_UcString((L"U" + std::to_wstring(i)).c_str()));
+            units.push_back(made);
+            continue;
+        }
+        zel_WorldObject* made = object("ZEL-PUMP", parent);
+        made->setName(zel_UcString((L"P" + std::to_wstring(i)).c_str()));
+        if (i % 4 != 0)
+            set(made, "KIND", kinds[i % 6]);
+        if (i % 5 == 1)
+            ASSERT_NE(units[static_cast<std::size_t>(i % static_cast<int>(units.size()))]->addSubObject(
+                          made, ow_LinkKind::COMPOSITE),
+                      0);
+        pumps.push_back(made);
+    }
+    std::string wanted;
+    vc_Collection<zel_PropertyObject> all;
+    all.append(area);
+    area->collectObjectsBySpec(all, zel_TokenString("name;SUB;PROJECT,STRUCTURE,COMPOSITE;;;;;", ";"), 0);
+    for (std::uint32_t i = 0; i < all.count(); ++i) {
+        zel_PropertyObject* o = all.at(i);
+        if (std::string(o->type().asChar()) != "ZEL-UNIT")
+            continue;
+        vc_Collection<zel_PropertyObject> below;
+        o->collectObjectsBySpec(below, zel_TokenString(" ;SUB;STRUCTURE,COMPOSITE;;;ZEL-PUMP", ";"), 0);
+        std::set<std::wstring> values;
+        for (std::uint32_t k = 0; k < below.count(); ++k)
+            if (zel_Property* value = below.at(k)->getProperty(zel_UcString(L"KIND"))) {
+                values.insert(value->value().asWChar());
+                below.at(k)->deleteProperty(value);
+            }
+        if (values.size() > 1)
+            wanted += "Error | " + narrow(o->name()) + " | KIND_ZEL-UNIT SAMEVALUE ZEL-PUMP | same\n";
+    }
+    EXPECT_NE(wanted, "") << "the tree holds units with mixed kinds";
+    EXPECT_EQ(check(area, "ZEL-UNIT;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"), wanted);
 }
 
 TEST_F(RuleTest, TheSameObjectAppearsOncePerViolatedRule)
