@@ -2,9 +2,14 @@
 // on Qt's screenless platform and run by the check command: the files in a
 // real list with their marks; the files marked there are the ones checked.
 // The picture (check_files.png) is kept beside the test program.
-#include "pchk_world.h"
+#include "notplaced_world.h"
 
 #include "cm_CheckFileDialog.h"
+#include "giu_GuiContext.h"
+#include "win_test_support.h"
+#include "zel_CheckPropertyCmd.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "dialog_capture_qt.h"
 #include "info_qt_application.h"
 #include "kit.h"
@@ -15,16 +20,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace pchktest {
 namespace {
 
-class CheckFilesQtTest : public CheckWorld {
+using nptest::narrow;
+
+class CheckFilesQtTest : public nptest::NotPlacedWorld {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        CheckWorld::SetUp();
+        NotPlacedWorld::SetUp();
+        std::filesystem::create_directories(dir.file("cfg"));
+        cfg = std::make_unique<wintest::ScopedEnv>("GLOBAL_CFG_PATH", dir.file("cfg"));
         infotest::qtApplication();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
         core.setPresenter(&presenter);
@@ -40,9 +53,20 @@ protected:
         giu_GuiContext::instance().setMainView(previousView);
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        CheckWorld::TearDown();
+        cfg.reset();
+        NotPlacedWorld::TearDown();
     }
 
+    // A rule file of the configuration folder (folders made as needed).
+    void writeRules(const std::string& relativePath, const std::string& text)
+    {
+        const std::filesystem::path path = std::filesystem::path(dir.file("cfg")) / relativePath;
+        std::filesystem::create_directories(path.parent_path());
+        wintest::writeBytes(path.string(), text);
+    }
+
+    ui::Core& core = ui::Core::instance();
+    std::unique_ptr<wintest::ScopedEnv> cfg;
     ui::QtPresenter presenter{core};
     infotest::DialogCapture capture{presenter, core};
     zel_InfoManager* previousView = nullptr;
