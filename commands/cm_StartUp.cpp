@@ -17,6 +17,7 @@ void cm_registerEd3();
 void cm_registerEd4();
 void cm_registerSrch();
 void cm_registerArtf();
+void cm_registerPchk();
 
 void zel_startUpCommands()
 {
@@ -34,4 +35,5 @@ void zel_startUpCommands()
     cm_registerEd4();
     cm_registerSrch();
     cm_registerArtf();
+    cm_registerPchk();
 }

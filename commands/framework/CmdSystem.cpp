@@ -4,6 +4,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
+#include "zel_CheckPropertyCmd.h"
 #include "zel_AssignAllCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
 
@@ -78,7 +79,8 @@ bool CmdSystem::checkProperties(zel_PropertyObject* object, const vc_String& tab
                                 vc_Collection<zel_TableLine>& lines, vc_Collection<zel_PropertyObject>& lineObjects,
                                 vc_Collection<vc_String>& columns, bool severalObjects)
 {
-    return VirtualCmdSystem::checkProperties(object, tablePath, lines, lineObjects, columns, severalObjects);
+    zel_CheckPropertyCmd command;
+    return command.checkWithFile(object, tablePath, lines, lineObjects, columns, severalObjects);
 }
 
 zel_PropertyObject* CmdSystem::readDefaultObject(const vc_String& path, bool persistent)

@@ -706,6 +706,47 @@ std::vector<vc_String> vc_Environment::getShpFiles()
     return vc_Environment_cpp::configFilesWithExtension(L"shp");
 }
 
+namespace vc_Environment_cpp {
+
+void chkFilesBelow(const std::wstring& folder, int depth, std::vector<vc_String>& files)
+{
+    // A bound on the depth keeps a folder tree of any shape from running on.
+    if (folder.empty() || depth > 16)
+        return;
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> folders;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(folder, L"*"))) {
+        if (entry.isSymbolicLink || entry.name == L"." || entry.name == L"..")
+            continue;
+        if (entry.isDirectory) {
+            folders.push_back(entry.name);
+            continue;
+        }
+        const size_t dot = entry.name.rfind(L'.');
+        if (dot != std::wstring::npos && win::EqualsNoCase(entry.name.substr(dot + 1), L"chk"))
+            names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::wstring& name : names)
+        files.emplace_back(win::JoinPath(folder, name));
+    for (const std::wstring& sub : folders)
+        chkFilesBelow(win::JoinPath(folder, sub), depth + 1, files);
+}
+
+} // namespace vc_Environment_cpp
+
+std::vector<vc_String> vc_Environment::getChkFiles()
+{
+    std::vector<vc_String> files;
+    const vc_String global = globalCfgPath();
+    const vc_String site = configPath();
+    vc_Environment_cpp::chkFilesBelow(global.wstr(), 0, files);
+    if (site.wstr() != global.wstr())
+        vc_Environment_cpp::chkFilesBelow(site.wstr(), 0, files);
+    return files;
+}
+
 std::vector<vc_String> vc_Environment::getTdfFiles()
 {
     return vc_Environment_cpp::configFilesWithExtension(L"tdf");

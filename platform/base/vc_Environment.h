@@ -176,6 +176,12 @@ public:
     static std::vector<vc_String> getTdfFiles();
     // The article filter files (".flt"), listed as the ".mnu" files are.
     static std::vector<vc_String> getFltFiles();
+    // The property-check rule files (".chk"): those of the global
+    // configuration folder and its sub-folders, then those of the chosen
+    // section's configuration folder and its sub-folders when that is
+    // another folder; full paths, each folder's files in name order.
+    // Linked folders and files are not followed.
+    static std::vector<vc_String> getChkFiles();
     // The activities (".cac"), then the table configurations (".ctc"), each
     // listed as the ".mnu" files are.
     static std::vector<vc_String> getCatFiles();

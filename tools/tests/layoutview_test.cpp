@@ -201,6 +201,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igway.vrf", "WayDetails", {}},
         {"igway.vrf", "WayResults", {}},
         {"igway.vrf", "WaySelect", {}},
+        {"igchkfile.vrf", "CheckFileChoice", {"--hover", "markbutton"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
