@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zel_SearchConnectionPathCmd_cpp {
@@ -449,6 +450,17 @@ void zel_SearchConnectionPathCmd::orderPaths()
         return;
     zel_PropertyObject* startLine = pipelineOf(m_startObjects.at(0));
     const bool samePipeline = startLine != nullptr && startLine == pipelineOf(m_endObjects.at(0));
+    // Routes share most of their objects: each object's pipeline is looked
+    // up once.
+    std::unordered_map<zel_PropertyObject*, zel_PropertyObject*> pipelines;
+    auto lineOf = [&](zel_PropertyObject* entry) {
+        const auto known = pipelines.find(entry);
+        if (known != pipelines.end())
+            return known->second;
+        zel_PropertyObject* line = pipelineOf(entry);
+        pipelines.emplace(entry, line);
+        return line;
+    };
     std::vector<Objects*> ordered;
     std::vector<long> keys;
     for (std::uint32_t p = 0; p < m_foundPaths.count(); ++p) {
@@ -458,7 +470,7 @@ void zel_SearchConnectionPathCmd::orderPaths()
             key = 0;
             zel_PropertyObject* previous = nullptr;
             for (std::uint32_t i = 0; i < path->count(); ++i) {
-                zel_PropertyObject* line = pipelineOf(path->at(i));
+                zel_PropertyObject* line = lineOf(path->at(i));
                 if (line == nullptr)
                     continue;
                 if (line != previous)
