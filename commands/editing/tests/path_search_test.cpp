@@ -10,6 +10,7 @@
 #include "win_system.h"
 
 #include <algorithm>
+#include <set>
 
 namespace pathtest {
 namespace {
@@ -396,6 +397,55 @@ TEST_F(PathBoundsTest, TheBoundsCutTheSearchKeepTheRoutesFoundAndTellTheUser)
         for (const std::string& route : routes(command.paths()))
             EXPECT_NE(std::find(all.begin(), all.end(), route), all.end()) << route;
     }
+}
+
+// The routes of the recursive definition, in the order it meets them
+// (flow and drawing play no part here).
+void recursiveRoutes(zel_ConnectionPoint* point, zel_PropertyObject* end, std::vector<std::string>& route,
+                     std::set<zel_PropertyObject*>& visited, Routes& found)
+{
+    vc_Collection<zel_ConnectionPoint> partners;
+    point->getConnectedPoints(partners);
+    for (std::uint32_t i = 0; i < partners.count(); ++i) {
+        zel_ObjectWithGraphic* owner = partners.at(i)->getGraphicObject();
+        if (owner == end) {
+            std::string text;
+            for (const std::string& entry : route)
+                text += entry + " ";
+            found.push_back(text + narrow(end->name()));
+            continue;
+        }
+        if (owner == nullptr || visited.count(owner) != 0)
+            continue;
+        vc_Collection<zel_ConnectionPoint> exits;
+        owner->getConnectionPoints(exits);
+        for (std::uint32_t x = 0; x < exits.count(); ++x) {
+            if (exits.at(x) == partners.at(i))
+                continue;
+            route.push_back(narrow(owner->name()));
+            visited.insert(owner);
+            recursiveRoutes(exits.at(x), end, route, visited, found);
+            visited.erase(owner);
+            route.pop_back();
+        }
+    }
+}
+
+TEST_F(PathBoundsTest, TheWalkMeetsTheRoutesInTheOrderOfTheRecursiveDefinition)
+{
+    ladder(4);
+    // A second start that reaches nothing keeps the routes in the order found.
+    zel_WorldObject* lonely = part(L"Lonely");
+    Routes expected;
+    vc_Collection<zel_ConnectionPoint> points;
+    first->getConnectionPoints(points);
+    for (std::uint32_t i = 0; i < points.count(); ++i) {
+        std::vector<std::string> route{narrow(first->name())};
+        std::set<zel_PropertyObject*> visited{first};
+        recursiveRoutes(points.at(i), last, route, visited, expected);
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(search({first, lonely}, {last}), expected);
 }
 
 TEST_F(PathBoundsTest, ALongChainNeedsNoDeepCallStack)
