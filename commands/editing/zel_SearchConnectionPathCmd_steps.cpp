@@ -171,7 +171,7 @@ zel_String zel_SearchConnectionPathCmd::choosePathProperty()
     std::vector<zel_String> names;
     OwnedLines offered;
     std::set<std::string> typesMet;
-    std::set<std::string> namesMet;
+    std::set<std::string> namesMet;  // the names offered
     const std::wstring viewString = text(L"P_viewstring");
     for (std::uint32_t p = 0; p < m_foundPaths.count(); ++p) {
         const Objects& path = *m_foundPaths.at(p);
@@ -183,11 +183,12 @@ zel_String zel_SearchConnectionPathCmd::choosePathProperty()
             entry->getProperties(properties, 255);
             for (std::uint32_t k = 0; k < properties.count(); ++k) {
                 zel_Property* property = properties.at(k);
-                if (property == nullptr || !namesMet.insert(property->name().asChar()).second)
+                if (property == nullptr || namesMet.count(property->name().asChar()) != 0)
                     continue;
                 const std::wstring label = property->label().asWChar();
                 if (label.empty() || label == L"P_viewstring" || label == viewString)
                     continue;
+                namesMet.insert(property->name().asChar());
                 auto* line = new zel_TableLine();
                 offered.lines.append(line);
                 line->setPropertyText(vc_String(L"P_name"), vc_String(label.c_str()), false);

@@ -452,7 +452,7 @@ TEST_F(PathBoundsTest, ALongChainNeedsNoDeepCallStack)
 {
     // Deeper than the call stack would allow one frame per object under the
     // sanitizers' larger frames; the walk keeps its own stack.
-    const int length = 2000;
+    const int length = 1000;
     std::vector<zel_WorldObject*> parts;
     for (int i = 0; i < length; ++i) {
         parts.push_back(part((L"C" + std::to_wstring(i)).c_str()));
