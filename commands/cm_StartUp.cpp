@@ -18,6 +18,7 @@ void cm_registerEd4();
 void cm_registerSrch();
 void cm_registerArtf();
 void cm_registerPchk();
+void cm_registerPath();
 
 void zel_startUpCommands()
 {
@@ -36,4 +37,5 @@ void zel_startUpCommands()
     cm_registerSrch();
     cm_registerArtf();
     cm_registerPchk();
+    cm_registerPath();
 }

@@ -30,14 +30,33 @@ public:
     // Runs the assign-all command for the two objects, in that order.
     virtual void assignAll(zel_PropertyObject* /*object*/, zel_PropertyObject* /*other*/) {}
 
-    // The connection paths between start and end over objects whose type
-    // codes are the words of types: one new collection per path, holding the
-    // path's objects, appended to paths (the caller owns the collections,
-    // not the objects). A start or end that is null or no object with
-    // graphics gives no path.
+    // The connection paths between start and end that pass no object whose
+    // type code is a word of types (barriers; the end may be one), through
+    // no junction, whatever the flow and the open drawing: one new
+    // collection per path, holding the path's objects, appended to paths
+    // (the caller owns the collections, not the objects). A start or end
+    // that is null or no object with graphics gives no path.
     virtual void searchConnectionPath(zel_PropertyObject* /*start*/, zel_PropertyObject* /*end*/,
                                       const vc_TokenString& /*types*/,
                                       vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
+    {
+    }
+
+    // The objects of the set that can begin (starts) or end a connection
+    // path among them: connected, no connection line, and no point connected
+    // to an object of the set has the flow direction 2 (starts) or 1 (ends).
+    // Appended to out once each.
+    virtual void connectionPathEnds(const vc_Collection<zel_PropertyObject>& /*objects*/, bool /*starts*/,
+                                    vc_Collection<zel_PropertyObject>& /*out*/)
+    {
+    }
+    // The connection paths between every start and every end object other
+    // than itself, with the path search's own settings (flow honoured, its
+    // junction limit), whether or not the connections lie in the open
+    // drawing; appended to paths as searchConnectionPath does.
+    virtual void searchConnectionPaths(const vc_Collection<zel_PropertyObject>& /*starts*/,
+                                       const vc_Collection<zel_PropertyObject>& /*ends*/,
+                                       vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
     {
     }
 

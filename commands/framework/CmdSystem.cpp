@@ -7,6 +7,12 @@
 #include "zel_CheckPropertyCmd.h"
 #include "zel_AssignAllCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_SearchConnectionPathCmd.h"
+#include "vc_TokenString.h"
+#include "zel_UcString.h"
+
+#include <vector>
 
 namespace CmdSystem_cpp {
 zel_TreeDialog* s_treeWindow = nullptr;
@@ -94,7 +100,37 @@ zel_PropertyObject* CmdSystem::readDefaultObject(const vc_String& path, bool per
 void CmdSystem::searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
                                      vc_Collection<vc_Collection<zel_PropertyObject>>& paths)
 {
-    VirtualCmdSystem::searchConnectionPath(start, end, types, paths);
+    // Only objects with graphics take part; no junction, no flow and no
+    // drawing restriction; the words of types are barrier types.
+    zel_SearchConnectionPathCmd command;
+    vc_Collection<zel_PropertyObject> one;
+    if (dynamic_cast<zel_ObjectWithGraphic*>(start) != nullptr) {
+        one.append(start);
+        command.setStartObjects(one);
+    }
+    one.clear();
+    if (dynamic_cast<zel_ObjectWithGraphic*>(end) != nullptr) {
+        one.append(end);
+        command.setEndObjects(one);
+    }
+    command.setIgnoreFlow(true);
+    command.setIncludePoints(false);
+    command.setMaxBranchings(1);
+    command.setIgnoreDrawing(true);
+    std::vector<zel_UcString> codes;
+    codes.reserve(static_cast<std::size_t>(types.wordNumber() > 0 ? types.wordNumber() : 0));
+    for (int i = 0; i < types.wordNumber(); ++i)
+        codes.emplace_back(types.word(i).wstr().c_str());
+    vc_Collection<zel_UcString> barriers;
+    for (zel_UcString& code : codes)
+        barriers.append(&code);
+    command.setBarrierTypes(barriers);
+    command.search();
+    for (std::uint32_t p = 0; p < command.paths().count(); ++p) {
+        auto* copy = new vc_Collection<zel_PropertyObject>;
+        copy->appendAll(*command.paths().at(p));
+        paths.append(copy);
+    }
 }
 
 void CmdSystem::assignAll(zel_PropertyObject* object, zel_PropertyObject* other)

@@ -34,6 +34,12 @@ public:
     zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent) override;
     void searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
                               vc_Collection<vc_Collection<zel_PropertyObject>>& paths) override;
+    // Defined with the path search (commands/editing/cm_register_path.cpp).
+    void connectionPathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
+                            vc_Collection<zel_PropertyObject>& out) override;
+    void searchConnectionPaths(const vc_Collection<zel_PropertyObject>& starts,
+                               const vc_Collection<zel_PropertyObject>& ends,
+                               vc_Collection<vc_Collection<zel_PropertyObject>>& paths) override;
     void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override;
     bool runCommand(const char* className, zel_PropertyObject* object,
                     vc_Collection<zel_PropertyObject>* objects) override;

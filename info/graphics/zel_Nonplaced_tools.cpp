@@ -4,7 +4,6 @@
 // the object's graphics and its default entry, and the commands on the
 // tree's current object.
 #include "zel_NonplacedDialog.h"
-#include "zel_Nonplaced_standins.h"
 #include "zel_TreeDialog.h"
 
 #include "VirtualCmdSystem.h"
@@ -123,22 +122,29 @@ void zel_NonplacedDialog::showObjectPaths()
             add(connected.at(c));
     }
 
-    zel_SearchConnectionPathCmd search;
-    search.setIgnoreDrawing(true);
-    vc_Collection<zel_PropertyObject> starts;
-    vc_Collection<zel_PropertyObject> ends;
-    zel_SearchConnectionPathCmd::pathEnds(members, true, starts);
-    zel_SearchConnectionPathCmd::pathEnds(members, false, ends);
-    search.setStartObjects(starts);
-    search.setEndObjects(ends);
-    search.searchPaths();
+    // The path search is the command system's: its ends among the members,
+    // then the paths between them whether or not they lie in the open drawing.
+    vc_Collection<vc_Collection<zel_PropertyObject>> paths;
+    struct PathsOwner {
+        vc_Collection<vc_Collection<zel_PropertyObject>>& paths;
+        ~PathsOwner() { paths.clearAndDestroy(); }
+    } pathsOwner{paths};
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem()) {
+        vc_Collection<zel_PropertyObject> starts;
+        vc_Collection<zel_PropertyObject> ends;
+        commands->connectionPathEnds(members, true, starts);
+        commands->connectionPathEnds(members, false, ends);
+        commands->searchConnectionPaths(starts, ends, paths);
+    }
 
     std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> owned;
     zel_MultiTableDlg::Lists lists;
-    for (const auto& path : search.paths()) {
+    for (std::uint32_t p = 0; p < paths.count(); ++p) {
+        if (paths.at(p) == nullptr)
+            continue;
         auto notPlaced = std::make_unique<vc_Collection<zel_PropertyObject>>();
         vc_Collection<zel_PropertyObject> withoutEntry;
-        classifyObjects(*path, *notPlaced, withoutEntry);
+        classifyObjects(*paths.at(p), *notPlaced, withoutEntry);
         if (notPlaced->count() == 0)
             continue;
         lists.append(notPlaced.get());
@@ -162,7 +168,7 @@ void zel_NonplacedDialog::showObjectPaths()
         }
         return;
     }
-    showMessage(search.paths().empty() ? L"INFO_NOPATHSFOUND" : L"INFO_PATHSWITHOUTGRAPHICTOPLACE");
+    showMessage(paths.count() == 0 ? L"INFO_NOPATHSFOUND" : L"INFO_PATHSWITHOUTGRAPHICTOPLACE");
 }
 
 // ===== merge =====================================================================================

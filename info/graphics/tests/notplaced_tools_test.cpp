@@ -48,20 +48,32 @@ public:
     std::vector<std::string> prompts;
 };
 
-// The command system: the paths it is given per pair of ends, the merges run.
+// The command system: every member may end a path; the paths it is given
+// between the ends asked for; the merges run.
 class RecordingCommands : public VirtualCmdSystem {
 public:
-    void searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString&,
-                              vc_Collection<vc_Collection<zel_PropertyObject>>& found) override
+    void connectionPathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
+                            vc_Collection<zel_PropertyObject>& out) override
+    {
+        members = nptest::names(objects);
+        endsAsked.push_back(starts);
+        out.appendAllIfAbsent(objects);
+    }
+    void searchConnectionPaths(const vc_Collection<zel_PropertyObject>& starts,
+                               const vc_Collection<zel_PropertyObject>& ends,
+                               vc_Collection<vc_Collection<zel_PropertyObject>>& found) override
     {
         for (const auto& path : paths)
-            if (path.front() == start && path.back() == end) {
+            if (path.front() != path.back() && starts.indexOf(path.front()) != -1 &&
+                ends.indexOf(path.back()) != -1) {
                 auto* made = new vc_Collection<zel_PropertyObject>;
                 for (zel_PropertyObject* object : path)
                     made->append(object);
                 found.append(made);
             }
     }
+    std::vector<std::string> members;
+    std::vector<bool> endsAsked;
     bool runCommand(const char* name, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects) override
     {
         std::string line = std::string(name) + " " + nptest::narrow(object->name());
@@ -227,6 +239,10 @@ TEST_F(NotPlacedPathTest, PathsWithoutObjectsToPlaceAndNoPathsAreReported)
     EXPECT_TRUE(pathButton->isEnabled());
     dialog->showObjectPaths();
     EXPECT_EQ(errors.messages, (std::vector<std::string>{"INFO_NOPATHSFOUND"}));
+    // The pipeline's pipes (with what is connected to them) are the members
+    // among which the command system finds the starts, then the ends.
+    EXPECT_EQ(commands.members, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(commands.endsAsked, (std::vector<bool>{true, false}));
 
     for (zel_WorldObject* pipe : {a, b, c})
         for (zel_GraphicKey* key : {&threeD, &twoD})
