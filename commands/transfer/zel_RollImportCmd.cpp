@@ -35,11 +35,18 @@ zel_PropertyObject* create(const std::wstring& type)
     return manager->createObject(type.c_str());
 }
 
+// The direct structure sub objects whose type code is one of the types
+// (";"); every one for no types.
 void subObjects(zel_PropertyObject* parent, const std::wstring& types, vc_Collection<zel_PropertyObject>& out)
 {
-    parent->collectSubObjectsBySpec(out, ow_LinkKind::STRUCTURE,
-                                    zel_TokenString(vc_String(types.c_str()).asAsciiChar(), ";"),
-                                    zel_TokenString("", ";"));
+    vc_Collection<zel_PropertyObject> all;
+    parent->collectSubObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    const std::wstring wanted = L";" + types + L";";
+    for (std::uint32_t i = 0; i < all.count(); ++i) {
+        const std::wstring type = vc_String(all.at(i)->type().asChar()).wstr();
+        if (types.empty() || wanted.find(L";" + type + L";") != std::wstring::npos)
+            out.append(all.at(i));
+    }
 }
 
 bool has(zel_PropertyObject* object, const wchar_t* name, const std::wstring& value)
@@ -59,8 +66,13 @@ void setText(zel_PropertyObject* object, const char* name, const std::wstring& v
     object->setProperty(&property, true);
 }
 
+// A missing field leaves the value empty rather than a number 0.
 void setMillimetres(zel_PropertyObject* object, const char* name, const std::wstring& value)
 {
+    if (value.empty()) {
+        setText(object, name, value);
+        return;
+    }
     zel_Property property(name, L"", object);
     property.setMagnitudeValue(zel_Magnitude(zel_UcString(value.c_str()), zel_UcString(L"mm")));
     object->setProperty(&property, true);
