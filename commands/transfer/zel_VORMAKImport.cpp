@@ -145,8 +145,13 @@ bool zel_VORMAKImport::analyseFile()
             zvi::errorBox(L"TITLE_ERROR_CSVNOOPENFILE", L"ERROR_CSVNOOPENFILE");
             return false;
         }
-        while (!counter.eof() && counter.readLine() != nullptr)
+        // The end of the last line is no further line.
+        while (!counter.eof()) {
+            const wchar_t* line = counter.readLine();
+            if (line == nullptr || (*line == L'\0' && counter.eof()))
+                break;
             ++lineCount;
+        }
     }
     if (lineCount < 2) {
         hasInvalidLines = true;
@@ -158,10 +163,10 @@ bool zel_VORMAKImport::analyseFile()
         return false;
     zvi::Progress progress(lineCount);
     for (int index = 0; !reader.eof(); ++index) {
-        progress.show(index, L"TEXT_ANALYSECSVFILE");
         const wchar_t* text = reader.readLine();
-        if (text == nullptr)
+        if (text == nullptr || (*text == L'\0' && reader.eof()))
             break;
+        progress.show(index, L"TEXT_ANALYSECSVFILE");
         const zel_UcString line(text);
         if (zel_FileReader::isCommentLine(line))
             continue;
@@ -183,10 +188,10 @@ bool zel_VORMAKImport::importFile()
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
     zvi::Progress progress(lineCount);
     for (int index = 0; !reader.eof(); ++index) {
-        progress.show(index, L"TEXT_IMPORTVCSFILE");
         const wchar_t* text = reader.readLine();
-        if (text == nullptr)
+        if (text == nullptr || (*text == L'\0' && reader.eof()))
             break;
+        progress.show(index, L"TEXT_IMPORTVCSFILE");
         const zel_UcString line(text);
         if (zel_FileReader::isCommentLine(line))
             continue;

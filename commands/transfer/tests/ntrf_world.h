@@ -76,6 +76,7 @@ protected:
             made->setPropertyText(vc_String(name), vc_String(value), false);
         made->setObjectState(0);
         EXPECT_EQ(manager->addDefaultObject(made), made);
+        defaults.push_back(made);
         return made;
     }
 
@@ -128,6 +129,7 @@ protected:
 
     Recorder recorder;
     zel_ObjectManager* manager = nullptr;
+    std::vector<zel_WorldObject*> defaults;
 
 private:
     zel_ErrorManager* previousErrors = nullptr;
