@@ -6,6 +6,7 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "VirtualCmdSystem.h"
 #include "ow_Database.h"
 #include "zel_VORMAKImport.h"
 
@@ -176,6 +177,22 @@ TEST_F(KksImport, ProgressRunsOverTheLines)
     ASSERT_EQ(steps.size(), 30u);
     EXPECT_EQ(steps.front(), "step 0");
     EXPECT_EQ(steps.back(), "step 14");
+}
+
+TEST_F(KksImport, TheCommandAsksForTheFileAndTheImport)
+{
+    infotest::MainViewScope view;
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    const std::wstring file = vc_String(fixture("ntrf_kks.csv").c_str()).wstr();
+    core.script().answerText(1, file).answer(kNo);
+    commands->runCommand("zel_VORMAKImport", project, nullptr);
+    EXPECT_EQ(stored("ZEL-PUMP"), 0u) << "declined";
+    core.script().answerText(1, file).answer(kYes);
+    commands->runCommand("zel_VORMAKImport", project, nullptr);
+    EXPECT_EQ(stored("ZEL-PUMP"), 2u);
+    EXPECT_EQ(vc_String(core.messageBoxes().back().text.c_str()).copyAsUTF8(),
+              zel_LangInterface::langStr(L"YESNO_CSVIMPORT").copyAsUTF8());
 }
 
 }  // namespace ntrf_kks_test
