@@ -7,8 +7,13 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "VirtualCmdSystem.h"
+#include "ow_Article.h"
+#include "ow_ArticleManager.h"
+#include "ow_accessData.h"
 #include "ow_Database.h"
 #include "zel_VORMAKImport.h"
+
+#include <map>
 
 namespace ntrf_kks_test {
 
@@ -82,6 +87,29 @@ TEST_F(KksImport, ItemsGoBelowOneGroupOfTheExistingPlant)
     EXPECT_EQ(unit(), expected);
     EXPECT_EQ(stored("ZEL-PLNT"), plantsBefore) << "the plants were found, not made";
     EXPECT_EQ(stored("ZEL-KKSG"), 2u);
+}
+
+TEST_F(KksImport, ANewGroupTakesTheArticleOfItsSubgroup)
+{
+    const vc_String catalogue = db->articleDbName();
+    ASSERT_TRUE(db->isConnected(catalogue) || db->connectDatabase(catalogue));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(catalogue);
+    ow_ArticleManager* articles = db->accessData(catalogue)->articleManager;
+    if (articles == nullptr)
+        articles = new (PClassObject<ow_ArticleManager>::Pointer()) ow_ArticleManager;
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"G-ABC"), zel_String("ZEL-KKSG"));
+    article->setPropertyText(vc_String(L"SUBGROUP"), vc_String(L"ABC"), false);
+    db->setDefaultDatabase(previous);
+    ASSERT_TRUE(articles->insertArticle(article));
+
+    zel_VORMAKImport command(project);
+    ASSERT_TRUE(import(fixture("ntrf_kks.csv"), command));
+    std::map<std::string, bool> withArticle;
+    for (zel_PropertyObject* group : subs(plant))
+        withArticle[value(group, L"PCOUNTER")] = static_cast<zel_WorldObject*>(group)->hasArticle();
+    EXPECT_EQ(withArticle, (std::map<std::string, bool>{{"01", true}, {"07", false}}))
+        << "\"ABC01\" matches the article of subgroup \"ABC\", \"XYZ07\" none";
 }
 
 TEST_F(KksImport, NewPlantsAreMadeOnceForTheirCode)
