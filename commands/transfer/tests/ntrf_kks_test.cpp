@@ -22,7 +22,7 @@ using namespace ntrftest;
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 
-class KksImport : public TransferWorld {
+class NtrfKksImport : public TransferWorld {
 protected:
     void SetUp() override
     {
@@ -69,7 +69,7 @@ protected:
     zel_WorldObject* plant = nullptr;
 };
 
-TEST_F(KksImport, ItemsGoBelowOneGroupOfTheExistingPlant)
+TEST_F(NtrfKksImport, ItemsGoBelowOneGroupOfTheExistingPlant)
 {
     const std::size_t plantsBefore = stored("ZEL-PLNT");
     zel_VORMAKImport command(project);
@@ -89,7 +89,7 @@ TEST_F(KksImport, ItemsGoBelowOneGroupOfTheExistingPlant)
     EXPECT_EQ(stored("ZEL-KKSG"), 2u);
 }
 
-TEST_F(KksImport, ANewGroupTakesTheArticleOfItsSubgroup)
+TEST_F(NtrfKksImport, ANewGroupTakesTheArticleOfItsSubgroup)
 {
     const vc_String catalogue = db->articleDbName();
     ASSERT_TRUE(db->isConnected(catalogue) || db->connectDatabase(catalogue));
@@ -112,7 +112,7 @@ TEST_F(KksImport, ANewGroupTakesTheArticleOfItsSubgroup)
         << "\"ABC01\" matches the article of subgroup \"ABC\", \"XYZ07\" none";
 }
 
-TEST_F(KksImport, NewPlantsAreMadeOnceForTheirCode)
+TEST_F(NtrfKksImport, NewPlantsAreMadeOnceForTheirCode)
 {
     const std::string file = writeFile("new.csv", "2 5ABC11;PU1;P1;ZEL-PUMP\n2 5ABC11;PU2;P2;ZEL-PUMP\n");
     zel_VORMAKImport command(project);
@@ -122,7 +122,7 @@ TEST_F(KksImport, NewPlantsAreMadeOnceForTheirCode)
     EXPECT_EQ(stored("ZEL-PUMP"), 2u);
 }
 
-TEST_F(KksImport, ALineThatCannotBeFiledLeavesNothing)
+TEST_F(NtrfKksImport, ALineThatCannotBeFiledLeavesNothing)
 {
     // The item type has no default object: the group and plant made for the
     // line go again.
@@ -133,7 +133,7 @@ TEST_F(KksImport, ALineThatCannotBeFiledLeavesNothing)
     EXPECT_EQ(stored("ZEL-PLNT"), 2u);
 }
 
-TEST_F(KksImport, InvalidLinesAreAskedAbout)
+TEST_F(NtrfKksImport, InvalidLinesAreAskedAbout)
 {
     infotest::MainViewScope view;
     const std::string file = writeFile("titled.csv", "KKS;Code;Name;Type\n1 2ABC01;PU001;Pump;ZEL-PUMP\n");
@@ -152,7 +152,7 @@ TEST_F(KksImport, InvalidLinesAreAskedAbout)
     }
 }
 
-TEST_F(KksImport, FilesTooShortOrMissing)
+TEST_F(NtrfKksImport, FilesTooShortOrMissing)
 {
     infotest::MainViewScope view;
     const struct {
@@ -177,7 +177,7 @@ TEST_F(KksImport, FilesTooShortOrMissing)
     EXPECT_EQ(stored("ZEL-PUMP"), 0u);
 }
 
-TEST_F(KksImport, CodeCheck)
+TEST_F(NtrfKksImport, CodeCheck)
 {
     const struct {
         const wchar_t* code;
@@ -190,7 +190,7 @@ TEST_F(KksImport, CodeCheck)
         EXPECT_EQ(zel_VORMAKImport::isKksCode(c.code), c.valid) << vc_String(c.code).copyAsUTF8();
 }
 
-TEST_F(KksImport, ProgressRunsOverTheLines)
+TEST_F(NtrfKksImport, ProgressRunsOverTheLines)
 {
     std::string content;
     for (int i = 0; i < 30; ++i)
@@ -207,7 +207,7 @@ TEST_F(KksImport, ProgressRunsOverTheLines)
     EXPECT_EQ(steps.back(), "step 14");
 }
 
-TEST_F(KksImport, TheCommandAsksForTheFileAndTheImport)
+TEST_F(NtrfKksImport, TheCommandAsksForTheFileAndTheImport)
 {
     infotest::MainViewScope view;
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();

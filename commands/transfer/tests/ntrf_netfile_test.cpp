@@ -36,7 +36,7 @@ public:
     std::vector<std::wstring> shown;
 };
 
-class SystemFiles : public objtest::WorldObjectInfoTest {
+class NtrfSystemFiles : public objtest::WorldObjectInfoTest {
 protected:
     void SetUp() override
     {
@@ -125,11 +125,11 @@ private:
     zel_ErrorManager* previousErrors = nullptr;
 };
 
-class StructureFile : public SystemFiles {
+class NtrfStructureFile : public NtrfSystemFiles {
 protected:
     void SetUp() override
     {
-        SystemFiles::SetUp();
+        NtrfSystemFiles::SetUp();
         ow_DbNetwork* domain = entry("VCS-DOM", L"plant", nullptr);
         ow_DbNetwork* host = entry("VCS-NODE", L"srv1", domain);
         ow_DbNetwork* groups[] = {entry("VCS-DBGP", L"archive", host), entry("VCS-DBGP", L"work", host)};
@@ -151,7 +151,7 @@ protected:
     static constexpr int kDatabases = 500;
 };
 
-TEST_F(StructureFile, ExportImportExportGivesTheSameRecords)
+TEST_F(NtrfStructureFile, ExportImportExportGivesTheSameRecords)
 {
     const std::string first = dir.file("voskare_dbstruct.txt");
     ASSERT_TRUE(cm_ExportDBStructure::exportStructure(vc_String(first.c_str())));
@@ -191,7 +191,7 @@ TEST_F(StructureFile, ExportImportExportGivesTheSameRecords)
     EXPECT_EQ(records(second), expected);
 }
 
-TEST_F(StructureFile, ADamagedFileIsRefusedBeforeAnythingGoes)
+TEST_F(NtrfStructureFile, ADamagedFileIsRefusedBeforeAnythingGoes)
 {
     const std::string good = dir.file("good.txt");
     ASSERT_TRUE(cm_ExportDBStructure::exportStructure(vc_String(good.c_str())));
@@ -223,11 +223,11 @@ TEST_F(StructureFile, ADamagedFileIsRefusedBeforeAnythingGoes)
     EXPECT_FALSE(cm_ExportDBStructure::exportStructure(vc_String(dir.file("no/such/folder/x.txt").c_str())));
 }
 
-class UserFile : public SystemFiles {
+class NtrfUserFile : public NtrfSystemFiles {
 protected:
     void SetUp() override
     {
-        SystemFiles::SetUp();
+        NtrfSystemFiles::SetUp();
         auto* prototype = makeIn<ow_User>(definitions());
         prototype->setObjectState(0);
         manager->addDefaultObject(prototype);
@@ -262,7 +262,7 @@ protected:
     ow_User* user = nullptr;
 };
 
-TEST_F(UserFile, EightTypesAndOnlyHashes)
+TEST_F(NtrfUserFile, EightTypesAndOnlyHashes)
 {
     const std::string first = dir.file("voskare_users.txt");
     ASSERT_EQ(cm_ExportUserRigths().exportUsers(vc_String(first.c_str())), 1);

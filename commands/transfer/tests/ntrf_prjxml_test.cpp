@@ -10,7 +10,7 @@ namespace ntrf_prjxml_test {
 
 using namespace ntrftest;
 
-class PrjXmlImport : public TransferWorld {
+class NtrfPrjXmlImport : public TransferWorld {
 protected:
     std::string file(const std::string& header, const std::string& element = "CurrentProject")
     {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(PrjXmlImport, TheHeaderDecides)
+TEST_F(NtrfPrjXmlImport, TheHeaderDecides)
 {
     const struct {
         const char* what;
@@ -52,7 +52,7 @@ TEST_F(PrjXmlImport, TheHeaderDecides)
     EXPECT_FALSE(cmd_PrjXmlImport(project, vc_String(dir.file("missing.xml").c_str())).importFile());
 }
 
-TEST_F(PrjXmlImport, TheCommandAndTheProjectDefaults)
+TEST_F(NtrfPrjXmlImport, TheCommandAndTheProjectDefaults)
 {
     cmd_PrjXmlImport idle;
     EXPECT_EQ(idle.run(), 1) << "the default command does nothing";

@@ -10,7 +10,7 @@ namespace ntrf_rolls_test {
 
 using namespace ntrftest;
 
-class RollImport : public TransferWorld {
+class NtrfRollImport : public TransferWorld {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
     zel_PropertyObject* plan = nullptr;
 };
 
-TEST_F(RollImport, BuildsTheTreeAndASecondImportAddsNothing)
+TEST_F(NtrfRollImport, BuildsTheTreeAndASecondImportAddsNothing)
 {
     const std::string file = fixture("ntrf_rolls.rg2");
     ASSERT_EQ(import(file), 0);
@@ -65,7 +65,7 @@ TEST_F(RollImport, BuildsTheTreeAndASecondImportAddsNothing)
     EXPECT_EQ(rolls(), expected);
 }
 
-TEST_F(RollImport, ARollOfItsOwnTypeIsFoundAgain)
+TEST_F(NtrfRollImport, ARollOfItsOwnTypeIsFoundAgain)
 {
     const std::string file = writeFile("own.rg2", "BIEGEZONE;3;1;WUB-GUID;G1;FREE;90;0;0\r\n"
                                                   "BIEGEZONE;3;1;WUB-NONE;G2;FREE;90;0;0\r\n");
@@ -77,7 +77,7 @@ TEST_F(RollImport, ARollOfItsOwnTypeIsFoundAgain)
     EXPECT_EQ(lines[3].substr(0, 24), "    WUB-ROLL WUB-ROLL RO") << "an unknown type gives a WUB-ROLL";
 }
 
-TEST_F(RollImport, ZoneChoice)
+TEST_F(NtrfRollImport, ZoneChoice)
 {
     const struct {
         const char* what;
@@ -101,7 +101,7 @@ TEST_F(RollImport, ZoneChoice)
     }
 }
 
-TEST_F(RollImport, TheCommandAsksForTheFile)
+TEST_F(NtrfRollImport, TheCommandAsksForTheFile)
 {
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
     ASSERT_NE(commands, nullptr);
