@@ -135,7 +135,7 @@ protected:
         ow_DbNetwork* groups[] = {entry("VCS-DBGP", L"archive", host), entry("VCS-DBGP", L"work", host)};
         // A little more than 500 records: links whose ends lie on both sides
         // of the 500th record.
-        for (int i = 0; i < kDatabases; ++i)
+        for (int i = 0; i < databases(); ++i)
             entry("VCS-DB", (L"db" + std::to_wstring(i)).c_str(), groups[i % 2]);
         entry("VCS-DB", L"multi", groups[0])
             ->setPropertyText(vc_String(L"P_comment"), vc_String(L"first line\r\nsecond; with separator"), false);
@@ -148,7 +148,14 @@ protected:
             parent->addSubObject(made, ow_LinkKind::STRUCTURE);
         return made;
     }
-    static constexpr int kDatabases = 500;
+    // 4 + 497 + 1: a little more than 500 records.
+    virtual int databases() const { return 497; }
+};
+
+// The same network with a few databases, where the number does not matter.
+class NtrfSmallStructureFile : public NtrfStructureFile {
+protected:
+    int databases() const override { return 6; }
 };
 
 TEST_F(NtrfStructureFile, ExportImportExportGivesTheSameRecords)
@@ -159,7 +166,8 @@ TEST_F(NtrfStructureFile, ExportImportExportGivesTheSameRecords)
     EXPECT_EQ(bytes(first).substr(0, 26), std::string("VCDBCONVERT-CU\r\n00000026\r\n"));
 
     const std::vector<std::wstring> before = records(first);
-    ASSERT_EQ(before.size(), std::size_t(4 + kDatabases + 1));
+    ASSERT_EQ(before.size(), std::size_t(4 + databases() + 1));
+    ASSERT_GT(before.size(), 500u);
     auto recordOf = [&before](const wchar_t* name) {
         const auto found = std::find_if(before.begin(), before.end(), [name](const std::wstring& r) {
             return r.rfind(L"<" + std::wstring(name) + L">", 0) == 0;
@@ -172,8 +180,8 @@ TEST_F(NtrfStructureFile, ExportImportExportGivesTheSameRecords)
     for (const wchar_t* link : {L"MAJLNK;STRUCTURE;<plant>;<srv1>", L"SUBLNK;STRUCTURE;<srv1>;<archive>",
                                 L"SUBLNK;STRUCTURE;<srv1>;<work>"})
         EXPECT_NE(recordOf(L"srv1").find(link), std::wstring::npos) << vc_String(link).copyAsUTF8();
-    EXPECT_NE(recordOf(L"db499").find(L"MAJLNK;STRUCTURE;<work>;<db499>"), std::wstring::npos);
-    EXPECT_NE(recordOf(L"work").find(L"SUBLNK;STRUCTURE;<work>;<db499>"), std::wstring::npos);
+    EXPECT_NE(recordOf(L"db495").find(L"MAJLNK;STRUCTURE;<work>;<db495>"), std::wstring::npos);
+    EXPECT_NE(recordOf(L"work").find(L"SUBLNK;STRUCTURE;<work>;<db495>"), std::wstring::npos);
 
     const std::vector<zel_WorldObject*> old = stored("ow_DbNetwork");
     ASSERT_TRUE(cm_ExportDBStructure::importStructure(vc_String(first.c_str())));
@@ -191,7 +199,7 @@ TEST_F(NtrfStructureFile, ExportImportExportGivesTheSameRecords)
     EXPECT_EQ(records(second), expected);
 }
 
-TEST_F(NtrfStructureFile, ADamagedFileIsRefusedBeforeAnythingGoes)
+TEST_F(NtrfSmallStructureFile, ADamagedFileIsRefusedBeforeAnythingGoes)
 {
     const std::string good = dir.file("good.txt");
     ASSERT_TRUE(cm_ExportDBStructure::exportStructure(vc_String(good.c_str())));
