@@ -19,6 +19,7 @@ void cm_registerSrch();
 void cm_registerArtf();
 void cm_registerPchk();
 void cm_registerPath();
+void cm_registerNtrf();
 
 void zel_startUpCommands()
 {
@@ -38,4 +39,5 @@ void zel_startUpCommands()
     cm_registerArtf();
     cm_registerPchk();
     cm_registerPath();
+    cm_registerNtrf();
 }

@@ -151,6 +151,9 @@ void zel_DbNetworkInfo::loadProjectDefaults(zel_InfoObject* caller, zel_Project*
     }
 }
 
+// The command layer installs the project XML import at its start-up.
+zel_DbNetworkInfo::ProjectDefaultsImporter zel_DbNetworkInfo::projectDefaultsImporter = nullptr;
+
 void zel_DbNetworkInfo::importProjectDefaultsFile(zel_InfoObject* caller, zel_Project* project, const vc_String& file)
 {
     if (projectDefaultsImporter != nullptr)

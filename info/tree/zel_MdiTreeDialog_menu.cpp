@@ -13,7 +13,9 @@
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
+#include "zel_TreeView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeView.h"
 #include "zel_VoskareView.h"
@@ -156,7 +158,11 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
                 treeRefresh();
         });
         if (mtdm::configIs(L"VOR", L"ON"))
-            mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", stand("MENU_VORMAKIMPORT"));
+            mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
+                auto* project = dynamic_cast<zel_Project*>(treeSelected());
+                if (project != nullptr && project->rootProject() != nullptr)
+                    zel_TreeView::runCommand("zel_VORMAKImport", project);
+            });
         // The report templates are read when the menu first opens: the
         // report utility keeps the folder it read first for the whole run.
         VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");

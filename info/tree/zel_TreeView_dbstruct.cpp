@@ -146,7 +146,7 @@ const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
 // A new entry of the record in the system database; null when it cannot be made.
 zel_WorldObject* makeEntry(const ReadRecord& record)
 {
-    if (record.type1 != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type2.c_str()).asChar())))
+    if (record.type2 != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type1.c_str()).asChar())))
         return nullptr;
     ow_Database& db = database();
     const vc_String previous = db.defaultDatabaseName();
@@ -155,7 +155,7 @@ zel_WorldObject* makeEntry(const ReadRecord& record)
     ow_DbNetwork* entry = nullptr;
     try {
         entry = new (PClassObject<ow_DbNetwork>::Pointer())
-            ow_DbNetwork(zel_String(vc_String(record.type2.c_str()).asChar()));
+            ow_DbNetwork(zel_String(vc_String(record.type1.c_str()).asChar()));
         for (const auto& value : record.values) {
             if (value.first == L"P_name")
                 entry->setName(zel_UcString(value.second.c_str()));
@@ -202,8 +202,9 @@ bool cm_ExportDBStructure::exportStructure(const vc_String& fileName)
         vc_DbConvLoid id(0, 0);
         id.fromString(vc_String(zds::loidOf(object).c_str()));
         vc_DbObject record(id);
-        record.setTypes(vc_String(dynamic_cast<ow_DbNetwork*>(object) ? L"ow_DbNetwork" : L"zel_WorldObject"),
-                        vc_String(object->type().asChar()));
+        // TYPE1 the type code, TYPE2 the class name.
+        record.setTypes(vc_String(object->type().asChar()),
+                        vc_String(dynamic_cast<ow_DbNetwork*>(object) ? L"ow_DbNetwork" : L"zel_WorldObject"));
         record.setProps(entries.props);
         record.setLinks(entries.links);
         if (file.writeObject(record) != vc_NeutralFile::kDone)
@@ -239,7 +240,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
     std::map<std::wstring, zel_WorldObject*> byOldLoid;
     std::vector<zel_WorldObject*> made;
     for (const zds::ReadRecord& record : records) {
-        if (record.type2 == L"VCS-DOM") {
+        if (record.type1 == L"VCS-DOM") {
             const std::wstring* name = zds::valueOf(record, L"P_name");
             auto kept = keptDomains.find(name ? *name : L"");
             if (kept != keptDomains.end()) {
@@ -249,7 +250,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
         }
         zel_WorldObject* entry = zds::makeEntry(record);
         if (entry == nullptr) {
-            zds::console(L"Can't create the object from type " + record.type2 + L"!");
+            zds::console(L"Can't create the object from type " + record.type1 + L"!");
             zds::deleteEntries(made);
             return false;
         }

@@ -67,6 +67,38 @@ void copyTree(xmlNode* top, vc_XmlElement& target)
     }
 }
 
+// The name="value" pairs of a processing instruction's text; parsing stops
+// at the first text that is not such a pair.
+void addPseudoAttributes(const std::string& text, vc_XmlElement& target)
+{
+    std::size_t at = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (true) {
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        const std::size_t nameStart = at;
+        while (at < text.size() && text[at] != '=' && !blank(text[at]))
+            ++at;
+        const std::string name = text.substr(nameStart, at - nameStart);
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        if (name.empty() || at >= text.size() || text[at] != '=')
+            return;
+        ++at;
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
+            return;
+        const char quote = text[at++];
+        const std::size_t end = text.find(quote, at);
+        if (end == std::string::npos)
+            return;
+        target.addAttribute(textOf(reinterpret_cast<const xmlChar*>(name.c_str())),
+                            textOf(reinterpret_cast<const xmlChar*>(text.substr(at, end - at).c_str())));
+        at = end + 1;
+    }
+}
+
 }  // namespace vc_XmlData_cpp
 
 const vc_XmlAttribute* vc_XmlElement::getAttribute(const vc_String& name) const
@@ -106,6 +138,7 @@ bool vc_XmlData::read(const vc_String& path)
 bool vc_XmlData::readMemory(const std::string& bytes)
 {
     m_root.reset();
+    m_headers.clear();
     m_error = vc_String();
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         m_error = vc_String(L"The XML file is too large.");
@@ -135,6 +168,13 @@ bool vc_XmlData::readMemory(const std::string& bytes)
     xmlFreeParserCtxt(context);
     m_root = std::make_unique<vc_XmlElement>(vc_XmlData_cpp::textOf(top->name));
     vc_XmlData_cpp::copyTree(top, *m_root);
+    for (xmlNode* node = doc->children; node != nullptr && node != top; node = node->next) {
+        if (node->type != XML_PI_NODE)
+            continue;
+        m_headers.push_back(std::make_unique<vc_XmlElement>(vc_XmlData_cpp::textOf(node->name)));
+        vc_XmlData_cpp::addPseudoAttributes(node->content ? reinterpret_cast<const char*>(node->content) : "",
+                                            *m_headers.back());
+    }
     xmlFreeDoc(doc);
     return true;
 }
@@ -142,4 +182,12 @@ bool vc_XmlData::readMemory(const std::string& bytes)
 vc_XmlElement* vc_XmlData::getChild(const vc_String& name) const
 {
     return m_root && m_root->getElementName() == name ? m_root.get() : nullptr;
+}
+
+const vc_XmlElement* vc_XmlData::getHeader(const vc_String& name) const
+{
+    for (const auto& header : m_headers)
+        if (header->getElementName() == name)
+            return header.get();
+    return nullptr;
 }

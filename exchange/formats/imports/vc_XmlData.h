@@ -65,8 +65,13 @@ public:
     vc_XmlElement* getChild(const vc_String& name) const;
     vc_XmlElement* root() const { return m_root.get(); }
     const vc_String& error() const { return m_error; }
+    // A header entry: a processing instruction before the document's
+    // element ("<?name progid=\"x\" version='1'?>") as an element of that
+    // name with its name="value" pairs as attributes; null when there is none.
+    const vc_XmlElement* getHeader(const vc_String& name) const;
 
 private:
     std::unique_ptr<vc_XmlElement> m_root;
+    std::vector<std::unique_ptr<vc_XmlElement>> m_headers;
     vc_String m_error;
 };
