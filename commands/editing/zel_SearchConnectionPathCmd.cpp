@@ -8,6 +8,7 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"

@@ -5,6 +5,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_ValueCollection.h"
 #include "zel_FileReader.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"

@@ -10,6 +10,7 @@
 #include "giu_PopupCommands_frame.h"
 #include "kit_Menu.h"
 #include "ow_KernelState.h"
+#include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_Project.h"
