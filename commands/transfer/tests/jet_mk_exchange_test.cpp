@@ -159,6 +159,20 @@ TEST_F(MKExchange, AnExportReplacesItsTablesAndLeavesTheOthers)
     EXPECT_TRUE(below(other, "ZEL-MCLI").empty());
 }
 
+// Keeps the types the import asks the object manager for.
+class RecordingImport : public zel_MKImportCmd {
+public:
+    using zel_MKImportCmd::zel_MKImportCmd;
+    std::vector<std::wstring> asked;
+
+protected:
+    zel_WorldObject* newObject(const wchar_t* type) override
+    {
+        asked.push_back(type);
+        return zel_MKImportCmd::newObject(type);
+    }
+};
+
 TEST_F(MKExchange, TheImportMakesLevelObjectsByTheLongestTypeAndCopiesThemByTheCount)
 {
     const std::string path = file("levels.mdb");
@@ -169,7 +183,11 @@ TEST_F(MKExchange, TheImportMakesLevelObjectsByTheLongestTypeAndCopiesThemByTheC
                            {L"-1", L"-1"},
                            {L"5", L"Pump", L"1", L"ZEL-PUMP7", L"DN50", L"3", L"ZEL-MOTR", L"15"},
                            {L"6", L"Nothing", L"1", L"NO-SUCH", L"DN80", L"2", L"", L""}}}});
-    importRows(anchor, path);
+    RecordingImport command(anchor, headerMapping(), tableMapping());
+    run(command, path, L"HEAD", L"ROWS");
+    // The names the manager can make are known beforehand: a shortened text
+    // that names nothing is never asked for.
+    EXPECT_EQ(command.asked, (std::vector<std::wstring>{L"ZEL-MCLI", L"ZEL-PUMP", L"ZEL-MOTR", L"ZEL-MCLI"}));
     const std::vector<zel_PropertyObject*> rows = below(anchor, "ZEL-MCLI");
     ASSERT_EQ(rows.size(), 2u);
     zel_PropertyObject* pumpRow = value(rows[0], L"EDVNR") == L"5" ? rows[0] : rows[1];
