@@ -26,6 +26,21 @@ zel_Command* importAccess(zel_PropertyObject* /*object*/, vc_Collection<zel_Prop
 
 }  // namespace cm_register_jet_cpp
 
+bool CmdSystem::exportTable(bool workbook, const vc_Collection<zel_PropertyObject>& objects,
+                            const vc_TokenString& titles, const vc_TokenString& properties, vc_String& file)
+{
+    if (!workbook) {
+        zel_ExportToMdb command(objects, titles, properties);
+        command.run();
+        return false;
+    }
+    zel_ExportToXls command(objects, titles, properties);
+    command.run();
+    file = command.file();
+    // Nothing to show when no file was chosen (no rows, or cancelled).
+    return command.done() && !file.isEmpty();
+}
+
 void cm_registerJet()
 {
     using namespace cm_register_jet_cpp;

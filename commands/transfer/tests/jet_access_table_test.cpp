@@ -5,6 +5,7 @@
 #include "jet_world.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "ow_Database.h"
 #include "zel_AccessTableCmds.h"
 
@@ -154,6 +155,27 @@ TEST_F(AccessTables, AnExportOfNoObjectsAsksNothingAndAFailedOneSaysWhy)
     ASSERT_FALSE(console.lines.empty());
     EXPECT_EQ(console.lines.back().rfind(textOf(L"INFO_ERROR_ON_OBJECTEXPORT") + L" ", 0), 0u);
     EXPECT_NE(console.lines.back().find(widen(file("taken.xls"))), std::wstring::npos) << "with the reason";
+}
+
+TEST_F(AccessTables, TheObjectTableReachesTheExportsThroughTheCommandSystem)
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    vc_String written;
+    chooseFile(file("table"));
+    view->answers = {L"Sheet"};
+    EXPECT_TRUE(commands->exportTable(true, plants(), labels, names, written));
+    EXPECT_EQ(written.wstr(), widen(file("table.xls")));
+    EXPECT_TRUE(std::filesystem::exists(file("table.xls")));
+
+    // No rows: nothing asked, no file to show.
+    vc_String none;
+    EXPECT_FALSE(commands->exportTable(true, vc_Collection<zel_PropertyObject>(), labels, names, none));
+    chooseFile(file("table.mdb"));
+    view->answers = {L"PLANTS"};
+    EXPECT_FALSE(commands->exportTable(false, plants(), labels, names, none)) << "an Access table is not shown";
+    EXPECT_EQ(readDatabase(file("table.mdb"))[L"PLANTS"].size(), 3u);
+    EXPECT_TRUE(ui::Core::instance().script().empty());
 }
 
 TEST(AccessTableNames, TheWorkbookPathTakesTheXlsExtension)
