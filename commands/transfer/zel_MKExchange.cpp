@@ -442,21 +442,28 @@ bool zel_MKImportCmd::readHeaderRecord()
 
 bool zel_MKImportCmd::readRows()
 {
+    // The defaults may have changed since an earlier run.
+    m_indexed = false;
     std::vector<zel_PropertyObject*> made;
+    // A row that cannot be made leaves no part of the import behind.
+    auto undo = [&made] {
+        if (made.empty())
+            return;
+        vc_Collection<zel_PropertyObject> objects;
+        for (zel_PropertyObject* object : made)
+            objects.append(object);
+        made.clear();
+        zel_ObjectDeleter(true).deleteObjects(objects, zel_ObjectDeleter::WithStructure, true, false, false);
+    };
     bool result = false;
     try {
         result = createRows(made);
     } catch (...) {
-        made.clear();
+        undo();
         throw;
     }
-    if (!result && !made.empty()) {
-        // A row that cannot be made leaves no part of the import behind.
-        vc_Collection<zel_PropertyObject> undo;
-        for (zel_PropertyObject* object : made)
-            undo.append(object);
-        zel_ObjectDeleter(true).deleteObjects(undo, zel_ObjectDeleter::WithStructure, true, false, false);
-    }
+    if (!result)
+        undo();
     return result;
 }
 
