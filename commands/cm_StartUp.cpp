@@ -20,6 +20,7 @@ void cm_registerArtf();
 void cm_registerPchk();
 void cm_registerPath();
 void cm_registerNtrf();
+void cm_registerJet();
 
 void zel_startUpCommands()
 {
@@ -40,4 +41,5 @@ void zel_startUpCommands()
     cm_registerPchk();
     cm_registerPath();
     cm_registerNtrf();
+    cm_registerJet();
 }

@@ -121,4 +121,16 @@ public:
     {
         return 0;
     }
+
+    // The object table's exports: the objects (in row order) with the column
+    // titles and the columns' property names into a sheet of a workbook
+    // (workbook) or a table of an Access database, file and name asked of
+    // the user. True when the workbook was written to file and may be shown;
+    // false from a command system without the table exports.
+    virtual bool exportTable(bool /*workbook*/, const vc_Collection<zel_PropertyObject>& /*objects*/,
+                             const vc_TokenString& /*titles*/, const vc_TokenString& /*properties*/,
+                             vc_String& /*file*/)
+    {
+        return false;
+    }
 };

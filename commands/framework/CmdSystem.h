@@ -48,6 +48,9 @@ public:
                       int graphics, bool deleteSource) override;
     // Defined with the drawing commands (commands/drawing/cm_register_highlight.cpp).
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
+    // Defined with the Access commands (commands/transfer/cm_register_jet.cpp).
+    bool exportTable(bool workbook, const vc_Collection<zel_PropertyObject>& objects, const vc_TokenString& titles,
+                     const vc_TokenString& properties, vc_String& file) override;
 
     // The command classes runCommand knows: registered once at start-up by
     // the packages that build them.

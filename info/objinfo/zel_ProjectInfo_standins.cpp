@@ -19,6 +19,6 @@ void runImport(const char* command)
 
 void zel_ProjectInfo::onImportCsv(VMenuItem&) { zel_ProjectInfo_standins_cpp::runImport("zel_CSVImport"); }
 
-// Access files are read by the command through mdbtools; this side only
-// starts it.
+// The command asks for the Access file and its table and imports it; this
+// side only starts it.
 void zel_ProjectInfo::onImportAccess(VMenuItem&) { zel_ProjectInfo_standins_cpp::runImport("zel_ImportAccessCmd"); }

@@ -4,6 +4,8 @@
 #include "zel_TableView.h"
 
 #include "ProcessRunner.h"
+#include "VirtualCmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Action.h"
@@ -318,24 +320,6 @@ zel_UcString plainCellText(zel_TableModel& model, int row, int column)
     return text;
 }
 
-// Stand-ins for the export commands of the command layer, which the
-// information layer reaches through the command system once they exist:
-// they take what the table hands them and do nothing yet.
-class zel_ExportToXls {
-public:
-    zel_ExportToXls(const vc_Collection<zel_PropertyObject>&, const zel_UcTokenString&, const zel_TokenString&) {}
-    void run() {}
-    bool done() const { return false; }
-    vc_String file() const { return vc_String(); }
-};
-class zel_ExportToMdb {
-public:
-    zel_ExportToMdb(const vc_Collection<zel_PropertyObject>&, const zel_UcTokenString&, const zel_TokenString&) {}
-    void run() {}
-    bool done() const { return false; }
-    vc_String file() const { return vc_String(); }
-};
-
 }  // namespace ITABVIEW_export_cpp
 
 
@@ -549,30 +533,29 @@ void zel_TableView::exportData(zel_UcTokenString& titles, vc_Collection<zel_Prop
     properties = m_model->columnProperties();
 }
 
-template <class Command>
-bool zel_TableView::runExportCommand(vc_String* file)
+bool zel_TableView::runExportCommand(bool workbook, vc_String& file)
 {
-    if (m_model == nullptr || m_model->objects() == nullptr)
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (m_model == nullptr || m_model->objects() == nullptr || commands == nullptr)
         return false;
     zel_UcTokenString titles(L"", L";");
     vc_Collection<zel_PropertyObject> objects;
     zel_TokenString properties;
     exportData(titles, objects, properties);
-    Command command(objects, titles, properties);
-    command.run();
-    if (file != nullptr)
-        *file = command.file();
-    return command.done();
+    const vc_TokenString labels(vc_String(titles.asWChar()), vc_String(titles.separator().asWChar()));
+    const vc_TokenString names(vc_String(properties.asChar()), vc_String(properties.separator().asChar()));
+    return commands->exportTable(workbook, objects, labels, names, file);
 }
 
 void zel_TableView::exportXls()
 {
     vc_String file;
-    if (runExportCommand<ITABVIEW_export_cpp::zel_ExportToXls>(&file))
+    if (runExportCommand(true, file))
         startViewer(file);
 }
 
 void zel_TableView::exportMdb()
 {
-    runExportCommand<ITABVIEW_export_cpp::zel_ExportToMdb>(nullptr);
+    vc_String file;
+    runExportCommand(false, file);
 }

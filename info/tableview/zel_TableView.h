@@ -420,10 +420,9 @@ private:
                     zel_TokenString& properties);
     // The text written into a new temporary file and shown in the viewer.
     vc_String exportToViewer(const wchar_t* stem, const wchar_t* extension, std::string (zel_TableView::*text)());
-    // Runs an export command on the shown objects; whether it went through
-    // (and the file it wrote).
-    template <class Command>
-    bool runExportCommand(vc_String* file);
+    // Runs the command system's table export (workbook or Access table) on
+    // the shown objects; whether the workbook was written to file.
+    bool runExportCommand(bool workbook, vc_String& file);
     void sortBy(bool ascending);
     void fillUserLabels();
     // The table labels of the first row object's database, in list order.

@@ -210,6 +210,8 @@ public:
     int onCsvPrint();
     int onRtfPrint();
     int onChangePassword();
+    // The Access table import of the command system, then the tree again.
+    int onAccessImport();
     int onCloseUserAdministration();
     int onExtraMenu(VMenu& menu);
     int updateEditMenu(VMenu& menu);

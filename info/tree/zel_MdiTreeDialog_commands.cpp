@@ -5,6 +5,7 @@
 #include "zel_MdiTreeDialog.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_ReportUtil.h"
@@ -427,6 +428,16 @@ int zel_MdiTreeDialog::onRtfPrint()
     }
     setStatus(L"");
     return 1;
+}
+
+int zel_MdiTreeDialog::onAccessImport()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr)
+        return 1;
+    commands->runCommand("zel_ImportAccessCmd", nullptr, nullptr);
+    // The imported values show at once.
+    return refresh();
 }
 
 int zel_MdiTreeDialog::onChangePassword()

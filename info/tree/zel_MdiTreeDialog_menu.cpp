@@ -157,6 +157,8 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
             if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
                 treeRefresh();
         });
+        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
+        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", stand("MENU_AUCOIMPORT"));
         if (mtdm::configIs(L"VOR", L"ON"))
             mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
                 auto* project = dynamic_cast<zel_Project*>(treeSelected());
