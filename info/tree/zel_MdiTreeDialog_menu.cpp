@@ -151,14 +151,12 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
         mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", stand("MENU_CSVIMPORT"));
         mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", stand("MENU_EXCELXMLIMPORT"));
-        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", stand("MENU_ACCESSIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
         // An import may have made, changed and deleted objects: the tree is read again.
         mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {
             if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
                 treeRefresh();
         });
-        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
-        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", stand("MENU_AUCOIMPORT"));
         if (mtdm::configIs(L"VOR", L"ON"))
             mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
                 auto* project = dynamic_cast<zel_Project*>(treeSelected());
