@@ -303,7 +303,7 @@ void cmd_ExportTableData::reportFileOpenError()
     m_succeeded = false;
     const std::wstring text = ex::lang(L"ERROR_FILEOPEN");
     if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
-        view->errorBoxCaption(nullptr, L"%s", text);
+        view->errorBoxCaption(nullptr, std::wstring(text).c_str(), zel_MessageArgs());
         return;
     }
     zel_ReportScope scope;

@@ -158,7 +158,7 @@ void zel_CSVImport::setXmlImportFactory(XmlImportFactory factory)
 void zel_CSVImport::errorBox(const wchar_t* captionKey, const wchar_t* textKey)
 {
     if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-        view->errorBoxCaption(lang(captionKey).c_str(), L"%s", lang(textKey));
+        view->errorBoxCaption(lang(captionKey).c_str(), std::wstring(lang(textKey)).c_str(), zel_MessageArgs());
 }
 
 int zel_CSVImport::step()
@@ -320,8 +320,7 @@ bool zel_CSVImport::readFile()
                 if (first != L"P_loid" && lang(firstCell.c_str()) != lang(L"P_loid")) {
                     m_errorsFound = true;
                     const bool goOn = view != nullptr &&
-                                      view->askYesNoDefaultNo(lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(), L"%s",
-                                                              lang(L"ERROR_CSVNOLOIDONFIRSTROW"));
+                                      view->askYesNoDefaultNo(lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(), std::wstring(lang(L"ERROR_CSVNOLOIDONFIRSTROW")).c_str(), zel_MessageArgs());
                     if (!goOn)
                         return false;
                 }
@@ -343,7 +342,7 @@ bool zel_CSVImport::readFile()
             const std::wstring text = lang(L"ERROR_CSVNOOBJECT") + L"\n\n" + errors;
             if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
                 updates->flushPending();
-            const bool goOn = view != nullptr && view->askYesNo(true, nullptr, L"%s", text);
+            const bool goOn = view != nullptr && view->askYesNo(true, nullptr, std::wstring(text).c_str(), zel_MessageArgs());
             if (!goOn)
                 return false;
         }
@@ -357,8 +356,7 @@ bool zel_CSVImport::applyFile()
     const std::wstring lineBreak =
         vc_Environment::getEnvironment(vc_String(L"CONVERT_NEWLINE_ON_IMPORT")).wstr() == L"1" ? L"\n" : L"\r\n";
     if (m_errorsFound) {
-        const bool goOn = view != nullptr && view->askYesNo(false, lang(L"TITLE_ASK_CSVCONTINUE").c_str(), L"%s",
-                                                            lang(L"ASK_CSVCONTINUE"));
+        const bool goOn = view != nullptr && view->askYesNo(false, lang(L"TITLE_ASK_CSVCONTINUE").c_str(), std::wstring(lang(L"ASK_CSVCONTINUE")).c_str(), zel_MessageArgs());
         if (!goOn)
             return false;
     }
@@ -404,6 +402,11 @@ bool zel_CSVImport::applyFile()
                 row.values.push_back(cells.front());
                 row.magnitude.push_back(false);
             }
+            // A header cell without parentheses is read as a property's
+            // label (or as "Unit"): resolved before the cells so that a unit
+            // column is known as such when the magnitude before it is read.
+            if (std::find(names.begin() + 1, names.end(), std::wstring()) != names.end())
+                resolveHeaderByLabels(headerCells, names, object);
             const std::size_t cols = names.size();
             for (std::size_t j = 1; j < cols; ++j) {
                 if (names[j].empty())

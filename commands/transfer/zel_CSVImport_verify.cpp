@@ -26,6 +26,7 @@ namespace zel_CSVImport_verify_cpp {
 // The user accepted the imported value of the cell.
 constexpr int kAccepted = 3;
 constexpr int kMagnitude = 3;
+constexpr int kMemo = 7;
 
 std::wstring lang(const std::wstring& key)
 {
@@ -103,7 +104,7 @@ bool zel_CSVImport::verifyChanges()
         if (!owu_VerificationData::VerifyUnits(m_objects[j], vc_TokenString(vc_String(vf::joined(m_headerNames).c_str())),
                                                values)) {
             if (view != nullptr)
-                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), L"%s", vf::lang(L"ERROR_INVALID_UNITS"));
+                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), std::wstring(vf::lang(L"ERROR_INVALID_UNITS")).c_str(), zel_MessageArgs());
             return false;
         }
     }
@@ -127,7 +128,7 @@ bool zel_CSVImport::verifyChanges()
         const std::vector<std::wstring>& values = row->second.values;
         if (!values.empty() && values.size() != m_headerNames.size()) {
             if (view != nullptr)
-                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), L"%s", vf::lang(L"ERROR_WRONG_COLUMN_DATA"));
+                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), std::wstring(vf::lang(L"ERROR_WRONG_COLUMN_DATA")).c_str(), zel_MessageArgs());
             return false;
         }
         const int imported = j < importedCounts.size() ? importedCounts[j] : 0;
@@ -210,6 +211,10 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
                 text = cell->value.wstr();
                 cell->state = owu_VerificationCell::Unchanged;
             }
+            // A line break inside a note would end the log's line and cut
+            // the note short when the log is imported.
+            if (property != nullptr && property->dataType() == vf::kMemo)
+                text = cm_TableText::escapeLineBreaks(text, true);
             if (property != nullptr && property->dataType() == vf::kMagnitude && c + 1 < columns) {
                 std::wstring unit = property->viewUnit().asWChar();
                 owu_VerificationCell* next = grid.cell(static_cast<int32_t>(i), c + 1);

@@ -11,6 +11,7 @@
 //                         NOTE "first" CR LF "second" (MEMO)
 //   P2 ZEL-PUMP "PUMP-2"  DESCRIPTION "=SUM(A1)", COUNT 3, LENGTH 250 mm
 //   E  ZEL-PUMP "PUMP-3"  no values
+// Millimetres are the base of the length units (mm and m).
 
 #include "electric_test_world.h"
 
@@ -164,10 +165,10 @@ protected:
         const vc_String definitions = db->definitionDbName();
         const vc_String previous = db->defaultDatabaseName();
         db->setDefaultDatabase(definitions);
-        for (auto [unit, factor] : {std::pair{L"mm", 0.001}, std::pair{L"m", 1.0}})
+        for (auto [unit, factor] : {std::pair{L"mm", 1.0}, std::pair{L"m", 1000.0}})
             EXPECT_TRUE(db->accessData(definitions)->globalElements->addUnitElement(
                 new (PClassObject<zel_UnitElement>::Pointer())
-                    zel_UnitElement(zel_UcString(L"m"), zel_UcString(unit), factor, 0.0)));
+                    zel_UnitElement(zel_UcString(L"mm"), zel_UcString(unit), factor, 0.0)));
         db->setDefaultDatabase(previous);
 
         P1 = make("ZEL-PUMP", L"PUMP-1");
