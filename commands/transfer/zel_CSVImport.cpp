@@ -165,6 +165,9 @@ int zel_CSVImport::step()
 {
     switch (m_step) {
     case 1:
+        // A caller that names the file (setFileName) is not asked again.
+        if (!m_fileName.isEmpty())
+            return 0;
         return chooseFile() ? 0 : 1;
     case 2: {
         const std::wstring path = m_fileName.wstr();

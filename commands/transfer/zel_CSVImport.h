@@ -61,6 +61,7 @@ public:
     // The clock of the import log's name (the current time unless set).
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
+    // The file to import; set before the run, it is not asked for.
     void setFileName(const vc_String& file) { m_fileName = file; }
     const vc_String& fileName() const { return m_fileName; }
     int lineCount() const { return m_lineCount; }

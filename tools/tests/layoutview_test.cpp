@@ -197,6 +197,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cdelete.vrf", "DeleteOptions", {"--hover", "deletefiles"}},
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
         {"igcopy.vrf", "CopyDialog", {}},
+        {"igverify.vrf", "DataVerification", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -278,6 +278,8 @@ TEST_F(Verify, MissingUnitColumnIsRefused)
 
 TEST(DataVerification, WithoutDialogNothingIsAccepted)
 {
+    zel_InfoManager headless;
+    EXPECT_EQ(headless.newDataVerificationDialog(), nullptr) << "no presenter: nobody could review the grid";
     owu_VerificationData grid;
     ASSERT_NE(grid.setTable(vc_TokenString(vc_String(L"a;b")), 2, 1), nullptr);
     grid.cell(0, 0)->state = owu_VerificationCell::KeepCurrent;

@@ -246,7 +246,7 @@ protected:
     }
     static std::string fixture(const std::string& name)
     {
-        return std::string(COMMANDS_FIXTURES) + "/transfer/tests/fixtures/" + name;
+        return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
     }
     std::string file(const std::string& name) const { return dir.file(name); }
     std::string tmp(const std::string& name) const { return dir.file("tmp/" + name); }
