@@ -3,7 +3,23 @@
 // in a real table with a row per imported line, a double click that keeps
 // the database value, OK that imports the rest; cancel imports nothing. The
 // picture (data_verification.png) is kept beside the test program.
-#include "csv_world.h"
+#include "electric_test_world.h"
+#include "info_test_support.h"
+#include "win_test_support.h"
+
+#include "PClass.h"
+#include "giu_GuiContext.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
+#include "ow_accessData.h"
+#include "ui_Core.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 
 #include "cmd_ExportTableData.h"
 #include "dialog_capture_qt.h"
@@ -16,25 +32,42 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace csv_dialog_qt_test {
 
-using namespace csvtest;
-
-// The main view's own dialog, the questions still scripted.
-class OwnDialogView : public ScriptedView {
+// The main view's own dialog; the three-button question answers "review".
+class OwnDialogView : public zel_InfoManager {
 public:
-    void* newDataVerificationDialog() override { return zel_InfoManager::newDataVerificationDialog(); }
-    void deleteDataVerificationDialog(void* dialog) override { zel_InfoManager::deleteDataVerificationDialog(dialog); }
+    int messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
+                          int) override
+    {
+        return 1;
+    }
+    int infoBox(const wchar_t*, const wchar_t*, const zel_MessageArgs&) override { return 1; }
 };
 
-class DataVerificationQtTest : public CsvWorld {
+// Two pumps of the project with a description, a count and a length.
+class DataVerificationQtTest : public electrictest::ElectricTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        CsvWorld::SetUp();
+        ElectricTest::SetUp();
+        ui::Core::instance().reset();
+        std::filesystem::create_directories(dir.file("tmp"));
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        define("DESCRIPTION", 0);
+        define("COUNT", 1);
+        P1 = make("ZEL-PUMP", L"PUMP-1");
+        set(P1, "DESCRIPTION", L"Pump 1");
+        set(P1, "COUNT", L"-5");
+        P2 = make("ZEL-PUMP", L"PUMP-2");
+        set(P2, "DESCRIPTION", L"=SUM(A1)");
+        set(P2, "COUNT", L"3");
+        ow_GlobalContext::instance().setCurrentProject(project, false);
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         infotest::qtApplication();
         core.setPresenter(&presenter);
@@ -43,16 +76,30 @@ protected:
     }
     void TearDown() override
     {
-        giu_GuiContext::instance().setMainView(&view);
+        giu_GuiContext::instance().setMainView(nullptr);
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        CsvWorld::TearDown();
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        ui::Core::instance().reset();
+        ElectricTest::TearDown();
     }
+    void define(const char* name, int dataType)
+    {
+        const vc_String database = db->definitionDbName();
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(database);
+        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(name), zel_String("ZEL-PUMP"));
+        db->setDefaultDatabase(previous);
+        definition->setDataType(dataType);
+        EXPECT_TRUE(db->accessData(database)->propertyManager->addDefinition(definition)) << name;
+    }
+    std::string file(const std::string& name) const { return dir.file(name); }
     // Exports the pumps, edits the first pump's description and count, and
     // imports the file with the review.
     void importEdited()
     {
-        const std::vector<std::wstring> names{L"P_loid", L"DESCRIPTION", L"COUNT", L"LENGTH"};
+        const std::vector<std::wstring> names{L"P_loid", L"DESCRIPTION", L"COUNT"};
         cmd_ExportTableData exporter;
         exporter.setUp(vc_String(file("pumps.csv").c_str()), std::vector<zel_PropertyObject*>{P1, P2}, names, names,
                        0);
@@ -61,7 +108,6 @@ protected:
         text.replace(text.find("\"'Pump 1\""), 9, "'Pump one");
         text.replace(text.find("'-5"), 3, "-6");
         wintest::writeBytes(file("pumps.csv"), text);
-        own.buttons.push_back(1);
         zel_CSVImport command;
         command.setFileName(vc_String(file("pumps.csv").c_str()));
         command.run();
@@ -71,6 +117,8 @@ protected:
     ui::QtPresenter presenter{core};
     infotest::DialogCapture capture{presenter, core};
     OwnDialogView own;
+    zel_WorldObject* P1 = nullptr;
+    zel_WorldObject* P2 = nullptr;
     std::unique_ptr<wintest::ScopedEnv> layouts;
 };
 
