@@ -21,6 +21,7 @@ void cm_registerPchk();
 void cm_registerPath();
 void cm_registerNtrf();
 void cm_registerJet();
+void cm_registerCsv();
 
 void zel_startUpCommands()
 {
@@ -42,4 +43,5 @@ void zel_startUpCommands()
     cm_registerPath();
     cm_registerNtrf();
     cm_registerJet();
+    cm_registerCsv();
 }

@@ -7,7 +7,9 @@
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "ui_Core.h"
 #include "win_module.h"
+#include "zel_DataVerificationDialog.h"
 #include "zel_Dialog.h"
 #include "zel_ErrorManager.h"
 #include "zel_PropertyObject.h"
@@ -256,6 +258,25 @@ void* zel_InfoManager::newTableDialog()
 }
 
 void zel_InfoManager::deleteTableDialog(void*) {}
+
+void* zel_InfoManager::newDataVerificationDialog()
+{
+    // Without a presenter nobody could review the grid: no dialog, and the
+    // import that asked stops.
+    if (ui::Core::instance().presenter() == nullptr)
+        return nullptr;
+    // Parented on the dialog parent while that window is shown (a main view
+    // that never opened its frame can own no dialog).
+    VWindow* parent = giu_GuiContext::instance().dialogParent();
+    const ui::WindowInfo* shown = parent != nullptr ? ui::Core::instance().info(parent->handle()) : nullptr;
+    auto* dialog = new zel_DataVerificationDialog(shown != nullptr && shown->visible ? parent : nullptr);
+    return static_cast<mi_DataVerificationDialog*>(dialog);
+}
+
+void zel_InfoManager::deleteDataVerificationDialog(void* dialog)
+{
+    delete static_cast<zel_DataVerificationDialog*>(static_cast<mi_DataVerificationDialog*>(dialog));
+}
 
 bool zel_InfoManager::editObject(zel_PropertyObject*, int, int)
 {

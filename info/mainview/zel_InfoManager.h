@@ -166,8 +166,10 @@ public:
     virtual void deleteDeleteQuestionDialog(void* /*dialog*/) {}
     virtual void* newLayoutGraphicDialog() { return nullptr; }
     virtual void deleteLayoutGraphicDialog(void* /*dialog*/) {}
-    virtual void* newDataVerificationDialog() { return nullptr; }
-    virtual void deleteDataVerificationDialog(void* /*dialog*/) {}
+    // Our data verification dialog (an mi_DataVerificationDialog), where a
+    // presenter shows it to the user; null when the program runs headless.
+    virtual void* newDataVerificationDialog();
+    virtual void deleteDataVerificationDialog(void* dialog);
     virtual void* newLogicAnalyser(std::intptr_t /*a*/, std::intptr_t /*b*/, std::intptr_t /*c*/) { return nullptr; }
     // A table colour of the other implementation (0xRRGGBB); 0 here.
     virtual int outsideColor(int /*index*/) { return 0; }

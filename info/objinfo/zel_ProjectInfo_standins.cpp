@@ -17,6 +17,8 @@ void runImport(const char* command)
 
 }  // namespace zel_ProjectInfo_standins_cpp
 
+// The CSV import is the command layer's zel_CSVImport, registered under its
+// class name.
 void zel_ProjectInfo::onImportCsv(VMenuItem&) { zel_ProjectInfo_standins_cpp::runImport("zel_CSVImport"); }
 
 // The command asks for the Access file and its table and imports it; this

@@ -202,6 +202,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igway.vrf", "WayResults", {}},
         {"igway.vrf", "WaySelect", {}},
         {"igchkfile.vrf", "CheckFileChoice", {"--hover", "markbutton"}},
+        {"igverify.vrf", "DataVerification", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -1,0 +1,182 @@
+#include "cm_TableText.h"
+
+#include "vc_String.h"
+#include "win_codepage.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_UcString.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <system_error>
+
+namespace cm_TableText {
+
+std::vector<std::wstring> splitLine(std::wstring_view line)
+{
+    std::vector<std::wstring> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = line.find(L';', start);
+        if (at == std::wstring_view::npos) {
+            cells.emplace_back(line.substr(start));
+            return cells;
+        }
+        cells.emplace_back(line.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::wstring joinCells(const std::vector<std::wstring>& cells)
+{
+    std::wstring line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += L';';
+        line += cells[i];
+    }
+    return line;
+}
+
+std::wstring headerName(std::wstring_view cell)
+{
+    std::vector<std::wstring> parts(1);
+    for (wchar_t c : cell) {
+        if (c == L'(' || c == L')')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    const std::size_t n = parts.size();
+    if (n < 3 || n % 2 == 0)
+        return std::wstring();
+    if (n >= 5) {
+        // A number in the last pair counts the column, as a C conversion reads it.
+        if (std::wcstol(parts[n - 2].c_str(), nullptr, 10) > 0)
+            return parts[n - 4];
+    }
+    return parts[n - 2];
+}
+
+std::wstring headerCell(const std::wstring& title, const std::wstring& name)
+{
+    return guarded(title + L" (" + name + L")");
+}
+
+std::wstring unitHeaderCell()
+{
+    return guarded(zel_LangInterface::langStr(vc_String(L"NAME_UNIT")).wstr() + L" (NAME_UNIT)");
+}
+
+bool looksLikeFormula(std::wstring_view text)
+{
+    if (text.empty())
+        return false;
+    switch (text.front()) {
+    case L'=':
+    case L'+':
+    case L'-':
+    case L'@':
+    case L'\t':
+    case L'\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::wstring guarded(const std::wstring& text)
+{
+    return looksLikeFormula(text) ? L"'" + text : text;
+}
+
+std::wstring valuePart(const std::wstring& text)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text) {
+        if (c == L' ') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    if (words.size() < 2)
+        return text;
+    // Up to the blank before the last word, so that inner blanks stay.
+    const std::size_t last = text.rfind(words.back());
+    std::wstring value = text.substr(0, last);
+    while (!value.empty() && value.back() == L' ')
+        value.pop_back();
+    return value;
+}
+
+std::wstring escapeLineBreaks(const std::wstring& text, bool loneLineFeeds)
+{
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+            out += L"\\n";
+            ++i;
+        } else if (text[i] == L'\n' && loneLineFeeds) {
+            out += L"\\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<bool> magnitudeColumns(const std::vector<zel_PropertyObject*>& objects,
+                                   const std::vector<std::wstring>& names)
+{
+    std::vector<bool> magnitude(names.size(), false);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        for (zel_PropertyObject* object : objects) {
+            if (object == nullptr)
+                continue;
+            zel_Property* property = object->getProperty(zel_UcString(names[c].c_str()));
+            if (property == nullptr)
+                continue;
+            magnitude[c] = property->dataType() == 3;
+            object->deleteProperty(property);
+            break;
+        }
+    }
+    return magnitude;
+}
+
+std::string ansiLines(const std::vector<std::wstring>& lines)
+{
+    std::string bytes;
+    for (const std::wstring& line : lines) {
+        bytes += vc_String(line.c_str()).asChar();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeUserFile(const std::wstring& path, const std::string& bytes)
+{
+    if (path.empty())
+        return false;
+    const std::wstring native = win::ToNativePath(path);
+    std::error_code error;
+    const std::filesystem::file_status seen =
+        std::filesystem::symlink_status(std::filesystem::path(win::wideToUtf8(native)), error);
+    // A link, a folder, a device: never written through.
+    if (!error && seen.type() != std::filesystem::file_type::not_found &&
+        seen.type() != std::filesystem::file_type::regular)
+        return false;
+    return win::WriteFileAtomically(native, bytes);
+}
+
+}  // namespace cm_TableText

@@ -1,0 +1,57 @@
+#pragma once
+// cm_TableText: the ";"-separated table text in which object data leaves the
+// system for a spreadsheet program and comes back (the table data export,
+// the CSV import and its import log). One header line whose cells read
+// "Title (name)", a "Unit (NAME_UNIT)" column after every magnitude column,
+// then one line per object. There is no quoting: every ";" starts a cell.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class zel_PropertyObject;
+
+namespace cm_TableText {
+
+// The cells of a line: k separators give k + 1 cells, empty ones included.
+std::vector<std::wstring> splitLine(std::wstring_view line);
+std::wstring joinCells(const std::vector<std::wstring>& cells);
+
+// The property name a header cell names: the text inside its last pair of
+// parentheses, or inside the pair before when the last one holds a positive
+// number ("Length (P_length) (2)"); empty when the cell names none.
+std::wstring headerName(std::wstring_view cell);
+
+// The header cell of a column and of the unit column after a magnitude.
+std::wstring headerCell(const std::wstring& title, const std::wstring& name);
+std::wstring unitHeaderCell();
+
+// A spreadsheet runs a cell that begins with "=", "+", "-", "@", a tab or a
+// carriage return as a formula; such a cell gets an apostrophe in front,
+// which the spreadsheet shows as text and the import takes off again.
+bool looksLikeFormula(std::wstring_view text);
+std::wstring guarded(const std::wstring& text);
+
+// The value part of a display text: without its last blank-separated word
+// when it has two or more, else the whole text.
+std::wstring valuePart(const std::wstring& text);
+
+// Every CR LF pair becomes the two characters "\" and "n"; lone LFs too when
+// asked.
+std::wstring escapeLineBreaks(const std::wstring& text, bool loneLineFeeds);
+
+// Whether each column is a magnitude column: the first object in row order
+// that has the column's property decides.
+std::vector<bool> magnitudeColumns(const std::vector<zel_PropertyObject*>& objects,
+                                   const std::vector<std::wstring>& names);
+
+// The file's lines as they are stored: narrow text in the ANSI code page,
+// each line ended by CR LF.
+std::string ansiLines(const std::vector<std::wstring>& lines);
+
+// Writes a file for the user whole or not at all: never through a symbolic
+// link, never over anything but a regular file; a failed write leaves the
+// old file as it was. The path may use "\" as its separator.
+bool writeUserFile(const std::wstring& path, const std::string& bytes);
+
+}  // namespace cm_TableText

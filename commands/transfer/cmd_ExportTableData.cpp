@@ -1,0 +1,516 @@
+// The table data export (source unit cmd_ExportTableData): table text for
+// the CSV import's verification, SpreadsheetML for the spreadsheet import's.
+#include "cmd_ExportTableData.h"
+
+#include "cm_TableText.h"
+
+#include "giu_GuiContext.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "vc_Environment.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_UcString.h"
+#include "zel_WaitDialog.h"
+
+#include <cstdio>
+#include <cwctype>
+#include <memory>
+
+namespace cmd_ExportTableData_cpp {
+
+constexpr int kText = 0;
+constexpr int kMagnitude = 3;
+constexpr int kDate = 5;
+constexpr int kMemo = 7;
+
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+std::vector<std::wstring> words(const std::wstring& list)
+{
+    if (list.empty())
+        return {};
+    return cm_TableText::splitLine(list);
+}
+
+std::vector<std::wstring> blankWords(const std::wstring& text)
+{
+    std::vector<std::wstring> found;
+    std::wstring word;
+    for (wchar_t c : text) {
+        if (c == L' ') {
+            if (!word.empty())
+                found.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        found.push_back(word);
+    return found;
+}
+
+// Only digits, "." and ",".
+bool numericWord(const std::wstring& word)
+{
+    if (word.empty())
+        return false;
+    for (wchar_t c : word)
+        if (!std::iswdigit(c) && c != L'.' && c != L',')
+            return false;
+    return true;
+}
+
+// A number a spreadsheet reads: an optional sign, digits, one point.
+bool plainNumber(const std::wstring& text)
+{
+    return !text.empty() && vc_String(text.c_str()).isNum();
+}
+
+// The object's property of a column's name, released when the holder goes.
+class Held {
+public:
+    Held(zel_PropertyObject* object, const std::wstring& name)
+        : m_object(object), m_property(object != nullptr ? object->getProperty(zel_UcString(name.c_str())) : nullptr)
+    {
+    }
+    ~Held()
+    {
+        if (m_property != nullptr)
+            m_object->deleteProperty(m_property);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    zel_Property* operator->() const { return m_property; }
+    zel_Property* get() const { return m_property; }
+    explicit operator bool() const { return m_property != nullptr; }
+
+private:
+    zel_PropertyObject* m_object;
+    zel_Property* m_property;
+};
+
+// A date text of the system (day.month.year, or year-month-day) as
+// "%Y-%m-%d"; empty when the text is no date.
+std::wstring isoDate(const std::wstring& text)
+{
+    int a = 0, b = 0, c = 0;
+    wchar_t rest = 0;
+    int year = 0, month = 0, day = 0;
+    if (std::swscanf(text.c_str(), L"%d.%d.%d%lc", &a, &b, &c, &rest) >= 3) {
+        day = a;
+        month = b;
+        year = c;
+    } else if (std::swscanf(text.c_str(), L"%d-%d-%d%lc", &a, &b, &c, &rest) >= 3) {
+        year = a;
+        month = b;
+        day = c;
+    } else {
+        return std::wstring();
+    }
+    if (rest != 0 && rest != L' ' && rest != L'T')
+        return std::wstring();
+    if (year < 100)
+        year += year < 70 ? 2000 : 1900;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year > 9999)
+        return std::wstring();
+    wchar_t out[16];
+    std::swprintf(out, 16, L"%04d-%02d-%02d", year, month, day);
+    return out;
+}
+
+// The XML writer: fixed escaping and layout, so that the same data always
+// gives the same bytes. Elements on lines of their own are indented by
+// their depth; an element holding only text stays on one line.
+class XmlWriter {
+public:
+    void declaration(const std::wstring& inner) { m_text += L"<" + inner + L">\n"; }
+    void start(const std::wstring& name)
+    {
+        closeStart();
+        if (!m_open.empty())
+            m_open.back().hasChildren = true;
+        if (!m_text.empty() && m_text.back() != L'\n')
+            m_text += L"\n";
+        m_text.append(m_open.size(), L' ');
+        m_text += L"<" + name;
+        m_open.push_back({name, false, false});
+        m_startOpen = true;
+    }
+    void attribute(const std::wstring& name, const std::wstring& value)
+    {
+        m_text += L" " + name + L"=\"" + escaped(value, true) + L"\"";
+    }
+    void text(const std::wstring& value)
+    {
+        closeStart();
+        m_open.back().hasText = true;
+        m_text += escaped(value, false);
+    }
+    void element(const std::wstring& name, const std::wstring& value)
+    {
+        start(name);
+        text(value);
+        end();
+    }
+    void end()
+    {
+        const Open open = m_open.back();
+        m_open.pop_back();
+        if (m_startOpen) {
+            m_text += L"/>";
+            m_startOpen = false;
+            return;
+        }
+        if (open.hasChildren) {
+            m_text += L"\n";
+            m_text.append(m_open.size(), L' ');
+        }
+        m_text += L"</" + open.name + L">";
+    }
+    std::string bytes() const { return vc_String((m_text + L"\n").c_str()).copyAsUTF8(); }
+
+private:
+    struct Open {
+        std::wstring name;
+        bool hasChildren;
+        bool hasText;
+    };
+    void closeStart()
+    {
+        if (m_startOpen)
+            m_text += L">";
+        m_startOpen = false;
+    }
+    static std::wstring escaped(const std::wstring& value, bool attribute)
+    {
+        std::wstring out;
+        for (wchar_t c : value) {
+            switch (c) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case L'"': out += attribute ? L"&quot;" : L"\""; break;
+            case L'\r': out += L"&#13;"; break;
+            case L'\n': out += L"&#10;"; break;
+            case L'\t': out += L"&#9;"; break;
+            default:
+                // Other control characters cannot stand in XML 1.0.
+                if (c >= 0x20)
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+    std::wstring m_text;
+    std::vector<Open> m_open;
+    bool m_startOpen = false;
+};
+
+// The wait dialog of a long export: steps in sixteenths of the rows.
+class Wait {
+public:
+    explicit Wait(std::size_t rows) : m_rows(rows)
+    {
+        if (rows <= static_cast<std::size_t>(cmd_ExportTableData::kWaitDialogObjects))
+            return;
+        if (VWindow* parent = giu_GuiContext::instance().dialogParent()) {
+            m_dialog = std::make_unique<zel_WaitDialog>(parent);
+            m_dialog->open();
+            m_dialog->restorePlacement(true);
+            m_dialog->setProgress(0, vc_String(L""));
+        }
+    }
+    void row(std::size_t index)
+    {
+        if (!m_dialog)
+            return;
+        if (static_cast<std::size_t>(m_step) * (m_rows / 16) < index)
+            m_dialog->setProgress(++m_step, vc_String(L""));
+    }
+    bool shown() const { return m_dialog != nullptr; }
+
+private:
+    std::size_t m_rows;
+    int m_step = 0;
+    std::unique_ptr<zel_WaitDialog> m_dialog;
+};
+
+}  // namespace cmd_ExportTableData_cpp
+
+namespace ex = cmd_ExportTableData_cpp;
+
+void cmd_ExportTableData::setUp(const vc_String& file, const vc_Collection<zel_PropertyObject>& objects,
+                                const std::wstring& titles, const std::wstring& names, int format)
+{
+    std::vector<zel_PropertyObject*> list;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        list.push_back(objects.at(i));
+    setUp(file, list, ex::words(titles), ex::words(names), format);
+}
+
+void cmd_ExportTableData::setUp(const vc_String& file, const std::vector<zel_PropertyObject*>& objects,
+                                const std::vector<std::wstring>& titles, const std::vector<std::wstring>& names,
+                                int format)
+{
+    m_fileName = file;
+    m_objects = objects;
+    m_titles = titles;
+    m_names = names;
+    m_format = format;
+}
+
+int cmd_ExportTableData::step()
+{
+    if (m_format == 1)
+        writeXml();
+    else if (m_format == 0)
+        writeCsv();
+    return 1;
+}
+
+std::wstring cmd_ExportTableData::cellText(int row, int column)
+{
+    if (column <= 0 || row < 0 || static_cast<std::size_t>(row) >= m_objects.size() ||
+        static_cast<std::size_t>(column) > m_names.size())
+        return std::wstring();
+    zel_PropertyObject* object = m_objects[static_cast<std::size_t>(row)];
+    if (object == nullptr)
+        return std::wstring();
+    try {
+        ex::Held property(object, m_names[static_cast<std::size_t>(column - 1)]);
+        if (!property)
+            return ex::lang(L"P_not_exist");
+        ow_UserManager* users = ow_UserManager::instance();
+        if (property->isHidden() || (users != nullptr && users->mayReadProperty(property.get()) == 0))
+            return ex::lang(L"P_no_rights");
+        return property->formattedValue().asWChar();
+    } catch (...) {
+        return std::wstring();
+    }
+}
+
+void cmd_ExportTableData::reportFileOpenError()
+{
+    m_succeeded = false;
+    const std::wstring text = ex::lang(L"ERROR_FILEOPEN");
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        view->errorBoxCaption(nullptr, std::wstring(text).c_str(), zel_MessageArgs());
+        return;
+    }
+    zel_ReportScope scope;
+    if (scope)
+        scope->report(zel_UcString(text.c_str()));
+}
+
+std::string cmd_ExportTableData::csvBytes()
+{
+    const bool loneLineFeeds = vc_Environment::getEnvironment(vc_String(L"CONVERT_NEWLINE_ON_EXPORT")).wstr() == L"1";
+    const std::wstring notThere = ex::lang(L"P_not_exist");
+    const std::vector<bool> magnitude = cm_TableText::magnitudeColumns(m_objects, m_names);
+
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> header;
+    for (std::size_t c = 0; c < m_names.size(); ++c) {
+        header.push_back(cm_TableText::headerCell(c < m_titles.size() ? m_titles[c] : m_names[c], m_names[c]));
+        if (magnitude[c])
+            header.push_back(cm_TableText::unitHeaderCell());
+    }
+    lines.push_back(cm_TableText::joinCells(header));
+
+    ex::Wait wait(m_objects.size());
+    for (std::size_t r = 0; r < m_objects.size(); ++r) {
+        wait.row(r);
+        zel_PropertyObject* object = m_objects[r];
+        if (object == nullptr)
+            continue;
+        std::vector<std::wstring> cells;
+        for (std::size_t c = 0; c < m_names.size(); ++c) {
+            std::wstring text = cellText(static_cast<int>(r), static_cast<int>(c) + 1);
+            ex::Held property(object, m_names[c]);
+            const int type = property ? property->dataType() : -1;
+            if (text == notThere) {
+                cells.emplace_back();
+                if (magnitude[c])
+                    cells.emplace_back();
+                continue;
+            }
+            if (type == ex::kMemo)
+                text = cm_TableText::escapeLineBreaks(text, loneLineFeeds);
+            if (type == ex::kText || type == ex::kMemo) {
+                // Inside the quotes the apostrophe keeps the spreadsheet from
+                // reading the text as a number, a date or a formula.
+                cells.push_back(L"\"'" + text + L"\"");
+                if (magnitude[c])
+                    cells.push_back(property ? cm_TableText::guarded(property->viewUnit().asWChar()) : std::wstring());
+            } else if (magnitude[c]) {
+                cells.push_back(cm_TableText::guarded(cm_TableText::valuePart(text)));
+                cells.push_back(property ? cm_TableText::guarded(property->viewUnit().asWChar()) : std::wstring());
+            } else {
+                cells.push_back(cm_TableText::guarded(text));
+            }
+        }
+        lines.push_back(cm_TableText::joinCells(cells));
+    }
+    return cm_TableText::ansiLines(lines);
+}
+
+void cmd_ExportTableData::writeCsv()
+{
+    if (!cm_TableText::writeUserFile(m_fileName.wstr(), csvBytes()))
+        reportFileOpenError();
+}
+
+std::string cmd_ExportTableData::xmlBytes()
+{
+    const std::wstring notThere = ex::lang(L"P_not_exist");
+    const std::vector<bool> magnitude = cm_TableText::magnitudeColumns(m_objects, m_names);
+    std::size_t columns = m_names.size();
+    for (bool m : magnitude)
+        columns += m ? 1 : 0;
+    std::size_t rows = 1;
+    for (zel_PropertyObject* object : m_objects)
+        rows += object != nullptr ? 1 : 0;
+    static const bool checkSelectionValues =
+        vc_Environment::getEnvironment(vc_String(L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK")).wstr() != L"0";
+
+    ex::XmlWriter xml;
+    xml.declaration(L"?xml version=\"1.0\"?");
+    xml.declaration(L"?mso-application progid=\"Excel.Sheet\"?");
+    xml.start(L"Workbook");
+    xml.attribute(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.attribute(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
+    xml.attribute(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
+    xml.attribute(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.attribute(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
+    xml.start(L"DocumentProperties");
+    xml.attribute(L"xmlns", L"urn:schemas-microsoft-com:office:office");
+    xml.element(L"Version", L"11.8122");
+    xml.end();
+    xml.start(L"Styles");
+    xml.start(L"Style");
+    xml.attribute(L"ss:ID", L"Default");
+    xml.attribute(L"ss:Name", L"Normal");
+    xml.start(L"Alignment");
+    xml.attribute(L"ss:Vertical", L"Bottom");
+    xml.end();
+    for (const wchar_t* empty : {L"Borders", L"Font", L"Interior", L"NumberFormat", L"Protection"}) {
+        xml.start(empty);
+        xml.end();
+    }
+    xml.end();
+    xml.start(L"Style");
+    xml.attribute(L"ss:ID", L"s21");
+    xml.start(L"NumberFormat");
+    xml.end();
+    xml.end();
+    xml.start(L"Style");
+    xml.attribute(L"ss:ID", L"s22");
+    xml.start(L"NumberFormat");
+    xml.attribute(L"ss:Format", L"Short Date");
+    xml.end();
+    xml.end();
+    xml.end();
+    xml.start(L"Worksheet");
+    xml.attribute(L"ss:Name", L"VOSKARE");
+    xml.start(L"Table");
+    xml.attribute(L"ss:ExpandedColumnCount", std::to_wstring(columns));
+    xml.attribute(L"ss:ExpandedRowCount", std::to_wstring(rows));
+    xml.attribute(L"x:FullColumns", L"1");
+    xml.attribute(L"x:FullRows", L"1");
+    xml.attribute(L"ss:DefaultColumnWidth", L"60");
+    xml.start(L"Column");
+    xml.attribute(L"ss:AutoFitWidth", L"0");
+    xml.attribute(L"ss:Width", L"60");
+    xml.end();
+
+    auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {
+        xml.start(L"Cell");
+        if (style != nullptr)
+            xml.attribute(L"ss:StyleID", style);
+        xml.start(L"Data");
+        xml.attribute(L"ss:Type", type);
+        xml.text(text);
+        xml.end();
+        xml.end();
+    };
+
+    xml.start(L"Row");
+    for (std::size_t c = 0; c < m_names.size(); ++c) {
+        cell(L"String", nullptr, (c < m_titles.size() ? m_titles[c] : m_names[c]) + L" (" + m_names[c] + L")");
+        if (magnitude[c])
+            cell(L"String", nullptr, ex::lang(L"NAME_UNIT") + L" (NAME_UNIT)");
+    }
+    xml.end();
+
+    ex::Wait wait(m_objects.size());
+    ow_KernelState& state = ow_KernelState::instance();
+    for (std::size_t r = 0; r < m_objects.size(); ++r) {
+        wait.row(r);
+        zel_PropertyObject* object = m_objects[r];
+        if (object == nullptr)
+            continue;
+        xml.start(L"Row");
+        for (std::size_t c = 0; c < m_names.size(); ++c) {
+            ex::Held property(object, m_names[c]);
+            // Numbers keep the point as decimal sign and no thousands separators.
+            const bool was = state.isPlainNumbers();
+            state.setPlainNumbers(true);
+            std::wstring text = cellText(static_cast<int>(r), static_cast<int>(c) + 1);
+            state.setPlainNumbers(was);
+            const std::vector<std::wstring> parts = ex::blankWords(text);
+            if (property) {
+                const int type = property->dataType();
+                if (type == ex::kText || type == ex::kMemo || property->isEmpty()) {
+                    cell(L"String", nullptr, text);
+                } else if (type == ex::kDate) {
+                    const std::wstring date = ex::isoDate(text);
+                    if (!date.empty())
+                        cell(L"DateTime", L"s22", date + L"T00:00:00.000");
+                    else
+                        cell(L"String", nullptr, text);
+                } else {
+                    const std::wstring first = parts.size() < 2 ? text : parts.front();
+                    std::wstring number = first;
+                    if (!ex::numericWord(first) || !checkSelectionValues) {
+                        // A value shown through a selection list: its stored value.
+                        const std::wstring stored = property->value().asWChar();
+                        if (ex::plainNumber(stored))
+                            number = stored;
+                    }
+                    // A Number cell must hold a number, or the spreadsheet refuses the file.
+                    if (ex::plainNumber(number))
+                        cell(L"Number", L"s21", number);
+                    else
+                        cell(L"String", nullptr, text);
+                }
+            } else if (parts.size() == 1 && ex::plainNumber(text)) {
+                cell(L"Number", L"s21", text);
+            } else {
+                cell(L"String", nullptr, std::wstring());
+            }
+            if (magnitude[c])
+                cell(L"String", nullptr,
+                     property && text != notThere ? std::wstring(property->viewUnit().asWChar()) : std::wstring());
+        }
+        xml.end();
+    }
+    xml.end();
+    xml.end();
+    xml.end();
+    return xml.bytes();
+}
+
+void cmd_ExportTableData::writeXml()
+{
+    if (!cm_TableText::writeUserFile(m_fileName.wstr(), xmlBytes()))
+        reportFileOpenError();
+}

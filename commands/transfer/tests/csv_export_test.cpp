@@ -1,0 +1,121 @@
+// The table data export: table text and SpreadsheetML byte for byte from a
+// pump of each data type, the formula guard of every cell a spreadsheet
+// would run, the header-cell rule of the import, and files that are never
+// written through a link.
+
+#include "csv_world.h"
+
+#include "cm_TableText.h"
+#include "cmd_ExportTableData.h"
+
+#include <filesystem>
+
+namespace csv_export_test {
+
+using namespace csvtest;
+
+const std::vector<std::wstring> kNames{L"P_loid", L"P_name", L"DESCRIPTION", L"COUNT", L"WEIGHT",
+                                       L"LENGTH", L"ACTIVE", L"BUILT",       L"NOTE"};
+const std::vector<std::wstring> kTitles{L"Identity", L"Name", L"Description", L"Count", L"Weight",
+                                        L"Length",   L"Active", L"Built",     L"Note"};
+
+class Export : public CsvWorld {
+protected:
+    std::string exported(int format, const std::string& name)
+    {
+        cmd_ExportTableData command;
+        command.setUp(vc_String(file(name).c_str()), std::vector<zel_PropertyObject*>{P1, nullptr, P2, E}, kTitles,
+                      kNames, format);
+        command.run();
+        EXPECT_TRUE(command.succeeded());
+        return wintest::readBytes(file(name));
+    }
+};
+
+TEST_F(Export, TableTextIsAnsiWithQuotesUnitsAndGuards)
+{
+    const std::string bytes = exported(0, "pumps.csv");
+    if (std::getenv("CSV_DUMP")) wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".csv"), withNames(bytes));
+    EXPECT_EQ(withNames(bytes), wintest::readBytes(fixture("csv_export.csv")));
+}
+
+TEST_F(Export, SpreadsheetMlIsTheExcel2003Workbook)
+{
+    const std::string bytes = exported(1, "pumps.xml");
+    if (std::getenv("CSV_DUMP")) wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".xml"), withNames(bytes));
+    EXPECT_EQ(withNames(bytes), wintest::readBytes(fixture("csv_export.xml")));
+}
+
+TEST_F(Export, ObjectsWithoutTheColumnsGiveEmptyCells)
+{
+    cmd_ExportTableData command;
+    command.setUp(vc_String(file("empty.csv").c_str()), std::vector<zel_PropertyObject*>{E},
+                  {L"Length", L"Description"}, {L"LENGTH", L"DESCRIPTION"}, 0);
+    command.run();
+    // No object has LENGTH, so it is no magnitude column.
+    EXPECT_EQ(wintest::readBytes(file("empty.csv")), "Length (LENGTH);Description (DESCRIPTION)\r\n;\r\n");
+}
+
+TEST_F(Export, ColumnWhoseFirstObjectLacksThePropertyIsDecidedByTheNext)
+{
+    zel_PropertyObject* bare = make("ZEL-PIPE", L"BARE");
+    cmd_ExportTableData command;
+    command.setUp(vc_String(file("later.csv").c_str()), std::vector<zel_PropertyObject*>{bare, P2}, {L"Length"},
+                  {L"LENGTH"}, 0);
+    command.run();
+    EXPECT_EQ(wintest::readBytes(file("later.csv")), "Length (LENGTH);Unit (NAME_UNIT)\r\n;\r\n250;mm\r\n");
+}
+
+TEST_F(Export, FileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    const std::string target = file("elsewhere.csv");
+    wintest::writeBytes(target, "old\r\n");
+    std::filesystem::create_symlink(target, file("link.csv"));
+    cmd_ExportTableData command;
+    command.setUp(vc_String(file("link.csv").c_str()), std::vector<zel_PropertyObject*>{P1}, {L"Name"}, {L"P_name"}, 0);
+    command.run();
+    EXPECT_FALSE(command.succeeded());
+    EXPECT_EQ(wintest::readBytes(target), "old\r\n") << "never written through a link";
+    EXPECT_TRUE(view.wasAsked(L"error|-|" + textOf(L"ERROR_FILEOPEN")));
+
+    cmd_ExportTableData missingFolder;
+    missingFolder.setUp(vc_String(file("no/such/folder/x.xml").c_str()), std::vector<zel_PropertyObject*>{P1},
+                        {L"Name"}, {L"P_name"}, 1);
+    missingFolder.run();
+    EXPECT_FALSE(missingFolder.succeeded());
+}
+
+TEST(TableText, FormulaGuardCoversEveryCellASpreadsheetRuns)
+{
+    const std::vector<std::pair<std::wstring, std::wstring>> cases{
+        {L"=1+1", L"'=1+1"}, {L"+1", L"'+1"},       {L"-5", L"'-5"},       {L"@SUM(A1)", L"'@SUM(A1)"},
+        {L"\tx", L"'\tx"},   {L"\rx", L"'\rx"},     {L"12", L"12"},        {L"", L""},
+        {L"a=b", L"a=b"},    {L"'=x", L"'=x"}};
+    for (const auto& [text, cell] : cases)
+        EXPECT_EQ(cm_TableText::guarded(text), cell) << vc_String(text.c_str()).asChar();
+}
+
+TEST(TableText, HeaderCellNamesTheColumnByItsParentheses)
+{
+    const std::vector<std::pair<std::wstring, std::wstring>> cases{
+        {L"Length (P_length)", L"P_length"},      {L"Length (P_length) (2)", L"P_length"},
+        {L"Diameter (inner) (P_dia)", L"P_dia"},  {L"P_loid", L""},
+        {L"Length", L""},                          {L"Unit (NAME_UNIT)", L"NAME_UNIT"},
+        {L"Odd (a", L""},                          {L"Count (0)", L"0"},
+        {L"", L""}};
+    for (const auto& [cell, name] : cases)
+        EXPECT_EQ(cm_TableText::headerName(cell), name) << vc_String(cell.c_str()).asChar();
+}
+
+TEST(TableText, LinesSplitAtEverySemicolon)
+{
+    EXPECT_EQ(cm_TableText::splitLine(L"a;;b"), (std::vector<std::wstring>{L"a", L"", L"b"}));
+    EXPECT_EQ(cm_TableText::splitLine(L"a;"), (std::vector<std::wstring>{L"a", L""}));
+    EXPECT_EQ(cm_TableText::splitLine(L"\"x;y\""), (std::vector<std::wstring>{L"\"x", L"y\""}));
+    EXPECT_EQ(cm_TableText::valuePart(L"12.5 mm"), L"12.5");
+    EXPECT_EQ(cm_TableText::valuePart(L"12.5"), L"12.5");
+    EXPECT_EQ(cm_TableText::escapeLineBreaks(L"a\r\nb\nc", false), L"a\\nb\nc");
+    EXPECT_EQ(cm_TableText::escapeLineBreaks(L"a\r\nb\nc", true), L"a\\nb\\nc");
+}
+
+}  // namespace csv_export_test

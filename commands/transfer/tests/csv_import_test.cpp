@@ -1,0 +1,309 @@
+// The CSV import: an export edited and imported again changes only the
+// edited values; short lines change only their cells; apostrophes, quotes
+// and unit columns; LOIDs outside the current project are refused; damaged
+// files are refused before anything is written; the review through the
+// verification dialog and its import log.
+
+#include "csv_world.h"
+
+#include "cmd_DataVerification.h"
+#include "cmd_ExportTableData.h"
+#include "zel_CSVImport.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace csv_import_test {
+
+using namespace csvtest;
+
+const std::vector<std::wstring> kNames{L"P_loid", L"DESCRIPTION", L"COUNT", L"WEIGHT", L"LENGTH", L"NOTE"};
+
+class Import : public CsvWorld {
+protected:
+    // The values of the pumps, "NAME=value" per property, to compare before and after.
+    std::vector<std::wstring> values()
+    {
+        std::vector<std::wstring> all;
+        for (zel_PropertyObject* pump : {P1, P2, E})
+            for (const char* name : {"DESCRIPTION", "COUNT", "WEIGHT", "LENGTH", "ACTIVE", "BUILT", "NOTE"})
+                all.push_back(vc_String(pump->name().asWChar()).wstr() + L"." + vc_String(name).wstr() + L"=" +
+                              valueOf(pump, name));
+        return all;
+    }
+    // Exports the pumps with the columns into the file (the LOIDs as names).
+    std::string exportPumps(const std::string& path)
+    {
+        cmd_ExportTableData command;
+        command.setUp(vc_String(path.c_str()), std::vector<zel_PropertyObject*>{P1, P2, E}, kNames, kNames, 0);
+        command.run();
+        EXPECT_TRUE(command.succeeded());
+        return withNames(wintest::readBytes(path));
+    }
+    static std::string replaced(std::string text, const std::string& from, const std::string& to)
+    {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    }
+    // Writes the text (names in angle brackets become LOIDs) and imports it,
+    // the three-button question answered with answer.
+    int import(const std::string& name, const std::string& text, int answer)
+    {
+        wintest::writeBytes(file(name), withLoids(text));
+        chooseFile(file(name));
+        view.buttons.push_back(answer);
+        zel_CSVImport command;
+        command.setClock([] { return std::time_t(1717423509); });  // 2024-06-03 14:05:09 UTC
+        const int result = command.run();
+        last = command.logFileName().wstr();
+        failures = command.writeFailures();
+        return result;
+    }
+    static std::wstring changed(std::vector<std::wstring> before, const std::vector<std::wstring>& after)
+    {
+        std::wstring differences;
+        for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+            if (before[i] != after[i])
+                differences += after[i] + L";";
+        return differences;
+    }
+    // A user: an object of no project.
+    static zel_PropertyObject* makeUser()
+    {
+        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+        user->setType("VCS-USER");
+        user->setName(zel_UcString(L"mallory"));
+        return user;
+    }
+    wintest::ScopedEnv zone{"TZ", std::string("UTC")};
+    std::wstring last;
+    int failures = 0;
+};
+
+TEST_F(Import, UnchangedExportWritesNothingAndEditsChangeOnlyTheirValues)
+{
+    tzset();
+    const std::string exported = exportPumps(file("pumps.csv"));
+    const std::vector<std::wstring> before = values();
+    import("same.csv", exported, 2);
+    EXPECT_EQ(changed(before, values()), L"") << "an unedited export writes nothing";
+
+    std::string edited = replaced(exported, "\"'Pump 1\"", "'Pump one");
+    edited = replaced(edited, "250;mm", "0.3;m");
+    import("edited.csv", edited, 2);
+    EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Pump one;PUMP-2.LENGTH=300.00000000000000000000;");
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(Import, ShortLineChangesOnlyTheCellsItHas)
+{
+    const std::vector<std::wstring> before = values();
+    import("short.csv",
+           "Identity (P_loid);Description (DESCRIPTION);Count (COUNT);Note (NOTE)\r\n'<PUMP-1>;Short\r\n", 2);
+    EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Short;");
+}
+
+TEST_F(Import, ApostrophesQuotesLabelsAndLineBreaks)
+{
+    const std::vector<std::wstring> before = values();
+    import("cells.csv",
+           "Identity (P_loid);Count (COUNT);Length (LENGTH) (2);Unit;Note (NOTE)\r\n"
+           "\"'<PUMP-1>\";'-7;\"12;m;one\\ntwo\r\n",
+           2);
+    EXPECT_EQ(changed(before, values()), L"PUMP-1.COUNT=-7;PUMP-1.LENGTH=12000.00000000000000000000;PUMP-1.NOTE=one\r\ntwo;");
+}
+
+TEST_F(Import, NewlineSettingMakesMemoBreaksLineFeeds)
+{
+    wintest::ScopedEnv lf("CONVERT_NEWLINE_ON_IMPORT", std::string("1"));
+    import("memo.csv", "Identity (P_loid);Note (NOTE)\r\n'<PUMP-1>;a\\nb\r\n", 2);
+    EXPECT_EQ(valueOf(P1, "NOTE"), L"a\nb");
+}
+
+TEST_F(Import, LoidsOutsideTheCurrentProjectAreRefused)
+{
+    zel_Project* other = newProject();
+    zel_WorldObject* foreign = worldIn(other, "ZEL-PUMP");
+    set(foreign, "DESCRIPTION", L"theirs");
+    zel_PropertyObject* user = makeUser();
+    const std::vector<std::wstring> before = values();
+    const std::string text = "Identity (P_loid);Description (DESCRIPTION)\r\n" + narrowLoid(foreign) +
+                             ";changed\r\n" + narrowLoid(user) + ";changed\r\n";
+    wintest::writeBytes(file("outside.csv"), text);
+    chooseFile(file("outside.csv"));
+    view.yes = {1, 1};  // go on with the other lines, and import all the same
+    zel_CSVImport command;
+    command.run();
+    EXPECT_EQ(command.foundCount(), 0);
+    EXPECT_TRUE(view.wasAsked(L"yesno|-|" + textOf(L"ERROR_CSVNOOBJECT")));
+    EXPECT_FALSE(view.wasAsked(L"buttons|")) << "no line found an object: no three-button question";
+    EXPECT_TRUE(view.wasAsked(L"yesno|" + textOf(L"TITLE_ASK_CSVCONTINUE")));
+    EXPECT_EQ(valueOf(foreign, "DESCRIPTION"), L"theirs");
+    EXPECT_EQ(valueOf(user, "DESCRIPTION"), L"");
+    EXPECT_EQ(changed(before, values()), L"");
+}
+
+TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const wchar_t* asked;
+    };
+    const std::vector<Case> cases{
+        {"header.csv", "Identity (P_loid);Description (DESCRIPTION)\r\n", L"ERROR_CSVNOLINES"},
+        {"empty.csv", "", L"ERROR_CSVNOLINES"},
+        {"noloid.csv", "Name (P_name);Description (DESCRIPTION)\r\nPUMP-1;x\r\n", L"ERROR_CSVNOLOIDONFIRSTROW"},
+        {"noobject.csv", "Identity (P_loid);Description (DESCRIPTION)\r\n'9.9.9;x\r\n'<PUMP-1>;x\r\n",
+         L"ERROR_CSVNOOBJECT"},
+    };
+    const std::vector<std::wstring> before = values();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.asked.clear();
+        import(c.name, c.text, 2);
+        bool asked = false;
+        for (const std::wstring& line : view.asked)
+            asked = asked || line.find(textOf(c.asked)) != std::wstring::npos;
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(changed(before, values()), L"");
+    }
+    view.asked.clear();
+    chooseFile(file("missing.csv"));
+    zel_CSVImport missing;
+    missing.setFileName(vc_String(file("missing.csv").c_str()));
+    EXPECT_FALSE(missing.readFile());
+    EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|" + textOf(L"ERROR_CSVNOOPENFILE")));
+}
+
+TEST_F(Import, CancelledQuestionOrFileChoiceWritesNothing)
+{
+    const std::vector<std::wstring> before = values();
+    import("cancel.csv", "Identity (P_loid);Description (DESCRIPTION)\r\n'<PUMP-1>;x\r\n", 3);
+    EXPECT_EQ(changed(before, values()), L"");
+    ui::Core::instance().script().answer(0);
+    zel_CSVImport command;
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(changed(before, values()), L"");
+}
+
+TEST_F(Import, XmlFileGoesToTheSpreadsheetImport)
+{
+    struct Recorder : zel_Command {
+        int step() override { return 1; }
+    };
+    std::vector<std::wstring> handed;
+    zel_CSVImport::setXmlImportFactory([&handed](const vc_String& path) -> zel_Command* {
+        handed.push_back(path.wstr());
+        return new Recorder();
+    });
+    wintest::writeBytes(file("data.XML"), "<x/>");
+    chooseFile(file("data.XML"));
+    zel_CSVImport command;
+    command.run();
+    zel_CSVImport::setXmlImportFactory(nullptr);
+    EXPECT_EQ(handed, (std::vector<std::wstring>{vc_String(file("data.XML").c_str()).wstr()}));
+    EXPECT_FALSE(view.wasAsked(L"buttons|"));
+}
+
+// The review: the scripted dialog accepts or cancels; cells it marks 4 keep
+// the database value; the log holds only lines with accepted cells.
+class Verify : public Import {
+protected:
+    std::string edited()
+    {
+        std::string text = exportPumps(file("pumps.csv"));
+        text = replaced(text, "\"'Pump 1\"", "'Pump one");
+        text = replaced(text, "'-5", "-6");
+        text = replaced(text, "250;mm", "2.50E2;mm");
+        return text;
+    }
+};
+
+TEST_F(Verify, AcceptedChangesAreWrittenThroughTheImportLog)
+{
+    tzset();
+    const std::vector<std::wstring> before = values();
+    view.dialog->script = [](owu_VerificationData& grid) {
+        // Row 0 is PUMP-1: keep its COUNT (column 2) as it is in the database.
+        ASSERT_EQ(grid.cell(0, 2)->state, owu_VerificationCell::Differs);
+        grid.cell(0, 2)->state = owu_VerificationCell::KeepCurrent;
+        for (int r = 0; r < grid.rows(); ++r)
+            for (int c = 0; c < grid.columns(); ++c)
+                if (grid.cell(r, c)->state == owu_VerificationCell::Differs)
+                    grid.cell(r, c)->state = 3;
+    };
+    import("pumps_edit.csv", edited(), 1);
+    EXPECT_EQ(view.dialog->runs, 1);
+    EXPECT_EQ(view.returned, 1);
+    const owu_VerificationData* grid = view.dialog->data;
+    (void)grid;
+    EXPECT_EQ(last, L"ImportLog_pumps_edit_2024_06_03_14_05_09.csv");
+    EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Pump one;") << "2.50E2 mm is the same length";
+    EXPECT_EQ(withNames(wintest::readBytes(tmp(vc_String(last.c_str()).asChar()))),
+              wintest::readBytes(fixture("csv_importlog.csv")));
+    EXPECT_TRUE(view.wasAsked(L"info|-|"));
+}
+
+TEST_F(Verify, FileWithoutExtensionGivesALogNameWithTwoUnderscores)
+{
+    tzset();
+    view.dialog->script = [](owu_VerificationData& grid) { grid.cell(0, 1)->state = 3; };
+    import("list", edited(), 1);
+    EXPECT_EQ(last, L"ImportLog__2024_06_03_14_05_09.csv");
+    EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+}
+
+TEST_F(Verify, CancelledReviewWritesNothingAndLeavesNoLog)
+{
+    view.dialog->accept = false;
+    view.dialog->script = [](owu_VerificationData& grid) { grid.cell(0, 1)->state = 3; };
+    const std::vector<std::wstring> before = values();
+    import("pumps_edit.csv", edited(), 1);
+    EXPECT_EQ(changed(before, values()), L"");
+    EXPECT_EQ(last, L"");
+}
+
+TEST_F(Verify, MissingUnitColumnIsRefused)
+{
+    const std::vector<std::wstring> before = values();
+    import("nounit.csv", "Identity (P_loid);Length (LENGTH)\r\n'<PUMP-1>;12\r\n", 1);
+    EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"TEXT_CHECKERROR") + L"|" + textOf(L"ERROR_WRONG_COLUMN_DATA")));
+    EXPECT_EQ(view.dialog->runs, 0);
+    EXPECT_EQ(changed(before, values()), L"");
+}
+
+TEST(DataVerification, WithoutDialogNothingIsAccepted)
+{
+    zel_InfoManager headless;
+    EXPECT_EQ(headless.newDataVerificationDialog(), nullptr) << "no presenter: nobody could review the grid";
+    owu_VerificationData grid;
+    ASSERT_NE(grid.setTable(vc_TokenString(vc_String(L"a;b")), 2, 1), nullptr);
+    grid.cell(0, 0)->state = owu_VerificationCell::KeepCurrent;
+    grid.cell(0, 0)->currentValue = vc_String(L"db");
+    grid.cell(0, 1)->state = owu_VerificationCell::KeepCurrent;
+    grid.cell(0, 1)->value = vc_String(L"new");
+    grid.cell(0, 1)->currentValue = vc_String(L"db");
+    cmd_DataVerification none;
+    none.setData(&grid, vc_String(L"a;b"), vc_String(L"f.csv"));
+    none.run();
+    EXPECT_FALSE(none.isAccepted());
+    EXPECT_EQ(grid.cell(0, 1)->value.wstr(), L"new");
+
+    ScriptedView view;
+    giu_GuiContext::instance().setMainView(&view);
+    cmd_DataVerification accepted;
+    accepted.setData(&grid, vc_String(L"a;b"), vc_String(L"f.csv"));
+    accepted.run();
+    giu_GuiContext::instance().setMainView(nullptr);
+    EXPECT_TRUE(accepted.isAccepted());
+    EXPECT_EQ(view.dialog->labels, L"a;b");
+    EXPECT_EQ(view.dialog->fileName, L"f.csv");
+    EXPECT_EQ(grid.cell(0, 1)->value.wstr(), L"db");
+    EXPECT_EQ(grid.cell(0, 0)->value.wstr(), L"") << "the key column is never replaced";
+}
+
+}  // namespace csv_import_test

@@ -1,0 +1,52 @@
+// The table text reader of the CSV import: any bytes as a file read to their
+// end in lines; every line splits into one cell more than it has ";" and
+// joins back to itself; a header cell's column name is a part of the cell
+// without parentheses; and a cell the writer guards never begins the way a
+// spreadsheet formula does.
+
+#include "fuzz_support.h"
+
+#include "cm_TableText.h"
+#include "zel_CSVImport.h"
+#include "zel_FileReader.h"
+#include "zel_UcString.h"
+#include "vc_String.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fuzz::scratchFolder() + "/table.csv";
+    fuzz::writeFile(path, data, size);
+    zel_FileReader reader(zel_UcString(vc_String(path.c_str()).wstr().c_str()));
+    fuzz::require(reader.isOpen(), "a regular file does not open");
+    size_t lines = 0;
+    bool header = true;
+    while (!reader.eof()) {
+        const std::wstring line = reader.readLine();
+        fuzz::require(++lines <= size + 1, "more lines than bytes");
+        const std::vector<std::wstring> cells = cm_TableText::splitLine(line);
+        fuzz::require(cells.size() == static_cast<size_t>(std::count(line.begin(), line.end(), L';')) + 1,
+                      "not one cell more than separators");
+        fuzz::require(cm_TableText::joinCells(cells) == line, "the cells do not join back to the line");
+        for (const std::wstring& cell : cells) {
+            const std::wstring name = cm_TableText::headerName(cell);
+            fuzz::require(name.find_first_of(L"()") == std::wstring::npos, "a column name holds a parenthesis");
+            fuzz::require(name.empty() || cell.find(name) != std::wstring::npos, "a column name not in its cell");
+            fuzz::require(!cm_TableText::looksLikeFormula(cm_TableText::guarded(cell)), "a guarded cell runs");
+            (void)cm_TableText::valuePart(cell);
+        }
+        if (header && !line.empty()) {
+            header = false;
+            std::vector<std::wstring> names;
+            std::vector<std::wstring> written;
+            const bool named = zel_CSVImport::splitHeader(line, names, written);
+            fuzz::require(names.size() == written.size() && written == cells, "the header's cells are not its own");
+            fuzz::require(named == std::none_of(names.begin(), names.end(), [](const std::wstring& n) { return n.empty(); }),
+                          "a header without names reads as named");
+        }
+    }
+    return 0;
+}
