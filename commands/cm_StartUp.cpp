@@ -15,6 +15,7 @@ void cm_registerEd1();
 void cm_registerEd2();
 void cm_registerEd3();
 void cm_registerEd4();
+void cm_registerAsbt();
 
 void zel_startUpCommands()
 {
@@ -30,4 +31,5 @@ void zel_startUpCommands()
     cm_registerEd2();
     cm_registerEd3();
     cm_registerEd4();
+    cm_registerAsbt();
 }
