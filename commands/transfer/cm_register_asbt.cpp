@@ -3,6 +3,7 @@
 #include "CmdSystem.h"
 #include "cm_AsBuildExportToDocmentum.h"
 #include "vc_Collection.h"
+#include "zel_CalculateLightCmd.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 
@@ -32,10 +33,17 @@ zel_Command* makeAsBuiltExport(zel_PropertyObject* object, vc_Collection<zel_Pro
     return new HandedOver;
 }
 
+// The room whose lighting is calculated.
+zel_Command* makeCalculateLight(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* /*objects*/)
+{
+    return new zel_CalculateLightCmd(object);
+}
+
 }  // namespace cm_register_asbt_cpp
 
 void cm_registerAsbt()
 {
     using namespace cm_register_asbt_cpp;
     CmdSystem::registerCommandClass("cm_AsBuildExportToDocmentum", &makeAsBuiltExport);
+    CmdSystem::registerCommandClass("zel_CalculateLightCmd", &makeCalculateLight);
 }
