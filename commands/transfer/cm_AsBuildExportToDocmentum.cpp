@@ -372,8 +372,10 @@ void cm_AsBuildExportToDocmentum::collectDocuments(const vc_String& database)
 
 void cm_AsBuildExportToDocmentum::createPdfFiles()
 {
-    if (!owu_Pdf::settingsLoaded)
+    if (!owu_Pdf::settingsLoaded) {
         owu_Pdf::loadSettings();
+        owu_Pdf::settingsLoaded = true;
+    }
     if (transferFolder.isEmpty())
         transferFolder = owu_Pdf::outputPath;
     else
