@@ -679,6 +679,10 @@ vc_String cm_AsBuildExportToDocmentum::fileGroupPath(zel_PropertyObject* group)
     zel_Project* owner = current != nullptr ? current : project;
     if (owner != nullptr)
         path = owner->getFolderName().asWChar();
+    // The path is put after the import folder's name: a folder name given
+    // without its leading separator would make a sibling of that folder.
+    if (!path.empty() && !win::IsPathSeparator(path.front()))
+        path.insert(0, L"\\");
     vc_Collection<zel_PropertyObject> groups;
     group->collectMajorObjectsBySpec(groups, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-DGRP", ";"),
                                      zel_TokenString("", ";"));

@@ -16,6 +16,7 @@
 #include "ow_GlobalContext.h"
 #include "owu_Pdf.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -167,8 +168,14 @@ public:
                    const std::wstring& psFile) override
     {
         calls.push_back("print " + narrow(win::SplitPath(document).name));
+        // A document whose file reads "W H" prints on a page of that size.
+        std::string size = readFile(narrow(win::ToNativePath(document)));
+        if (size.find_first_not_of("0123456789 ") != std::string::npos || size.empty())
+            size = "595 842";
         return win::WriteFileAtomically(win::ToNativePath(psFile),
-                                        "%!PS\n/Helvetica findfont 12 scalefont setfont 72 700 moveto (" +
+                                        "%!PS\n<< /PageSize [" + size +
+                                            "] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont 72 "
+                                            "100 moveto (" +
                                             narrow(win::SplitPath(document).name) + ") show showpage\n");
     }
     bool sheetNames(const std::wstring&, std::vector<std::wstring>& names) override
