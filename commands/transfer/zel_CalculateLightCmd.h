@@ -39,6 +39,7 @@ public:
     const zel_String& lamp() const { return lampType; }
     const zel_String& luminaire() const { return luminaireType; }
     const zel_Magnitude& roomIllumination() const { return illumination; }
+    const zel_Magnitude& luminaireHeight() const { return height; }
 
 private:
     void startProgram();

@@ -21,6 +21,8 @@
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_TokenString.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -217,7 +219,8 @@ protected:
     std::string transferFolder() const { return dir.file("transfer"); }
     // The import folder's copy of a path of the project folder.
     std::string imported(const std::string& inProject) const { return importFolder() + projectFolder + "/" + inProject; }
-    std::string documentum;  // more entries of the section "DOCUMENTUM"
+    std::string documentum;     // more entries of the section "DOCUMENTUM"
+    std::string globalEntries;  // more entries of the section "GLOBAL"
 
     RecordingErrors errors;
     ScriptedView view;
