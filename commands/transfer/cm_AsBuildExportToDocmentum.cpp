@@ -716,9 +716,26 @@ bool cm_AsBuildExportToDocmentum::writeMetaReport(zel_PropertyObject* object)
         (vc_Environment::globalCfgPath().wstr() + L"\\" + cab::entry(L"METAREPORT")).c_str());
     giu_ReportUtil reports;
     vc_String reportFile;
-    zel_PropertyObject* report = reports.createReportFromTemplate(object, nullptr, vc_String(L"TEMP"), templateFile,
-                                                                  reportFile, true, false, false, false, false, 1);
-    if (report == nullptr) {
+    // Without its template, or with an empty report, there is no meta file:
+    // the report service answers with its document all the same.
+    zel_PropertyObject* report = nullptr;
+    if (cab::isRegularFile(templateFile.wstr()))
+        report = reports.createReportFromTemplate(object, nullptr, vc_String(L"TEMP"), templateFile, reportFile, true,
+                                                  false, false, false, false, 1);
+    std::error_code sizeError;
+    const bool written = report != nullptr && cab::isRegularFile(reportFile.wstr()) &&
+                         std::filesystem::file_size(cab::disk(reportFile.wstr()), sizeError) > 0 && !sizeError;
+    if (!written) {
+        if (report != nullptr) {
+            zel_ObjectDeleter deleter(true);
+            deleter.setOptions(false, false, false);
+            vc_Collection<zel_PropertyObject> one;
+            one.append(report);
+            deleter.deleteObjects(one, 0, false, false, false);
+            std::error_code error;
+            if (cab::isRegularFile(reportFile.wstr()))
+                std::filesystem::remove(cab::disk(reportFile.wstr()), error);
+        }
         const std::wstring text = L"\r\n" + cab::lang(L"KONFIG_METAREPORT_ERROR");
         std::wstring line = std::wstring(L"cm_AsBuildExportToDocmentum (line 1235) ") + text;
         if (zel_ErrorManager* manager = cab::errors())

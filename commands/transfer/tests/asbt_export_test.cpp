@@ -3,6 +3,7 @@
 // folder's checks and clean-up, and the confinement of every write.
 #include "asbt_world.h"
 
+#include "CmdSystem.h"
 #include "cm_AsBuildExportToDocmentum.h"
 #include "zel_RootProject.h"
 
@@ -200,6 +201,31 @@ TEST_F(AsbtExport, TheNamesOfTheExportAndTheFolderMapping)
     EXPECT_EQ(narrow(command.exportNames(image, false).targetFile.wstr()),
               importFolder() + narrow(folder.wstr()) + "Scan.TIF")
         << "other files keep their extension";
+}
+
+}  // namespace
+}  // namespace asbttest
+
+namespace asbttest {
+namespace {
+
+// The tree view's hand-over of one document (its file already copied into
+// the import folder): the command system writes its meta file there.
+TEST_F(AsbtExport, TheHandOverOfOneDocumentWritesItsMetaFileIntoTheImportFolder)
+{
+    ow_Document* notes = document("ZEL-RDOC", L"Dropped.txt", "dropped");
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    EXPECT_TRUE(CmdSystem::instance().runCommand("cm_AsBuildExportToDocmentum", notes, nullptr)) << errors.all();
+    EXPECT_EQ(filesBelow(importFolder()), std::vector<std::string>{projectFolder.substr(1) + "/Dropped.txt.meta"});
+    EXPECT_TRUE(filesBelow(transferFolder()).empty());
+
+    // Without its template no meta file comes about, and the caller hears of it.
+    fs::remove_all(dir.file("cfg/meta"));
+    fs::remove_all(importFolder());
+    errors.events.clear();
+    EXPECT_FALSE(CmdSystem::instance().runCommand("cm_AsBuildExportToDocmentum", notes, nullptr));
+    EXPECT_TRUE(filesBelow(importFolder()).empty());
+    EXPECT_TRUE(errors.has("(line 1235)")) << errors.all();
 }
 
 }  // namespace
