@@ -248,6 +248,9 @@ int cm_AsBuildExportToDocmentum::prepareTransferFolder()
                 break;
             }
         }
+        // What cannot be looked at cannot be emptied either.
+        if (error)
+            holdsFile = true;
     }
     if (holdsFile) {
         if (zel_ErrorManager* manager = cab::errors()) {

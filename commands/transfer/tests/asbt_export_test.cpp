@@ -230,3 +230,31 @@ TEST_F(AsbtExport, TheHandOverOfOneDocumentWritesItsMetaFileIntoTheImportFolder)
 
 }  // namespace
 }  // namespace asbttest
+
+namespace asbttest {
+namespace {
+
+// Two databases in one run: the second (which cannot be connected) exports
+// nothing, in particular not the first one's documents again, and the
+// default database and current project are back afterwards.
+TEST_F(AsbtExport, EachDatabaseExportsOnlyItsOwnDocuments)
+{
+    document("ZEL-RDOC", L"Spec.docx", "word");
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    const vc_String before = theDatabase().defaultDatabaseName();
+    vc_Collection<vc_String> names;
+    vc_String own = project->databaseName();
+    vc_String missing(L"nosuch.prj");
+    names.append(&own);
+    names.append(&missing);
+    cm_AsBuildExportToDocmentum command(project);
+    command.setDatabaseNames(names);
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(office.calls, std::vector<std::string>{"print Spec"}) << errors.all();
+    EXPECT_TRUE(command.wasExported());
+    EXPECT_TRUE(theDatabase().defaultDatabaseName() == before);
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), project);
+}
+
+}  // namespace
+}  // namespace asbttest
