@@ -22,6 +22,7 @@ void cm_registerPath();
 void cm_registerNtrf();
 void cm_registerJet();
 void cm_registerCsv();
+void cm_registerAsbt();
 
 void zel_startUpCommands()
 {
@@ -44,4 +45,5 @@ void zel_startUpCommands()
     cm_registerNtrf();
     cm_registerJet();
     cm_registerCsv();
+    cm_registerAsbt();
 }
