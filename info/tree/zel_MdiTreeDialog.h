@@ -212,6 +212,12 @@ public:
     int onChangePassword();
     // The Access table import of the command system, then the tree again.
     int onAccessImport();
+    // The CSV import of the command system, then the tree again.
+    int onCsvImport();
+    // The search across databases, preset from the selected object: its
+    // project's database and name, a database entry's database, a project
+    // entry's database and name.
+    int onSearchObjects();
     int onCloseUserAdministration();
     int onExtraMenu(VMenu& menu);
     int updateEditMenu(VMenu& menu);

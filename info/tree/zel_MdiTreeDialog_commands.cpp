@@ -11,6 +11,7 @@
 #include "giu_ReportUtil.h"
 #include "giu_PopupUtil.h"
 #include "giu_UserManagement.h"
+#include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_User.h"
@@ -23,6 +24,7 @@
 #include "zel_ListToRtf.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
@@ -438,6 +440,32 @@ int zel_MdiTreeDialog::onAccessImport()
     commands->runCommand("zel_ImportAccessCmd", nullptr, nullptr);
     // The imported values show at once.
     return refresh();
+}
+
+int zel_MdiTreeDialog::onCsvImport()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr)
+        return 1;
+    commands->runCommand("zel_CSVImport", nullptr, nullptr);
+    return refresh();
+}
+
+int zel_MdiTreeDialog::onSearchObjects()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    zel_PropertyObject* selected = treeSelected();
+    if (commands == nullptr || selected == nullptr)
+        return 0;
+    // A network entry presets what it names itself (the search command reads
+    // the entry); any other object its project, when that is a project of a
+    // root project.
+    if (dynamic_cast<ow_DbNetwork*>(selected) != nullptr)
+        return commands->runCommand("cm_SearchInDatabases", selected, nullptr) ? 1 : 0;
+    auto* project = dynamic_cast<zel_Project*>(selected->project());
+    if (project == nullptr || project->rootProject() == nullptr)
+        return 0;
+    return commands->runCommand("cm_SearchInDatabases", project, nullptr) ? 1 : 0;
 }
 
 int zel_MdiTreeDialog::onChangePassword()

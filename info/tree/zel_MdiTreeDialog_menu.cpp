@@ -149,7 +149,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
                     [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
         VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
         setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
-        mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", stand("MENU_CSVIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", on(&zel_MdiTreeDialog::onCsvImport));
         mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", stand("MENU_EXCELXMLIMPORT"));
         mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
         // An import may have made, changed and deleted objects: the tree is read again.
@@ -199,7 +199,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
             edit->addSeparator();
         }
         edit->addSeparator();
-        mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS", stand("MENU_SEARCHOBJS"));
+        mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS", on(&zel_MdiTreeDialog::onSearchObjects));
         if (!projectManager) {
             edit->addSeparator();
             VPopupMenu* work = mtdm::submenu(*edit, L"MENU_WORK_COPY", L"MENU_WORK_COPY_HELP");

@@ -18,6 +18,7 @@
 #include "ow_WasteBasket.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
+#include "zel_RootProject.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
@@ -711,44 +712,91 @@ TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
 
 }  // namespace
 
-namespace zel_MdiTreeDialog_aucotec_test_cpp {
+namespace zel_MdiTreeDialog_commands_test_cpp {
 
-// The command system the Aucotec entries hand their commands to.
+// The command system the window's import, export and search entries hand
+// their commands to.
 class RecordingCommands : public VirtualCmdSystem {
 public:
-    bool runCommand(const char* className, zel_PropertyObject*, vc_Collection<zel_PropertyObject>*) override
+    bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
     {
         ran.emplace_back(className != nullptr ? className : "");
+        objects.push_back(object);
         return true;
     }
     std::vector<std::string> ran;
+    std::vector<zel_PropertyObject*> objects;
 };
 
-using AucotecMenuTest = MdiTreeDialogTest;
-
-TEST_F(AucotecMenuTest, TheAucotecEntriesRunTheExchangeCommands)
-{
+class CommandMenuTest : public MdiTreeDialogTest {
+protected:
+    void SetUp() override
+    {
+        MdiTreeDialogTest::SetUp();
+        previous = ow_GlobalContext::instance().cmdSystem();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(previous);
+        MdiTreeDialogTest::TearDown();
+    }
+    static VMenuItem* entry(zel_MdiTreeDialog* window, const wchar_t* menu, const wchar_t* sub, const wchar_t* key)
+    {
+        const auto label = [](const wchar_t* k) { return zel_LangInterface::langStr(vc_String(k)).wstr(); };
+        VMenuItem* top = window->menuBar()->itemLabelled(label(menu));
+        VMenuItem* item = top != nullptr && top->submenu() != nullptr ? top->submenu()->itemLabelled(label(sub)) : nullptr;
+        if (key == nullptr || item == nullptr)
+            return item;
+        return item->submenu() != nullptr ? item->submenu()->itemLabelled(label(key)) : nullptr;
+    }
     RecordingCommands commands;
-    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
-    ow_GlobalContext::instance().setCmdSystem(&commands);
+    VirtualCmdSystem* previous = nullptr;
+};
+
+TEST_F(CommandMenuTest, TheImportAndExportEntriesRunTheirCommands)
+{
     zel_MdiTreeDialog* window = open(project);
-    VMenu* file = window->menuBar()->itemAt(0)->submenu();
-    const auto entry = [&](const wchar_t* menu, const wchar_t* key) -> VMenuItem* {
-        VMenuItem* sub = file->itemLabelled(zel_LangInterface::langStr(vc_String(menu)).wstr());
-        return sub != nullptr && sub->submenu() != nullptr
-                   ? sub->submenu()->itemLabelled(zel_LangInterface::langStr(vc_String(key)).wstr())
-                   : nullptr;
+    const struct {
+        const wchar_t* menu;
+        const wchar_t* key;
+        const char* command;
+    } cases[] = {
+        {L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT", "qbr_AucotecExport"},
+        {L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT", "qbr_AucotecImport"},
+        {L"MENU_IMPORTMENU", L"MENU_CSVIMPORT", "zel_CSVImport"},
+        {L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT", "zel_ImportAccessCmd"},
     };
-    VMenuItem* exporting = entry(L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT");
-    VMenuItem* importing = entry(L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT");
-    ASSERT_NE(exporting, nullptr);
-    ASSERT_NE(importing, nullptr);
-    exporting->choose();
-    importing->choose();
-    EXPECT_EQ(commands.ran, (std::vector<std::string>{"qbr_AucotecExport", "qbr_AucotecImport"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        commands.ran.clear();
+        VMenuItem* item = entry(window, L"MENU_FILE", c.menu, c.key);
+        ASSERT_NE(item, nullptr);
+        item->choose();
+        EXPECT_EQ(commands.ran, std::vector<std::string>{c.command});
+    }
     EXPECT_TRUE(window->standInLog().empty());
     main->closeChild(window);
-    ow_GlobalContext::instance().setCmdSystem(previous);
 }
 
-}  // namespace zel_MdiTreeDialog_aucotec_test_cpp
+// The search is preset from the selected object's project only when that
+// project belongs to a root project; without one nothing is searched.
+TEST_F(CommandMenuTest, TheSearchEntrySearchesTheProjectOfTheSelection)
+{
+    zel_MdiTreeDialog* window = open(project);
+    VMenuItem* search = entry(window, L"MENU_EDIT", L"MENU_SEARCHOBJS", nullptr);
+    ASSERT_NE(search, nullptr);
+    search->choose();
+    EXPECT_TRUE(commands.ran.empty()) << "a project without a root project";
+
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    root->addSubObject(project, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(project->rootProject(), root);
+    search->choose();
+    EXPECT_EQ(commands.ran, std::vector<std::string>{"cm_SearchInDatabases"});
+    EXPECT_EQ(commands.objects, std::vector<zel_PropertyObject*>{project});
+    EXPECT_TRUE(window->standInLog().empty());
+    main->closeChild(window);
+}
+
+}  // namespace zel_MdiTreeDialog_commands_test_cpp
