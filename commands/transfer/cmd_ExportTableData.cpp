@@ -8,6 +8,7 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_XmlWriter.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -125,95 +126,6 @@ std::wstring isoDate(const std::wstring& text)
     std::swprintf(out, 16, L"%04d-%02d-%02d", year, month, day);
     return out;
 }
-
-// The XML writer: fixed escaping and layout, so that the same data always
-// gives the same bytes. Elements on lines of their own are indented by
-// their depth; an element holding only text stays on one line.
-class XmlWriter {
-public:
-    void declaration(const std::wstring& inner) { m_text += L"<" + inner + L">\n"; }
-    void start(const std::wstring& name)
-    {
-        closeStart();
-        if (!m_open.empty())
-            m_open.back().hasChildren = true;
-        if (!m_text.empty() && m_text.back() != L'\n')
-            m_text += L"\n";
-        m_text.append(m_open.size(), L' ');
-        m_text += L"<" + name;
-        m_open.push_back({name, false, false});
-        m_startOpen = true;
-    }
-    void attribute(const std::wstring& name, const std::wstring& value)
-    {
-        m_text += L" " + name + L"=\"" + escaped(value, true) + L"\"";
-    }
-    void text(const std::wstring& value)
-    {
-        closeStart();
-        m_open.back().hasText = true;
-        m_text += escaped(value, false);
-    }
-    void element(const std::wstring& name, const std::wstring& value)
-    {
-        start(name);
-        text(value);
-        end();
-    }
-    void end()
-    {
-        const Open open = m_open.back();
-        m_open.pop_back();
-        if (m_startOpen) {
-            m_text += L"/>";
-            m_startOpen = false;
-            return;
-        }
-        if (open.hasChildren) {
-            m_text += L"\n";
-            m_text.append(m_open.size(), L' ');
-        }
-        m_text += L"</" + open.name + L">";
-    }
-    std::string bytes() const { return vc_String((m_text + L"\n").c_str()).copyAsUTF8(); }
-
-private:
-    struct Open {
-        std::wstring name;
-        bool hasChildren;
-        bool hasText;
-    };
-    void closeStart()
-    {
-        if (m_startOpen)
-            m_text += L">";
-        m_startOpen = false;
-    }
-    static std::wstring escaped(const std::wstring& value, bool attribute)
-    {
-        std::wstring out;
-        for (wchar_t c : value) {
-            switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            case L'"': out += attribute ? L"&quot;" : L"\""; break;
-            case L'\r': out += L"&#13;"; break;
-            case L'\n': out += L"&#10;"; break;
-            case L'\t': out += L"&#9;"; break;
-            default:
-                // Other control characters cannot stand in XML 1.0.
-                if (c >= 0x20)
-                    out += c;
-            }
-        }
-        return out;
-    }
-
-    std::wstring m_text;
-    std::vector<Open> m_open;
-    bool m_startOpen = false;
-};
 
 // The wait dialog of a long export: steps in sixteenths of the rows.
 class Wait {
@@ -382,74 +294,74 @@ std::string cmd_ExportTableData::xmlBytes()
     static const bool checkSelectionValues =
         vc_Environment::getEnvironment(vc_String(L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK")).wstr() != L"0";
 
-    ex::XmlWriter xml;
-    xml.declaration(L"?xml version=\"1.0\"?");
-    xml.declaration(L"?mso-application progid=\"Excel.Sheet\"?");
-    xml.start(L"Workbook");
-    xml.attribute(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
-    xml.attribute(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
-    xml.attribute(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
-    xml.attribute(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
-    xml.attribute(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
-    xml.start(L"DocumentProperties");
-    xml.attribute(L"xmlns", L"urn:schemas-microsoft-com:office:office");
-    xml.element(L"Version", L"11.8122");
-    xml.end();
-    xml.start(L"Styles");
-    xml.start(L"Style");
-    xml.attribute(L"ss:ID", L"Default");
-    xml.attribute(L"ss:Name", L"Normal");
-    xml.start(L"Alignment");
-    xml.attribute(L"ss:Vertical", L"Bottom");
-    xml.end();
+    vc_XmlWriter xml;
+    xml.writeHeader(L"?xml version=\"1.0\"?");
+    xml.writeHeader(L"?mso-application progid=\"Excel.Sheet\"?");
+    xml.writeStartElement(L"Workbook", true);
+    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.writeAttributeString(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
+    xml.writeAttributeString(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
+    xml.writeAttributeString(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
+    xml.writeAttributeString(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
+    xml.writeStartElement(L"DocumentProperties", true);
+    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:office");
+    xml.writeElementString(L"Version", L"11.8122");
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Styles", true);
+    xml.writeStartElement(L"Style", true);
+    xml.writeAttributeString(L"ss:ID", L"Default");
+    xml.writeAttributeString(L"ss:Name", L"Normal");
+    xml.writeStartElement(L"Alignment", true);
+    xml.writeAttributeString(L"ss:Vertical", L"Bottom");
+    xml.writeEndElement(true, false);
     for (const wchar_t* empty : {L"Borders", L"Font", L"Interior", L"NumberFormat", L"Protection"}) {
-        xml.start(empty);
-        xml.end();
+        xml.writeStartElement(empty, true);
+        xml.writeEndElement(true, false);
     }
-    xml.end();
-    xml.start(L"Style");
-    xml.attribute(L"ss:ID", L"s21");
-    xml.start(L"NumberFormat");
-    xml.end();
-    xml.end();
-    xml.start(L"Style");
-    xml.attribute(L"ss:ID", L"s22");
-    xml.start(L"NumberFormat");
-    xml.attribute(L"ss:Format", L"Short Date");
-    xml.end();
-    xml.end();
-    xml.end();
-    xml.start(L"Worksheet");
-    xml.attribute(L"ss:Name", L"VOSKARE");
-    xml.start(L"Table");
-    xml.attribute(L"ss:ExpandedColumnCount", std::to_wstring(columns));
-    xml.attribute(L"ss:ExpandedRowCount", std::to_wstring(rows));
-    xml.attribute(L"x:FullColumns", L"1");
-    xml.attribute(L"x:FullRows", L"1");
-    xml.attribute(L"ss:DefaultColumnWidth", L"60");
-    xml.start(L"Column");
-    xml.attribute(L"ss:AutoFitWidth", L"0");
-    xml.attribute(L"ss:Width", L"60");
-    xml.end();
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Style", true);
+    xml.writeAttributeString(L"ss:ID", L"s21");
+    xml.writeStartElement(L"NumberFormat", true);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Style", true);
+    xml.writeAttributeString(L"ss:ID", L"s22");
+    xml.writeStartElement(L"NumberFormat", true);
+    xml.writeAttributeString(L"ss:Format", L"Short Date");
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeStartElement(L"Worksheet", true);
+    xml.writeAttributeString(L"ss:Name", L"VOSKARE");
+    xml.writeStartElement(L"Table", true);
+    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns));
+    xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows));
+    xml.writeAttributeString(L"x:FullColumns", L"1");
+    xml.writeAttributeString(L"x:FullRows", L"1");
+    xml.writeAttributeString(L"ss:DefaultColumnWidth", L"60");
+    xml.writeStartElement(L"Column", true);
+    xml.writeAttributeString(L"ss:AutoFitWidth", L"0");
+    xml.writeAttributeString(L"ss:Width", L"60");
+    xml.writeEndElement(true, false);
 
     auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {
-        xml.start(L"Cell");
+        xml.writeStartElement(L"Cell", true);
         if (style != nullptr)
-            xml.attribute(L"ss:StyleID", style);
-        xml.start(L"Data");
-        xml.attribute(L"ss:Type", type);
-        xml.text(text);
-        xml.end();
-        xml.end();
+            xml.writeAttributeString(L"ss:StyleID", style);
+        xml.writeStartElement(L"Data", true);
+        xml.writeAttributeString(L"ss:Type", type);
+        xml.writeString(text);
+        xml.writeEndElement(true, false);
+        xml.writeEndElement(true, false);
     };
 
-    xml.start(L"Row");
+    xml.writeStartElement(L"Row", true);
     for (std::size_t c = 0; c < m_names.size(); ++c) {
         cell(L"String", nullptr, (c < m_titles.size() ? m_titles[c] : m_names[c]) + L" (" + m_names[c] + L")");
         if (magnitude[c])
             cell(L"String", nullptr, ex::lang(L"NAME_UNIT") + L" (NAME_UNIT)");
     }
-    xml.end();
+    xml.writeEndElement(true, false);
 
     ex::Wait wait(m_objects.size());
     ow_KernelState& state = ow_KernelState::instance();
@@ -458,7 +370,7 @@ std::string cmd_ExportTableData::xmlBytes()
         zel_PropertyObject* object = m_objects[r];
         if (object == nullptr)
             continue;
-        xml.start(L"Row");
+        xml.writeStartElement(L"Row", true);
         for (std::size_t c = 0; c < m_names.size(); ++c) {
             ex::Held property(object, m_names[c]);
             // Numbers keep the point as decimal sign and no thousands separators.
@@ -501,11 +413,11 @@ std::string cmd_ExportTableData::xmlBytes()
                 cell(L"String", nullptr,
                      property && text != notThere ? std::wstring(property->viewUnit().asWChar()) : std::wstring());
         }
-        xml.end();
+        xml.writeEndElement(true, false);
     }
-    xml.end();
-    xml.end();
-    xml.end();
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
+    xml.writeEndElement(true, false);
     return xml.bytes();
 }
 

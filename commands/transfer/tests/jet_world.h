@@ -9,6 +9,7 @@
 #include "world_object_test_world.h"
 
 #include "PClass.h"
+#include "PQuery.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"

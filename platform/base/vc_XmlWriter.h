@@ -1,0 +1,106 @@
+#pragma once
+// vc_XmlWriter: a small XML writer with fixed escaping and layout, so that
+// the same data always gives the same bytes (the spreadsheet exports of the
+// table view and of the table data export are compared byte for byte).
+// Elements started on a line of their own are indented by their depth; the
+// others stay on their parent's line. An end tag goes on a line of its own
+// only when it closes an element that has children on lines of their own.
+#include "vc_String.h"
+
+#include <string>
+#include <vector>
+
+class vc_XmlWriter {
+public:
+    void writeHeader(const std::wstring& inner) { m_text += L"<" + inner + L">\n"; }
+    void writeStartElement(const std::wstring& name, bool ownLine)
+    {
+        closeStartTag();
+        if (!m_open.empty())
+            m_open.back().hasChildren = true;
+        if (ownLine) {
+            if (!m_open.empty())
+                m_open.back().hasBlockChildren = true;
+            newLine();
+        }
+        m_text += L"<" + name;
+        m_open.push_back({name, false, false});
+        m_startOpen = true;
+    }
+    void writeAttributeString(const std::wstring& name, const std::wstring& value)
+    {
+        m_text += L" " + name + L"=\"" + escaped(value, true) + L"\"";
+    }
+    void writeString(const std::wstring& text)
+    {
+        closeStartTag();
+        if (!m_open.empty())
+            m_open.back().hasChildren = true;
+        m_text += escaped(text, false);
+    }
+    void writeElementString(const std::wstring& name, const std::wstring& text)
+    {
+        writeStartElement(name, true);
+        writeString(text);
+        writeEndElement(true, false);
+    }
+    void writeEndElement(bool ownLine, bool)
+    {
+        const Open open = m_open.back();
+        m_open.pop_back();
+        if (m_startOpen && !open.hasChildren) {
+            m_text += L"/>";
+            m_startOpen = false;
+            return;
+        }
+        closeStartTag();
+        if (ownLine && open.hasBlockChildren)
+            newLine();
+        m_text += L"</" + open.name + L">";
+    }
+    // The document as UTF-8, ended by a line end.
+    std::string bytes() const { return vc_String(m_text + L"\n").copyAsUTF8(); }
+
+private:
+    struct Open {
+        std::wstring name;
+        bool hasChildren;
+        bool hasBlockChildren;
+    };
+    void closeStartTag()
+    {
+        if (m_startOpen)
+            m_text += L">";
+        m_startOpen = false;
+    }
+    void newLine()
+    {
+        if (!m_text.empty() && m_text.back() != L'\n')
+            m_text += L"\n";
+        m_text.append(m_open.size(), L' ');
+    }
+    static std::wstring escaped(const std::wstring& text, bool attribute)
+    {
+        std::wstring out;
+        for (wchar_t c : text) {
+            switch (c) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case L'"': out += attribute ? L"&quot;" : L"\""; break;
+            case L'\r': out += L"&#13;"; break;
+            case L'\n': out += L"&#10;"; break;
+            case L'\t': out += L"&#9;"; break;
+            default:
+                // Other control characters cannot stand in XML 1.0.
+                if (c >= 0x20)
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+    std::wstring m_text;
+    std::vector<Open> m_open;
+    bool m_startOpen = false;
+};
