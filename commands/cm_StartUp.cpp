@@ -23,6 +23,7 @@ void cm_registerNtrf();
 void cm_registerJet();
 void cm_registerCsv();
 void cm_registerAsbt();
+void cm_registerXml();
 
 void zel_startUpCommands()
 {
@@ -46,4 +47,5 @@ void zel_startUpCommands()
     cm_registerJet();
     cm_registerCsv();
     cm_registerAsbt();
+    cm_registerXml();
 }

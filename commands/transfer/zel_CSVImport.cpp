@@ -23,6 +23,7 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 
@@ -85,31 +86,6 @@ std::wstring unquotedTextCell(const std::wstring& cell)
     return cell;
 }
 
-// The error manager's progress report; nothing without a registered manager.
-class Progress {
-public:
-    Progress() : m_scope(false)
-    {
-        if (m_scope)
-            m_scope->beginWait(L"");
-    }
-    ~Progress()
-    {
-        if (m_scope)
-            m_scope->waitText(L"");
-    }
-    void step(int n, int lineCount, const wchar_t* key)
-    {
-        if (!m_scope)
-            return;
-        const std::wstring text = std::to_wstring(n) + L" / " + std::to_wstring(lineCount) + L"    " + lang(key);
-        m_scope->waitProgress(text.c_str(), lineCount > 0 ? n * 15 / lineCount : 0);
-    }
-
-private:
-    zel_ReportScope m_scope;
-};
-
 // A failure report: the unit, the line and the message (a language key with
 // its text when it is short).
 void reportFailure(int line, const std::wstring& key, const std::wstring& detail)
@@ -149,6 +125,44 @@ private:
 }  // namespace zel_CSVImport_cpp
 
 using namespace zel_CSVImport_cpp;
+
+struct zel_CSVImport::Progress::Scope {
+    zel_ReportScope scope{false};
+};
+
+zel_CSVImport::Progress::Progress() : m_scope(std::make_unique<Scope>())
+{
+    if (m_scope->scope)
+        m_scope->scope->beginWait(L"");
+}
+
+zel_CSVImport::Progress::~Progress()
+{
+    if (m_scope->scope)
+        m_scope->scope->waitText(L"");
+}
+
+void zel_CSVImport::Progress::step(int n, int count, const wchar_t* key)
+{
+    if (!m_scope->scope)
+        return;
+    const std::wstring text = std::to_wstring(n) + L" / " + std::to_wstring(count) + L"    " + lang(key);
+    m_scope->scope->waitProgress(text.c_str(), count > 0 ? n * 15 / count : 0);
+}
+
+std::wstring zel_CSVImport::importLogName(const vc_String& file, std::time_t when, const wchar_t* extension)
+{
+    const std::wstring path = file.wstr();
+    const std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring stem = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = stem.rfind(L'.');
+    stem = dot == std::wstring::npos ? std::wstring() : stem.substr(0, dot);
+    std::tm local{};
+    localtime_r(&when, &local);
+    wchar_t stamp[32];
+    std::wcsftime(stamp, 32, L"%Y_%m_%d_%H_%M_%S", &local);
+    return L"ImportLog_" + stem + L"_" + stamp + extension;
+}
 
 void zel_CSVImport::setXmlImportFactory(XmlImportFactory factory)
 {
@@ -458,8 +472,15 @@ bool zel_CSVImport::applyFile()
 void zel_CSVImport::writeCell(zel_PropertyObject* object, zel_Property* property, const std::wstring& rawCell,
                               const std::wstring* unit, const std::wstring& name)
 {
+    if (writeValue(object, property, rawCell, unit, name) < 0)
+        ++m_writeFailures;
+}
+
+int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property, const std::wstring& rawCell,
+                              const std::wstring* unit, const std::wstring& name)
+{
     if (property->isReadOnly())
-        return;
+        return 0;
     const std::wstring cell = unquotedTextCell(rawCell);
     const bool apostrophe = !cell.empty() && cell.front() == L'\'';
     const std::wstring plain = apostrophe ? cell.substr(1) : cell;
@@ -470,7 +491,7 @@ void zel_CSVImport::writeCell(zel_PropertyObject* object, zel_Property* property
         differs = property->magnitude() != zel_Magnitude(zel_UcString(plain.c_str()), zel_UcString(unit->c_str()));
     }
     if (!differs)
-        return;
+        return 0;
     zel_Property copy(*property);
     if (unit != nullptr)
         copy.setMagnitudeValue(zel_Magnitude(zel_UcString(plain.c_str()), zel_UcString(unit->c_str())));
@@ -479,17 +500,17 @@ void zel_CSVImport::writeCell(zel_PropertyObject* object, zel_Property* property
     else
         copy.setValue(plain.c_str());
     if (copy.storedUcValue() == property->storedUcValue())
-        return;
+        return 0;
     // The object may still refuse the value (rights, locks, a formula): the
     // user hears of it instead of a silent loss.
     if (object->setProperty(&copy, true) != kStored) {
-        ++m_writeFailures;
         reportFailure(__LINE__, L"ERROR_CSVVALUENOTSTORED", name + L" = " + plain);
-        return;
+        return -1;
     }
     const int access = property->accessType();
     if (access == kQuickLink || access == kQuickCompLink || access == kMajorQuickLink)
         quickLink(object, copy);
+    return 1;
 }
 
 void zel_CSVImport::quickLink(zel_PropertyObject* object, zel_Property& written)

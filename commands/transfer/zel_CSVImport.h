@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,37 @@ public:
     // project; null when none. collect removes double quotes first.
     static zel_PropertyObject* findObject(const std::wstring& cell, bool collect);
 
+    // What the table imports share (the spreadsheet XML import too).
+    //
+    // Writes one cell into the property where the value differs and the
+    // property may be written: with a unit, compared and stored as a
+    // magnitude; an apostrophe before the text is dropped. A written quick
+    // link property links the object to the one object it names. 1 written,
+    // 0 unchanged, -1 refused by the object (reported).
+    static int writeValue(zel_PropertyObject* object, zel_Property* property, const std::wstring& cell,
+                          const std::wstring* unit, const std::wstring& name);
+    // An error box of the main view with the two language texts.
+    static void errorBox(const wchar_t* captionKey, const wchar_t* textKey);
+    // "ImportLog_<file name without folder and extension>_<local time>" and
+    // the extension.
+    static std::wstring importLogName(const vc_String& file, std::time_t when, const wchar_t* extension);
+
+    // The error manager's progress report while it lives; nothing without a
+    // registered manager.
+    class Progress {
+    public:
+        Progress();
+        ~Progress();
+        Progress(const Progress&) = delete;
+        Progress& operator=(const Progress&) = delete;
+        // "n / count    <text of key>" at n * 15 / count.
+        void step(int n, int count, const wchar_t* key);
+
+    private:
+        struct Scope;
+        std::unique_ptr<Scope> m_scope;
+    };
+
 private:
     struct CsvImportRow {
         std::vector<std::wstring> values;
@@ -85,8 +117,7 @@ private:
 
     void writeCell(zel_PropertyObject* object, zel_Property* property, const std::wstring& cell,
                    const std::wstring* unit, const std::wstring& name);
-    void quickLink(zel_PropertyObject* object, zel_Property& written);
-    void errorBox(const wchar_t* captionKey, const wchar_t* textKey);
+    static void quickLink(zel_PropertyObject* object, zel_Property& written);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
 
     vc_String m_fileName;

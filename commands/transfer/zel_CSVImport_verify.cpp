@@ -169,17 +169,7 @@ bool zel_CSVImport::verifyChanges()
 
 vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::vector<std::wstring>& names)
 {
-    const std::wstring path = m_fileName.wstr();
-    const std::size_t slash = path.find_last_of(L"\\/");
-    std::wstring stem = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = stem.rfind(L'.');
-    stem = dot == std::wstring::npos ? std::wstring() : stem.substr(0, dot);
-    const std::time_t when = now();
-    std::tm local{};
-    localtime_r(&when, &local);
-    wchar_t stamp[32];
-    std::wcsftime(stamp, 32, L"%Y_%m_%d_%H_%M_%S", &local);
-    const std::wstring name = L"ImportLog_" + stem + L"_" + stamp + L".csv";
+    const std::wstring name = importLogName(m_fileName, now(), L".csv");
     m_logFileName = vc_String(name.c_str());
     const std::wstring logPath = vc_Environment::tempPath().wstr() + L"\\" + name;
 

@@ -214,6 +214,8 @@ public:
     int onAccessImport();
     // The CSV import of the command system, then the tree again.
     int onCsvImport();
+    // The spreadsheet XML import of the command system, then the tree again.
+    int onExcelXmlImport();
     // The search across databases, preset from the selected object: its
     // project's database and name, a database entry's database, a project
     // entry's database and name.

@@ -451,6 +451,15 @@ int zel_MdiTreeDialog::onCsvImport()
     return refresh();
 }
 
+int zel_MdiTreeDialog::onExcelXmlImport()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr)
+        return 1;
+    commands->runCommand("cmd_ExcelXmlImport", nullptr, nullptr);
+    return refresh();
+}
+
 int zel_MdiTreeDialog::onSearchObjects()
 {
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();

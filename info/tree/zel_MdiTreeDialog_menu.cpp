@@ -150,7 +150,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
         setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
         mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", on(&zel_MdiTreeDialog::onCsvImport));
-        mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", stand("MENU_EXCELXMLIMPORT"));
+        mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", on(&zel_MdiTreeDialog::onExcelXmlImport));
         mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
         // An import may have made, changed and deleted objects: the tree is read again.
         mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {

@@ -1,5 +1,6 @@
 #include "vc_XmlData.h"
 
+#include "vc_XmlWriter.h"
 #include "win_codepage.h"
 #include "win_path.h"
 
@@ -50,9 +51,24 @@ void copyTree(xmlNode* top, vc_XmlElement& target)
     while (!pending.empty()) {
         auto [node, element] = pending.back();
         pending.pop_back();
+        for (xmlNs* ns = node->nsDef; ns; ns = ns->next) {
+            vc_String name(L"xmlns");
+            if (ns->prefix) {
+                name += vc_String(L":");
+                name += textOf(ns->prefix);
+            }
+            element->addAttribute(name, textOf(ns->href));
+        }
         for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
             xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
-            element->addAttribute(textOf(attribute->name), textOf(value));
+            vc_String name = textOf(attribute->name);
+            if (attribute->ns && attribute->ns->prefix) {
+                vc_String qualified = textOf(attribute->ns->prefix);
+                qualified += vc_String(L":");
+                qualified += name;
+                name = qualified;
+            }
+            element->addAttribute(name, textOf(value));
             xmlFree(value);
         }
         std::vector<std::pair<xmlNode*, vc_XmlElement*>> children;
@@ -106,6 +122,15 @@ const vc_XmlAttribute* vc_XmlElement::getAttribute(const vc_String& name) const
     for (const vc_XmlAttribute& attribute : m_attributes)
         if (attribute.getAttribName() == name)
             return &attribute;
+    const std::wstring& wanted = name.wstr();
+    if (wanted.find(L':') != std::wstring::npos)
+        return nullptr;
+    for (const vc_XmlAttribute& attribute : m_attributes) {
+        const std::wstring& own = attribute.getAttribName().wstr();
+        const std::size_t colon = own.find(L':');
+        if (colon != std::wstring::npos && own.compare(0, colon, L"xmlns") != 0 && own.substr(colon + 1) == wanted)
+            return &attribute;
+    }
     return nullptr;
 }
 
@@ -182,6 +207,41 @@ bool vc_XmlData::readMemory(const std::string& bytes)
 vc_XmlElement* vc_XmlData::getChild(const vc_String& name) const
 {
     return m_root && m_root->getElementName() == name ? m_root.get() : nullptr;
+}
+
+void vc_XmlElement::write(vc_XmlWriter& writer, bool ownLine) const
+{
+    writer.writeStartElement(m_name.wstr(), ownLine);
+    for (const vc_XmlAttribute& attribute : m_attributes)
+        writer.writeAttributeString(attribute.getAttribName().wstr(), attribute.getAttribValue().wstr());
+    // The layout blanks between child elements are no text of the element:
+    // written again they would grow with every round. Children of an element
+    // with text of its own stay on its line, so that none are added.
+    const bool blank = m_value.wstr().find_first_not_of(L" \t\r\n") == std::wstring::npos;
+    if (!m_value.isEmpty() && (m_children.empty() || !blank))
+        writer.writeString(m_value.wstr());
+    for (const auto& child : m_children)
+        child->write(writer, blank);
+    writer.writeEndElement(true, false);
+}
+
+std::string vc_XmlData::bytes() const
+{
+    vc_XmlWriter writer;
+    writer.writeHeader(L"?xml version=\"1.0\"?");
+    for (const auto& header : m_headers) {
+        std::wstring inner = L"?" + header->getElementName().wstr();
+        for (int i = 0;; ++i) {
+            const vc_XmlAttribute* attribute = header->attributeAt(i);
+            if (!attribute)
+                break;
+            inner += L" " + attribute->getAttribName().wstr() + L"=\"" + attribute->getAttribValue().wstr() + L"\"";
+        }
+        writer.writeHeader(inner + L"?");
+    }
+    if (m_root)
+        m_root->write(writer, false);
+    return writer.bytes();
 }
 
 const vc_XmlElement* vc_XmlData::getHeader(const vc_String& name) const

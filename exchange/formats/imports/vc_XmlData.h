@@ -8,12 +8,19 @@
 // without substituting entities, so a file can name no outside resource
 // that the reader would fetch; nesting deeper than libxml2's default limit
 // is refused as a damaged file.
+//
+// An attribute keeps its prefix as written ("ss:Index"); asking for a name
+// without a prefix also finds a prefixed attribute of that local name. The
+// namespace declarations stand as "xmlns" attributes, so that a document
+// written back (bytes) keeps them.
 
 #include "vc_String.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+class vc_XmlWriter;
 
 class vc_XmlAttribute {
 public:
@@ -32,6 +39,7 @@ public:
 
     const vc_String& getElementName() const { return m_name; }
     const vc_String& getElementValue() const { return m_value; }
+    void setElementValue(const vc_String& value) { m_value = value; }
     // The attribute of that name (exact comparison), or null.
     const vc_XmlAttribute* getAttribute(const vc_String& name) const;
     int getChildCount() const { return static_cast<int>(m_children.size()); }
@@ -42,6 +50,14 @@ public:
     void addAttribute(const vc_String& name, const vc_String& value) { m_attributes.emplace_back(name, value); }
     vc_XmlElement* addChild(const vc_String& name);
     void appendText(const vc_String& text) { m_value += text; }
+
+    // The attribute at the index in document order; null outside.
+    const vc_XmlAttribute* attributeAt(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_attributes.size()) ? &m_attributes[index] : nullptr;
+    }
+    // Writes the element and its children.
+    void write(vc_XmlWriter& writer, bool ownLine) const;
 
 private:
     vc_String m_name;
@@ -69,6 +85,9 @@ public:
     // element ("<?name progid=\"x\" version='1'?>") as an element of that
     // name with its name="value" pairs as attributes; null when there is none.
     const vc_XmlElement* getHeader(const vc_String& name) const;
+    // The document as UTF-8 XML: the declaration, the header entries and the
+    // element tree (an element's own text before its children).
+    std::string bytes() const;
 
 private:
     std::unique_ptr<vc_XmlElement> m_root;

@@ -765,6 +765,7 @@ TEST_F(CommandMenuTest, TheImportAndExportEntriesRunTheirCommands)
         {L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT", "qbr_AucotecExport"},
         {L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT", "qbr_AucotecImport"},
         {L"MENU_IMPORTMENU", L"MENU_CSVIMPORT", "zel_CSVImport"},
+        {L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT", "cmd_ExcelXmlImport"},
         {L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT", "zel_ImportAccessCmd"},
     };
     for (const auto& c : cases) {
