@@ -415,3 +415,38 @@ TEST_F(XmlVerify, ExtraUnitColumnIsRefused)
 }
 
 }  // namespace xml_import_test
+
+namespace xml_import_test {
+
+// A quick link property links the row's object under the one pump whose key
+// property holds the written value; with two such pumps it links nowhere
+// (the CSV import's rule), not under the first of them.
+TEST_F(XmlImport, QuickLinkLinksOnlyUnderASingleMatch)
+{
+    ow_PropertyDefinition* host = define("HOST", 0);
+    host->setAccessType(6);
+    host->setUcFormula(zel_UcString(L"ZEL-PUMP.DESCRIPTION"));
+    set(E, "HOST", L"none");
+    set(P2, "DESCRIPTION", L"Pump 2");
+    auto majors = [this](zel_PropertyObject* object) {
+        vc_Collection<zel_PropertyObject> found;
+        object->collectMajorObjects(found, 8, zel_TypeNumberList(), zel_TypeNumberList());
+        std::vector<zel_PropertyObject*> pumps;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            if (found.at(i) == P1 || found.at(i) == P2)
+                pumps.push_back(found.at(i));
+        return pumps;
+    };
+    const std::string header = cell("Identity (P_loid)") + cell("Host (HOST)");
+    import("link.xml", sheet({header, cell("<PUMP-3>") + cell("Pump 1")}, 2), 2);
+    EXPECT_EQ(valueOf(E, "HOST"), L"Pump 1");
+    EXPECT_EQ(majors(E), std::vector<zel_PropertyObject*>{P1});
+
+    set(P2, "DESCRIPTION", L"Pump 1");
+    set(P2, "HOST", L"none");
+    import("two.xml", sheet({header, cell("<PUMP-2>") + cell("Pump 1")}, 2), 2);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(majors(P2).empty()) << "two pumps match: no link";
+}
+
+}  // namespace xml_import_test
