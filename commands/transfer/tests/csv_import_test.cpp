@@ -21,33 +21,7 @@ const std::vector<std::wstring> kNames{L"P_loid", L"DESCRIPTION", L"COUNT", L"WE
 
 class Import : public CsvWorld {
 protected:
-    // The values of the pumps, "NAME=value" per property, to compare before and after.
-    std::vector<std::wstring> values()
-    {
-        std::vector<std::wstring> all;
-        for (zel_PropertyObject* pump : {P1, P2, E})
-            for (const char* name : {"DESCRIPTION", "COUNT", "WEIGHT", "LENGTH", "ACTIVE", "BUILT", "NOTE"})
-                all.push_back(vc_String(pump->name().asWChar()).wstr() + L"." + vc_String(name).wstr() + L"=" +
-                              valueOf(pump, name));
-        return all;
-    }
-    // Exports the pumps with the columns into the file (the LOIDs as names).
-    std::string exportPumps(const std::string& path)
-    {
-        cmd_ExportTableData command;
-        command.setUp(vc_String(path.c_str()), std::vector<zel_PropertyObject*>{P1, P2, E}, kNames, kNames, 0);
-        command.run();
-        EXPECT_TRUE(command.succeeded());
-        return withNames(wintest::readBytes(path));
-    }
-    static std::string replaced(std::string text, const std::string& from, const std::string& to)
-    {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-        return text;
-    }
+    std::string exportPumps(const std::string& path) { return CsvWorld::exportPumps(path, kNames, 0); }
     // Writes the text (names in angle brackets become LOIDs) and imports it,
     // the three-button question answered with answer.
     int import(const std::string& name, const std::string& text, int answer)

@@ -19,6 +19,7 @@
 #include "win_test_support.h"
 
 #include "PClass.h"
+#include "cmd_ExportTableData.h"
 #include "giu_GuiContext.h"
 #include "mi_DataVerificationDialog.h"
 #include "ow_Database.h"
@@ -222,6 +223,35 @@ protected:
     }
     std::wstring loid(zel_PropertyObject* object) { return vc_String(db->loidText(object).asChar()).wstr(); }
     std::string narrowLoid(zel_PropertyObject* object) { return db->loidText(object).asChar(); }
+    // The values of the pumps, "NAME=value" per property, to compare before and after.
+    std::vector<std::wstring> values()
+    {
+        std::vector<std::wstring> all;
+        for (zel_PropertyObject* pump : {P1, P2, E})
+            for (const char* name : {"DESCRIPTION", "COUNT", "WEIGHT", "LENGTH", "ACTIVE", "BUILT", "NOTE"})
+                all.push_back(vc_String(pump->name().asWChar()).wstr() + L"." + vc_String(name).wstr() + L"=" +
+                              valueOf(pump, name));
+        return all;
+    }
+    // Exports the pumps with the columns into the file as table text (format
+    // 0) or SpreadsheetML (1), the LOIDs as names.
+    std::string exportPumps(const std::string& path, const std::vector<std::wstring>& names, int format)
+    {
+        cmd_ExportTableData command;
+        command.setUp(vc_String(path.c_str()), std::vector<zel_PropertyObject*>{P1, P2, E}, names, names, format);
+        command.run();
+        EXPECT_TRUE(command.succeeded());
+        return withNames(wintest::readBytes(path));
+    }
+    // The text with its first "from" replaced by "to" (a failure when there is none).
+    static std::string replaced(std::string text, const std::string& from, const std::string& to)
+    {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    }
     // The text with every object's LOID replaced by its name in angle brackets.
     std::string withNames(std::string text)
     {

@@ -53,15 +53,6 @@ const std::string kHeader = cell("Identity (P_loid)") + cell("Description (DESCR
 
 class XmlImport : public CsvWorld {
 protected:
-    std::vector<std::wstring> values()
-    {
-        std::vector<std::wstring> all;
-        for (zel_PropertyObject* pump : {P1, P2, E})
-            for (const char* name : {"DESCRIPTION", "COUNT", "WEIGHT", "LENGTH", "ACTIVE", "BUILT", "NOTE"})
-                all.push_back(vc_String(pump->name().asWChar()).wstr() + L"." + vc_String(name).wstr() + L"=" +
-                              valueOf(pump, name));
-        return all;
-    }
     static std::wstring changed(const std::vector<std::wstring>& before, const std::vector<std::wstring>& after)
     {
         std::wstring differences;
@@ -70,22 +61,7 @@ protected:
                 differences += after[i] + L";";
         return differences;
     }
-    std::string exportPumps(const std::string& path)
-    {
-        cmd_ExportTableData command;
-        command.setUp(vc_String(path.c_str()), std::vector<zel_PropertyObject*>{P1, P2, E}, kNames, kNames, 1);
-        command.run();
-        EXPECT_TRUE(command.succeeded());
-        return withNames(wintest::readBytes(path));
-    }
-    static std::string replaced(std::string text, const std::string& from, const std::string& to)
-    {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-        return text;
-    }
+    std::string exportPumps(const std::string& path) { return CsvWorld::exportPumps(path, kNames, 1); }
     // Writes the text (names in angle brackets become LOIDs) and imports it
     // with the file name given, the three-button question answered so.
     void import(const std::string& name, const std::string& text, int answer)
