@@ -79,8 +79,12 @@ protected:
         for (const vc_NeutralRecord& r : read) {
             std::wstring text = named(r.loid) + L" " + r.type1 + L" " + r.type2;
             std::vector<std::wstring> values;
+            // The stamps of creation and change are the clock's when an
+            // import makes or changes the objects: a second may have passed.
+            static const std::set<std::wstring> stamps{L"P_uid", L"P_creationdate", L"P_creationdatetime",
+                                                       L"P_updatedate", L"P_updatedatetime"};
             for (const auto& v : r.values)
-                if (v.first != L"P_uid")
+                if (stamps.count(v.first) == 0)
                     values.push_back(v.first + L"=" + v.second);
             std::sort(values.begin(), values.end());
             for (const std::wstring& v : values)
