@@ -208,6 +208,8 @@ public:
     static void findInTree(VWindow* window);
     int onQuickObjectInsert();
     int onCsvPrint();
+    // The window's table as an Excel 2003 XML worksheet (the table view's export).
+    int onExcelXmlPrint();
     int onRtfPrint();
     int onChangePassword();
     // The Access table import of the command system, then the tree again.

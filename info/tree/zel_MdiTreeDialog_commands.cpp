@@ -370,6 +370,13 @@ int zel_MdiTreeDialog::onCsvPrint()
     return 1;
 }
 
+int zel_MdiTreeDialog::onExcelXmlPrint()
+{
+    if (m_tableView != nullptr)
+        m_tableView->exportSpreadsheetXml();
+    return 1;
+}
+
 int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObject*), bool busy)
 {
     if (mtdc::refused())

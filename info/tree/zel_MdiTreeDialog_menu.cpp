@@ -144,7 +144,7 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
         VPopupMenu* exportMenu = mtdm::submenu(*file, L"MENU_EXPORTMENU", L"MENUHELP_EXPORTMENU");
         mtdm::entry(*exportMenu, L"MENU_RTFPRINT", L"MENUHELP_RTFPRINT", on(&zel_MdiTreeDialog::onRtfPrint));
         mtdm::entry(*exportMenu, L"MENU_CSVPRINT", L"MENUHELP_CSVPRINT", on(&zel_MdiTreeDialog::onCsvPrint));
-        mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT", stand("MENU_EXCELXMLPRINT"));
+        mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT", on(&zel_MdiTreeDialog::onExcelXmlPrint));
         mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT",
                     [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
         VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");

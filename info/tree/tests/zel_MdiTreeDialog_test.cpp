@@ -780,6 +780,19 @@ TEST_F(CommandMenuTest, TheImportAndExportEntriesRunTheirCommands)
     main->closeChild(window);
 }
 
+// The window's table leaves as a worksheet through the table view's own
+// export, not as a stand-in's note.
+TEST_F(CommandMenuTest, TheWorksheetExportIsTheTableViews)
+{
+    zel_MdiTreeDialog* window = open(project);
+    VMenuItem* item = entry(window, L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT");
+    ASSERT_NE(item, nullptr);
+    item->choose();
+    EXPECT_TRUE(window->standInLog().empty());
+    EXPECT_TRUE(commands.ran.empty());
+    main->closeChild(window);
+}
+
 // The search is preset from the selected object's project only when that
 // project belongs to a root project; without one nothing is searched.
 TEST_F(CommandMenuTest, TheSearchEntrySearchesTheProjectOfTheSelection)
