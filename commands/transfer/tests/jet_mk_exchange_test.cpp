@@ -136,10 +136,10 @@ TEST_F(MKExchange, ExportWritesTheHeaderRecordAndTheSortedRowsAndTheImportMakesT
     importRows(other, path);
     EXPECT_TRUE(console.lines.empty());
     EXPECT_EQ(value(other, L"DESCRIPTION"), L"Cooling wa");
-    // An O field is a number field: the value comes back as the store's
-    // number text.
+    // An O field is a number field: the value comes back as the number it
+    // was, a whole number without a fraction.
     EXPECT_EQ(other->getPropertyValue(L"ORDER").asDouble(), 4711.0);
-    EXPECT_EQ(rowTexts(other), (std::vector<std::wstring>{L"1.0:First:3", L"2.0:Secon:7"}));
+    EXPECT_EQ(rowTexts(other), (std::vector<std::wstring>{L"1:First:3", L"2:Secon:7"}));
     EXPECT_EQ(rowTexts(anchor), (std::vector<std::wstring>{L"1:First:3", L"2:Second row:7"})) << "left alone";
 }
 

@@ -296,6 +296,14 @@ bool readSqlite(const std::wstring& file, std::vector<Sheet>& sheets, std::wstri
                     cell.isNumber = true;
                     cell.number = sqlite3_column_double(st, j);
                 }
+                if (kind == SQLITE_FLOAT) {
+                    // SQLite's own text of a real keeps a ".0" on whole numbers ("4711.0"); the
+                    // cell reads as the number was written, as a number of this session does.
+                    wchar_t number[64];
+                    std::swprintf(number, 64, L"%.15g", cell.number);
+                    cell.text = number;
+                    continue;
+                }
                 const unsigned char* text = sqlite3_column_text(st, j);
                 cell.text = text ? win::utf8ToWide(reinterpret_cast<const char*>(text)) : L"";
             }

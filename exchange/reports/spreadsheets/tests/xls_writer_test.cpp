@@ -227,6 +227,16 @@ TEST_F(XlsWriterTest, AccessTypeFilesAreWrittenAsSqliteAndUpdatedInPlace)
                                                         + win::wideToUtf8(loidOf(P2)) + ",PIPE-2,8.5\n");
 }
 
+TEST_F(XlsWriterTest, WholeNumbersOfAnAccessTypeFileReadBackWithoutAFraction)
+{
+    set(P1, "WEIGHT", L"4711");
+    set(P2, "WEIGHT", L"0.25");
+    auto w = writer({P1, P2}, L"Name;Weight", L"P_name;WEIGHT");
+    target(*w, out("whole.mdb"), L"Pipes");
+    ASSERT_TRUE(w->write(true, nullptr)) << w->lastErrorText().copyAsUTF8();
+    EXPECT_EQ(sheetCsv(out("whole.mdb"), L"Pipes"), "Name (P_name),Weight (WEIGHT)\nPIPE-1,4711\nPIPE-2,0.25\n");
+}
+
 TEST_F(XlsWriterTest, ALinkInThePlaceOfTheFileIsNotWrittenThrough)
 {
     const std::string victim = out("victim.txt");
