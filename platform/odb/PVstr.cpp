@@ -33,7 +33,7 @@ void vblockFree(VBlock* b) noexcept
     if (!vblockInline(b))
         std::free(b);
     else if (vblockShared(b))
-        sharedHead(b)->dropped.fetch_add(1, std::memory_order_release);
+        sharedHead(b)->holds.fetch_sub(1, std::memory_order_release);
 }
 
 VBlock* vblockUnshare(VBlock* b)

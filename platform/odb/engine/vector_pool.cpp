@@ -64,7 +64,7 @@ VBlock* VectorPool::share(const unsigned char* p, uint32_t n, uint32_t hash, boo
             if (!s)
                 break;
             if (s->hash == hash && s->block.size == n && std::memcmp(s->block.bytes(), p, n) == 0) {
-                ++s->taken;
+                s->holds.fetch_add(1, std::memory_order_relaxed);
                 found = true;
                 return &s->block;
             }
@@ -76,9 +76,7 @@ VBlock* VectorPool::share(const unsigned char* p, uint32_t n, uint32_t hash, boo
     auto* s = static_cast<SharedVBlock*>(std::malloc(spaceOf(n)));
     if (!s)
         throw PError(PError::NoMemory, "no memory for a vector of " + std::to_string(n) + " bytes");
-    s->taken = 1;
-    new (&s->dropped) std::atomic<uint32_t>(0);
-    s->spare = 0;
+    new (&s->holds) std::atomic<uint32_t>(1);
     s->hash = hash;
     s->block.size = n;
     s->block.cap = (n & ~(kVBlockInline | kVBlockShared)) | kVBlockInline | kVBlockShared;
@@ -101,7 +99,7 @@ void VectorPool::rebuild()
     // in the second pass are at most those counted in the first.
     std::size_t held = 0;
     for (SharedVBlock* s : m_slots)
-        if (s && s->held() != 0)
+        if (s && s->holds.load(std::memory_order_acquire) != 0)
             ++held;
     std::size_t size = 16;
     while (size < (held + 1) * 4)
@@ -111,7 +109,7 @@ void VectorPool::rebuild()
     for (SharedVBlock* s : m_slots) {
         if (!s)
             continue;
-        if (s->held() == 0) {
+        if (s->holds.load(std::memory_order_acquire) == 0) {
             m_bytes -= spaceOf(s->block.size);
             std::free(s);
             continue;

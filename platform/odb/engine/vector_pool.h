@@ -23,27 +23,17 @@
 
 namespace odb {
 
-// A block's holders are counted in two halves: the holds the pool handed
-// out (counted by the pool alone, under the engine's lock: a plain add) and
-// the holds let go (anywhere, atomic). An activation that shares a vector
-// for each of a million objects would otherwise take a locked add each,
-// which waits until every store of the objects made before it is done.
 struct SharedVBlock {
-    uint32_t taken;  // holds handed out (the pool's only)
+    std::atomic<uint32_t> holds;
     uint32_t hash;
-    std::atomic<uint32_t> dropped;  // holds let go
-    uint32_t spare;
     VBlock block;  // then the bytes and a terminating 0
-
-    // Holds not yet let go (under the engine's lock).
-    uint32_t held() const noexcept { return taken - dropped.load(std::memory_order_acquire); }
 };
-static_assert(sizeof(std::atomic<uint32_t>) == 4, "a shared block's head is 16 bytes");
-static_assert(sizeof(SharedVBlock) == 24, "a shared block's bytes stay 8-byte aligned");
+static_assert(sizeof(std::atomic<uint32_t>) == 4, "a shared block's head is 8 bytes");
+static_assert(sizeof(SharedVBlock) == 16, "a shared block's bytes stay 8-byte aligned");
 
 inline SharedVBlock* sharedHead(VBlock* b) noexcept
 {
-    return reinterpret_cast<SharedVBlock*>(reinterpret_cast<char*>(b) - offsetof(SharedVBlock, block));
+    return reinterpret_cast<SharedVBlock*>(reinterpret_cast<char*>(b) - 8);
 }
 
 class VectorPool {
