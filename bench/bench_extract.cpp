@@ -873,7 +873,7 @@ int main(int argc, char** argv)
     for (const Column& c : columns)
         counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected &&
                  c.first.extracted == c.expected;
-    std::printf("  same counts as the demo worked out, every way:                 %s\n", counts ? "met" : "NOT met");
+    std::printf("  same counts as the demo worked out, every way:                  %s\n", counts ? "met" : "NOT met");
     auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
     bool inRandom = true;
     for (const Column& c : columns)
