@@ -187,9 +187,9 @@ TEST(VectorPoolTest, HoldsLetGoOfOnOtherThreadsFreeABlockOnlyWhenTheLastOneGoes)
     odb::vblockFree(keptBlock);
 }
 
-// The pool hands out holds with a plain count while other threads let go of
-// holds at the same time: none of either may be lost, or a held block would
-// be freed (or one nobody holds kept).
+// The pool hands out holds (under the engine's lock) while other threads let
+// go of holds at the same time: none of either may be lost, or a held block
+// would be freed (or one nobody holds kept).
 TEST(VectorPoolTest, HoldsTakenWhileOtherThreadsLetGoOfHoldsAreAllCounted)
 {
     odb::VectorPool pool;
