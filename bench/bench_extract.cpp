@@ -24,6 +24,11 @@
 //     the change notices of the making included, and the objects it made
 //     per second of its commits (measured when the demo is made: --rebuild
 //     makes it again in this run).
+//   - the first cold extraction of a fresh process: what the benchmark
+//     program shows its user, nothing read or allocated for objects before
+//     it; the program starts itself again for each N (the same environment
+//     and data folder, the same processors) and times the benchmark's road
+//     once there, before it measures anything itself;
 // Then the ratios the engine aims at, each with its verdict.
 //
 // The demo databases are made once per N (in a child process, so the
@@ -41,6 +46,7 @@
 // Sizes default to 100k there; --large adds 1M (slow to make).
 //
 //   bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--data=DIR] [--rebuild]
+//   bench_extract --first-cold=N [--data=DIR]   (one first cold extraction, as the program runs it for N)
 //   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
@@ -57,6 +63,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_DatabaseServices.h"
 #include "tool_common.h"
+#include "vc_Environment.h"
 #include "vc_Collection.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -70,6 +77,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +89,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +150,9 @@ void setUpEnvironment(const fs::path& data)
     ::setenv("DBA_PASSWORD_FILE", password.c_str(), 1);
     ::unsetenv("VERSANT_DBID_NODE");
     ::unsetenv("DBA_PASSWORD");
+    // Objects made before main may have read the environment already (the
+    // standard INI location, not this one): it is read again.
+    vc_Environment::reload();
 }
 
 void makeDatabase(const std::string& name)
@@ -367,6 +379,57 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
     return best;
 }
 
+// The first cold extraction of a fresh process: this program started again
+// with --first-cold=N measures the road once and prints
+// "first-cold <objects> <objects/s>" on its last line. 0 when it failed.
+struct FirstCold {
+    double rate = 0;
+    long extracted = -1;
+};
+
+FirstCold firstColdInFreshProcess(const fs::path& data, long n)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    std::fflush(stdout);
+    const std::string sizeArg = "--first-cold=" + std::to_string(n);
+    const std::string dataArg = "--data=" + data.string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        char* const args[] = {const_cast<char*>("bench_extract"), const_cast<char*>(sizeArg.c_str()),
+                              const_cast<char*>(dataArg.c_str()), nullptr};
+        ::execv("/proc/self/exe", args);
+        std::_Exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        text.append(buffer, std::size_t(got));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "N=%ld: the fresh process of the first cold extraction failed\n", n);
+        return {};
+    }
+    FirstCold first;
+    const std::size_t at = text.rfind("first-cold ");
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-cold %ld %lf", &first.extracted,
+                                               &first.rate) != 2)
+        return {};
+    return first;
+}
+
 // --- the SQLite references ------------------------------------------------------------------------------
 
 struct Reference {
@@ -501,6 +564,7 @@ struct Column {
     long expected = -1;
     Figures road;
     Figures walk;
+    FirstCold first;  // the first cold extraction of a fresh process, the road
     Reference ref;
     MadeRates created;
     bool createdNow = false;
@@ -658,6 +722,7 @@ int main(int argc, char** argv)
     bool rebuild = false;
     bool onServer = false;
     bool sizesGiven = false, large = false;
+    long firstColdOnly = 0;
     fs::path data = fs::path(argv[0]).parent_path() / "bench_extract_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -678,6 +743,8 @@ int main(int argc, char** argv)
             rebuild = true;
         } else if (a == "--server") {
             onServer = true;
+        } else if (a.rfind("--first-cold=", 0) == 0) {
+            firstColdOnly = std::stol(a.substr(13));
         } else if (a == "--large") {
             large = true;
         } else if (a.rfind("--benchmark_", 0) != 0) {
@@ -693,6 +760,17 @@ int main(int argc, char** argv)
     database.initDatabaseEnvironment();
     for (const char* name : {"plant.def", "parts.art", "net.sys"})
         makeDatabase(name);
+    if (firstColdOnly > 0) {
+        // Nothing of the demo was read in this process before: the one
+        // measurement is its first cold extraction.
+        if (!database.databaseExists(vc_String(dbNameFor(firstColdOnly).c_str()))) {
+            std::fprintf(stderr, "no demo database of %ld objects in %s\n", firstColdOnly, data.c_str());
+            return 1;
+        }
+        const Figures first = measure(firstColdOnly, 1, false, dbNameFor(firstColdOnly));
+        std::printf("first-cold %zu %.1f\n", first.extracted, first.coldRate);
+        return 0;
+    }
     if (onServer) {
         if (!sizesGiven)
             sizes = {100000};
@@ -714,6 +792,10 @@ int main(int argc, char** argv)
         columns.push_back(c);
     }
 
+    // Each first cold extraction in a process of its own, before this one
+    // has read anything.
+    for (Column& c : columns)
+        c.first = firstColdInFreshProcess(data, c.n);
     for (Column& c : columns) {
         c.road = measure(c.n, reps, false, dbNameFor(c.n));
         c.walk = measure(c.n, reps, true, dbNameFor(c.n));
@@ -734,6 +816,7 @@ int main(int argc, char** argv)
     printRow("  with the walk forced", columns, [](const Column& c) { return double(c.walk.extracted); });
     printRow("cold extraction, benchmark's road", columns, [](const Column& c) { return c.road.coldRate; });
     printRow("cold extraction, walk forced (walk*)", columns, [](const Column& c) { return c.walk.coldRate; });
+    printRow("first cold extraction of a fresh process, road", columns, [](const Column& c) { return c.first.rate; });
     printRow("SQLite IN-batches of 500, random order", columns, [](const Column& c) { return c.ref.inRandom; });
     printRow("SQLite IN-batches of 500, sorted", columns, [](const Column& c) { return c.ref.inSorted; });
     printRow("SQLite IN-batches of 500 by row key, random", columns,
@@ -772,6 +855,10 @@ int main(int argc, char** argv)
              [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
     printRow("cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
              "%.2f");
+    printRow("first cold / SQLite full scan (>= 0.5 at 1M)", columns,
+             [](const Column& c) { return c.first.rate / c.ref.fullScan; }, "%.2f");
+    printRow("first cold / cold road, best of the reps (>= 0.8)", columns,
+             [](const Column& c) { return c.first.rate / c.road.coldRate; }, "%.2f");
     const Column& first = columns.front();
     std::printf("%-52s", "cold, road: rate / rate at the smallest N (>= 0.7)");
     for (const Column& c : columns)
@@ -784,8 +871,9 @@ int main(int argc, char** argv)
     std::printf("\nAims\n");
     bool counts = true;
     for (const Column& c : columns)
-        counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected;
-    std::printf("  same counts as the demo worked out, both ways:                  %s\n", counts ? "met" : "NOT met");
+        counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected &&
+                 c.first.extracted == c.expected;
+    std::printf("  same counts as the demo worked out, every way:                  %s\n", counts ? "met" : "NOT met");
     auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
     bool inRandom = true;
     for (const Column& c : columns)
@@ -795,6 +883,10 @@ int main(int argc, char** argv)
     if (last.n >= 1000000) {
         std::printf("  cold extraction >= 25%% of the full scan at 1M:                  %s (%.2f)\n",
                     verdict(last.road.coldRate >= 0.25 * last.ref.fullScan), last.road.coldRate / last.ref.fullScan);
+        std::printf("  first cold extraction >= 0.5 x the full scan at 1M:             %s (%.2f)\n",
+                    verdict(last.first.rate >= 0.5 * last.ref.fullScan), last.first.rate / last.ref.fullScan);
+        std::printf("  first cold extraction >= 0.8 x the best cold one at 1M:         %s (%.2f)\n",
+                    verdict(last.first.rate >= 0.8 * last.road.coldRate), last.first.rate / last.road.coldRate);
         std::printf("  rate at 1M >= 0.7 x rate at 10k:                                 %s (%.2f)\n",
                     verdict(last.road.coldRate >= 0.7 * first.road.coldRate), last.road.coldRate / first.road.coldRate);
         std::printf("  walk over cached objects >= 5M objects/s at 1M:                  %s (%s)\n",

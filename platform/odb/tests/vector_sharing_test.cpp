@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -184,6 +185,61 @@ TEST(VectorPoolTest, HoldsLetGoOfOnOtherThreadsFreeABlockOnlyWhenTheLastOneGoes)
     EXPECT_FALSE(found);
     odb::vblockFree(keptBlock);
     odb::vblockFree(keptBlock);
+}
+
+// The pool hands out holds (under the engine's lock) while other threads let
+// go of holds at the same time: none of either may be lost, or a held block
+// would be freed (or one nobody holds kept).
+TEST(VectorPoolTest, HoldsTakenWhileOtherThreadsLetGoOfHoldsAreAllCounted)
+{
+    odb::VectorPool pool;
+    const std::string text = "a list taken and let go of at once";
+    constexpr int kThreads = 4;
+    constexpr int kHoldsEach = 2000;
+    bool found = false;
+    odb::VBlock* keeper = share(pool, text, text.size(), found);
+    std::vector<odb::VBlock*> early;
+    for (int i = 0; i < kThreads * kHoldsEach; ++i)
+        early.push_back(share(pool, text, text.size(), found));
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = t * kHoldsEach; i < (t + 1) * kHoldsEach; ++i)
+                odb::vblockFree(early[std::size_t(i)]);
+        });
+    go.store(true);
+    std::vector<odb::VBlock*> late;
+    for (int i = 0; i < kThreads * kHoldsEach; ++i) {
+        late.push_back(share(pool, text, text.size(), found));
+        EXPECT_EQ(late.back(), keeper);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    auto rebuildPool = [&] {
+        // A new block does not add one to the count once the pool is rebuilt.
+        for (int i = 0;; ++i) {
+            ASSERT_LT(i, 100000);
+            const std::size_t before = pool.blocks();
+            const std::string filler = "filler " + std::to_string(i);
+            odb::vblockFree(share(pool, filler, filler.size(), found));
+            if (pool.blocks() != before + 1)
+                return;
+        }
+    };
+    for (odb::VBlock* b : late)
+        odb::vblockFree(b);
+    rebuildPool();
+    // The keeper's hold is left: the block is still the one found.
+    EXPECT_EQ(share(pool, text, text.size(), found), keeper);
+    EXPECT_TRUE(found);
+    odb::vblockFree(keeper);
+    odb::vblockFree(keeper);
+    rebuildPool();
+    share(pool, text, text.size(), found);
+    EXPECT_FALSE(found);  // nobody held it: it went with the rebuild
 }
 
 // The pool and the codec's sketch index tables by the fingerprint's low
