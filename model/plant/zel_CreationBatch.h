@@ -45,6 +45,10 @@
 //   none of, and the links of values that are in memory;
 // - the wide form of a value's text that a notice tells: the same units
 //   convert to the same text;
+// - the access type of a stored value's definition: a stored value keeps
+//   its definition, and the call changes no definition;
+// - the relation rule of a pair of types: the call changes no definition
+//   of the object manager, and never installs other rules;
 // - the number the type manager gave a type code: the call removes no code
 //   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
@@ -62,7 +66,9 @@
 class ow_Property;
 class ow_PropertyManager;
 class ow_TypeManager;
+class zel_ObjectManagerRules;
 class zel_PropertyObject;
+struct zel_RelationRule;
 class zel_String;
 class zel_UcString;
 
@@ -173,6 +179,18 @@ void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* 
 // The wide form of the units (not empty), converted on the first ask; valid
 // until the next ask.
 const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
+
+// The access type of the definition of the stored value (its link) as read
+// before in the call; false when not known.
+bool knownAccessType(Batch& batch, std::uint64_t value, int& access);
+void rememberAccessType(Batch& batch, std::uint64_t value, int access);
+
+// The relation rule the rules gave the pair of types before in the call;
+// null when not known.
+const zel_RelationRule* knownRelationRule(Batch& batch, const zel_ObjectManagerRules* rules,
+                                          const zel_String& majorType, const zel_String& subType);
+void rememberRelationRule(Batch& batch, const zel_ObjectManagerRules* rules, const zel_String& majorType,
+                          const zel_String& subType, const zel_RelationRule& rule);
 
 // The number the type manager gave the type code before in the call; 0 when
 // not known.
