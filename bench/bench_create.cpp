@@ -69,7 +69,8 @@ void setUpEnvironment(const fs::path& data, char** argv)
     for (const char* folder : {"db", "prj", "config", "home"})
         fs::create_directories(data / folder);
     const fs::path ini = data / "voskare.ini";
-    if (!fs::exists(ini))
+    const bool made = !fs::exists(ini);
+    if (made)
         std::ofstream(ini) << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string()
                            << "\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
     const fs::path password = data / "dba-password";
@@ -78,7 +79,7 @@ void setUpEnvironment(const fs::path& data, char** argv)
         std::exit(1);
     }
     const char* named = std::getenv("VOSKARE_INI");
-    const bool again = !named || ini.string() != named;
+    const bool again = made || !named || ini.string() != named;
     ::setenv("VOSKARE_INI", ini.c_str(), 1);
     ::setenv("VERSANT_DB", (data / "db").c_str(), 1);
     ::setenv("VERSANT_DBID", (data / "db").c_str(), 1);

@@ -47,8 +47,6 @@
 //   convert to the same text;
 // - the access type of a stored value's definition: a stored value keeps
 //   its definition, and the call changes no definition;
-// - the relation rule of a pair of types: the call changes no definition
-//   of the object manager, and never installs other rules;
 // - the number the type manager gave a type code: the call removes no code
 //   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
@@ -66,9 +64,7 @@
 class ow_Property;
 class ow_PropertyManager;
 class ow_TypeManager;
-class zel_ObjectManagerRules;
 class zel_PropertyObject;
-struct zel_RelationRule;
 class zel_String;
 class zel_UcString;
 
@@ -184,13 +180,6 @@ const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
 // before in the call; false when not known.
 bool knownAccessType(Batch& batch, std::uint64_t value, int& access);
 void rememberAccessType(Batch& batch, std::uint64_t value, int access);
-
-// The relation rule the rules gave the pair of types before in the call;
-// null when not known.
-const zel_RelationRule* knownRelationRule(Batch& batch, const zel_ObjectManagerRules* rules,
-                                          const zel_String& majorType, const zel_String& subType);
-void rememberRelationRule(Batch& batch, const zel_ObjectManagerRules* rules, const zel_String& majorType,
-                          const zel_String& subType, const zel_RelationRule& rule);
 
 // The number the type manager gave the type code before in the call; 0 when
 // not known.

@@ -3,7 +3,6 @@
 
 #include "zel_CreationBatch.h"
 #include "zel_WorldObject.h"
-#include "zel_ObjectManagerRules.h"
 
 #include "PClass.h"
 #include "PLink.h"
@@ -134,8 +133,6 @@ public:
     KeyedAnswers<int> typeNumbers;
     // Access types of stored values' definitions, by the value's link.
     KeyedAnswers<int> accessTypes;
-    // Relation rules by the rules, the major's type and the sub's type.
-    KeyedAnswers<zel_RelationRule> relationRules;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
@@ -178,7 +175,6 @@ public:
         noDefinition.clear();
         typeNumbers.clear();
         accessTypes.clear();
-        relationRules.clear();
         noCreationValuesManager = nullptr;
         noCreationValuesDefinitions = 0;
         valuePlaces.clear();
@@ -410,18 +406,6 @@ void rememberTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_S
 {
     if (number != 0)
         batch.typeNumbers[keyOf(batch, manager, "", type)] = number;
-}
-
-const zel_RelationRule* knownRelationRule(Batch& batch, const zel_ObjectManagerRules* rules,
-                                          const zel_String& majorType, const zel_String& subType)
-{
-    return batch.relationRules.find(keyOf(batch, rules, majorType.asChar(), subType));
-}
-
-void rememberRelationRule(Batch& batch, const zel_ObjectManagerRules* rules, const zel_String& majorType,
-                          const zel_String& subType, const zel_RelationRule& rule)
-{
-    batch.relationRules[keyOf(batch, rules, majorType.asChar(), subType)] = rule;
 }
 
 bool knownAccessType(Batch& batch, std::uint64_t value, int& access)

@@ -339,12 +339,7 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
         return false;
     const bool copyingLinks = ow_KernelState::instance().isCopyingLinks();
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-    // A batch of new objects files many objects of the same pair of types.
-    zel_creation::Batch* batch = zel_creation::current();
-    const zel_RelationRule* known = batch ? zel_creation::knownRelationRule(*batch, &rules, type(), sub->type()) : nullptr;
-    const zel_RelationRule rule = known ? *known : rules.relationRule(type(), sub->type());
-    if (batch && !known)
-        zel_creation::rememberRelationRule(*batch, &rules, type(), sub->type(), rule);
+    const zel_RelationRule rule = rules.relationRule(type(), sub->type());
     const bool oneMajor = rule.text == "1:n" || rule.text == "1:1";
     if (oneMajor) {
         std::vector<zel_PropertyObject*> listed;
