@@ -45,6 +45,8 @@
 //   none of, and the links of values that are in memory;
 // - the wide form of a value's text that a notice tells: the same units
 //   convert to the same text;
+// - the access type of a stored value's definition: a stored value keeps
+//   its definition, and the call changes no definition;
 // - the number the type manager gave a type code: the call removes no code
 //   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
@@ -173,6 +175,11 @@ void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* 
 // The wide form of the units (not empty), converted on the first ask; valid
 // until the next ask.
 const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
+
+// The access type of the definition of the stored value (its link) as read
+// before in the call; false when not known.
+bool knownAccessType(Batch& batch, std::uint64_t value, int& access);
+void rememberAccessType(Batch& batch, std::uint64_t value, int access);
 
 // The number the type manager gave the type code before in the call; 0 when
 // not known.

@@ -131,6 +131,8 @@ public:
     KeyedAnswers<std::wstring> wideTexts;
     // Type numbers by type manager and code.
     KeyedAnswers<int> typeNumbers;
+    // Access types of stored values' definitions, by the value's link.
+    KeyedAnswers<int> accessTypes;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
@@ -172,6 +174,7 @@ public:
         counting.clear();
         noDefinition.clear();
         typeNumbers.clear();
+        accessTypes.clear();
         noCreationValuesManager = nullptr;
         noCreationValuesDefinitions = 0;
         valuePlaces.clear();
@@ -403,6 +406,21 @@ void rememberTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_S
 {
     if (number != 0)
         batch.typeNumbers[keyOf(batch, manager, "", type)] = number;
+}
+
+bool knownAccessType(Batch& batch, std::uint64_t value, int& access)
+{
+    const int* found = batch.accessTypes.find(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+    if (!found)
+        return false;
+    access = *found;
+    return true;
+}
+
+void rememberAccessType(Batch& batch, std::uint64_t value, int access)
+{
+    if (value != 0)
+        batch.accessTypes[std::string_view(reinterpret_cast<const char*>(&value), sizeof value)] = access;
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)

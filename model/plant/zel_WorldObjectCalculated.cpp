@@ -388,7 +388,10 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         }
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
-    zel_PropertyObject* owner = withSubObjects ? project() : nullptr;
+    // In a batch of new objects the pass's update mode is asked first: it is
+    // known after the first visit, and without it the project is not needed.
+    const bool subsWanted = withSubObjects && (!batch || pass.on(context));
+    zel_PropertyObject* owner = subsWanted ? project() : nullptr;
     if (owner && owner == context.currentProject() && pass.on(context)) {
         collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
         collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());

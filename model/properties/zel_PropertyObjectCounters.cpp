@@ -12,6 +12,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
+#include "zel_CreationBatch.h"
 #include "zel_ChangeNotices.h"
 #include "zel_FilingPasses.h"
 #include "zel_Property.h"
@@ -91,12 +92,24 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
         ow_PropertyManager* manager = propertyManager();
         auto* world = dynamic_cast<zel_WorldObject*>(this);
         bool counts = !manager || (world && world->hasArticle()) || manager->hasCounterDefinition(pType, !skipFill);
-        for (std::size_t i = 0; i < pProperties.size() && !counts; ++i)
-            if (const ow_Property* stored = std::as_const(pProperties)[i].get()) {
-                const int access = stored->accessType();
-                counts = access == ow_PropertyAccessType::COUNTABLE ||
-                         (!skipFill && access == ow_PropertyAccessType::COUNTANDFILL);
+        // In a batch of new objects the pooled values come back again and
+        // again: each one's access type is read once.
+        zel_creation::Batch* batch = zel_creation::current();
+        for (std::size_t i = 0; i < pProperties.size() && !counts; ++i) {
+            const odb::Loid loid = std::as_const(pProperties)[i].loid();
+            int access = 0;
+            if (!batch || !zel_creation::knownAccessType(*batch, loid, access)) {
+                const ow_Property* stored = std::as_const(pProperties)[i].get();
+                if (!stored)
+                    continue;
+                access = stored->accessType();
+                // Only an answer read from the definition is kept.
+                if (batch && stored->definition())
+                    zel_creation::rememberAccessType(*batch, loid, access);
             }
+            counts = access == ow_PropertyAccessType::COUNTABLE ||
+                     (!skipFill && access == ow_PropertyAccessType::COUNTANDFILL);
+        }
         mayCount = counts;
     });
     // Without a value to number the list stays empty; either way it is lent,
