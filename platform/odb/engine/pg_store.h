@@ -53,6 +53,7 @@ public:
     Loid reserveLoids(uint32_t count) override;
     bool read(Loid loid, int32_t& cls, std::string& blob) override;
     void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
+    void readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink) override;
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
     bool exists(Loid loid) override;
     size_t count() override;
@@ -79,6 +80,7 @@ protected:
     void openWrite() override;
     void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
     void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
+    void writeInsertMany(const NewRow* rows, size_t n) override;
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
@@ -89,6 +91,7 @@ private:
     PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location);
     void loadMeta();
     void enterRead();
+    void readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours);
     void runOwnWrite(const std::function<void()>& body);
     [[noreturn]] void failWrite(const std::string& what);
     [[noreturn]] void failWrite(const std::string& what, int errorNumber);
