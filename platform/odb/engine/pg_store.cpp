@@ -30,7 +30,10 @@ constexpr const char* kPgMetaNextNumber = "next_number";
 // megabytes.
 constexpr size_t kPgPageRows = 20000;
 
-// Rows written by one client after which it has the object table analyzed.
+// Rows written by one client after which it has the object table analyzed
+// the first time; after that, once it has written as many rows again as it
+// had written before the last analyze (an analyze reads a sample of the
+// table: at a fixed step a large fill would pay one every few commits).
 constexpr size_t kPgAnalyzeAfter = 20000;
 
 // The keywords a location may name. No password: see the header.
@@ -603,6 +606,11 @@ void PgStore::loadMeta()
     // Group reads sort the rows of a page of scattered LOIDs.
     Result mem = c.exec("SET work_mem = '64MB'");
     (void)mem;
+    // A group read of many LOIDs looks costly to the planner, which then
+    // compiles it to machine code: tens of milliseconds for each such read,
+    // for a plan of two simple steps.
+    Result jit = c.exec("SET jit = off");
+    (void)jit;
 }
 
 void PgStore::setBusyTimeout(int ms)
@@ -641,6 +649,9 @@ private:
 
 void PgStore::enterRead()
 {
+    // A read inside the write sees the objects it has changed.
+    if (m_write)
+        flushPuts();
     if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || m_conn->inTransaction())
         return;
     Result r = m_conn->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -663,6 +674,7 @@ void PgStore::failWrite(const std::string& what, int errorNumber)
     std::string text = pgDbText(m_name) + " " + what + ": " + m_conn->error();
     if (m_conn->lost())
         text += " (the connection to its server is lost; nothing of this transaction was kept)";
+    dropPuts();
     m_conn->rollbackQuietly();
     writeFailed();
     throw PError(errorNumber, text);
@@ -691,29 +703,83 @@ void PgStore::runOwnWrite(const std::function<void()>& body)
 
 void PgStore::openWrite()
 {
+    m_wroteRows = false;
     Result b = m_conn->exec("BEGIN");
     if (!b.ok())
         failWrite("cannot start a write");
 }
 
+namespace {
+// Rows written by one statement: a round trip and a statement's start per
+// row cost about ten times what the server spends storing the row. The
+// rows' bytes are bounded too, so that a statement's parameters stay a few
+// megabytes.
+constexpr size_t kPgInsertRows = 4096;
+constexpr size_t kPgInsertBytes = size_t(8) << 20;
+}  // namespace
+
 // The server keeps its rows in LOID order: the hint where to place an
-// object (near) is taken and not used.
+// object (near) is taken and not used. Changed objects wait in the client
+// and go to the server many to a statement (a round trip each cost about
+// ten times what the server spends storing the row): before the write's
+// next step that could meet them (an insert, a remove, any read, the
+// commit), or once they are many. An object put twice meanwhile goes once,
+// as last put.
 void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     (void)near;
-    ++m_written;
-    Result r = m_conn->run("put",
-                           "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
+    const size_t at = m_putData.size();
+    if (data && size)
+        m_putData.append(static_cast<const char*>(data), size);
+    const auto [slot, fresh] = m_putAt.try_emplace(loid, m_puts.size());
+    if (fresh)
+        m_puts.push_back({loid, cls, at, size});
+    else
+        m_puts[slot->second] = {loid, cls, at, size};
+    // The first goes at once: from then on the write shows on the server as
+    // one in progress (otherWriteInProgress), as it would with any row.
+    if (!m_wroteRows || m_puts.size() >= kPgInsertRows || m_putData.size() >= kPgInsertBytes)
+        flushPuts();
+}
+
+void PgStore::flushPuts()
+{
+    if (m_puts.empty())
+        return;
+    std::vector<NewRow> rows(m_puts.size());
+    for (size_t i = 0; i < m_puts.size(); ++i) {
+        rows[i].loid = m_puts[i].loid;
+        rows[i].cls = m_puts[i].cls;
+        rows[i].data = m_putData.data() + m_puts[i].at;
+        rows[i].size = m_puts[i].size;
+    }
+    m_written += rows.size();
+    m_wroteRows = true;
+    const RowArrays arrays(rows.data(), rows.size());
+    const Loid first = rows.front().loid, last = rows.back().loid;
+    const size_t count = rows.size();
+    dropPuts();
+    Result r = m_conn->run("putMany",
+                           "INSERT INTO @.obj(loid, cls, data) "
+                           "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[]) "
                            "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
-                           {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
-                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
+                           {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data)});
     if (!r.ok())
-        failWrite("cannot write object " + loidText(loid));
+        failWrite(count == 1 ? "cannot write object " + loidText(first)
+                             : "cannot write objects " + loidText(first) + " to " + loidText(last));
+}
+
+void PgStore::dropPuts() noexcept
+{
+    m_puts.clear();
+    m_putAt.clear();
+    m_putData.clear();
 }
 
 void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     (void)near;
+    flushPuts();
     ++m_written;
     Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
                            {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
@@ -726,17 +792,9 @@ void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size,
     }
 }
 
-namespace {
-// New rows written by one statement: a round trip and a statement's start
-// per row cost about ten times what the server spends storing the row. The
-// rows' bytes are bounded too, so that a statement's parameters stay a few
-// megabytes.
-constexpr size_t kPgInsertRows = 4096;
-constexpr size_t kPgInsertBytes = size_t(8) << 20;
-}  // namespace
-
 void PgStore::writeInsertMany(const NewRow* rows, size_t n)
 {
+    flushPuts();
     size_t begin = 0;
     while (begin < n) {
         size_t end = begin, bytes = 0;
@@ -771,6 +829,7 @@ void PgStore::writeInsertMany(const NewRow* rows, size_t n)
 
 bool PgStore::writeRemove(Loid loid)
 {
+    flushPuts();
     Result r = m_conn->run("remove", "DELETE FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))});
     if (!r.ok())
         failWrite("cannot remove object " + loidText(loid));
@@ -779,20 +838,26 @@ bool PgStore::writeRemove(Loid loid)
 
 void PgStore::writeCommit()
 {
+    flushPuts();
     Result c = m_conn->exec("COMMIT");
     if (!c.ok() || std::strcmp(PQcmdStatus(c.get()), "COMMIT") != 0)
         failWrite("cannot commit");
     // After many new rows the planner's picture of the table is stale until
     // the server's own analyze comes round; a range read planned on it may
     // sort on disk instead of walking the index.
-    if (m_written >= kPgAnalyzeAfter) {
+    if (m_written >= std::max(kPgAnalyzeAfter, m_writtenBefore)) {
+        m_writtenBefore += m_written;
         m_written = 0;
         Result a = m_conn->exec("ANALYZE @.obj");
         (void)a;
     }
 }
 
-void PgStore::writeRollback() noexcept { m_conn->rollbackQuietly(); }
+void PgStore::writeRollback() noexcept
+{
+    dropPuts();
+    m_conn->rollbackQuietly();
+}
 
 // --- meta and classes -------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     ~PgStore() override;
 
     bool onServer() const override { return true; }
+    // The connection is the client library's, which any one thread at a
+    // time may use: a group read on a worker takes the server's rows off the
+    // socket as they come while the caller makes objects of those before.
+    bool readsFromAnyThread() const override { return true; }
     void setBusyTimeout(int ms) override;
     bool readMeta(const std::string& key, std::string& value) override;
     void writeMeta(const std::string& key, const std::string& value) override;
@@ -99,9 +104,24 @@ private:
     void pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
                   const RowSink& sink);
 
+    // Changed objects not yet sent, in the order first put, their bytes
+    // one after the other (see writePut).
+    struct PendingPut {
+        Loid loid;
+        int32_t cls;
+        size_t at, size;
+    };
+    void flushPuts();
+    void dropPuts() noexcept;
+
     std::unique_ptr<pg::Connection> m_conn;
+    std::vector<PendingPut> m_puts;
+    std::unordered_map<Loid, size_t> m_putAt;
+    std::string m_putData;
+    bool m_wroteRows = false;  // the open write has sent rows of changed objects
     bool m_snapshotOpen = false;
-    size_t m_written = 0;  // rows written since the last analyze
+    size_t m_written = 0;        // rows written since the last analyze
+    size_t m_writtenBefore = 0;  // rows written before it
 };
 
 }  // namespace odb

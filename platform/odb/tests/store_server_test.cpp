@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -700,4 +701,92 @@ TEST_F(ServerBulkTest, TheSinkMayReadFromTheStoreInTheMiddleOfAReadOfManyRows)
         EXPECT_EQ(got, asked.size());
         EXPECT_EQ(reread, (asked.size() + 8999) / 9000);
     }
+}
+
+// Changed objects go to the server many at a time: what the write stores,
+// and what reads inside it see, is what one statement each would give, in
+// the order of the write's steps.
+TEST_F(ServerBulkTest, ChangedObjectsStoreAndReadAsWrittenInTheirOrder)
+{
+    const NewRows base(bulkNumbers(1, 20));
+    {
+        auto w = store->beginWrite();
+        w.insertMany(base.rows.data(), base.rows.size());
+        w.commit();
+    }
+    std::map<uint64_t, std::string> expected;
+    for (uint64_t n = 1; n <= 20; ++n)
+        expected[n] = rowText(n);
+    auto text = [](uint64_t n, int32_t cls, const std::string& d) {
+        return std::to_string(n) + " " + std::to_string(cls) + " " + d;
+    };
+    auto stored = [&] {
+        std::vector<std::string> rows;
+        for (const auto& [n, t] : expected)
+            rows.push_back(t);
+        return rows;
+    };
+    {
+        auto w = store->beginWrite();
+        // Many changed and new objects, past what one statement takes.
+        for (uint64_t n = 1; n <= 9000; ++n) {
+            const std::string d = "changed-" + std::to_string(n);
+            w.put(bulkLoid(n), 2, d.data(), d.size());
+            expected[n] = text(n, 2, d);
+        }
+        // One object put again: its last state is stored.
+        w.put(bulkLoid(5), 4, "again", 5);
+        expected[5] = text(5, 4, "again");
+        w.put(bulkLoid(6), 4, nullptr, 0);
+        expected[6] = text(6, 4, "");
+        // Reads inside the write see the changes.
+        int32_t cls = -1;
+        std::string blob;
+        ASSERT_TRUE(store->read(bulkLoid(5), cls, blob));
+        EXPECT_EQ(blob, "again");
+        EXPECT_EQ(cls, 4);
+        w.put(bulkLoid(7), 3, "seven", 5);
+        expected[7] = text(7, 3, "seven");
+        EXPECT_EQ(store->count(), 9000u);
+        // A remove after a put removes the object.
+        w.put(bulkLoid(9001), 1, "short-lived", 11);
+        EXPECT_TRUE(w.remove(bulkLoid(9001)));
+        w.put(bulkLoid(8), 1, "eight", 5);
+        EXPECT_TRUE(w.remove(bulkLoid(8)));
+        expected.erase(8);
+        // A new object under a number just put is refused.
+        w.put(bulkLoid(9100), 1, "put", 3);
+        EXPECT_EQ(errorOf([&] { w.insert(bulkLoid(9100), 1, "new", 3); }), PError::DuplicateLoid);
+        EXPECT_FALSE(w.isOpen());
+    }
+    // The refused insert rolled the whole write back.
+    {
+        std::vector<std::string> rows;
+        for (uint64_t n = 1; n <= 20; ++n)
+            rows.push_back(rowText(n));
+        EXPECT_EQ(storedRows(*store), rows);
+    }
+    // The same write again, committed.
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= 9000; ++n) {
+            const std::string d = "changed-" + std::to_string(n);
+            w.put(bulkLoid(n), 2, d.data(), d.size());
+        }
+        w.put(bulkLoid(5), 4, "again", 5);
+        w.put(bulkLoid(6), 4, nullptr, 0);
+        w.put(bulkLoid(7), 3, "seven", 5);
+        w.put(bulkLoid(8), 1, "eight", 5);
+        EXPECT_TRUE(w.remove(bulkLoid(8)));
+        w.commit();
+    }
+    EXPECT_EQ(storedRows(*store), stored());
+    // Puts rolled back leave nothing.
+    {
+        auto w = store->beginWrite();
+        w.put(bulkLoid(1), 6, "gone", 4);
+        w.put(bulkLoid(50000), 6, "gone", 4);
+        w.rollback();
+    }
+    EXPECT_EQ(storedRows(*store), stored());
 }

@@ -1895,7 +1895,7 @@ protected:
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (read())
                 return true;
-            if (onServer() || workerThreads() == 1)
+            if (workerThreads() == 1)
                 return false;
         }
         return false;
@@ -1950,7 +1950,7 @@ TEST_P(StoreAlongsideTest, GivesReadManysRowsInItsOrderOnTheCallersThread)
                 EXPECT_EQ(rows, expected);
                 return worker;
             });
-            EXPECT_EQ(onWorker, threads > 1 && !onServer() && c.loids.size() >= Store::kAlongsideMin);
+            EXPECT_EQ(onWorker, threads > 1 && c.loids.size() >= Store::kAlongsideMin);
         }
     }
 }
@@ -1990,7 +1990,7 @@ TEST_P(StoreAlongsideTest, TheSinkMayUseTheStoreForRowsOfClassesItDoesNotOwn)
         EXPECT_EQ(reread, class3 + 1);
         return worker;
     });
-    EXPECT_EQ(onWorker, !onServer());
+    EXPECT_TRUE(onWorker);
 }
 
 // A sink that throws stops the read: the caller gets its exception after
