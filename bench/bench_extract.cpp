@@ -623,13 +623,15 @@ struct ServerColumn {
     Figures embedded, embeddedWalk;
     Figures socket, socketWalk;
     Figures tcp, tcpWalk;
-    double socketCreate = 0, tcpCreate = 0;
+    MadeRates fileCreate, socketCreate, tcpCreate;
 };
 
-double createRate(const fs::path& data, const std::string& name)
+MadeRates createRates(const fs::path& data, const std::string& name)
 {
-    return madeRates(data / (name + ".made")).whole;
+    return madeRates(data / (name + ".made"));
 }
+
+std::uint64_t requestsOf(const Figures& f) { return f.reads.groupReads + f.reads.faults; }
 
 int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, bool rebuild)
 {
@@ -649,19 +651,24 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
                 "server: PostgreSQL started by the program (fsync on), Unix socket and TCP on 127.0.0.1\n",
                 BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), odb::workerThreads(),
                 data.c_str());
+    // Every demo of a run on a server is made in it (rebuilt or not).
+    (void)rebuild;
     std::vector<ServerColumn> columns;
     for (long n : sizes) {
         ServerColumn c;
         c.n = n;
-        buildDemo(data, n, rebuild, dbNameFor(n), std::string());
+        // The embedded demo is made in this run too: its creation is the
+        // reference of the server's.
+        buildDemo(data, n, true, dbNameFor(n), std::string());
         std::ifstream(expectedFile(data, n)) >> c.expected;
         const std::string onSocket = "sock" + dbNameFor(n), onTcp = "tcp" + dbNameFor(n);
         for (const std::string& name : {onSocket, onTcp})
             forgetServerDatabase(name);
         buildDemo(data, n, true, onSocket, socketLocation);
         buildDemo(data, n, true, onTcp, tcpLocation);
-        c.socketCreate = createRate(data, onSocket);
-        c.tcpCreate = createRate(data, onTcp);
+        c.fileCreate = createRates(data, dbNameFor(n));
+        c.socketCreate = createRates(data, onSocket);
+        c.tcpCreate = createRates(data, onTcp);
         c.embedded = measure(n, reps, false, dbNameFor(n));
         c.embeddedWalk = measure(n, reps, true, dbNameFor(n));
         c.socket = measure(n, reps, false, onSocket);
@@ -678,11 +685,12 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
 
     std::printf("\nCold extraction of a demo project, the benchmark's road (connect, find the project, make it\n"
                 "current, extract): objects/s, best of %d, each from a fresh connection; the embedded file and\n"
-                "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.5).\n\n",
+                "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.8);\n"
+                "store requests of one cold extraction (group reads + objects faulted in one by one), server and file.\n\n",
                 reps);
-    std::printf("%-36s %9s %10s %13s %13s %7s %12s %9s\n", "road, server reached by", "N", "objects", "embedded/s",
-                "server/s", "ratio", "group reads", "faults");
-    bool counts = true, aim = true;
+    std::printf("%-36s %9s %10s %13s %13s %7s %12s %9s %12s %9s\n", "road, server reached by", "N", "objects",
+                "embedded/s", "server/s", "ratio", "group reads", "faults", "file groups", "faults");
+    bool counts = true, aim = true, requests = true, created = true;
     for (const ServerColumn& c : columns) {
         struct Line {
             const char* label;
@@ -697,19 +705,36 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
         };
         for (const Line& l : lines) {
             const double ratio = l.server.coldRate / l.file.coldRate;
-            std::printf("%-36s %9s %10zu %13s %13s %7.2f %12llu %9llu\n", l.label, grouped(double(c.n)).c_str(),
-                        l.server.extracted, grouped(l.file.coldRate).c_str(), grouped(l.server.coldRate).c_str(), ratio,
+            std::printf("%-36s %9s %10zu %13s %13s %7.2f %12llu %9llu %12llu %9llu\n", l.label,
+                        grouped(double(c.n)).c_str(), l.server.extracted, grouped(l.file.coldRate).c_str(),
+                        grouped(l.server.coldRate).c_str(), ratio,
                         static_cast<unsigned long long>(l.server.reads.groupReads),
-                        static_cast<unsigned long long>(l.server.reads.faults));
+                        static_cast<unsigned long long>(l.server.reads.faults),
+                        static_cast<unsigned long long>(l.file.reads.groupReads),
+                        static_cast<unsigned long long>(l.file.reads.faults));
             counts = counts && long(l.server.extracted) == c.expected && long(l.file.extracted) == c.expected;
-            aim = aim && ratio >= 0.5;
+            aim = aim && ratio >= 0.8;
+            requests = requests && requestsOf(l.server) <= requestsOf(l.file);
         }
-        std::printf("%-36s %9s   socket %s, TCP %s\n", "demo creation on the server (obj/s)",
-                    grouped(double(c.n)).c_str(), grouped(c.socketCreate).c_str(), grouped(c.tcpCreate).c_str());
+        // The demo made through the object model, in this run: in all, and
+        // the objects per second of its commits alone (the store's fill).
+        std::printf("%-36s %9s   embedded %s, socket %s (%.2f), TCP %s (%.2f)\n", "demo creation (obj/s, ratio)",
+                    grouped(double(c.n)).c_str(), grouped(c.fileCreate.whole).c_str(),
+                    grouped(c.socketCreate.whole).c_str(), c.socketCreate.whole / c.fileCreate.whole,
+                    grouped(c.tcpCreate.whole).c_str(), c.tcpCreate.whole / c.fileCreate.whole);
+        std::printf("%-36s %9s   embedded %s, socket %s (%.2f), TCP %s (%.2f)\n", "  its commits alone (obj/s, ratio)",
+                    grouped(double(c.n)).c_str(), grouped(c.fileCreate.commits).c_str(),
+                    grouped(c.socketCreate.commits).c_str(), c.socketCreate.commits / c.fileCreate.commits,
+                    grouped(c.tcpCreate.commits).c_str(), c.tcpCreate.commits / c.fileCreate.commits);
+        created = created && c.socketCreate.commits >= 1e5 && c.tcpCreate.commits >= 1e5;
     }
     std::printf("\nAims\n");
     std::printf("  same counts as the demo worked out, file and server, both ways:  %s\n", counts ? "met" : "NOT met");
-    std::printf("  server cold extraction >= 0.5 x embedded, socket and TCP:       %s\n", aim ? "met" : "NOT met");
+    std::printf("  server cold extraction >= 0.8 x embedded, socket and TCP:       %s\n", aim ? "met" : "NOT met");
+    std::printf("  server requests <= the embedded store's, every road:            %s\n",
+                requests ? "met" : "NOT met");
+    std::printf("  the demo's commits on the server >= 100k objects/s:              %s\n",
+                created ? "met" : "NOT met");
     return counts ? 0 : 1;
 }
 

@@ -55,6 +55,9 @@ using Clock = std::chrono::steady_clock;
 using odb::Loid;
 constexpr uint16_t kDbid = 917;
 constexpr int kClasses = 24;
+// The fill: rows a write transaction, rows a call of insertMany.
+constexpr long kFillCommitRows = 5000;
+constexpr size_t kFillCallRows = 256;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -124,13 +127,29 @@ double fill(const Place& p, const std::string& name, long n)
     std::string blob(400, 'x');
     for (size_t i = 0; i < blob.size(); ++i)
         blob[i] = char('a' + i % 26);
+    std::vector<size_t> sizes(static_cast<size_t>(n));
+    for (size_t& size : sizes)
+        size = 120 + rng() % 280;
     const auto t0 = Clock::now();
     const Loid first = s->reserveLoids(uint32_t(n));
+    // As a session's commit hands new objects to the store: a few hundred
+    // rows a call, many calls a write transaction.
+    std::vector<odb::Store::NewRow> rows;
     for (long done = 0; done < n;) {
         auto w = s->beginWrite();
-        const long end = std::min(n, done + 5000);
-        for (; done < end; ++done)
-            w.insert(first + Loid(done), cls[size_t(done) % kClasses], blob.data(), 120 + rng() % 280);
+        const long end = std::min(n, done + kFillCommitRows);
+        while (done < end) {
+            rows.clear();
+            for (; done < end && rows.size() < kFillCallRows; ++done) {
+                odb::Store::NewRow r;
+                r.loid = first + Loid(done);
+                r.cls = cls[size_t(done) % kClasses];
+                r.data = blob.data();
+                r.size = sizes[size_t(done)];
+                rows.push_back(r);
+            }
+            w.insertMany(rows.data(), rows.size());
+        }
         w.commit();
     }
     return double(n) / secondsSince(t0);
@@ -272,24 +291,38 @@ int main(int argc, char** argv)
             places.push_back({"server, TCP", scratchFolder("tcp"), tcpLoc});
 
         std::printf("\nExtraction (objects/s, best of %d, each from a freshly opened store)\n", o.reps);
-        std::printf("%-16s %10s %12s %12s %12s %8s %8s\n", "where", "objects", "fill/s", "group read",
-                    "class scan", "gr %", "scan %");
+        std::printf("%-16s %10s %12s %12s %12s %8s %8s %8s\n", "where", "objects", "fill/s", "group read",
+                    "class scan", "fill %", "gr %", "scan %");
         int serial = 0;
+        bool fillAim = true, readAim = true;
         for (long n : o.sizes) {
             Extraction base;
+            double baseFill = 0;
             for (const Place& p : places) {
                 const std::string name = "x" + std::to_string(++serial);
                 const double fillRate = fill(p, name, n);
                 const Extraction e = extract(p, name, n, o.reps);
-                if (p.location.empty())
+                if (p.location.empty()) {
                     base = e;
-                std::printf("%-16s %10ld %12.0f %12.0f %12.0f %7.0f%% %7.0f%%\n", p.label.c_str(), n, fillRate,
-                            e.groupRead, e.classScan, 100 * e.groupRead / base.groupRead,
-                            100 * e.classScan / base.classScan);
+                    baseFill = fillRate;
+                }
+                std::printf("%-16s %10ld %12.0f %12.0f %12.0f %7.0f%% %7.0f%% %7.0f%%\n", p.label.c_str(), n,
+                            fillRate, e.groupRead, e.classScan, 100 * fillRate / baseFill,
+                            100 * e.groupRead / base.groupRead, 100 * e.classScan / base.classScan);
+                if (!p.location.empty()) {
+                    fillAim = fillAim && fillRate >= 1e5;
+                    readAim = readAim && e.groupRead >= 0.8 * base.groupRead && e.classScan >= 0.8 * base.classScan;
+                }
                 std::fflush(stdout);
                 odb::Store::remove(p.root, name);
             }
         }
+
+        std::printf("\nAims\n");
+        std::printf("  server fill >= 100k objects/s, socket and TCP:                    %s\n",
+                    fillAim ? "met" : "NOT met");
+        std::printf("  server group read and class scan >= 0.8 x embedded:             %s\n",
+                    readAim ? "met" : "NOT met");
 
         std::printf("\nClients at once, each %d operations on objects of its own (operations/s, all clients)\n",
                     o.ops);

@@ -30,12 +30,6 @@ zel_UcString g_mlErrorKey;
 zel_UcString g_mlErrorInfoKey;
 int32_t g_mlProgressBase = 0;
 
-namespace {
-
-owu_MLController g_controller;
-
-}  // namespace
-
 sMLConfigData::sMLConfigData()
 {
     for (vc_TokenString& words : typeElements)
@@ -64,7 +58,10 @@ void MLLineMarkers::clear()
 
 owu_MLController& owu_MLController::instance()
 {
-    return g_controller;
+    // Made at its first use, not while the program starts: the controller
+    // reads the environment, which a program may set up first in main.
+    static owu_MLController controller;
+    return controller;
 }
 
 owu_MLController::owu_MLController()

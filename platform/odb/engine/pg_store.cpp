@@ -30,7 +30,10 @@ constexpr const char* kPgMetaNextNumber = "next_number";
 // megabytes.
 constexpr size_t kPgPageRows = 20000;
 
-// Rows written by one client after which it has the object table analyzed.
+// Rows written by one client after which it has the object table analyzed
+// the first time; after that, once it has written as many rows again as it
+// had written before the last analyze (an analyze reads a sample of the
+// table: at a fixed step a large fill would pay one every few commits).
 constexpr size_t kPgAnalyzeAfter = 20000;
 
 // The keywords a location may name. No password: see the header.
@@ -142,6 +145,61 @@ std::string int8Array(const Loid* loids, size_t n)
         putBe64(out, loids[i]);
     }
     return out;
+}
+
+// The header of a one-dimensional array without nulls in the server's
+// binary form, of n elements of the type elementOid.
+void arrayHeader(std::string& out, uint32_t elementOid, size_t n)
+{
+    putBe32(out, 1);  // dimensions
+    putBe32(out, 0);  // no nulls
+    putBe32(out, elementOid);
+    putBe32(out, uint32_t(n));
+    putBe32(out, 1);  // lower bound
+}
+
+// The columns of new rows as three arrays in the server's binary form:
+// int8[] of LOIDs, int4[] of class ids, bytea[] of the encoded objects.
+struct RowArrays {
+    std::string loids, classes, data;
+
+    RowArrays(const Store::NewRow* rows, size_t n)
+    {
+        size_t bytes = 0;
+        for (size_t i = 0; i < n; ++i)
+            bytes += rows[i].data ? rows[i].size : 0;
+        loids.reserve(20 + 12 * n);
+        classes.reserve(20 + 8 * n);
+        data.reserve(20 + 4 * n + bytes);
+        arrayHeader(loids, 20, n);    // int8
+        arrayHeader(classes, 23, n);  // int4
+        arrayHeader(data, 17, n);     // bytea
+        for (size_t i = 0; i < n; ++i) {
+            const Store::NewRow& r = rows[i];
+            putBe32(loids, 8);
+            putBe64(loids, r.loid);
+            putBe32(classes, 4);
+            putBe32(classes, uint32_t(r.cls));
+            const size_t size = r.data ? r.size : 0;
+            putBe32(data, uint32_t(size));
+            if (size)
+                data.append(static_cast<const char*>(r.data), size);
+        }
+    }
+};
+
+// The LOID a unique violation on the object table names in its detail,
+// "Key (loid)=(123) already exists.", or 0.
+Loid clashingLoid(const char* detail)
+{
+    static const char kKey[] = "(loid)=(";
+    const char* at = detail ? std::strstr(detail, kKey) : nullptr;
+    if (!at)
+        return 0;
+    at += sizeof kKey - 1;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(at, &end, 10);
+    return end != at && *end == ')' ? Loid(v) : 0;
 }
 
 }  // namespace
@@ -548,6 +606,11 @@ void PgStore::loadMeta()
     // Group reads sort the rows of a page of scattered LOIDs.
     Result mem = c.exec("SET work_mem = '64MB'");
     (void)mem;
+    // A group read of many LOIDs looks costly to the planner, which then
+    // compiles it to machine code: tens of milliseconds for each such read,
+    // for a plan of two simple steps.
+    Result jit = c.exec("SET jit = off");
+    (void)jit;
 }
 
 void PgStore::setBusyTimeout(int ms)
@@ -586,6 +649,9 @@ private:
 
 void PgStore::enterRead()
 {
+    // A read inside the write sees the objects it has changed.
+    if (m_write)
+        flushPuts();
     if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || m_conn->inTransaction())
         return;
     Result r = m_conn->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -608,6 +674,7 @@ void PgStore::failWrite(const std::string& what, int errorNumber)
     std::string text = pgDbText(m_name) + " " + what + ": " + m_conn->error();
     if (m_conn->lost())
         text += " (the connection to its server is lost; nothing of this transaction was kept)";
+    dropPuts();
     m_conn->rollbackQuietly();
     writeFailed();
     throw PError(errorNumber, text);
@@ -636,29 +703,83 @@ void PgStore::runOwnWrite(const std::function<void()>& body)
 
 void PgStore::openWrite()
 {
+    m_wroteRows = false;
     Result b = m_conn->exec("BEGIN");
     if (!b.ok())
         failWrite("cannot start a write");
 }
 
+namespace {
+// Rows written by one statement: a round trip and a statement's start per
+// row cost about ten times what the server spends storing the row. The
+// rows' bytes are bounded too, so that a statement's parameters stay a few
+// megabytes.
+constexpr size_t kPgInsertRows = 4096;
+constexpr size_t kPgInsertBytes = size_t(8) << 20;
+}  // namespace
+
 // The server keeps its rows in LOID order: the hint where to place an
-// object (near) is taken and not used.
+// object (near) is taken and not used. Changed objects wait in the client
+// and go to the server many to a statement (a round trip each cost about
+// ten times what the server spends storing the row): before the write's
+// next step that could meet them (an insert, a remove, any read, the
+// commit), or once they are many. An object put twice meanwhile goes once,
+// as last put.
 void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     (void)near;
-    ++m_written;
-    Result r = m_conn->run("put",
-                           "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
+    const size_t at = m_putData.size();
+    if (data && size)
+        m_putData.append(static_cast<const char*>(data), size);
+    const auto [slot, fresh] = m_putAt.try_emplace(loid, m_puts.size());
+    if (fresh)
+        m_puts.push_back({loid, cls, at, size});
+    else
+        m_puts[slot->second] = {loid, cls, at, size};
+    // The first goes at once: from then on the write shows on the server as
+    // one in progress (otherWriteInProgress), as it would with any row.
+    if (!m_wroteRows || m_puts.size() >= kPgInsertRows || m_putData.size() >= kPgInsertBytes)
+        flushPuts();
+}
+
+void PgStore::flushPuts()
+{
+    if (m_puts.empty())
+        return;
+    std::vector<NewRow> rows(m_puts.size());
+    for (size_t i = 0; i < m_puts.size(); ++i) {
+        rows[i].loid = m_puts[i].loid;
+        rows[i].cls = m_puts[i].cls;
+        rows[i].data = m_putData.data() + m_puts[i].at;
+        rows[i].size = m_puts[i].size;
+    }
+    m_written += rows.size();
+    m_wroteRows = true;
+    const RowArrays arrays(rows.data(), rows.size());
+    const Loid first = rows.front().loid, last = rows.back().loid;
+    const size_t count = rows.size();
+    dropPuts();
+    Result r = m_conn->run("putMany",
+                           "INSERT INTO @.obj(loid, cls, data) "
+                           "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[]) "
                            "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
-                           {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
-                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
+                           {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data)});
     if (!r.ok())
-        failWrite("cannot write object " + loidText(loid));
+        failWrite(count == 1 ? "cannot write object " + loidText(first)
+                             : "cannot write objects " + loidText(first) + " to " + loidText(last));
+}
+
+void PgStore::dropPuts() noexcept
+{
+    m_puts.clear();
+    m_putAt.clear();
+    m_putData.clear();
 }
 
 void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     (void)near;
+    flushPuts();
     ++m_written;
     Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
                            {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
@@ -671,8 +792,44 @@ void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size,
     }
 }
 
+void PgStore::writeInsertMany(const NewRow* rows, size_t n)
+{
+    flushPuts();
+    size_t begin = 0;
+    while (begin < n) {
+        size_t end = begin, bytes = 0;
+        while (end < n && end - begin < kPgInsertRows && (end == begin || bytes + rows[end].size <= kPgInsertBytes))
+            bytes += rows[end++].size;
+        if (end - begin == 1) {
+            writeInsert(rows[begin].loid, rows[begin].cls, rows[begin].data, rows[begin].size, rows[begin].near);
+            begin = end;
+            continue;
+        }
+        m_written += end - begin;
+        // The rows go as three arrays, unnested on the server in their order:
+        // values only as data, one statement for the whole batch. A row that
+        // clashes fails the statement, and so the whole write.
+        const RowArrays arrays(rows + begin, end - begin);
+        Result r = m_conn->run("insertMany",
+                               "INSERT INTO @.obj(loid, cls, data) "
+                               "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[])",
+                               {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data)});
+        if (!r.ok()) {
+            if (r.sqlState() == "23505") {  // unique_violation
+                const Loid clash = clashingLoid(PQresultErrorField(r.get(), PG_DIAG_MESSAGE_DETAIL));
+                failWrite("holds an object " + (clash ? loidText(clash) : std::string("of the new ones")) +
+                              " already; the new object does not replace it",
+                          PError::DuplicateLoid);
+            }
+            failWrite("cannot write objects " + loidText(rows[begin].loid) + " to " + loidText(rows[end - 1].loid));
+        }
+        begin = end;
+    }
+}
+
 bool PgStore::writeRemove(Loid loid)
 {
+    flushPuts();
     Result r = m_conn->run("remove", "DELETE FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))});
     if (!r.ok())
         failWrite("cannot remove object " + loidText(loid));
@@ -681,20 +838,26 @@ bool PgStore::writeRemove(Loid loid)
 
 void PgStore::writeCommit()
 {
+    flushPuts();
     Result c = m_conn->exec("COMMIT");
     if (!c.ok() || std::strcmp(PQcmdStatus(c.get()), "COMMIT") != 0)
         failWrite("cannot commit");
     // After many new rows the planner's picture of the table is stale until
     // the server's own analyze comes round; a range read planned on it may
     // sort on disk instead of walking the index.
-    if (m_written >= kPgAnalyzeAfter) {
+    if (m_written >= std::max(kPgAnalyzeAfter, m_writtenBefore)) {
+        m_writtenBefore += m_written;
         m_written = 0;
         Result a = m_conn->exec("ANALYZE @.obj");
         (void)a;
     }
 }
 
-void PgStore::writeRollback() noexcept { m_conn->rollbackQuietly(); }
+void PgStore::writeRollback() noexcept
+{
+    dropPuts();
+    m_conn->rollbackQuietly();
+}
 
 // --- meta and classes -------------------------------------------------------------------------
 
@@ -853,97 +1016,155 @@ bool PgStore::read(Loid loid, int32_t& cls, std::string& blob)
 }
 
 namespace {
-// A run of LOIDs for a range read: each at most kPgRunGap after the one
-// before, and at least kPgMinRun of them (as the embedded back end does: the
-// server then reads the rows in index order instead of looking each up).
+// Ranges of a group read. A run of LOIDs asked for, each at most kPgRunGap
+// after the one before and at least kPgMinRun of them, is read as one range
+// (the server walks its index over the run instead of descending for each);
+// any other LOID is a range of its own. A read with neighbours reads every
+// row between two LOIDs asked for at most kPgNeighbourGap apart: the rows
+// stored among the ones asked for, which the caller wants soon (the server
+// keeps its rows in LOID order, so they are the objects made among them).
 constexpr Loid kPgRunGap = 4;
 constexpr size_t kPgMinRun = 32;
+constexpr Loid kPgNeighbourGap = 32;
+constexpr size_t kPgMinNeighbourRun = 2;
+// The LOIDs one request of a group read covers at most, asked for or
+// stepped over, and the ranges it holds at most: its result stays a few
+// megabytes, and the next request is on its way while the caller takes it.
+constexpr uint64_t kPgPageSpan = 32768;
+constexpr size_t kPgPageRanges = 20000;
+
+// Ranges (lo, hi) for one request, as two int8[] in the server's binary form.
+struct RangePage {
+    std::vector<Loid> lo, hi;
+};
+
+std::vector<Param> rangeParams(const RangePage& page)
+{
+    return {pg::binary(int8Array(page.lo.data(), page.lo.size())),
+            pg::binary(int8Array(page.hi.data(), page.hi.size()))};
+}
 }  // namespace
 
-void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
+void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
+
+void PgStore::readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink)
+{
+    readRows(loids, n, sink, true);
+}
+
+void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours)
 {
     if (n == 0)
         return;
-    ReadScope scope(*this);
-    // LOIDs between runs, looked up as one array per page, in the given order.
-    std::vector<Loid> scattered;
-    auto flush = [&] {
-        if (scattered.empty())
-            return;
-        Result r = m_conn->once("SELECT o.loid, o.cls, o.data FROM unnest($1::int8[]) WITH ORDINALITY AS a(loid, i) "
-                                "JOIN @.obj o ON o.loid = a.loid ORDER BY a.i",
-                                {pg::binary(int8Array(scattered.data(), scattered.size()))}, true);
-        scattered.clear();
-        if (!r.ok())
-            failReadOn(*m_conn, "cannot read objects");
-        for (int row = 0; row < r.rows(); ++row) {
-            size_t size;
-            const char* data = r.bytes(row, 2, size);
-            sink(Loid(r.int8(row, 0)), r.int4(row, 1), data, size);
+    // LOIDs out of order are read in LOID order (the server's own), each once.
+    std::vector<Loid> sorted;
+    if (!std::is_sorted(loids, loids + n)) {
+        sorted.assign(loids, loids + n);
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        loids = sorted.data();
+        n = sorted.size();
+    }
+    const Loid gap = neighbours ? kPgNeighbourGap : kPgRunGap;
+    const size_t minRun = neighbours ? kPgMinNeighbourRun : kPgMinRun;
+    std::vector<RangePage> pages(1);
+    uint64_t span = 0;  // of the last page
+    auto add = [&](Loid lo, Loid hi) {
+        // A range wider than a page goes in pieces of a page each.
+        while (true) {
+            const uint64_t width = uint64_t(hi - lo) + 1;
+            const uint64_t room = kPgPageSpan - std::min(span, kPgPageSpan);
+            if ((width > room || pages.back().lo.size() >= kPgPageRanges) && !pages.back().lo.empty()) {
+                pages.emplace_back();
+                span = 0;
+                continue;
+            }
+            const uint64_t take = std::min<uint64_t>(width, kPgPageSpan);
+            pages.back().lo.push_back(lo);
+            pages.back().hi.push_back(lo + Loid(take - 1));
+            span += take;
+            if (take == width)
+                return;
+            lo += Loid(take);
         }
     };
-    size_t i = 0;
-    while (i < n) {
+    // With neighbours, the run each LOID asked for lies in (its first LOID's
+    // index): the rows stepped over are reported once the run has found a
+    // row asked for, as the file's scans do.
+    std::vector<uint32_t> runOf;
+    if (neighbours)
+        runOf.resize(n);
+    for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        while (j < n && loids[j] >= loids[j - 1] && loids[j] - loids[j - 1] <= kPgRunGap)
+        while (j < n && loids[j] - loids[j - 1] <= gap)
             ++j;
-        if (j - i < kPgMinRun) {
-            for (; i < j; ++i)
-                if (i == 0 || loids[i] != loids[i - 1]) {
-                    scattered.push_back(loids[i]);
-                    if (scattered.size() >= kPgPageRows)
-                        flush();
-                }
-            continue;
-        }
-        flush();
-        // The run, a page of LOIDs at a time: its rows by one range read,
-        // then matched with the LOIDs asked for.
-        static const char* const kRange = "SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid";
-        auto bounds = [&](size_t from, size_t to) {
-            return std::vector<Param>{pg::text(bigText(int64_t(loids[from]))), pg::text(bigText(int64_t(loids[to - 1])))};
-        };
-        bool ahead = false;  // next is the read sent ahead
-        struct DropAhead {
-            pg::Connection& c;
-            bool& ahead;
-            ~DropAhead()
-            {
-                if (ahead)
-                    c.dropAhead();
-            }
-        } dropAhead{*m_conn, ahead};
-        for (size_t k = i; k < j;) {
-            const size_t end = std::min(j, k + kPgPageRows);
-            Result r;
-            if (ahead) {
-                ahead = false;
-                r = m_conn->takeAhead();
-            } else {
-                r = m_conn->once(kRange, bounds(k, end), true);
-            }
-            if (!r.ok())
-                failReadOn(*m_conn, "cannot read objects");
-            if (end < j)
-                ahead = m_conn->sendAhead(kRange, bounds(end, std::min(j, end + kPgPageRows)));
-            int row = 0;
-            const int rows = r.rows();
-            for (size_t q = k; q < end; ++q) {
-                if (q > 0 && loids[q] == loids[q - 1])
-                    continue;
-                while (row < rows && Loid(r.int8(row, 0)) < loids[q])
-                    ++row;
-                if (row < rows && Loid(r.int8(row, 0)) == loids[q]) {
-                    size_t size;
-                    const char* data = r.bytes(row, 2, size);
-                    sink(loids[q], r.int4(row, 1), data, size);
-                }
-            }
-            k = end;
+        if (neighbours)
+            std::fill(runOf.begin() + std::ptrdiff_t(i), runOf.begin() + std::ptrdiff_t(j), uint32_t(i));
+        if (j - i >= minRun) {
+            add(loids[i], loids[j - 1]);
+        } else {
+            for (size_t k = i; k < j; ++k)
+                if (k == i || loids[k] != loids[k - 1])
+                    add(loids[k], loids[k]);
         }
         i = j;
     }
-    flush();
+    ReadScope scope(*this);
+    // One statement per page, whatever mix of runs and single LOIDs it
+    // holds: for each range in turn a walk of the LOID index over it, so the
+    // rows come in LOID order without a sort on the server (the rows are
+    // matched with the LOIDs asked for whatever their order).
+    static const char* const kRanges =
+        "SELECT o.loid, o.cls, o.data FROM unnest($1::int8[], $2::int8[]) AS r(lo, hi) "
+        "CROSS JOIN LATERAL (SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN r.lo AND r.hi ORDER BY loid) AS o";
+    bool ahead = false;  // the next page was sent ahead
+    struct DropAhead {
+        pg::Connection& c;
+        bool& ahead;
+        ~DropAhead()
+        {
+            if (ahead)
+                c.dropAhead();
+        }
+    } dropAhead{*m_conn, ahead};
+    size_t next = 0;  // the next LOID asked for, as the rows come in LOID order
+    size_t found = SIZE_MAX;  // the index of the last LOID asked for whose row came
+    for (size_t p = 0; p < pages.size(); ++p) {
+        Result r;
+        if (ahead) {
+            ahead = false;
+            r = m_conn->takeAhead();
+        } else {
+            r = m_conn->once(kRanges, rangeParams(pages[p]), true);
+        }
+        if (!r.ok())
+            failReadOn(*m_conn, "cannot read objects");
+        if (p + 1 < pages.size())
+            ahead = m_conn->sendAhead(kRanges, rangeParams(pages[p + 1]));
+        const int rows = r.rows();
+        for (int row = 0; row < rows; ++row) {
+            const Loid loid = Loid(r.int8(row, 0));
+            if (next > 0 && loid < loids[next - 1])
+                next = size_t(std::lower_bound(loids, loids + n, loid) - loids);
+            while (next < n && loids[next] < loid)
+                ++next;
+            const bool asked = next < n && loids[next] == loid;
+            if (asked) {
+                found = next;
+            } else {
+                // A row stepped over (it lies between two LOIDs of a run):
+                // with neighbours it is reported once its run has found a row
+                // asked for, unless it is damaged (that is for a read asking
+                // for it to report).
+                if (!neighbours || next == 0 || found == SIZE_MAX || runOf[found] != runOf[next - 1] ||
+                    loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
+                    continue;
+            }
+            size_t size;
+            const char* data = r.bytes(row, 2, size);
+            sink(loid, r.int4(row, 1), data, size);
+        }
+    }
 }
 
 void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,

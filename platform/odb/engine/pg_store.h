@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     ~PgStore() override;
 
     bool onServer() const override { return true; }
+    // The connection is the client library's, which any one thread at a
+    // time may use: a group read on a worker takes the server's rows off the
+    // socket as they come while the caller makes objects of those before.
+    bool readsFromAnyThread() const override { return true; }
     void setBusyTimeout(int ms) override;
     bool readMeta(const std::string& key, std::string& value) override;
     void writeMeta(const std::string& key, const std::string& value) override;
@@ -53,6 +58,7 @@ public:
     Loid reserveLoids(uint32_t count) override;
     bool read(Loid loid, int32_t& cls, std::string& blob) override;
     void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
+    void readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink) override;
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
     bool exists(Loid loid) override;
     size_t count() override;
@@ -79,6 +85,7 @@ protected:
     void openWrite() override;
     void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
     void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
+    void writeInsertMany(const NewRow* rows, size_t n) override;
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
@@ -89,6 +96,7 @@ private:
     PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location);
     void loadMeta();
     void enterRead();
+    void readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours);
     void runOwnWrite(const std::function<void()>& body);
     [[noreturn]] void failWrite(const std::string& what);
     [[noreturn]] void failWrite(const std::string& what, int errorNumber);
@@ -96,9 +104,24 @@ private:
     void pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
                   const RowSink& sink);
 
+    // Changed objects not yet sent, in the order first put, their bytes
+    // one after the other (see writePut).
+    struct PendingPut {
+        Loid loid;
+        int32_t cls;
+        size_t at, size;
+    };
+    void flushPuts();
+    void dropPuts() noexcept;
+
     std::unique_ptr<pg::Connection> m_conn;
+    std::vector<PendingPut> m_puts;
+    std::unordered_map<Loid, size_t> m_putAt;
+    std::string m_putData;
+    bool m_wroteRows = false;  // the open write has sent rows of changed objects
     bool m_snapshotOpen = false;
-    size_t m_written = 0;  // rows written since the last analyze
+    size_t m_written = 0;        // rows written since the last analyze
+    size_t m_writtenBefore = 0;  // rows written before it
 };
 
 }  // namespace odb

@@ -25,8 +25,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -319,4 +322,471 @@ TEST(ServerClients, TheAdministrationWorksOnADatabaseOnTheServer)
     removeDatabase("plant");
     EXPECT_FALSE(findDatabase("plant").has_value());
     EXPECT_FALSE(PgStore::exists(location, "plant"));
+}
+
+
+// --- many rows at once on the server ---------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kBulkDbid = 1201;
+
+Loid bulkLoid(uint64_t n) { return makeLoid(kBulkDbid, n); }
+
+// The data of row n: size bytes naming the row.
+std::string bulkData(uint64_t n, size_t size)
+{
+    std::string d = "row-" + std::to_string(n) + ":";
+    while (d.size() < size)
+        d += char('a' + (d.size() + n) % 26);
+    d.resize(size);
+    return d;
+}
+
+size_t bulkSize(uint64_t n) { return 20 + n % 50; }
+
+std::vector<uint64_t> bulkNumbers(uint64_t from, uint64_t to, uint64_t step = 1)
+{
+    std::vector<uint64_t> v;
+    for (uint64_t n = from; n <= to; n += step)
+        v.push_back(n);
+    return v;
+}
+
+void appendNumbers(std::vector<uint64_t>& v, uint64_t n) { v.push_back(n); }
+void appendNumbers(std::vector<uint64_t>& v, const std::vector<uint64_t>& more) { v.insert(v.end(), more.begin(), more.end()); }
+
+// Numbers and lists of numbers, one after the other.
+template <class... Parts>
+std::vector<uint64_t> together(const Parts&... parts)
+{
+    std::vector<uint64_t> v;
+    (appendNumbers(v, parts), ...);
+    return v;
+}
+
+// New rows for the numbers: class n % 7, data bulkData(n, size), size
+// bulkSize(n) unless given; one row may be given empty data (no bytes, no
+// pointer).
+struct NewRows {
+    explicit NewRows(const std::vector<uint64_t>& numbers, size_t size = 0, size_t emptyAt = SIZE_MAX)
+    {
+        data.reserve(numbers.size());
+        for (uint64_t n : numbers)
+            data.push_back(bulkData(n, size ? size : bulkSize(n)));
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            Store::NewRow row;
+            row.loid = bulkLoid(numbers[k]);
+            row.cls = int32_t(numbers[k] % 7);
+            if (k == emptyAt) {
+                data[k].clear();
+            } else {
+                row.data = data[k].data();
+                row.size = data[k].size();
+            }
+            rows.push_back(row);
+        }
+    }
+    std::vector<std::string> data;
+    std::vector<Store::NewRow> rows;
+};
+
+// A store of its own on the shared test server.
+class ServerBulkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ODB_NEED_PG_SERVER();
+        location = odb::test::PgTestServer::shared().freshDatabase();
+        store = open("bulk");
+    }
+    std::unique_ptr<Store> open(const std::string& name)
+    {
+        if (!PgStore::exists(location, name))
+            PgStore::create(location, name, kBulkDbid);
+        return PgStore::open(location, name);
+    }
+    // Every stored row, in LOID order, as "number class data".
+    static std::vector<std::string> storedRows(Store& s)
+    {
+        std::vector<std::string> out;
+        s.rawReadAll([&](Loid l, int32_t cls, const void* data, size_t size) {
+            out.push_back(std::to_string(loidNumber(l)) + " " + std::to_string(cls) + " " +
+                          std::string(static_cast<const char*>(data), size));
+        });
+        return out;
+    }
+    // Every row the reads give, in their order, as "number class data".
+    static RowSink collect(std::vector<std::string>& out)
+    {
+        return [&out](Loid l, int32_t cls, const void* data, size_t size) {
+            out.push_back(std::to_string(loidNumber(l)) + " " + std::to_string(cls) + " " +
+                          std::string(static_cast<const char*>(data), size));
+        };
+    }
+    static std::string rowText(uint64_t n)
+    {
+        return std::to_string(n) + " " + std::to_string(n % 7) + " " + bulkData(n, bulkSize(n));
+    }
+
+    std::string location;
+    std::unique_ptr<Store> store;
+};
+
+}  // namespace
+
+// Rows handed over many at a time are stored as they were given, whatever the number of rows, around the rows and bytes one
+// statement takes, over several calls of one write.
+TEST_F(ServerBulkTest, ManyRowsAtOnceAreStoredAsGiven)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> numbers;
+        std::vector<size_t> calls;  // rows a call of insertMany, in turn; the rest in one more
+        size_t size = 0;            // of each row's data; 0: bulkSize
+        size_t emptyAt = SIZE_MAX;
+    };
+    const std::vector<Case> cases = {
+        {"no row", {}, {}},
+        {"one row", {7}, {}},
+        {"two rows, the second with empty data", {3, 4}, {}, 0, 1},
+        {"a statement's rows less one", bulkNumbers(1, 4095), {}},
+        {"a statement's rows", bulkNumbers(1, 4096), {}},
+        {"a statement's rows and one", bulkNumbers(1, 4097), {}},
+        {"two statements and some, numbers apart", bulkNumbers(5, 3 * 9000, 3), {}},
+        {"calls of 256 rows in one write, as a session's commit hands them over", bulkNumbers(1, 1500), {256, 256, 256}},
+        {"rows larger than a statement's bytes together", bulkNumbers(1, 3), {}, 3 << 20},
+    };
+    // Each case's rows in a range of numbers of its own.
+    uint64_t offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        offset += 100000;
+        std::vector<uint64_t> numbers;
+        for (uint64_t n : c.numbers)
+            numbers.push_back(offset + n);
+        const NewRows rows(numbers, c.size, c.emptyAt);
+        Store* many = store.get();
+        {
+            auto w = many->beginWrite();
+            size_t at = 0;
+            for (size_t k : c.calls) {
+                w.insertMany(rows.rows.data() + at, k);
+                at += k;
+            }
+            w.insertMany(rows.rows.data() + at, rows.rows.size() - at);
+            w.commit();
+        }
+        std::vector<std::string> expected;
+        for (size_t k = 0; k < numbers.size(); ++k)
+            expected.push_back(std::to_string(numbers[k]) + " " + std::to_string(numbers[k] % 7) + " " + rows.data[k]);
+        std::vector<std::string> stored;
+        for (const std::string& r : storedRows(*many))
+            if (std::stoull(r) > offset && std::stoull(r) < offset + 100000)
+                stored.push_back(r);
+        EXPECT_EQ(stored, expected);
+    }
+}
+
+// A row that cannot be stored fails the whole write: nothing of it is kept,
+// neither the rows of its own statement nor those of earlier calls, and the
+// error names the row, as an insert of that row alone does.
+TEST_F(ServerBulkTest, ARowThatClashesInTheMiddleOfManyRollsBackTheWholeWrite)
+{
+    {
+        auto w = store->beginWrite();
+        const std::string d = bulkData(10, bulkSize(10));
+        w.put(bulkLoid(10), 3, d.data(), d.size());
+        w.commit();
+    }
+    const std::vector<std::string> before = storedRows(*store);
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> numbers;  // of the rows of the last call
+        uint64_t clash;                 // the number the error names
+    };
+    std::vector<uint64_t> twice = bulkNumbers(1000, 1300);
+    twice.push_back(1100);  // the same new object twice in one call
+    const std::vector<Case> cases = {
+        {"the first row", together(10, bulkNumbers(11, 600)), 10},
+        {"in the middle", together(bulkNumbers(1, 9), 10, bulkNumbers(11, 600)), 10},
+        {"the last row", together(bulkNumbers(1000, 1300), 10), 10},
+        {"in a later statement of the call", together(bulkNumbers(1000, 6000), 10, bulkNumbers(6001, 6010)), 10},
+        {"a row given twice", twice, 1100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NewRows earlier(bulkNumbers(20000, 20300));
+        const NewRows rows(c.numbers);
+        auto w = store->beginWrite();
+        w.insertMany(earlier.rows.data(), earlier.rows.size());
+        std::string text;
+        EXPECT_EQ(errorOf([&] { w.insertMany(rows.rows.data(), rows.rows.size()); }, &text), PError::DuplicateLoid);
+        EXPECT_NE(text.find(loidText(bulkLoid(c.clash))), std::string::npos) << text;
+        EXPECT_FALSE(w.isOpen());
+        EXPECT_EQ(storedRows(*store), before);
+        // The store goes on: a write after the failed one stores its rows.
+        const NewRows next(bulkNumbers(30000, 30010));
+        auto again = store->beginWrite();
+        again.insertMany(next.rows.data(), next.rows.size());
+        again.rollback();
+    }
+    EXPECT_EQ(storedRows(*store), before);
+}
+
+// The reads of many rows, with neighbours or without, give each stored row
+// asked for once, in LOID order, also where a run is longer than one
+// request reads, where runs and single LOIDs mix and where the LOIDs come out
+// of order or repeated. With neighbours, the rows stored between LOIDs asked
+// for come too, never one outside what was asked for.
+TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
+{
+    // Numbers 1..40000: every 4th stored, and every 7th; 0-mod-28 both.
+    std::vector<uint64_t> stored;
+    for (uint64_t n = 1; n <= 40000; ++n)
+        if (n % 4 == 0 || n % 7 == 0)
+            stored.push_back(n);
+    {
+        const NewRows rows(stored);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    const std::set<uint64_t> have(stored.begin(), stored.end());
+    std::vector<uint64_t> repeated = bulkNumbers(100, 400, 2);
+    repeated.insert(repeated.begin() + 50, repeated[50]);
+    std::vector<uint64_t> backwards = bulkNumbers(1, 3000, 5);
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.push_back(2000);
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> asked;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}},
+        {"one", {28}},
+        {"one not stored", {29}},
+        {"every number, a run longer than one request", bulkNumbers(1, 40000)},
+        {"every 4th, runs", bulkNumbers(4, 40000, 4)},
+        {"every 30th, neighbours' runs longer than one request", bulkNumbers(3, 40000, 30)},
+        {"every 97th, single LOIDs", bulkNumbers(5, 40000, 97)},
+        {"runs and single LOIDs mixed",
+         together(bulkNumbers(1, 500), bulkNumbers(600, 5000, 50), bulkNumbers(9000, 9400, 2), 12000)},
+        {"numbers not stored between stored ones", bulkNumbers(1, 3000, 4 * 7 + 1)},
+        {"repeats", repeated},
+        {"out of order, with a repeat", backwards},
+        {"past the last stored", bulkNumbers(39990, 40100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Loid> asked;
+        for (uint64_t n : c.asked)
+            asked.push_back(bulkLoid(n));
+        const std::set<uint64_t> wanted(c.asked.begin(), c.asked.end());
+        std::vector<std::string> expected;
+        for (uint64_t n : wanted)
+            if (have.count(n))
+                expected.push_back(rowText(n));
+        std::vector<std::string> rows;
+        store->readMany(asked.data(), asked.size(), collect(rows));
+        EXPECT_EQ(rows, expected);
+
+        std::vector<std::string> around;
+        store->readManyWithNeighbours(asked.data(), asked.size(), collect(around));
+        std::vector<std::string> askedOnes;
+        std::set<uint64_t> seen;
+        for (const std::string& r : around) {
+            const uint64_t n = std::stoull(r);
+            EXPECT_TRUE(seen.insert(n).second) << "row " << n << " twice";
+            EXPECT_TRUE(have.count(n)) << n;
+            EXPECT_EQ(r, rowText(n));
+            EXPECT_GE(n, *wanted.begin());
+            EXPECT_LE(n, *wanted.rbegin());
+            if (wanted.count(n))
+                askedOnes.push_back(r);
+        }
+        EXPECT_TRUE(std::is_sorted(around.begin(), around.end(),
+                                   [](const std::string& a, const std::string& b) { return std::stoull(a) < std::stoull(b); }));
+        EXPECT_EQ(askedOnes, expected);
+    }
+}
+
+// A read with neighbours brings every stored row between LOIDs asked for
+// close together once the run has found a row asked for; LOIDs far apart
+// bring only their own rows.
+TEST_F(ServerBulkTest, AReadWithNeighboursBringsTheRowsBetweenCloseLoids)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 3000);
+    {
+        const NewRows rows(stored);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> asked;
+        std::vector<uint64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"every 10th: everything between the first and the last", bulkNumbers(5, 2995, 10), bulkNumbers(5, 2995)},
+        {"two close, one far", {100, 120, 1000}, together(bulkNumbers(100, 120), 1000)},
+        {"far apart", {100, 500, 2900}, {100, 500, 2900}},
+        {"a run starting past the last row", {2990, 3010, 3020}, bulkNumbers(2990, 3000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Loid> asked;
+        for (uint64_t n : c.asked)
+            asked.push_back(bulkLoid(n));
+        std::vector<std::string> rows, expected;
+        for (uint64_t n : c.expected)
+            expected.push_back(rowText(n));
+        store->readManyWithNeighbours(asked.data(), asked.size(), collect(rows));
+        EXPECT_EQ(rows, expected);
+    }
+    // A run none of whose LOIDs is stored brings nothing.
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1000; n <= 1100; ++n)
+            if (n % 10 == 0)
+                w.remove(bulkLoid(n));
+        w.commit();
+    }
+    const std::vector<Loid> gone = {bulkLoid(1000), bulkLoid(1010), bulkLoid(1020)};
+    std::vector<std::string> rows;
+    store->readManyWithNeighbours(gone.data(), gone.size(), collect(rows));
+    EXPECT_TRUE(rows.empty()) << rows.size();
+}
+
+// The sink may read from the store while a read of many rows goes on: its
+// own reads come in between the requests of the read, which stays whole.
+TEST_F(ServerBulkTest, TheSinkMayReadFromTheStoreInTheMiddleOfAReadOfManyRows)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 70000, 2);
+    {
+        const NewRows rows(stored, 8);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n : stored)
+        asked.push_back(bulkLoid(n));
+    for (bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with neighbours" : "without");
+        size_t got = 0, reread = 0;
+        const RowSink sink = [&](Loid l, int32_t cls, const void* data, size_t size) {
+            EXPECT_EQ(std::string(static_cast<const char*>(data), size), bulkData(loidNumber(l), 8));
+            EXPECT_EQ(l, asked[got]);
+            ++got;
+            if (got % 9000 == 1) {
+                int32_t c = -1;
+                std::string blob;
+                ASSERT_TRUE(store->read(bulkLoid(69999), c, blob));
+                EXPECT_EQ(blob, bulkData(69999, 8));
+                EXPECT_EQ(c, int32_t(69999 % 7));
+                std::vector<std::string> few;
+                const Loid some[] = {bulkLoid(3), bulkLoid(5)};
+                store->readMany(some, 2, collect(few));
+                EXPECT_EQ(few.size(), 2u);
+                ++reread;
+            }
+            (void)cls;
+        };
+        if (neighbours)
+            store->readManyWithNeighbours(asked.data(), asked.size(), sink);
+        else
+            store->readMany(asked.data(), asked.size(), sink);
+        EXPECT_EQ(got, asked.size());
+        EXPECT_EQ(reread, (asked.size() + 8999) / 9000);
+    }
+}
+
+// Changed objects go to the server many at a time: what the write stores,
+// and what reads inside it see, is what one statement each would give, in
+// the order of the write's steps.
+TEST_F(ServerBulkTest, ChangedObjectsStoreAndReadAsWrittenInTheirOrder)
+{
+    const NewRows base(bulkNumbers(1, 20));
+    {
+        auto w = store->beginWrite();
+        w.insertMany(base.rows.data(), base.rows.size());
+        w.commit();
+    }
+    std::map<uint64_t, std::string> expected;
+    for (uint64_t n = 1; n <= 20; ++n)
+        expected[n] = rowText(n);
+    auto text = [](uint64_t n, int32_t cls, const std::string& d) {
+        return std::to_string(n) + " " + std::to_string(cls) + " " + d;
+    };
+    auto stored = [&] {
+        std::vector<std::string> rows;
+        for (const auto& [n, t] : expected)
+            rows.push_back(t);
+        return rows;
+    };
+    {
+        auto w = store->beginWrite();
+        // Many changed and new objects, past what one statement takes.
+        for (uint64_t n = 1; n <= 9000; ++n) {
+            const std::string d = "changed-" + std::to_string(n);
+            w.put(bulkLoid(n), 2, d.data(), d.size());
+            expected[n] = text(n, 2, d);
+        }
+        // One object put again: its last state is stored.
+        w.put(bulkLoid(5), 4, "again", 5);
+        expected[5] = text(5, 4, "again");
+        w.put(bulkLoid(6), 4, nullptr, 0);
+        expected[6] = text(6, 4, "");
+        // Reads inside the write see the changes.
+        int32_t cls = -1;
+        std::string blob;
+        ASSERT_TRUE(store->read(bulkLoid(5), cls, blob));
+        EXPECT_EQ(blob, "again");
+        EXPECT_EQ(cls, 4);
+        w.put(bulkLoid(7), 3, "seven", 5);
+        expected[7] = text(7, 3, "seven");
+        EXPECT_EQ(store->count(), 9000u);
+        // A remove after a put removes the object.
+        w.put(bulkLoid(9001), 1, "short-lived", 11);
+        EXPECT_TRUE(w.remove(bulkLoid(9001)));
+        w.put(bulkLoid(8), 1, "eight", 5);
+        EXPECT_TRUE(w.remove(bulkLoid(8)));
+        expected.erase(8);
+        // A new object under a number just put is refused.
+        w.put(bulkLoid(9100), 1, "put", 3);
+        EXPECT_EQ(errorOf([&] { w.insert(bulkLoid(9100), 1, "new", 3); }), PError::DuplicateLoid);
+        EXPECT_FALSE(w.isOpen());
+    }
+    // The refused insert rolled the whole write back.
+    {
+        std::vector<std::string> rows;
+        for (uint64_t n = 1; n <= 20; ++n)
+            rows.push_back(rowText(n));
+        EXPECT_EQ(storedRows(*store), rows);
+    }
+    // The same write again, committed.
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= 9000; ++n) {
+            const std::string d = "changed-" + std::to_string(n);
+            w.put(bulkLoid(n), 2, d.data(), d.size());
+        }
+        w.put(bulkLoid(5), 4, "again", 5);
+        w.put(bulkLoid(6), 4, nullptr, 0);
+        w.put(bulkLoid(7), 3, "seven", 5);
+        w.put(bulkLoid(8), 1, "eight", 5);
+        EXPECT_TRUE(w.remove(bulkLoid(8)));
+        w.commit();
+    }
+    EXPECT_EQ(storedRows(*store), stored());
+    // Puts rolled back leave nothing.
+    {
+        auto w = store->beginWrite();
+        w.put(bulkLoid(1), 6, "gone", 4);
+        w.put(bulkLoid(50000), 6, "gone", 4);
+        w.rollback();
+    }
+    EXPECT_EQ(storedRows(*store), stored());
 }

@@ -1262,7 +1262,7 @@ TEST_P(StoreTest, AReadWithNeighboursAlsoGivesTheRowsAmongThoseAskedFor)
             stored.push_back(n);
     putRows(stored, [](uint64_t n) { return int32_t(n % 4); });
     const std::set<uint64_t> have(stored.begin(), stored.end());
-    // On the file: every stored row between the first and the last asked for comes, or only some.
+    // Every stored row between the first and the last asked for comes, or only some.
     enum Span { Whole, Part, Either };
     struct Case {
         const char* what;
@@ -1303,19 +1303,16 @@ TEST_P(StoreTest, AReadWithNeighboursAlsoGivesTheRowsAmongThoseAskedFor)
                 EXPECT_TRUE(got.insert(n).second) << "row " << n << " twice";
                 EXPECT_EQ(r, row(n, int32_t(n % 4)));
                 EXPECT_TRUE(span.count(n)) << "row " << n << " outside what was asked for";
-                if (onServer()) {
-                    EXPECT_TRUE(wanted.count(n)) << n;
-                }
             }
             for (uint64_t n : wanted) {
                 if (have.count(n)) {
                     EXPECT_TRUE(got.count(n)) << "row " << n << " asked for and missing";
                 }
             }
-            if (!onServer() && c.span == Whole) {
+            if (c.span == Whole) {
                 EXPECT_EQ(got, span);
             }
-            if (!onServer() && c.span == Part) {
+            if (c.span == Part) {
                 EXPECT_LT(got.size(), span.size());
             }
         }
@@ -1898,7 +1895,7 @@ protected:
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (read())
                 return true;
-            if (onServer() || workerThreads() == 1)
+            if (workerThreads() == 1)
                 return false;
         }
         return false;
@@ -1953,7 +1950,7 @@ TEST_P(StoreAlongsideTest, GivesReadManysRowsInItsOrderOnTheCallersThread)
                 EXPECT_EQ(rows, expected);
                 return worker;
             });
-            EXPECT_EQ(onWorker, threads > 1 && !onServer() && c.loids.size() >= Store::kAlongsideMin);
+            EXPECT_EQ(onWorker, threads > 1 && c.loids.size() >= Store::kAlongsideMin);
         }
     }
 }
@@ -1993,7 +1990,7 @@ TEST_P(StoreAlongsideTest, TheSinkMayUseTheStoreForRowsOfClassesItDoesNotOwn)
         EXPECT_EQ(reread, class3 + 1);
         return worker;
     });
-    EXPECT_EQ(onWorker, !onServer());
+    EXPECT_TRUE(onWorker);
 }
 
 // A sink that throws stops the read: the caller gets its exception after
