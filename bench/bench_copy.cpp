@@ -1,6 +1,7 @@
 // Bench program of the object copier.
 //
-// Deep copies of stored plant structures of about 1,000 and 10,000 objects
+// Deep copies of stored plant structures of about 3,000 and 30,000 objects
+// (or the sizes given)
 // (a plant, areas below it through structure links, in each area 49 pumps
 // with one composite motor each) through zel_ObjectCopier::
 // copyObjectWithSubObjects, which collects the sub objects, copies each,
@@ -10,13 +11,17 @@
 //   - the reference: the same objects copied one by one with copyPersistent
 //     and linked by hand through a hash map from source to copy (the same
 //     structure and composite links), with its commit;
-//   - the ratio of the time per object at 10k to that at 1k (1.0 is linear).
-// Each copy is checked: as many objects as the source, the same link counts.
+//   - from each size to the next and from the first to the last, the ratio
+//     of the time per object (1.0 is linear) and the growth exponent of the
+//     time (1 linear, 2 quadratic) with a verdict, for both.
+// Each figure is the median of the rounds. Each copy is checked: as many
+// objects as the source, the same link counts.
 //
-//   bench_copy [--small=1000] [--large=10000] [--rounds=3]
+//   bench_copy [--sizes=3000,30000[,...]] [--small=N --large=N] [--rounds=3]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
+#include "bench_growth.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
@@ -118,8 +123,8 @@ zel_WorldObject* copyByHand(zel_WorldObject* plant)
 
 struct Figures {
     std::size_t objects = 0;
-    double copier = 1e30;
-    double reference = 1e30;
+    double copier = 0;  // medians of the rounds, in seconds
+    double reference = 0;
 };
 
 bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& objects)
@@ -138,9 +143,10 @@ bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& obje
 
 int main(int argc, char** argv)
 {
-    int small = 1000;
-    int large = 10000;
+    int small = 3000;
+    int large = 30000;
     int rounds = 3;
+    std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--small=", 8) == 0)
             small = std::atoi(argv[i] + 8);
@@ -148,7 +154,20 @@ int main(int argc, char** argv)
             large = std::atoi(argv[i] + 8);
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--sizes=", 8) == 0)
+            for (const char* p = argv[i] + 8; *p;) {
+                char* end = nullptr;
+                const long size = std::strtol(p, &end, 10);
+                if (end == p || size < 1 || size > 10000000) {
+                    std::fprintf(stderr, "bench_copy: --sizes takes counts separated by commas\n");
+                    return 2;
+                }
+                sizes.push_back(int(size));
+                p = *end == ',' ? end + 1 : end;
+            }
     }
+    if (sizes.empty())
+        sizes = {small, large};
 
     const fs::path data = bench::makeWorkspace("bench-copy");
     if (data.empty())
@@ -175,17 +194,19 @@ int main(int argc, char** argv)
         db->accessData(db->projectDbName());
         db->accessData(db->definitionDbName());
 
-        for (int size : {small, large}) {
+        for (int size : sizes) {
             zel_WorldObject* plant = buildPlant(dom, size);
             session.commit();
             Figures f;
+            std::vector<double> copierTimes;
+            std::vector<double> referenceTimes;
             for (int r = 0; r < rounds; ++r) {
                 dom.set_default_db("bench.prj");
                 Clock::time_point t0 = Clock::now();
                 zel_ObjectCopier copier;
                 zel_WorldObject* copy = copier.copyObjectWithSubObjects(plant, false, vc_String(L""));
                 session.commit();
-                f.copier = std::min(f.copier, secondsSince(t0));
+                copierTimes.push_back(secondsSince(t0));
                 if (!copy || !sameShape(plant, copy, f.objects)) {
                     std::fprintf(stderr, "copier: the copy of %d objects differs from its source\n", size);
                     status = 1;
@@ -195,18 +216,20 @@ int main(int argc, char** argv)
                 t0 = Clock::now();
                 zel_WorldObject* byHand = copyByHand(plant);
                 session.commit();
-                f.reference = std::min(f.reference, secondsSince(t0));
+                referenceTimes.push_back(secondsSince(t0));
                 std::size_t objects = 0;
                 if (!byHand || !sameShape(plant, byHand, objects)) {
                     std::fprintf(stderr, "reference: the copy of %d objects differs from its source\n", size);
                     status = 1;
                 }
             }
+            f.copier = bench::median(copierTimes);
+            f.reference = bench::median(referenceTimes);
             figures.push_back(f);
         }
     }
 
-    std::printf("bench_copy (%s build), best of %d rounds, copy and commit\n", BENCH_BUILD_TYPE, rounds);
+    std::printf("bench_copy (%s build), median of %d rounds, copy and commit\n", BENCH_BUILD_TYPE, rounds);
     std::printf("%10s %14s %14s %16s %16s %8s\n", "objects", "copier s", "reference s", "copier us/obj",
                 "reference us/obj", "ratio");
     for (const Figures& f : figures) {
@@ -214,14 +237,23 @@ int main(int argc, char** argv)
         std::printf("%10zu %14.4f %14.4f %16.2f %16.2f %8.2f\n", f.objects, f.copier, f.reference,
                     1e6 * f.copier / n, 1e6 * f.reference / n, f.copier / f.reference);
     }
-    if (figures.size() == 2 && figures[0].objects && figures[1].objects) {
-        const double perSmall = figures[0].copier / double(figures[0].objects);
-        const double perLarge = figures[1].copier / double(figures[1].objects);
-        const double refSmall = figures[0].reference / double(figures[0].objects);
-        const double refLarge = figures[1].reference / double(figures[1].objects);
-        std::printf("time per object, large over small: copier %.2f, reference %.2f (1.00 is linear)\n",
-                    perLarge / perSmall, refLarge / refSmall);
-    }
+    // Growth from each size to the next, and from the first to the last.
+    auto growth = [](const Figures& a, const Figures& b) {
+        if (!a.objects || !b.objects)
+            return;
+        const double na = double(a.objects);
+        const double nb = double(b.objects);
+        const double copier = bench::growthExponent(na, a.copier, nb, b.copier);
+        const double reference = bench::growthExponent(na, a.reference, nb, b.reference);
+        std::printf("%zu to %zu objects, time per object: copier x%.2f (exponent %.2f, %s), reference x%.2f "
+                    "(exponent %.2f, %s)\n",
+                    a.objects, b.objects, (b.copier / nb) / (a.copier / na), copier, bench::growthVerdict(copier),
+                    (b.reference / nb) / (a.reference / na), reference, bench::growthVerdict(reference));
+    };
+    for (std::size_t i = 1; i < figures.size(); ++i)
+        growth(figures[i - 1], figures[i]);
+    if (figures.size() > 2)
+        growth(figures.front(), figures.back());
     std::error_code ignored;
     fs::remove_all(data, ignored);
     return status;

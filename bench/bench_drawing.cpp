@@ -1,20 +1,26 @@
-// bench_drawing: the walks over a CAD drawing's CAD-side objects at 10k and
-// 100k objects in one drawing, beside a reference measured in the same run:
-// the plain walk that lists the drawing's objects (getXCadObjects, no repeat
-// check). Timed: the drawing's objects gathered for deletion
-// (collectGraphics into an empty list and into a list that holds half of
-// them already), its objects as sub objects (collectSubObjects 0x10), the
-// plant objects it shows (collectPlacedObjects), and the release of as many
-// graphic-entry handles (zel_GraphicEntry::deleteAll).
+// bench_drawing: the walks over a CAD drawing's CAD-side objects with n
+// objects in one drawing, at each count given (default 10k, 100k, 300k),
+// beside a reference measured in the same run: the plain walk that lists the
+// drawing's objects (getXCadObjects, no repeat check). Timed: the drawing's
+// objects gathered for deletion (collectGraphics into an empty list and into
+// a list that holds half of them already), its objects as sub objects
+// (collectSubObjects 0x10), the plant objects it shows
+// (collectPlacedObjects), and the release of as many graphic-entry handles
+// (zel_GraphicEntry::deleteAll). Each walk runs three times at each count;
+// the median is shown, as nanoseconds per object.
 //
 // The figure that matters is how the time grows: a walk that checks each new
-// object against the whole list so far grows with the square of the count
-// (100 times the time for 10 times the objects); these grow linearly.
+// object against the whole list so far grows with the square of the count;
+// these should grow like the count. The growth exponent between the smallest
+// and the largest count (1 linear, 2 quadratic) is printed for each walk and
+// for the reference: what the reference shows beyond 1 is the memory
+// hierarchy (objects that no longer fit in the caches), not the walks.
 //
-// Usage: bench_drawing [<count> ...]   (default: 10000 100000)
+// Usage: bench_drawing [<count> ...]   (default: 10000 100000 300000)
 
 #include "PClass.h"
 #include "bench_database.h"
+#include "bench_growth.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
@@ -50,8 +56,11 @@ struct DrawingObjects : zel_CadDrawing {
     static constexpr auto list = &DrawingObjects::pXCadObjects;
 };
 
+constexpr int kRepeats = 3;
+
 struct Figures {
     long count = 0;
+    // Medians over the repeats, in milliseconds.
     double walkMs = 0;
     double graphicsMs = 0;
     double graphicsHalfMs = 0;
@@ -82,59 +91,68 @@ Figures run(PDOM& dom, long count)
     }
     dom.commit();
 
-    {
-        const auto start = Clock::now();
-        vc_Collection<zel_XCadObject> objects;
-        drawing->getXCadObjects(objects);
-        f.walkMs = msSince(start);
-        check(objects.count() == std::uint32_t(count), "the plain walk", objects.count(), count);
-    }
-    {
-        const auto start = Clock::now();
-        vc_Collection<zel_PersistentObject> objects;
-        vc_Collection<vc_LinkAction> actions;
-        drawing->collectGraphics(objects, actions);
-        f.graphicsMs = msSince(start);
-        check(objects.count() >= std::uint32_t(count), "collectGraphics", objects.count(), count);
-        actions.clearAndDestroy();
-    }
-    {
-        vc_Collection<zel_XCadObject> all;
-        drawing->getXCadObjects(all);
-        vc_Collection<zel_PersistentObject> objects;
-        for (std::uint32_t i = 0; i < all.count(); i += 2)
-            objects.append(all.at(i));
-        vc_Collection<vc_LinkAction> actions;
-        const auto start = Clock::now();
-        drawing->collectGraphics(objects, actions);
-        f.graphicsHalfMs = msSince(start);
-        check(objects.count() >= std::uint32_t(count), "collectGraphics on half", objects.count(), count);
-        actions.clearAndDestroy();
-    }
-    {
-        const auto start = Clock::now();
-        vc_Collection<zel_PropertyObject> subs;
-        drawing->collectSubObjects(subs, 0x10, zel_TypeNumberList(), zel_TypeNumberList());
-        f.subsMs = msSince(start);
-        check(subs.count() == std::uint32_t(count), "collectSubObjects", subs.count(), count);
-    }
-    {
-        const auto start = Clock::now();
-        vc_Collection<zel_PropertyObject> placed;
-        drawing->collectPlacedObjects(placed);
-        f.placedMs = msSince(start);
-        check(placed.count() == std::uint32_t(count), "collectPlacedObjects", placed.count(), count);
-    }
-    {
-        vc_Collection<zel_GraphicEntry> handles;
-        for (long i = 0; i < count; ++i)
-            handles.append(new zel_GraphicEntry);
-        const auto start = Clock::now();
-        zel_GraphicEntry::deleteAll(handles);
-        f.handlesMs = msSince(start);
-        check(handles.count() == 0, "deleteAll", handles.count(), count);
+    std::vector<double> walk, graphics, graphicsHalf, subs, placed, handles;
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        {
+            const auto start = Clock::now();
+            vc_Collection<zel_XCadObject> objects;
+            drawing->getXCadObjects(objects);
+            walk.push_back(msSince(start));
+            check(objects.count() == std::uint32_t(count), "the plain walk", objects.count(), count);
+        }
+        {
+            const auto start = Clock::now();
+            vc_Collection<zel_PersistentObject> objects;
+            vc_Collection<vc_LinkAction> actions;
+            drawing->collectGraphics(objects, actions);
+            graphics.push_back(msSince(start));
+            check(objects.count() >= std::uint32_t(count), "collectGraphics", objects.count(), count);
+            actions.clearAndDestroy();
+        }
+        {
+            vc_Collection<zel_XCadObject> all;
+            drawing->getXCadObjects(all);
+            vc_Collection<zel_PersistentObject> objects;
+            for (std::uint32_t i = 0; i < all.count(); i += 2)
+                objects.append(all.at(i));
+            vc_Collection<vc_LinkAction> actions;
+            const auto start = Clock::now();
+            drawing->collectGraphics(objects, actions);
+            graphicsHalf.push_back(msSince(start));
+            check(objects.count() >= std::uint32_t(count), "collectGraphics on half", objects.count(), count);
+            actions.clearAndDestroy();
+        }
+        {
+            const auto start = Clock::now();
+            vc_Collection<zel_PropertyObject> found;
+            drawing->collectSubObjects(found, 0x10, zel_TypeNumberList(), zel_TypeNumberList());
+            subs.push_back(msSince(start));
+            check(found.count() == std::uint32_t(count), "collectSubObjects", found.count(), count);
+        }
+        {
+            const auto start = Clock::now();
+            vc_Collection<zel_PropertyObject> found;
+            drawing->collectPlacedObjects(found);
+            placed.push_back(msSince(start));
+            check(found.count() == std::uint32_t(count), "collectPlacedObjects", found.count(), count);
+        }
+        {
+            vc_Collection<zel_GraphicEntry> entries;
+            for (long i = 0; i < count; ++i)
+                entries.append(new zel_GraphicEntry);
+            const auto start = Clock::now();
+            zel_GraphicEntry::deleteAll(entries);
+            handles.push_back(msSince(start));
+            check(entries.count() == 0, "deleteAll", entries.count(), count);
+        }
     }
     dom.commit();
+    f.walkMs = bench::median(walk);
+    f.graphicsMs = bench::median(graphics);
+    f.graphicsHalfMs = bench::median(graphicsHalf);
+    f.subsMs = bench::median(subs);
+    f.placedMs = bench::median(placed);
+    f.handlesMs = bench::median(handles);
     return f;
 }
 
@@ -143,7 +161,7 @@ Figures run(PDOM& dom, long count)
 int main(int argc, char** argv)
 {
     std::vector<long> counts;
-    if (!bench::readCounts(argc, argv, "bench_drawing", {10000, 100000}, counts))
+    if (!bench::readCounts(argc, argv, "bench_drawing", {10000, 100000, 300000}, counts))
         return 2;
 
     std::vector<Figures> figures;
@@ -152,22 +170,34 @@ int main(int argc, char** argv)
             figures.push_back(run(dom, count));
     });
 
-    std::printf("bench_drawing (%s build): walks over the CAD-side objects of one drawing\n", BENCH_BUILD_TYPE);
-    std::printf("%10s %10s %12s %14s %10s %10s %12s %14s\n", "objects", "walk ms", "graphics ms", "graphics½ ms",
-                "subs ms", "placed ms", "handles ms", "graphics/walk");
-    for (const Figures& f : figures)
-        std::printf("%10ld %10.1f %12.1f %14.1f %10.1f %10.1f %12.1f %14.1f\n", f.count, f.walkMs, f.graphicsMs,
-                    f.graphicsHalfMs, f.subsMs, f.placedMs, f.handlesMs, f.graphicsMs / f.walkMs);
+    std::printf("bench_drawing (%s build): walks over the CAD-side objects of one drawing, "
+                "ns per object (median of %d runs)\n",
+                BENCH_BUILD_TYPE, kRepeats);
+    std::printf("%10s %10s %12s %14s %10s %10s %12s %14s\n", "objects", "walk", "graphics", "graphics½", "subs",
+                "placed", "handles", "graphics/walk");
+    for (const Figures& f : figures) {
+        const double ns = 1e6 / double(f.count);
+        std::printf("%10ld %10.1f %12.1f %14.1f %10.1f %10.1f %12.1f %14.1f\n", f.count, f.walkMs * ns,
+                    f.graphicsMs * ns, f.graphicsHalfMs * ns, f.subsMs * ns, f.placedMs * ns, f.handlesMs * ns,
+                    f.graphicsMs / f.walkMs);
+    }
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();
-        const double size = double(b.count) / double(a.count);
-        std::printf("time ratio %ld/%ld objects: walk %.1f, graphics %.1f, graphics on half %.1f, subs %.1f, "
-                    "placed %.1f, handles %.1f (size ratio %.1f; linear gives about the size ratio, quadratic its "
-                    "square)\n",
-                    b.count, a.count, b.walkMs / a.walkMs, b.graphicsMs / a.graphicsMs,
-                    b.graphicsHalfMs / a.graphicsHalfMs, b.subsMs / a.subsMs, b.placedMs / a.placedMs,
-                    b.handlesMs / a.handlesMs, size);
+        std::printf("growth from %ld to %ld objects (time exponent: 1 linear, 2 quadratic; the reference walk "
+                    "shows what the memory hierarchy alone adds):\n",
+                    a.count, b.count);
+        const struct {
+            const char* name;
+            double Figures::*ms;
+        } walks[] = {{"walk (reference)", &Figures::walkMs}, {"graphics", &Figures::graphicsMs},
+                     {"graphics on half", &Figures::graphicsHalfMs}, {"subs", &Figures::subsMs},
+                     {"placed", &Figures::placedMs}, {"handles", &Figures::handlesMs}};
+        for (const auto& w : walks) {
+            const double e = bench::growthExponent(double(a.count), a.*w.ms, double(b.count), b.*w.ms);
+            std::printf("  %-18s per object x%5.2f  exponent %.2f  %s\n", w.name,
+                        (b.*w.ms / double(b.count)) / (a.*w.ms / double(a.count)), e, bench::growthVerdict(e));
+        }
     }
     return 0;
 }

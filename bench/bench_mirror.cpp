@@ -7,11 +7,19 @@
 //
 // The figure that matters is how the time grows: a run that finds each
 // child by a search among the children grows with the square of the count
-// (100 times the time for 10 times the objects); the mirror grows linearly.
+// (100 times the time for 10 times the objects); the mirror should grow like
+// the count. The time per object at each count and the growth exponent from
+// the smallest count to the largest (1 linear, 2 quadratic) are printed for
+// the mirror, the second run and the reference walk.
+//
+// The documents are made as the creation path leaves them, with their type
+// number: the first question for it would otherwise change and re-read every
+// stored document inside whichever timed window asks first.
 //
 // Usage: bench_mirror [<count> ...]   (default: 10000 100000)
 
 #include "PClass.h"
+#include "bench_growth.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
@@ -75,6 +83,7 @@ Figures run(PDOM& dom, long count, int round)
         auto* doc = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
         doc->setType("ZEL-RDOC");
         doc->setName(zel_UcString((L"D-" + std::to_wstring(i)).c_str()));
+        doc->typeNumber();
         (parent->*Children::list).add(doc);
     }
     dom.set_default_db("mirror.sys");
@@ -161,18 +170,26 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(root);
 
     std::printf("bench_mirror (%s build): mirror of n objects below one entry, with its commit\n", BENCH_BUILD_TYPE);
-    std::printf("%10s %12s %12s %12s %14s %12s\n", "objects", "walk ms", "mirror ms", "again ms", "mirror obj/s",
-                "mirror/walk");
+    std::printf("%10s %12s %12s %12s %14s %12s %12s %12s\n", "objects", "walk ms", "mirror ms", "again ms",
+                "mirror obj/s", "walk us/obj", "mirror us/obj", "again us/obj");
     for (const Figures& f : figures)
-        std::printf("%10ld %12.1f %12.1f %12.1f %14.0f %12.1f\n", f.count, f.walkMs, f.mirrorMs, f.resyncMs,
-                    f.count / (f.mirrorMs / 1000.0), f.mirrorMs / f.walkMs);
+        std::printf("%10ld %12.1f %12.1f %12.1f %14.0f %12.2f %12.2f %12.2f\n", f.count, f.walkMs, f.mirrorMs,
+                    f.resyncMs, f.count / (f.mirrorMs / 1000.0), 1e3 * f.walkMs / f.count, 1e3 * f.mirrorMs / f.count,
+                    1e3 * f.resyncMs / f.count);
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();
-        const double size = double(b.count) / double(a.count);
-        std::printf("time ratio %ld/%ld objects: mirror %.1f, again %.1f, walk %.1f (size ratio %.1f; "
-                    "linear gives about the size ratio, quadratic its square)\n",
-                    b.count, a.count, b.mirrorMs / a.mirrorMs, b.resyncMs / a.resyncMs, b.walkMs / a.walkMs, size);
+        std::printf("growth from %ld to %ld objects (time exponent: 1 linear, 2 quadratic):\n", a.count, b.count);
+        const struct {
+            const char* name;
+            double Figures::*ms;
+        } parts[] = {{"walk (reference)", &Figures::walkMs}, {"mirror", &Figures::mirrorMs},
+                     {"again", &Figures::resyncMs}};
+        for (const auto& part : parts) {
+            const double e = bench::growthExponent(double(a.count), a.*part.ms, double(b.count), b.*part.ms);
+            std::printf("  %-18s per object x%5.2f  exponent %.2f  %s\n", part.name,
+                        (b.*part.ms / double(b.count)) / (a.*part.ms / double(a.count)), e, bench::growthVerdict(e));
+        }
     }
     return 0;
 }

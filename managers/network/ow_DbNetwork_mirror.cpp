@@ -4,8 +4,13 @@
 // database as entries of the system database.
 //
 // The children of an entry are found by the LOID of the object they stand
-// for through an index built once per run, and what stays is decided through
-// a set of the LOIDs seen: mirroring n objects costs O(n), not O(n^2).
+// for. A run over objects the mirror already shows meets its children in the
+// order they were made, so the child after the last one found is asked
+// first; only when that guess fails is an index by LOID built, once per run.
+// What stays is decided by that order too: a child that was found in step
+// stays, and only for the others is a set of the LOIDs seen made. Mirroring
+// n objects costs O(n), and a run that changes nothing touches no table per
+// child at all.
 
 #include "ow_DbNetwork.h"
 
@@ -16,6 +21,7 @@
 #include "ow_DirtyHelper.h"
 #include "ow_NamedContainer.h"
 #include "ow_TypeManager.h"
+#include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -26,7 +32,10 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 
+#include <cstdint>
 #include <cwctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,7 +177,7 @@ public:
         static_cast<PObject*>(entry)->deleteobj();
     }
 
-    // Removes the children at the first n positions that keep() refuses,
+    // Removes the children at the first n positions that keep(child, position) refuses,
     // last first, announcing each removal.
     template <class Keep>
     static void removeStale(ow_DbNetwork* entry, std::size_t n, Keep keep)
@@ -181,7 +190,7 @@ public:
                 if (linked != nullptr && !linked->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
                     continue;  // a linked session object: not an entry of the mirror
                 auto* child = static_cast<ow_DbNetwork*>(linked);
-                if (child != nullptr && keep(child))
+                if (child != nullptr && keep(child, i))
                     continue;
                 if (child != nullptr) {
                     if (!child->prepareChange())
@@ -198,6 +207,93 @@ public:
     }
 
     static void setSearchedDirectly(ow_DbNetwork* entry, bool searched) { entry->pSearched = searched ? 1 : 0; }
+
+    // The entry's first n children found by the LOID they stand for, as the
+    // index by LOID finds them (the first child of a LOID), and the LOIDs
+    // taken by the run. While each LOID asked for is the one the next child
+    // stands for, that child is the answer: it is the first of its LOID, as
+    // no LOID was asked for twice (parts share the LOID of the object they
+    // belong to, so a LOID may come again). The first other question builds
+    // the index and answers from it for the rest of the run.
+    class Finder {
+    public:
+        Finder(ow_DbNetwork* entry, std::size_t n) : m_entry(entry), m_n(n)
+        {
+            if (n > 0)
+                entry->readLinkVector(entry->pWorldObjects.links());
+        }
+
+        ow_DbNetwork* find(const std::string& loid)
+        {
+            if (m_inStep) {
+                if (ow_DbNetwork* next = nextInStep(loid)) {
+                    ++m_stepped;
+                    return next;
+                }
+                m_inStep = false;
+                m_index = indexByLoid(m_entry, m_n);
+            }
+            const auto found = m_index.find(loid);
+            if (found == m_index.end())
+                return nullptr;
+            try {
+                return childAt(m_entry, found->second);
+            } catch (const PError& e) {
+                reportAccess(e, m_entry, __LINE__);
+            }
+            return nullptr;
+        }
+
+        // A LOID the run keeps (the empty one for the session object).
+        void keep(std::string loid) { m_kept.push_back(std::move(loid)); }
+
+        // Whether the child at position i of the first n stands for a LOID the run kept.
+        bool kept(ow_DbNetwork* child, std::size_t i)
+        {
+            if (i < m_stepped)
+                return true;  // found in step: its LOID was asked for
+            if (!m_keptSet) {
+                m_keptSet = std::make_unique<std::unordered_set<std::string>>();
+                m_keptSet->reserve(m_kept.size());
+                for (const std::string& loid : m_kept)
+                    m_keptSet->insert(loid);
+            }
+            return m_keptSet->count(child->loid().asChar()) != 0;
+        }
+
+    private:
+        ow_DbNetwork* nextInStep(const std::string& loid)
+        {
+            if (m_stepped >= m_n || loid.empty() || !m_asked.insert(askedKey(loid)))
+                return nullptr;
+            try {
+                ow_DbNetwork* next = childAt(m_entry, m_stepped);
+                if (next != nullptr && loid == next->pLoid.asChar())
+                    return next;
+            } catch (const PError&) {
+                // The index reads the child again and reports it.
+            }
+            return nullptr;
+        }
+
+        // The LOIDs asked for are held by a hash of their text in the address
+        // set: two LOIDs of the same hash end the step as a LOID asked twice
+        // does, which costs the index, never a wrong answer.
+        static const void* askedKey(const std::string& loid)
+        {
+            const std::size_t hash = std::hash<std::string>()(loid);
+            return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hash ? hash : 1));
+        }
+
+        ow_DbNetwork* m_entry;
+        std::size_t m_n;
+        bool m_inStep = true;
+        std::size_t m_stepped = 0;  // the children found in step: positions 0 to m_stepped - 1
+        vc_AddressSet m_asked;      // the LOIDs asked for while in step
+        std::unordered_map<std::string, std::size_t> m_index;
+        std::vector<std::string> m_kept;
+        std::unique_ptr<std::unordered_set<std::string>> m_keptSet;
+    };
 };
 
 const char* ow_DbNetwork::mirrorTypes()
@@ -283,9 +379,7 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
 
     using M = ow_DbNetworkMirror;
     const std::size_t n = M::children(entry).size();
-    const std::unordered_map<std::string, std::size_t> index = M::indexByLoid(entry, n);
-    std::unordered_set<std::string> kept;
-    kept.reserve(subs.count());
+    M::Finder children(entry, n);
 
     SystemDefault systemDefault;
     for (std::uint32_t s = 0; s < subs.count(); ++s) {
@@ -294,7 +388,7 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
             continue;
         if (isOfType(sub, "VCS-SESS")) {
             // The session object itself hangs in the tree; it is no entry of the run.
-            kept.insert(std::string());
+            children.keep(std::string());
             if (sub->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 1) && sub->prepareChange() &&
                 !M::children(entry).contains(sub)) {
                 M::children(entry).add(static_cast<zel_WorldObject*>(sub));
@@ -303,16 +397,8 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
             continue;
         }
         const std::string loid = loidOf(sub);
-        kept.insert(loid);
-        ow_DbNetwork* child = nullptr;
-        const auto found = index.find(loid);
-        if (found != index.end()) {
-            try {
-                child = M::childAt(entry, found->second);
-            } catch (const PError& e) {
-                reportAccess(e, entry, __LINE__);
-            }
-        }
+        children.keep(loid);
+        ow_DbNetwork* child = children.find(loid);
         if (child == nullptr) {
             child = M::newChild(entry, sub->type().asChar());
             child->takeOverObject(sub);
@@ -328,8 +414,8 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
     }
 
     const bool isProject = object->kindCode() == 4 || object->kindCode() == 6;
-    M::removeStale(entry, n, [&](ow_DbNetwork* child) {
-        if (kept.count(child->loid().asChar()) != 0)
+    M::removeStale(entry, n, [&](ow_DbNetwork* child, std::size_t i) {
+        if (children.kept(child, i))
             return true;
         // A child of a project whose type was not asked for stays.
         return isProject && codesA.findWord(child->type()) < 0 && codesB.findWord(child->type()) < 0;
@@ -664,7 +750,7 @@ void ow_DbNetwork::updateChildren(ow_DbNetwork* entry, const vc_String& database
             updateEntry(child, database, visited, sub, 0, depth);
     }
     ow_Database& db = theDatabase();
-    M::removeStale(entry, n, [&](ow_DbNetwork* child) {
+    M::removeStale(entry, n, [&](ow_DbNetwork* child, std::size_t) {
         return kept.count(child->loid().asChar()) != 0 || !db.isValidObject(child, false);
     });
     entry->pSearched = 1;

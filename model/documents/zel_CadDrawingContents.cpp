@@ -6,6 +6,7 @@
 
 #include "zel_CadDrawing.h"
 
+#include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
@@ -49,19 +50,20 @@ struct DrawingGraphicFields : zel_XObjectGraphic {
     static constexpr auto entry = &DrawingGraphicFields::pGraEntry;
 };
 
-// A collection that takes each object once: the objects it held at the start count as present.
+// A collection that takes each object once: the objects it held at the start count as present. The
+// presence set is a flat table of addresses, not a node per object: a walk over a drawing of many
+// objects then touches one slot per object instead of allocating and chasing a node.
 template <class T, class Base = T>
 class UniqueAppender {
 public:
     explicit UniqueAppender(vc_Collection<Base>& target) : m_target(target)
     {
-        m_present.reserve(target.count());
         for (std::uint32_t i = 0; i < target.count(); ++i)
             m_present.insert(target.at(i));
     }
     bool append(T* object)
     {
-        if (!object || !m_present.insert(object).second)
+        if (!object || !m_present.insert(static_cast<const Base*>(object)))
             return false;
         m_target.append(object);
         return true;
@@ -69,7 +71,7 @@ public:
 
 private:
     vc_Collection<Base>& m_target;
-    std::unordered_set<const Base*> m_present;
+    vc_AddressSet m_present;
 };
 
 // The plant object behind a CAD-side object: the object an object graphic shows, or the owner of the

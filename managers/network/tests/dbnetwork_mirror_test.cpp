@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -352,6 +353,94 @@ TEST_F(DbNetworkMirrorTest, SyncMakesKeepsCopiesAndDeletesByLoid)
     EXPECT_FALSE(shallow->isContentRead());
     db->commit();
     EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
+// A second run over changed objects: the entries of the objects still there
+// stay (the same entries, in their order), new objects get new entries at the
+// end, entries of objects gone are deleted, whatever the order of the objects.
+TEST_F(DbNetworkMirrorTest, ASecondRunKeepsTheEntriesOfTheObjectsStillThere)
+{
+    struct Case {
+        const char* name;
+        // Changes the group's objects a to e (in the project database) or the mirror's entries.
+        std::function<void(zel_WorldObject* docs, std::map<std::string, zel_WorldObject*>& objects,
+                           ow_DbNetwork* mirror)>
+            change;
+        std::vector<std::string> entries;  // after the second run; "*" marks an entry made by it
+    };
+    auto unlink = [](zel_WorldObject* docs, zel_WorldObject* o) { docs->removeSubObject(o, ow_LinkKind::STRUCTURE); };
+    const std::vector<Case> cases = {
+        {"unchanged", [](auto*, auto&, auto*) {}, {"a", "b", "c", "d", "e"}},
+        {"in reverse order",
+         [&](zel_WorldObject* docs, auto& objects, auto*) {
+             for (const char* n : {"a", "b", "c", "d", "e"})
+                 unlink(docs, objects[n]);
+             for (const char* n : {"e", "d", "c", "b", "a"})
+                 docs->addSubObject(objects[n], ow_LinkKind::STRUCTURE);
+         },
+         {"a", "b", "c", "d", "e"}},
+        {"one in the middle gone", [&](zel_WorldObject* docs, auto& objects, auto*) { unlink(docs, objects["c"]); },
+         {"a", "b", "d", "e"}},
+        {"the first gone and one new",
+         [&](zel_WorldObject* docs, auto& objects, auto*) {
+             unlink(docs, objects["a"]);
+             object("ZEL-RDOC", L"f", docs);
+         },
+         {"b", "c", "d", "e", "*f"}},
+        {"a second entry of one object stays",
+         [&](auto*, auto& objects, ow_DbNetwork* mirror) {
+             entry("ZEL-RDOC", L"b again", mirror)->setLoid(db->loidText(objects["b"]));
+         },
+         {"a", "b", "c", "d", "e", "b again"}},
+        {"an entry of no object goes",
+         [&](auto*, auto&, ow_DbNetwork* mirror) {
+             entry("ZEL-RDOC", L"nothing", mirror)->setLoid(zel_String("999.999"));
+         },
+         {"a", "b", "c", "d", "e"}},
+    };
+    const zel_TokenString mirrorTypes(ow_DbNetwork::mirrorTypes(), ",");
+    const int kinds = ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_WorldObject* docs = nullptr;
+        std::map<std::string, zel_WorldObject*> objects;
+        const vc_String full = withDatabase("second" + std::to_string(++round) + ".prj", true, [&] {
+            docs = object("VCS-DGRP", L"docs", nullptr);
+            for (const wchar_t* n : {L"a", L"b", L"c", L"d", L"e"})
+                objects[vc_String(n).asChar()] = object("ZEL-RDOC", n, docs);
+        });
+        const vc_String previous = db->defaultDatabaseName();
+        ow_DbNetwork* mirror = entry("VCS-DB", full.wstr().c_str(), host);
+        ow_DbNetwork::syncChildren(mirror, docs, kinds, mirrorTypes, mirrorTypes, 0);
+        auto names = [&] {
+            vc_Collection<zel_PropertyObject> children;
+            mirror->subEntries(children);
+            std::vector<std::pair<std::string, zel_PropertyObject*>> out;
+            for (std::uint32_t i = 0; i < children.count(); ++i)
+                out.emplace_back(vc_String(children.at(i)->name().asWChar()).asChar(), children.at(i));
+            return out;
+        };
+        std::map<std::string, zel_PropertyObject*> first;
+        for (const auto& [name, made] : names())
+            first[name] = made;
+        ASSERT_EQ(first.size(), 5u);
+
+        db->setDefaultDatabase(full);
+        c.change(docs, objects, mirror);
+        db->setDefaultDatabase(previous);
+        db->commit();
+        ow_DbNetwork::syncChildren(mirror, docs, kinds, mirrorTypes, mirrorTypes, 0);
+        std::vector<std::string> got;
+        for (const auto& [name, made] : names()) {
+            const auto before = first.find(name);
+            const bool made_now = name != "b again" && (before == first.end() || before->second != made);
+            got.push_back((made_now ? "*" : "") + name);
+        }
+        EXPECT_EQ(got, c.entries);
+        db->commit();
+        EXPECT_TRUE(db->disconnectDatabase(full));
+    }
 }
 
 TEST_F(DbNetworkMirrorTest, TheDatabaseRefreshMirrorsTheRootProjectAndDisconnectsAgain)

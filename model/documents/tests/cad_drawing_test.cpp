@@ -34,6 +34,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -680,6 +681,80 @@ TEST_F(CadDrawingTest, WalksGiveEachObjectOnceAndPlacedObjectsSkipTexts)
     for (zel_PersistentObject* o : {static_cast<zel_PersistentObject*>(g1), static_cast<zel_PersistentObject*>(g3),
                                     static_cast<zel_PersistentObject*>(label), static_cast<zel_PersistentObject*>(g4)})
         EXPECT_EQ(std::count(got.begin(), got.end(), o), 1);
+}
+
+// More objects than the walks' presence table holds before it first grows, two graphics per plant
+// object, and results that already hold some of what the walks find: each walk keeps what it was given,
+// then adds each object it finds once, in the drawing's order.
+TEST_F(CadDrawingTest, WalksOverManyObjectsKeepTheirOrderAndGiveEachObjectOnce)
+{
+    constexpr int kOwners = 400;
+    zel_CadDrawing* d = drawing(L"Many.dwg");
+    std::vector<zel_WorldObject*> owners;
+    std::vector<zel_XCadObject*> graphics;  // in the drawing's order
+    for (int i = 0; i < kOwners; ++i)
+        owners.push_back(world("ZEL-PUMP"));
+    for (int round = 0; round < 2; ++round)
+        for (zel_WorldObject* owner : owners)
+            graphics.push_back(graphicOf(owner, d));
+
+    // What a walk gives: first what the result held, then each found object not yet in it.
+    auto expected = [](std::vector<void*> given, const std::vector<void*>& found) {
+        for (void* o : found)
+            if (std::find(given.begin(), given.end(), o) == given.end())
+                given.push_back(o);
+        return given;
+    };
+    auto contents = [](auto& collection) {
+        std::vector<void*> out;
+        for (std::uint32_t i = 0; i < collection.count(); ++i)
+            out.push_back(collection.at(i));
+        return out;
+    };
+    const std::vector<void*> foundGraphics(graphics.begin(), graphics.end());
+    std::vector<void*> foundOwners;
+    for (zel_XCadObject* g : graphics)
+        foundOwners.push_back(static_cast<zel_XObjectGraphic*>(g)->graphicObject());
+
+    for (const int stride : {0, 1, 3}) {
+        SCOPED_TRACE(stride);
+        // Given: every stride-th graphic (or owner) from the end backwards, none for stride 0.
+        std::vector<void*> givenGraphics;
+        std::vector<void*> givenOwners;
+        for (int i = int(graphics.size()) - 1; stride && i >= 0; i -= stride)
+            givenGraphics.push_back(graphics[std::size_t(i)]);
+        for (int i = kOwners - 1; stride && i >= 0; i -= stride)
+            givenOwners.push_back(owners[std::size_t(i)]);
+
+        vc_Collection<zel_PropertyObject> own;
+        for (void* o : givenGraphics)
+            own.append(static_cast<zel_XCadObject*>(o));
+        d->collectSubObjects(own, 0x10, zel_TypeNumberList(), zel_TypeNumberList());
+        EXPECT_EQ(contents(own), expected(givenGraphics, foundGraphics));
+
+        vc_Collection<zel_PropertyObject> subs;
+        for (void* o : givenOwners)
+            subs.append(static_cast<zel_WorldObject*>(o));
+        d->collectSubObjects(subs, 8, zel_TypeNumberList(), zel_TypeNumberList());
+        EXPECT_EQ(contents(subs), expected(givenOwners, foundOwners));
+
+        vc_Collection<zel_PropertyObject> placed;
+        for (void* o : givenOwners)
+            placed.append(static_cast<zel_WorldObject*>(o));
+        d->collectPlacedObjects(placed);
+        EXPECT_EQ(contents(placed), expected(givenOwners, foundOwners));
+    }
+    // The graphics gathered for deletion: each once, what was given first.
+    vc_Collection<zel_PersistentObject> doomed;
+    std::vector<void*> given;
+    for (std::size_t i = 1; i < graphics.size(); i += 2) {
+        doomed.append(graphics[i]);
+        given.push_back(graphics[i]);
+    }
+    vc_Collection<vc_LinkAction> actions;
+    d->collectGraphics(doomed, actions);
+    actions.clearAndDestroy();
+    EXPECT_EQ(contents(doomed), expected(given, foundGraphics));
 }
 
 TEST_F(CadDrawingTest, PlacedObjectsAreAssignedBelowTheAreaAndThePlantAboveTheDrawing)
