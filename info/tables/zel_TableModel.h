@@ -270,11 +270,12 @@ private:
     bool sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const;
     // Whether x comes after y at sort position p.
     bool compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const;
-    // Whether the rows at heap positions a and b differ along the sort list
+    // The key at sort position `position` of the row at heap slot `slot`.
+    const zel_UcString& sortKey(int slot, std::size_t position) const;
+    // Whether the rows at heap slots a and b differ along the sort list
     // from position `from`; sets `after` to compareKeys at the first difference.
     bool firstDifference(int from, int a, int b, bool& after) const;
     void siftDown(int at);
-    void swapHeap(int a, int b);
 
     vc_Collection<zel_PropertyObject>* m_objects = nullptr;
     std::vector<int> m_rowOrder;
@@ -290,8 +291,10 @@ private:
     // The sort list: columns in priority order with their directions.
     std::vector<int> m_sortColumns;
     std::vector<int> m_sortAscending;
-    // During a sort only.
+    // During a sort only: the cell texts of the sort columns, row by row
+    // (one per sort position), and the heap of the rows' places.
     std::vector<zel_UcString> m_sortKeys;
+    std::vector<int> m_sortSlots;
     int m_heapSize = 0;
     bool m_dateSort = false;
 
