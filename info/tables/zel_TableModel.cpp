@@ -363,6 +363,11 @@ bool zel_TableModel::sumCellText(int row, int column, zel_PropertyObject* object
 
 zel_UcString zel_TableModel::cellText(int row, int column) const
 {
+    return cellTextOf(row, column, nullptr, false);
+}
+
+zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject* found, bool looked) const
+{
     m_cellColour = Normal;
     zel_UcString text;
     try {
@@ -374,7 +379,7 @@ zel_UcString zel_TableModel::cellText(int row, int column) const
                 text = zel_UcString(std::to_wstring(m_groups[static_cast<std::size_t>(row)].count).c_str());
             return text;
         }
-        zel_PropertyObject* object = rowObject(row);
+        zel_PropertyObject* object = looked ? found : rowObject(row);
         if (object == nullptr)
             return text;
         if (m_sumMode && sumCellText(row, column, object, text))
@@ -401,6 +406,22 @@ zel_UcString zel_TableModel::cellText(int row, int column) const
         text = zel_UcString();
     }
     return text;
+}
+
+void zel_TableModel::rowCells(int row, std::vector<std::wstring>& texts, std::vector<std::int32_t>& colours) const
+{
+    texts.clear();
+    colours.clear();
+    texts.reserve(static_cast<std::size_t>(std::max(m_columnCount, 0)));
+    colours.reserve(static_cast<std::size_t>(std::max(m_columnCount, 0)));
+    // The row's object once for all its cells: the look-up asks the session
+    // whether the object is still usable, which is not cheap.
+    zel_PropertyObject* object = rowObject(row);
+    for (int column = 0; column < m_columnCount; ++column) {
+        const zel_UcString text = cellTextOf(row, column, object, true);
+        texts.emplace_back(text.asWChar());
+        colours.push_back(textColourOf(text));
+    }
 }
 
 int zel_TableModel::columnDataType(int row, int column) const
