@@ -198,13 +198,15 @@ void zel_SelectListButton::fillList()
                 continue;
             zel_Property* value = object->getProperty(name);
             m_cells.push_back(Cell{object, value, index});
-            const std::wstring text = textOf(object, value);
-            if (text.empty())
-                continue;
-            auto at = std::lower_bound(m_entries.begin(), m_entries.end(), text, textLess);
-            if (at == m_entries.end() || *at != text)
-                m_entries.insert(at, text);
+            std::wstring text = textOf(object, value);
+            if (!text.empty())
+                m_entries.push_back(std::move(text));
         }
+        // Sorted once and each text kept once: placing every text among the
+        // ones before would move the list for each row of a column whose
+        // values all differ.
+        std::sort(m_entries.begin(), m_entries.end(), textLess);
+        m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
     }
     m_entries.insert(m_entries.begin(), {allText(), userText(), emptyText(), notEmptyText()});
     std::vector<std::vector<std::wstring>> rows;

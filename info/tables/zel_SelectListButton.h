@@ -10,9 +10,9 @@
 // rows' translated types; choosing one makes the view show that type's
 // columns.
 //
-// The list is filled only when it is opened or measured; each text is placed
-// by binary search, and the cell values of the fill are held so that a
-// choice is judged without asking the row objects again.
+// The list is filled only when it is opened or measured; the texts are
+// sorted once and each kept once, and the cell values of the fill are held
+// so that a choice is judged without asking the row objects again.
 
 #include "IFilterInterface.h"
 #include "kit.h"

@@ -53,8 +53,12 @@ void zel_Table::schedulePublish()
             return;
         m_publishPending = false;
         if (m_owner != nullptr) {
+            m_publishing = true;
+            m_keptColours.clear();
             m_owner->publishRows();
             publishPaint();
+            m_publishing = false;
+            m_keptColours.clear();
         }
     });
 }
@@ -162,6 +166,12 @@ zel_Table* zel_Table::partnerTable(bool always) const
     return partner;
 }
 
+void zel_Table::keepTextColours(std::vector<std::vector<std::int32_t>> colours)
+{
+    if (m_publishing)
+        m_keptColours = std::move(colours);
+}
+
 void zel_Table::publishPaint()
 {
     ui::Core& core = ui::Core::instance();
@@ -174,13 +184,28 @@ void zel_Table::publishPaint()
     cells.sortMarks.clear();
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
+    // The colours made with the rows just published, when they are there
+    // for every cell.
+    std::vector<std::vector<std::int32_t>> kept;
+    kept.swap(m_keptColours);
+    bool useKept = m_publishing && kept.size() == static_cast<std::size_t>(std::max(rows, 0));
+    for (std::size_t r = 0; useKept && r < kept.size(); ++r)
+        useKept = kept[r].size() == static_cast<std::size_t>(std::max(columns, 0));
     for (int r = 0; r < rows; ++r) {
         std::vector<std::int32_t> colours;
         std::vector<std::int32_t> fills;
-        for (int c = 0; c < columns; ++c) {
-            const zel_TableModel::CellPaint paint = m_model->paintCell(this, r, c);
-            colours.push_back(paint.textColour);
-            fills.push_back(paint.fill);
+        if (useKept) {
+            std::int32_t fill = -1;
+            std::int32_t frame = -1;
+            zel_TableModel::cellFill(this, r, fill, frame);
+            colours = std::move(kept[static_cast<std::size_t>(r)]);
+            fills.assign(static_cast<std::size_t>(std::max(columns, 0)), fill);
+        } else {
+            for (int c = 0; c < columns; ++c) {
+                const zel_TableModel::CellPaint paint = m_model->paintCell(this, r, c);
+                colours.push_back(paint.textColour);
+                fills.push_back(paint.fill);
+            }
         }
         cells.textColours.push_back(std::move(colours));
         cells.fills.push_back(std::move(fills));

@@ -10,6 +10,7 @@
 #include "kit.h"
 
 #include <functional>
+#include <cstdint>
 #include <vector>
 
 class zel_TableModel;
@@ -124,6 +125,10 @@ public:
     // Hands the model's cell colours, fills and sort marks to the core
     // beside the rows the owner handed over.
     void publishPaint();
+    // The text colours of every shown cell (row by row), made with the
+    // cells' texts while this window publishes its rows and paint (taken by
+    // that paint, dropped otherwise).
+    void keepTextColours(std::vector<std::vector<std::int32_t>> colours);
 
     // ===== tabwin =====
     // The three panes of the window: the column head bar (kind 2), the row
@@ -218,4 +223,6 @@ private:
     std::vector<int> m_redrawnRows;
     bool m_bodyRedraw = true;
     bool m_publishPending = false;
+    bool m_publishing = false;
+    std::vector<std::vector<std::int32_t>> m_keptColours;
 };

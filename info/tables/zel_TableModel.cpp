@@ -363,6 +363,11 @@ bool zel_TableModel::sumCellText(int row, int column, zel_PropertyObject* object
 
 zel_UcString zel_TableModel::cellText(int row, int column) const
 {
+    return cellTextOf(row, column, nullptr, false);
+}
+
+zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject* found, bool looked) const
+{
     m_cellColour = Normal;
     zel_UcString text;
     try {
@@ -374,7 +379,7 @@ zel_UcString zel_TableModel::cellText(int row, int column) const
                 text = zel_UcString(std::to_wstring(m_groups[static_cast<std::size_t>(row)].count).c_str());
             return text;
         }
-        zel_PropertyObject* object = rowObject(row);
+        zel_PropertyObject* object = looked ? found : rowObject(row);
         if (object == nullptr)
             return text;
         if (m_sumMode && sumCellText(row, column, object, text))
@@ -401,6 +406,22 @@ zel_UcString zel_TableModel::cellText(int row, int column) const
         text = zel_UcString();
     }
     return text;
+}
+
+void zel_TableModel::rowCells(int row, std::vector<std::wstring>& texts, std::vector<std::int32_t>& colours) const
+{
+    texts.clear();
+    colours.clear();
+    texts.reserve(static_cast<std::size_t>(std::max(m_columnCount, 0)));
+    colours.reserve(static_cast<std::size_t>(std::max(m_columnCount, 0)));
+    // The row's object once for all its cells: the look-up asks the session
+    // whether the object is still usable, which is not cheap.
+    zel_PropertyObject* object = rowObject(row);
+    for (int column = 0; column < m_columnCount; ++column) {
+        const zel_UcString text = cellTextOf(row, column, object, true);
+        texts.emplace_back(text.asWChar());
+        colours.push_back(textColourOf(text));
+    }
 }
 
 int zel_TableModel::columnDataType(int row, int column) const
@@ -541,25 +562,23 @@ bool zel_TableModel::compareKeys(int position, const zel_UcString& x, const zel_
     return up ? x > y : y > x;
 }
 
+const zel_UcString& zel_TableModel::sortKey(int slot, std::size_t position) const
+{
+    const std::size_t row = static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(slot)]);
+    return m_sortKeys[row * m_sortColumns.size() + position];
+}
+
 bool zel_TableModel::firstDifference(int from, int a, int b, bool& after) const
 {
     for (std::size_t p = static_cast<std::size_t>(from); p < m_sortColumns.size(); ++p) {
-        const zel_UcString x = cellText(a, m_sortColumns[p]);
-        const zel_UcString y = cellText(b, m_sortColumns[p]);
+        const zel_UcString& x = sortKey(a, p);
+        const zel_UcString& y = sortKey(b, p);
         if (!(x == y)) {
             after = compareKeys(static_cast<int>(p), x, y);
             return true;
         }
     }
     return false;
-}
-
-void zel_TableModel::swapHeap(int a, int b)
-{
-    std::swap(m_rowOrder[static_cast<std::size_t>(a)], m_rowOrder[static_cast<std::size_t>(b)]);
-    std::swap(m_sortKeys[static_cast<std::size_t>(a)], m_sortKeys[static_cast<std::size_t>(b)]);
-    if (m_sumMode)
-        std::swap(m_groups[static_cast<std::size_t>(a)], m_groups[static_cast<std::size_t>(b)]);
 }
 
 void zel_TableModel::siftDown(int at)
@@ -575,14 +594,14 @@ void zel_TableModel::siftDown(int at)
             // Equal in every sort column: the right child goes first.
             child = firstDifference(0, left, right, after) ? (after ? right : left) : right;
         }
-        bool swap = compareKeys(0, m_sortKeys[static_cast<std::size_t>(at)], m_sortKeys[static_cast<std::size_t>(child)]);
-        if (!swap && m_sortKeys[static_cast<std::size_t>(at)] == m_sortKeys[static_cast<std::size_t>(child)]) {
+        bool swap = compareKeys(0, sortKey(at, 0), sortKey(child, 0));
+        if (!swap && sortKey(at, 0) == sortKey(child, 0)) {
             bool after = false;
             swap = firstDifference(1, at, child, after) && after;
         }
         if (!swap)
             return;
-        swapHeap(at, child);
+        std::swap(m_sortSlots[static_cast<std::size_t>(at)], m_sortSlots[static_cast<std::size_t>(child)]);
         at = child;
     }
 }
@@ -592,33 +611,48 @@ void zel_TableModel::sort()
     if (m_objects == nullptr || m_sortColumns.empty() || m_rowCount == 0)
         return;
     const int first = m_sortColumns.front();
-    m_heapSize = m_rowCount;
+    const std::size_t width = m_sortColumns.size();
+    const int n = m_rowCount;
+    // Every key of every row is read once, before the heap is built: the
+    // heap compares them O(n log n) times, and a cell's text asks its object
+    // for a formatted value each time.
     m_sortKeys.clear();
-    for (int i = 0; i < m_rowCount; ++i)
-        m_sortKeys.push_back(cellText(i, first));
+    m_sortKeys.reserve(static_cast<std::size_t>(n) * width);
+    for (int i = 0; i < n; ++i)
+        for (std::size_t p = 0; p < width; ++p)
+            m_sortKeys.push_back(cellText(i, m_sortColumns[p]));
     m_dateSort = columnDataType(0, first) == ow_PropertyDataType::DATE;
+    // The heap holds the rows' places at the start; the rows and their
+    // groups are put in order once it is emptied.
+    m_sortSlots.resize(static_cast<std::size_t>(n));
+    std::iota(m_sortSlots.begin(), m_sortSlots.end(), 0);
+    m_heapSize = n;
 
     for (int i = m_heapSize / 2 + 1; i >= 0; --i)
         siftDown(i);
-    const int n = m_rowCount;
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::vector<Group> groups;
+    std::vector<int> sorted(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        order[static_cast<std::size_t>(i)] = m_rowOrder[0];
-        if (m_sumMode)
-            groups.push_back(m_groups[0]);
+        sorted[static_cast<std::size_t>(i)] = m_sortSlots[0];
         const int last = n - i - 1;
-        m_rowOrder[0] = m_rowOrder[static_cast<std::size_t>(last)];
-        m_sortKeys[0] = m_sortKeys[static_cast<std::size_t>(last)];
-        if (m_sumMode)
-            m_groups[0] = m_groups[static_cast<std::size_t>(last)];
+        m_sortSlots[0] = m_sortSlots[static_cast<std::size_t>(last)];
         m_heapSize = last;
         siftDown(0);
     }
-    std::copy(order.begin(), order.end(), m_rowOrder.begin());
-    if (m_sumMode)
+    std::vector<int> order(m_rowOrder.size());
+    for (int i = 0; i < n; ++i)
+        order[static_cast<std::size_t>(i)] = m_rowOrder[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i)])];
+    std::copy(order.begin(), order.begin() + n, m_rowOrder.begin());
+    if (m_sumMode) {
+        std::vector<Group> groups;
+        groups.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            groups.push_back(std::move(m_groups[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i)])]));
         m_groups = std::move(groups);
+    }
     m_sortKeys.clear();
+    m_sortKeys.shrink_to_fit();
+    m_sortSlots.clear();
+    m_sortSlots.shrink_to_fit();
     m_dateSort = false;
 }
 

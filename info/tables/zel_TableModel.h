@@ -97,6 +97,10 @@ public:
     zel_UcString cellText(int row, int column) const;
     // The colour class of the last cellText.
     int cellColour() const { return m_cellColour; }
+    // The texts of every cell of a shown row, as cellText gives them, and
+    // their text colours, as paintCell gives them (the last cell's colour
+    // class stays, as after cellText).
+    void rowCells(int row, std::vector<std::wstring>& texts, std::vector<std::int32_t>& colours) const;
     // The data type of the column's property of the row's object; 0 when
     // there is none.
     int columnDataType(int row, int column) const;
@@ -192,6 +196,9 @@ public:
     zel_TableLineView* lineView() const { return m_lineView; }
 
     // ===== tabpaint =====
+    // The fill and frame paintCell gives a cell of the row on the table
+    // window (-1: none).
+    static void cellFill(const zel_Table* table, int row, std::int32_t& fill, std::int32_t& frame);
     // Colours as 0xRRGGBB.
     static constexpr std::int32_t kGreyFill = 0xD7D7D7;
     static constexpr std::int32_t kWhiteFill = 0xFFFFFF;
@@ -266,15 +273,21 @@ private:
 
     void resetRowOrder();
     zel_String columnName(int column) const;
+    // cellText with the row's object looked up already (looked: found is
+    // rowObject(row)) or not.
+    zel_UcString cellTextOf(int row, int column, zel_PropertyObject* found, bool looked) const;
+    // The text colour paintCell gives a cell of that text after its cellText.
+    std::int32_t textColourOf(const zel_UcString& text) const;
     // The text of a sum cell; false when the cell is no sum cell.
     bool sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const;
     // Whether x comes after y at sort position p.
     bool compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const;
-    // Whether the rows at heap positions a and b differ along the sort list
+    // The key at sort position `position` of the row at heap slot `slot`.
+    const zel_UcString& sortKey(int slot, std::size_t position) const;
+    // Whether the rows at heap slots a and b differ along the sort list
     // from position `from`; sets `after` to compareKeys at the first difference.
     bool firstDifference(int from, int a, int b, bool& after) const;
     void siftDown(int at);
-    void swapHeap(int a, int b);
 
     vc_Collection<zel_PropertyObject>* m_objects = nullptr;
     std::vector<int> m_rowOrder;
@@ -290,8 +303,10 @@ private:
     // The sort list: columns in priority order with their directions.
     std::vector<int> m_sortColumns;
     std::vector<int> m_sortAscending;
-    // During a sort only.
+    // During a sort only: the cell texts of the sort columns, row by row
+    // (one per sort position), and the heap of the rows' places.
     std::vector<zel_UcString> m_sortKeys;
+    std::vector<int> m_sortSlots;
     int m_heapSize = 0;
     bool m_dateSort = false;
 

@@ -98,6 +98,27 @@ bool zel_TableModel::usesPartnerLists(const zel_Table* table) const
     return m_secondView && table != nullptr && !table->ownsModel();
 }
 
+void zel_TableModel::cellFill(const zel_Table* table, int row, std::int32_t& fill, std::int32_t& frame)
+{
+    fill = -1;
+    frame = -1;
+    const bool odd = (row % 2) != 0;
+    if (table->shade() != 0 && odd)
+        fill = kGreyFill;
+    if (table->grid() == 1 && table->shade() != 0) {
+        fill = odd ? kGreyFill : kWhiteFill;
+        frame = kGridPen;
+    }
+}
+
+std::int32_t zel_TableModel::textColourOf(const zel_UcString& text) const
+{
+    using namespace zel_TableModel_paint_cpp;
+    if (m_crossMarkHighlight != 0 && holdsCrossMark(text))
+        return 0xFF0000;
+    return colourOfClass(m_cellColour);
+}
+
 zel_TableModel::CellPaint zel_TableModel::paintCell(zel_Table* table, int row, int column) const
 {
     using namespace zel_TableModel_paint_cpp;
@@ -109,18 +130,9 @@ zel_TableModel::CellPaint zel_TableModel::paintCell(zel_Table* table, int row, i
         paint.cell = table->cellRect(row, column);
         paint.textRect = inset(paint.cell, 2, 1);
         paint.text = cellText(row, column);
-        const bool odd = (row % 2) != 0;
-        if (table->shade() != 0 && odd)
-            paint.fill = kGreyFill;
-        if (table->grid() == 1 && table->shade() != 0) {
-            paint.fill = odd ? kGreyFill : kWhiteFill;
-            paint.frame = kGridPen;
-        }
+        cellFill(table, row, paint.fill, paint.frame);
         paint.textRect.y += 1;
-        if (m_crossMarkHighlight != 0 && holdsCrossMark(paint.text))
-            paint.textColour = 0xFF0000;
-        else
-            paint.textColour = colourOfClass(m_cellColour);
+        paint.textColour = textColourOf(paint.text);
     } catch (const std::exception&) {
         reportPaintFailure();
     }

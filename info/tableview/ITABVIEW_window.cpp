@@ -27,12 +27,19 @@ void zel_TableView::publishRows()
     std::vector<std::vector<std::wstring>> rows;
     const int count = rowCount();
     rows.reserve(static_cast<std::size_t>(std::max(0, count)));
+    // The cells' text colours come with their texts: the table window's
+    // paint that follows in the same publication takes them from here
+    // instead of reading every cell again.
+    std::vector<std::vector<std::int32_t>> colours;
+    colours.reserve(static_cast<std::size_t>(std::max(0, count)));
     for (int r = 0; r < count; ++r) {
         std::vector<std::wstring> cells;
-        for (int c = 0; c < columns; ++c)
-            cells.emplace_back(m_model->cellText(r, c).asWChar());
+        std::vector<std::int32_t> textColours;
+        m_model->rowCells(r, cells, textColours);
         rows.push_back(std::move(cells));
+        colours.push_back(std::move(textColours));
     }
+    m_table->keepTextColours(std::move(colours));
     ui::Core& core = ui::Core::instance();
     core.setRows(m_table->handle(), std::move(titles), std::move(widths), std::move(rows));
 

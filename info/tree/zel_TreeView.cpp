@@ -660,7 +660,7 @@ bool zel_TreeView::loadIcon(const vc_String& name, bool always)
 
 void zel_TreeView::loadTypeIcon(const char* typeCode)
 {
-    if (typeCode == nullptr || typeIconIndex(typeCode) > 0)
+    if (typeCode == nullptr || typeIconIndex(typeCode) > 0 || m_missingTypeIcons.count(typeCode) != 0)
         return;
     bool added = false;
     if (m_typeBitmaps.count() == 0) {
@@ -671,6 +671,8 @@ void zel_TreeView::loadTypeIcon(const char* typeCode)
     }
     if (loadIcon(vc_String(typeCode), false))
         added = true;
+    else
+        m_missingTypeIcons.insert(typeCode);
     if (added && m_treeControl != nullptr)
         m_treeControl->setImageLists(m_typeBitmaps, m_typeIconIndexes);
 }
@@ -699,6 +701,7 @@ void zel_TreeView::clearIcons()
         delete m_typeBitmaps.at(i);
     m_typeBitmaps.clear();
     m_bitmapHandles.clear();
+    m_missingTypeIcons.clear();
     m_typeIconIndexes.clear();
 }
 

@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,6 +218,10 @@ protected:
     vc_Collection<VBitMap> m_typeBitmaps;      // owned
     vc_Collection<vc_String> m_typeIconNames;  // owned
     std::vector<std::wstring> m_bitmapHandles;  // the files of the loaded bitmaps
+    // The type codes whose icon was looked for and not found since the
+    // icons were last cleared: a tree shows many objects of such a type,
+    // and each would look through the bitmap folders again.
+    std::set<std::string> m_missingTypeIcons;
     vc_ValueCollection<long> m_typeIconIndexes;
     vc_String m_cursorName;
     zel_TreeControl* m_treeControl = nullptr;  // a child window

@@ -192,6 +192,11 @@ void showTable(const WindowInfo& info, QWidget* shown)
     const TableCells& cells = info.table;
     const int columns = static_cast<int>(info.columnTitles.size());
     const int rows = static_cast<int>(info.rows.size());
+    // Items that a change of the column count moves no longer know their
+    // place: each change of their text would look for it among all items.
+    // They are made anew instead.
+    if (grid->columnCount() != columns)
+        grid->clearContents();
     grid->setColumnCount(columns);
     grid->setRowCount(rows);
 

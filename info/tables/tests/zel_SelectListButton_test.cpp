@@ -94,6 +94,29 @@ TEST_F(SelectListButtonTest, TheListHoldsTheFixedChoicesThenEachShownValueOnceIn
     EXPECT_EQ(values(*types), (std::vector<std::wstring>{lang(L"ZEL-PIPE")}));
 }
 
+TEST_F(SelectListButtonTest, AListOfValuesThatAllDifferOrOnlyRepeatHoldsEachOnceInOrder)
+{
+    const struct {
+        const char* what;
+        std::vector<const wchar_t*> media;
+        std::vector<std::wstring> listed;
+    } cases[] = {
+        {"all different, shown in reverse order", {L"f", L"e", L"d", L"c", L"b", L"a"}, {L"a", L"b", L"c", L"d", L"e", L"f"}},
+        {"one value on every row", {L"x", L"x", L"x", L"x", L"x", L"x"}, {L"x"}},
+        {"the first value again last", {L"m", L"z", L"", L"a", L"M", L"m"}, {L"M", L"a", L"m", L"z"}},
+    };
+    for (const auto& c : cases) {
+        rows.clear();
+        zel_TableView* view = viewOf({11, 12, 13, 14, 15, 16}, c.media);
+        zel_SelectListButton* button = column(*view, 0);
+        button->openList();
+        EXPECT_EQ(values(*button), c.listed) << c.what;
+        EXPECT_EQ(button->listBox()->rowCount(), static_cast<int>(zel_SelectListButton::kFixedEntries + c.listed.size()))
+            << c.what;
+        delete view;
+    }
+}
+
 TEST_F(SelectListButtonTest, EachChoiceLetsPassItsRows)
 {
     const struct {

@@ -13,6 +13,8 @@
 #include "win_test_support.h"
 #include "zel_UpdateManagerInfo.h"
 
+#include <filesystem>
+
 namespace treetest {
 
 class TreeViewTest : public TreeWorld {
@@ -157,6 +159,33 @@ TEST_F(TreeViewTest, BaseIconsTakeTheFirstIndexesOfEveryBuild)
     const ui::TreeNodes& nodes = view->treeControl()->nodes();
     EXPECT_EQ(nodes.iconBitmaps().size(), view->typeBitmaps().count());
     EXPECT_EQ(nodes.node(nodes.firstTopLevel())->icon, 0);
+}
+
+TEST_F(TreeViewTest, ATypeWithoutIconIsLookedForAgainOnlyAfterTheIconsAreCleared)
+{
+    VNotifier& notifier = VNotifier::instance();
+    const std::wstring before = notifier.resourceFolder();
+    wintest::TempDir bitmaps;
+    notifier.setResourceFolder(bitmaps.wpath());
+    zel_TreeView* view = buildView(kStructureTree, 1);
+    zel_TreeControl& control = *view->treeControl();
+    EXPECT_EQ(view->typeIconIndex("ZEL-AREA"), 0) << "no bitmap of the type";
+    const std::vector<std::string> shown = treeLines(control);
+
+    // A bitmap that turns up while the tree is shown changes nothing until
+    // the tree is built again: the view remembered that there was none.
+    std::filesystem::copy_file(infotest::layerLayouts() + "/bitmaps/SMALL_LEAF.png", bitmaps.file("SMALL_ZEL-AREA.png"));
+    control.nodes().userExpand(control.handleOfObject(area1));
+    view->loadTypeIcon("ZEL-AREA");
+    EXPECT_EQ(view->typeIconIndex("ZEL-AREA"), 0);
+    EXPECT_EQ(control.nodes().node(control.handleOfObject(area2))->icon, 0);
+
+    view->buildTree(1);
+    zel_TreeControl& rebuilt = *view->treeControl();
+    EXPECT_GT(view->typeIconIndex("ZEL-AREA"), 0) << "found after the icons were cleared";
+    EXPECT_EQ(rebuilt.nodes().node(rebuilt.handleOfObject(area1))->icon, view->typeIconIndex("ZEL-AREA"));
+    EXPECT_EQ(treeLines(rebuilt), shown) << "the same nodes and marks";
+    notifier.setResourceFolder(before);
 }
 
 TEST_F(TreeViewTest, SynchronisingRemovesVanishedChildrenAndInsertsNewOnes)
