@@ -123,7 +123,7 @@ public:
 inline void expectGolden(const std::string& name, const std::string& text)
 {
     cadtest::expectGoldenFile(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "overlay" / "tests" / "golden" / name).string(),
+        (std::filesystem::path(PLANT_SOURCE_DIR) / "overlay" / "tests" / "golden" / name).string(),
         text);
 }
 

@@ -39,10 +39,12 @@ inline std::string narrowOf(const wchar_t* text)
     return cadtest::narrow(zel_UcString(text ? text : L""));
 }
 
-// The golden files of these tests, beside this header. VOSKARE_UPDATE_GOLDEN=1 rewrites them on purpose.
+// The golden files of these tests (plant/piping/tests/golden), found by the source folder, not by
+// __FILE__, which a compiler cache may make relative. VOSKARE_UPDATE_GOLDEN=1 rewrites them on purpose.
 inline void expectGolden(const std::string& name, const std::string& text)
 {
-    cadtest::expectGoldenFile((std::filesystem::path(__FILE__).parent_path() / "golden" / name).string(), text);
+    cadtest::expectGoldenFile((std::filesystem::path(PLANT_SOURCE_DIR) / "piping" / "tests" / "golden" / name).string(),
+                              text);
 }
 
 // The host's catalogue module: it breaks down when it is asked for a part of the failing type (the
