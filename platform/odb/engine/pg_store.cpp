@@ -758,6 +758,22 @@ void PgStore::flushPuts()
 {
     if (m_puts.empty())
         return;
+    if (m_puts.size() == 1) {
+        // One row alone: the plain statement, which the server plans and runs faster.
+        const PendingPut p = m_puts.front();
+        std::string data = m_putData.substr(p.at, p.size);
+        dropPuts();
+        ++m_written;
+        m_wroteRows = true;
+        Result r = m_conn->run("put",
+                               "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
+                               "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
+                               {pg::text(bigText(int64_t(p.loid))), pg::text(std::to_string(p.cls)),
+                                pg::binary(std::move(data))});
+        if (!r.ok())
+            failWrite("cannot write object " + loidText(p.loid));
+        return;
+    }
     std::vector<NewRow> rows(m_puts.size());
     for (size_t i = 0; i < m_puts.size(); ++i) {
         rows[i].loid = m_puts[i].loid;
