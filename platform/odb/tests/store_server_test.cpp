@@ -337,8 +337,8 @@ Loid bulkLoid(uint64_t n) { return makeLoid(kBulkDbid, n); }
 std::string bulkData(uint64_t n, size_t size)
 {
     std::string d = "row-" + std::to_string(n) + ":";
-    while (d.size() < size)
-        d += char('a' + (d.size() + n) % 26);
+    if (d.size() < size)
+        d.append(size - d.size(), char('a' + n % 26));
     d.resize(size);
     return d;
 }
