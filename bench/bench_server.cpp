@@ -2,8 +2,11 @@
 // SQLite file and on a PostgreSQL server (over its Unix socket and over TCP on
 // loopback), in one run, side by side.
 //
-//   - extraction: a database of N objects (demo-like rows: 24 classes, 120 to
-//     400 bytes each) read back from a freshly opened store, the two ways the
+//   - fill: a database of N objects (demo-like rows: 24 classes, 120 to 400
+//     bytes each) written as a session's commit hands new objects over (256
+//     rows a call of insertMany, 5,000 rows a write transaction); objects
+//     per second, and the server's rate as a share of the embedded rate;
+//   - extraction: those objects read back from a freshly opened store, the two ways the
 //     engine reads many objects: the group read of every LOID (readMany, the
 //     path of PDOM::greadobjs and the extraction's collect) and the class scan
 //     of every class (scanClasses, the path of every query); objects per

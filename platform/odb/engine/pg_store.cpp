@@ -29,6 +29,9 @@ constexpr const char* kPgMetaNextNumber = "next_number";
 // round trips do not count, small enough that a page of results stays a few
 // megabytes.
 constexpr size_t kPgPageRows = 20000;
+constexpr size_t kPgFirstPageRows = 2000;
+// Rows a reader goes through between two looks for the next page's rows.
+constexpr int kPgDrainRows = 256;
 
 // Rows written by one client after which it has the object table analyzed
 // the first time; after that, once it has written as many rows again as it
@@ -367,6 +370,15 @@ public:
             return false;
         m_inflight = true;
         return true;
+    }
+    // Takes what the server has sent of the read sent ahead off the socket,
+    // without waiting: the server then goes on writing its rows while the
+    // caller still goes through the page before (else it stops once the
+    // socket's buffer is full, a few hundred kilobytes).
+    void drainAhead() noexcept
+    {
+        if (m_inflight)
+            PQconsumeInput(m_conn);
     }
     // The result of the read sent ahead.
     Result takeAhead()
@@ -746,6 +758,22 @@ void PgStore::flushPuts()
 {
     if (m_puts.empty())
         return;
+    if (m_puts.size() == 1) {
+        // One row alone: the plain statement, which the server plans and runs faster.
+        const PendingPut p = m_puts.front();
+        std::string data = m_putData.substr(p.at, p.size);
+        dropPuts();
+        ++m_written;
+        m_wroteRows = true;
+        Result r = m_conn->run("put",
+                               "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
+                               "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
+                               {pg::text(bigText(int64_t(p.loid))), pg::text(std::to_string(p.cls)),
+                                pg::binary(std::move(data))});
+        if (!r.ok())
+            failWrite("cannot write object " + loidText(p.loid));
+        return;
+    }
     std::vector<NewRow> rows(m_puts.size());
     for (size_t i = 0; i < m_puts.size(); ++i) {
         rows[i].loid = m_puts[i].loid;
@@ -1031,6 +1059,10 @@ constexpr size_t kPgMinNeighbourRun = 2;
 // stepped over, and the ranges it holds at most: its result stays a few
 // megabytes, and the next request is on its way while the caller takes it.
 constexpr uint64_t kPgPageSpan = 32768;
+// The first page is smaller, the pages after it four times the one before
+// up to kPgPageSpan: the caller waits for the first page only, and the
+// server writes each next one while the caller goes through the one before.
+constexpr uint64_t kPgFirstPageSpan = 2048;
 constexpr size_t kPgPageRanges = 20000;
 
 // Ranges (lo, hi) for one request, as two int8[] in the server's binary form.
@@ -1069,17 +1101,19 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
     const size_t minRun = neighbours ? kPgMinNeighbourRun : kPgMinRun;
     std::vector<RangePage> pages(1);
     uint64_t span = 0;  // of the last page
+    uint64_t pageSpan = kPgFirstPageSpan;  // the last page's most
     auto add = [&](Loid lo, Loid hi) {
         // A range wider than a page goes in pieces of a page each.
         while (true) {
             const uint64_t width = uint64_t(hi - lo) + 1;
-            const uint64_t room = kPgPageSpan - std::min(span, kPgPageSpan);
+            const uint64_t room = pageSpan - std::min(span, pageSpan);
             if ((width > room || pages.back().lo.size() >= kPgPageRanges) && !pages.back().lo.empty()) {
                 pages.emplace_back();
                 span = 0;
+                pageSpan = std::min(kPgPageSpan, 4 * pageSpan);
                 continue;
             }
-            const uint64_t take = std::min<uint64_t>(width, kPgPageSpan);
+            const uint64_t take = std::min<uint64_t>(width, pageSpan);
             pages.back().lo.push_back(lo);
             pages.back().hi.push_back(lo + Loid(take - 1));
             span += take;
@@ -1143,6 +1177,8 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
             ahead = m_conn->sendAhead(kRanges, rangeParams(pages[p + 1]));
         const int rows = r.rows();
         for (int row = 0; row < rows; ++row) {
+            if (ahead && row % kPgDrainRows == 0)
+                m_conn->drainAhead();
             const Loid loid = Loid(r.int8(row, 0));
             if (next > 0 && loid < loids[next - 1])
                 next = size_t(std::lower_bound(loids, loids + n, loid) - loids);
@@ -1172,12 +1208,15 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
 {
     (void)name;
     ReadScope scope(*this);
-    auto pageAfter = [&](int64_t after) {
+    // The first page small (the caller waits for it), the next ones four
+    // times the one before up to kPgPageRows.
+    size_t limit = kPgFirstPageRows;
+    auto pageAfter = [&](int64_t after, size_t rows) {
         std::vector<Param> p;
         for (const std::string& s : params)
             p.push_back(pg::text(s));
         p.push_back(pg::text(bigText(after)));
-        p.push_back(pg::text(std::to_string(kPgPageRows)));
+        p.push_back(pg::text(std::to_string(rows)));
         return p;
     };
     bool ahead = false;  // the next page was sent ahead
@@ -1190,16 +1229,19 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
                 c.dropAhead();
         }
     } dropAhead{*m_conn, ahead};
-    Result r = m_conn->once(statement, pageAfter(INT64_MIN), true);
+    Result r = m_conn->once(statement, pageAfter(INT64_MIN, limit), true);
     for (;;) {
         if (!r.ok())
             failReadOn(*m_conn, "cannot read objects");
-        const bool last = size_t(r.rows()) < kPgPageRows;
+        const bool last = size_t(r.rows()) < limit;
+        limit = std::min(kPgPageRows, 4 * limit);
         // The next page starts after this one's last row: the server reads
         // it while the sink goes through this one.
         if (!last)
-            ahead = m_conn->sendAhead(statement, pageAfter(r.int8(r.rows() - 1, 0)));
+            ahead = m_conn->sendAhead(statement, pageAfter(r.int8(r.rows() - 1, 0), limit));
         for (int row = 0; row < r.rows(); ++row) {
+            if (ahead && row % kPgDrainRows == 0)
+                m_conn->drainAhead();
             const Loid loid = Loid(r.int8(row, 0));
             if (checkLoid && (loidDbid(loid) != m_dbid || loidNumber(loid) == 0))
                 throw PError(PError::CorruptDatabase,
@@ -1215,7 +1257,7 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
             ahead = false;
             r = m_conn->takeAhead();
         } else {
-            r = m_conn->once(statement, pageAfter(after), true);
+            r = m_conn->once(statement, pageAfter(after, limit), true);
         }
     }
 }

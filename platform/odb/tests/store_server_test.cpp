@@ -337,8 +337,8 @@ Loid bulkLoid(uint64_t n) { return makeLoid(kBulkDbid, n); }
 std::string bulkData(uint64_t n, size_t size)
 {
     std::string d = "row-" + std::to_string(n) + ":";
-    while (d.size() < size)
-        d += char('a' + (d.size() + n) % 26);
+    if (d.size() < size)
+        d.append(size - d.size(), char('a' + n % 26));
     d.resize(size);
     return d;
 }
@@ -608,6 +608,16 @@ TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
         EXPECT_TRUE(std::is_sorted(around.begin(), around.end(),
                                    [](const std::string& a, const std::string& b) { return std::stoull(a) < std::stoull(b); }));
         EXPECT_EQ(askedOnes, expected);
+    }
+    // A scan of classes pages through the same rows: each row of them once,
+    // in LOID order, over pages of growing size.
+    for (const std::vector<int32_t>& classes : {std::vector<int32_t>{3}, std::vector<int32_t>{1, 3, 5, 6}}) {
+        std::vector<std::string> expected, rows;
+        for (uint64_t n : stored)
+            if (std::count(classes.begin(), classes.end(), int32_t(n % 7)))
+                expected.push_back(rowText(n));
+        store->scanClasses(classes, collect(rows));
+        EXPECT_EQ(rows, expected);
     }
 }
 
