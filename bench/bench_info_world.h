@@ -70,11 +70,12 @@ inline double msSince(Clock::time_point start)
 }
 
 // The sizes of "--sizes=a,b,c", else the defaults; the data folder of
-// "--data=", else /tmp/b95-info; "--rebuild" makes the projects again;
+// "--data=", else bench_info_data beside the program; "--rebuild" makes
+// the projects again;
 // "--headless" leaves the Qt presenter out.
 struct Options {
     std::vector<long> sizes{10000, 100000, 1000000};
-    fs::path data = "/tmp/b95-info";
+    fs::path data;
     bool rebuild = false;
     // Without the Qt presenter: the core keeps the windows and nothing is
     // drawn (the table's rows are not copied into a grid).
@@ -83,6 +84,7 @@ struct Options {
 
 inline bool readOptions(int argc, char** argv, Options& options)
 {
+    options.data = fs::path(argv[0]).parent_path() / "bench_info_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--sizes=", 0) == 0) {

@@ -18,7 +18,8 @@
 // children collected and each one's name read), cold as well.
 //
 // Usage: bench_tree [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild] [--headless]
-// (the projects are kept in the data folder, /tmp/b95-info by default;
+// (the projects are kept in the data folder, bench_info_data beside the
+// program by default;
 // --headless: on the kit's core alone, nothing drawn, which a table of 1M
 // rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
 
