@@ -51,6 +51,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,15 +70,21 @@ inline double msSince(Clock::time_point start)
 }
 
 // The sizes of "--sizes=a,b,c", else the defaults; the data folder of
-// "--data=", else /tmp/b95-info; "--rebuild" makes the projects again.
+// "--data=", else bench_info_data beside the program; "--rebuild" makes
+// the projects again;
+// "--headless" leaves the Qt presenter out.
 struct Options {
     std::vector<long> sizes{10000, 100000, 1000000};
-    fs::path data = "/tmp/b95-info";
+    fs::path data;
     bool rebuild = false;
+    // Without the Qt presenter: the core keeps the windows and nothing is
+    // drawn (the table's rows are not copied into a grid).
+    bool headless = false;
 };
 
 inline bool readOptions(int argc, char** argv, Options& options)
 {
+    options.data = fs::path(argv[0]).parent_path() / "bench_info_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--sizes=", 0) == 0) {
@@ -95,6 +102,8 @@ inline bool readOptions(int argc, char** argv, Options& options)
             options.data = a.substr(7);
         } else if (a == "--rebuild") {
             options.rebuild = true;
+        } else if (a == "--headless") {
+            options.headless = true;
         } else {
             return false;
         }
@@ -391,6 +400,14 @@ Step measure(Body&& body)
     step.ms = msSince(start);
     step.reads = readsSince(before);
     return step;
+}
+
+// The peak resident memory of the process so far, in MB.
+inline double peakMegabytes()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 inline double nLogN(double n)

@@ -16,8 +16,11 @@
 // The figure per step is its time per n log2 n, and its growth from one
 // size to the next beside the growth of n log n.
 //
-// Usage: bench_tableview [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild]
-// (the projects are kept in the data folder, /tmp/b95-info by default).
+// Usage: bench_tableview [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild] [--headless]
+// (the projects are kept in the data folder, bench_info_data beside the
+// program by default;
+// --headless: on the kit's core alone, nothing drawn, which a table of 1M
+// rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
 
 #include "bench_info_world.h"
 
@@ -200,7 +203,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!readOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_tableview [--sizes=a,b,...] [--data=<folder>] [--rebuild]\n");
+        std::fprintf(stderr, "usage: bench_tableview [--sizes=a,b,...] [--data=<folder>] [--rebuild] [--headless]\n");
         return 2;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -219,16 +222,21 @@ int main(int argc, char** argv)
     ui::Core& core = ui::Core::instance();
     // The layer's bitmaps, as the program finds them.
     VNotifier::instance().setResourceFolder(vc_String(INFO_LAYER_BITMAPS).wstr());
-    ui::QtPresenter presenter(core);
-    core.setPresenter(&presenter);
+    std::unique_ptr<ui::QtPresenter> presenter;
+    if (!options.headless) {
+        presenter = std::make_unique<ui::QtPresenter>(core);
+        core.setPresenter(presenter.get());
+    }
 
     std::vector<Figures> figures;
     for (long n : options.sizes)
         figures.push_back(run(n));
     core.setPresenter(nullptr);
+    presenter.reset();
 
-    std::printf("bench_tableview (%s build): the table view over every object of a stored project, Qt offscreen\n",
-                BENCH_BUILD_TYPE);
+    std::printf("bench_tableview (%s build): the table view over every object of a stored project, %s, "
+                "peak %.0f MB\n",
+                BENCH_BUILD_TYPE, options.headless ? "headless core" : "Qt offscreen", peakMegabytes());
     std::printf("%-28s", "rows");
     for (const Figures& f : figures)
         std::printf(" | %51ld", f.rows);

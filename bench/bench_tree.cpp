@@ -17,8 +17,11 @@
 // same children (the site read by its LOID, the area below it, the area's
 // children collected and each one's name read), cold as well.
 //
-// Usage: bench_tree [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild]
-// (the projects are kept in the data folder, /tmp/b95-info by default).
+// Usage: bench_tree [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild] [--headless]
+// (the projects are kept in the data folder, bench_info_data beside the
+// program by default;
+// --headless: on the kit's core alone, nothing drawn, which a table of 1M
+// rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
 
 #include "bench_info_world.h"
 
@@ -202,7 +205,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!readOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_tree [--sizes=a,b,...] [--data=<folder>] [--rebuild]\n");
+        std::fprintf(stderr, "usage: bench_tree [--sizes=a,b,...] [--data=<folder>] [--rebuild] [--headless]\n");
         return 2;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -221,17 +224,21 @@ int main(int argc, char** argv)
     ui::Core& core = ui::Core::instance();
     // The layer's bitmaps, as the program finds them.
     VNotifier::instance().setResourceFolder(vc_String(INFO_LAYER_BITMAPS).wstr());
-    ui::QtPresenter presenter(core);
-    core.setPresenter(&presenter);
+    std::unique_ptr<ui::QtPresenter> presenter;
+    if (!options.headless) {
+        presenter = std::make_unique<ui::QtPresenter>(core);
+        core.setPresenter(presenter.get());
+    }
 
     std::vector<Figures> figures;
     for (long n : options.sizes)
         figures.push_back(run(n));
     core.setPresenter(nullptr);
+    presenter.reset();
 
     std::printf("bench_tree (%s build): the project tree of a stored project, its node of %ld children expanded, "
-                "Qt offscreen\n",
-                BENCH_BUILD_TYPE, kBigChildren);
+                "%s, peak %.0f MB\n",
+                BENCH_BUILD_TYPE, kBigChildren, options.headless ? "headless core" : "Qt offscreen", peakMegabytes());
     std::printf("%-34s", "world objects in the project");
     for (const Figures& f : figures)
         std::printf(" | %38ld", f.objects);

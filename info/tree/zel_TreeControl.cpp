@@ -236,7 +236,8 @@ int zel_TreeControl::iconOf(zel_PropertyObject* object, bool load)
 
 // ===== items =====
 
-zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode)
+zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode,
+                                           bool append)
 {
     if (object == nullptr || !m_nodes || (parent != 0 && !m_nodes->exists(parent)))
         return 0;
@@ -250,7 +251,7 @@ zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyOb
     if (childrenMode >= 0)
         item->childrenPending = false;
 
-    ui::TreeInsert where = ui::TreeInsert::First;
+    ui::TreeInsert where = append ? ui::TreeInsert::Last : ui::TreeInsert::First;
     if ((zel_TreeControl_cpp::typeIs(object, "ZEL-ENDD") || zel_TreeControl_cpp::typeIs(object, "ZEL-TERM")) && zel_TreeControl_cpp::typeIs(objectOfHandle(parent), "ZEL-NDSW")) {
         // End devices and terminals keep their order below a network switch.
         where = ui::TreeInsert::Last;

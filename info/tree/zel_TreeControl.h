@@ -107,9 +107,12 @@ public:
     // ===== items =====
     // A node for the object under parent (0: top level). childrenMode: -1
     // children not read yet (read on first expansion), 0 no children, 1
-    // children inserted by the caller. Answers the new handle (0 when the
-    // parent does not exist).
-    zel_TreeHandle insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode);
+    // children inserted by the caller. The node goes first among its
+    // siblings, or last when append is set (end devices and terminals below
+    // a network switch always go last, and sorted insertion sorts). Answers
+    // the new handle (0 when the parent does not exist).
+    zel_TreeHandle insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode,
+                              bool append = false);
     // Removes the item with everything below it, its node, and deletes it.
     void removeItem(zel_TreeItem* item);
     // removeItem on the first item of the object; false when none.

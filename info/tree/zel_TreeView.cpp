@@ -287,7 +287,7 @@ zel_TreeView* zel_TreeView::buildTree(int depth)
 }
 
 void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_PropertyObject* object,
-                                 zel_TreeHandle parent, int depth, bool noDescend)
+                                 zel_TreeHandle parent, int depth, bool noDescend, bool append)
 {
     if (object == nullptr || m_treeControl == nullptr)
         return;
@@ -300,7 +300,7 @@ void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_Pr
     int mode = depth > 0 ? 1 : -1;
     if (noDescend || !object->hasDependents())
         mode = 0;
-    const zel_TreeHandle handle = m_treeControl->insertItem(parent, object, mode);
+    const zel_TreeHandle handle = m_treeControl->insertItem(parent, object, mode, append);
     if (handle == 0)
         return;
     const bool below = noDescend || zel_TreeView_cpp::typeIs(object, "CadDrawing") ||
@@ -420,9 +420,23 @@ void zel_TreeView::expandItem(zel_PropertyObject* object, zel_TreeHandle handle)
     }
     if (!belowSwitch)
         sortChildren(children, 0, children.count());
-    for (std::uint32_t i = 0; i < children.count(); ++i) {
-        vc_Collection<zel_PropertyObject> work;
-        insertSubtree(work, children.at(i), handle, 0, noDescend);
+    if (belowSwitch || m_treeControl->sortedInsert() != 0 || !m_treeControl->nodes().children(handle).empty()) {
+        for (std::uint32_t i = 0; i < children.count(); ++i) {
+            vc_Collection<zel_PropertyObject> work;
+            insertSubtree(work, children.at(i), handle, 0, noDescend);
+        }
+    } else {
+        // Each child put first would end in the reverse order of the list and
+        // move every sibling before it: the same nodes are appended from the
+        // last child to the first, after the icons were loaded in the order
+        // the nodes would have loaded them.
+        for (std::uint32_t i = 0; i < children.count(); ++i)
+            if (zel_PropertyObject* child = children.at(i))
+                loadTypeIcon(child->type().asChar());
+        for (std::uint32_t i = children.count(); i-- > 0;) {
+            vc_Collection<zel_PropertyObject> work;
+            insertSubtree(work, children.at(i), handle, 0, noDescend, true);
+        }
     }
     m_treeControl->expandOnUpdate(handle);
 }

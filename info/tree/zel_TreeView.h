@@ -192,9 +192,10 @@ protected:
     // The scalar fields to their defaults; the drag state idle, no dragged object.
     void resetFields();
     // Inserts the object's node under the parent with its children to the
-    // depth; noDescend inserts no children below it.
+    // depth; noDescend inserts no children below it; append puts the node
+    // after its siblings instead of before them.
     void insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_PropertyObject* object,
-                       zel_TreeHandle parent, int depth, bool noDescend);
+                       zel_TreeHandle parent, int depth, bool noDescend, bool append = false);
     // In sorted mode: the range [start, end) ascending by "P_viewstring",
     // then reversed; the control's sorted insertion off.
     void sortChildren(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end);

@@ -192,11 +192,12 @@ void showTable(const WindowInfo& info, QWidget* shown)
     const TableCells& cells = info.table;
     const int columns = static_cast<int>(info.columnTitles.size());
     const int rows = static_cast<int>(info.rows.size());
-    // Items that a change of the column count moves no longer know their
-    // place: each change of their text would look for it among all items.
-    // They are made anew instead.
+    // A change of the column count on a filled grid inserts or removes
+    // cells row by row, and the items it moves no longer know their place
+    // (each change of their text then looks for it among all items): the
+    // rows go first and every item is made anew.
     if (grid->columnCount() != columns)
-        grid->clearContents();
+        grid->setRowCount(0);
     grid->setColumnCount(columns);
     grid->setRowCount(rows);
 

@@ -161,6 +161,39 @@ TEST_F(TreeViewTest, BaseIconsTakeTheFirstIndexesOfEveryBuild)
     EXPECT_EQ(nodes.node(nodes.firstTopLevel())->icon, 0);
 }
 
+TEST_F(TreeViewTest, ExpandingNodesShowsTheChildrenAndButtonsABuildToThatDepthShows)
+{
+    const struct {
+        const char* what;
+        const wchar_t* definition;
+        int sorted;
+    } cases[] = {
+        {"structure and composite links", kStructureTree, 0},
+        {"structure links only", kStructureOnlyTree, 0},
+        {"sorted by the view strings", kStructureTree, 1},
+    };
+    for (const auto& c : cases) {
+        // Built to the depth at once: every node of the three levels placed
+        // as the build places them.
+        zel_TreeView* built = makeView(c.definition);
+        built->setSorted(c.sorted);
+        built->buildTree(3);
+        // Built to depth 1, then the same nodes expanded one by one.
+        zel_TreeView* expanded = makeView(c.definition);
+        expanded->setSorted(c.sorted);
+        expanded->buildTree(1);
+        zel_TreeControl& control = *expanded->treeControl();
+        for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(area1), static_cast<zel_PropertyObject*>(area2)})
+            control.nodes().userExpand(control.handleOfObject(object));
+        for (zel_PropertyObject* object :
+             {static_cast<zel_PropertyObject*>(unit1), static_cast<zel_PropertyObject*>(unit2),
+              static_cast<zel_PropertyObject*>(networkSwitch)})
+            if (const zel_TreeHandle handle = control.handleOfObject(object))
+                control.nodes().userExpand(handle);
+        EXPECT_EQ(treeLines(control), treeLines(*built->treeControl())) << c.what;
+    }
+}
+
 TEST_F(TreeViewTest, ATypeWithoutIconIsLookedForAgainOnlyAfterTheIconsAreCleared)
 {
     VNotifier& notifier = VNotifier::instance();
