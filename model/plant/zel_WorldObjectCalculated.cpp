@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -392,6 +391,14 @@ private:
 
 thread_local VisitedPass* VisitedPass::s_open = nullptr;
 
+// The visit that opens a long pass, out of the way of the short ones.
+[[gnu::noinline]] void recalculateInPass(zel_WorldObject& object, vc_SSPCollection<zel_PropertyObject>& done,
+                                         bool withSubObjects, bool commit, bool withMajorObjects)
+{
+    VisitedPass pass(done);
+    object.recalculate(done, withSubObjects, commit, withMajorObjects);
+}
+
 } // namespace
 
 void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool withSubObjects, bool commit,
@@ -399,12 +406,13 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
 {
     // A short pass uses the set as it is; a long one joins the open pass or
     // opens it (the set only grows while a pass lasts).
-    std::optional<VisitedPass> opened;
     VisitedPass* visited = nullptr;
     if (done.count() >= VisitedPass::kInPlace) {
         visited = VisitedPass::of(done);
-        if (!visited)
-            visited = &opened.emplace(done);
+        if (!visited) {
+            recalculateInPass(*this, done, withSubObjects, commit, withMajorObjects);
+            return;
+        }
     }
     if (VisitedPass::contains(visited, done, this))
         return;
