@@ -5,6 +5,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "giu_GuiContext.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -59,7 +60,7 @@ std::uint32_t zel_UpdateManagerInfo::databaseEventMessage()
 
 zel_UpdateManagerInfo::zel_UpdateManagerInfo()
 {
-    m_noticeTimer.setHandler([this] { notifyHandler(this); });
+    m_noticeTimer.setHandler([this] { noticeTimerFired(); });
     m_pendingTimer.setHandler([this] { flushPending(); });
     if (zel_XCadEvent* cad = host())
         cad->registerUpdateCallback(&zel_UpdateManagerInfo::hostFlushCallback);
@@ -115,13 +116,38 @@ void zel_UpdateManagerInfo::actionQueued()
 {
     // A series of notices less than 100 ms apart ends in one flush.
     if (timersMayRun())
-        m_noticeTimer.startOnce(kNoticeDelayMs);
+        startNoticeTimer(kNoticeDelayMs);
 }
 
 void zel_UpdateManagerInfo::scheduleLateFlush()
 {
     if (timersMayRun())
-        m_noticeTimer.startOnce(kLateFlushDelayMs);
+        startNoticeTimer(kLateFlushDelayMs);
+}
+
+void zel_UpdateManagerInfo::startNoticeTimer(int milliseconds)
+{
+    // Each start moves the flush to this many milliseconds from now, as
+    // restarting the timer would. Restarting it for every queued notice costs
+    // more than the notice itself, so a running timer that fires no later is
+    // left to fire and started again then for the time that remains.
+    const std::uint64_t now = ui::Core::instance().now();
+    m_noticeDue = now + std::uint64_t(milliseconds);
+    if (m_noticeTimer.isRunning() && m_noticeFiresAt <= m_noticeDue)
+        return;
+    m_noticeTimer.startOnce(milliseconds);
+    m_noticeFiresAt = m_noticeDue;
+}
+
+void zel_UpdateManagerInfo::noticeTimerFired()
+{
+    const std::uint64_t now = ui::Core::instance().now();
+    if (now < m_noticeDue) {
+        m_noticeTimer.startOnce(int(m_noticeDue - now));
+        m_noticeFiresAt = m_noticeDue;
+        return;
+    }
+    notifyHandler(this);
 }
 
 void zel_UpdateManagerInfo::lockWaitEnded()

@@ -65,7 +65,15 @@ public:
     bool isPendingTimerRunning() const { return m_pendingTimer.isRunning(); }
 
 private:
+    // Starts the notice timer to fire this many milliseconds from now.
+    void startNoticeTimer(int milliseconds);
+    // The notice timer's handler: flushes once the last start's time is reached.
+    void noticeTimerFired();
+
     VTimer m_noticeTimer;
+    // When the flush is due, and when the running notice timer fires (no later), on the kit's clock.
+    std::uint64_t m_noticeDue = 0;
+    std::uint64_t m_noticeFiresAt = 0;
     VTimer m_pendingTimer;
     bool m_pending = false;
     std::vector<int> m_rebuildSteps;

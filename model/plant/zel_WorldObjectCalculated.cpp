@@ -18,6 +18,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -27,6 +28,8 @@
 #include "zel_FilingPasses.h"
 #include "zel_Property.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -282,26 +285,153 @@ zel_Property* zel_WorldObject::calculatedValue(const zel_UcString& name, zel_Pro
 
 // --- recalculation ------------------------------------------------------------------------------------
 
+namespace {
+
+// The objects a recalculation pass visited. The pass asks, for every object
+// it meets, whether it met it before, and adds it when not; the caller's set
+// keeps its elements in address order, so each addition to a long pass (a
+// deep chain of majors) would move the elements above it. Once the set holds
+// a few dozen objects, a visit keeps what it meets in a hash set of its own
+// and adds it to the caller's set in one merge: before it commits, and when
+// the visit that opened the pass returns. The visits it makes find the pass
+// through the chain of open passes; a visit with another set has its own.
+// Below that size the set is used as it is.
+class VisitedPass {
+public:
+    using Set = vc_SSPCollection<zel_PropertyObject>;
+    static constexpr std::uint32_t kInPlace = 32;
+
+    explicit VisitedPass(Set& done) : m_done(done), m_outer(s_open) { s_open = this; }
+    VisitedPass(const VisitedPass&) = delete;
+    VisitedPass& operator=(const VisitedPass&) = delete;
+    ~VisitedPass()
+    {
+        s_open = m_outer;
+        try {
+            flush();
+        } catch (...) {
+            // Only a failed allocation: the caller's set misses the objects met last.
+        }
+    }
+
+    // The open pass that keeps this set, null when none does.
+    static VisitedPass* of(const Set& done)
+    {
+        for (VisitedPass* pass = s_open; pass; pass = pass->m_outer)
+            if (&pass->m_done == &done)
+                return pass;
+        return nullptr;
+    }
+
+    // Over the set as it is when no pass is open for it.
+    static bool contains(const VisitedPass* pass, const Set& done, const zel_PropertyObject* object)
+    {
+        if (pass && !pass->m_pending.empty() && pass->m_seen.contains(object))
+            return true;
+        return done.contains(object) != nullptr;
+    }
+
+    static void insert(VisitedPass* pass, Set& done, zel_PropertyObject* object)
+    {
+        if (!pass) {
+            done.insert(object);
+            return;
+        }
+        if (!done.contains(object) && pass->m_seen.insert(object))
+            pass->m_pending.push_back(object);
+    }
+
+    static std::uint32_t count(const VisitedPass* pass, const Set& done)
+    {
+        return done.count() + (pass ? static_cast<std::uint32_t>(pass->m_pending.size()) : 0u);
+    }
+
+    // Adds the objects met so far to the caller's set, in address order.
+    static void flush(VisitedPass* pass)
+    {
+        if (pass)
+            pass->flush();
+    }
+
+private:
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        const auto byAddress = [](const zel_PropertyObject* a, const zel_PropertyObject* b) {
+            return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+        };
+        std::sort(m_pending.begin(), m_pending.end(), byAddress);
+        vc_Collection<zel_PropertyObject>& held = m_done.collection();
+        std::vector<zel_PropertyObject*> merged;
+        merged.reserve(held.count() + m_pending.size());
+        std::uint32_t i = 0;
+        for (zel_PropertyObject* object : m_pending) {
+            while (i < held.count() && byAddress(held.at(i), object))
+                merged.push_back(held.at(i++));
+            merged.push_back(object);
+        }
+        while (i < held.count())
+            merged.push_back(held.at(i++));
+        held.clear();
+        held.reserve(static_cast<std::uint32_t>(merged.size()));
+        for (zel_PropertyObject* object : merged)
+            held.append(object);
+        m_pending.clear();
+        m_seen.clear();
+    }
+
+    static thread_local VisitedPass* s_open;
+
+    Set& m_done;
+    VisitedPass* m_outer;
+    vc_AddressSet m_seen;
+    std::vector<zel_PropertyObject*> m_pending;
+};
+
+thread_local VisitedPass* VisitedPass::s_open = nullptr;
+
+// The visit that opens a long pass, out of the way of the short ones.
+[[gnu::noinline]] void recalculateInPass(zel_WorldObject& object, vc_SSPCollection<zel_PropertyObject>& done,
+                                         bool withSubObjects, bool commit, bool withMajorObjects)
+{
+    VisitedPass pass(done);
+    object.recalculate(done, withSubObjects, commit, withMajorObjects);
+}
+
+} // namespace
+
 void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool withSubObjects, bool commit,
                                   bool withMajorObjects)
 {
-    if (done.contains(this))
+    // A short pass uses the set as it is; a long one joins the open pass or
+    // opens it (the set only grows while a pass lasts).
+    VisitedPass* visited = nullptr;
+    if (done.count() >= VisitedPass::kInPlace) {
+        visited = VisitedPass::of(done);
+        if (!visited) {
+            recalculateInPass(*this, done, withSubObjects, commit, withMajorObjects);
+            return;
+        }
+    }
+    if (VisitedPass::contains(visited, done, this))
         return;
     // A whole pass (the object, its majors, its subs when the project updates them, committed) started here.
-    const bool wholePass = done.count() == 0 && withSubObjects && commit && withMajorObjects;
-    zel_filing::PassRecord* filing = done.count() == 0 ? zel_filing::currentPasses() : nullptr;
+    const bool firstVisit = VisitedPass::count(visited, done) == 0;
+    const bool wholePass = firstVisit && withSubObjects && commit && withMajorObjects;
+    zel_filing::PassRecord* filing = firstVisit ? zel_filing::currentPasses() : nullptr;
     if (filing) {
         if (wholePass && filing->sub == this && filing->expected && filing->recorded && !filing->stale &&
             !ow_KernelState::instance().isWritingReportJob()) {
             filing->expected = false;
-            for (zel_PropertyObject* visited : filing->visited)
-                done.insert(visited);
+            for (zel_PropertyObject* met : filing->visited)
+                done.insert(met);
             return;
         }
         if (!wholePass || filing->sub != this || filing->recorded)
             filing->stale = true;
     }
-    done.insert(this);
+    VisitedPass::insert(visited, done, this);
     UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
     long position = 0;
@@ -403,12 +533,14 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     if (commit) {
         zel_filing::Lent<vc_Collection<zel_PersistentObject>> lentChanged;
         vc_Collection<zel_PersistentObject>& changed = lentChanged.list();
+        VisitedPass::flush(visited);
         for (std::uint32_t i = 0; i < done.count(); ++i)
             changed.append(done.at(i));
         theDatabase().commitObjects(changed, this);
     }
     state.countNesting(false);
     if (filing && wholePass && filing->sub == this && !filing->recorded && !filing->stale) {
+        VisitedPass::flush(visited);
         filing->visited.assign(done.count(), nullptr);
         for (std::uint32_t i = 0; i < done.count(); ++i)
             filing->visited[i] = done.at(i);

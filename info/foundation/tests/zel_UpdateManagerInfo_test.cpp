@@ -98,6 +98,69 @@ TEST_F(UpdateManagerInfoTest, TenNoticesFiftyMillisecondsApartGiveOneFlush)
     EXPECT_EQ(observer.flushes, 2);
 }
 
+// The last start of the notice timer decides when the flush runs, whichever
+// delay came before: a notice after a late flush brings the flush forward, a
+// late flush after a notice puts it off.
+TEST_F(UpdateManagerInfoTest, TheLastStartOfTheNoticeTimerDecidesTheFlush)
+{
+    struct Case {
+        const char* name;
+        bool lateFirst;
+        int apartMs;
+        int flushAfterLastMs;
+    };
+    const Case cases[] = {
+        {"notice after a late flush", true, 10, 100},
+        {"late flush after a notice", false, 10, 5000},
+        {"late flush after a notice, when the notice is all but due", false, 99, 5000},
+        {"notice after a late flush, when the late flush is all but due", true, 4999, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer = Observer{};
+        const auto first = [&] {
+            if (c.lateFirst)
+                manager->scheduleLateFlush();
+            else
+                manager->objectCreated(object);
+        };
+        const auto second = [&] {
+            if (c.lateFirst)
+                manager->objectCreated(object);
+            else
+                manager->scheduleLateFlush();
+        };
+        first();
+        core.advance(std::chrono::milliseconds(c.apartMs));
+        EXPECT_EQ(observer.flushes, 0);
+        second();
+        EXPECT_TRUE(manager->isNoticeTimerRunning());
+        core.advance(std::chrono::milliseconds(c.flushAfterLastMs - 1));
+        EXPECT_EQ(observer.flushes, 0);
+        core.advance(1ms);
+        EXPECT_EQ(observer.flushes, 1);
+        EXPECT_FALSE(manager->isNoticeTimerRunning());
+        core.advance(6000ms);
+        EXPECT_EQ(observer.flushes, 1) << "one flush for the series";
+    }
+}
+
+// A thousand notices one millisecond apart: one flush, 100 ms after the last.
+TEST_F(UpdateManagerInfoTest, ABurstOfNoticesFlushesOnceAfterTheLast)
+{
+    for (int i = 0; i < 1000; ++i) {
+        manager->objectCreated(object);
+        core.advance(1ms);
+    }
+    EXPECT_EQ(observer.flushes, 0);
+    core.advance(98ms);
+    EXPECT_EQ(observer.flushes, 0);
+    core.advance(1ms);
+    EXPECT_EQ(observer.flushes, 1);
+    core.advance(1000ms);
+    EXPECT_EQ(observer.flushes, 1);
+}
+
 TEST_F(UpdateManagerInfoTest, DatabaseEventFromABackgroundThreadFlushesOnTheUserInterfaceThread)
 {
     manager->objectCreated(object);

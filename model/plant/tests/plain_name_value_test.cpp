@@ -256,5 +256,56 @@ TEST_F(PlainNameValueTest, ARecalculationVisitsTheStructureThenTheCompositeMajor
     EXPECT_EQ(visited, expected);
 }
 
+// A recalculation up a chain of majors visits each once, from the object up,
+// and leaves every visited object once in the caller's set, in address order,
+// whatever the chain's length and whatever the set held before; a second
+// pass with the same set visits nothing.
+TEST_F(PlainNameValueTest, ARecalculationUpAChainVisitsEachMajorOnceWhateverItsLength)
+{
+    struct Case {
+        int depth;       // objects in the chain, the filed one included
+        int heldBefore;  // of the chain's upper end, already in the set
+        int otherHeld;   // objects outside the chain already in the set
+    };
+    const Case cases[] = {{1, 0, 0}, {31, 0, 0}, {32, 0, 0}, {33, 0, 0}, {120, 0, 0},
+                          {120, 40, 0}, {60, 0, 40}, {80, 10, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + ", held " + std::to_string(c.heldBefore) + "+" +
+                     std::to_string(c.otherHeld));
+        // chain[0] is the filed object, chain[i + 1] the major of chain[i].
+        std::vector<zel_WorldObject*> chain;
+        for (int i = 0; i < c.depth; ++i)
+            chain.push_back(world("ZEL-PNVAREA"));
+        for (int i = c.depth - 1; i > 0; --i)
+            ASSERT_NE(chain[std::size_t(i)]->addSubObject(chain[std::size_t(i - 1)], ow_LinkKind::STRUCTURE), 0);
+        vc_SSPCollection<zel_PropertyObject> done;
+        std::vector<zel_PropertyObject*> expectedSet;
+        for (int i = 0; i < c.otherHeld; ++i) {
+            zel_WorldObject* other = world("ZEL-PNVSITE");
+            done.insert(other);
+            expectedSet.push_back(other);
+        }
+        for (int i = 0; i < c.heldBefore; ++i) {
+            done.insert(chain[std::size_t(c.depth - 1 - i)]);
+        }
+        std::vector<zel_PropertyObject*> expectedVisits(chain.begin(), chain.end() - c.heldBefore);
+        expectedSet.insert(expectedSet.end(), chain.begin(), chain.end());
+        std::sort(expectedSet.begin(), expectedSet.end());
+
+        TreeTextNotices notices;
+        chain[0]->recalculate(done, false, false, true);
+        EXPECT_EQ(notices.marked, expectedVisits);
+        std::vector<zel_PropertyObject*> held;
+        for (std::uint32_t i = 0; i < done.count(); ++i)
+            held.push_back(done.at(i));
+        EXPECT_EQ(held, expectedSet) << "each once, in address order";
+
+        notices.marked.clear();
+        chain[0]->recalculate(done, false, false, true);
+        EXPECT_TRUE(notices.marked.empty()) << "all visited already";
+        EXPECT_EQ(done.count(), expectedSet.size());
+    }
+}
+
 }  // namespace
 }  // namespace storetest
