@@ -22,6 +22,7 @@
 // user's; the made databases are removed after each measurement.
 
 #include "PDOM.h"
+#include "bench_demo_environment.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "demo_project.h"
@@ -61,50 +62,7 @@ double secondsSince(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The program's own world in the data folder. The configuration is read by
-// code that runs before main, so the program starts itself again once the
-// environment names its INI file.
-void setUpEnvironment(const fs::path& data, char** argv)
-{
-    for (const char* folder : {"db", "prj", "config", "home"})
-        fs::create_directories(data / folder);
-    const fs::path ini = data / "voskare.ini";
-    const bool made = !fs::exists(ini);
-    if (made)
-        std::ofstream(ini) << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string()
-                           << "\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
-    const fs::path password = data / "dba-password";
-    if (!fs::exists(password) && !tools::makeSecretFile(password.string())) {
-        std::fprintf(stderr, "the password file %s cannot be made\n", password.c_str());
-        std::exit(1);
-    }
-    const char* named = std::getenv("VOSKARE_INI");
-    const bool again = made || !named || ini.string() != named;
-    ::setenv("VOSKARE_INI", ini.c_str(), 1);
-    ::setenv("VERSANT_DB", (data / "db").c_str(), 1);
-    ::setenv("VERSANT_DBID", (data / "db").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
-    ::setenv("HOME", (data / "home").c_str(), 1);
-    ::setenv("DBA_PASSWORD_FILE", password.c_str(), 1);
-    ::unsetenv("VERSANT_DBID_NODE");
-    ::unsetenv("DBA_PASSWORD");
-    ::unsetenv("VOSKARE_DB_SERVER");
-    if (again) {
-        std::fflush(stdout);
-        ::execv("/proc/self/exe", argv);
-        std::perror("bench_create: starting again");
-        std::exit(1);
-    }
-}
-
-void makeDatabase(const std::string& name)
-{
-    ow_Database& database = *getDatabaseMgr()->getDatabase();
-    if (database.databaseExists(vc_String(name.c_str())))
-        return;
-    dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", name.c_str());
-    dom->utility(O_UTIL_CREATEDB, "", name.c_str());
-}
+using bench_demo::makeDatabase;
 
 // What one repetition measured, as the child hands it back.
 struct Run {
@@ -289,7 +247,8 @@ int main(int argc, char** argv)
         }
     }
     data = fs::absolute(data);
-    setUpEnvironment(data, argv);
+    bench_demo::setUpEnvironment(data);
+    ::unsetenv("VOSKARE_DB_SERVER");
     zel_startUp();
     ow_Database& database = *getDatabaseMgr()->getDatabase();
     database.initDatabaseEnvironment();

@@ -18,6 +18,7 @@
 // P_name, P_DESCRIPTION and P_TAG.
 
 #include "PClass.h"
+#include "bench_demo_environment.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -112,38 +113,8 @@ inline bool readOptions(int argc, char** argv, Options& options)
     return !options.sizes.empty();
 }
 
-// The process's settings, database folders and password file in the data folder.
-inline void setUpEnvironment(const fs::path& data)
-{
-    for (const char* folder : {"db", "prj", "config", "home"})
-        fs::create_directories(data / folder);
-    const fs::path ini = data / "voskare.ini";
-    if (!fs::exists(ini))
-        std::ofstream(ini) << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string()
-                           << "\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
-    const fs::path password = data / "dba-password";
-    if (!fs::exists(password) && !tools::makeSecretFile(password.string())) {
-        std::fprintf(stderr, "the password file %s cannot be made\n", password.c_str());
-        std::exit(1);
-    }
-    ::setenv("VOSKARE_INI", ini.c_str(), 1);
-    ::setenv("VERSANT_DB", (data / "db").c_str(), 1);
-    ::setenv("VERSANT_DBID", (data / "db").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
-    ::setenv("HOME", (data / "home").c_str(), 1);
-    ::setenv("DBA_PASSWORD_FILE", password.c_str(), 1);
-    ::unsetenv("VERSANT_DBID_NODE");
-    ::unsetenv("DBA_PASSWORD");
-}
-
-inline void makeDatabase(const std::string& name)
-{
-    ow_Database& database = *getDatabaseMgr()->getDatabase();
-    if (database.databaseExists(vc_String(name.c_str())))
-        return;
-    dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", name.c_str());
-    dom->utility(O_UTIL_CREATEDB, "", name.c_str());
-}
+using bench_demo::makeDatabase;
+using bench_demo::setUpEnvironment;
 
 inline fs::path& dataFolder()
 {
@@ -155,8 +126,6 @@ inline void prepare(const fs::path& data)
 {
     dataFolder() = data;
     setUpEnvironment(data);
-    // Anything read before main read the environment before it was set.
-    vc_Environment::reload();
 }
 
 // After start-up: the definition, article and system databases.
