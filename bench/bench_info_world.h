@@ -19,6 +19,12 @@
 
 #include "PClass.h"
 #include "bench_demo_environment.h"
+#include "giu_StartUp.h"
+#include "kit.h"
+#include "owu_ExchangeStartUp.h"
+#include "schema_registration.h"
+#include "ui_Core.h"
+#include "ui_QtPresenter.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -39,6 +45,10 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+
+#include <QApplication>
+
+#include <memory>
 
 #include <algorithm>
 #include <chrono>
@@ -391,6 +401,40 @@ inline const char* verdict(double ms0, double ms1, double n0, double n1)
     const double expected = nLogN(n1) / nLogN(n0);
     const double ratio = ms1 / std::max(ms0, 1e-6);
     return ratio <= 1.5 * expected ? "n log n or better" : "WORSE than n log n";
+}
+
+// The layer started on the stored worlds of the sizes asked for (made when
+// missing), then each size run on Qt's screenless platform through the Qt
+// presenter, or on the headless core: the figures of each, in order. The
+// application is handed out so that it outlives the figures' printing.
+template <class Figures, class Run>
+std::vector<Figures> runOnWorlds(const Options& options, int& qtArgc, char** qtArgv,
+                                 std::unique_ptr<QApplication>& application, Run run)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    prepare(options.data);
+    zel_startUp();
+    zel_startUpExchange();
+    zel_startUpInfo();
+    makeSystemDatabases();
+    for (long n : options.sizes)
+        buildWorld(options.data, n, options.rebuild);
+
+    application = std::make_unique<QApplication>(qtArgc, qtArgv);
+    ui::Core& core = ui::Core::instance();
+    // The layer's bitmaps, as the program finds them.
+    VNotifier::instance().setResourceFolder(vc_String(INFO_LAYER_BITMAPS).wstr());
+    std::unique_ptr<ui::QtPresenter> presenter;
+    if (!options.headless) {
+        presenter = std::make_unique<ui::QtPresenter>(core);
+        core.setPresenter(presenter.get());
+    }
+    std::vector<Figures> figures;
+    for (long n : options.sizes)
+        figures.push_back(run(n));
+    core.setPresenter(nullptr);
+    presenter.reset();
+    return figures;
 }
 
 }  // namespace benchinfo

@@ -206,33 +206,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_tableview [--sizes=a,b,...] [--data=<folder>] [--rebuild] [--headless]\n");
         return 2;
     }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    prepare(options.data);
-    zel_startUp();
-    zel_startUpExchange();
-    zel_startUpInfo();
-    makeSystemDatabases();
-    for (long n : options.sizes)
-        buildWorld(options.data, n, options.rebuild);
-
+    // Qt's application lives until the figures are printed, as before.
     static int qtArgc = 1;
     static char qtName[] = "bench_tableview";
     static char* qtArgv[] = {qtName, nullptr};
-    QApplication application(qtArgc, qtArgv);
-    ui::Core& core = ui::Core::instance();
-    // The layer's bitmaps, as the program finds them.
-    VNotifier::instance().setResourceFolder(vc_String(INFO_LAYER_BITMAPS).wstr());
-    std::unique_ptr<ui::QtPresenter> presenter;
-    if (!options.headless) {
-        presenter = std::make_unique<ui::QtPresenter>(core);
-        core.setPresenter(presenter.get());
-    }
-
-    std::vector<Figures> figures;
-    for (long n : options.sizes)
-        figures.push_back(run(n));
-    core.setPresenter(nullptr);
-    presenter.reset();
+    std::unique_ptr<QApplication> application;
+    const std::vector<Figures> figures = runOnWorlds<Figures>(options, qtArgc, qtArgv, application, run);
 
     std::printf("bench_tableview (%s build): the table view over every object of a stored project, %s, "
                 "peak %.0f MB\n",
