@@ -327,36 +327,7 @@ std::string zel_TableView::spreadsheetXmlText()
         magnitudes += m ? 1 : 0;
 
     vc_XmlWriter xml;
-    xml.writeHeader(L"?xml version=\"1.0\"?");
-    xml.writeHeader(L"?mso-application progid=\"Excel.Sheet\"?");
-    xml.writeStartElement(L"Workbook", true);
-    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
-    xml.writeAttributeString(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
-    xml.writeAttributeString(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
-    xml.writeAttributeString(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
-    xml.writeAttributeString(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
-    xml.writeStartElement(L"DocumentProperties", true);
-    xml.writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:office");
-    xml.writeElementString(L"Version", L"11.8122");
-    xml.writeEndElement(true, false);
-    xml.writeStartElement(L"Styles", true);
-    xml.writeStartElement(L"Style", true);
-    xml.writeAttributeString(L"ss:ID", L"Default");
-    xml.writeAttributeString(L"ss:Name", L"Normal");
-    xml.writeStartElement(L"Alignment", true);
-    xml.writeAttributeString(L"ss:Vertical", L"Bottom");
-    xml.writeEndElement(true, false);
-    for (const wchar_t* empty : {L"Borders", L"Font", L"Interior", L"NumberFormat", L"Protection"}) {
-        xml.writeStartElement(empty, true);
-        xml.writeEndElement(true, false);
-    }
-    xml.writeEndElement(true, false);
-    xml.writeStartElement(L"Style", true);
-    xml.writeAttributeString(L"ss:ID", L"s21");
-    xml.writeStartElement(L"NumberFormat", true);
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
+    xml.writeWorkbookStart(false);
     xml.writeStartElement(L"Worksheet", true);
     xml.writeAttributeString(L"ss:Name", L"Voskare");
     xml.writeStartElement(L"Table", true);

@@ -7,6 +7,7 @@
 // only when it closes an element that has children on lines of their own.
 #include "vc_String.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,51 @@ public:
         if (ownLine && open.hasBlockChildren)
             newLine();
         m_text += L"</" + open.name + L">";
+    }
+    // The opening of a spreadsheet workbook (SpreadsheetML 2003): the
+    // declarations, the workbook element with its name spaces, its document
+    // properties and its styles ("Default", the number style "s21" and, when
+    // asked, the date style "s22"), left open on the workbook for its sheets.
+    void writeWorkbookStart(bool withDateStyle)
+    {
+        writeHeader(L"?xml version=\"1.0\"?");
+        writeHeader(L"?mso-application progid=\"Excel.Sheet\"?");
+        writeStartElement(L"Workbook", true);
+        writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:spreadsheet");
+        writeAttributeString(L"xmlns:o", L"urn:schemas-microsoft-com:office:office");
+        writeAttributeString(L"xmlns:x", L"urn:schemas-microsoft-com:office:excel");
+        writeAttributeString(L"xmlns:ss", L"urn:schemas-microsoft-com:office:spreadsheet");
+        writeAttributeString(L"xmlns:html", L"http://www.w3.org/TR/REC-html40");
+        writeStartElement(L"DocumentProperties", true);
+        writeAttributeString(L"xmlns", L"urn:schemas-microsoft-com:office:office");
+        writeElementString(L"Version", L"11.8122");
+        writeEndElement(true, false);
+        writeStartElement(L"Styles", true);
+        writeStartElement(L"Style", true);
+        writeAttributeString(L"ss:ID", L"Default");
+        writeAttributeString(L"ss:Name", L"Normal");
+        writeStartElement(L"Alignment", true);
+        writeAttributeString(L"ss:Vertical", L"Bottom");
+        writeEndElement(true, false);
+        for (const wchar_t* empty : {L"Borders", L"Font", L"Interior", L"NumberFormat", L"Protection"}) {
+            writeStartElement(empty, true);
+            writeEndElement(true, false);
+        }
+        writeEndElement(true, false);
+        writeStartElement(L"Style", true);
+        writeAttributeString(L"ss:ID", L"s21");
+        writeStartElement(L"NumberFormat", true);
+        writeEndElement(true, false);
+        writeEndElement(true, false);
+        if (withDateStyle) {
+            writeStartElement(L"Style", true);
+            writeAttributeString(L"ss:ID", L"s22");
+            writeStartElement(L"NumberFormat", true);
+            writeAttributeString(L"ss:Format", L"Short Date");
+            writeEndElement(true, false);
+            writeEndElement(true, false);
+        }
+        writeEndElement(true, false);
     }
     // The document as UTF-8, ended by a line end.
     std::string bytes() const { return vc_String(m_text + L"\n").copyAsUTF8(); }
