@@ -18,9 +18,11 @@
 //   its real form runs LibreOffice without a window, as a program named in
 //   the settings.
 // - Ghostscript is the library libgs, linked in, or a libgs.so found below
-//   the folder "GS_DLL_ROOT" names. The Acrobat Distiller and Acrobat's
-//   document object do not exist here: PostScript is distilled by Ghostscript
-//   as well, and PDF files are joined with qpdf.
+//   the folder "GS_DLL_ROOT" names; each conversion runs it in a process of
+//   its own (the program vskr_gs), killed past the time limit "GS_TIMEOUT".
+//   The Acrobat Distiller and Acrobat's document object do not exist here:
+//   PostScript is distilled by Ghostscript as well, and PDF files are joined
+//   with qpdf.
 // - Every conversion works in a private temporary folder of its own, and its
 //   result replaces the target only when the conversion succeeded, so a
 //   failed run leaves the earlier file as it was.
@@ -125,6 +127,9 @@ public:
     static bool isPdfConfigured();
     // Whether "GHOSTSCRIPT" or "GHOSTWRITER" is the converter.
     static bool usesGhostscript();
+    // How long one Ghostscript run may take, in milliseconds: "GS_TIMEOUT"
+    // seconds (at most a day; empty, 0 or no number: 120), read at each use.
+    static uint32_t ghostscriptTimeLimit();
 
     static vc_String psPrinter;
     static vc_String converter;

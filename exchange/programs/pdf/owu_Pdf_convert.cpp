@@ -6,6 +6,14 @@
 // user or run can take or plant a name there), the interpreter writes its
 // output beside it, and the output replaces the target only when the run
 // succeeded. A failed run leaves the earlier target as it was.
+//
+// The interpreter runs in a process of its own (vskr_gs), one per
+// conversion: a PostScript program that never ends is killed past the time
+// limit "GS_TIMEOUT" and holds nothing of ours, and conversions on several
+// threads run side by side. That process works in the private folder,
+// which is also its temporary folder, so the files a PostScript program may
+// write in safe mode (-dSAFER lets it write into the temporary folder) land
+// there and are removed with it.
 
 #include "owu_Pdf.h"
 #include "owu_PdfJoin.h"
@@ -14,13 +22,14 @@
 #include "ow_FileUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "win_codepage.h"
 #include "win_file.h"
+#include "win_module.h"
 #include "win_path.h"
+#include "win_process.h"
 
 #include <ghostscript/iapi.h>
-#include <ghostscript/ierrors.h>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -28,104 +37,99 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace owu_Pdf_convert_cpp {
 
-// The interpreter's four entry points: those of the linked library, or of
-// one loaded from the folder the settings name.
+// The interpreter of a conversion: the library to load (empty: the one
+// linked into the run's program) and its version, which chooses devices.
 struct Interpreter {
-    int (*newInstance)(void**, void*) = gsapi_new_instance;
-    int (*setStdio)(void*, int (*)(void*, char*, int), int (*)(void*, const char*, int),
-                    int (*)(void*, const char*, int)) = gsapi_set_stdio;
-    int (*initWithArgs)(void*, int, char**) = gsapi_init_with_args;
-    int (*exit)(void*) = gsapi_exit;
-    void (*deleteInstance)(void*) = gsapi_delete_instance;
-    void* handle = nullptr;
+    std::wstring library;
     double version = 0;
-
-    Interpreter() = default;
-    Interpreter(const Interpreter&) = delete;
-    Interpreter& operator=(const Interpreter&) = delete;
-    ~Interpreter()
-    {
-        if (handle)
-            ::dlclose(handle);
-    }
-
-    // The linked library, its version from its own revision number (10000
-    // for 10.00.0).
-    void useLinked()
-    {
-        gsapi_revision_t revision{};
-        version = gsapi_revision(&revision, sizeof revision) == 0 ? double(revision.revision) / 1000.0 : 1.0;
-    }
-    bool load(const std::wstring& path)
-    {
-        const std::string native = win::ToOsPath(win::ToNativePath(path));
-        handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return false;
-        newInstance = reinterpret_cast<decltype(newInstance)>(::dlsym(handle, "gsapi_new_instance"));
-        setStdio = reinterpret_cast<decltype(setStdio)>(::dlsym(handle, "gsapi_set_stdio"));
-        initWithArgs = reinterpret_cast<decltype(initWithArgs)>(::dlsym(handle, "gsapi_init_with_args"));
-        exit = reinterpret_cast<decltype(exit)>(::dlsym(handle, "gsapi_exit"));
-        deleteInstance = reinterpret_cast<decltype(deleteInstance)>(::dlsym(handle, "gsapi_delete_instance"));
-        return newInstance && initWithArgs && exit && deleteInstance;
-    }
 };
 
-// What the interpreter says goes nowhere: the result code tells the caller.
-int discard(void*, const char*, int length)
-{
-    return length;
-}
-
-// The interpreter keeps process-wide state: one run at a time.
-std::mutex g_interpreterLock;
-
-int run(Interpreter& gs, std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::lock_guard<std::mutex> lock(g_interpreterLock);
-    void* instance = nullptr;
-    int code = gs.newInstance(&instance, nullptr);
-    if (code != 0)
-        return code;
-    if (gs.setStdio)
-        gs.setStdio(instance, nullptr, discard, discard);
-    code = gs.initWithArgs(instance, int(args.size()), argv.data());
-    // The end of the input after -dBATCH is the interpreter's "quit": done.
-    if (code == gs_error_Quit)
-        code = 0;
-    const int exitCode = gs.exit(instance);
-    gs.deleteInstance(instance);
-    return code != 0 ? code : exitCode;
-}
-
 // The library of a conversion: the one given, else the one below
-// "GS_DLL_ROOT", else the linked one.
-bool chooseInterpreter(Interpreter& gs, const wchar_t* libraryPath)
+// "GS_DLL_ROOT", else the linked one, its version from its own revision
+// number (10000 for 10.00.0).
+void chooseInterpreter(Interpreter& gs, const wchar_t* libraryPath)
 {
-    if (libraryPath && *libraryPath)
-        return gs.load(libraryPath) && (gs.version = 10.0, true);
+    if (libraryPath && *libraryPath) {
+        gs.library = libraryPath;
+        gs.version = 10.0;
+        return;
+    }
     const vc_String root = vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"GS_DLL_ROOT"));
     if (!root.wstr().empty()) {
         std::wstring found;
         const double version = owu_Pdf::findGhostscriptLibrary(root, found);
         if (version != 0) {
+            gs.library = found;
             gs.version = version;
-            return gs.load(found);
+            return;
         }
     }
-    gs.useLinked();
-    return true;
+    gsapi_revision_t revision{};
+    gs.version = gsapi_revision(&revision, sizeof revision) == 0 ? double(revision.revision) / 1000.0 : 1.0;
+}
+
+// The program that runs the interpreter (tools/ghostscript/vskr_gs.cpp):
+// the one beside the running program (an installation's bin/, the build's
+// app/ with vskr_info and vskr_bench), else the one this build made, else
+// the bare name, looked up in PATH.
+std::wstring runProgram()
+{
+    const win::PathParts program = win::SplitPath(win::GetModuleFileName());
+    if (!program.dir.empty()) {
+        const std::wstring beside = win::ToNativePath(win::JoinPath(program.drive + program.dir, L"vskr_gs"));
+        if (win::FileExists(beside))
+            return beside;
+    }
+#ifdef VSKR_GS_PROGRAM
+    const std::wstring built = win::FromOsPath(VSKR_GS_PROGRAM);
+    if (win::FileExists(built))
+        return built;
+#endif
+    return L"vskr_gs";
+}
+
+// How long a killed run may take to be gone.
+constexpr uint32_t kKilledRunMs = 5000;
+
+// One interpreter run in a process of its own, with the work folder as its
+// working folder and its temporary folder: all that Ghostscript's safe mode
+// lets a PostScript program write to lies there, and goes with the folder.
+// A run past the time limit is killed and fails. The process gets what any
+// program needs and what finds Ghostscript's fonts and resources, no other
+// variable of ours.
+bool run(const Interpreter& gs, const std::wstring& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::wstring> args{runProgram()};
+    if (!gs.library.empty()) {
+        args.push_back(L"-library");
+        args.push_back(win::ToNativePath(gs.library));
+    }
+    args.push_back(L"--");
+    for (const std::string& argument : arguments)
+        args.push_back(win::utf8ToWide(argument));
+    win::ProcessOptions options;
+    options.workingDirectory = folder;
+    std::vector<std::wstring> environment = win::MinimalEnvironment({L"GS_LIB", L"GS_FONTPATH"});
+    std::erase_if(environment, [](const std::wstring& entry) {
+        return entry.starts_with(L"TMPDIR=") || entry.starts_with(L"TEMP=") || entry.starts_with(L"TMP=");
+    });
+    for (const wchar_t* name : {L"TMPDIR=", L"TEMP=", L"TMP="})
+        environment.push_back(name + folder);
+    options.environment = std::move(environment);
+    win::Process process;
+    if (!process.Start(args, options))
+        return false;
+    if (!process.Wait(owu_Pdf::ghostscriptTimeLimit())) {
+        process.Kill();
+        process.Wait(kKilledRunMs);
+        return false;
+    }
+    return !process.EndedBySignal() && process.ExitCode() == 0;
 }
 
 std::string native(const vc_String& path)
@@ -274,8 +278,7 @@ bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryP
              const std::function<std::vector<std::string>(double, const std::string&, const std::string&)>& arguments)
 {
     Interpreter gs;
-    if (!chooseInterpreter(gs, libraryPath))
-        return false;
+    chooseInterpreter(gs, libraryPath);
     owu_PdfWorkFolder work;
     if (!work.ok())
         return false;
@@ -284,8 +287,8 @@ bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryP
     std::string bytes;
     if (!win::ReadFileBytes(from.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
         return false;
-    const int code = run(gs, arguments(gs.version, native(tempIn), native(tempOut)));
-    return code == 0 && made(tempOut) && owu_Pdf::storeFile(tempOut, to);
+    return run(gs, work.path(), arguments(gs.version, native(tempIn), native(tempOut))) && made(tempOut) &&
+           owu_Pdf::storeFile(tempOut, to);
 }
 
 }  // namespace owu_Pdf_convert_cpp

@@ -7,6 +7,7 @@
 #include "win_path.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 vc_String owu_Pdf::psPrinter;
@@ -77,6 +78,21 @@ bool owu_Pdf::usesGhostscript()
 {
     const std::wstring name = converter.wstr();
     return win::EqualsNoCase(name, L"GHOSTSCRIPT") || win::EqualsNoCase(name, L"GHOSTWRITER");
+}
+
+uint32_t owu_Pdf::ghostscriptTimeLimit()
+{
+    constexpr long kDefaultSeconds = 120;
+    constexpr long kMostSeconds = 24L * 60 * 60;
+    long seconds = 0;
+    try {
+        seconds = std::stol(owu_Pdf_settings_cpp::entry(L"GS_TIMEOUT").wstr());
+    } catch (...) {
+        seconds = 0;
+    }
+    if (seconds <= 0)
+        seconds = kDefaultSeconds;
+    return uint32_t(std::min(seconds, kMostSeconds)) * 1000;
 }
 
 owu_Pdf::owu_Pdf()

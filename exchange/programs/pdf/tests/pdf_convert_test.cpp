@@ -1,5 +1,6 @@
-// PostScript to PDF and back through the real Ghostscript library, bookmarked
-// PostScript byte for byte, and PDF files joined with and without bookmarks.
+// PostScript to PDF and back through the real Ghostscript library (each run
+// bounded in time and kept to a private folder), bookmarked PostScript byte
+// for byte, and PDF files joined with and without bookmarks.
 
 #include "pdf_test_world.h"
 
@@ -8,14 +9,77 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pdftest {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs work on a thread of its own and waits for it at most bound: its
+// answer, or none when it still runs then. The thread is left to itself,
+// so a conversion that never ends fails the test instead of hanging it;
+// work must therefore own what it uses.
+std::optional<bool> within(std::chrono::seconds bound, std::function<bool()> work)
+{
+    auto task = std::make_shared<std::packaged_task<bool()>>(std::move(work));
+    std::future<bool> answer = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (answer.wait_for(bound) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+// The processes of this name that this process started and that are still
+// there, running or not yet collected.
+int childrenNamed(const std::string& name)
+{
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and ")".
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid() &&
+            stat.substr(open + 1, close - open - 1) == name)
+            ++count;
+    }
+    return count;
+}
+
+// A path as a PostScript string's text.
+std::string psText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\' || c == '(' || c == ')')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A page with a word on it, which every program below ends with.
+const char* const kPage = "/Helvetica findfont 12 scalefont setfont 72 700 moveto (page) show showpage\n";
 
 class PdfConvertTest : public PdfTest {
 protected:
@@ -85,6 +149,130 @@ TEST_F(PdfConvertTest, AFailedConversionLeavesTheEarlierTargetAndNoFileBehind)
     EXPECT_EQ(readFile(pdf), "the earlier PDF");
     // Every private work folder is gone again.
     EXPECT_EQ(entries(dir.file("tmp")), before);
+}
+
+TEST_F(PdfConvertTest, AConversionThatNeverEndsIsKilledAtTheTimeLimit)
+{
+    rewriteIni("GS_TIMEOUT=1\n");
+    // It writes into the temporary folder first, then loops for ever.
+    const std::string job = win::ToOsPath(owu_Pdf::batchPlotJobFile().wstr());
+    const std::string ps = dir.file("Endless.ps");
+    writeFile(ps, "%!PS\n{ null (w) .tempfile pop (x) writestring } stopped pop\n{ (" + psText(job) +
+                      ") (w) file (x) writestring } stopped pop\n{ } loop\n");
+    const std::string pdf = dir.file("Target.pdf");
+    writeFile(pdf, "the earlier PDF");
+    const auto before = entries(dir.file("tmp"));
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<bool> converted = within(20s, [ps, pdf] {
+        owu_Pdf converter;
+        return converter.psToPdf(vc_String(ps.c_str()), vc_String(pdf.c_str()));
+    });
+    ASSERT_TRUE(converted.has_value()) << "the conversion still runs after 20 s";
+    EXPECT_FALSE(*converted);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(readFile(pdf), "the earlier PDF");
+    // The interpreter's process is gone, and so is its folder with what it wrote.
+    EXPECT_EQ(childrenNamed("vskr_gs"), 0);
+    EXPECT_EQ(entries(dir.file("tmp")), before);
+    EXPECT_FALSE(fs::exists(job));
+}
+
+TEST_F(PdfConvertTest, WhatPostScriptWritesStaysInThePrivateFolder)
+{
+    const std::string tmp = dir.file("tmp");
+    const std::string job = win::ToOsPath(owu_Pdf::batchPlotJobFile().wstr());
+    const std::string here = fs::current_path().string();
+    // Safe mode lets a program write into the temporary folder; each of these
+    // tries to put a file beside the private folder, or into the current one.
+    struct Case {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"a file in the temporary folder", tmp + "/planted.txt"},
+        {"the batch plot job", job},
+        {"the same through the %os% device", "%os%" + tmp + "/planted-os.txt"},
+        {"a name relative to the current folder", "planted-here.txt"},
+        {"a name leading out of the temporary folder", tmp + "/../planted-up.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto before = entries(tmp);
+        const std::string ps = dir.file("Writer.ps");
+        writeFile(ps, "%!PS\n{ (" + psText(c.name) + ") (w) file dup (planted) writestring closefile } stopped pop\n" +
+                          kPage);
+        const std::string pdf = dir.file("Writer.pdf");
+        owu_Pdf converter;
+        EXPECT_TRUE(converter.psToPdf(wide(ps), wide(pdf))) << c.what;
+        EXPECT_EQ(entries(tmp), before) << c.what;
+        EXPECT_FALSE(fs::exists(job)) << c.what;
+        EXPECT_FALSE(fs::exists(here + "/planted-here.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(dir.file("planted-up.txt"))) << c.what;
+    }
+
+    // The interpreter's own temporary files lie in the conversion's private
+    // folder below the temporary folder, which is gone afterwards: the
+    // program names its file in a bookmark.
+    const std::string ps = dir.file("Tempfile.ps");
+    writeFile(ps, std::string("%!PS\nnull (w) .tempfile closefile /made exch def\n") + kPage +
+                      "[ /Title made /Page 1 /OUT pdfmark\n");
+    const std::string pdf = dir.file("Tempfile.pdf");
+    owu_Pdf converter;
+    ASSERT_TRUE(converter.psToPdf(wide(ps), wide(pdf)));
+    const auto marks = outlines(pdf);
+    ASSERT_EQ(marks.size(), 1u);
+    const fs::path folder = fs::path(marks[0].first).parent_path();
+    EXPECT_EQ(folder.parent_path(), fs::path(tmp)) << marks[0].first;
+    EXPECT_EQ(folder.filename().string().substr(0, 4), "vskr") << marks[0].first;
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(PdfConvertTest, ConversionsRunSideBySide)
+{
+    // Two at once both convert.
+    const std::string ps = copy("Pump.ps", "Pump.ps");
+    const std::string first = dir.file("First.pdf"), second = dir.file("Second.pdf");
+    const auto convert = [ps](const std::string& pdf) {
+        return [ps, pdf] {
+            owu_Pdf converter;
+            return converter.psToPdf(vc_String(ps.c_str()), vc_String(pdf.c_str()));
+        };
+    };
+    auto one = std::make_shared<std::optional<bool>>();
+    std::thread other([one, work = convert(first)] { *one = within(20s, work); });
+    const std::optional<bool> two = within(20s, convert(second));
+    other.join();
+    ASSERT_TRUE(one->has_value() && two.has_value());
+    EXPECT_TRUE(**one);
+    EXPECT_TRUE(*two);
+    EXPECT_EQ(pageCount(first), 1);
+    EXPECT_EQ(pageCount(second), 1);
+
+    // One that never ends holds up no other: the other is done while the
+    // first still runs towards its limit.
+    rewriteIni("GS_TIMEOUT=4\n");
+    const std::string endless = dir.file("Endless.ps");
+    writeFile(endless, "%!PS\n{ } loop\n");
+    const std::string never = dir.file("Never.pdf");
+    std::atomic<bool> done{false};
+    std::thread looping([&done, endless, never] {
+        within(20s, [endless, never] {
+            owu_Pdf converter;
+            return converter.psToPdf(vc_String(endless.c_str()), vc_String(never.c_str()));
+        });
+        done = true;
+    });
+    // Its interpreter runs before the other starts.
+    const auto start = std::chrono::steady_clock::now();
+    while (childrenNamed("vskr_gs") == 0 && std::chrono::steady_clock::now() - start < 10s)
+        std::this_thread::sleep_for(10ms);
+    const std::string third = dir.file("Third.pdf");
+    const std::optional<bool> beside = within(20s, convert(third));
+    const bool stillRunning = !done;
+    looping.join();
+    ASSERT_TRUE(beside.has_value()) << "the conversion beside the endless one still runs after 20 s";
+    EXPECT_TRUE(*beside);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(pageCount(third), 1);
+    EXPECT_FALSE(fs::exists(never));
 }
 
 TEST_F(PdfConvertTest, ATargetThatIsALinkIsNotWrittenThrough)

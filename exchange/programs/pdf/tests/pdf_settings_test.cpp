@@ -54,6 +54,24 @@ TEST_F(PdfSettingsTest, SettingsAreReadWithTheirDefaults)
     EXPECT_TRUE(owu_Pdf::psPrinter.wstr().empty());
 }
 
+TEST_F(PdfSettingsTest, TheGhostscriptTimeLimitIsReadAtEachUse)
+{
+    struct Case {
+        const char* entry;
+        uint32_t milliseconds;
+    } cases[] = {
+        {"", 120000},       {"GS_TIMEOUT=\n", 120000},   {"GS_TIMEOUT=0\n", 120000},
+        {"GS_TIMEOUT=-5\n", 120000}, {"GS_TIMEOUT=soon\n", 120000}, {"GS_TIMEOUT=2\n", 2000},
+        {"GS_TIMEOUT=300\n", 300000}, {"GS_TIMEOUT=86400\n", 86400000}, {"GS_TIMEOUT=9999999999\n", 86400000},
+    };
+    for (const Case& c : cases) {
+        // Changed after the other settings were read: the limit follows.
+        load("", "PDF_CONVERTER=GHOSTSCRIPT\n");
+        rewriteIni(c.entry);
+        EXPECT_EQ(owu_Pdf::ghostscriptTimeLimit(), c.milliseconds) << c.entry;
+    }
+}
+
 TEST_F(PdfSettingsTest, PdfIsConfiguredOnlyWithPrinterConverterAndOutputFolder)
 {
     struct Case {
