@@ -75,8 +75,9 @@ void chooseInterpreter(Interpreter& gs, const wchar_t* libraryPath)
 
 // The program that runs the interpreter (tools/ghostscript/vskr_gs.cpp):
 // the one beside the running program (an installation's bin/, the build's
-// app/ with vskr_info and vskr_bench), else the one this build made, else
-// the bare name, looked up in PATH.
+// app/ with vskr_info and vskr_bench), else the one this build made; empty
+// when neither is there. Never a name looked up in PATH or the current
+// folder: whatever answered to it would run with the user's files.
 std::wstring runProgram()
 {
     const win::PathParts program = win::SplitPath(win::GetModuleFileName());
@@ -90,7 +91,7 @@ std::wstring runProgram()
     if (win::FileExists(built))
         return built;
 #endif
-    return L"vskr_gs";
+    return {};
 }
 
 // How long a killed run may take to be gone.
