@@ -7,6 +7,7 @@
 
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "win_file.h"
 
 #include <zip.h>
 
@@ -18,12 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <linux/capability.h>
 #include <functional>
 #include <map>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -171,6 +174,43 @@ pid_t endedProcess()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// Runs the work in a child process and gives its exit status; a child that
+// has not ended within 20 seconds is killed, so that a fault fails the test
+// instead of hanging it.
+int inChild(const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(work());
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+}
+
+// Takes away the process's power to write where the permission bits forbid
+// it (an administrator's CAP_DAC_OVERRIDE and CAP_FOWNER); nothing changes
+// for a process that has none.
+void obeyPermissions()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[0].effective &= ~(1u << capability);
+    ::syscall(SYS_capset, &header, data);
 }
 
 // Reads the environment again when the test's INI file is no longer named.
@@ -377,30 +417,43 @@ TEST_F(ZipTest, NoMoreBytesAreWrittenThanAnEntryDeclares)
     writeArchive(dir.file("a.zip"), {{"grow.bin", std::string(8 << 20, '\0')}});
     declareSize(dir.file("a.zip"), "grow.bin", 1000);
     // The child may write 1 MB per file; a longer write ends it by SIGXFSZ.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = inChild([this] {
         const rlimit most{1 << 20, 1 << 20};
         ::setrlimit(RLIMIT_FSIZE, &most);
         CZip extraction;
         extraction.setExtractFolder(path("out"));
-        const bool done = extraction.unzip(path("a.zip"), false);
-        ::_exit(done ? 1 : extraction.errorKey().wstr() == L"ERR_ZIP_DAMAGED" ? 0 : 2);
-    }
-    int status = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > limit) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            FAIL() << "the extraction did not end";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        if (extraction.unzip(path("a.zip"), false))
+            return 1;
+        return extraction.errorKey().wstr() == L"ERR_ZIP_DAMAGED" ? 0 : 2;
+    });
     ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << ": written past the declared size";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as extracted, 2: another refusal";
     EXPECT_TRUE(treeOf(dir.file("out")).empty());
+}
+
+TEST_F(ZipTest, AMoveThatFailsPutsBackWhatWasMovedBefore)
+{
+    // Every entry passes the checks; the last one cannot be moved into its
+    // folder, which nobody may write into.
+    writeBytes(dir.file("out/P1.prj"), "old");
+    ::mkdir(dir.file("out/locked").c_str(), 0555);
+    writeArchive(dir.file("a.zip"), {{"P1.prj", "new"}, {"new/deep/x.txt", "x"}, {"locked/y.txt", "y"}});
+    const auto before = treeOf(dir.file("out"));
+    const int status = inChild([this] {
+        obeyPermissions();
+        CZip extraction;
+        extraction.setExtractFolder(path("out"));
+        if (extraction.unzip(path("a.zip"), true))
+            return 1;
+        return extraction.errorKey().wstr() == L"ERR_ZIP_TARGET" && extraction.errorEntry().wstr() == L"locked/y.txt"
+                   ? 0
+                   : 2;
+    });
+    ::chmod(dir.file("out/locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as extracted, 2: another refusal";
+    EXPECT_EQ(treeOf(dir.file("out")), before);
 }
 
 TEST_F(ZipTest, PrivateFoldersOfEndedRunsAreRemovedAndNoOthers)
