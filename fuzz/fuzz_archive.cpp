@@ -1,7 +1,8 @@
 // The archive's readers: the restore request files of both archiving forms
 // and the extraction of ZIP archives. Any bytes are read without a fault; the
 // request list holds one name per line that is not empty; a restored request
-// leaves no line of its name; an extraction writes nothing outside its folder.
+// leaves no line of its name; an extraction writes nothing outside its folder,
+// a refused one changes nothing in it, and none leaves its private folder.
 
 #include "fuzz_settings.h"
 #include "owu_QbrArchiv.h"
@@ -10,6 +11,9 @@
 #include "win_file.h"
 
 #include <cstdlib>
+#include <dirent.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,7 +27,7 @@ bool once()
     ::mkdir((scratch + "/arch").c_str(), 0755);
     ::mkdir((scratch + "/out").c_str(), 0755);
     fuzz::useGlobalSettings("TEMP_PATH=" + scratch + "/tmp\n[ARCHIVIERUNG]\nBatchAskForProject=1\nPath=" + scratch +
-                            "/arch\n[QBR_ARCHIVE]\nArchivPath=" + scratch + "/arch\n");
+                            "/arch\n[QBR_ARCHIVE]\nArchivPath=" + scratch + "/arch\nUnzipMaxSizeMB=16\n");
     return true;
 }
 
@@ -43,6 +47,27 @@ std::size_t filledLines(const std::string& bytes)
         start = end + 1;
     }
     return count;
+}
+
+// The names in the folder with their sizes (folders as -1); an extraction's
+// private folder (".unzip-...") must never stay behind.
+std::map<std::string, long long> listing(const std::string& folder)
+{
+    std::map<std::string, long long> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (name.rfind(".unzip-", 0) == 0)
+            std::abort();
+        struct stat info{};
+        ::lstat((folder + "/" + name).c_str(), &info);
+        names[name] = S_ISDIR(info.st_mode) ? -1 : static_cast<long long>(info.st_size);
+    }
+    return names;
 }
 
 }  // namespace fuzz_archive_cpp
@@ -91,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::writeFile(scratch + "/arch/fuzz.zip", data + 1, size - 1);
         CZip zip;
         zip.setExtractFolder(vc_String((scratch + "/out").c_str()));
-        if (zip.unzip(vc_String((scratch + "/arch/fuzz.zip").c_str()), size % 2 == 0)) {
+        const auto before = listing(scratch + "/out");
+        const bool extracted = zip.unzip(vc_String((scratch + "/arch/fuzz.zip").c_str()), size % 2 == 0);
+        const auto after = listing(scratch + "/out");
+        if (!extracted && after != before)
+            std::abort();
+        if (extracted) {
             std::vector<vc_String> files;
             zip.extractedFiles(files);
             for (const vc_String& file : files) {

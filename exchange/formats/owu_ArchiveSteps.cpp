@@ -165,11 +165,21 @@ bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, v
     }
 }
 
-bool extractDatabaseFile(const vc_String& zipFile, vc_String& databaseFile)
+bool extractDatabaseFile(const vc_String& zipFile, vc_String& databaseFile, const char* unit)
 {
     CZip zip;
-    if (!zip.unzip(zipFile, false))
+    if (!zip.unzip(zipFile, false)) {
+        // The caller only says that the database file could not be unpacked;
+        // the error file says why, with the entry it concerns.
+        std::wstring text = zel_LangInterface::langStr(zip.errorKey()).wstr();
+        if (!zip.errorEntry().isEmpty())
+            text += L": " + zip.errorEntry().wstr();
+        text += L"  ( " + vc_String(unit).wstr() + L" / " + std::to_wstring(__LINE__) + L" )";
+        zel_ReportScope errors;
+        if (errors)
+            errors->writeErrorFile(text.c_str());
         return false;
+    }
     zip.firstExtractedFile(databaseFile);
     return true;
 }

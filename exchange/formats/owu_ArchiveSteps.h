@@ -37,7 +37,11 @@ std::wstring trimmed(const std::wstring& text);
 bool isDatabaseNameUsed(const vc_String& name, zel_PropertyObject* except, const char* unit);
 bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, vc_String& errorText,
                         const char* unit);
-bool extractDatabaseFile(const vc_String& zipFile, vc_String& databaseFile);
+// Extracts the ZIP file without its folder names into the temporary folder;
+// the database file is the first file. An archive holding two files of one
+// name is refused (either could be the database file). On failure the reason
+// and the entry it concerns go to the error file.
+bool extractDatabaseFile(const vc_String& zipFile, vc_String& databaseFile, const char* unit);
 bool readFirstLine(const vc_String& path, vc_String& line);
 vc_String findProjectFilesFolder(const vc_String& archiveFolder);
 // connected is called with the database name once it is connected.

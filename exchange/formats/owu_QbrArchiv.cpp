@@ -84,7 +84,7 @@ bool owu_QbrArchiv::prepareRestore(const vc_String& name)
 bool owu_QbrArchiv::extractDatabaseFile(vc_String& databaseFile)
 {
     m_zipFile = vc_String(m_archiveFolder.wstr() + L"\\" + m_baseName.wstr() + L".zip");
-    return owu_ArchiveSteps::extractDatabaseFile(m_zipFile, databaseFile);
+    return owu_ArchiveSteps::extractDatabaseFile(m_zipFile, databaseFile, kQbrUnit);
 }
 
 bool owu_QbrArchiv::adjustProjectFiles(const vc_String& databaseName)

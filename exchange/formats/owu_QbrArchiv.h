@@ -56,7 +56,9 @@ public:
     // Archive folder and base name of the request (the name up to its "@").
     bool prepareRestore(const vc_String& name);
     // Extracts the archive's ZIP file into the temporary folder; the path of
-    // the database file (the first file of the archive).
+    // the database file (the first file of the archive). False, the
+    // temporary folder unchanged and the reason in the error file, for an
+    // archive that CZip refuses, also one holding two files of one name.
     bool extractDatabaseFile(vc_String& databaseFile);
     // Copies the project's files from the archive's project-files folder over
     // the documents of the restored database and stores them in it.

@@ -211,7 +211,7 @@ bool owu_YokArchiv::prepareRestore()
 bool owu_YokArchiv::extractDatabaseFile(vc_String& databaseFile)
 {
     m_zipFile = vc_String(m_archiveFolder.wstr() + m_baseName.wstr() + L".zip");
-    return owu_ArchiveSteps::extractDatabaseFile(m_zipFile, databaseFile);
+    return owu_ArchiveSteps::extractDatabaseFile(m_zipFile, databaseFile, kYokUnit);
 }
 
 bool owu_YokArchiv::adjustProjectFiles(const vc_String& databaseName)

@@ -8,12 +8,21 @@
 // back with "\". The names of one operation are collected by the object
 // itself, so operations of different objects do not disturb each other.
 //
-// Extraction never writes outside the extraction folder: before anything is
-// written every entry is checked, and an archive holding an absolute name, a
-// name with "..", or a symbolic link is refused whole. An existing file of
-// the same name is replaced only when it is a regular file, and each file is
-// written beside its target first and renamed over it, so a failed entry
-// leaves the old file.
+// Extraction is all or nothing and never writes outside the extraction
+// folder. Before anything is written every entry is checked, and the archive
+// is refused whole for a name that is empty, absolute, holds "..", or is a
+// symbolic link, for two files that would land on one path (letter case
+// ignored; without folder names, two files of one name in different
+// folders), and for declared sizes beyond the limits of the section
+// "QBR_ARCHIVE": "UnzipMaxSizeMB" for all files together (default 4096) and
+// "UnzipMaxRatio" for a file's size to its packed size (default 100; files up
+// to 1 MB pass whatever their ratio). An entry's data are never written past
+// the size it declares: more data are damage. The files are written into a
+// private folder inside the extraction folder (".unzip-<pid>-XXXXXX", left
+// behind only by a killed run and removed by a later extraction once that
+// process is gone) and renamed into place only when all are whole; on any
+// failure nothing in the extraction folder has changed. An existing file of
+// the same name is replaced only when it is a regular file.
 
 #include "vc_String.h"
 
@@ -50,10 +59,16 @@ public:
 
     // Extracts every entry into the extraction folder, with the folders of
     // the entry names when keepFolderNames, else every file directly into the
-    // extraction folder. False (the last results kept) for a missing or
-    // damaged archive, a refused entry, a failed write, and an archive
-    // without files.
+    // extraction folder. True only when every file was written whole. False
+    // (the last results kept, the extraction folder as it was) for a missing
+    // or damaged archive, a refused archive and a failed write; also for an
+    // archive without files, which empties the results.
     bool unzip(const vc_String& archivePath, bool keepFolderNames);
+    // Why the last unzip answered false: the key of its language text
+    // ("ERR_ZIP_..."), and the entry it concerns (control characters shown as
+    // "?"; empty when it concerns none). Both empty after a success.
+    const vc_String& errorKey() const { return m_errorKey; }
+    const vc_String& errorEntry() const { return m_errorEntry; }
     // The full path of the first file of the last extraction; empty when none.
     void firstExtractedFile(vc_String& path) const;
     // The full paths of the last extraction, in archive order; the count.
@@ -64,4 +79,6 @@ private:
     vc_String m_extractFolder;
     vc_String m_archivePath;
     std::vector<vc_String> m_extractedFiles;
+    vc_String m_errorKey;
+    vc_String m_errorEntry;
 };

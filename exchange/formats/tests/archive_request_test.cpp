@@ -8,6 +8,7 @@
 #include "db_test_support.h"
 
 #include "vc_Environment.h"
+#include "win_file.h"
 
 #include <zip.h>
 
@@ -16,12 +17,14 @@
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <utime.h>
 #include <vector>
 
 namespace archive_request_test {
 
 using namespace dbtest;
+using wintest::TempDir;
 
 std::string text(const vc_String& value)
 {
@@ -43,6 +46,19 @@ void writeZip(const std::string& path, const std::string& entry, const std::stri
     ASSERT_NE(archive, nullptr);
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     ASSERT_GE(zip_file_add(archive, entry.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// An archive of several entries, in the order given.
+void writeZipEntries(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
     ASSERT_EQ(zip_close(archive), 0);
 }
 
@@ -177,6 +193,61 @@ TEST_F(ArchiveRequestTest, TheDatabaseFileComesOutOfTheArchiveIntoTheTemporaryFo
     ASSERT_TRUE(archive.extractDatabaseFile(file));
     EXPECT_EQ(wintest::readBytes(temp("P1.prj.xml")), "<database/>");
     EXPECT_NE(text(file).find("P1.prj.xml"), std::string::npos);
+}
+
+TEST_F(ArchiveRequestTest, ADatabaseFileThatCannotComeOutWholeLeavesTheTemporaryFolderAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string settings;
+        const char* reason;
+    };
+    const std::string zeros(3 << 20, '\0');
+    const Case cases[] = {
+        // Either could be the database file: neither may silently win.
+        {"two database files of one name", {{"a/db.odb", "first"}, {"b/db.odb", "second"}}, "",
+         "ERR_ZIP_DUPLICATE_NAME: b/db.odb  ( owu_QbrArchiv / "},
+        {"a bomb over the size limit", {{"db.odb", "new"}, {"bomb.bin", zeros}}, "UnzipMaxSizeMB=2\n",
+         "ERR_ZIP_TOO_LARGE: bomb.bin  ( owu_QbrArchiv / "},
+        {"a bomb over the default ratio", {{"db.odb", "new"}, {"bomb.bin", zeros}}, "",
+         "ERR_ZIP_RATIO: bomb.bin  ( owu_QbrArchiv / "},
+    };
+    ::mkdir(arch("P1.prj").c_str(), 0755);
+    wintest::writeBytes(temp("db.odb"), "previous dump");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure("[QBR_ARCHIVE]\nArchivPath=" + archivePath() + "\n" + c.settings);
+        writeZipEntries(arch("P1.prj/P1.prj.zip"), c.entries);
+        const std::vector<win::FindData> before = win::FindFiles(TempDir::widen(temp("*")));
+        owu_QbrArchiv archive;
+        ASSERT_TRUE(archive.prepareRestore(vc_String(L"P1.prj@srv1")));
+        vc_String file;
+        EXPECT_FALSE(archive.extractDatabaseFile(file));
+        EXPECT_TRUE(file.isEmpty());
+        EXPECT_EQ(wintest::readBytes(temp("db.odb")), "previous dump");
+        EXPECT_EQ(win::FindFiles(TempDir::widen(temp("*"))).size(), before.size());
+        EXPECT_NE(errorFile().find(c.reason), std::string::npos) << errorFile();
+    }
+
+    // The customer's form takes the same road.
+    configure("[ARCHIVIERUNG]\nBatchAskForProject=1\nPath=" + archivePath() + "\n");
+    writeZipEntries(arch("P1.prj/P1.prj.zip"), cases[0].entries);
+    wintest::writeBytes(temp("reak.txt"), "P1.prj\n");
+    owu_YokArchiv customer;
+    ASSERT_TRUE(customer.readRestoreRequest());
+    ASSERT_TRUE(customer.prepareRestore());
+    vc_String file;
+    EXPECT_FALSE(customer.extractDatabaseFile(file));
+    EXPECT_EQ(wintest::readBytes(temp("db.odb")), "previous dump");
+    EXPECT_NE(errorFile().find("ERR_ZIP_DUPLICATE_NAME: b/db.odb  ( owu_Yok_Archiv / "), std::string::npos)
+        << errorFile();
+
+    // A good archive still replaces the old file.
+    writeZipEntries(arch("P1.prj/P1.prj.zip"), {{"export/db.odb", "new dump"}, {"export/notes.txt", "notes"}});
+    ASSERT_TRUE(customer.extractDatabaseFile(file));
+    EXPECT_EQ(wintest::readBytes(temp("db.odb")), "new dump");
+    EXPECT_NE(text(file).find("db.odb"), std::string::npos) << text(file);
 }
 
 TEST_F(ArchiveRequestTest, AnArchiveWrittenAfterTheLastModelChangeNeedsNoUpdate)
