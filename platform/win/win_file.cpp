@@ -553,7 +553,6 @@ namespace {
 constexpr char kTempMark[] = ".~tmp";
 constexpr std::size_t kTempMarkLength = sizeof kTempMark - 1;
 constexpr std::size_t kTempLetters = 6;
-constexpr std::size_t kNameMax = 255;
 
 bool isLetterOrDigit(char c)
 {
@@ -656,19 +655,6 @@ void sweepFolderOnce(const std::string& dir)
     ::close(dirFd);
 }
 
-// The base of a temporary file's name, cut (at a character's start) so
-// that the whole name stays within the file system's limit.
-std::string tempBase(const std::string& base, const std::string& pid)
-{
-    const std::size_t room = kNameMax - (1 + kTempMarkLength + pid.size() + 1 + kTempLetters);
-    if (base.size() <= room)
-        return base;
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
-        --cut;
-    return base.substr(0, cut);
-}
-
 // A new temporary file beside the target, locked; its name in temp. A sweep
 // by another process may remove the file between its creation and the lock
 // (for a moment it is unlocked): then another one is made.
@@ -676,7 +662,7 @@ int makeLockedTempFile(const std::string& dir, const std::string& base, std::str
 {
     const std::string pid = std::to_string(::getpid());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = dir + "/." + tempBase(base, pid) + kTempMark + pid + "." + std::string(kTempLetters, 'X');
+        temp = dir + "/." + base + kTempMark + pid + "." + std::string(kTempLetters, 'X');
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;

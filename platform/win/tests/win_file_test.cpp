@@ -830,26 +830,20 @@ TEST_F(FileTest, TheSweepRemovesOnlyDeadWritersTemporaryFiles)
     EXPECT_EQ(readBytes(dir.file("settings.ini")), "three");
 }
 
-// A temporary file never holds a writer up: a target whose name is as long
-// as the file system allows still gets one, its name cut to fit (before a
-// character that does not fit whole).
-TEST_F(FileTest, ALongNameGetsATemporaryFileOfAShorterName)
+// A target whose name leaves no room for its temporary file's (the file
+// system takes 255 bytes a name) is refused cleanly: the old file stays and
+// nothing is left beside it.
+TEST_F(FileTest, ANameTooLongForItsTemporaryFileFailsCleanly)
 {
-    // The cut falls into the two bytes of the "ä".
-    const std::size_t room = 255 - (1 + 5 + std::to_string(::getpid()).size() + 1 + 6);
-    const std::size_t before = room - 1;
-    const std::string name = std::string(before, 'n') + "\xC3\xA4" + std::string(255 - before - 2, 'n');
-    const std::wstring path = dir.wpath() + L"/" + std::wstring(before, L'n') + L"\u00E4" +
-                              std::wstring(255 - before - 2, L'n');
+    const std::string name(250, 'n');
+    writeBytes(dir.file(name), "old");
     win::FileReplacement file;
-    ASSERT_TRUE(file.Begin(path));
-    const std::vector<std::string> temporary = temporaryFiles(dir.path());
-    ASSERT_EQ(temporary.size(), 1u);
-    EXPECT_EQ(temporary.front().rfind("." + std::string(before, 'n') + ".~tmp", 0), 0u) << temporary.front();
-    EXPECT_TRUE(file.Write("long"));
-    EXPECT_TRUE(file.Commit());
-    EXPECT_EQ(readBytes(dir.file(name)), "long");
-    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
+    EXPECT_FALSE(file.Begin(w(name)));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(win::WriteFileAtomically(w(name), "new"));
+    EXPECT_EQ(readBytes(dir.file(name)), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 // --- advisory locks of whole files -----------------------------------------------------------------
