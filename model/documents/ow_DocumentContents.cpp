@@ -104,22 +104,13 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
             ow_FileUtil::createDirectoryPath(vc_String(target.substr(0, slash)));
 
         // The new file is written beside the target and takes its place only once it is whole: until then
-        // the old file stays as it was.
-        std::string temp = win::ToOsPath(target) + ".XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        if (fd < 0) {
-            releaseFileContents();
-            return;
-        }
-        // The file gets the rights a new file of this user gets, not those of a private temporary file.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        const std::wstring tempWide = win::FromOsPath(temp);
-        const bool written = data->writeToFile(tempWide.c_str()) == 1;
-        if (!written || !win::MoveFile(tempWide, target, true)) {
-            ::unlink(temp.c_str());
+        // the old file stays as it was. It gets the rights a new file of this user gets.
+        win::ReplaceOptions options;
+        options.link = win::ReplaceOptions::Link::Replace;
+        options.keepMode = false;
+        options.refuseWriteProtected = false;
+        const std::string_view bytes = data->isEmpty() ? std::string_view() : std::string_view(data->data(), std::size_t(data->size()));
+        if (!win::WriteFileAtomically(target, bytes, options)) {
             releaseFileContents();
             return;
         }

@@ -135,27 +135,15 @@ bool ow_FileUtil::writeStartUpFile(const vc_String& database, const vc_String& l
         for (uint32_t i = 0; i < furtherObjects->count(); ++i)
             if (zel_PropertyObject* further = furtherObjects->at(i))
                 text += std::string(further->loidText().asChar()) + "\r\n";
-    // A new file of random name, then renamed over the hand-over: a reader
-    // sees a whole hand-over, and nothing placed there before is followed.
-    std::string temp = win::ToOsPath(path.wstr()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool written = true;
-    for (std::size_t done = 0; done < text.size() && written;) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        if (written)
-            done += std::size_t(n);
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.c_str(), win::ToOsPath(path.wstr()).c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // A new file beside it, then renamed over the hand-over: a reader sees a
+    // whole hand-over, and nothing placed there before is followed.
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Replace;
+    options.keepMode = false;
+    options.newFileMode = 0600;
+    options.exactMode = true;
+    options.refuseWriteProtected = false;
+    return win::WriteFileAtomically(path.wstr(), text, options);
 }
 
 bool ow_FileUtil::readStartUpFile(vc_String& database, vc_String& loid)

@@ -21,6 +21,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -119,20 +120,26 @@ bool writeProperties(const std::wstring& file, const std::vector<std::pair<std::
         gsf_doc_meta_data_insert(meta.p, g_strdup(name.c_str()), text);
     }
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    // The rewritten file keeps the old one's permissions; libgsf writes (and seeks) through a stream of its
+    // own over the new file's descriptor, which it closes.
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Replace;
+    options.refuseWriteProtected = false;
+    win::FileReplacement replacement;
+    if (!replacement.Begin(file, options))
         return false;
-    // The rewritten file keeps the old one's permissions.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    ::close(fd);
+    const int fd = ::dup(replacement.Descriptor());
+    std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
     bool ok = false;
     {
-        GObjectRef<GsfOutput> output(gsf_output_stdio_new(temp.c_str(), &error));
-        if (error)
-            g_error_free(error), error = nullptr;
+        GObjectRef<GsfOutput> output(gsf_output_stdio_new_FILE(path.c_str(), stream, FALSE));
+        if (!output.p)
+            std::fclose(stream);
         if (output.p) {
             GObjectRef<GsfOutfile> target(gsf_outfile_msole_new(output.p));
             guint8 clsid[16];
@@ -146,11 +153,7 @@ bool writeProperties(const std::wstring& file, const std::vector<std::pair<std::
             ok = (gsf_output_is_closed(output.p) || gsf_output_close(output.p)) && ok;
         }
     }
-    if (!ok || !win::MoveFile(win::FromOsPath(temp), file, true)) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return ok && replacement.Commit();
 }
 
 std::string utf8(const wchar_t* text)

@@ -1,37 +1,13 @@
 #include "vc_FileWriter.h"
 
 #include "win_codepage.h"
+#include "win_file.h"
 #include "win_path.h"
 
+#include <memory>
 #include <string>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace vc_FileWriter_cpp {
-
-// The process's file mode mask, read where the kernel shows it: umask()
-// would set it for every thread in between.
-mode_t currentUmask()
-{
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 022;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    return 022;
-}
-
-}  // namespace vc_FileWriter_cpp
-
-using vc_FileWriter_cpp::currentUmask;
 
 vc_FileWriter::vc_FileWriter() = default;
 
@@ -68,21 +44,25 @@ bool vc_FileWriter::openReplacing(const vc_String& path, bool unicode)
     close();
     m_unicode = unicode;
     m_failed = false;
-    const std::string osPath = win::ToOsPath(path.wstr());
-    if (osPath.empty())
+    // A link in the file's place is replaced, never followed; the new file
+    // keeps the old one's permission bits.
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Replace;
+    options.refuseWriteProtected = false;
+    auto replacement = std::make_unique<win::FileReplacement>();
+    if (!replacement->Begin(path.wstr(), options))
         return false;
-    std::string temp = osPath + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // Buffered writes through a descriptor of our own; the replacement keeps
+    // its own for the flush and the rename.
+    const int fd = ::dup(replacement->Descriptor());
     if (fd < 0)
         return false;
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         ::close(fd);
-        ::unlink(temp.c_str());
         return false;
     }
-    m_finalPath = osPath;
-    m_tempPath = temp;
+    m_replacement = std::move(replacement);
     if (unicode && !putBytes(std::string("\xFF\xFE", 2))) {
         close();
         return false;
@@ -95,23 +75,14 @@ bool vc_FileWriter::close()
     if (!m_file)
         return false;
     bool ok = std::fflush(m_file) == 0 && !m_failed;
-    if (ok && !m_tempPath.empty())
-        ok = ::fsync(::fileno(m_file)) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
-    if (!m_tempPath.empty()) {
-        // The new file takes the old one's mode bits as mkostemp made it 0600.
-        struct stat old {};
-        if (ok && ::stat(m_finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-            ::chmod(m_tempPath.c_str(), old.st_mode & 07777);
-        else if (ok)
-            ::chmod(m_tempPath.c_str(), 0666 & ~currentUmask());
+    if (m_replacement) {
         if (ok)
-            ok = ::rename(m_tempPath.c_str(), m_finalPath.c_str()) == 0;
-        if (!ok)
-            ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        m_finalPath.clear();
+            ok = m_replacement->Commit();
+        else
+            m_replacement->Abandon();
+        m_replacement.reset();
     }
     return ok;
 }

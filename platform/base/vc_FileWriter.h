@@ -11,7 +11,12 @@
 #include "vc_String.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+namespace win {
+class FileReplacement;
+}
 
 class vc_FileWriter {
 public:
@@ -25,9 +30,10 @@ public:
     // when it cannot be created.
     bool open(const vc_String& path, bool unicode);
     // The same for a file that users keep: the text goes into a new file
-    // beside path, which close puts in path's place only when everything was
-    // written; a failed write leaves the old file as it was. A link at path
-    // is replaced, never followed.
+    // beside path (win::FileReplacement), which close puts in path's place
+    // only when everything was written; a failed write leaves the old file as
+    // it was. A link at path is replaced, never followed; a folder, FIFO or
+    // device there is refused.
     bool openReplacing(const vc_String& path, bool unicode);
     bool isOpen() const { return m_file != nullptr; }
     bool isUnicode() const { return m_unicode; }
@@ -49,9 +55,8 @@ private:
     bool putBytes(const std::string& bytes);
 
     std::FILE* m_file = nullptr;
-    // Of a replacing open: the file to replace and the new file beside it.
-    std::string m_finalPath;
-    std::string m_tempPath;
+    // Of a replacing open: the new file beside the one it replaces.
+    std::unique_ptr<win::FileReplacement> m_replacement;
     bool m_unicode = false;
     bool m_failed = false;
 };

@@ -14,6 +14,26 @@ std::wstring numberW(double value) { return asciiWide(fixedText(value)); }
 
 bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Why a number of the entity is no finite number; empty when all are.
+std::wstring whyNotFinite(const Entity& e)
+{
+    for (const Point& p : {e.insertion, e.scale, e.centre, e.direction})
+        if (!finite(p))
+            return L"a coordinate is not a number";
+    for (const Point& p : e.vertices)
+        if (!finite(p))
+            return L"a coordinate is not a number";
+    if (!std::isfinite(e.rotation) || !std::isfinite(e.radius) || !std::isfinite(e.startAngle) ||
+        !std::isfinite(e.endAngle) || !std::isfinite(e.height))
+        return L"a value is not a number";
+    return L"";
+}
+
+// The reason of an edit refused because what it computes overflows: a
+// drawing holds finite numbers only, so that every edit and query after it
+// still computes, and so that it can be written and read again.
+const wchar_t* const kBeyondRange = L"the result lies beyond the range of drawing coordinates";
+
 // An angle in [0, 360), with a value a hair below 360 taken as 0 so that a
 // turn and its inverse give the angle back exactly as a dump shows it.
 double normalizedAngle(double degrees)
@@ -408,15 +428,8 @@ std::wstring Drawing::whyInvalid(const Entity& e) const
     for (const auto& [key, value] : e.attributes)
         if (key.empty())
             return L"an attribute needs a key";
-    for (const Point& p : {e.insertion, e.scale, e.centre, e.direction})
-        if (!finite(p))
-            return L"a coordinate is not a number";
-    for (const Point& p : e.vertices)
-        if (!finite(p))
-            return L"a coordinate is not a number";
-    if (!std::isfinite(e.rotation) || !std::isfinite(e.radius) || !std::isfinite(e.startAngle) ||
-        !std::isfinite(e.endAngle) || !std::isfinite(e.height))
-        return L"a value is not a number";
+    if (std::wstring why = whyNotFinite(e); !why.empty())
+        return why;
     switch (e.kind) {
     case EntityKind::BlockReference:
         if (e.blockName.empty())
@@ -618,8 +631,18 @@ EditResult Drawing::transformFor(const std::wstring& call, const std::wstring& h
         if (!why.empty())
             return fail(call, why);
     }
-    for (const auto& h : carried)
-        applyTransform(*find(h), t);
+    // Every entity is moved on a copy first: one whose numbers overflow
+    // refuses the edit before anything changed.
+    std::vector<Entity> moved;
+    for (const auto& h : carried) {
+        Entity e = m_entities.at(h);
+        applyTransform(e, t);
+        if (!whyNotFinite(e).empty())
+            return fail(call, kBeyondRange);
+        moved.push_back(std::move(e));
+    }
+    for (Entity& e : moved)
+        *find(e.handle) = std::move(e);
     return succeed(call);
 }
 
@@ -701,9 +724,15 @@ EditResult Drawing::copy(const std::wstring& handle, const Vector& offset)
         if (!why.empty())
             return fail(call, why);
     }
+    const Transform shift = translation(offset);
+    for (const auto& h : carried) {
+        Entity e = m_entities.at(h);
+        applyTransform(e, shift);
+        if (!whyNotFinite(e).empty())
+            return fail(call, kBeyondRange);
+    }
     std::map<std::wstring, std::wstring> copies;
     std::vector<std::wstring> made;
-    const Transform shift = translation(offset);
     for (const auto& h : carried) {
         Entity e = m_entities.at(h);
         e.handle = allocateHandle();
@@ -733,16 +762,24 @@ EditResult Drawing::stretch(const Box& box, const Vector& by)
         return l && !l->locked && !l->frozen && !l->off;
     };
     auto inside = [&](const Point& p) { return box.contains(p, m_tolerance); };
-    std::set<std::wstring> changed;
+    // The stretched entities are made on copies first: one whose numbers
+    // overflow refuses the edit before anything changed.
+    std::map<std::wstring, Entity, HandleOrder> changed;
     const Transform shift = translation(by);
-    for (auto& [h, e] : m_entities) {
+    auto changedCopy = [&](const std::wstring& h) -> Entity& {
+        auto it = changed.find(h);
+        if (it == changed.end())
+            it = changed.emplace(h, m_entities.at(h)).first;
+        return it->second;
+    };
+    for (const auto& [h, e] : m_entities) {
         if (!selectable(e))
             continue;
         if (e.isLinear()) {
-            for (Point& p : e.vertices)
-                if (inside(p)) {
-                    p = p + by;
-                    changed.insert(h);
+            for (std::size_t i = 0; i < e.vertices.size(); ++i)
+                if (inside(e.vertices[i])) {
+                    Entity& stretched = changedCopy(h);
+                    stretched.vertices[i] = stretched.vertices[i] + by;
                 }
             continue;
         }
@@ -757,19 +794,20 @@ EditResult Drawing::stretch(const Box& box, const Vector& by)
         const Point reference = e.kind == EntityKind::Arc ? e.centre : e.insertion;
         if (!inside(reference))
             continue;
-        applyTransform(e, shift);
-        changed.insert(h);
+        applyTransform(changedCopy(h), shift);
         if (e.kind == EntityKind::BlockReference)
-            for (const Entity* m : markersOf(h)) {
-                applyTransform(*find(m->handle), shift);
-                changed.insert(m->handle);
-            }
+            for (const Entity* m : markersOf(h))
+                applyTransform(changedCopy(m->handle), shift);
     }
+    for (const auto& [h, e] : changed)
+        if (!whyNotFinite(e).empty())
+            return fail(call, kBeyondRange);
     // Changed handles in handle order, as every list of this drawing.
     std::vector<std::wstring> handles;
-    for (const auto& [h, e] : m_entities)
-        if (changed.count(h))
-            handles.push_back(h);
+    for (auto& [h, e] : changed) {
+        handles.push_back(h);
+        *find(h) = std::move(e);
+    }
     return succeed(call, handles);
 }
 
@@ -830,6 +868,8 @@ EditResult Drawing::breakAt(const std::wstring& handle, const Point& point)
     if (!finite(point))
         return fail(call, L"the point is not on the entity");
     const PointOnLine on = nearestOnLinear(e, point);
+    if (!finite(on.point))
+        return fail(call, kBeyondRange);
     if (on.distance > m_tolerance)
         return fail(call, L"the point is not on the entity");
     return splitLinear(call, handle, on, on);
@@ -850,6 +890,8 @@ EditResult Drawing::cut(const std::wstring& handle, const Point& firstPoint, con
         return fail(call, L"a point is not on the entity");
     PointOnLine a = nearestOnLinear(e, firstPoint);
     PointOnLine b = nearestOnLinear(e, secondPoint);
+    if (!finite(a.point) || !finite(b.point))
+        return fail(call, kBeyondRange);
     if (a.distance > m_tolerance || b.distance > m_tolerance)
         return fail(call, L"a point is not on the entity");
     if (samePoint(a.point, b.point, m_tolerance))
@@ -978,6 +1020,8 @@ EditResult Drawing::trim(const std::wstring& handle, LineEnd end, const Point& p
     if (!finite(point))
         return fail(call, L"the point is not on the entity");
     const PointOnLine on = nearestOnLinear(e, point);
+    if (!finite(on.point))
+        return fail(call, kBeyondRange);
     if (on.distance > m_tolerance)
         return fail(call, L"the point is not on the entity");
     std::vector<Point> kept;

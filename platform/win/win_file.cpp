@@ -12,6 +12,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -539,65 +543,126 @@ bool CreateNewFile(std::wstring_view path, std::string_view bytes)
 }
 
 namespace {
-// A writer's temporary file is named after its target, "<name>.tmp" and six
-// letters or digits (mkostemp's), and is locked (flock) by its writer from
-// the moment it is made until it is renamed or removed. The system drops the
-// lock of a writer that dies, so a temporary file nobody holds locked is a
-// dead writer's leftover.
-constexpr char kTempSuffix[] = ".tmp";
+// A writer's temporary file is hidden beside its target and says whose it is:
+// ".<name>.~tmp<pid>.<six letters or digits>" (mkostemp's), locked (flock) by
+// its writer from the moment it is made until it is renamed or removed. A
+// writer killed on the way leaves it behind; the first write of a later
+// process into the folder removes it once its process is gone. Files of any
+// other name, the bare "<name>.XXXXXX" of older writers among them, cannot be
+// told from the user's own and are never touched.
+constexpr char kTempMark[] = ".~tmp";
+constexpr std::size_t kTempMarkLength = sizeof kTempMark - 1;
 constexpr std::size_t kTempLetters = 6;
 
-bool isTempNameOf(const std::string& name, const std::string& base)
+bool isLetterOrDigit(char c)
 {
-    const std::size_t prefix = base.size() + sizeof kTempSuffix - 1;
-    if (name.size() != prefix + kTempLetters || name.compare(0, base.size(), base) != 0
-        || name.compare(base.size(), sizeof kTempSuffix - 1, kTempSuffix) != 0)
-        return false;
-    for (std::size_t i = prefix; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Removes the temporary files of the target's dead writers: regular files
-// of this user that no live writer holds locked. Links, FIFOs and the files
-// of live writers stay.
-void removeDeadWritersFiles(const std::string& dir, const std::string& base)
+// The writer's process id when name is one of our temporary files; 0 when not.
+pid_t tempFileWriter(std::string_view name)
 {
-    DIR* folder = ::opendir(dir.c_str());
-    if (!folder)
+    if (name.size() < 1 + 1 + kTempMarkLength + 1 + 1 + kTempLetters || name.front() != '.')
+        return 0;
+    const std::size_t letters = name.size() - kTempLetters;
+    for (std::size_t i = letters; i < name.size(); ++i)
+        if (!isLetterOrDigit(name[i]))
+            return 0;
+    if (name[letters - 1] != '.')
+        return 0;
+    std::size_t digits = letters - 1;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    const std::size_t count = letters - 1 - digits;
+    if (count == 0 || count > 10 || name[digits] == '0' || digits < 1 + 1 + kTempMarkLength
+        || name.substr(digits - kTempMarkLength, kTempMarkLength) != kTempMark)
+        return 0;
+    long long pid = 0;
+    for (std::size_t i = digits; i < letters - 1; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes from the open folder the temporary files of writers that are gone:
+// regular files of this user, of exactly our name, whose process no longer
+// runs on this machine and that nobody holds locked. Nothing is followed:
+// links, FIFOs and folders of such a name stay.
+void removeDeadWritersFiles(int dirFd)
+{
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0)
         return;
+    DIR* folder = ::fdopendir(listFd);
+    if (!folder) {
+        ::close(listFd);
+        return;
+    }
     std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(folder))
-        if (isTempNameOf(entry->d_name, base))
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = tempFileWriter(entry->d_name);
+        if (writer != 0 && writer != self && ::kill(writer, 0) != 0 && errno == ESRCH)
             leftovers.emplace_back(entry->d_name);
+    }
     ::closedir(folder);
     for (const std::string& name : leftovers) {
-        const std::string path = dir + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat named{};
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat held{};
-        struct stat named{};
-        // Removed only while the lock shows its writer dead, and only when
-        // the name still means the file that was locked.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0
-            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.c_str());
+        struct stat still{};
+        // Removed only while no writer holds it, and only when the name
+        // still means the file that was looked at.
+        if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && still.st_dev == held.st_dev
+            && still.st_ino == held.st_ino)
+            ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
 }
 
-// A new temporary file beside the target, locked; its name in temp. A sweep
-// may remove the file between its creation and the lock: then another one is
-// made.
-int makeLockedTempFile(const std::string& target, std::string& temp)
+// Sweeps the folder for dead writers' files the first time this process
+// writes into it: once per folder, so that many files written into one
+// folder cost one listing, not one each. A folder is known by its name and
+// its identity, so that a new folder that happens to get a removed one's
+// inode is still swept.
+void sweepFolderOnce(const std::string& dir)
 {
+    static std::mutex mutex;
+    static pid_t owner = 0;
+    static std::set<std::tuple<std::string, dev_t, ino_t>> swept;
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    struct stat st{};
+    bool first = false;
+    if (::fstat(dirFd, &st) == 0) {
+        std::lock_guard<std::mutex> guard(mutex);
+        // A child made by fork is a process of its own: it sweeps anew.
+        if (owner != ::getpid()) {
+            owner = ::getpid();
+            swept.clear();
+        }
+        first = swept.emplace(dir, st.st_dev, st.st_ino).second;
+    }
+    if (first)
+        removeDeadWritersFiles(dirFd);
+    ::close(dirFd);
+}
+
+// A new temporary file beside the target, locked; its name in temp. A sweep
+// by another process may remove the file between its creation and the lock
+// (for a moment it is unlocked): then another one is made.
+int makeLockedTempFile(const std::string& dir, const std::string& base, std::string& temp)
+{
+    const std::string pid = std::to_string(::getpid());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = target + kTempSuffix + std::string(kTempLetters, 'X');
+        temp = dir + "/." + base + kTempMark + pid + "." + std::string(kTempLetters, 'X');
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
@@ -610,65 +675,168 @@ int makeLockedTempFile(const std::string& target, std::string& temp)
     }
     return -1;
 }
+} // namespace
+
+FileReplacement::~FileReplacement()
+{
+    Abandon();
+}
+
+bool FileReplacement::Begin(std::wstring_view path, const ReplaceOptions& options)
+{
+    Abandon();
+    std::string target = ToOsPath(path);
+    if (target.empty() || target.back() == '/')
+        return false;
+    struct stat link{};
+    const bool present = ::lstat(target.c_str(), &link) == 0;
+    if (!present && errno != ENOENT)
+        return false;
+    if (present && S_ISLNK(link.st_mode)) {
+        if (options.link == ReplaceOptions::Link::Refuse)
+            return false;
+        if (options.link == ReplaceOptions::Link::Follow) {
+            // Written through the link to the file it names, the link kept;
+            // a link that leads nowhere is not replaced by a file.
+            char* real = ::realpath(target.c_str(), nullptr);
+            if (!real)
+                return false;
+            target = real;
+            std::free(real);
+        }
+    }
+    mode_t mode = static_cast<mode_t>(options.newFileMode & 07777);
+    if (!options.exactMode)
+        mode &= static_cast<mode_t>(~currentUmask());
+    struct stat existing{};
+    const bool replacesLink = present && S_ISLNK(link.st_mode) && options.link == ReplaceOptions::Link::Replace;
+    if (!replacesLink && ::lstat(target.c_str(), &existing) == 0) {
+        // Only a regular file is replaced: never a device, a FIFO or a
+        // folder; and, where asked, never a write-protected file.
+        if (!S_ISREG(existing.st_mode))
+            return false;
+        if (options.refuseWriteProtected
+            && (!bitsAllowWrite(existing) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+            return false;
+        if (options.keepMode)
+            mode = existing.st_mode & 07777;
+    } else if (!replacesLink && errno != ENOENT) {
+        return false;
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    sweepFolderOnce(dir);
+    std::string temp;
+    const int fd = makeLockedTempFile(dir == "/" ? "" : dir, base, temp);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_temp = std::move(temp);
+    m_target = std::move(target);
+    m_dir = dir;
+    m_mode = mode;
+    m_failed = false;
+    return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_failed && !writeAll(m_fd, bytes))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool FileReplacement::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    // The lock is held until the file has its name or is gone: a sweep by
+    // another writer never takes it for a dead writer's.
+    bool ok = !m_failed && ::fchmod(m_fd, m_mode) == 0 && ::fsync(m_fd) == 0
+              && ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!ok)
+        ::unlink(m_temp.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    if (ok) {
+        // Make the rename itself durable.
+        const int dirFd = ::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    m_temp.clear();
+    m_target.clear();
+    m_dir.clear();
+    return ok;
+}
+
+void FileReplacement::Abandon()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_temp.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    m_temp.clear();
+    m_target.clear();
+    m_dir.clear();
+}
+
+bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, const ReplaceOptions& options)
+{
+    FileReplacement file;
+    return file.Begin(path, options) && file.Write(bytes) && file.Commit();
 }
 
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
 {
-    std::string target = ToOsPath(path);
-    if (target.empty() || target.back() == '/')
-        return false;
-    // Write through a symbolic link to the file it names, keeping the link;
-    // a link that leads nowhere is not replaced by a file.
-    struct stat link{};
-    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* real = ::realpath(target.c_str(), nullptr);
-        if (!real)
-            return false;
-        target = real;
-        std::free(real);
-    }
-    struct stat existing{};
-    mode_t mode = static_cast<mode_t>(newFileMode & ~currentUmask() & 07777);
-    if (::stat(target.c_str(), &existing) == 0) {
-        // Only a regular file this process may write is replaced: never a
-        // device, a FIFO or a folder, never a write-protected file.
-        if (!S_ISREG(existing.st_mode) || !bitsAllowWrite(existing)
-            || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return false;
-        mode = existing.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    removeDeadWritersFiles(dir, base);
-    std::string temp;
-    const int fd = makeLockedTempFile(target, temp);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    // The lock is held until the file has its name or is gone: a sweep by
-    // another writer never takes it for a dead writer's.
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    ::close(fd);
-    if (!ok)
-        return false;
-    // Make the rename itself durable.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    ReplaceOptions options;
+    options.newFileMode = newFileMode;
+    return WriteFileAtomically(path, bytes, options);
 }
 
 
 // --- advisory file locks ---------------------------------------------------------------------------
+
+FileUpdateLock::FileUpdateLock(std::wstring_view file, bool exclusive, unsigned newFileMode)
+{
+    const std::string lock = ToOsPath(file);
+    if (lock.empty())
+        return;
+    // Opened for reading alone, so that every user who may read the lock
+    // file takes part; never through a link, never waiting on a FIFO.
+    m_fd = ::open((lock + ".lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  static_cast<mode_t>(newFileMode & 0666));
+    if (m_fd < 0)
+        return;
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    int rc;
+    do
+        rc = ::flock(m_fd, exclusive ? LOCK_EX : LOCK_SH);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FileUpdateLock::~FileUpdateLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 
 ExclusiveFileLock::~ExclusiveFileLock()
 {

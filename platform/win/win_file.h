@@ -94,18 +94,70 @@ int OpenFileToRead(std::wstring_view path, uint64_t maxBytes = kReadFileLimit, s
 // waited for nor emptied. -1, with the reason in why, when refused.
 int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode = 0666, std::wstring* why = nullptr);
 
-// Writes the file whole or not at all: a temporary file in the same folder is
-// written, flushed and renamed over the target, so readers see the old or the
-// new content, never a part. A target that is a symbolic link is followed. An
-// existing file keeps its permission bits; a new one gets newFileMode less
-// the umask. An existing target that is not a regular file (a device, a FIFO,
-// a folder, a link to nothing) or whose permission bits forbid this process
-// to write it (root included) is refused: false, nothing changed.
-// The temporary file is named "<target>.tmp" and six letters or digits and
-// stays locked by its writer until it is renamed; each write first removes
-// such files of the same target that no writer holds any more (the leftovers
-// of writers that were killed), never a live writer's.
+// How a file written whole (FileReplacement, WriteFileAtomically) treats
+// what its path names today.
+struct ReplaceOptions {
+    // A symbolic link at the path is written through (the file it names is
+    // replaced, the link stays; a link to nothing is refused), replaced by
+    // the new file, or refused.
+    enum class Link { Follow, Replace, Refuse };
+    Link link = Link::Follow;
+    // The new file's permission bits: those of the file it replaces when
+    // keepMode and there is one, else newFileMode less the umask (newFileMode
+    // as it is with exactMode).
+    bool keepMode = true;
+    unsigned newFileMode = 0666;
+    bool exactMode = false;
+    // Whether a file whose permission bits forbid this process to write it
+    // (root included) is refused rather than replaced.
+    bool refuseWriteProtected = true;
+};
+
+// A file written whole or not at all, the one road by which files are
+// replaced: the bytes go into a temporary file beside the target, which
+// Commit flushes to disk, gives its permission bits and renames over the
+// target, so that readers see the old or the new content, never a part. An
+// existing target that is not a regular file (a device, a FIFO, a folder) is
+// refused by Begin, nothing changed.
+// The temporary file is hidden and names its writer:
+// ".<name>.~tmp<pid>.XXXXXX", locked by the writer until it is renamed.
+// The first write of a process into a folder removes the temporary files
+// there whose writer is gone (a writer killed on the way leaves its file);
+// a live writer's file, links and files of any other name stay.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    // An unfinished file is abandoned: the target stays as it was.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Begin(std::wstring_view path, const ReplaceOptions& options = {});
+    bool IsOpen() const { return m_fd >= 0; }
+    // The temporary file, for writers that write through a descriptor of
+    // their own (a dup of it); -1 when none is open.
+    int Descriptor() const { return m_fd; }
+    // False once a write failed; Commit then fails too.
+    bool Write(std::string_view bytes);
+    // Puts the file in the target's place; false, with the temporary file
+    // removed and the target as it was, when anything failed.
+    bool Commit();
+    void Abandon();
+
+private:
+    int m_fd = -1;
+    std::string m_temp;
+    std::string m_target;
+    std::string m_dir;
+    unsigned m_mode = 0;
+    bool m_failed = false;
+};
+
+// The bytes written whole through FileReplacement; the first form with the
+// default options (links followed, write-protected files refused) and
+// newFileMode for a new file.
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
+bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, const ReplaceOptions& options);
 
 // Makes path a new regular file holding bytes, readable and writable by its
 // owner alone. Never replaces or follows anything: false, with nothing
@@ -132,6 +184,28 @@ std::wstring GetTempPath();
 // folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
 
+
+// The lock that writers of one file take in turn while they read, change
+// and write it whole: an advisory lock (flock) of the lock file beside it,
+// "<file>.lock", made (newFileMode less the umask) when missing and left in
+// place. A lock file and not the file itself, since each write renames a
+// new file over the path: a lock of the old file would not keep out a
+// writer that opened the new one. Readers may take it shared. Held for the
+// life of the object; when the lock file cannot be had (a folder that cannot
+// be written, a link or FIFO in its place) the work goes on unlocked, as a
+// write into such a folder fails anyway.
+class FileUpdateLock {
+public:
+    explicit FileUpdateLock(std::wstring_view file, bool exclusive = true, unsigned newFileMode = 0666);
+    ~FileUpdateLock();
+    FileUpdateLock(const FileUpdateLock&) = delete;
+    FileUpdateLock& operator=(const FileUpdateLock&) = delete;
+
+    bool IsLocked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // An advisory lock of a whole regular file (flock), held until Unlock or the
 // end of the object, so that processes which rewrite a shared file in turn

@@ -5,6 +5,8 @@
 #include "win_path.h"
 
 #include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace win {
 
@@ -518,29 +520,51 @@ int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int d
     return profile.GetInt(section, key, defaultValue);
 }
 
+bool UpdatePrivateProfile(std::wstring_view path, const std::function<bool(Profile&)>& change, unsigned newFileMode)
+{
+    // The lock lies beside the file a link leads to, so that writers that
+    // name the file by another path take the same one.
+    std::wstring target(path);
+    const std::string os = ToOsPath(target);
+    struct stat st{};
+    if (os.empty())
+        return false;
+    if (::lstat(os.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(os.c_str(), nullptr);
+        if (!real)
+            return false;
+        target = FromOsPath(real);
+        std::free(real);
+    }
+    // Nothing is written over (nor a lock file made beside) a device, a
+    // FIFO or a folder.
+    if (::stat(ToOsPath(target).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    FileUpdateLock lock(target, true, newFileMode);
+    Profile profile;
+    if (!profile.Load(target) && PathExists(target))
+        return false;  // there but unreadable: never overwrite what we could not read
+    return change(profile) && profile.Save(target, newFileMode);
+}
+
 bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
                                std::wstring_view value, std::wstring_view path)
 {
-    Profile profile;
-    if (!profile.Load(path) && PathExists(path))
-        return false;  // there but unreadable: never overwrite what we could not read
-    return profile.SetString(section, key, value) && profile.Save(path);
+    return UpdatePrivateProfile(path, [&](Profile& profile) { return profile.SetString(section, key, value); });
 }
 
 bool DeletePrivateProfileKey(std::wstring_view section, std::wstring_view key, std::wstring_view path)
 {
-    Profile profile;
-    if (!profile.Load(path))
+    if (!PathExists(path))
         return false;
-    return profile.DeleteKey(section, key) && profile.Save(path);
+    return UpdatePrivateProfile(path, [&](Profile& profile) { return profile.DeleteKey(section, key); });
 }
 
 bool DeletePrivateProfileSection(std::wstring_view section, std::wstring_view path)
 {
-    Profile profile;
-    if (!profile.Load(path))
+    if (!PathExists(path))
         return false;
-    return profile.DeleteSection(section) && profile.Save(path);
+    return UpdatePrivateProfile(path, [&](Profile& profile) { return profile.DeleteSection(section); });
 }
 
 std::vector<ProfileEntry> GetPrivateProfileSection(std::wstring_view section, std::wstring_view path)

@@ -20,6 +20,7 @@
 // files of at most kMaxProfileFileBytes.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,8 +102,17 @@ private:
     std::unique_ptr<Data> m_data;
 };
 
+// Reads, changes and writes a profile file under its lock (FileUpdateLock),
+// the road of every change of a profile file: writers in other processes or
+// threads that change the same file in the meantime wait, so that none loses
+// another's change. A missing file is an empty profile; a file that is there
+// but cannot be read (or is no regular file) is never written over: false.
+// change answers whether there is anything to write; false writes nothing.
+bool UpdatePrivateProfile(std::wstring_view path, const std::function<bool(Profile&)>& change,
+                          unsigned newFileMode = 0666);
+
 // Windows' private-profile functions over a file path: each call reads the
-// file; each write rewrites it as Profile::Save does.
+// file; each write is an UpdatePrivateProfile.
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
                                      std::wstring_view defaultValue, std::wstring_view path);
 int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,

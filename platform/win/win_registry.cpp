@@ -9,59 +9,20 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace win {
 
 namespace {
-// Holds the per-user lock file locked for the life of the object. Readers
-// take it shared, writers exclusive; a failure to lock (say, a read-only
-// folder) leaves the operation to go on unlocked.
-class FileLock {
-public:
-    FileLock(const std::wstring& path, bool exclusive)
-    {
-        m_fd = ::open(ToOsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0)
-            return;
-        while (::flock(m_fd, exclusive ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-std::wstring lockPath(const std::wstring& file)
-{
-    return file + L".lock";
-}
-
-// Reads, changes and writes the file under the exclusive lock.
+// Reads, changes and writes the per-user file under its lock.
 template <typename Change>
 bool update(Change change)
 {
     const std::wstring dir = UserConfigDirectory();
     if (!CreateDirectories(dir))
         return false;
-    const std::wstring file = RegistryFilePath();
-    FileLock lock(lockPath(file), true);
-    Profile profile;
-    if (!profile.Load(file) && PathExists(file))
-        return false;  // present but unreadable: writing would lose its values
-    if (!change(profile))
-        return false;
     // The values are the user's own business: readable by the user alone.
-    return profile.Save(file, 0600);
+    return UpdatePrivateProfile(RegistryFilePath(), change, 0600);
 }
 }
 
@@ -86,7 +47,7 @@ bool RegQueryString(std::wstring_view section, std::wstring_view name, std::wstr
     value.clear();
     if (!PathExists(file))
         return false;
-    FileLock lock(lockPath(file), false);
+    FileUpdateLock lock(file, false, 0600);
     Profile profile;
     profile.Load(file);
     return profile.GetString(section, name, value);
@@ -145,19 +106,16 @@ std::wstring LocalMachineEnvironmentFile()
 
 bool RegSetLocalMachineStrings(const std::vector<std::pair<std::wstring, std::wstring>>& values)
 {
-    const std::wstring file = LocalMachineEnvironmentFile();
-    FileLock lock(lockPath(file), true);
-    Profile profile;
-    if (!profile.Load(file) && PathExists(file))
-        return false;  // present but unreadable: writing would lose its values
-    for (const auto& [name, value] : values) {
-        if (value.empty())
-            profile.DeleteKey(L"", name);
-        else if (!profile.SetString(L"", name, value))
-            return false;
-    }
     // Everybody's programs read the machine's environment.
-    return profile.Save(file, 0644);
+    return UpdatePrivateProfile(LocalMachineEnvironmentFile(), [&](Profile& profile) {
+        for (const auto& [name, value] : values) {
+            if (value.empty())
+                profile.DeleteKey(L"", name);
+            else if (!profile.SetString(L"", name, value))
+                return false;
+        }
+        return true;
+    }, 0644);
 }
 
 } // namespace win

@@ -32,6 +32,7 @@
 #include "SimulatedCadHost.h"
 #include "cad_DrawingDump.h"
 #include "cad_DrawingFile.h"
+#include "cad_Geometry.h"
 #include "cadsim_edits.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
@@ -145,6 +146,7 @@ public:
         }
         case cadsim::Edit::Kind::Symbol:
             defaultObject(e.type, e.block + ".dwg", 0, refuse);
+            m_symbolBlocks[e.type] = e.block;
             break;
         case cadsim::Edit::Kind::Line:
             defaultObject(e.type, e.type + ".dwg", 3, refuse);
@@ -170,7 +172,7 @@ public:
             const int moved = e.kind == cadsim::Edit::Kind::MoveTo ? graphic->moveTo(zel_Point(e.x, e.y, 0))
                                                                    : graphic->moveBy(zel_Vector(e.x, e.y, 0));
             if (!moved)
-                refuse("the host did not move " + e.name);
+                refuse("the host did not move " + e.name + hostRefusal());
             // The host reports the moved entities: the graphic and its markers read where they are now.
             graphic->readProperties();
             vc_Collection<zel_XConnectionMarker> markers;
@@ -337,15 +339,36 @@ private:
         return object;
     }
 
+    // Why the host's drawing refused the edit it was last asked for (": " and the reason), or nothing.
+    std::string hostRefusal() const
+    {
+        const std::vector<std::wstring>& log = m_host.drawing().callLog();
+        static const std::wstring failed = L" -> failed: ";
+        const std::size_t at = log.empty() ? std::wstring::npos : log.back().find(failed);
+        return at == std::wstring::npos ? std::string() : ": " + win::wideToUtf8(log.back().substr(at + failed.size()));
+    }
+
     template <class Refuse>
     void insert(const cadsim::Edit& e, const Refuse& refuse)
     {
+        const zel_Point at(e.x, e.y, 0);
+        const zel_Angle turned(e.rotation * M_PI / 180.0);
+        // The host makes the symbol's markers scaled, then turns and moves them with it: an insert that would
+        // put one beyond the range of drawing coordinates is refused before anything is made.
+        if (auto block = m_symbolBlocks.find(e.type); block != m_symbolBlocks.end()) {
+            const cad::Transform place =
+                cad::translation({e.x, e.y, 0}).after(cad::rotationAbout({0, 0, 0}, cad::radiansToDegrees(double(turned))));
+            for (const SimulatedCadHost::BlockMarker& m : m_blocks[block->second]) {
+                const cad::Point p = place.apply({m.origin.x * e.scale, m.origin.y * e.scale, m.origin.z});
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                    refuse("the marker " + std::to_string(m.number) + " of " + e.name +
+                           " would lie beyond the range of drawing coordinates");
+            }
+        }
         zel_WorldObject* object = newObject(e.name, e.type, refuse);
         zel_GraphicEntry* entry = object->findGraphicEntryForActiveKeys();
         if (!entry)
             refuse("the type " + e.type + " has no symbol");
-        const zel_Point at(e.x, e.y, 0);
-        const zel_Angle turned(e.rotation * M_PI / 180.0);
         zel_XObjectGraphic* graphic = object->insertGraphic(entry, &at, e.scale, e.scale, &turned);
         zel_GraphicEntry::deleteEntry(&entry);
         if (!graphic)
@@ -653,6 +676,7 @@ private:
     zel_CadDrawing* m_drawing = nullptr;
     std::map<std::string, std::vector<SimulatedCadHost::BlockMarker>> m_blocks;
     std::map<std::string, zel_WorldObject*> m_defaults;
+    std::map<std::string, std::string> m_symbolBlocks;  // the block each symbol type shows
     std::map<std::string, zel_ObjectWithGraphic*> m_objects;
     std::set<std::string> m_givenNames;
     std::string m_lineType;

@@ -122,6 +122,10 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"insert P-1 ZEL-PUMP 0 0", "line 2: insert needs a name, a type and \"at <x> <y>\""},
         {"insert P-1 ZEL-PUMP at 0 zero", "line 2: expected y, not \"zero\""},
         {"insert P-1 ZEL-PUMP at 0 nan", "line 2: expected y, not \"nan\""},
+        {"insert P-1 ZEL-PUMP at 1e309 0", "line 2: expected x, not \"1e309\""},
+        {"insert P-1 ZEL-PUMP at 0 0 scale inf", "line 2: expected a scale factor, not \"inf\""},
+        {"move P-1 by -inf 0", "line 2: expected x, not \"-inf\""},
+        {"draw L-2 from 0 0 to 1e400 0", "line 2: expected x, not \"1e400\""},
         {"insert P-1 ZEL-PUMP at 0 0 scale 0", "line 2: a scale factor must be positive"},
         {"insert P-1 ZEL-PUMP at 0 0 colour 3", "line 2: after the point an insert takes"},
         {"insert P-1 ZEL-PUMP at 0 0 rotation", "line 2: expected an angle in degrees"},
@@ -349,6 +353,15 @@ TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
     const std::string noLines = file("no_lines.txt", runs + "combine V-1 L-1\n");
     const std::string unknown = file("unknown.txt", runs + "set ZEL-PUMP DN 100\n");
     const std::string noDrawType = file("no_draw_type.txt", "draw L-1 from 0 0 to 1 0\n");
+    // Edits whose results would not be finite: a symbol whose marker would lie beyond the largest double,
+    // symbols moved by or to where the host cannot put them.
+    const std::string pump = "block PUMP marker 1 at -10 0 towards -1 0\nblock PUMP marker 2 at 10 0 towards 1 0\n"
+                             "symbol ZEL-PUMP PUMP\n";
+    const std::string farInsert = file("far_insert.txt", pump + "insert P-1 ZEL-PUMP at 1.7e308 0 scale 1e307\n");
+    const std::string farTurn = file("far_turn.txt", pump + "insert P-1 ZEL-PUMP at 0 1.2e308 scale 1e307\n"
+                                                            "insert P-2 ZEL-PUMP at 0 1.2e308 rotation 90 scale 1e307\n");
+    const std::string farMove = file("far_move.txt", pump + "insert P-1 ZEL-PUMP at 1e308 0\nmove P-1 by 1e308 0\n");
+    const std::string farMoveTo = file("far_move_to.txt", pump + "insert P-1 ZEL-PUMP at -1e308 0\nmove P-1 to 1e308 0\n");
     const std::string badDrawing = file("bad.json", "{\"format\": \"voskare-drawing\"}\n");
     const struct {
         std::vector<std::string> args;
@@ -372,6 +385,13 @@ TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
         {{fixture("schematic.json"), noSymbol}, "no_symbol.txt: line 10: L-1 has no symbol"},
         {{fixture("schematic.json"), noLines}, "no_lines.txt: line 10: V-1 has no line"},
         {{fixture("schematic.json"), unknown}, "unknown.txt: line 10: no object or type ZEL-PUMP"},
+        {{fixture("schematic.json"), farInsert},
+         "far_insert.txt: line 4: the marker 2 of P-1 would lie beyond the range of drawing coordinates"},
+        {{fixture("schematic.json"), farTurn},
+         "far_turn.txt: line 5: the marker 2 of P-2 would lie beyond the range of drawing coordinates"},
+        {{fixture("schematic.json"), farMove},
+         "far_move.txt: line 5: the host did not move P-1: the result lies beyond the range of drawing coordinates"},
+        {{fixture("schematic.json"), farMoveTo}, "far_move_to.txt: line 5: the host did not move P-1: not a valid"},
     };
     for (const auto& c : cases) {
         std::string label;

@@ -3,6 +3,7 @@
 #include "rtfDocumentEngine.h"
 
 #include "ProcessRunner.h"
+#include "win_file.h"
 #include "win_path.h"
 
 #include <chrono>
@@ -374,30 +375,15 @@ bool rtfDocumentEngine::write(const Document& document, const std::wstring& name
     using namespace rtfDocumentEngine_cpp;
     if (isWordFormat(name))
         return false;
-    const std::string target = osPath(name);
-    // Only over a regular file, never through a link.
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return false;
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    const std::string bytes = narrow(document.text);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += std::size_t(n);
-    }
-    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0 || !complete || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    // Only over a regular file, never through a link; the saved file is
+    // readable by everybody, as the documents it stands for are.
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Refuse;
+    options.keepMode = false;
+    options.newFileMode = 0644;
+    options.exactMode = true;
+    options.refuseWriteProtected = false;
+    return win::WriteFileAtomically(win::FromOsPath(osPath(name)), narrow(document.text), options);
 }
 
 int rtfDocumentEngine::closeRtfFile(bool save)

@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,19 +96,64 @@ TEST_F(FileWriter, AReplacingOpenPutsTheNewFileInPlaceOnlyWhenItIsComplete)
     EXPECT_EQ(readBytes(dir.file("link.txt")), std::string("\xFF\xFEu\0", 4));
     EXPECT_EQ(readBytes(dir.file("target.txt")), "target\r\n");
 
-    // A file that cannot take the place (a folder is there) is not put there,
-    // and no new file is left beside it.
+    // A folder in the file's place is refused at once, and no new file is
+    // left beside it.
     fs::create_directory(dir.file("folder"));
     vc_FileWriter writer;
-    ASSERT_TRUE(writer.openReplacing(path("folder"), false));
-    writer.writeLine("lost");
-    EXPECT_FALSE(writer.close());
+    EXPECT_FALSE(writer.openReplacing(path("folder"), false));
+    EXPECT_FALSE(writer.isOpen());
     EXPECT_TRUE(fs::is_directory(dir.file("folder")));
     int entries = 0;
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        entries += entry.path().filename().string().rfind("folder.", 0) == 0 ? 1 : 0;
+        entries += entry.path().filename().string().find("folder.") != std::string::npos ? 1 : 0;
     EXPECT_EQ(entries, 0);
     EXPECT_FALSE(writer.openReplacing(path("no/such/folder/file.txt"), false));
+}
+
+// A program killed while it writes a file leaves the new file beside the
+// old one; the next program that writes into the folder removes it, and
+// the old file never changed.
+TEST_F(FileWriter, AReplacingWriterKilledOnTheWayLeavesNothingForLong)
+{
+    namespace fs = std::filesystem;
+    writeBytes(dir.file("list.txt"), "old\r\n");
+    const auto beside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "list.txt" && entry.path().filename() != "other.txt")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(ready[0]);
+        vc_FileWriter file;
+        if (!file.openReplacing(path("list.txt"), false) || !file.writeLine("half of the new"))
+            ::_exit(1);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool started = ::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(beside().size(), 1u) << "the killed writer's new file";
+
+    vc_FileWriter next;
+    ASSERT_TRUE(next.openReplacing(path("other.txt"), false));
+    EXPECT_TRUE(next.writeLine("next"));
+    EXPECT_TRUE(next.close());
+    EXPECT_TRUE(beside().empty()) << beside().front();
+    EXPECT_EQ(readBytes(dir.file("list.txt")), "old\r\n");
 }
 
 TEST_F(FileWriter, TextIsConvertedToTheFilesEncoding)

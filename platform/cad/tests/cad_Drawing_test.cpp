@@ -603,6 +603,99 @@ TEST(DrawingEdit, ATurnAndItsInverseGiveTheDrawingBack)
     EXPECT_EQ(cad::dumpDrawing(d), cad::dumpDrawing(before));
 }
 
+// --- numbers beyond range ------------------------------------------------------------------------
+
+// A drawing holds finite numbers only: an edit whose result overflows (a
+// coordinate near the largest double moved, turned or scaled further, a
+// point on a line too long to measure) or that is given NaN or infinity is
+// refused with its reason, and the drawing stays as it was.
+TEST(DrawingRange, EditsThatOverflowAreRefusedAndChangeNothing)
+{
+    const double kHuge = 1e308;
+    const double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::function<EditResult(Drawing&)> edit;
+        const char* error;
+    } cases[] = {
+        {"move a far line further", [&](Drawing& d) { return d.move(L"1", {kHuge, 0, 0}); }, "beyond the range"},
+        {"move a far block and its marker", [&](Drawing& d) { return d.move(L"2", {0, kHuge, 0}); }, "beyond the range"},
+        {"move a group with a far member", [&](Drawing& d) { return d.move(L"9", {kHuge, 0, 0}); }, "beyond the range"},
+        {"move by the largest double twice over", [&](Drawing& d) { return d.move(L"7", {kHuge * 10, 0, 0}); },
+         "not a valid"},
+        {"copy a far line further", [&](Drawing& d) { return d.copy(L"1", {kHuge, 0, 0}); }, "beyond the range"},
+        {"copy by infinity", [&](Drawing& d) { return d.copy(L"7", {kInf, 0, 0}); }, "not a valid offset"},
+        {"scale a far line", [&](Drawing& d) { return d.scale(L"1", {0, 0, 0}, 10); }, "beyond the range"},
+        {"scale a huge arc", [&](Drawing& d) { return d.scale(L"4", {0, 0, 0}, 10); }, "beyond the range"},
+        {"scale a tall text", [&](Drawing& d) { return d.scale(L"5", {0, 0, 0}, 10); }, "beyond the range"},
+        {"scale a wide block", [&](Drawing& d) { return d.scale(L"8", {0, 0, 0}, 10); }, "beyond the range"},
+        {"scale by infinity", [&](Drawing& d) { return d.scale(L"7", {0, 0, 0}, kInf); }, "must be positive"},
+        {"scale about a point at infinity", [&](Drawing& d) { return d.scale(L"7", {kInf, 0, 0}, 2); },
+         "must be positive"},
+        {"turn a far block", [&](Drawing& d) { return d.rotate(L"2", {0, 0, 0}, 45); }, "beyond the range"},
+        {"turn by infinity", [&](Drawing& d) { return d.rotate(L"7", {0, 0, 0}, kInf); }, "not a valid rotation"},
+        {"transform a far line", [&](Drawing& d) {
+             return d.transformFrames(L"1", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {kHuge, 0, 0}, {1, 0, 0}, {0, 1, 0});
+         },
+         "beyond the range"},
+        {"transform by a factor that overflows", [&](Drawing& d) {
+             cad::Transform t;
+             t.factor = 10;
+             return d.transform(L"4", t);
+         },
+         "beyond the range"},
+        {"stretch a far end further", [&](Drawing& d) {
+             return d.stretch(cad::boxOf({1.4e308, -1, -1}, {1.6e308, 1, 1}), {kHuge, 0, 0});
+         },
+         "beyond the range"},
+        {"stretch by NaN", [&](Drawing& d) { return d.stretch(cad::boxOf({-1, -1, -1}, {2, 2, 1}), {kNaN, 0, 0}); },
+         "no valid displacement"},
+        {"break a line too long to measure", [&](Drawing& d) { return d.breakAt(L"6", {0, 0, 0}); },
+         "beyond the range"},
+        {"cut a line too long to measure", [&](Drawing& d) { return d.cut(L"6", {0, 0, 0}, {1, 0, 0}); },
+         "beyond the range"},
+        {"trim a line too long to measure", [&](Drawing& d) { return d.trim(L"6", LineEnd::First, {0, 0, 0}); },
+         "beyond the range"},
+        {"a line end at infinity", [&](Drawing& d) { return d.moveLineEnd(L"7", LineEnd::Last, {kInf, 0, 0}); },
+         "not a number"},
+        {"vertices with NaN", [&](Drawing& d) { return d.setVertices(L"7", {{0, 0, 0}, {kNaN, 1, 0}}); },
+         "not a number"},
+        {"a marker pointing to infinity", [&](Drawing& d) { return d.setDirection(L"3", {kInf, 0, 0}); },
+         "needs a direction"},
+        {"insert at infinity", [&](Drawing& d) { return d.insert(cad::line({0, 0, 0}, {kInf, 0, 0})); },
+         "not a number"},
+        {"insert an arc of infinite radius", [&](Drawing& d) { return d.insert(cad::arc({0, 0, 0}, kInf, 0, 90)); },
+         "not a number"},
+    };
+    const Drawing before = cadtest::drawingFrom(cadtest::readFile(cadtest::fixturePath("far.json")));
+    ASSERT_EQ(before.entityCount(), 9u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing after = before;
+        const EditResult result = c.edit(after);
+        EXPECT_FALSE(result);
+        EXPECT_NE(narrow(result.error).find(c.error), std::string::npos) << narrow(result.error);
+        EXPECT_EQ(cad::dumpDrawing(after), cad::dumpDrawing(before));
+        EXPECT_EQ(cad::writeDrawing(after), cad::writeDrawing(before)) << "no handle given either";
+        ASSERT_EQ(after.callLog().size(), 1u);
+        EXPECT_NE(after.callLog().back().find(L" -> failed: "), std::wstring::npos) << narrow(after.callLog().back());
+    }
+
+    // Edits that stay within range still apply, also to far entities.
+    Drawing d = before;
+    ASSERT_TRUE(d.move(L"7", {1, 1, 0}));
+    EXPECT_EQ(d.entity(L"7")->vertices[2], (Point{2, 2, 0}));
+    ASSERT_TRUE(d.move(L"2", {-kHuge, 0, 0}));
+    EXPECT_EQ(d.entity(L"3")->insertion.x, 1.6e308 - kHuge) << "the marker went with its block";
+    ASSERT_TRUE(d.scale(L"4", {0, 0, 0}, 0.5));
+    EXPECT_EQ(d.entity(L"4")->radius, 0.5e308);
+    ASSERT_TRUE(d.stretch(cad::boxOf({1.4e308, -1, -1}, {1.6e308, 1, 1}), {-kHuge, 0, 0}));
+    EXPECT_EQ(d.entity(L"1")->vertices[1].x, 1.5e308 - kHuge);
+    std::string error;
+    Drawing reread;
+    ASSERT_TRUE(cad::readDrawing(cad::writeDrawing(d), reread, error)) << error;
+}
+
 // --- queries -------------------------------------------------------------------------------------
 
 TEST(DrawingQueries, EntitiesNearAPoint)

@@ -14,6 +14,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -421,7 +422,134 @@ TEST_F(FileTest, AtomicWriteReplacesOnlyRegularFilesItMayWrite)
     ::chmod(dir.file("locked").c_str(), 0600);
     EXPECT_EQ(readBytes(dir.file("locked")), "keep");
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".~tmp"), std::string::npos) << e.path();
+}
+
+// The temporary files in the folder: hidden, named after their target and
+// their writer.
+std::vector<std::string> temporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".~tmp") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// Runs fn in a new process (whose first write into a folder sweeps it, as a
+// restarted program's does) and answers whether it returned true.
+template <typename Fn>
+bool inNewProcess(Fn fn)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+        ::_exit(fn() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t deadProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Reads from the descriptor within the time limit; false when nothing came.
+bool readWithin(int fd, void* buffer, std::size_t size, int limitMs = 10000)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, limitMs) == 1 && ::read(fd, buffer, size) == ssize_t(size);
+}
+
+// What each writer asks of the one writer: links followed, replaced or
+// refused; the old permission bits kept or given ones; write-protected files
+// refused or replaced. A folder or FIFO is refused whatever the options.
+TEST_F(FileTest, ReplaceOptionsDecideWhatHappensToWhatIsThere)
+{
+    using Link = win::ReplaceOptions::Link;
+    const auto options = [](Link link, bool keepMode, unsigned mode, bool exact, bool refuseProtected) {
+        win::ReplaceOptions o;
+        o.link = link;
+        o.keepMode = keepMode;
+        o.newFileMode = mode;
+        o.exactMode = exact;
+        o.refuseWriteProtected = refuseProtected;
+        return o;
+    };
+    enum class There { Nothing, File0640, ReadOnly, Link, Folder, Fifo };
+    const struct {
+        const char* what;
+        There there;
+        win::ReplaceOptions options;
+        bool written;
+        unsigned mode;        // of the file at the path afterwards (when written)
+        bool linkKept;        // the link is still there and its target got the bytes
+    } cases[] = {
+        {"new file, mode less the umask", There::Nothing, options(Link::Follow, true, 0666, false, true), true, 0644, false},
+        {"new file, exact mode", There::Nothing, options(Link::Replace, false, 0600, true, false), true, 0600, false},
+        {"old bits kept", There::File0640, options(Link::Replace, true, 0666, false, false), true, 0640, false},
+        {"given bits", There::File0640, options(Link::Refuse, false, 0644, true, false), true, 0644, false},
+        {"write-protected refused", There::ReadOnly, options(Link::Follow, true, 0666, false, true), false, 0, false},
+        {"write-protected replaced", There::ReadOnly, options(Link::Replace, true, 0666, false, false), true, 0444, false},
+        {"link followed", There::Link, options(Link::Follow, true, 0666, false, true), true, 0640, true},
+        {"link replaced", There::Link, options(Link::Replace, true, 0666, false, false), true, 0644, false},
+        {"link refused", There::Link, options(Link::Refuse, true, 0666, false, false), false, 0, true},
+        {"folder refused", There::Folder, options(Link::Replace, true, 0666, false, false), false, 0, false},
+        {"FIFO refused", There::Fifo, options(Link::Replace, true, 0666, false, false), false, 0, false},
+    };
+    const mode_t oldMask = ::umask(022);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "case" + std::to_string(n++);
+        const std::string path = dir.file(name);
+        const std::string target = dir.file(name + ".target");
+        switch (c.there) {
+        case There::Nothing: break;
+        case There::File0640: writeBytes(path, "old"); ::chmod(path.c_str(), 0640); break;
+        case There::ReadOnly: writeBytes(path, "old"); ::chmod(path.c_str(), 0444); break;
+        case There::Link:
+            writeBytes(target, "old");
+            ::chmod(target.c_str(), 0640);
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+            break;
+        case There::Folder: ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); break;
+        case There::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        }
+        struct stat before{};
+        const bool existed = ::lstat(path.c_str(), &before) == 0;
+        EXPECT_EQ(win::WriteFileAtomically(w(name), "new", c.options), c.written);
+        struct stat after{};
+        const bool exists = ::lstat(path.c_str(), &after) == 0;
+        if (c.written) {
+            const std::string& holder = c.linkKept ? target : path;
+            struct stat st{};
+            ASSERT_EQ(::stat(holder.c_str(), &st), 0);
+            EXPECT_EQ(readBytes(holder), "new");
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+        } else {
+            ASSERT_EQ(exists, existed);
+            if (existed) {
+                EXPECT_EQ(after.st_ino, before.st_ino) << "left as it was";
+                EXPECT_EQ(after.st_mode, before.st_mode);
+            }
+        }
+        EXPECT_EQ(c.linkKept, exists && S_ISLNK(after.st_mode));
+        if (c.there == There::Link && !c.linkKept && c.written) {
+            EXPECT_EQ(readBytes(target), "old") << "what the link led to is left alone";
+        }
+    }
+    ::umask(oldMask);
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 // Readers take regular files only, and no more than their limit: a FIFO
@@ -503,10 +631,11 @@ TEST_F(FileTest, StreamOpensTakeRegularFilesOnly)
 }
 
 // A settings writer killed at a random moment leaves the old or the new
-// content, whole; its temporary file may stay behind, and the next write
-// removes it. The random pauses follow from a seed that every failure names;
-// VOSKARE_TEST_SEED=<seed> runs the same pauses again (where the child then
-// stands still depends on the machine's timing as well).
+// content, whole; its temporary file may stay behind, and the next process
+// that writes into the folder removes it. The random pauses follow from a
+// seed that every failure names; VOSKARE_TEST_SEED=<seed> runs the same
+// pauses again (where the child then stands still depends on the machine's
+// timing as well).
 TEST_F(FileTest, KilledWritersLeaveAWholeFileAndTheNextWriteRemovesTheirLeftovers)
 {
     const unsigned seed = wintest::testSeed();
@@ -543,7 +672,7 @@ TEST_F(FileTest, KilledWritersLeaveAWholeFileAndTheNextWriteRemovesTheirLeftover
         ::close(fds[1]);
         uint32_t done = start - 1;
         uint32_t k = 0;
-        ASSERT_EQ(::read(fds[0], &k, sizeof k), ssize_t(sizeof k)) << "the writer wrote once";
+        ASSERT_TRUE(readWithin(fds[0], &k, sizeof k)) << "the writer wrote once";
         done = k;
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
         ::kill(pid, SIGKILL);
@@ -561,33 +690,36 @@ TEST_F(FileTest, KilledWritersLeaveAWholeFileAndTheNextWriteRemovesTheirLeftover
         const uint32_t version = uint32_t(std::stoul(now.substr(8, eol - 8)));
         EXPECT_TRUE(version == done || version == done + 1) << version << " after " << done;
         EXPECT_EQ(now, content(version));
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            leftoversSeen += e.path().filename() != "settings.ini";
+        for (const std::string& name : temporaryFiles(dir.path())) {
+            ++leftoversSeen;
+            EXPECT_EQ(name.rfind(".settings.ini.~tmp" + std::to_string(pid) + ".", 0), 0u) << name;
+        }
         next = version + 2;
     }
-    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "final"));
+    EXPECT_TRUE(inNewProcess([&] { return win::WriteFileAtomically(w("settings.ini"), "final"); }));
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().filename() != "settings.ini")
             left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << left.size() << " leftovers, first " << left.front();
+    EXPECT_EQ(readBytes(target), "final");
     RecordProperty("leftovers_seen", leftoversSeen);
 }
 
-// Only the leftovers of dead writers of the same file go: a temporary file a
-// live writer holds stays, and so do links, FIFOs and other names.
-TEST_F(FileTest, AtomicWriteLeavesALiveWritersTemporaryFile)
+// A writer killed in the middle of a file leaves its temporary file, named
+// with its process id; the next write into the folder, of any file, by a
+// process that has not swept it yet, removes it.
+TEST_F(FileTest, AWriterKilledInTheMiddleLeavesATemporaryFileTheNextWriteRemoves)
 {
-    const std::string live = dir.file("settings.ini.tmpLiVe42");
-    writeBytes(live, "half of it");
-    // The live writer: another process that holds its temporary file locked.
+    writeBytes(dir.file("report.txt"), "old");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
-        const int fd = ::open(live.c_str(), O_RDWR);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        ::close(ready[0]);
+        win::FileReplacement file;
+        if (!file.Begin(w("report.txt")) || !file.Write("half of the new"))
             ::_exit(1);
         if (::write(ready[1], "r", 1) != 1)
             ::_exit(1);
@@ -596,35 +728,123 @@ TEST_F(FileTest, AtomicWriteLeavesALiveWritersTemporaryFile)
     }
     ::close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const bool started = readWithin(ready[0], &byte, 1);
     ::close(ready[0]);
-
-    writeBytes(dir.file("settings.ini.tmpDeAd01"), "dead writer's");
-    writeBytes(dir.file("link-target"), "not touched");
-    ASSERT_EQ(::symlink("link-target", dir.file("settings.ini.tmpLiNk01").c_str()), 0);
-    ASSERT_EQ(::mkfifo(dir.file("settings.ini.tmpFiFo01").c_str(), 0600), 0);
-    const std::vector<std::string> others = {"settings.ini.tmp", "settings.ini.tmpABC", "settings.ini.tmpAb-123",
-                                             "other.ini.tmpAbC123", "settings.ini.tmpAbC1234"};
-    for (const std::string& name : others)
-        writeBytes(dir.file(name), "other");
-
-    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "one"));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("settings.ini.tmpDeAd01")));
-    EXPECT_EQ(readBytes(live), "half of it") << "the live writer's file stays";
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.ini.tmpLiNk01")));
-    EXPECT_EQ(readBytes(dir.file("link-target")), "not touched");
-    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("settings.ini.tmpFiFo01")));
-    for (const std::string& name : others)
-        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
-
-    // Once its writer is dead the file is a leftover like any other.
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
-    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "two"));
-    EXPECT_FALSE(std::filesystem::exists(live));
-    EXPECT_EQ(readBytes(dir.file("settings.ini")), "two");
+    ASSERT_TRUE(started) << "the writer began";
+
+    const std::vector<std::string> left = temporaryFiles(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().rfind(".report.txt.~tmp" + std::to_string(writer) + ".", 0), 0u) << left.front();
+    EXPECT_EQ(readBytes(dir.file(left.front())), "half of the new");
+    EXPECT_EQ(readBytes(dir.file("report.txt")), "old") << "the target stays as it was";
+
+    ASSERT_TRUE(win::WriteFileAtomically(w("other.ini"), "x"));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
+    EXPECT_EQ(readBytes(dir.file("report.txt")), "old");
 }
 
+// Only a dead writer's temporary file goes: a live process's stays, and so
+// do links, FIFOs and folders of such a name, files of other users and every
+// name that is not exactly ours (the bare "<name>.XXXXXX" of older writers
+// included, which cannot be told from a user's file). A process sweeps a
+// folder once: a leftover that appears later waits for the next process.
+TEST_F(FileTest, TheSweepRemovesOnlyDeadWritersTemporaryFiles)
+{
+    // A live process other than this one.
+    const pid_t live = ::fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        for (;;)
+            ::pause();
+    }
+    const std::string dead = std::to_string(deadProcess());
+    const std::string alive = std::to_string(live);
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> removed = {
+        ".settings.ini.~tmp" + dead + ".AbC123",
+        ".other name.~tmp" + dead + ".zzzzzz",
+        "..profile.~tmp" + dead + ".000000",
+    };
+    const std::vector<std::string> kept = {
+        ".settings.ini.~tmp" + alive + ".AbC123",  // a live process's
+        ".settings.ini.~tmp" + self + ".AbC123",   // this process's own
+        "settings.ini.AbC123",                     // an older writer's, or the user's
+        "settings.ini.tmpAbC123",
+        "settings.ini.~tmp" + dead + ".AbC123",    // not hidden
+        ".~tmp" + dead + ".AbC123",                // no target name
+        ".settings.ini.~tmp" + dead + ".AbC12",
+        ".settings.ini.~tmp" + dead + ".AbC1234",
+        ".settings.ini.~tmp" + dead + ".AbC-12",
+        ".settings.ini.~tmpx" + dead + ".AbC123",
+        ".settings.ini.~tmp.AbC123",
+        ".settings.ini.~tmp0" + dead + ".AbC123",
+        ".settings.ini.tmp" + dead + ".AbC123",
+    };
+    for (const std::string& name : removed)
+        writeBytes(dir.file(name), "left by a dead writer");
+    for (const std::string& name : kept)
+        writeBytes(dir.file(name), "not ours to remove");
+    writeBytes(dir.file("link-target"), "not touched");
+    const std::string link = ".a.~tmp" + dead + ".LiNk01";
+    const std::string fifo = ".a.~tmp" + dead + ".FiFo01";
+    const std::string folder = ".a.~tmp" + dead + ".DiR001";
+    ASSERT_EQ(::symlink("link-target", dir.file(link).c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file(fifo).c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0700), 0);
+    std::string foreign;
+    if (::geteuid() == 0) {
+        foreign = ".b.~tmp" + dead + ".FoReIg";
+        writeBytes(dir.file(foreign), "another user's");
+        ASSERT_EQ(::chown(dir.file(foreign).c_str(), 65534, 65534), 0);
+    }
+
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "one"));
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    for (const std::string& name : removed)
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(readBytes(dir.file(name)), "not ours to remove") << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
+    EXPECT_EQ(readBytes(dir.file("link-target")), "not touched");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file(fifo)));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(folder)));
+    if (!foreign.empty()) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file(foreign)));
+    }
+    EXPECT_EQ(readBytes(dir.file("settings.ini")), "one");
+
+    // Swept once: this process does not list the folder again.
+    const std::string later = ".settings.ini.~tmp" + dead + ".LaTeR1";
+    writeBytes(dir.file(later), "left later");
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "two"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(later)));
+    // The next process does, and so goes what a writer that has died since left.
+    EXPECT_TRUE(inNewProcess([&] { return win::WriteFileAtomically(w("settings.ini"), "three"); }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(later)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".settings.ini.~tmp" + alive + ".AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".settings.ini.~tmp" + self + ".AbC123")))
+        << "the process that sweeps is alive: this process";
+    EXPECT_EQ(readBytes(dir.file("settings.ini")), "three");
+}
+
+// A target whose name leaves no room for its temporary file's (the file
+// system takes 255 bytes a name) is refused cleanly: the old file stays and
+// nothing is left beside it.
+TEST_F(FileTest, ANameTooLongForItsTemporaryFileFailsCleanly)
+{
+    const std::string name(250, 'n');
+    writeBytes(dir.file(name), "old");
+    win::FileReplacement file;
+    EXPECT_FALSE(file.Begin(w(name)));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(win::WriteFileAtomically(w(name), "new"));
+    EXPECT_EQ(readBytes(dir.file(name)), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
 
 // --- advisory locks of whole files -----------------------------------------------------------------
 

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -303,6 +309,9 @@ TEST_F(ProfileFile, SpecialAndOversizedFilesAreNotRead)
     struct stat st{};
     ASSERT_EQ(::lstat(dir.file("fifo.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // Nor is a lock file made beside what is no profile file.
+    EXPECT_FALSE(std::filesystem::exists("/dev/zero.lock"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fifo.ini.lock")));
 }
 
 TEST_F(ProfileFile, NeverOverwritesWhatItCouldNotRead)
@@ -312,6 +321,117 @@ TEST_F(ProfileFile, NeverOverwritesWhatItCouldNotRead)
     win::Profile profile;
     EXPECT_FALSE(profile.Load(dir.wfile("taken")));
     EXPECT_TRUE(profile.SectionNames().empty());
+}
+
+// --- writers of one file in several processes ----------------------------------------------------------
+
+// Runs each cycle in a process of its own, rounds times, all at once, and
+// waits (at most a bound) for them; true when every process ended well.
+bool inParallelProcesses(const std::vector<std::function<bool(int)>>& cycles, int rounds)
+{
+    std::vector<pid_t> pids;
+    for (const auto& cycle : cycles) {
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0) {
+            for (int i = 1; i <= rounds; ++i)
+                if (!cycle(i))
+                    ::_exit(1);
+            ::_exit(0);
+        }
+        pids.push_back(pid);
+    }
+    bool ok = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const pid_t pid : pids) {
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done != pid) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ok = false;
+        }
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return ok;
+}
+
+// Every read-modify-write of a profile file holds the file's lock from the
+// read to the rename: two processes that change one file at the same time
+// lose none of each other's changes, whether they write other keys, delete
+// keys or sections, or count one key up in turn.
+TEST_F(ProfileFile, WritersInTwoProcessesLoseNoChange)
+{
+    constexpr int kRounds = 60;
+    const std::wstring path = dir.wfile("shared.ini");
+    const auto ownKey = [&](int i) { return win::WritePrivateProfileString(L"S", L"first", std::to_wstring(i), path); };
+    const struct {
+        const char* what;
+        std::function<bool(int)> other;
+        int second;  // the other key's value at the end (-1: none)
+    } cases[] = {
+        {"another key written", [&](int i) { return win::WritePrivateProfileString(L"S", L"second", std::to_wstring(i), path); },
+         kRounds},
+        {"a key written and deleted",
+         [&](int) {
+             return win::WritePrivateProfileString(L"S", L"gone", L"x", path) &&
+                    win::DeletePrivateProfileKey(L"S", L"gone", path);
+         },
+         -1},
+        {"a section written and deleted",
+         [&](int) {
+             return win::WritePrivateProfileString(L"Gone", L"k", L"x", path) &&
+                    win::DeletePrivateProfileSection(L"Gone", path);
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"first", L"0", path));
+        ASSERT_TRUE(inParallelProcesses({ownKey, c.other}, kRounds));
+        EXPECT_EQ(win::GetPrivateProfileInt(L"S", L"first", -1, path), kRounds);
+        EXPECT_EQ(win::GetPrivateProfileInt(L"S", L"second", -1, path), c.second);
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"gone", L"none", path), L"none");
+        win::Profile after;
+        ASSERT_TRUE(after.Load(path));
+        EXPECT_FALSE(after.HasSection(L"Gone"));
+        ASSERT_TRUE(win::DeletePrivateProfileSection(L"S", path));
+    }
+
+    // Read, add one, write: the count is the sum of both processes' steps.
+    const auto countUp = [&](int) {
+        return win::UpdatePrivateProfile(path, [](win::Profile& profile) {
+            return profile.SetString(L"S", L"count", std::to_wstring(profile.GetInt(L"S", L"count", 0) + 1));
+        });
+    };
+    ASSERT_TRUE(inParallelProcesses({countUp, countUp}, kRounds));
+    EXPECT_EQ(win::GetPrivateProfileInt(L"S", L"count", -1, path), 2 * kRounds);
+}
+
+// A change that has nothing to write writes nothing, and a file that cannot
+// be read is neither written nor given a lock file beside it.
+TEST_F(ProfileFile, AnUpdateWritesOnlyWhatItCanReadAndChange)
+{
+    const std::wstring path = dir.wfile("u.ini");
+    EXPECT_FALSE(win::UpdatePrivateProfile(path, [](win::Profile&) { return false; }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("u.ini")));
+    EXPECT_FALSE(win::DeletePrivateProfileKey(L"S", L"k", dir.wfile("d.ini"))) << "a missing file has no key";
+    EXPECT_FALSE(win::DeletePrivateProfileSection(L"S", dir.wfile("d.ini")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d.ini")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d.ini.lock")));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(win::UpdatePrivateProfile(dir.wfile("fifo.ini"), [](win::Profile&) { return true; }));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("fifo.ini.lock")));
+    // A link: the file it leads to is changed, the lock lies beside that file.
+    writeBytes(dir.file("real.ini"), "[S]\nk=1\n");
+    ASSERT_EQ(::symlink("real.ini", dir.file("link.ini").c_str()), 0);
+    EXPECT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"2", dir.wfile("link.ini")));
+    EXPECT_EQ(readBytes(dir.file("real.ini")), "[S]\nk=2\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("real.ini.lock")));
 }
 
 // --- the section functions of Windows: raw lines and fixed buffers ------------------------------------------
