@@ -549,14 +549,14 @@ bool zel_GenDrawingCmd::writeDrawingDataFile(const zel_UcString* path, zel_CadDr
     struct stat info {};
     if (::lstat(narrowTarget.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return false;
-    win::Profile profile;
-    profile.Load(target);  // an existing file keeps its other sections and keys
     ow_Database* db = database();
     const std::wstring loid = zel_UcString(db->loidText(drawing).asChar()).asWChar();
-    if (!profile.SetString(L"VSKR", L"LOID", loid) ||
-        !profile.SetString(L"VSKR", L"DB", db->projectDbName().wstr()))
-        return false;
-    return profile.Save(target);  // whole or not at all
+    const std::wstring dbName = db->projectDbName().wstr();
+    // Under the file's lock, whole or not at all: an existing file keeps its
+    // other sections and keys, and one that cannot be read is not written over.
+    return win::UpdatePrivateProfile(target, [&](win::Profile& profile) {
+        return profile.SetString(L"VSKR", L"LOID", loid) && profile.SetString(L"VSKR", L"DB", dbName);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------

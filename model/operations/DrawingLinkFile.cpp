@@ -13,16 +13,13 @@ bool DrawingLinkFile::write(const vc_String& drawingPath, const vc_String& loid,
     if (!m_fileData)
         return false;
     const std::wstring path = linkFilePath(drawingPath).asWChar();
-    if (!win::PathExists(path)) {
-        // A new link file is written as Windows writes profile files, with CR LF line ends: the profile
-        // keeps the line end of a file's first line for the lines it adds.
-        win::Profile profile;
-        profile.Parse("[VSKR]\r\n");
+    return win::UpdatePrivateProfile(path, [&](win::Profile& profile) {
+        // A new link file is written as Windows writes profile files, with CR LF line ends: the
+        // profile keeps the line end of a file's first line for the lines it adds.
+        if (!win::PathExists(path))
+            profile.Parse("[VSKR]\r\n");
         const bool loidSet = profile.SetString(L"VSKR", L"LOID", loid.asWChar());
         const bool databaseSet = profile.SetString(L"VSKR", L"DB", database.asWChar());
-        return (loidSet || databaseSet) && profile.Save(path);
-    }
-    const bool loidWritten = win::WritePrivateProfileString(L"VSKR", L"LOID", loid.asWChar(), path);
-    const bool databaseWritten = win::WritePrivateProfileString(L"VSKR", L"DB", database.asWChar(), path);
-    return loidWritten || databaseWritten;
+        return loidSet || databaseSet;
+    });
 }
