@@ -223,7 +223,8 @@ TEST_F(ErpCatalogTest, TheUpdateRelinksTheObjectsToANewSharedArticle)
 TEST_F(ErpCatalogTest, AValueHoldingSemicolonsReachesEntryAndArticleWhole)
 {
     makeCatalogue({{L"K1", L"ZEL-PUMP",
-                    {{L"CATALOG_GUID", L"g-1"}, {L"CATALOG_TIMESTAMP", L"T1"}, {L"DN", L"50"}, {L"MATERIAL", L"iron"}}}});
+                    {{L"CATALOG_GUID", L"g-1"}, {L"CATALOG_TIMESTAMP", L"T1"}, {L"DN", L"50"},
+                     {L"MATERIAL", L"iron"}}}});
     SqliteCatalog catalog(catalogueFile(), SqliteCatalog::Mode::Update);
     ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
     SqliteSelectorLibrary library(catalog);
