@@ -39,7 +39,10 @@ public:
                                  const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
                                  vc_Collection<vc_String>& stamps) = 0;
     // Updates the entries named by the keys ("CFGGUID=..." or "CATALOG_GUID=...")
-    // with the rows ("name;value") of the same position; stamps holds, per
+    // with the rows (word 0 the name, word 1 the value) of the same position.
+    // The rows, and the entries of the item lists below, are read word by
+    // word: a word holding ";" comes with another separator
+    // (ErpLineTable::peerEntry). Stamps holds, per
     // entry, the object's stamp split at "=", and afterwards word 0 is the
     // entry's new time stamp. The bits 1 (no entry for a key), 2 (no
     // configuration for a key), 4 (a configuration without its configured
@@ -54,8 +57,9 @@ public:
                                   const vc_Collection<vc_String>& itemNumbers) = 0;
 
     // The multiple choice of catalogue items under the two catalogue filters
-    // ("*": every catalogue): each chosen item becomes one list of
-    // "value;property[;;unit]" entries in items, restricted to the fields
+    // ("*": every catalogue): each chosen item becomes one list of entries
+    // in items (words: value, property, an empty word and the unit of a
+    // magnitude), restricted to the fields
     // when given. 0 when nothing was chosen; a library without a user to
     // choose chooses nothing.
     virtual int quickMultiSelect(const wchar_t* /*filter1*/, const wchar_t* /*filter2*/,

@@ -16,6 +16,8 @@
 // connection asks a setting); the command list and the shared login block
 // are process-wide and not guarded.
 
+#include "ErpPair.h"
+
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -59,8 +61,8 @@ struct CustomSAPCommand {
     CustomSAPCommand();
 };
 
-// A record: the pairs ("value;field[;;unit]") of one object or result row.
-using ErpRecord = vc_Collection<vc_TokenString>;
+// A record (ErpPair.h): the pairs of value, field and unit of one object or
+// result row.
 // A record list: one record per object or result row; its owner destroys the
 // records and their pairs.
 using ErpRecordList = vc_Collection<ErpRecord>;
@@ -117,9 +119,13 @@ public:
     bool isReadField(const vc_String& externalName);
     bool isWriteField(const vc_String& externalName);
     bool hasDefault(const vc_String& externalName);
+    // The value of the record's first pair of that field name (compared
+    // exactly), and its replacement; empty, and nothing, without one.
     static vc_String resultValue(ErpRecord* record, const vc_String& name);
     static void setResultValue(ErpRecord* record, const vc_String& name, const vc_String& value);
-    static vc_TokenString* findPairByName(ErpRecord* record, const vc_String& name);
+    // The record's first pair whose field name equals the name without
+    // regard to case; null without one or without a record.
+    static ErpPair* findPairByName(ErpRecord* record, const vc_String& name);
     static vc_String importValue(const vc_String& text);
     vc_String exportValue(const vc_String& text, const vc_String& externalName);
     static void cleanValue(vc_String& text);
@@ -195,7 +201,7 @@ public:
     // the fields of the object's type in typeFields, "type;field;..." entries
     // joined by "|") that the object has. A "UNIT" after a field adds the
     // unit to its pair; descriptive records begin with the type's text and
-    // code and give every pair a unit word. The caller owns the records.
+    // code and give a magnitude's pair its unit. The caller owns the records.
     void buildRequestLines(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
                            const vc_TokenString& fields, ErpRecordList& records, bool descriptive,
                            const vc_TokenString* typeFields, bool formatted);
@@ -205,8 +211,9 @@ public:
     bool writeRequestFile(zel_PropertyObject* project, const vc_String& path, const vc_String& fields,
                           ErpRecordList& records);
     // Appends a record per result row (comment and empty lines skipped) of
-    // the readable columns, units joined to the field before them. False
-    // when the file cannot be read.
+    // the readable columns, each value imported whole into the pair of its
+    // column's field, units joined to the field before them. False when the
+    // file cannot be read.
     bool readResultFile(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records);
     // Writes the values of each record into the objects whose LOIDs (","
     // between them) its first pair holds.
@@ -264,9 +271,9 @@ public:
                                      const vc_String& header, ErpRecordList& lines);
     bool readRequisitionResultFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
                                    ErpRecordList& lines);
-    // The first entry of the line whose field (word 2) equals the name
-    // without regard to case; null without one or without a line.
-    static vc_TokenString* findRequestEntry(ErpRecord* line, const vc_String& name);
+    // The first entry of the line whose field name equals the name without
+    // regard to case; null without one or without a line.
+    static ErpPair* findRequestEntry(ErpRecord* line, const vc_String& name);
 
     // --- requisitions with attachment positions (the SAP interface) ---------------------------------------
 

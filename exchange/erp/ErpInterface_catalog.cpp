@@ -8,6 +8,7 @@
 #include "ErpInterface.h"
 
 #include "CatalogSelectorLibrary.h"
+#include "ErpLineTable.h"
 #include "owu_CvcUtil.h"
 
 #include "QBRDatabaseMgr.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-// One object to update: its catalogue key and stamp, and the rows ("name;value") that the ERP system returned.
+// One object to update: its catalogue key and stamp, and the rows (name and value, as the selector library
+// reads them) that the ERP system returned.
 struct Object2Update {
     zel_PropertyObject* object = nullptr;
     vc_String key;
@@ -101,13 +103,11 @@ std::unique_ptr<Object2Update> collectObject(zel_PropertyObject* object, const v
     }
     update->stamp = vc_String(stamp);
     for (uint32_t e = 1; e < line.count(); ++e) {
-        const vc_TokenString* pair = line.at(e);
+        const ErpPair* pair = line.at(e);
         if (!pair)
             continue;
-        const vc_String field = pair->word(1);
-        const vc_String value = pair->word(0);
-        if (properties.hasWord(field) && isReturnedValue(value.wstr()))
-            update->rows.append(new vc_TokenString(vc_String(field.wstr() + L";" + value.wstr())));
+        if (properties.hasWord(pair->field) && isReturnedValue(pair->value.wstr()))
+            update->rows.append(ErpLineTable::peerEntry({pair->field, pair->value}));
     }
     if (update->rows.count() == 0)
         return nullptr;
@@ -286,7 +286,7 @@ void ErpInterface::updateCatalogObjects(const vc_TokenString& properties, zel_Pr
         ErpRecord* line = results.at(l);
         if (!line || line->count() == 0 || !line->at(0))
             continue;
-        const vc_TokenString loids(line->at(0)->word(0), vc_String(L","));
+        const vc_TokenString loids(line->at(0)->value, vc_String(L","));
         for (int w = 0; w < loids.wordNumber(); ++w) {
             try {
                 auto* object = dynamic_cast<zel_PropertyObject*>(

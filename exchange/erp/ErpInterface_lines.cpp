@@ -42,13 +42,6 @@ vc_String upper(vc_String text)
     return text;
 }
 
-// A pair of value and field name. Built as text: a pair list that starts
-// with an empty value must still hold the empty word before the name.
-vc_TokenString* newPair(const vc_String& value, const vc_String& field)
-{
-    return new vc_TokenString(value + L";" + field, vc_String(L";"));
-}
-
 // The number text of a converted magnitude: as many digits as the number
 // needs, without the noise of the last binary digits.
 vc_String numberText(double number)
@@ -58,23 +51,21 @@ vc_String numberText(double number)
     return text;
 }
 
-// The unit words of a descriptive pair: an empty word, then the unit of a
-// magnitude (its view unit, its definition's unit or its format's unit) or
-// nothing for any other property.
-void addDescriptiveUnit(vc_TokenString& pair, zel_Property& property)
+// The unit of a descriptive pair: the unit of a magnitude (its view unit,
+// its definition's unit or its format's unit), nothing for any other
+// property.
+vc_String descriptiveUnit(zel_Property& property)
 {
-    pair += L";";
     const ow_PropertyDefinition* definition = property.definition();
     if (!definition || definition->dataType() != ow_PropertyDataType::MAGNITUDE)
-        return;
+        return vc_String();
     vc_String unit = textOf(property.viewUnit());
     if (unit.isEmpty())
         unit = textOf(property.definitionUnit());
     if (unit.isEmpty())
         if (const zel_PropertyFormat* format = property.propertyFormat())
             unit = textOf(format->unit());
-    pair += L";";
-    pair += unit;
+    return unit;
 }
 
 // A result column whose assignment line names a project property in its
@@ -109,8 +100,8 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
         }
 
         if (descriptive) {
-            record->append(newPair(zel_LangInterface::langStr(typeCode), vc_String(L"<VSKR_OBJTYPE_FULL>")));
-            record->append(newPair(typeCode, vc_String(L"<VSKR_OBJTYPE_INT>")));
+            record->append(new ErpPair(zel_LangInterface::langStr(typeCode), vc_String(L"<VSKR_OBJTYPE_FULL>")));
+            record->append(new ErpPair(typeCode, vc_String(L"<VSKR_OBJTYPE_INT>")));
         }
 
         for (size_t k = 0; k < names.size(); ++k) {
@@ -165,15 +156,11 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
                 }
             }
 
-            auto* pair = newPair(value, field);
-            if (descriptive) {
-                addDescriptiveUnit(*pair, *property);
-            } else if (withUnit) {
-                *pair += L";;";
-                *pair += unit;
+            if (descriptive)
+                unit = descriptiveUnit(*property);
+            else if (withUnit)
                 ++k;
-            }
-            record->append(pair);
+            record->append(new ErpPair(value, field, unit));
             object->deleteProperty(property);
         }
         records.append(record);
@@ -211,10 +198,10 @@ bool ErpInterface::writeRequestFile(zel_PropertyObject* /*project*/, const vc_St
         ErpRecord* record = records.at(r);
         std::vector<vc_String> values(columns.size());
         for (size_t c = 0; c < columns.size(); ++c) {
-            const vc_TokenString* pair = findPairByName(record, internal[c]);
-            values[c] = exportValue(pair ? pair->word(0) : vc_String(), columns[c]);
+            const ErpPair* pair = findPairByName(record, internal[c]);
+            values[c] = exportValue(pair ? pair->value : vc_String(), columns[c]);
             if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
-                values[c + 1] = exportValue(pair ? pair->word(3) : vc_String(), columns[c + 1]);
+                values[c + 1] = exportValue(pair ? pair->unit : vc_String(), columns[c + 1]);
                 ++c;
             }
         }
@@ -257,18 +244,13 @@ bool ErpInterface::readResultFile(zel_PropertyObject* project, const vc_String& 
         const size_t present = size_t(words.wordNumber());
         auto* record = new ErpRecord();
         for (size_t c = 0; c < columns.size() && c < present; ++c) {
-            vc_TokenString* pair = nullptr;
+            ErpPair* pair = nullptr;
             if (isReadField(columns[c]) && ErpLineTable::conditionHolds(assignLine(columns[c]), project))
-                pair = newPair(importValue(words.word(int(c))), internal[c]);
+                pair = new ErpPair(importValue(words.word(int(c))), internal[c]);
             if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
                 // The unit column belongs to the field before it.
-                if (pair) {
-                    *pair += L";";
-                    if (isReadField(columns[c + 1])) {
-                        *pair += L";";
-                        *pair += words.word(int(c + 1));
-                    }
-                }
+                if (pair && isReadField(columns[c + 1]))
+                    pair->unit = words.word(int(c + 1));
                 ++c;
             }
             if (pair)
@@ -289,8 +271,8 @@ void ErpInterface::writeBackResults(zel_PropertyObject* /*project*/, ErpRecordLi
             continue;
         ErpLineTable::writeLineBack(
             *record,
-            [](uint32_t, const vc_TokenString& pair) {
-                const vc_String field = pair.word(1);
+            [](uint32_t, const ErpPair& pair) {
+                const vc_String& field = pair.field;
                 return field != L"P_LOID" && field != L"SUMLOIDS" && field != L"SUM";
             },
             fast);

@@ -1,6 +1,8 @@
 // The three exchange tables of an ERP run (assign, config and default), the
 // look-ups over them, the pairs of a line record and the conversions of
-// values between the objects and the ";"-separated exchange lines.
+// values between the objects and the ";"-separated exchange lines. A value
+// imported may hold ";" (a "¦" of the cell): it stays the value of its own
+// pair.
 
 #include "ErpInterface.h"
 
@@ -131,8 +133,8 @@ vc_String ErpInterface::resultValue(ErpRecord* record, const vc_String& name)
 {
     if (!record)
         return vc_String();
-    if (const vc_TokenString* pair = ErpLineTable::findLine(*record, 1, name))
-        return pair->word(0);
+    if (const ErpPair* pair = ErpLineTable::findPair(*record, name))
+        return pair->value;
     return vc_String();
 }
 
@@ -140,17 +142,17 @@ void ErpInterface::setResultValue(ErpRecord* record, const vc_String& name, cons
 {
     if (!record)
         return;
-    if (vc_TokenString* pair = ErpLineTable::findLine(*record, 1, name))
-        pair->replaceWord(0, value);
+    if (ErpPair* pair = ErpLineTable::findPair(*record, name))
+        pair->value = value;
 }
 
-vc_TokenString* ErpInterface::findPairByName(ErpRecord* record, const vc_String& name)
+ErpPair* ErpInterface::findPairByName(ErpRecord* record, const vc_String& name)
 {
     if (!record)
         return nullptr;
     for (uint32_t i = 0; i < record->count(); ++i) {
-        vc_TokenString* pair = record->at(i);
-        if (pair && pair->word(1).compare(name, 0) == 0)
+        ErpPair* pair = record->at(i);
+        if (pair && pair->field.compare(name, 0) == 0)
             return pair;
     }
     return nullptr;

@@ -81,13 +81,57 @@ vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner)
     return text;
 }
 
-void writeLineBack(const vc_Collection<vc_TokenString>& line,
-                   const std::function<bool(uint32_t index, const vc_TokenString& entry)>& taken, bool storedOnly)
+ErpPair* findPair(const ErpRecord& record, const vc_String& field)
+{
+    for (uint32_t i = 0; i < record.count(); ++i) {
+        ErpPair* pair = record.at(i);
+        if (pair && pair->field == field)
+            return pair;
+    }
+    return nullptr;
+}
+
+vc_TokenString* peerEntry(const std::vector<vc_String>& words)
+{
+    const auto heldByAny = [&words](wchar_t c) {
+        for (const vc_String& word : words)
+            if (word.wstr().find(c) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    // ";" while no word holds one; else the first character no word holds
+    // of the control characters U+001F down to U+0001, then of the
+    // private-use characters from U+E000 on. Each character passed over is
+    // one the words hold, so the search ends within their length.
+    wchar_t separator = L';';
+    wchar_t next = 0x1F;
+    while (heldByAny(separator)) {
+        separator = next;
+        next = next == 0x01 ? wchar_t(0xE000) : next > 0x1F ? wchar_t(next + 1) : wchar_t(next - 1);
+    }
+    const wchar_t joiner[] = {separator, 0};
+    return new vc_TokenString(joined(words, joiner), vc_String(joiner));
+}
+
+ErpPair* pairOfPeerEntry(const vc_TokenString& entry)
+{
+    return new ErpPair(entry.word(0), entry.word(1), entry.word(3));
+}
+
+vc_TokenString* peerEntryOfPair(const ErpPair& pair)
+{
+    if (pair.unit.isEmpty())
+        return peerEntry({pair.value, pair.field});
+    return peerEntry({pair.value, pair.field, vc_String(), pair.unit});
+}
+
+void writeLineBack(const ErpRecord& line, const std::function<bool(uint32_t index, const ErpPair& pair)>& taken,
+                   bool storedOnly)
 {
     ow_Database* database = getDatabaseMgr()->getDatabase();
     if (!database || line.count() == 0 || !line.at(0))
         return;
-    for (vc_String loid : wordsOf(line.at(0)->word(0), L",")) {
+    for (vc_String loid : wordsOf(line.at(0)->value, L",")) {
         loid.trim();
         if (loid.isEmpty())
             continue;
@@ -100,18 +144,18 @@ void writeLineBack(const vc_Collection<vc_TokenString>& line,
         if (!object)
             continue;
         for (uint32_t e = 0; e < line.count(); ++e) {
-            const vc_TokenString* entry = line.at(e);
-            if (!entry || !taken(e, *entry))
+            const ErpPair* pair = line.at(e);
+            if (!pair || !taken(e, *pair))
                 continue;
-            const vc_String name = entry->word(1);
+            const vc_String& name = pair->field;
             zel_Property* property = storedOnly ? object->getStoredProperty(zel_String(name.asChar()))
                                                 : object->getProperty(zel_UcString(name.asWChar()));
             if (!property)
                 continue;
-            const vc_String value = entry->word(0);
-            const vc_String unit = entry->word(3);
-            if (!unit.isEmpty())
-                property->setMagnitudeValue(zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
+            const vc_String& value = pair->value;
+            if (!pair->unit.isEmpty())
+                property->setMagnitudeValue(
+                    zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(pair->unit.asWChar())));
             else
                 property->setValue(zel_UcString(value.asWChar()));
             object->setProperty(property, true);

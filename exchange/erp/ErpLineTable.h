@@ -5,6 +5,8 @@
 // line puts on the reference object. Both exchange objects keep their own
 // tables and rules of use; what they share is here.
 
+#include "ErpPair.h"
+
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
 
@@ -39,15 +41,31 @@ bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference);
 std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator);
 vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner);
 
-// Writes a result line back into the objects it names: word 1 of its first
-// entry is a ","-list of LOIDs, and every object found for one gets each
-// entry the caller takes (by position, counted from 0, and entry) in the
-// property of the entry's name: with a unit in word 4 as a magnitude
-// converted into the definition's unit, else as text, stored with
-// recalculation. With storedOnly only stored properties are written. A LOID
-// that finds no object, and a property the object lacks, are passed over.
-void writeLineBack(const vc_Collection<vc_TokenString>& line,
-                   const std::function<bool(uint32_t index, const vc_TokenString& entry)>& taken, bool storedOnly);
+// The first pair of the record whose field name equals the text exactly;
+// null when none does.
+ErpPair* findPair(const ErpRecord& record, const vc_String& field);
+
+// A new token-string entry of the words for a peer that takes entries as
+// token strings and reads them word by word (the catalogue selector
+// library). The words are joined by ";", or, when one of them holds a ";",
+// by a character that none of them holds: every word reads back whole,
+// whatever it holds. The caller owns the entry.
+vc_TokenString* peerEntry(const std::vector<vc_String>& words);
+// A new pair of a peer's entry: words 0, 1 and 3 are value, field and unit.
+ErpPair* pairOfPeerEntry(const vc_TokenString& entry);
+// A new peer entry of a pair: value and field, then an empty word and the
+// unit when it has one.
+vc_TokenString* peerEntryOfPair(const ErpPair& pair);
+
+// Writes a result line back into the objects it names: the value of its
+// first pair is a ","-list of LOIDs, and every object found for one gets
+// each pair the caller takes (by position, counted from 0, and pair) in the
+// property of the pair's field name: with a unit as a magnitude converted
+// into the definition's unit, else as text, stored with recalculation. With
+// storedOnly only stored properties are written. A LOID that finds no
+// object, and a property the object lacks, are passed over.
+void writeLineBack(const ErpRecord& line, const std::function<bool(uint32_t index, const ErpPair& pair)>& taken,
+                   bool storedOnly);
 
 // A property's display text read as a decimal integer (empty, "---" and
 // other text give 0); false when the object has no such property.

@@ -25,9 +25,10 @@
 // Item numbers: each entry found gets its "KMST_ITEMID"; the result is the
 // number of identifiers that found no entry.
 //
-// Catalogue data: each item's entries ("value;name") are stored into the
-// entry whose keyField value (in any piping class for the filter "*") is the
-// item's value of that name, with a new time stamp when a value changed.
+// Catalogue data: each item's entries (word 0 the value, word 1 the name)
+// are stored into the entry whose keyField value (in any piping class for
+// the filter "*") is the item's value of that name, with a new time stamp
+// when a value changed.
 // The result is 1 when every item found its entry and was stored, else 0.
 // The multiple choice is left to a library with a user: this one chooses
 // nothing.

@@ -66,7 +66,7 @@ public:
     bool readMovexResults(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records);
     // The first pair of the record named so, without regard to case; null
     // without one or without a record.
-    static vc_TokenString* findPair(ErpRecord* record, const vc_String& name);
+    static ErpPair* findPair(ErpRecord* record, const vc_String& name);
 
     // --- the item results -------------------------------------------------------------------------------
 

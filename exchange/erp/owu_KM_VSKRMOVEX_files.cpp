@@ -128,10 +128,10 @@ bool owu_KM_VSKRMOVEX::writeMovexRequest(const vc_String& path, const vc_String&
         ErpRecord* record = records.at(r);
         std::vector<vc_String> values(columns.size() + 1);
         for (size_t c = 0; c < columns.size(); ++c) {
-            const vc_TokenString* pair = findPair(record, internal[c]);
-            values[c] = exportValue(pair ? pair->word(0) : vc_String(), columns[c]);
+            const ErpPair* pair = findPair(record, internal[c]);
+            values[c] = exportValue(pair ? pair->value : vc_String(), columns[c]);
             if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
-                values[c + 1] = exportValue(pair ? pair->word(3) : vc_String(), columns[c + 1]);
+                values[c + 1] = exportValue(pair ? pair->unit : vc_String(), columns[c + 1]);
                 ++c;
             }
         }
@@ -174,18 +174,13 @@ bool owu_KM_VSKRMOVEX::readMovexResults(zel_PropertyObject* project, const vc_St
         const std::vector<vc_String> words = lineWords(line);
         auto* record = new ErpRecord();
         for (size_t c = 0; c < columns.size() && c < words.size(); ++c) {
-            vc_TokenString* pair = nullptr;
+            ErpPair* pair = nullptr;
             if (taken[c])
-                pair = new vc_TokenString(importValue(words[c]) + L";" + internal[c], vc_String(L";"));
+                pair = new ErpPair(importValue(words[c]), internal[c]);
             if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
                 // The unit column belongs to the field before it.
-                if (pair) {
-                    *pair += L";";
-                    if (readable[c + 1] && c + 1 < words.size()) {
-                        *pair += L";";
-                        *pair += words[c + 1];
-                    }
-                }
+                if (pair && readable[c + 1] && c + 1 < words.size())
+                    pair->unit = words[c + 1];
                 ++c;
             }
             if (pair)
@@ -197,7 +192,7 @@ bool owu_KM_VSKRMOVEX::readMovexResults(zel_PropertyObject* project, const vc_St
     return true;
 }
 
-vc_TokenString* owu_KM_VSKRMOVEX::findPair(ErpRecord* record, const vc_String& name)
+ErpPair* owu_KM_VSKRMOVEX::findPair(ErpRecord* record, const vc_String& name)
 {
     return findPairByName(record, name);
 }

@@ -74,17 +74,17 @@ std::unordered_map<std::wstring, std::wstring> returnedNumbers(ErpRecordList& re
         ErpRecord* record = results.at(r);
         if (!record || record->count() == 0 || !record->at(0))
             continue;
-        const std::wstring loid = record->at(0)->word(0).wstr();
+        const std::wstring loid = record->at(0)->value.wstr();
         if (numbers.count(loid))
             continue;
         for (uint32_t p = 0; p < record->count(); ++p) {
-            const vc_TokenString* pair = record->at(p);
+            const ErpPair* pair = record->at(p);
             if (!pair)
                 continue;
-            vc_String name = pair->word(1);
+            vc_String name = pair->field;
             if (name.toUpper() != kItemIdName)
                 continue;
-            const vc_String number = pair->word(0);
+            const vc_String& number = pair->value;
             if (!number.isEmpty())
                 numbers.emplace(loid, number.wstr());
             break;
@@ -232,14 +232,14 @@ void owu_KM_VSKRMOVEX::collectErrorObjects(ErpRecordList& results, vc_Collection
     for (uint32_t r = 0; r < results.count(); ++r) {
         try {
             ErpRecord* record = results.at(r);
-            const vc_TokenString* state = findPair(record, vc_String(kStateName));
-            if (!state || state->word(0).isEmpty())
+            const ErpPair* state = findPair(record, vc_String(kStateName));
+            if (!state || state->value.isEmpty())
                 continue;
-            const vc_TokenString* loid = findPair(record, vc_String(L"P_loid"));
+            const ErpPair* loid = findPair(record, vc_String(L"P_loid"));
             if (!loid)
                 continue;
             auto* object =
-                dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(zel_String(loid->word(0).asChar())));
+                dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(zel_String(loid->value.asChar())));
             if (object && listed.insert(object).second)
                 errorObjects.append(object);
         } catch (...) {

@@ -108,11 +108,11 @@ std::wstring dataLine(ErpInterface& erp, const Columns& columns, ErpRecord* reco
     std::vector<vc_String> values;
     const vc_String unitInternal = erp.internalFieldName(vc_String(kUnit));
     for (size_t k = 0; k < columns.internal.size(); ++k) {
-        const vc_TokenString* pair = ErpInterface::findPairByName(record, columns.internal[k]);
-        values.push_back(erp.exportValue(pair ? pair->word(0) : vc_String(), columns.header[k]));
+        const ErpPair* pair = ErpInterface::findPairByName(record, columns.internal[k]);
+        values.push_back(erp.exportValue(pair ? pair->value : vc_String(), columns.header[k]));
         if (k + 1 < columns.internal.size() && columns.internal[k + 1] == unitInternal) {
             ++k;
-            values.push_back(erp.exportValue(pair ? pair->word(3) : vc_String(), columns.header[k]));
+            values.push_back(erp.exportValue(pair ? pair->unit : vc_String(), columns.header[k]));
         }
     }
     return joinedLine(values);

@@ -95,29 +95,25 @@ bool readDataFile(owu_VSKRPDVA& pdva, zel_PropertyObject* project, const std::ws
         // A value without a column has no name to go under.
         const size_t columns = std::min(values.size(), header.size());
         for (size_t l = 0; l < columns; ++l) {
-            std::wstring pair;
-            if (readable[l]) {
-                const vc_String value = ErpInterface::importValue(vc_String(values[l]));
-                if (ErpLineTable::conditionHolds(pdva.assignLine(vc_String(header[l])), project))
-                    pair = value.wstr() + L";" + internal[l].wstr();
-            }
+            ErpPair* pair = nullptr;
+            if (readable[l] && ErpLineTable::conditionHolds(pdva.assignLine(vc_String(header[l])), project))
+                pair = new ErpPair(ErpInterface::importValue(vc_String(values[l])), internal[l]);
             if (l + 1 < columns && internal[l + 1] == L"UNIT") {
                 ++l;
-                if (!pair.empty())
-                    pair += L";;" + (readable[l] ? values[l] : std::wstring());
+                if (pair && readable[l])
+                    pair->unit = vc_String(values[l]);
             }
-            if (pair.empty())
+            if (!pair)
                 continue;
-            auto* field = new vc_TokenString(vc_String(pair), vc_String(L";"));
-            if (field->word(1) == kState) {
+            if (pair->field == kState) {
                 ownState = true;
-                if (field->word(0).isEmpty())
-                    field->assign(vc_String(pdva.resultState.wstr() + pair));
+                if (pair->value.isEmpty())
+                    pair->value = pdva.resultState;
             }
-            record->append(field);
+            record->append(pair);
         }
         if (!ownState)
-            record->append(new vc_TokenString(pdva.resultState + L";" + kState, vc_String(L";")));
+            record->append(new ErpPair(pdva.resultState, vc_String(kState)));
         set.append(record);
     }
     reader.close();
@@ -248,12 +244,12 @@ void owu_VSKRPDVA::collectErrorObjects(ErpRecordList& set, vc_Collection<zel_Pro
     for (uint32_t b = 0; database && b < set.count(); ++b) {
         ErpRecord* record = set.at(b);
         try {
-            const vc_TokenString* error = findPairByName(record, vc_String(L"PDVA_ERRMSG"));
-            const vc_TokenString* loid = findPairByName(record, vc_String(L"P_loid"));
-            if (!error || error->word(0).isEmpty() || !loid)
+            const ErpPair* error = findPairByName(record, vc_String(L"PDVA_ERRMSG"));
+            const ErpPair* loid = findPairByName(record, vc_String(L"P_loid"));
+            if (!error || error->value.isEmpty() || !loid)
                 continue;
             auto* object =
-                dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid->word(0).asChar())));
+                dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid->value.asChar())));
             if (object)
                 objects.appendIfAbsent(object);
         } catch (...) {

@@ -110,13 +110,6 @@ vc_String withLineFeeds(const vc_String& text)
     return vc_String(std::move(changed));
 }
 
-// An entry of value and property name. Built as text, so that an empty
-// value still leaves its empty word before the name.
-vc_TokenString* newEntry(const vc_String& value, const vc_String& name)
-{
-    return new vc_TokenString(value + L";" + name, vc_String(L";"));
-}
-
 }  // namespace CustomerErpInterface_files_cpp
 
 bool CustomerErpInterface::writeCustomerRequestFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
@@ -153,10 +146,10 @@ bool CustomerErpInterface::writeCustomerRequestFile(int runCode, zel_PropertyObj
         std::vector<vc_String> cells(fields.size());
         for (size_t c = 0; c < fields.size(); ++c) {
             // An error text is SAP's answer: it never goes out with a request.
-            const vc_TokenString* entry = properties[c] == L"SAP_ERRMSG" ? nullptr : findRequestEntry(line, properties[c]);
-            cells[c] = exportValue(entry ? cf::withLineFeeds(entry->word(0)) : vc_String(), fields[c]);
+            const ErpPair* entry = properties[c] == L"SAP_ERRMSG" ? nullptr : findRequestEntry(line, properties[c]);
+            cells[c] = exportValue(entry ? cf::withLineFeeds(entry->value) : vc_String(), fields[c]);
             if (c + 1 < fields.size() && properties[c + 1] == cf::kUnitColumn) {
-                cells[c + 1] = exportValue(entry ? entry->word(3) : vc_String(), fields[c + 1]);
+                cells[c + 1] = exportValue(entry ? entry->unit : vc_String(), fields[c + 1]);
                 ++c;
             }
         }
@@ -229,24 +222,18 @@ bool CustomerErpInterface::readCustomerResultFile(int /*runCode*/, zel_PropertyO
         const std::vector<vc_String> cells = cf::wordsOf(text, L";");
         auto* line = new ErpRecord();
         for (size_t c = 0; c < fields.size() && c < cells.size(); ++c) {
-            vc_TokenString* entry = nullptr;
+            ErpPair* entry = nullptr;
             if (isReadField(fields[c])) {
                 if (ErpLineTable::conditionHolds(assignLine(fields[c]), reference))
-                    entry = cf::newEntry(importValue(cells[c]), properties[c]);
+                    entry = new ErpPair(importValue(cells[c]), properties[c]);
             } else if (fields[c] == cf::kMessageType) {
                 // The kind of SAP's answer comes back whatever the tables say.
-                entry = cf::newEntry(cells[c], vc_String(cf::kMessageType));
+                entry = new ErpPair(cells[c], vc_String(cf::kMessageType));
             }
             if (c + 1 < fields.size() && properties[c + 1] == cf::kUnitColumn) {
                 // The unit column belongs to the entry before it.
-                if (entry) {
-                    *entry += L";";
-                    if (isReadField(fields[c + 1])) {
-                        *entry += L";";
-                        if (c + 1 < cells.size())
-                            *entry += cells[c + 1];
-                    }
-                }
+                if (entry && isReadField(fields[c + 1]) && c + 1 < cells.size())
+                    entry->unit = cells[c + 1];
                 ++c;
             }
             if (entry)

@@ -230,13 +230,13 @@ void confirmByMessageType(ErpRecordList& lines)
             continue;
         bool accepted = false;
         for (uint32_t e = 0; e < line->count(); ++e) {
-            vc_TokenString* entry = line->at(e);
-            if (entry && entry->word(1).compare(vc_String(L"MESSAGE_TYPE"), 0) == 0 && isAccepted(entry->word(0)))
+            const ErpPair* entry = line->at(e);
+            if (entry && entry->field.compare(vc_String(L"MESSAGE_TYPE"), 0) == 0 && isAccepted(entry->value))
                 accepted = true;
         }
         if (!accepted)
             continue;
-        for (const vc_String& loid : wordsOf(line->at(0)->word(0), L","))
+        for (const vc_String& loid : wordsOf(line->at(0)->value, L","))
             if (zel_PropertyObject* object = objectOfLoid(loid))
                 setStored(object, L"SAP_CONFIRMED", L"1");
     }

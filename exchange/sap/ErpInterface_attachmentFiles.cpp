@@ -58,13 +58,6 @@ vc_String joined(const std::vector<vc_String>& cells)
     return text;
 }
 
-// An entry of value and name. Built as text, so that an empty value keeps
-// its empty first word.
-vc_TokenString* newEntry(const vc_String& value, const vc_String& name)
-{
-    return new vc_TokenString(value + L";" + name, vc_String(L";"));
-}
-
 // A result column whose assignment line names a property of the reference
 // object (word 3) is taken only when that property shows word 4, or when
 // the reference object lacks it.
@@ -91,8 +84,8 @@ struct Carried {
     {
         if (column < 0)
             return;
-        if (const vc_TokenString* entry = ErpInterface::findRequestEntry(line, properties[size_t(column)]))
-            value = entry->word(0);
+        if (const ErpPair* entry = ErpInterface::findRequestEntry(line, properties[size_t(column)]))
+            value = entry->value;
         else
             cells[size_t(column)] = value;
     }
@@ -141,13 +134,13 @@ bool ErpInterface::writeAttachmentRequestFile(int runCode, zel_PropertyObject* /
         ErpRecord* line = lines.at(l);
         if (!line)
             continue;
-        const vc_TokenString* attachments = findRequestEntry(line, vc_String(L"SAP_BNFPO_ATTM"));
+        const ErpPair* attachments = findRequestEntry(line, vc_String(L"SAP_BNFPO_ATTM"));
         std::vector<vc_String> cells(fields.size());
         for (size_t i = 0; i < fields.size(); ++i) {
-            const vc_TokenString* entry = findRequestEntry(line, properties[i]);
-            cells[i] = exportValue(entry ? entry->word(0) : vc_String(), fields[i]);
+            const ErpPair* entry = findRequestEntry(line, properties[i]);
+            cells[i] = exportValue(entry ? entry->value : vc_String(), fields[i]);
             if (i + 1 < fields.size() && properties[i + 1] == AttachmentFiles::kUnitColumn) {
-                cells[i + 1] = exportValue(entry ? entry->word(3) : vc_String(), fields[i + 1]);
+                cells[i + 1] = exportValue(entry ? entry->unit : vc_String(), fields[i + 1]);
                 ++i;
             }
         }
@@ -165,7 +158,7 @@ bool ErpInterface::writeAttachmentRequestFile(int runCode, zel_PropertyObject* /
 
         if (runCode == 8 && attachments && positionColumn >= 0) {
             // The main object's other cells once more for each attachment position.
-            const vc_TokenString positions(attachments->word(0), vc_String(L"|"));
+            const vc_TokenString positions(attachments->value, vc_String(L"|"));
             for (int p = 0; p < positions.wordNumber(); ++p) {
                 cells[size_t(positionColumn)] = positions.word(p);
                 written = file.writeLine(AttachmentFiles::joined(cells)) && written;
@@ -208,18 +201,13 @@ bool ErpInterface::readAttachmentResultFile(int runCode, zel_PropertyObject* ref
         const size_t present = size_t(cells.wordNumber());
         auto* line = new ErpRecord();
         for (size_t i = 0; i < fields.size() && i < present; ++i) {
-            vc_TokenString* entry = nullptr;
+            ErpPair* entry = nullptr;
             if (isReadField(fields[i]) && AttachmentFiles::conditionHolds(*this, reference, fields[i]))
-                entry = AttachmentFiles::newEntry(importValue(cells.word(int(i))), properties[i]);
+                entry = new ErpPair(importValue(cells.word(int(i))), properties[i]);
             if (i + 1 < fields.size() && properties[i + 1] == AttachmentFiles::kUnitColumn) {
                 // The unit cell belongs to the entry before it.
-                if (entry) {
-                    *entry += L";";
-                    if (isReadField(fields[i + 1])) {
-                        *entry += L";";
-                        *entry += cells.word(int(i + 1));
-                    }
-                }
+                if (entry && isReadField(fields[i + 1]))
+                    entry->unit = cells.word(int(i + 1));
                 ++i;
             }
             if (entry)
@@ -236,7 +224,7 @@ bool ErpInterface::readAttachmentResultFile(int runCode, zel_PropertyObject* ref
                 continue;
             // Deleted: the write-back empties the requisition properties.
             for (const wchar_t* name : {L"SAP_BNFPO_ATTM", L"SAP_AFNAM", L"SAP_DATUM"})
-                line->append(AttachmentFiles::newEntry(vc_String(), vc_String(name)));
+                line->append(new ErpPair(vc_String(), vc_String(name)));
             setResultValue(line, properties[size_t(requisition)], vc_String());
             setResultValue(line, properties[size_t(position)], vc_String());
         }

@@ -273,7 +273,7 @@ public:
             ErpRecord* line = results.at(r);
             if (!line || line->count() == 0)
                 continue;
-            const vc_TokenString loids(line->at(0)->word(0), vc_String(L","));
+            const vc_TokenString loids(line->at(0)->value, vc_String(L","));
             for (int w = 0; w < loids.wordNumber(); ++w) {
                 std::vector<uint32_t>& positions = m_lines[loids.word(w).wstr()];
                 if (positions.empty() || positions.back() != r)
@@ -303,9 +303,9 @@ vc_String lastValueNamed(ErpRecord* line, const wchar_t* name)
 {
     vc_String value;
     for (uint32_t e = 0; e < line->count(); ++e)
-        if (const vc_TokenString* entry = line->at(e))
-            if (upper(entry->word(1)) == name)
-                value = entry->word(0);
+        if (const ErpPair* entry = line->at(e))
+            if (upper(entry->field) == name)
+                value = entry->value;
     return value;
 }
 
@@ -526,11 +526,11 @@ void ErpInterface::reportTransferErrors(ErpRecordList& results)
     for (uint32_t r = 0; r < results.count(); ++r) {
         ErpRecord* line = results.at(r);
         for (uint32_t e = 0; line && e < line->count(); ++e) {
-            const vc_TokenString* entry = line->at(e);
+            const ErpPair* entry = line->at(e);
             if (!entry)
                 continue;
-            const vc_String name = AttachmentRun::upper(entry->word(1));
-            if ((name == L"SAP_FEHLNR" || name == L"SAP_FEHLER") && !entry->word(0).isEmpty()) {
+            const vc_String name = AttachmentRun::upper(entry->field);
+            if ((name == L"SAP_FEHLNR" || name == L"SAP_FEHLER") && !entry->value.isEmpty()) {
                 zel_ReportScope scope(false);
                 if (scope)
                     scope->reportWithUser(

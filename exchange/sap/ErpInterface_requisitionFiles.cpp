@@ -58,7 +58,7 @@ int lastColumn(const std::vector<vc_String>& names, const wchar_t* wanted)
 
 }  // namespace ErpInterface_requisitionFiles_cpp
 
-vc_TokenString* ErpInterface::findRequestEntry(ErpRecord* line, const vc_String& name)
+ErpPair* ErpInterface::findRequestEntry(ErpRecord* line, const vc_String& name)
 {
     // The field names of a line are compared without regard to case.
     return findPairByName(line, name);
@@ -87,10 +87,10 @@ bool ErpInterface::writeRequisitionRequestFile(int runCode, zel_PropertyObject* 
         ErpRecord* line = lines.at(l);
         std::vector<vc_String> cells(fields.size());
         for (size_t c = 0; c < fields.size(); ++c) {
-            const vc_TokenString* entry = findRequestEntry(line, properties[c]);
-            cells[c] = exportValue(entry ? entry->word(0) : vc_String(), fields[c]);
+            const ErpPair* entry = findRequestEntry(line, properties[c]);
+            cells[c] = exportValue(entry ? entry->value : vc_String(), fields[c]);
             if (c + 1 < fields.size() && properties[c + 1] == rf::kUnitColumn) {
-                cells[c + 1] = exportValue(entry ? entry->word(3) : vc_String(), fields[c + 1]);
+                cells[c + 1] = exportValue(entry ? entry->unit : vc_String(), fields[c + 1]);
                 ++c;
             }
         }

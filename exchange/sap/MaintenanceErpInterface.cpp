@@ -122,8 +122,8 @@ void writeBack(ErpInterface& erp, ErpRecordList& lines)
         if (const ErpRecord* line = lines.at(l))
             ErpLineTable::writeLineBack(
                 *line,
-                [](uint32_t index, const vc_TokenString& entry) {
-                    vc_String name = entry.word(1);
+                [](uint32_t index, const ErpPair& entry) {
+                    vc_String name = entry.field;
                     name.toUpper();
                     return index > 0 && name != L"P_LOID" && name != L"SUMLOIDS" && name != L"SUM";
                 },
@@ -148,7 +148,7 @@ void deleteConfirmed(ErpRecordList& lines)
         ErpRecord* line = lines.at(l);
         if (!line || line->count() == 0 || !line->at(0))
             continue;
-        for (vc_String loid : ErpLineTable::wordsOf(line->at(0)->word(0), L",")) {
+        for (vc_String loid : ErpLineTable::wordsOf(line->at(0)->value, L",")) {
             loid.trim();
             zel_PropertyObject* object = objectOf(loid);
             if (object && isDeletionObject(object) && confirmed.indexOf(object) < 0 &&
@@ -381,11 +381,11 @@ void MaintenanceErpInterface::collectPmErrorObjects(ErpRecordList& lines, vc_Col
         return;
     for (uint32_t l = 0; l < lines.count(); ++l) {
         ErpRecord* line = lines.at(l);
-        const vc_TokenString* message = findRequestEntry(line, vc_String(L"SAP_ERRMSG"));
-        if (!message || message->word(0).isEmpty())
+        const ErpPair* message = findRequestEntry(line, vc_String(L"SAP_ERRMSG"));
+        if (!message || message->value.isEmpty())
             continue;
-        const vc_TokenString* loid = findRequestEntry(line, vc_String(L"P_loid"));
-        if (zel_PropertyObject* object = loid ? pm::objectOf(loid->word(0)) : nullptr)
+        const ErpPair* loid = findRequestEntry(line, vc_String(L"P_loid"));
+        if (zel_PropertyObject* object = loid ? pm::objectOf(loid->value) : nullptr)
             errors->append(object);
     }
 }

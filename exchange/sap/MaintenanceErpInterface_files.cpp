@@ -31,20 +31,22 @@ constexpr size_t kFixedColumns = 7;
 // The value of the line's entry of that name; empty without one.
 vc_String entryText(ErpRecord* line, const vc_String& name)
 {
-    const vc_TokenString* entry = ErpInterface::findRequestEntry(line, name);
-    return entry ? entry->word(0) : vc_String();
+    const ErpPair* entry = ErpInterface::findRequestEntry(line, name);
+    return entry ? entry->value : vc_String();
 }
 
-// The unit word of the line's entry of that name; empty without one.
+// The unit of the line's entry of that name; empty without one.
 vc_String entryUnit(ErpRecord* line, const vc_String& name)
 {
-    const vc_TokenString* entry = ErpInterface::findRequestEntry(line, name);
-    return entry ? entry->word(3) : vc_String();
+    const ErpPair* entry = ErpInterface::findRequestEntry(line, name);
+    return entry ? entry->unit : vc_String();
 }
 
-vc_TokenString* newEntry(const vc_String& value, const vc_String& name)
+// A cell of the result table: a ";" of the value (a "¦" of SAP's cell) is
+// written as "¦" again, so that the value keeps to its own column.
+vc_String tableCell(const vc_String& value)
 {
-    return new vc_TokenString(value + L";" + name, vc_String(L";"));
+    return joined(wordsOf(value, L";"), L"\u00A6");
 }
 
 // The database name the project's root project records; empty without one.
@@ -230,19 +232,16 @@ bool MaintenanceErpInterface::readPmResultFile(int runCode, zel_PropertyObject* 
                 line = lines.at(l);
         if (!line) {
             line = new ErpRecord();
-            line->append(pf::newEntry(words[0], vc_String(pf::kLoid)));
+            line->append(new ErpPair(words[0], vc_String(pf::kLoid)));
             lines.append(line);
         }
 
         if (kind == L"E") {
             for (size_t c = pf::kFixedColumns; c < words.size() && c < header.size(); ++c)
                 if (!header[c].isEmpty() && isReadField(header[c]))
-                    line->append(pf::newEntry(importValue(words[c]), header[c]));
+                    line->append(new ErpPair(importValue(words[c]), header[c]));
         } else if (!words[3].isEmpty() && isReadField(words[3])) {
-            vc_TokenString* entry = pf::newEntry(importValue(words[4]), words[3]);
-            if (!words[5].isEmpty())
-                *entry += vc_String(L";;") + words[5];
-            line->append(entry);
+            line->append(new ErpPair(importValue(words[4]), words[3], words[5]));
         }
     }
 
@@ -250,7 +249,7 @@ bool MaintenanceErpInterface::readPmResultFile(int runCode, zel_PropertyObject* 
         // A line without an error message: SAP took the object, it need not go again.
         for (uint32_t l = 0; l < lines.count(); ++l)
             if (ErpRecord* line = lines.at(l); line && pf::entryText(line, vc_String(L"SAP_ERRMSG")).isEmpty())
-                line->append(pf::newEntry(vc_String(L"0"), vc_String(L"SAP_UPDATE")));
+                line->append(new ErpPair(vc_String(L"0"), vc_String(L"SAP_UPDATE")));
     }
     return true;
 }
@@ -281,7 +280,7 @@ void MaintenanceErpInterface::writePmResultTable(const vc_String& path, ErpRecor
     for (uint32_t l = 0; l < lines.count(); ++l) {
         std::vector<vc_String> cells;
         for (const vc_String& name : header)
-            cells.push_back(pf::entryText(lines.at(l), name));
+            cells.push_back(pf::tableCell(pf::entryText(lines.at(l), name)));
         file.writeLine(pf::joined(cells, L";"));
     }
     file.close();

@@ -10,15 +10,18 @@
 //
 // Used on the user-interface thread; a run blocks it while the bridge runs.
 
+#include "ErpPair.h"
+
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
 class zel_PropertyObject;
 
-// An exchange line: the entries ("value;property[;;unit]") of one object,
-// sum line or catalogue item; an item list owns its lines and their entries.
-using SapExchangeLine = vc_Collection<vc_TokenString>;
+// An exchange line: the entries (value, property and unit, ErpPair.h) of one
+// object, sum line or catalogue item; an item list owns its lines and their
+// entries.
+using SapExchangeLine = ErpRecord;
 using SapItemList = vc_Collection<SapExchangeLine>;
 
 class SapMaterialExchange {

@@ -10,6 +10,7 @@
 #include "vc_FileWriter.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SapMaterialExchange_files_cpp {
@@ -97,12 +98,12 @@ bool isUnitColumn(const std::vector<Column>& columns, size_t index)
 }
 
 // The last entry of the item for the property; null when there is none.
-const vc_TokenString* entryFor(const SapExchangeLine& item, const vc_String& property)
+const ErpPair* entryFor(const SapExchangeLine& item, const vc_String& property)
 {
-    const vc_TokenString* found = nullptr;
+    const ErpPair* found = nullptr;
     for (uint32_t i = 0; i < item.count(); ++i) {
-        const vc_TokenString* entry = item.at(i);
-        if (entry && entry->word(1) == property)
+        const ErpPair* entry = item.at(i);
+        if (entry && entry->field == property)
             found = entry;
     }
     return found;
@@ -136,14 +137,14 @@ std::vector<vc_String> requestCells(int runKind, const std::vector<Column>& colu
     std::vector<vc_String> cells(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         const Column& column = columns[c];
-        const vc_TokenString* entry = entryFor(item, column.property);
-        cells[c] = orDefault(entry && column.access.write ? cleaned(escaped(entry->word(0))) : vc_String(), column);
+        const ErpPair* entry = entryFor(item, column.property);
+        cells[c] = orDefault(entry && column.access.write ? cleaned(escaped(entry->value)) : vc_String(), column);
         size_t filled = c;
         if (isUnitColumn(columns, c + 1)) {
             // The unit travels in the entry of the value before it, under the
             // unit column's own letters, and is never escaped.
             const Column& unit = columns[++c];
-            cells[c] = orDefault(entry && unit.access.write ? cleaned(entry->word(3)) : vc_String(), unit);
+            cells[c] = orDefault(entry && unit.access.write ? cleaned(entry->unit) : vc_String(), unit);
             filled = c;
         }
         numberedCell(runKind, columns[filled].field, lineNumber, cells[filled]);
@@ -228,23 +229,23 @@ bool SapMaterialExchange::readMaterialResult(int /*runKind*/, zel_PropertyObject
         for (size_t c = 0; c < cells.size(); ++c) {
             const Column& column = c < columns.size() ? columns[c] : beyond;
             const bool holds = c < columns.size() ? conditionHolds[c] : beyondHolds;
-            // Built as text: an entry may begin with an empty value. A value
-            // not taken leaves value and property empty; a readable unit
-            // still travels in its place.
+            // A value not taken leaves value and property empty; a readable
+            // unit still travels in its place.
             const bool taken = column.access.read && holds;
-            vc_String entry = taken ? unescaped(cells[c]) + L";" + column.property : vc_String(L";");
+            ErpPair entry;
+            if (taken)
+                entry = ErpPair(unescaped(cells[c]), column.property);
             bool carries = taken;
             if (isUnitColumn(columns, c + 1)) {
                 const Column& unit = columns[++c];
-                entry += L";;";
                 if (unit.access.read) {
                     if (c < cells.size())
-                        entry += cells[c];
+                        entry.unit = cells[c];
                     carries = true;
                 }
             }
             if (carries)
-                item->append(new vc_TokenString(entry, vc_String(L";")));
+                item->append(new ErpPair(std::move(entry)));
         }
         items.append(item);
     }

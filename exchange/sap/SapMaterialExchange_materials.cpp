@@ -22,6 +22,44 @@ namespace {
 constexpr int kExportMode = 0;
 constexpr int kImportMode = 1;
 
+// The selector library's items: lists of token-string entries.
+using LibraryItems = vc_Collection<vc_Collection<vc_TokenString>>;
+
+void clearLibraryItems(LibraryItems& items)
+{
+    for (uint32_t i = 0; i < items.count(); ++i)
+        if (vc_Collection<vc_TokenString>* item = items.at(i))
+            item->clearAndDestroy();
+    items.clearAndDestroy();
+}
+
+// The chosen items as exchange lines: value, property and unit of each entry.
+void appendChosen(const LibraryItems& chosen, SapItemList& items)
+{
+    for (uint32_t i = 0; i < chosen.count(); ++i) {
+        auto* line = new SapExchangeLine();
+        if (const vc_Collection<vc_TokenString>* item = chosen.at(i))
+            for (uint32_t e = 0; e < item->count(); ++e)
+                if (const vc_TokenString* entry = item->at(e))
+                    line->append(ErpLineTable::pairOfPeerEntry(*entry));
+        items.append(line);
+    }
+}
+
+// The result lines as the library's items; each word of an entry reads
+// back whole, a value holding ";" among them.
+void appendForLibrary(const SapItemList& items, LibraryItems& library)
+{
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        auto* item = new vc_Collection<vc_TokenString>();
+        if (const SapExchangeLine* line = items.at(i))
+            for (uint32_t e = 0; e < line->count(); ++e)
+                if (const ErpPair* pair = line->at(e))
+                    item->append(ErpLineTable::peerEntryOfPair(*pair));
+        library.append(item);
+    }
+}
+
 // The user data every catalogue call hands on.
 struct SelectorUser {
     vc_Collection<vc_String>* rights1 = nullptr;
@@ -82,18 +120,21 @@ bool SapMaterialExchange::runCatalogExchange(int runMode, bool viaErrorManager)
     const vc_TokenString* askedFields = import ? &fieldList : nullptr;
 
     SelectorUser user;
-    SapItemList items(100000);
+    LibraryItems library(100000);
     vc_Collection<vc_TokenString> preset;
     int chosen = 0;
     if (viaErrorManager) {
         if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
-            chosen = manager->selectCatalogItems(vc_String(L"*"), vc_String(L"*"), preset, items, user.rights1,
+            chosen = manager->selectCatalogItems(vc_String(L"*"), vc_String(L"*"), preset, library, user.rights1,
                                                  user.rights2, user.name, user.uid.c_str(), *user.tokens, language,
                                                  askedFields);
     } else {
-        chosen = mfc_quickMultiSelektor(L"*", L"*", preset, items, user.rights1, user.rights2, user.name.asWChar(),
+        chosen = mfc_quickMultiSelektor(L"*", L"*", preset, library, user.rights1, user.rights2, user.name.asWChar(),
                                         user.uid.c_str(), *user.tokens, language.asWChar(), askedFields);
     }
+    SapItemList items;
+    appendChosen(library, items);
+    clearLibraryItems(library);
     if (chosen == 0) {
         clearItems(items);
         return false;
@@ -112,16 +153,18 @@ bool SapMaterialExchange::runCatalogExchange(int runMode, bool viaErrorManager)
         return false;
     }
 
+    appendForLibrary(items, library);
+    clearItems(items);
     int updated = 0;
     if (viaErrorManager) {
         if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
-            updated = manager->updateCatalogData(vc_String(L"*"), items, 0, vc_String(L"ITEMKEY"), user.rights1,
+            updated = manager->updateCatalogData(vc_String(L"*"), library, 0, vc_String(L"ITEMKEY"), user.rights1,
                                                  user.rights2, user.name, user.uid.c_str(), *user.tokens);
     } else {
-        updated = mfc_updateCatalogData(L"*", items, 0, L"ITEMKEY", user.rights1, user.rights2, user.name.asWChar(),
+        updated = mfc_updateCatalogData(L"*", library, 0, L"ITEMKEY", user.rights1, user.rights2, user.name.asWChar(),
                                         user.uid.c_str(), *user.tokens);
     }
-    clearItems(items);
+    clearLibraryItems(library);
     return updated != 0;
 }
 

@@ -233,18 +233,11 @@ void SapMaterialExchange::buildObjectItems(zel_PropertyObject* project, vc_Colle
                     project->deleteProperty(delivery);
                 }
             }
-            // A ";" would split the entry; inside a cell the exchange writes it as "¦" anyway.
-            std::wstring text = value.wstr();
-            for (wchar_t& c : text)
-                if (c == L';')
-                    c = L'\u00a6';
-            auto* entry = new vc_TokenString();
-            entry->addWord(vc_String(text));
-            entry->addWord(vc_String(property->name().asChar()));
+            // A ";" of the value stays in it; the request writes it as "¦".
+            auto* entry = new ErpPair(value, vc_String(property->name().asChar()));
             if (names.word(n + 1) == L"UNIT") {
                 const zel_PropertyFormat* format = property->propertyFormat();
-                entry->addWord(vc_String());
-                entry->addWord(vc_String(format ? format->unit().asWChar() : property->definitionUnit().asWChar()));
+                entry->unit = vc_String(format ? format->unit().asWChar() : property->definitionUnit().asWChar());
                 ++n;
             }
             object->deleteProperty(property);
@@ -261,5 +254,5 @@ void SapMaterialExchange::writeItemsToObjects(SapItemList& items)
     for (uint32_t i = 0; i < items.count(); ++i)
         if (const SapExchangeLine* item = items.at(i))
             ErpLineTable::writeLineBack(
-                *item, [](uint32_t index, const vc_TokenString&) { return index >= 2; }, false);
+                *item, [](uint32_t index, const ErpPair&) { return index >= 2; }, false);
 }

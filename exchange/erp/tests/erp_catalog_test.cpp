@@ -30,13 +30,13 @@ protected:
     {
         return zel_UcString(theDatabase().loidText(object).asChar()).asWChar();
     }
-    // A result line: the LOID list, then "value;field" pairs.
+    // A result line: the LOID list, then pairs of value and field.
     void line(const std::wstring& loids, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& pairs)
     {
         auto* record = new ErpRecord;
-        record->append(new vc_TokenString(vc_String(loids + L";LOID")));
+        record->append(new ErpPair(vc_String(loids), vc_String(L"LOID")));
         for (const auto& [value, field] : pairs)
-            record->append(new vc_TokenString(vc_String(std::wstring(value) + L";" + field)));
+            record->append(new ErpPair(vc_String(value), vc_String(field)));
         results.append(record);
     }
     static std::wstring join(std::initializer_list<zel_PropertyObject*> objects)
@@ -217,6 +217,30 @@ TEST_F(ErpCatalogTest, TheUpdateRelinksTheObjectsToANewSharedArticle)
     erp.updateCatalogObjects(vc_TokenString(vc_String(L"DN;MATERIAL")), project, results);
     EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"CATALOG_TIMESTAMP"), stamp);
     EXPECT_EQ(articleOf(a), renewed);
+}
+
+// A returned value may hold ";": the catalogue entry and the new article get it whole, under its own name.
+TEST_F(ErpCatalogTest, AValueHoldingSemicolonsReachesEntryAndArticleWhole)
+{
+    makeCatalogue({{L"K1", L"ZEL-PUMP",
+                    {{L"CATALOG_GUID", L"g-1"}, {L"CATALOG_TIMESTAMP", L"T1"}, {L"DN", L"50"},
+                     {L"MATERIAL", L"iron"}}}});
+    SqliteCatalog catalog(catalogueFile(), SqliteCatalog::Mode::Update);
+    ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
+    SqliteSelectorLibrary library(catalog);
+    InstalledLibrary installed(&library);
+    zel_WorldObject* a = withArticle(
+        "ZEL-PUMP", L"A",
+        {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}, {"DN", L"50"},
+         {"MATERIAL", L"iron"}});
+
+    line(loid(a), {{L"80;MATERIAL", L"DN"}, {L"st\u001Feel;x", L"MATERIAL"}});
+    erp.updateCatalogObjects(vc_TokenString(vc_String(L"DN;MATERIAL")), project, results);
+
+    EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"DN"), "80;MATERIAL");
+    EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"MATERIAL"), "st\x1F" "eel;x");
+    EXPECT_EQ(articleValue(a, "DN"), "80;MATERIAL");
+    EXPECT_EQ(articleValue(a, "MATERIAL"), "st\x1F" "eel;x");
 }
 
 TEST_F(ErpCatalogTest, TheLibraryGetsKeysStampsAndRowsPerCatalogue)

@@ -4,6 +4,8 @@
 // objects their LOIDs name.
 
 #include "ErpInterface.h"
+#include "erp_pair_test_support.h"
+#include "hostile_result_values.h"
 
 #include "../../reports/lists/tests/list_test_world.h"
 
@@ -22,14 +24,8 @@
 
 namespace erp_lines_test {
 
-// The pairs of a record as texts, in order.
-std::vector<std::wstring> pairsOf(ErpRecord* record)
-{
-    std::vector<std::wstring> pairs;
-    for (uint32_t i = 0; record && i < record->count(); ++i)
-        pairs.push_back(record->at(i)->wstr());
-    return pairs;
-}
+using erppairs::Pairs;
+using erppairs::Words;
 
 // A record list that destroys its records and their pairs.
 struct Records : ErpRecordList {
@@ -41,18 +37,11 @@ struct Records : ErpRecordList {
                 record->clearAndDestroy();
         clearAndDestroy();
     }
-    std::vector<std::wstring> pairs(uint32_t index) { return pairsOf(at(index)); }
-    // Appends a record of the given pair texts.
-    void add(std::initializer_list<const wchar_t*> pairTexts)
-    {
-        auto* record = new ErpRecord();
-        for (const wchar_t* text : pairTexts)
-            record->append(new vc_TokenString(vc_String(text)));
-        append(record);
-    }
+    Pairs pairs(uint32_t index) { return erppairs::pairsOf(at(index)); }
+    // Appends a record of the given pairs.
+    void add(const Pairs& pairs) { append(erppairs::recordOf(pairs)); }
 };
 
-using Pairs = std::vector<std::wstring>;
 using Lines = std::vector<Pairs>;
 
 // The logged-in user's name for the time of a test (the requester column of
@@ -132,27 +121,29 @@ TEST_F(ErpLines, RequestRecordsHoldOnePairPerFieldTheObjectHasWithTheUnitAfterAM
     // A "UNIT" after a field is the field's unit, never a property of its own.
     set(P1, "UNIT", L"pcs");
     EXPECT_EQ(request({P1, P2}, L"DESCRIPTION;NOSUCHFIELD;COUNT;LENGTH;UNIT;WEIGHT"),
-              (Lines{{L"Feed line;DESCRIPTION", L"3;COUNT", L"1500;LENGTH;;mm", L"12.5;WEIGHT"},
-                     {L"Return line;DESCRIPTION", L"5;COUNT", L"2250;LENGTH;;mm", L"7.25;WEIGHT"}}));
+              (Lines{{{L"Feed line", L"DESCRIPTION"}, {L"3", L"COUNT"}, {L"1500", L"LENGTH", L"mm"},
+                      {L"12.5", L"WEIGHT"}},
+                     {{L"Return line", L"DESCRIPTION"}, {L"5", L"COUNT"}, {L"2250", L"LENGTH", L"mm"},
+                      {L"7.25", L"WEIGHT"}}}));
 }
 
 TEST_F(ErpLines, AnEmptyValueIsSentEmptyOrAsNullToPdvA)
 {
     struct Case {
         const wchar_t* interfaceType;  // null: no current command
-        const wchar_t* expected;
+        const wchar_t* expected;       // the value sent
     } cases[] = {
-        {nullptr, L";DESCRIPTION"},
-        {L"", L";DESCRIPTION"},
-        {L"KQD-SAP", L";DESCRIPTION"},
-        {L"PDV-A", L"NULL;DESCRIPTION"},
+        {nullptr, L""},
+        {L"", L""},
+        {L"KQD-SAP", L""},
+        {L"PDV-A", L"NULL"},
     };
     set(E, "DESCRIPTION", L"999999999");
     for (const Case& c : cases) {
         erp.currentCommand = nullptr;
         if (c.interfaceType)
             command().interfaceType = c.interfaceType;
-        EXPECT_EQ(request({E}, L"DESCRIPTION"), (Lines{{c.expected}}))
+        EXPECT_EQ(request({E}, L"DESCRIPTION"), (Lines{{{c.expected, L"DESCRIPTION"}}}))
             << (c.interfaceType ? vc_String(c.interfaceType).asChar() : "(none)");
     }
 }
@@ -160,7 +151,7 @@ TEST_F(ErpLines, AnEmptyValueIsSentEmptyOrAsNullToPdvA)
 TEST_F(ErpLines, ValuesAreCleanedForTheExchangeLine)
 {
     set(P1, "DESCRIPTION", L"  first\r\nsecond; third  ");
-    EXPECT_EQ(request({P1}, L"DESCRIPTION"), (Lines{{L"first|second, third;DESCRIPTION"}}));
+    EXPECT_EQ(request({P1}, L"DESCRIPTION"), (Lines{{{L"first|second, third", L"DESCRIPTION"}}}));
 }
 
 TEST_F(ErpLines, AUnitAskedForConvertsTheValueIntoItsViewUnit)
@@ -170,7 +161,7 @@ TEST_F(ErpLines, AUnitAskedForConvertsTheValueIntoItsViewUnit)
     set(P1, "LENGTH", L"1500$VIEWUNIT=m$");
     set(P2, "LENGTH", L"2250$VIEWUNIT=mm$");
     EXPECT_EQ(request({P1, P2}, L"LENGTH;UNIT;COUNT"),
-              (Lines{{L"1.5;LENGTH;;m", L"3;COUNT"}, {L"2250;LENGTH;;mm", L"5;COUNT"}}));
+              (Lines{{{L"1.5", L"LENGTH", L"m"}, {L"3", L"COUNT"}}, {{L"2250", L"LENGTH", L"mm"}, {L"5", L"COUNT"}}}));
 }
 
 TEST_F(ErpLines, DescriptiveAndFormattedRecordsDropTheEmptyMark)
@@ -180,12 +171,12 @@ TEST_F(ErpLines, DescriptiveAndFormattedRecordsDropTheEmptyMark)
     // Descriptive records begin with the type and give every property a unit
     // word; "UNIT" there is no unit request (the pipe has no such property).
     EXPECT_EQ(request({P1, E}, L"DESCRIPTION;LENGTH;UNIT;WEIGHT", Mode::descriptive),
-              (Lines{{L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>", L"Feed line;DESCRIPTION;",
-                      L"1500;LENGTH;;mm", L"12.5;WEIGHT;"},
-                     {L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>", L";DESCRIPTION;",
-                      L";LENGTH;;mm", L";WEIGHT;"}}));
+              (Lines{{{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"}, {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
+                      {L"Feed line", L"DESCRIPTION"}, {L"1500", L"LENGTH", L"mm"}, {L"12.5", L"WEIGHT"}},
+                     {{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"}, {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
+                      {L"", L"DESCRIPTION"}, {L"", L"LENGTH", L"mm"}, {L"", L"WEIGHT"}}}));
     EXPECT_EQ(request({P1, E}, L"COUNT;DESCRIPTION", Mode::formatted),
-              (Lines{{L"3;COUNT", L"Feed line;DESCRIPTION"}, {L";COUNT", L";DESCRIPTION"}}));
+              (Lines{{{L"3", L"COUNT"}, {L"Feed line", L"DESCRIPTION"}}, {{L"", L"COUNT"}, {L"", L"DESCRIPTION"}}}));
 }
 
 TEST_F(ErpLines, ATypeOfItsOwnAddsItsFieldsAfterTheGeneralOnes)
@@ -193,7 +184,8 @@ TEST_F(ErpLines, ATypeOfItsOwnAddsItsFieldsAfterTheGeneralOnes)
     set(PL, "COUNT", L"8");
     const vc_TokenString typeFields(vc_String(L"ZEL-PLNT;COUNT|ZEL-PIPE;WEIGHT;COUNT|ZEL-PIPE;ZERO"), vc_String(L"|"));
     EXPECT_EQ(request({P1, PL}, L"DESCRIPTION", Mode::plain, &typeFields),
-              (Lines{{L"Feed line;DESCRIPTION", L"12.5;WEIGHT", L"3;COUNT"}, {L"Water plant;DESCRIPTION", L"8;COUNT"}}));
+              (Lines{{{L"Feed line", L"DESCRIPTION"}, {L"12.5", L"WEIGHT"}, {L"3", L"COUNT"}},
+                     {{L"Water plant", L"DESCRIPTION"}, {L"8", L"COUNT"}}}));
 }
 
 TEST_F(ErpLines, SapDeliveryNamesAPropertyOfTheProjectWhoseValueIsSent)
@@ -202,9 +194,10 @@ TEST_F(ErpLines, SapDeliveryNamesAPropertyOfTheProjectWhoseValueIsSent)
     set(P2, "SAP_DELIVERY", L"NO_SUCH_POINT");
     set(project, "DELIVERY_POINT", L"Dock 4");
     EXPECT_EQ(request({P1, P2}, L"SAP_DELIVERY"),
-              (Lines{{L"Dock 4;SAP_DELIVERY"}, {L"NO_SUCH_POINT;SAP_DELIVERY"}}));
+              (Lines{{{L"Dock 4", L"SAP_DELIVERY"}}, {{L"NO_SUCH_POINT", L"SAP_DELIVERY"}}}));
     // Without a project the object's own value goes.
-    EXPECT_EQ(request({P1}, L"SAP_DELIVERY", Mode::plain, nullptr, false), (Lines{{L"DELIVERY_POINT;SAP_DELIVERY"}}));
+    EXPECT_EQ(request({P1}, L"SAP_DELIVERY", Mode::plain, nullptr, false),
+              (Lines{{{L"DELIVERY_POINT", L"SAP_DELIVERY"}}}));
 }
 
 TEST_F(ErpLines, TheAttributeExchangeRenamesAndHidesFields)
@@ -212,7 +205,7 @@ TEST_F(ErpLines, TheAttributeExchangeRenamesAndHidesFields)
     erp.attributeTable.append(new vc_TokenString(vc_String(L"SAP;*;ZEL-PIPE;TEXT;DESCRIPTION")));
     erp.attributeTable.append(new vc_TokenString(vc_String(L"SAP;*;*;COUNT;COUNT;HIDE")));
     // The pair keeps the field's name; its value is the renamed property's.
-    EXPECT_EQ(request({P1}, L"TEXT;COUNT;WEIGHT"), (Lines{{L"Feed line;TEXT", L"12.5;WEIGHT"}}));
+    EXPECT_EQ(request({P1}, L"TEXT;COUNT;WEIGHT"), (Lines{{{L"Feed line", L"TEXT"}, {L"12.5", L"WEIGHT"}}}));
 }
 
 // --- request file ---------------------------------------------------------------------------------------
@@ -228,9 +221,10 @@ TEST_F(ErpLines, TheRequestFileOfSummedLinesIsWrittenAsTheBridgeReadsIt)
     erp.configTable.append(new vc_TokenString(vc_String(L"SECRET;R")));
     erp.configTable.append(new vc_TokenString(vc_String(L"PLANT;WD")));
     erp.defaultTable.append(new vc_TokenString(vc_String(L"PLANT;1000")));
-    records.add({L"0.1.5,0.1.6;SUMLOIDS", L"2;SUM", L"A-1,A-2;PLANT_BMK", L"Pumps;TEXT", L"3000;LENGTH;;mm",
-                 L"x;SECRET"});
-    records.add({L"0.1.7;SUMLOIDS", L"1;SUM", L"B-1;PLANT_BMK", L"2.5;LENGTH;;m", L"Valve;PLANT", L"old;AFNAM"});
+    records.add({{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"A-1,A-2", L"PLANT_BMK"}, {L"Pumps", L"TEXT"},
+                 {L"3000", L"LENGTH", L"mm"}, {L"x", L"SECRET"}});
+    records.add({{L"0.1.7", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"B-1", L"PLANT_BMK"}, {L"2.5", L"LENGTH", L"m"},
+                 {L"Valve", L"PLANT"}, {L"old", L"AFNAM"}});
     const std::string path = file("request.txt");
     writeFile(path, "an older request\r\n");
     ASSERT_TRUE(erp.writeRequestFile(project, vc_String(path.c_str()),
@@ -260,10 +254,7 @@ TEST_F(ErpLines, SummedPlantsJoinTheColumnTheCommandNames)
         sum.sumPrefix = L"S:";
         sum.sumAddTo = c.sumAddTo;
         records.clear();
-        auto* record = new ErpRecord();
-        record->append(new vc_TokenString(vc_String(c.plants) + L";PLANT_BMK"));
-        record->append(new vc_TokenString(vc_String(c.text) + L";TEXT"));
-        records.append(record);
+        records.add({{c.plants, L"PLANT_BMK"}, {c.text, L"TEXT"}});
         const std::string path = file("sum.txt");
         ASSERT_TRUE(erp.writeRequestFile(project, vc_String(path.c_str()), vc_String(L"PLANT_BMK;Text"), records));
         EXPECT_EQ(readFile(path), std::string("PLANT_BMK;Text\r\n") + c.row)
@@ -274,7 +265,7 @@ TEST_F(ErpLines, SummedPlantsJoinTheColumnTheCommandNames)
 TEST_F(ErpLines, AUnicodeExchangeWritesTheRequestAsMarkedUtf16)
 {
     erp.unicodeExchange = true;
-    records.add({L"\u00c4;TEXT"});
+    records.add({{L"\u00c4", L"TEXT"}});
     const std::string path = file("unicode.txt");
     ASSERT_TRUE(erp.writeRequestFile(project, vc_String(path.c_str()), vc_String(L"TEXT"), records));
     EXPECT_EQ(readFile(path), std::string("\xFF\xFET\0E\0X\0T\0\r\0\n\0\xC4\0\r\0\n\0", 20));
@@ -282,7 +273,7 @@ TEST_F(ErpLines, AUnicodeExchangeWritesTheRequestAsMarkedUtf16)
 
 TEST_F(ErpLines, ARequestFileThatCannotBeWrittenGivesFalseAndLeavesTheOldOne)
 {
-    records.add({L"1;TEXT"});
+    records.add({{L"1", L"TEXT"}});
     EXPECT_FALSE(erp.writeRequestFile(project, vc_String(file("missing/folder/request.txt").c_str()),
                                       vc_String(L"TEXT"), records));
     // A folder in the file's place stays a folder.
@@ -304,10 +295,26 @@ TEST_F(ErpLines, ResultRowsBecomeRecordsWithUnitsAndImportedValues)
                                                            "0.1.8;short\r\n");
     ASSERT_TRUE(erp.readResultFile(project, vc_String(path.c_str()), records));
     ASSERT_EQ(records.count(), 3u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"0.1.5;P_LOID", L"two\nlines ; here;DESCRIPTION", L"2;LENGTH;;m",
-                                       L"open;STATE"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L"0.1.6,0.1.7;P_LOID", L";DESCRIPTION", L"3;LENGTH;;", L";STATE"}));
-    EXPECT_EQ(records.pairs(2), (Pairs{L"0.1.8;P_LOID", L"short;DESCRIPTION"}));
+    // The "¦" of the cell is a ";" of the value, which stays the value of DESCRIPTION.
+    EXPECT_EQ(records.pairs(0), (Pairs{{L"0.1.5", L"P_LOID"}, {L"two\nlines ; here", L"DESCRIPTION"},
+                                       {L"2", L"LENGTH", L"m"}, {L"open", L"STATE"}}));
+    EXPECT_EQ(records.pairs(1),
+              (Pairs{{L"0.1.6,0.1.7", L"P_LOID"}, {L"", L"DESCRIPTION"}, {L"3", L"LENGTH"}, {L"", L"STATE"}}));
+    EXPECT_EQ(records.pairs(2), (Pairs{{L"0.1.8", L"P_LOID"}, {L"short", L"DESCRIPTION"}}));
+}
+
+TEST_F(ErpLines, AResultValueHoldingSemicolonsIsTheWholeValueOfItsOwnColumn)
+{
+    for (const hostile::Cell& c : hostile::cells("COUNT")) {
+        SCOPED_TRACE(c.cell);
+        records.clear();
+        const std::string path =
+            writeFile(file("result.txt"), "P_LOID;DESCRIPTION;LENGTH;UNIT\r\n0.1.5;" + c.cell + ";2;m\r\n");
+        ASSERT_TRUE(erp.readResultFile(project, vc_String(path.c_str()), records));
+        ASSERT_EQ(records.count(), 1u);
+        EXPECT_EQ(records.pairs(0),
+                  (Pairs{{L"0.1.5", L"P_LOID"}, {c.storedWide(), L"DESCRIPTION"}, {L"2", L"LENGTH", L"m"}}));
+    }
 }
 
 TEST_F(ErpLines, ResultColumnsFollowTheAssignAndConfigTables)
@@ -326,9 +333,9 @@ TEST_F(ErpLines, ResultColumnsFollowTheAssignAndConfigTables)
         bool withProject;
         Pairs expected;
     } cases[] = {
-        {L"OPEN", true, {L"0.1.5;P_LOID", L"Pump;DESCRIPTION", L"2;LENGTH;"}},
-        {L"CLOSED", true, {L"0.1.5;P_LOID", L"2;LENGTH;"}},
-        {L"CLOSED", false, {L"0.1.5;P_LOID", L"Pump;DESCRIPTION", L"2;LENGTH;"}},
+        {L"OPEN", true, {{L"0.1.5", L"P_LOID"}, {L"Pump", L"DESCRIPTION"}, {L"2", L"LENGTH"}}},
+        {L"CLOSED", true, {{L"0.1.5", L"P_LOID"}, {L"2", L"LENGTH"}}},
+        {L"CLOSED", false, {{L"0.1.5", L"P_LOID"}, {L"Pump", L"DESCRIPTION"}, {L"2", L"LENGTH"}}},
     };
     for (const Case& c : cases) {
         set(project, "STATE", c.state);
@@ -378,9 +385,9 @@ TEST_F(ErpLines, ASummedResultWritesToEveryObjectItsFirstValueNames)
 {
     set(P1, "SUM", L"kept");
     const std::wstring loids = loidOf(P1) + L"," + loidOf(P2) + L",0.0.999999," + loidOf(PL);
-    records.add({(loids + L";SUMLOIDS").c_str(), L"3;SUM", L"Same;DESCRIPTION", L"9;NOSUCHPROPERTY"});
+    records.add({{loids, L"SUMLOIDS"}, {L"3", L"SUM"}, {L"Same", L"DESCRIPTION"}, {L"9", L"NOSUCHPROPERTY"}});
     records.add({});
-    records.add({L"not a loid;P_LOID", L"Lost;DESCRIPTION"});
+    records.add({{L"not a loid", L"P_LOID"}, {L"Lost", L"DESCRIPTION"}});
     erp.writeBackResults(project, records);
 
     for (zel_WorldObject* object : {P1, P2, PL})

@@ -4,6 +4,7 @@
 // cancelled objects, the catalogue pre-check, and the ways the run ends early.
 
 #include "catalog_test_world.h"
+#include "hostile_result_values.h"
 
 #include "ErpInterface.h"
 #include "owu_ObjectExport.h"
@@ -315,6 +316,49 @@ TEST_F(ErpRunTest, SummedObjectsGoAsOneRowAndTheAnswerReachesEachOfThem)
               "SUMLOIDS;SUM;MEDIUM;STATE\r\n<A>,<B>;2;water;same\r\n<C>;1;oil;new\r\n");
     EXPECT_EQ(states(), (std::vector<std::string>{"ordered", "ordered", "refused"}));
     EXPECT_EQ(recorder.events[2], "1 " + wait("WAIT_SAP_SUM_OBJECTS"));
+}
+
+// --- result values that hold ";" -----------------------------------------------------------------------------
+
+TEST_F(ErpRunTest, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    parameters("FIELDS=P_loid;DESCRIPTION\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" +
+               fakeKeys());
+    for (const hostile::Cell& c : hostile::cells("MEDIUM")) {
+        SCOPED_TRACE(c.cell);
+        for (zel_WorldObject* o : {A, B}) {
+            set(o, "DESCRIPTION", L"before");
+            set(o, "MEDIUM", L"water");
+            set(o, "STATE", L"new");
+        }
+        answer("P_loid;DESCRIPTION\r\n<A>;" + c.cell + "\r\n<B>;plain\r\n");
+        ASSERT_TRUE(run({A, B}));
+        EXPECT_EQ(value(A, "DESCRIPTION"), c.stored);
+        EXPECT_EQ(value(A, "MEDIUM"), "water");
+        EXPECT_EQ(value(A, "STATE"), "new");
+        EXPECT_EQ(value(B, "DESCRIPTION"), "plain");
+        EXPECT_EQ(value(B, "MEDIUM"), "water");
+    }
+}
+
+TEST_F(ErpRunTest, TheCatalogueUpdateTakesAResultValueWholeForItsOwnProperty)
+{
+    RecordingLibrary library;
+    InstalledLibrary installed(&library);
+    parameters("FIELDS=P_loid;DN\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" + fakeKeys());
+    command.catalogueUpdateProperties = vc_TokenString(vc_String(L"DN;PN"));
+    for (const hostile::Cell& c : hostile::cells("PN")) {
+        SCOPED_TRACE(c.cell);
+        zel_WorldObject* pump = withArticle(
+            "ZEL-PUMP", L"P", {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"},
+                               {"DN", L"50"}, {"PN", L"16"}});
+        writeBytes(sap("answer.txt"), "P_loid;DN\r\n" + loidOf(pump) + ";" + c.cell + "\r\n");
+        library.calls.clear();
+        EXPECT_TRUE(run({pump}));
+        ASSERT_EQ(library.calls.size(), 1u);
+        EXPECT_EQ(articleValue(pump, "DN"), c.stored);
+        EXPECT_EQ(articleValue(pump, "PN"), "16");
+    }
 }
 
 // --- the bridge that does not answer ------------------------------------------------------------------------

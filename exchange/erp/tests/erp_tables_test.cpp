@@ -3,16 +3,21 @@
 // between the objects and the exchange lines.
 
 #include "ErpInterface.h"
+#include "ErpLineTable.h"
+#include "erp_pair_test_support.h"
 
 #include "db_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace erp_tables_test {
 
 using dbtest::writeBytes;
+using erppairs::Words;
 
 class ErpTables : public dbtest::DbTest {
 protected:
@@ -220,23 +225,34 @@ TEST(ErpValues, CleanAndImportConvertBothWays)
 
 TEST(ErpValues, RecordPairsByName)
 {
-    ErpRecord record;
-    record.append(new vc_TokenString(vc_String(L"P-100;BMK")));
-    record.append(new vc_TokenString(vc_String(L"12;MENGE;;ST")));
-    record.append(new vc_TokenString(vc_String(L"13;MENGE")));
-    record.append(new vc_TokenString(vc_String(L"lower;bmk")));
+    std::unique_ptr<ErpRecord, void (*)(ErpRecord*)> held(
+        erppairs::recordOf({{L"P-100", L"BMK"}, {L"12", L"MENGE", L"ST"}, {L"13", L"MENGE"}, {L"lower", L"bmk"}}),
+        [](ErpRecord* record) {
+            record->clearAndDestroy();
+            delete record;
+        });
+    ErpRecord& record = *held;
 
     EXPECT_EQ(ErpInterface::resultValue(&record, vc_String(L"MENGE")).wstr(), L"12");
     EXPECT_EQ(ErpInterface::resultValue(&record, vc_String(L"bmk")).wstr(), L"lower");
     EXPECT_EQ(ErpInterface::resultValue(&record, vc_String(L"Menge")).wstr(), L"");
 
     ErpInterface::setResultValue(&record, vc_String(L"MENGE"), vc_String(L"20"));
-    EXPECT_EQ(record.at(1)->wstr(), L"20;MENGE;;ST");
-    EXPECT_EQ(record.at(2)->wstr(), L"13;MENGE");
+    EXPECT_EQ(erppairs::wordsOf(*record.at(1)), (Words{L"20", L"MENGE", L"ST"}));
+    EXPECT_EQ(erppairs::wordsOf(*record.at(2)), (Words{L"13", L"MENGE"}));
     ErpInterface::setResultValue(&record, vc_String(L"NONE"), vc_String(L"x"));
     ErpInterface::setResultValue(&record, vc_String(L"Bmk"), vc_String(L"x"));
-    EXPECT_EQ(record.at(0)->wstr(), L"P-100;BMK");
-    EXPECT_EQ(record.at(3)->wstr(), L"lower;bmk");
+    EXPECT_EQ(erppairs::wordsOf(*record.at(0)), (Words{L"P-100", L"BMK"}));
+    EXPECT_EQ(erppairs::wordsOf(*record.at(3)), (Words{L"lower", L"bmk"}));
+
+    // A value with ";" in it is set and read back whole; the pair keeps its field and unit.
+    for (const wchar_t* value : {L"a;b", L";MENGE", L"20;;ST", L";"}) {
+        SCOPED_TRACE(vc_String(value).asChar());
+        ErpInterface::setResultValue(&record, vc_String(L"MENGE"), vc_String(value));
+        EXPECT_EQ(ErpInterface::resultValue(&record, vc_String(L"MENGE")).wstr(), value);
+        EXPECT_EQ(erppairs::wordsOf(*record.at(1)), (Words{value, L"MENGE", L"ST"}));
+        EXPECT_EQ(erppairs::pairsOf(&record).size(), 4u);
+    }
 
     EXPECT_EQ(ErpInterface::findPairByName(&record, vc_String(L"Bmk")), record.at(0));
     EXPECT_EQ(ErpInterface::findPairByName(&record, vc_String(L"menge")), record.at(1));
@@ -245,7 +261,49 @@ TEST(ErpValues, RecordPairsByName)
     EXPECT_EQ(ErpInterface::resultValue(nullptr, vc_String(L"MENGE")).wstr(), L"");
     ErpInterface::setResultValue(nullptr, vc_String(L"MENGE"), vc_String(L"1"));
     EXPECT_EQ(ErpInterface::findPairByName(nullptr, vc_String(L"MENGE")), nullptr);
-    record.clearAndDestroy();
+}
+
+// The entries handed to the catalogue selector library, which reads them
+// word by word: each word comes back whole, whatever it holds.
+TEST(ErpValues, PeerEntriesGiveBackEveryWordWhole)
+{
+    struct Case {
+        std::vector<std::wstring> words;
+        std::wstring separator;  // the entry's separator
+    } cases[] = {
+        {{L"80", L"DN"}, L";"},
+        {{L"", L"DN"}, L";"},
+        {{L"80", L"DN", L"", L"mm"}, L";"},
+        {{L"8;0", L"DN"}, L"\u001F"},
+        {{L";", L""}, L"\u001F"},
+        {{L"a;\u001F", L"DN", L"", L"\u001E"}, L"\u001D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        std::vector<vc_String> words(c.words.begin(), c.words.end());
+        std::unique_ptr<vc_TokenString> entry(ErpLineTable::peerEntry(words));
+        EXPECT_EQ(entry->token().wstr(), c.separator);
+        ASSERT_EQ(entry->wordNumber(), int(c.words.size()));
+        for (size_t w = 0; w < c.words.size(); ++w)
+            EXPECT_EQ(entry->word(int(w)).wstr(), c.words[w]);
+    }
+
+    // Every character from U+0001 to U+001F and ";" in use: the private-use area gives one.
+    std::wstring crowded(L";");
+    for (wchar_t c = 1; c <= 0x1F; ++c)
+        crowded += c;
+    std::unique_ptr<vc_TokenString> entry(ErpLineTable::peerEntry({vc_String(crowded), vc_String(L"F")}));
+    EXPECT_EQ(entry->token().wstr(), L"\uE000");
+    EXPECT_EQ(entry->word(0).wstr(), crowded);
+    EXPECT_EQ(entry->word(1).wstr(), L"F");
+
+    // A pair and back: value, field and unit as they were.
+    const ErpPair pair(vc_String(L"Pump;COUNT"), vc_String(L"DESCRIPTION"), vc_String(L"m"));
+    std::unique_ptr<vc_TokenString> peer(ErpLineTable::peerEntryOfPair(pair));
+    std::unique_ptr<ErpPair> back(ErpLineTable::pairOfPeerEntry(*peer));
+    EXPECT_EQ(erppairs::wordsOf(*back), (Words{L"Pump;COUNT", L"DESCRIPTION", L"m"}));
+    std::unique_ptr<ErpPair> plain(ErpLineTable::pairOfPeerEntry(vc_TokenString(vc_String(L"M-1;SAP_MATNO"))));
+    EXPECT_EQ(erppairs::wordsOf(*plain), (Words{L"M-1", L"SAP_MATNO"}));
 }
 
 }  // namespace erp_tables_test

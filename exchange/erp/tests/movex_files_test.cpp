@@ -4,6 +4,8 @@
 
 #include "movex_test_world.h"
 
+#include "erp_pair_test_support.h"
+
 #include "zel_String.h"
 #include "zel_TokenString.h"
 
@@ -15,26 +17,11 @@
 namespace movextest {
 namespace {
 
-// A record of pairs given as texts ("value;name[;;unit]").
-ErpRecord* recordOf(std::initializer_list<const wchar_t*> pairs)
-{
-    auto* record = new ErpRecord();
-    for (const wchar_t* pair : pairs)
-        record->append(new vc_TokenString(vc_String(pair), vc_String(L";")));
-    return record;
-}
+using erppairs::recordOf;
 
-// The records as texts, one line per record with its pairs between "[ ]".
 std::vector<std::string> textsOfRecords(const ErpRecordList& records)
 {
-    std::vector<std::string> lines;
-    for (uint32_t r = 0; r < records.count(); ++r) {
-        std::string line;
-        for (uint32_t p = 0; records.at(r) && p < records.at(r)->count(); ++p)
-            line += "[" + std::string(records.at(r)->at(p)->asChar()) + "]";
-        lines.push_back(line);
-    }
-    return lines;
+    return erppairs::displaysOf(records);
 }
 
 struct Parameters {
@@ -164,9 +151,9 @@ TEST_F(MovexFilesTest, RequestFileHoldsTheColumnsAndOneLinePerRecord)
     ErpOwnedRecords records;
     // A line break travels as "|"; only writable fields carry the record's
     // value, a default field its default; AFNAM always the user.
-    records.append(recordOf({L"L1;P_loid", L"I-1;kmst_itemid", L"5;QUANTITY;;kg", L"top;SECRET",
-                             L"someone else;AFNAM", L"7,5;POWER;;kW"}));
-    records.append(recordOf({L"L2;P_loid", L"two\nlines;DESCRIPTION", L"x,y;PLANT"}));
+    records.append(recordOf({{L"L1", L"P_loid"}, {L"I-1", L"kmst_itemid"}, {L"5", L"QUANTITY", L"kg"},
+                             {L"top", L"SECRET"}, {L"someone else", L"AFNAM"}, {L"7,5", L"POWER", L"kW"}}));
+    records.append(recordOf({{L"L2", L"P_loid"}, {L"two\nlines", L"DESCRIPTION"}, {L"x,y", L"PLANT"}}));
     records.append(recordOf({}));
     // POWER comes from the class fields and is no FIELDS word, so it adds
     // its file column; P_loid is one and adds nothing. DESCRIPTION is no
@@ -185,7 +172,7 @@ TEST_F(MovexFilesTest, RequestThatCannotBeWrittenLeavesTheOldFile)
 {
     fs::create_directories(sap("blocked"));
     ErpOwnedRecords records;
-    records.append(recordOf({L"L1;P_loid"}));
+    records.append(recordOf({{L"L1", L"P_loid"}}));
     EXPECT_FALSE(movex.writeMovexRequest(sapPath("blocked"), vc_String(L"P_loid"), vc_TokenString(),
                                          records));
     EXPECT_TRUE(fs::is_directory(sap("blocked")));
@@ -214,10 +201,11 @@ TEST_F(MovexFilesTest, ResultLinesBecomeRecordsOfTheReadableColumns)
     EXPECT_EQ(textsOfRecords(records),
               (std::vector<std::string>{
                   // HIDDEN is not readable: no pair; the unit joins the weight.
-                  "[L1;P_loid][I-1;KMST_ITEMID][12;WEIGHT;;kg][;KMST_STATE]",
-                  "[L2;P_loid][a\nb;KMST_ITEMID][3;5;WEIGHT;;t][E1;KMST_STATE]",
+                  "[L1 | P_loid][I-1 | KMST_ITEMID][12 | WEIGHT | kg][ | KMST_STATE]",
+                  // "¦" is a ";" of the value, which stays whole.
+                  "[L2 | P_loid][a\nb | KMST_ITEMID][3;5 | WEIGHT | t][E1 | KMST_STATE]",
                   // A short line gives pairs for the columns it has; the last word closes it.
-                  "[L3;P_loid][I-3;KMST_ITEMID]",
+                  "[L3 | P_loid][I-3 | KMST_ITEMID]",
                   // An empty line is no comment: a record without pairs.
                   "",
               }));
@@ -238,10 +226,10 @@ TEST_F(MovexFilesTest, ConditionalAssignmentHoldsValuesBackOnlyWhereTheProjectDi
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"project shows the value", north, "[L1;P_loid][12;WEIGHT][x;COLOUR]"},
-        {"project shows another value", south, "[L1;P_loid][x;COLOUR]"},
-        {"project lacks the property", bare, "[L1;P_loid][12;WEIGHT][x;COLOUR]"},
-        {"no project", nullptr, "[L1;P_loid][12;WEIGHT][x;COLOUR]"},
+        {"project shows the value", north, "[L1 | P_loid][12 | WEIGHT][x | COLOUR]"},
+        {"project shows another value", south, "[L1 | P_loid][x | COLOUR]"},
+        {"project lacks the property", bare, "[L1 | P_loid][12 | WEIGHT][x | COLOUR]"},
+        {"no project", nullptr, "[L1 | P_loid][12 | WEIGHT][x | COLOUR]"},
     };
     writeSap("assign.txt", "WEIGHT;WT;REGION;north\nCOLOUR;COL\n");
     writeSap("result.txt", "P_loid;WT;COL;\nL1;12;x;\n");
@@ -257,9 +245,9 @@ TEST_F(MovexFilesTest, ConditionalAssignmentHoldsValuesBackOnlyWhereTheProjectDi
 TEST_F(MovexFilesTest, ResultFileMissingOrEmpty)
 {
     ErpOwnedRecords records;
-    records.append(recordOf({L"kept;P_loid"}));
+    records.append(recordOf({{L"kept", L"P_loid"}}));
     EXPECT_FALSE(movex.readMovexResults(nullptr, sapPath("nosuch.txt"), records));
-    EXPECT_EQ(textsOfRecords(records), (std::vector<std::string>{"[kept;P_loid]"}));
+    EXPECT_EQ(textsOfRecords(records), (std::vector<std::string>{"[kept | P_loid]"}));
     writeSap("empty.txt", "");
     EXPECT_TRUE(movex.readMovexResults(nullptr, sapPath("empty.txt"), records));
     EXPECT_EQ(records.count(), 1u);
@@ -267,14 +255,14 @@ TEST_F(MovexFilesTest, ResultFileMissingOrEmpty)
 
 TEST_F(MovexFilesTest, PairLookUpIgnoresCase)
 {
-    std::unique_ptr<ErpRecord, void (*)(ErpRecord*)> record(recordOf({L"L1;P_loid", L"E1;kmst_state"}),
-                                                            [](ErpRecord* r) {
-                                                                r->clearAndDestroy();
-                                                                delete r;
-                                                            });
-    const vc_TokenString* state = owu_KM_VSKRMOVEX::findPair(record.get(), vc_String(L"KMST_STATE"));
+    std::unique_ptr<ErpRecord, void (*)(ErpRecord*)> record(
+        recordOf({{L"L1", L"P_loid"}, {L"E1", L"kmst_state"}}), [](ErpRecord* r) {
+            r->clearAndDestroy();
+            delete r;
+        });
+    const ErpPair* state = owu_KM_VSKRMOVEX::findPair(record.get(), vc_String(L"KMST_STATE"));
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(std::string(state->word(0).asChar()), "E1");
+    EXPECT_EQ(std::string(state->value.asChar()), "E1");
     EXPECT_EQ(owu_KM_VSKRMOVEX::findPair(record.get(), vc_String(L"KMST_ITEMID")), nullptr);
     EXPECT_EQ(owu_KM_VSKRMOVEX::findPair(nullptr, vc_String(L"P_loid")), nullptr);
 }

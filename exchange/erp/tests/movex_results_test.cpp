@@ -18,12 +18,12 @@ namespace {
 
 class MovexResultsTest : public MovexTest {
 protected:
-    // A result record of pairs given as texts; <A>... stand for LOIDs.
-    void addRecord(ErpRecordList& records, std::initializer_list<std::string> pairs)
+    // A result record of pairs of value and field; <A>... stand for LOIDs.
+    void addRecord(ErpRecordList& records, std::initializer_list<std::pair<std::string, std::string>> pairs)
     {
         auto* record = new ErpRecord();
-        for (const std::string& pair : pairs)
-            record->append(new vc_TokenString(vc_String(withLoids(pair).c_str()), vc_String(L";")));
+        for (const auto& [value, field] : pairs)
+            record->append(new ErpPair(vc_String(withLoids(value).c_str()), vc_String(field.c_str())));
         records.append(record);
     }
     // A pump of catalogue catalogId linked to an article whose item number
@@ -75,12 +75,12 @@ TEST_F(MovexResultsTest, ErrorListKeepsObjectsWithAStateAndAddsThoseTheResultsNa
         mark(name, object);
 
     ErpOwnedRecords results;
-    addRecord(results, {"<D>;P_loid", "E7;kmst_state"});
-    addRecord(results, {"x;KMST_STATE"});  // a state without a LOID adds nothing
-    addRecord(results, {"<A>;P_loid", "E1;KMST_STATE"});
-    addRecord(results, {"<D>;P_loid", "E8;KMST_STATE"});
-    addRecord(results, {"<E>;P_loid", ";KMST_STATE"});
-    addRecord(results, {"0:0:0:0;P_loid", "E9;KMST_STATE"});  // no object has that LOID
+    addRecord(results, {{"<D>", "P_loid"}, {"E7", "kmst_state"}});
+    addRecord(results, {{"x", "KMST_STATE"}});  // a state without a LOID adds nothing
+    addRecord(results, {{"<A>", "P_loid"}, {"E1", "KMST_STATE"}});
+    addRecord(results, {{"<D>", "P_loid"}, {"E8", "KMST_STATE"}});
+    addRecord(results, {{"<E>", "P_loid"}, {"", "KMST_STATE"}});
+    addRecord(results, {{"0:0:0:0", "P_loid"}, {"E9", "KMST_STATE"}});  // no object has that LOID
 
     vc_Collection<zel_PropertyObject> errors = listOf({A, B, nullptr, C});
     movex.collectErrorObjects(results, errors);
@@ -109,17 +109,17 @@ TEST_F(MovexResultsTest, ReturnedNumbersGoIntoArticleCopiesAndToTheCatalogue)
     mark("J", J);
 
     ErpOwnedRecords results;
-    addRecord(results, {"<A>;P_loid", "N1;KMST_ITEMID"});
-    addRecord(results, {"<B>;P_loid", "N2;KMST_ITEMID"});
-    addRecord(results, {"<C>;P_loid", "N3;KMST_ITEMID", "ERR;KMST_STATE"});
-    addRecord(results, {"<D>;P_loid", "N4;KMST_ITEMID"});
-    addRecord(results, {"<E>;P_loid", "N5;KMST_ITEMID"});
-    addRecord(results, {"<F>;P_loid", ";KMST_ITEMID"});
+    addRecord(results, {{"<A>", "P_loid"}, {"N1", "KMST_ITEMID"}});
+    addRecord(results, {{"<B>", "P_loid"}, {"N2", "KMST_ITEMID"}});
+    addRecord(results, {{"<C>", "P_loid"}, {"N3", "KMST_ITEMID"}, {"ERR", "KMST_STATE"}});
+    addRecord(results, {{"<D>", "P_loid"}, {"N4", "KMST_ITEMID"}});
+    addRecord(results, {{"<E>", "P_loid"}, {"N5", "KMST_ITEMID"}});
+    addRecord(results, {{"<F>", "P_loid"}, {"", "KMST_ITEMID"}});
     // An empty number in an earlier line does not hide a later one.
-    addRecord(results, {"<G>;P_loid", ";kmst_itemid"});
-    addRecord(results, {"<G>;P_loid", "N7;KMST_ITEMID"});
-    addRecord(results, {"<H>;P_loid", "N8;KMST_ITEMID"});
-    addRecord(results, {"<J>;P_loid", "N9;KMST_ITEMID"});
+    addRecord(results, {{"<G>", "P_loid"}, {"", "kmst_itemid"}});
+    addRecord(results, {{"<G>", "P_loid"}, {"N7", "KMST_ITEMID"}});
+    addRecord(results, {{"<H>", "P_loid"}, {"N8", "KMST_ITEMID"}});
+    addRecord(results, {{"<J>", "P_loid"}, {"N9", "KMST_ITEMID"}});
 
     std::vector<ow_Article*> before;
     const std::vector<zel_WorldObject*> objects = {A, B, C, D, E, F, G, H};
@@ -176,8 +176,8 @@ TEST_F(MovexResultsTest, ObjectsGivenTheSameNumberShareOneNewArticle)
     ASSERT_EQ(articleOf(B), old);
 
     ErpOwnedRecords results;
-    addRecord(results, {"<A>;P_loid", "N1;KMST_ITEMID"});
-    addRecord(results, {"<B>;P_loid", "N1;KMST_ITEMID"});
+    addRecord(results, {{"<A>", "P_loid"}, {"N1", "KMST_ITEMID"}});
+    addRecord(results, {{"<B>", "P_loid"}, {"N1", "KMST_ITEMID"}});
     vc_Collection<zel_PropertyObject> sent = listOf({A, B});
     movex.updateItemArticles(sent, results);
 
@@ -196,8 +196,8 @@ TEST_F(MovexResultsTest, ReturnedNumberPassesThroughTheAnsiCodePage)
     ASSERT_TRUE(win::setAnsiCodePage(1252));
     zel_WorldObject* A = pump(L"A", L"K1", L"old", L"N-\u20AC\u03A9", L"");
     ErpOwnedRecords results;
-    addRecord(results, {"<A>;P_loid"});
-    results.at(0)->append(new vc_TokenString(vc_String(L"N-\u20AC\u03A9;KMST_ITEMID"), vc_String(L";")));
+    addRecord(results, {{"<A>", "P_loid"}});
+    results.at(0)->append(new ErpPair(vc_String(L"N-\u20AC\u03A9"), vc_String(L"KMST_ITEMID")));
     vc_Collection<zel_PropertyObject> sent = listOf({A});
     movex.updateItemArticles(sent, results);
     // The euro sign is in Windows-1252, the omega is not.

@@ -5,6 +5,8 @@
 
 #include "movex_test_world.h"
 
+#include "hostile_result_values.h"
+
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +324,23 @@ TEST_F(MovexRunsTest, EachRunSendsItsKindOfObjectAndWritesTheAnswerBack)
         events.push_back("9 " + wait("WAIT_SAP_ACTUAL_PRJ_DATA"));
         events.push_back("end " + wait("WAIT_READY"));
         EXPECT_EQ(recorder.events, events);
+    }
+}
+
+TEST_F(MovexRunsTest, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    zel_WorldObject* I = make("ZEL-PUMP", L"I");
+    mark("I", I);
+    parameters("exec.par", "P_loid");
+    for (const hostile::Cell& c : hostile::cells("KMST_ITEMID")) {
+        SCOPED_TRACE(c.cell);
+        set(I, "KMST_ITEMID", L"I-1");
+        set(I, "DESCRIPTION", L"before");
+        answer("P_loid;DESCR;\r\n<I>;" + c.cell + ";\r\n");
+        vc_Collection<zel_PropertyObject> objects = listOf({I});
+        EXPECT_TRUE(movex.sendExecution(objects));
+        EXPECT_EQ(value(I, "DESCRIPTION"), c.stored);
+        EXPECT_EQ(value(I, "KMST_ITEMID"), "I-1");
     }
 }
 

@@ -29,9 +29,10 @@ protected:
         entries.append(new vc_TokenString(vc_String(L"ZEL-PLNT")));
         entries.append(new vc_TokenString(vc_String(L"ZEL-PIPE;UNIT;WEIGHT;UNIT;TEXT;MATERIAL;TEXT;UNIT")));
         entries.append(new vc_TokenString(vc_String(L"ZEL-AREA")));
-        sets.append(set({{"<PL>;P_loid", "Water plant;DESCRIPTION"}}));
-        sets.append(set({{"<P1>;P_loid", "Feed line;DESCRIPTION", "1.5;LENGTH;;m", "12.5;WEIGHT;;kg"},
-                         {"<P2>;P_loid", "Return\nline;DESCRIPTION", "999999999;LENGTH;;mm"}}));
+        sets.append(set({{{"<PL>", "P_loid"}, {"Water plant", "DESCRIPTION"}}}));
+        sets.append(set({{{"<P1>", "P_loid"}, {"Feed line", "DESCRIPTION"}, {"1.5", "LENGTH", "m"},
+                          {"12.5", "WEIGHT", "kg"}},
+                         {{"<P2>", "P_loid"}, {"Return\nline", "DESCRIPTION"}, {"999999999", "LENGTH", "mm"}}}));
         sets.append(set({}));
         structure.append(lines({"<PL>;<PRJ>;1", "ZEL-PLNT;Project;1"}));
         structure.append(lines({"<P1>;<PL>;1", "ZEL-PIPE;ZEL-PLNT;1", "<P2>;<PL>;1", "ZEL-PIPE;ZEL-PLNT;1"}));
@@ -46,13 +47,20 @@ protected:
         sets.destroy();
         PdvaTest::TearDown();
     }
-    ErpRecordList* set(std::initializer_list<std::initializer_list<const char*>> records)
+    // A pair of a record: value (<P1>... stand for LOIDs), field and unit.
+    struct Entry {
+        const char* value;
+        const char* field;
+        const char* unit = "";
+    };
+    ErpRecordList* set(std::initializer_list<std::initializer_list<Entry>> records)
     {
         auto* made = new ErpRecordList();
         for (const auto& pairs : records) {
             auto* record = new ErpRecord();
-            for (const char* pair : pairs)
-                record->append(new vc_TokenString(vc_String(withLoids(pair).c_str()), vc_String(L";")));
+            for (const Entry& pair : pairs)
+                record->append(new ErpPair(vc_String(withLoids(pair.value).c_str()), vc_String(pair.field),
+                                           vc_String(pair.unit)));
             made->append(record);
         }
         return made;

@@ -6,6 +6,8 @@
 
 #include "pdva_test_world.h"
 
+#include "erp_pair_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ protected:
         pdvaObject.readConfigTable(vc_String(pdvaPath("config.txt").c_str()));
         pdvaObject.filePrefix = vc_String(kPrefix.c_str());
     }
-    // Reads the result file; the sets as texts, their records' pairs joined by " | ".
+    // Reads the result file; the sets as texts, a record the displays of its pairs.
     bool read(std::vector<std::vector<std::string>>& texts, zel_PropertyObject* reference = nullptr,
               const std::string& name = "result.txt")
     {
@@ -39,7 +41,7 @@ protected:
                 std::string joined;
                 ErpRecord* record = sets.at(s)->at(r);
                 for (uint32_t p = 0; p < record->count(); ++p)
-                    joined += (p ? " | " : "") + withMarks(record->at(p)->asChar());
+                    joined += withMarks(erppairs::displayOf(*record->at(p)));
                 records.push_back(joined);
             }
             texts.push_back(records);
@@ -68,10 +70,10 @@ TEST_F(PdvaResultsTest, TheDataFilesOfTheListBecomeSetsThatCarryTheState)
     EXPECT_EQ(pdvaObject.resultState.asChar(), std::string("ERFOLGREICH_GELESEN"));
     // HIDDEN may not be read; a unit joins the value before it; a state of
     // the line's own stays, an empty one and a missing one become the file's.
-    EXPECT_EQ(sets, (Sets{{"<P1>;P_loid | New\ntext;DESCRIPTION | 1.5;LENGTH;;m | OWN;PDVA_STATE",
-                           "<P2>;P_loid | Other;DESCRIPTION | 2;LENGTH;;mm | ERFOLGREICH_GELESEN;PDVA_STATE",
-                           "<E>;P_loid | Short;DESCRIPTION | ERFOLGREICH_GELESEN;PDVA_STATE"},
-                          {"<PL>;P_loid | ERFOLGREICH_GELESEN;PDVA_STATE"}}));
+    EXPECT_EQ(sets, (Sets{{"[<P1> | P_loid][New\ntext | DESCRIPTION][1.5 | LENGTH | m][OWN | PDVA_STATE]",
+                           "[<P2> | P_loid][Other | DESCRIPTION][2 | LENGTH | mm][ERFOLGREICH_GELESEN | PDVA_STATE]",
+                           "[<E> | P_loid][Short | DESCRIPTION][ERFOLGREICH_GELESEN | PDVA_STATE]"},
+                          {"[<PL> | P_loid][ERFOLGREICH_GELESEN | PDVA_STATE]"}}));
     EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -82,12 +84,12 @@ TEST_F(PdvaResultsTest, WithoutAFourthLineTheListIsTheRunsOwn)
     pdva("own.dat", withLoids("LOID;TEXT\r\n<P1>;x\r\n"));
     Sets sets;
     ASSERT_TRUE(read(sets));
-    EXPECT_EQ(sets, (Sets{{"<P1>;P_loid | x;DESCRIPTION | ERFOLGREICH_IMPORTIERT;PDVA_STATE"}}));
+    EXPECT_EQ(sets, (Sets{{"[<P1> | P_loid][x | DESCRIPTION][ERFOLGREICH_IMPORTIERT | PDVA_STATE]"}}));
 
     // The state word is compared without regard to letter case.
     result("a\r\nb\r\nerfolgreich_gelesen\r\n");
     ASSERT_TRUE(read(sets));
-    EXPECT_EQ(sets, (Sets{{"<P1>;P_loid | x;DESCRIPTION | erfolgreich_gelesen;PDVA_STATE"}}));
+    EXPECT_EQ(sets, (Sets{{"[<P1> | P_loid][x | DESCRIPTION][erfolgreich_gelesen | PDVA_STATE]"}}));
 }
 
 TEST_F(PdvaResultsTest, AnUnsuccessfulStateOrAMissingFileGivesNoSets)
@@ -135,7 +137,7 @@ TEST_F(PdvaResultsTest, UnreadableDataFilesAndNamesOutsideTheFolderAreSkippedWit
     pdva("answer.dat", withLoids("LOID\r\n<P1>\r\n"));
     Sets sets;
     ASSERT_TRUE(read(sets));
-    EXPECT_EQ(sets, (Sets{{"<P1>;P_loid | ERFOLGREICH_GELESEN;PDVA_STATE"}}));
+    EXPECT_EQ(sets, (Sets{{"[<P1> | P_loid][ERFOLGREICH_GELESEN | PDVA_STATE]"}}));
     const std::vector<std::string> skipped = {"end " + wait("WAIT_ERROR"), "message " + lang("INFO_ERROR_ON_FILEOPEN")};
     EXPECT_EQ(recorder.events, (std::vector<std::string>{skipped[0], skipped[1], skipped[0], skipped[1], skipped[0],
                                                          skipped[1]}));
@@ -159,13 +161,13 @@ TEST_F(PdvaResultsTest, AnAssignLineWithAProjectConditionTakesTheValueOnlyWhenIt
     };
     const Case cases[] = {
         {"the project shows the value", "P_loid;LOID\r\nDESCRIPTION;TEXT;PROJECT_NO;4711\r\n", true,
-         "<P1>;P_loid | x;DESCRIPTION | ERFOLGREICH_GELESEN;PDVA_STATE"},
+         "[<P1> | P_loid][x | DESCRIPTION][ERFOLGREICH_GELESEN | PDVA_STATE]"},
         {"the project shows another value", "P_loid;LOID\r\nDESCRIPTION;TEXT;PROJECT_NO;9999\r\n", true,
-         "<P1>;P_loid | ERFOLGREICH_GELESEN;PDVA_STATE"},
+         "[<P1> | P_loid][ERFOLGREICH_GELESEN | PDVA_STATE]"},
         {"the project lacks the property", "P_loid;LOID\r\nDESCRIPTION;TEXT;NO_SUCH_PROPERTY;9999\r\n", true,
-         "<P1>;P_loid | x;DESCRIPTION | ERFOLGREICH_GELESEN;PDVA_STATE"},
+         "[<P1> | P_loid][x | DESCRIPTION][ERFOLGREICH_GELESEN | PDVA_STATE]"},
         {"no project", "P_loid;LOID\r\nDESCRIPTION;TEXT;PROJECT_NO;9999\r\n", false,
-         "<P1>;P_loid | x;DESCRIPTION | ERFOLGREICH_GELESEN;PDVA_STATE"},
+         "[<P1> | P_loid][x | DESCRIPTION][ERFOLGREICH_GELESEN | PDVA_STATE]"},
     };
     for (const Case& c : cases) {
         pdva("assign.txt", c.assignTable);
@@ -183,15 +185,17 @@ TEST_F(PdvaResultsTest, ErrorObjectsAreTheGivenOnesWithAnErrorAndThoseTheAnswerR
     PdvaExchangeSets owner;
     auto* answerSet = new ErpRecordList();
     owner.append(answerSet);
-    for (const char* pairs : {"<PL>;P_loid|went wrong;PDVA_ERRMSG", "<P2>;P_loid|again;PDVA_ERRMSG",
-                              "<E>;P_loid|;PDVA_ERRMSG", "no object;PDVA_ERRMSG", "<E>;P_loid"}) {
+    const std::vector<std::vector<std::pair<std::string, const char*>>> records = {
+        {{"<PL>", "P_loid"}, {"went wrong", "PDVA_ERRMSG"}},
+        {{"<P2>", "P_loid"}, {"again", "PDVA_ERRMSG"}},
+        {{"<E>", "P_loid"}, {"", "PDVA_ERRMSG"}},
+        {{"no object", "PDVA_ERRMSG"}},
+        {{"<E>", "P_loid"}},
+    };
+    for (const auto& pairs : records) {
         auto* record = new ErpRecord();
-        for (const std::string& pair : {std::string(pairs).substr(0, std::string(pairs).find('|')),
-                                        std::string(pairs).find('|') == std::string::npos
-                                            ? std::string()
-                                            : std::string(pairs).substr(std::string(pairs).find('|') + 1)})
-            if (!pair.empty())
-                record->append(new vc_TokenString(vc_String(withLoids(pair).c_str()), vc_String(L";")));
+        for (const auto& [value, field] : pairs)
+            record->append(new ErpPair(vc_String(withLoids(value).c_str()), vc_String(field)));
         answerSet->append(record);
     }
     vc_Collection<zel_PropertyObject> objects;

@@ -7,6 +7,8 @@
 
 #include "pdva_test_world.h"
 
+#include "hostile_result_values.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +107,26 @@ TEST_F(PdvaRunsTest, AnswersInDataFilesOfTheirOwnGoBackIntoTheObjects)
     EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "ERFOLGREICH_GELESEN", "REJECTED", "old"}));
     // The refresh property of the objects sent is reset.
     EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "", "", "0"}));
+}
+
+TEST_F(PdvaRunsTest, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    answer("result.txt", "PDV-A\r\nanswer\r\nERFOLGREICH_GELESEN;read\r\nanswer.lst\r\n");
+    answer("answer.lst", "answer.dat\r\n");
+    for (const char* other : {"MEDIUM", "PDVA_STATE"}) {
+        for (const hostile::Cell& c : hostile::cells(other)) {
+            SCOPED_TRACE(c.cell);
+            set(P1, "DESCRIPTION", L"before");
+            set(P1, "MEDIUM", L"water");
+            set(P1, "PDVA_STATE", L"old");
+            answer("answer.dat", "LOID;TEXT\r\n<P1>;" + c.cell + "\r\n");
+            ASSERT_TRUE(run(kObjects, list({P1, E})));
+            EXPECT_EQ(value(P1, "DESCRIPTION"), c.stored);
+            EXPECT_EQ(value(P1, "MEDIUM"), "water");
+            // The state the answer gives, the object naming none of its own.
+            EXPECT_EQ(value(P1, "PDVA_STATE"), "ERFOLGREICH_GELESEN");
+        }
+    }
 }
 
 TEST_F(PdvaRunsTest, TheProjectRunSendsTheProjectWhenItsTypeIsListed)

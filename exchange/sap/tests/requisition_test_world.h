@@ -12,6 +12,8 @@
 
 #include "ErpInterface.h"
 
+#include "../../erp/tests/erp_pair_test_support.h"
+
 #include "../../reports/lists/tests/list_test_world.h"
 
 #include "ow_Database.h"
@@ -57,21 +59,9 @@ struct Lines : ErpRecordList {
                 line->clearAndDestroy();
         clearAndDestroy();
     }
-    // Appends a line of the given entry texts.
-    void add(std::initializer_list<const wchar_t*> entries)
-    {
-        auto* line = new ErpRecord();
-        for (const wchar_t* text : entries)
-            line->append(new vc_TokenString(vc_String(text)));
-        append(line);
-    }
-    std::vector<std::wstring> entries(uint32_t index)
-    {
-        std::vector<std::wstring> texts;
-        for (uint32_t i = 0; at(index) && i < at(index)->count(); ++i)
-            texts.push_back(at(index)->at(i)->wstr());
-        return texts;
-    }
+    // Appends a line of the given entries.
+    void add(const erppairs::Pairs& entries) { append(erppairs::recordOf(entries)); }
+    erppairs::Pairs entries(uint32_t index) { return erppairs::pairsOf(at(index)); }
 };
 
 class RequisitionTest : public listtest::ListTest {

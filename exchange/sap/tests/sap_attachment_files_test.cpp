@@ -10,7 +10,7 @@ namespace sap_attachment_files_test {
 
 using sapattachtest::AttachmentWorld;
 using sapattachtest::Lines;
-using Entries = std::vector<std::wstring>;
+using Entries = erppairs::Pairs;
 
 class AttachmentFiles : public AttachmentWorld {
 protected:
@@ -66,13 +66,14 @@ TEST_F(AttachmentFiles, SummedLinesNameTheirMarkingsCopyTheCountAndCarryDateAndM
 {
     userWithNumber(L"P-0815");
     Lines lines;
-    lines.add({L"1.0.1,1.0.2;SUMLOIDS", L"2;SUM", L"MAT-1;SAP_MATNR", L"7;SAP_MENGE;;kg", L"2024-05-01;SAP_BEDAT",
-               L"=A1,=A2;PLANT_BMK", L";SAP_BNFPO_ATTM", L"hidden;SAP_LTEXT"});
+    lines.add({{L"1.0.1,1.0.2", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"MAT-1", L"SAP_MATNR"}, {L"7", L"SAP_MENGE", L"kg"},
+               {L"2024-05-01", L"SAP_BEDAT"}, {L"=A1,=A2", L"PLANT_BMK"}, {L"", L"SAP_BNFPO_ATTM"},
+               {L"hidden", L"SAP_LTEXT"}});
     // No material (the default), no date and no marking: both carried.
-    lines.add({L"1.0.3;SUMLOIDS", L"1;SUM", L";SAP_MATNR"});
+    lines.add({{L"1.0.3", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"", L"SAP_MATNR"}});
     lines.append(nullptr);
     // An attachment entry: the carried marking is named again.
-    lines.add({L"1.0.4;SUMLOIDS", L"1;SUM", L"MAT\n3 ;SAP_MATNR", L"20|21;sap_bnfpo_attm"});
+    lines.add({{L"1.0.4", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"MAT\n3 ", L"SAP_MATNR"}, {L"20|21", L"sap_bnfpo_attm"}});
     const bool before = systemDbConnected();
     ASSERT_TRUE(write(4, "SUMLOIDS;SUM;MATNR;MENGE;UNIT;bedat;ZPERNR;BMK;LTEXT", lines));
     EXPECT_EQ(readSap("request.txt"), golden("attachment_files_summed_request.txt"));
@@ -95,10 +96,11 @@ TEST_F(AttachmentFiles, OnlyTheDeletionRepeatsALinePerAttachmentPositionAndOnlyS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runCode);
         Lines lines;
-        lines.add({L"1.0.1;P_loid", L"10;SAP_BNFPO", L"=A1;PLANT_BMK", L"20|21;SAP_BNFPO_ATTM"});
+        lines.add({{L"1.0.1", L"P_loid"}, {L"10", L"SAP_BNFPO"}, {L"=A1", L"PLANT_BMK"},
+                   {L"20|21", L"SAP_BNFPO_ATTM"}});
         // An empty attachment entry gives no further line.
-        lines.add({L"1.0.2;P_loid", L"10;SAP_BNFPO", L"=B1;PLANT_BMK", L";SAP_BNFPO_ATTM"});
-        lines.add({L"1.0.3;P_loid", L"10;SAP_BNFPO"});
+        lines.add({{L"1.0.2", L"P_loid"}, {L"10", L"SAP_BNFPO"}, {L"=B1", L"PLANT_BMK"}, {L"", L"SAP_BNFPO_ATTM"}});
+        lines.add({{L"1.0.3", L"P_loid"}, {L"10", L"SAP_BNFPO"}});
         ASSERT_TRUE(write(c.runCode, "LOID;BNFPO;BMK", lines));
         EXPECT_EQ(vc_String(readSap("request.txt").c_str()).wstr(), vc_String(c.expected).wstr());
     }
@@ -120,7 +122,7 @@ TEST_F(AttachmentFiles, WithoutAUserObjectThePersonnelNumberIsEmpty)
 TEST_F(AttachmentFiles, ARequestFileThatCannotBeMadeIsReportedAndALinkIsReplacedNotFollowed)
 {
     Lines lines;
-    lines.add({L"1.0.1;P_loid"});
+    lines.add({{L"1.0.1", L"P_loid"}});
     EXPECT_FALSE(erp.writeAttachmentRequestFile(2, nullptr, path("no-such-folder/request.txt"), vc_String(L"LOID"),
                                                 lines));
     EXPECT_FALSE(std::filesystem::exists(sap() + "/no-such-folder"));
@@ -147,31 +149,37 @@ TEST_F(AttachmentFiles, ResultLinesTakeTheReadableCellsWithTheirUnitsAndSkipOnly
                       "\r\n"
                       "1.0.2;a\xc2\xa6" "b;g\r\n",
                    project),
-              (std::vector<Entries>{{L"1.0.1;#LOID", L"5;SAP_MENGE;;kg", L"two\nlines;SAP_LTEXT"},
-                                    {},
-                                    {L"1.0.2;#LOID", L"a;b;SAP_MENGE;;g"}}));
+              (std::vector<Entries>{
+                  {{L"1.0.1", L"#LOID"}, {L"5", L"SAP_MENGE", L"kg"}, {L"two\nlines", L"SAP_LTEXT"}},
+                  {},
+                  // "¦" is a ";" of the value, which stays whole in its own entry.
+                  {{L"1.0.2", L"#LOID"}, {L"a;b", L"SAP_MENGE", L"g"}}}));
     // The project shows the assignment's value: the column is taken.
     set(project, "PLANT_SITE", L"North");
-    EXPECT_EQ(read(2, "LOID;WERK\r\n1.0.1;W1\r\n", project), (std::vector<Entries>{{L"1.0.1;P_loid", L"W1;SAP_WERK"}}));
+    EXPECT_EQ(read(2, "LOID;WERK\r\n1.0.1;W1\r\n", project),
+              (std::vector<Entries>{{{L"1.0.1", L"P_loid"}, {L"W1", L"SAP_WERK"}}}));
     // Without a reference object every column is taken.
-    EXPECT_EQ(read(2, "LOID;WERK\r\n1.0.1;W1\r\n"), (std::vector<Entries>{{L"1.0.1;P_loid", L"W1;SAP_WERK"}}));
+    EXPECT_EQ(read(2, "LOID;WERK\r\n1.0.1;W1\r\n"),
+              (std::vector<Entries>{{{L"1.0.1", L"P_loid"}, {L"W1", L"SAP_WERK"}}}));
 }
 
 TEST_F(AttachmentFiles, ADeletionAnswerWithoutErrorTextEmptiesTheRequisitionOfItsLine)
 {
-    const std::vector<Entries> deleted{{L"1.0.1;P_loid", L";SAP_BANFN", L";SAP_BNFPO", L"W1;SAP_FEHLNR",
-                                        L";SAP_FEHLER", L";SAP_BNFPO_ATTM", L";SAP_AFNAM", L";SAP_DATUM"},
-                                       {L"1.0.2;P_loid", L"101;SAP_BANFN", L"10;SAP_BNFPO", L"E9;SAP_FEHLNR",
-                                        L"locked;SAP_FEHLER"}};
+    const std::vector<Entries> deleted{{{L"1.0.1", L"P_loid"}, {L"", L"SAP_BANFN"}, {L"", L"SAP_BNFPO"},
+                                        {L"W1", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}, {L"", L"SAP_BNFPO_ATTM"},
+                                        {L"", L"SAP_AFNAM"}, {L"", L"SAP_DATUM"}},
+                                       {{L"1.0.2", L"P_loid"}, {L"101", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"},
+                                        {L"E9", L"SAP_FEHLNR"}, {L"locked", L"SAP_FEHLER"}}};
     const std::string answer = "LOID;BANFN;BNFPO;FEHLNR;FEHLER\r\n1.0.1;100;10;W1;\r\n1.0.2;101;10;E9;locked\r\n";
     EXPECT_EQ(read(8, answer), deleted);
 
     // Other runs, and an answer that lacks one of the four columns, take
     // the lines as they are.
-    EXPECT_EQ(read(2, answer)[0], (Entries{L"1.0.1;P_loid", L"100;SAP_BANFN", L"10;SAP_BNFPO", L"W1;SAP_FEHLNR",
-                                           L";SAP_FEHLER"}));
+    EXPECT_EQ(read(2, answer)[0], (Entries{{L"1.0.1", L"P_loid"}, {L"100", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"},
+                                           {L"W1", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}}));
     EXPECT_EQ(read(8, "LOID;BANFN;BNFPO;FEHLER\r\n1.0.1;100;10;\r\n"),
-              (std::vector<Entries>{{L"1.0.1;P_loid", L"100;SAP_BANFN", L"10;SAP_BNFPO", L";SAP_FEHLER"}}));
+              (std::vector<Entries>{
+                  {{L"1.0.1", L"P_loid"}, {L"100", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"}, {L"", L"SAP_FEHLER"}}}));
 }
 
 TEST_F(AttachmentFiles, AResultFileThatCannotBeReadGivesNoLines)
@@ -197,7 +205,11 @@ protected:
     {
         return new vc_TokenString(vc_String(withLoids(text).c_str()), vc_String(L","));
     }
-    std::wstring entry(const std::string& text) const { return vc_String(withLoids(text).c_str()).wstr(); }
+    // The entry of the LOIDs ("<A1>"... marks) under the field name.
+    erppairs::Words entry(const std::string& loids, const wchar_t* field) const
+    {
+        return erppairs::Words(vc_String(withLoids(loids).c_str()).wstr(), field);
+    }
 
     zel_WorldObject *M1 = nullptr, *M2 = nullptr, *A1 = nullptr, *A2 = nullptr;
     struct Groups : vc_Collection<vc_TokenString> {
@@ -211,9 +223,9 @@ TEST_F(AttachmentPositions, AnAttachmentsLineIsSoughtFromTheRunningCountOnGoingR
     // Line 0 answers both attachments, line 2 A1 once more; the search for
     // A1 starts at 1 (after the empty place) and finds line 2, the one for
     // A2 starts at 2 and comes round to line 0.
-    results.add({entry("<A1>,<A2>;SUMLOIDS"), L"5;SAP_BNFPO", L"E5;SAP_FEHLNR"});
-    results.add({entry("<M1>;P_loid")});
-    results.add({entry("<A1>;P_loid"), L"6;SAP_BNFPO", L"7;sap_bnfpo", L"broken;SAP_FEHLER"});
+    results.add({entry("<A1>,<A2>", L"SUMLOIDS"), {L"5", L"SAP_BNFPO"}, {L"E5", L"SAP_FEHLNR"}});
+    results.add({entry("<M1>", L"P_loid")});
+    results.add({entry("<A1>", L"P_loid"), {L"6", L"SAP_BNFPO"}, {L"7", L"sap_bnfpo"}, {L"broken", L"SAP_FEHLER"}});
     groups.append(nullptr);
     groups.append(group("<M1>,<A1>,<A2>"));
     erp.writeAttachmentPositions(nullptr, results, groups);
@@ -224,8 +236,8 @@ TEST_F(AttachmentPositions, AnAttachmentsLineIsSoughtFromTheRunningCountOnGoingR
 
 TEST_F(AttachmentPositions, AMainObjectThatIsNotFoundCountsOnceAndAnUnansweredAttachmentAddsNothing)
 {
-    results.add({entry("<A2>;P_loid"), L"a;SAP_BNFPO"});
-    results.add({entry("<A2>;P_loid"), L"b;SAP_BNFPO"});
+    results.add({entry("<A2>", L"P_loid"), {L"a", L"SAP_BNFPO"}});
+    results.add({entry("<A2>", L"P_loid"), {L"b", L"SAP_BNFPO"}});
     groups.append(group("9.9.9,<A1>,<A1>"));
     groups.append(group("<M2>,<A2>,<A1>"));
     erp.writeAttachmentPositions(nullptr, results, groups);
@@ -236,7 +248,7 @@ TEST_F(AttachmentPositions, AMainObjectThatIsNotFoundCountsOnceAndAnUnansweredAt
 TEST_F(AttachmentPositions, AnAttachmentLineWithoutPositionAddsAnEmptyPosition)
 {
     set(M1, "SAP_BNFPO_ATTM", L"20");
-    results.add({entry("<A1>;P_loid"), L";SAP_BNFPO"});
+    results.add({entry("<A1>", L"P_loid"), {L"", L"SAP_BNFPO"}});
     groups.append(group("<M1>,<A1>"));
     erp.writeAttachmentPositions(nullptr, results, groups);
     EXPECT_EQ(valueOf(M1, "SAP_BNFPO_ATTM"), L"20|");
@@ -252,21 +264,19 @@ TEST_F(AttachmentFiles, OneNoticeWhateverTheNumberOfErrors)
         size_t notices;
     };
     const Case cases[] = {
-        {"no error", {{L"1.0.1;P_loid", L";SAP_FEHLNR", L";SAP_FEHLER"}}, 0},
-        {"an error text", {{L"1.0.1;P_loid", L"bad;SAP_FEHLER"}}, 1},
-        {"errors on two lines", {{L"1.0.1;P_loid", L"E1;SAP_FEHLNR"}, {L"1.0.2;P_loid", L"E2;SAP_FEHLNR"}}, 1},
-        {"a name in lower case", {{L"1.0.1;P_loid", L"E1;sap_fehlnr"}}, 1},
-        {"an error under another name", {{L"1.0.1;P_loid", L"E1;FEHLNR"}}, 0},
+        {"no error", {{{L"1.0.1", L"P_loid"}, {L"", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}}}, 0},
+        {"an error text", {{{L"1.0.1", L"P_loid"}, {L"bad", L"SAP_FEHLER"}}}, 1},
+        {"errors on two lines", {{{L"1.0.1", L"P_loid"}, {L"E1", L"SAP_FEHLNR"}},
+                                 {{L"1.0.2", L"P_loid"}, {L"E2", L"SAP_FEHLNR"}}}, 1},
+        {"a name in lower case", {{{L"1.0.1", L"P_loid"}, {L"E1", L"sap_fehlnr"}}}, 1},
+        {"an error under another name", {{{L"1.0.1", L"P_loid"}, {L"E1", L"FEHLNR"}}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.events.clear();
         Lines results;
-        for (const Entries& line : c.lines) {
-            results.add({});
-            for (const std::wstring& text : line)
-                results.at(results.count() - 1)->append(new vc_TokenString(vc_String(text)));
-        }
+        for (const Entries& line : c.lines)
+            results.add(line);
         erp.reportTransferErrors(results);
         EXPECT_EQ(recorder.events.size(), c.notices);
     }

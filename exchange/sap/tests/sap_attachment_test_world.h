@@ -15,6 +15,8 @@
 
 #include "ErpInterface.h"
 
+#include "../../erp/tests/erp_pair_test_support.h"
+
 #include "electric_test_world.h"
 
 #include "ow_Database.h"
@@ -65,22 +67,9 @@ struct Lines : ErpRecordList {
                 line->clearAndDestroy();
         clearAndDestroy();
     }
-    // Appends a line of the entry texts.
-    void add(std::initializer_list<std::wstring> entries)
-    {
-        auto* line = new ErpRecord();
-        for (const std::wstring& text : entries)
-            line->append(new vc_TokenString(vc_String(text)));
-        append(line);
-    }
-    std::vector<std::wstring> entries(uint32_t index)
-    {
-        std::vector<std::wstring> texts;
-        ErpRecord* line = at(index);
-        for (uint32_t i = 0; line && i < line->count(); ++i)
-            texts.push_back(line->at(i)->wstr());
-        return texts;
-    }
+    // Appends a line of the entries.
+    void add(const erppairs::Pairs& entries) { append(erppairs::recordOf(entries)); }
+    erppairs::Pairs entries(uint32_t index) { return erppairs::pairsOf(at(index)); }
 };
 
 class AttachmentWorld : public electrictest::ElectricTest {

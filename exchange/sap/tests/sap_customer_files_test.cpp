@@ -22,7 +22,7 @@ namespace sap_customer_files_test {
 using requisitiontest::Lines;
 using requisitiontest::RequisitionTest;
 using requisitiontest::ScopedUser;
-using Entries = std::vector<std::wstring>;
+using Entries = erppairs::Pairs;
 
 class CustomerFiles : public RequisitionTest {
 protected:
@@ -84,9 +84,9 @@ TEST_F(CustomerFiles, CellsFollowTheAccessLettersAndDefaultsOfTheirFields)
     access(L"PREIS", L"RD");
     byDefault(L"MATNR", L"NEW");
     byDefault(L"PREIS", L"9.99");
-    lines.add({L"Pump  ;P_name", L"Feed line;DESCRIPTION", L"999999999;SAP_MATNO", L"12.50;MAT_PRICE",
-               L"disk full;SAP_ERRMSG"});
-    lines.add({L"two\r\nlines a|b;p_NAME", L"M-7;SAP_MATNO"});
+    lines.add({{L"Pump  ", L"P_name"}, {L"Feed line", L"DESCRIPTION"}, {L"999999999", L"SAP_MATNO"},
+               {L"12.50", L"MAT_PRICE"}, {L"disk full", L"SAP_ERRMSG"}});
+    lines.add({{L"two\r\nlines a|b", L"p_NAME"}, {L"M-7", L"SAP_MATNO"}});
     // A field without W goes out empty or with its default; "999999999" is
     // no value; an error text never goes out; a line break is one "|".
     EXPECT_EQ(request(2, L"BEZ;TXZ01;MATNR;PREIS;FEHLER"),
@@ -104,9 +104,9 @@ TEST_F(CustomerFiles, AUnitColumnTakesTheUnitOfTheEntryBeforeIt)
 {
     access(L"UNIT", L"WD");
     byDefault(L"UNIT", L"ST");
-    lines.add({L"3;SAP_QUANTITY;;PC"});
-    lines.add({L"5;SAP_QUANTITY"});
-    lines.add({L"Pump;P_name"});
+    lines.add({{L"3", L"SAP_QUANTITY", L"PC"}});
+    lines.add({{L"5", L"SAP_QUANTITY"}});
+    lines.add({{L"Pump", L"P_name"}});
     EXPECT_EQ(request(2, L"MENGE;UNIT;BEZ"), "MENGE;UNIT;BEZ\r\n3;PC;\r\n5;ST;\r\n;ST;Pump\r\n");
 }
 
@@ -124,7 +124,7 @@ TEST_F(CustomerFiles, MarkingsGoIntoTheOrderTextAndTheMarkingColumnSendsAStar)
     };
     for (const Case& c : cases) {
         lines.empty();
-        lines.add({(std::wstring(c.markings) + L";PLANT_BMK").c_str(), (std::wstring(c.orderText) + L";SAP_ORDERTEXT").c_str()});
+        lines.add({{c.markings, L"PLANT_BMK"}, {c.orderText, L"SAP_ORDERTEXT"}});
         // Every run code treats the markings alike.
         for (int runCode : {2, 4, 300, 301})
             EXPECT_EQ(request(runCode, L"KENNZ;LGTXD"), std::string("KENNZ;LGTXD\r\n") + c.row)
@@ -139,7 +139,7 @@ TEST_F(CustomerFiles, TheOrderTextColumnIsFoundByFieldOrPropertyTheLastOneHoldin
     customer.append(new vc_TokenString(vc_String(L"ORG_PLANT_BMK;ORGKZ")));
     customer.append(new vc_TokenString(vc_String(L"SAP_ORDERTEXT;TXT2")));
     customer.append(new vc_TokenString(vc_String(L"DESCRIPTION;lgtxd")));
-    lines.add({L"=A1,=A2;ORG_PLANT_BMK", L"Pumps;SAP_ORDERTEXT", L"Feed;DESCRIPTION"});
+    lines.add({{L"=A1,=A2", L"ORG_PLANT_BMK"}, {L"Pumps", L"SAP_ORDERTEXT"}, {L"Feed", L"DESCRIPTION"}});
     EXPECT_EQ(request(2, L"ORGKZ;TXT2;lgtxd"), "ORGKZ;TXT2;lgtxd\r\n*;Pumps;Feed||Kennzeichnung / Marking: =A1, =A2\r\n");
     EXPECT_EQ(request(2, L"ORGKZ;lgtxd;TXT2"), "ORGKZ;lgtxd;TXT2\r\n*;Feed;Pumps||Kennzeichnung / Marking: =A1, =A2\r\n");
     // Without an order-text column the marking stays as it is.
@@ -149,14 +149,14 @@ TEST_F(CustomerFiles, TheOrderTextColumnIsFoundByFieldOrPropertyTheLastOneHoldin
 TEST_F(CustomerFiles, TheRequesterColumnNamesTheCurrentUserAndHashesGoOutAsDashes)
 {
     ScopedUser user(L"ann#1", "");
-    lines.add({L"somebody;AFNAM", L"P#1 #2;P_name", L"#A;PLANT_BMK", L"a#b;SAP_ORDERTEXT"});
+    lines.add({{L"somebody", L"AFNAM"}, {L"P#1 #2", L"P_name"}, {L"#A", L"PLANT_BMK"}, {L"a#b", L"SAP_ORDERTEXT"}});
     EXPECT_EQ(request(2, L"afnam;BEZ;KENNZ;LGTXD"),
               "afnam;BEZ;KENNZ;LGTXD\r\nann-1;P-1 -2;*;a-b||Kennzeichnung / Marking: -A\r\n");
 }
 
 TEST_F(CustomerFiles, AnOrderTextGoesOutWithEachLineBreakAsOneBar)
 {
-    lines.add({L"Pos 1\r\n3 St\u00fcck\tPIPE-1\tDN50\r\nFeed\r\nKennzeichnung: =A1\r\n\r\n;SAP_ORDERTEXT"});
+    lines.add({{L"Pos 1\r\n3 St\u00fcck\tPIPE-1\tDN50\r\nFeed\r\nKennzeichnung: =A1\r\n\r\n", L"SAP_ORDERTEXT"}});
     EXPECT_EQ(request(4, L"LGTXD"), "LGTXD\r\nPos 1|3 St\xC3\xBC" "ck\tPIPE-1\tDN50|Feed|Kennzeichnung: =A1||\r\n");
 }
 
@@ -170,14 +170,14 @@ protected:
         set(project, "SAP_DOC_ORDERTEXT", L"Drawings\r\nand lists; rev #2");
         ScopedUser* made = new ScopedUser(L"anna", "");
         user.reset(made);
-        lines.add({L"0.1.5,0.1.6;SUMLOIDS", L"2;SUM", L"M#100;SAP_MATNO", L"Pump;P_name",
-                   L"Pos 1\r\n2 St\u00fcck\tPump\r\n;SAP_ORDERTEXT", L"=A1,=A2;PLANT_BMK", L"2;SAP_QUANTITY;;PC",
-                   L"12.50;MAT_PRICE", L"G1;SAP_MATGROUP", L"OC-1;SAP_ORDERCODE", L"short;TEXT_SHORT",
-                   L"old error;SAP_ERRMSG"});
-        lines.add({L"0.1.7;SUMLOIDS", L"1;SUM", L";SAP_MATNO", L"Valve;P_name", L"=B1;PLANT_BMK",
-                   L"1;SAP_QUANTITY;;ST", L"3;MAT_PRICE"});
-        lines.add({L"0.1.8;SUMLOIDS", L"4;SUM", L"M-3;SAP_MATNO", L"Flange;P_name", L"Flanges;SAP_ORDERTEXT",
-                   L"4;SAP_QUANTITY;;PC"});
+        lines.add({{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"M#100", L"SAP_MATNO"}, {L"Pump", L"P_name"},
+                   {L"Pos 1\r\n2 St\u00fcck\tPump\r\n", L"SAP_ORDERTEXT"}, {L"=A1,=A2", L"PLANT_BMK"},
+                   {L"2", L"SAP_QUANTITY", L"PC"}, {L"12.50", L"MAT_PRICE"}, {L"G1", L"SAP_MATGROUP"},
+                   {L"OC-1", L"SAP_ORDERCODE"}, {L"short", L"TEXT_SHORT"}, {L"old error", L"SAP_ERRMSG"}});
+        lines.add({{L"0.1.7", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"", L"SAP_MATNO"}, {L"Valve", L"P_name"},
+                   {L"=B1", L"PLANT_BMK"}, {L"1", L"SAP_QUANTITY", L"ST"}, {L"3", L"MAT_PRICE"}});
+        lines.add({{L"0.1.8", L"SUMLOIDS"}, {L"4", L"SUM"}, {L"M-3", L"SAP_MATNO"}, {L"Flange", L"P_name"},
+                   {L"Flanges", L"SAP_ORDERTEXT"}, {L"4", L"SAP_QUANTITY", L"PC"}});
     }
     void TearDown() override
     {
@@ -215,7 +215,7 @@ TEST_F(CustomerDocumentation, OtherModesRunCodesOrNoReferenceWriteNoDocumentatio
 
 TEST_F(CustomerFiles, ARequestFileThatCannotBeMadeGivesFalseAndLeavesWhatStandsThere)
 {
-    lines.add({L"Pump;P_name"});
+    lines.add({{L"Pump", L"P_name"}});
     EXPECT_FALSE(customer.writeCustomerRequestFile(2, nullptr, vc_String(sapPath("no/such/request.txt").c_str()),
                                                    vc_String(L"BEZ"), lines));
     std::filesystem::create_directories(sapPath("taken"));
@@ -238,10 +238,12 @@ TEST_F(CustomerFiles, ResultRowsBecomeLinesOfTheReadableColumns)
                      "0.1.7;short\r\n"
                      "0.1.8;;;;;\r\n"),
               (std::vector<Entries>{
-                  {L"0.1.5,0.1.6;SUMLOIDS", L"two\nlines ; here;P_name", L"2;SAP_QUANTITY;;PC", L"done;MESSAGE_TEXT"},
+                  // "¦" is a ";" of the value, which stays the value of P_name.
+                  {{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"two\nlines ; here", L"P_name"}, {L"2", L"SAP_QUANTITY", L"PC"},
+                   {L"done", L"MESSAGE_TEXT"}},
                   {},
-                  {L"0.1.7;SUMLOIDS", L"short;P_name"},
-                  {L"0.1.8;SUMLOIDS", L";P_name", L";SAP_QUANTITY;;", L";MESSAGE_TEXT"},
+                  {{L"0.1.7", L"SUMLOIDS"}, {L"short", L"P_name"}},
+                  {{L"0.1.8", L"SUMLOIDS"}, {L"", L"P_name"}, {L"", L"SAP_QUANTITY"}, {L"", L"MESSAGE_TEXT"}},
               }));
 }
 
@@ -250,21 +252,21 @@ TEST_F(CustomerFiles, AMessageTypeComesBackRawAlsoWhenItIsNotReadable)
     customer.append(new vc_TokenString(vc_String(L"SAP_MSGTYPE;MESSAGE_TYPE")));
     access(L"UNIT", L"W");
     EXPECT_EQ(result("SUMLOIDS;MESSAGE_TYPE;UNIT\r\n0.1.5;E|x;kg\r\n"),
-              (std::vector<Entries>{{L"0.1.5;SUMLOIDS", L"E\nx;SAP_MSGTYPE;"}}));
+              (std::vector<Entries>{{{L"0.1.5", L"SUMLOIDS"}, {L"E\nx", L"SAP_MSGTYPE"}}}));
     access(L"MESSAGE_TYPE", L"W");
     EXPECT_EQ(result("SUMLOIDS;MESSAGE_TYPE;UNIT\r\n0.1.5;E|x;kg\r\n"),
-              (std::vector<Entries>{{L"0.1.5;SUMLOIDS", L"E|x;MESSAGE_TYPE;"}}));
+              (std::vector<Entries>{{{L"0.1.5", L"SUMLOIDS"}, {L"E|x", L"MESSAGE_TYPE"}}}));
     // Any other column that is not readable gives nothing.
     access(L"BEZ", L"W");
-    EXPECT_EQ(result("SUMLOIDS;BEZ\r\n0.1.5;Pump\r\n"), (std::vector<Entries>{{L"0.1.5;SUMLOIDS"}}));
+    EXPECT_EQ(result("SUMLOIDS;BEZ\r\n0.1.5;Pump\r\n"), (std::vector<Entries>{{{L"0.1.5", L"SUMLOIDS"}}}));
 }
 
 TEST_F(CustomerFiles, AConditionalAssignmentHoldsOnlyWhereTheReferenceShowsItsText)
 {
     customer.append(new vc_TokenString(vc_String(L"SAP_PLANT;WERK;PLANT_SITE;South")));
     const char* file = "SUMLOIDS;WERK\r\n0.1.5;W1\r\n";
-    const Entries taken{L"0.1.5;SUMLOIDS", L"W1;SAP_PLANT"};
-    const Entries refused{L"0.1.5;SUMLOIDS"};
+    const Entries taken{{L"0.1.5", L"SUMLOIDS"}, {L"W1", L"SAP_PLANT"}};
+    const Entries refused{{L"0.1.5", L"SUMLOIDS"}};
     EXPECT_EQ(result(file), std::vector<Entries>{taken}) << "no reference object";
     EXPECT_EQ(result(file, project), std::vector<Entries>{taken}) << "the project lacks the property";
     set(project, "PLANT_SITE", L"South");

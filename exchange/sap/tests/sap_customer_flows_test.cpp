@@ -8,6 +8,8 @@
 
 #include "requisition_test_world.h"
 
+#include "../../erp/tests/hostile_result_values.h"
+
 #include "vc_DateTime.h"
 #include "zel_LangInterface.h"
 #include "zel_UpdateManager.h"
@@ -212,6 +214,26 @@ TEST_F(CustomerFlows, TheDirectRequisitionSendsOneLinePerObjectAndNoFunction)
     EXPECT_EQ(text(P2, "SAP_RESDATE"), "") << "an object SAP refused gets no requisition date";
     EXPECT_EQ(text(P2, "SAP_LAST_UPDATE"), stampOf(kNow));
     EXPECT_EQ(text(F, "SAP_LAST_UPDATE"), "") << "functions are not sent in this form";
+}
+
+TEST_F(CustomerFlows, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    parameters("cs", "LOID;MATNR");
+    for (const char* other : {"SAP_MATNO", "SAP_ERRMSG"}) {
+        for (const hostile::Cell& c : hostile::cells(other)) {
+            SCOPED_TRACE(c.cell);
+            set(P1, "SAP_MATNO", L"4711");
+            set(P1, "SAP_RESNO", L"");
+            set(P1, "SAP_ERRMSG", L"");
+            set(P1, "SAP_ORDERTEXT", L"before");
+            answer("cs", loids("LOID;RSNUM;TXZ01\r\n<P1>;700;" + c.cell + "\r\n"));
+            EXPECT_TRUE(customer.createRequisition(vc_String(L"SAP_BANF_ANL_CS"), objects({P1}), true));
+            EXPECT_EQ(text(P1, "SAP_ORDERTEXT"), c.stored);
+            EXPECT_EQ(text(P1, "SAP_RESNO"), "700");
+            EXPECT_EQ(text(P1, "SAP_MATNO"), "4711");
+            EXPECT_EQ(text(P1, "SAP_ERRMSG"), "");
+        }
+    }
 }
 
 TEST_F(CustomerFlows, AFlowThatGetsNoAnswerChangesNoObjectAndSaysWhy)

@@ -28,15 +28,15 @@ protected:
         sap.readConfigTable(text(writeSap("config.tab", "QTY;RW\r\nMEINS;RD\r\nNOTE;R\r\nWERKS;RD\r\n")));
         sap.readDefaultTable(text(writeSap("default.tab", "DESC;n/a\r\nQTY;1\r\nMEINS;ST\r\nWERKS;1000\r\n"
                                                             "NOTE;never\r\n")));
-        items.add({L"4711;MATERIAL", L"5;QUANTITY;;pcs", L"secret;REMARK", L"1500;LENGTH;;mm", L"red;COLOR",
-                   L"=A1,=A2;PLANT_BMK", L"Pump;SAP_ORDERTEXT"});
-        // A value that holds a ";" comes in an entry of another separator.
-        items.at(0)->append(
-            new vc_TokenString(vc_String(L"two\nlines\r\nand a; b \tDESCRIPTION"), vc_String(L"\t")));
-        items.add({L";MATERIAL", L" 999999999 ;DESCRIPTION", L"999999999;QUANTITY", L"2;LENGTH;; 999999999 ",
-                   L"=B1;PLANT_BMK"});
-        items.add({L"4712;MATERIAL", L"first;DESCRIPTION", L"second;DESCRIPTION", L"a|b\u00a6c;COLOR",
-                   L"2000;PLANT"});
+        items.add({{L"4711", L"MATERIAL"}, {L"5", L"QUANTITY", L"pcs"}, {L"secret", L"REMARK"},
+                   {L"1500", L"LENGTH", L"mm"}, {L"red", L"COLOR"}, {L"=A1,=A2", L"PLANT_BMK"},
+                   {L"Pump", L"SAP_ORDERTEXT"}});
+        // A value that holds a ";" is written with "¦" in its place.
+        items.at(0)->append(new ErpPair(vc_String(L"two\nlines\r\nand a; b "), vc_String(L"DESCRIPTION")));
+        items.add({{L"", L"MATERIAL"}, {L" 999999999 ", L"DESCRIPTION"}, {L"999999999", L"QUANTITY"},
+                   {L"2", L"LENGTH", L" 999999999 "}, {L"=B1", L"PLANT_BMK"}});
+        items.add({{L"4712", L"MATERIAL"}, {L"first", L"DESCRIPTION"}, {L"second", L"DESCRIPTION"},
+                   {L"a|b\u00a6c", L"COLOR"}, {L"2000", L"PLANT"}});
         items.add({});
     }
     std::string request(int kind)
@@ -59,8 +59,8 @@ TEST_F(SapRequest, EveryKindWritesItsGoldenFile)
 TEST_F(SapRequest, ANumberedFieldWithAUnitColumnBehindItIsNotNumbered)
 {
     items.clear();
-    items.add({L"x;POTX1;;kg"});
-    items.add({L"y;POTX1"});
+    items.add({{L"x", L"POTX1", L"kg"}});
+    items.add({{L"y", L"POTX1"}});
     const std::string path = sapFile("request.txt");
     ASSERT_TRUE(sap.writeMaterialRequest(16, nullptr, text(path), vc_String(L"POTX1;LEINH;EIKTXE"), items));
     EXPECT_EQ(dbtest::readBytes(path), "POTX1;LEINH;EIKTXE\r\nx;kg;1E\r\ny;;2E\r\n");
@@ -109,12 +109,12 @@ TEST_F(SapResult, DataLinesBecomeItemsWithUnitsUnescapedValuesAndReadableColumns
          "4713;short\r\n",
          nullptr);
     ASSERT_EQ(items.count(), 4u);
-    EXPECT_EQ(items.entries(0), (Entries{L"4711;MATERIAL", L"two\r\nlines ; here;DESCRIPTION", L"5;QUANTITY;;ST",
-                                         L"1500;LENGTH;;", L";;;kg"}));
+    EXPECT_EQ(items.entries(0), (Entries{{L"4711", L"MATERIAL"}, {L"two\r\nlines ; here", L"DESCRIPTION"},
+                                         {L"5", L"QUANTITY", L"ST"}, {L"1500", L"LENGTH"}, {L"", L"", L"kg"}}));
     EXPECT_EQ(items.entries(1), Entries{}) << "a blank line is an item without entries";
-    EXPECT_EQ(items.entries(2), (Entries{L"4712;MATERIAL", L";DESCRIPTION", L";QUANTITY;;", L";LENGTH;;",
-                                         L";;;", L"extra;"}));
-    EXPECT_EQ(items.entries(3), (Entries{L"4713;MATERIAL", L"short;DESCRIPTION"}));
+    EXPECT_EQ(items.entries(2), (Entries{{L"4712", L"MATERIAL"}, {L"", L"DESCRIPTION"}, {L"", L"QUANTITY"},
+                                         {L"", L"LENGTH"}, {L"", L""}, {L"extra", L""}}));
+    EXPECT_EQ(items.entries(3), (Entries{{L"4713", L"MATERIAL"}, {L"short", L"DESCRIPTION"}}));
 }
 
 TEST_F(SapResult, AConditionalAssignmentTakesTheValueOnlyWhereTheReferenceShowsItsText)
@@ -126,11 +126,11 @@ TEST_F(SapResult, AConditionalAssignmentTakesTheValueOnlyWhereTheReferenceShowsI
         bool withReference;
         Entries expected;
     } cases[] = {
-        {L"MATERIAL;MATNR;PLANT;1000", true, {L"4711;MATERIAL", L"Pump;MAKTX"}},
-        {L"MATERIAL;MATNR;PLANT;2000", true, {L"Pump;MAKTX"}},
-        {L"MATERIAL;MATNR;PLANT;1000 ", true, {L"Pump;MAKTX"}},
-        {L"MATERIAL;MATNR;NO_SUCH_PROPERTY;1000", true, {L"4711;MATERIAL", L"Pump;MAKTX"}},
-        {L"MATERIAL;MATNR;PLANT;2000", false, {L"4711;MATERIAL", L"Pump;MAKTX"}},
+        {L"MATERIAL;MATNR;PLANT;1000", true, {{L"4711", L"MATERIAL"}, {L"Pump", L"MAKTX"}}},
+        {L"MATERIAL;MATNR;PLANT;2000", true, {{L"Pump", L"MAKTX"}}},
+        {L"MATERIAL;MATNR;PLANT;1000 ", true, {{L"Pump", L"MAKTX"}}},
+        {L"MATERIAL;MATNR;NO_SUCH_PROPERTY;1000", true, {{L"4711", L"MATERIAL"}, {L"Pump", L"MAKTX"}}},
+        {L"MATERIAL;MATNR;PLANT;2000", false, {{L"4711", L"MATERIAL"}, {L"Pump", L"MAKTX"}}},
     };
     for (const Case& c : cases) {
         sap.assignTable.clearAndDestroy();
@@ -143,7 +143,7 @@ TEST_F(SapResult, AConditionalAssignmentTakesTheValueOnlyWhereTheReferenceShowsI
 
 TEST_F(SapResult, AFileThatCannotBeOpenedAppendsNothingAndAHeaderAloneGivesNoItems)
 {
-    items.add({L"kept;X"});
+    items.add({{L"kept", L"X"}});
     EXPECT_FALSE(sap.readMaterialResult(0, nullptr, vc_String((outFolder() + "/none.txt").c_str()), items));
     EXPECT_EQ(items.count(), 1u);
     EXPECT_EQ(read("MATNR;MAKTX\r\n", nullptr).count(), 0u);

@@ -4,6 +4,9 @@
 
 #include "sap_run_test_world.h"
 
+#include "../../erp/tests/erp_pair_test_support.h"
+#include "../../erp/tests/hostile_result_values.h"
+
 #include "CatalogSelectorLibrary.h"
 #include "zel_Project.h"
 
@@ -33,6 +36,20 @@ std::vector<Texts> itemsOf(const vc_Collection<vc_Collection<vc_TokenString>>& i
     return out;
 }
 
+// Per item, words 0 and 1 of each entry.
+std::vector<Texts> wordsOf(const vc_Collection<vc_Collection<vc_TokenString>>& items)
+{
+    std::vector<Texts> out;
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        out.emplace_back();
+        for (uint32_t e = 0; e < items.at(i)->count(); ++e) {
+            out.back().push_back(items.at(i)->at(e)->word(0).wstr());
+            out.back().push_back(items.at(i)->at(e)->word(1).wstr());
+        }
+    }
+    return out;
+}
+
 // A selector that chooses the scripted items and records what it is asked and given.
 class RecordingSelector : public CatalogSelectorLibrary {
 public:
@@ -56,12 +73,15 @@ public:
     {
         updated = std::wstring(filter) + L"|" + std::to_wstring(flag) + L"|" + keyField;
         given = itemsOf(items);
+        givenWords = wordsOf(items);
         return 1;
     }
     std::vector<Texts> chosen;
     std::wstring asked;
     std::wstring updated;
     std::vector<Texts> given;
+    // Words 0 and 1 of each entry given, as the library reads them.
+    std::vector<Texts> givenWords;
 };
 
 // The view exchange's error manager: chooses the scripted items too.
@@ -158,6 +178,16 @@ TEST_F(SapMaterials, NothingChosenOrNoAnswerLeavesFilesBridgeAndCatalogueAlone)
     EXPECT_EQ(selector.updated, L"");
 }
 
+TEST_F(SapMaterials, TheCatalogueGetsAResultValueWholeUnderItsOwnProperty)
+{
+    for (const hostile::Cell& c : hostile::cells("SAP_MATNO")) {
+        SCOPED_TRACE(c.cell);
+        answer("KEY;TEXT\nK1;" + c.cell + "\n");
+        ASSERT_TRUE(sap.exportMaterialsToSap());
+        EXPECT_EQ(selector.givenWords, (std::vector<Texts>{{L"K1", L"ITEMKEY", c.storedWide(), L"DESCRIPTION"}}));
+    }
+}
+
 TEST_F(SapMaterials, TheViewExchangeGoesThroughTheErrorManager)
 {
     ow_GlobalContext::instance().setErrorManager(&chooser);
@@ -176,7 +206,7 @@ TEST_F(SapMaterials, TheProjectsTaggingNamesTheColumnWhoseMarkingsASummedReserva
     writeFile(sapFile("assign.txt"), "PLANT_BMK;BMK\nTAG2;TAG\nSAP_ORDERTEXT;TEXT\n");
     sap.readAssignTable(vc_String(sapFile("assign.txt").c_str()));
     SapItemList items;
-    fill(items, {{L"=A1,=A2;PLANT_BMK", L"=T1,=T2;TAG2", L"Old;SAP_ORDERTEXT"}});
+    items.append(erppairs::recordOf({{L"=A1,=A2", L"PLANT_BMK"}, {L"=T1,=T2", L"TAG2"}, {L"Old", L"SAP_ORDERTEXT"}}));
     const std::string marked = "G\xc3\xbcltig f\xc3\xbcr Kennzeichnungsnummern: ";
     struct Case {
         const wchar_t* tagging;  // null: no project

@@ -11,7 +11,7 @@
 
 namespace sap_pm_files_test {
 
-using Texts = std::vector<std::wstring>;
+using Entries = erppairs::Pairs;
 
 class PmFiles : public pmtest::PmTest {};
 
@@ -79,14 +79,15 @@ TEST_F(PmFiles, TheResultFileGivesOneLinePerLoidWithTheReadableFieldsAndCharacte
     ASSERT_TRUE(pm.readPmResultFile(MaintenanceErpInterface::kNewModify, nullptr,
                                     vc_String(sapPath("answer.txt").c_str()), lines));
     ASSERT_EQ(lines.count(), 2u);
-    EXPECT_EQ(lines.entries(0), (Texts{L"L1;P_loid", L"1000;SAP_EQUIPMENT", L";SAP_ERRMSG", L"red\ndark;COLOR",
-                                       L"12.5;POWER;;kW", L"0;SAP_UPDATE"}));
-    EXPECT_EQ(lines.entries(1), (Texts{L"L2;P_loid", L"1001;SAP_EQUIPMENT", L"locked;SAP_ERRMSG"}));
+    EXPECT_EQ(lines.entries(0), (Entries{{L"L1", L"P_loid"}, {L"1000", L"SAP_EQUIPMENT"}, {L"", L"SAP_ERRMSG"},
+                                         {L"red\ndark", L"COLOR"}, {L"12.5", L"POWER", L"kW"}, {L"0", L"SAP_UPDATE"}}));
+    EXPECT_EQ(lines.entries(1),
+              (Entries{{L"L2", L"P_loid"}, {L"1001", L"SAP_EQUIPMENT"}, {L"locked", L"SAP_ERRMSG"}}));
 
     requisitiontest::Lines deletion;
     ASSERT_TRUE(pm.readPmResultFile(MaintenanceErpInterface::kDelete, nullptr,
                                     vc_String(sapPath("answer.txt").c_str()), deletion));
-    EXPECT_EQ(deletion.entries(0).back(), L"12.5;POWER;;kW");
+    EXPECT_EQ(deletion.entries(0).back(), (erppairs::Words{L"12.5", L"POWER", L"kW"}));
     EXPECT_FALSE(pm.readPmResultFile(MaintenanceErpInterface::kDelete, nullptr,
                                      vc_String(sapPath("nosuch.txt").c_str()), deletion));
     EXPECT_EQ(deletion.count(), 2u);
@@ -97,10 +98,13 @@ TEST_F(PmFiles, TheBatchResultTableHasTheFieldListAsColumns)
     sap("fields.txt", "SAP_EQUIPMENT\r\n\r\n; a comment\r\nSAP_ERRMSG\r\n");
     pm.readPmFieldList(vc_String(sapPath("fields.txt").c_str()));
     requisitiontest::Lines lines;
-    lines.add({L"L1;P_loid", L"1000;SAP_EQUIPMENT"});
-    lines.add({L"L2;P_loid", L"locked;sap_errmsg"});
+    lines.add({{L"L1", L"P_loid"}, {L"1000", L"SAP_EQUIPMENT"}});
+    lines.add({{L"L2", L"P_loid"}, {L"locked", L"sap_errmsg"}});
+    // A ";" of a value goes as "¦", as SAP's cell had it: the value keeps to its own column.
+    lines.add({{L"L3", L"P_loid"}, {L"a;b", L"SAP_EQUIPMENT"}, {L";", L"SAP_ERRMSG"}});
     pm.writePmResultTable(vc_String(sapPath("table.txt").c_str()), lines);
-    EXPECT_EQ(sapFile("table.txt"), "P_loid;SAP_EQUIPMENT;SAP_ERRMSG\r\nL1;1000;\r\nL2;;locked\r\n");
+    EXPECT_EQ(sapFile("table.txt"), "P_loid;SAP_EQUIPMENT;SAP_ERRMSG\r\nL1;1000;\r\nL2;;locked\r\n"
+                                    "L3;a\xC2\xA6" "b;\xC2\xA6\r\n");
 }
 
 }  // namespace sap_pm_files_test

@@ -6,6 +6,8 @@
 
 #include "pm_test_world.h"
 
+#include "../../erp/tests/hostile_result_values.h"
+
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "zel_LangInterface.h"
@@ -186,6 +188,39 @@ TEST_F(PmRuns, TheBatchFormWritesItsTextsToStandardOutputAndTheResultTable)
     EXPECT_EQ(sapFile("table.txt"), "P_loid;SAP_EQUIPMENT\r\n" + loid(handed[0]) + ";1000\r\n");
     EXPECT_EQ(failed.count(), 0u) << "a result table replaces the error collection";
     EXPECT_EQ(valueText(handed[0], "SAP_UPDATE"), "0");
+}
+
+TEST_F(PmRuns, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    sap("fields.txt", "DESCRIPTION\r\n");
+    for (const hostile::Cell& c : hostile::cells("SAP_ERRMSG")) {
+        SCOPED_TRACE(c.cell);
+        release(P1);
+        set(P1, "SAP_ERRMSG", L"");
+        set(P1, "DESCRIPTION", L"before");
+        set(P1, "COLOR", L"red");
+        // The value of an equipment field, and of a characteristic.
+        answer("pm", withLoids("LOID;REC;DB;MERK_NAME;MERK_WERT;MERK_EINHEIT;EQ_F1;DESCRIPTION\r\n"
+                               "<P1>;E;;;;;Pipe;" + c.cell + "\r\n<P1>;M;;COLOR;" + c.cell + ";;;\r\n"));
+        vc_Collection<zel_PropertyObject> all;
+        all.append(P1);
+        vc_Collection<zel_PropertyObject> failed;
+        testing::internal::CaptureStdout();
+        const bool done = pm.runPmNewModify(all, &failed, vc_String(sapPath("pm.ini").c_str()).asWChar(),
+                                            vc_String(sapPath("table.txt").c_str()).asWChar(),
+                                            vc_String(sapPath("fields.txt").c_str()).asWChar(), L"batchuser", L"pw");
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(valueText(P1, "DESCRIPTION"), c.stored);
+        EXPECT_EQ(valueText(P1, "COLOR"), c.stored);
+        EXPECT_EQ(valueText(P1, "SAP_ERRMSG"), "");
+        EXPECT_EQ(valueText(P1, "SAP_UPDATE"), "0") << "no error came back";
+        // The result table keeps the value in its column: its ";" goes as "\u00A6" again.
+        std::string cell = c.stored;
+        for (size_t at = cell.find(';'); at != std::string::npos; at = cell.find(';', at + 2))
+            cell.replace(at, 1, "\xC2\xA6");
+        EXPECT_EQ(sapFile("table.txt"), "P_loid;DESCRIPTION\r\n" + loid(P1) + ";" + cell + "\r\n");
+    }
 }
 
 TEST_F(PmRuns, TheDeleteRunDeletesOnlyTheDeletionObjectsSapConfirmed)

@@ -17,7 +17,7 @@ namespace sap_requisition_files_test {
 using requisitiontest::Lines;
 using requisitiontest::RequisitionTest;
 using requisitiontest::ScopedUser;
-using Entries = std::vector<std::wstring>;
+using Entries = erppairs::Pairs;
 
 class RequisitionFiles : public RequisitionTest {
 protected:
@@ -51,8 +51,8 @@ TEST_F(RequisitionFiles, AUnitColumnCarriesTheUnitOfTheColumnBeforeIt)
     erp.configTable.append(new vc_TokenString(vc_String(L"MENGE;RWD")));
     erp.defaultTable.append(new vc_TokenString(vc_String(L"MEINS;ST")));
     erp.defaultTable.append(new vc_TokenString(vc_String(L"MENGE;1")));
-    lines.add({L"Pump;DESCRIPTION", L"3;SAP_QUANTITY;;PC"});
-    lines.add({L"Valve;description"});
+    lines.add({{L"Pump", L"DESCRIPTION"}, {L"3", L"SAP_QUANTITY", L"PC"}});
+    lines.add({{L"Valve", L"description"}});
     // The entry is found whatever the letter case of its name; a line
     // without the quantity sends the defaults of both columns.
     EXPECT_EQ(request(2, L"BEZ;MENGE;MEINS"), "BEZ;MENGE;MEINS\r\nPump;3;PC\r\nValve;1;ST\r\n");
@@ -73,14 +73,14 @@ TEST_F(RequisitionFiles, ASummedLineSendsAStarAsItsMarkingAndTheMarkingsInItsOrd
     };
     for (const Case& c : cases) {
         lines.empty();
-        lines.add({L"=A1,=A2;PLANT_BMK", (std::wstring(c.orderText) + L";SAP_ORDERTEXT").c_str(), L"7;SAP_QUANTITY"});
+        lines.add({{L"=A1,=A2", L"PLANT_BMK"}, {c.orderText, L"SAP_ORDERTEXT"}, {L"7", L"SAP_QUANTITY"}});
         EXPECT_EQ(request(c.runCode, L"KENNZ;TXZ01;MENGE"), std::string("KENNZ;TXZ01;MENGE\r\n") + c.row)
             << "run code " << c.runCode;
     }
     // Without markings the label still goes into the order text; without an
     // order-text column only the marking becomes "*".
     lines.empty();
-    lines.add({L";PLANT_BMK", L"Pumps;SAP_ORDERTEXT"});
+    lines.add({{L"", L"PLANT_BMK"}, {L"Pumps", L"SAP_ORDERTEXT"}});
     EXPECT_EQ(request(4, L"KENNZ;TXZ01"), "KENNZ;TXZ01\r\n*;Pumps||Kennzeichnung / Marking: \r\n");
     EXPECT_EQ(request(4, L"KENNZ"), "KENNZ\r\n*\r\n");
 }
@@ -88,14 +88,14 @@ TEST_F(RequisitionFiles, ASummedLineSendsAStarAsItsMarkingAndTheMarkingsInItsOrd
 TEST_F(RequisitionFiles, TheRequesterColumnAlwaysNamesTheCurrentUser)
 {
     ScopedUser user(L"anna", "");
-    lines.add({L"Pump;DESCRIPTION", L"somebody;AFNAM"});
-    lines.add({L"Valve;DESCRIPTION"});
+    lines.add({{L"Pump", L"DESCRIPTION"}, {L"somebody", L"AFNAM"}});
+    lines.add({{L"Valve", L"DESCRIPTION"}});
     EXPECT_EQ(request(2, L"afnam;BEZ"), "afnam;BEZ\r\nanna;Pump\r\nanna;Valve\r\n");
 }
 
 TEST_F(RequisitionFiles, ARequestFileThatCannotBeMadeGivesFalseAndLeavesWhatStandsThere)
 {
-    lines.add({L"Pump;DESCRIPTION"});
+    lines.add({{L"Pump", L"DESCRIPTION"}});
     EXPECT_FALSE(erp.writeRequisitionRequestFile(2, project, vc_String(sapPath("no/such/request.txt").c_str()),
                                                  vc_String(L"BEZ"), lines));
     std::filesystem::create_directories(sapPath("taken"));
@@ -126,8 +126,8 @@ TEST_F(RequisitionFiles, ADeletionEmptiesNumberAndPositionOnlyWhereSapDeletedThe
         const std::wstring number = c.deleted ? L"" : L"100";
         const std::wstring position = c.deleted ? L"" : L"10";
         // The error and the status stay as SAP sent them.
-        const Entries expected{L"0.1.5;P_loid", number + L";SAP_RESNO", position + L";SAP_RESPOS",
-                               error + L";SAP_ERROR", status + L";STATUS"};
+        const Entries expected{{L"0.1.5", L"P_loid"}, {number, L"SAP_RESNO"}, {position, L"SAP_RESPOS"},
+                               {error, L"SAP_ERROR"}, {status, L"STATUS"}};
         const Entries seen = lines.entries(0);
         EXPECT_EQ(seen, expected) << c.runCode << " [" << c.error << "] [" << c.status << "]";
     }
@@ -139,7 +139,7 @@ TEST_F(RequisitionFiles, ADeletionResultWithoutAllFourColumnsIsTakenAsItCame)
         result(8, std::string(header) + "\r\n0.1.5;100;;LOES\r\n");
         ASSERT_EQ(lines.count(), 1u);
         EXPECT_EQ(ErpInterface::resultValue(lines.at(0), vc_String(L"P_loid")), vc_String(L"0.1.5")) << header;
-        EXPECT_EQ(lines.entries(0)[1].substr(0, 4), L"100;") << header;
+        EXPECT_EQ(lines.entries(0)[1].value, L"100") << header;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "requisition_test_world.h"
 
+#include "../../erp/tests/hostile_result_values.h"
+
 #include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,26 @@ TEST_F(RequisitionRuns, WithCommercialSplitEachObjectWithAMaterialAndNoRequisiti
     EXPECT_EQ(valueText(P2, "SAP_RESNO"), "100");
     EXPECT_EQ(valueText(E, "SAP_ERROR"), "no material");
     EXPECT_EQ(display(), (Texts{L"begin", L"step 0", L"step 2", L"step 3", L"step 8", L"step 9", L"end"}));
+}
+
+TEST_F(RequisitionRuns, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    parameters("cs", "LOID;MATNR");
+    for (const char* other : {"SAP_MATNO", "SAP_ERROR"}) {
+        for (const hostile::Cell& c : hostile::cells(other)) {
+            SCOPED_TRACE(c.cell);
+            set(P1, "SAP_MATNO", L"4711");
+            set(P1, "SAP_RESNO", L"");
+            set(P1, "SAP_ERROR", L"");
+            set(P1, "SAP_ORDERTEXT", L"before");
+            answer("cs", withLoids("LOID;RSNUM;TXZ01\r\n<P1>;100;" + c.cell + "\r\n"));
+            EXPECT_TRUE(erp.createRequisitions(objects({P1}), true));
+            EXPECT_EQ(valueText(P1, "SAP_ORDERTEXT"), c.stored);
+            EXPECT_EQ(valueText(P1, "SAP_RESNO"), "100");
+            EXPECT_EQ(valueText(P1, "SAP_MATNO"), "4711");
+            EXPECT_EQ(valueText(P1, "SAP_ERROR"), "");
+        }
+    }
 }
 
 TEST_F(RequisitionRuns, WithoutCommercialSplitEqualObjectsGoAsOneLineWithTheirMarkingsInTheOrderText)

@@ -5,6 +5,9 @@
 
 #include "sap_run_test_world.h"
 
+#include "../../erp/tests/erp_pair_test_support.h"
+#include "../../erp/tests/hostile_result_values.h"
+
 namespace sap_reservations_test {
 
 using saprun::Objects;
@@ -98,6 +101,22 @@ TEST_F(SapReservations, WithoutCommercialSplitEqualObjectsAreSummedIntoOneLineWi
     EXPECT_EQ(manager.calls.at(2), wait(L"step 1", L"WAIT_SAP_SUM_OBJECTS"));
 }
 
+TEST_F(SapReservations, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
+{
+    parameters("SAPINI_RESERVE_CS", "LOID;MATNR");
+    for (const hostile::Cell& c : hostile::cells("SAP_MATNO")) {
+        SCOPED_TRACE(c.cell);
+        set(P1, "SAP_RESNO", L"0");
+        set(P1, "SAP_MATNO", L"M-100");
+        set(P1, "SAP_ORDERTEXT", L"before");
+        answer("LOID;MATNR;TEXT\n" + loid(P1) + ";M-9;" + c.cell + "\n");
+        Objects objects{P1};
+        ASSERT_TRUE(sap.createReservations(objects, 1));
+        EXPECT_EQ(valueOf(P1, "SAP_ORDERTEXT"), c.storedWide());
+        EXPECT_EQ(valueOf(P1, "SAP_MATNO"), L"M-100");
+    }
+}
+
 TEST_F(SapReservations, NothingLeftToSendEndsTheRunWithoutFilesOrBridge)
 {
     parameters("SAPINI_RESERVE_CS", "LOID");
@@ -173,24 +192,23 @@ TEST_F(SapReservations, ItemsCarryUnitsAndTheProjectsDeliveryPointAndUnitsConver
     sap.buildObjectItems(project, objects, vc_TokenString(vc_String(L"SAP_DELIVERY;LENGTH;UNIT;DESCRIPTION;NOSUCH")),
                          items);
     ASSERT_EQ(items.count(), 2u);
-    auto entries = [&](uint32_t i) {
-        std::vector<std::wstring> out;
-        for (uint32_t e = 0; e < items.at(i)->count(); ++e)
-            out.push_back(items.at(i)->at(e)->wstr());
-        return out;
-    };
-    EXPECT_EQ(entries(0), (std::vector<std::wstring>{L"Dock 4;SAP_DELIVERY", L"1500;LENGTH;;mm", L"a\u00a6b;DESCRIPTION"}));
-    EXPECT_EQ(entries(1), (std::vector<std::wstring>{L"NO_SUCH_POINT;SAP_DELIVERY", L"2250;LENGTH;;mm",
-                                                     L"Return line;DESCRIPTION"}));
+    using erppairs::Pairs;
+    EXPECT_EQ(erppairs::pairsOf(items.at(0)),
+              (Pairs{{L"Dock 4", L"SAP_DELIVERY"}, {L"1500", L"LENGTH", L"mm"}, {L"a;b", L"DESCRIPTION"}}));
+    EXPECT_EQ(erppairs::pairsOf(items.at(1)), (Pairs{{L"NO_SUCH_POINT", L"SAP_DELIVERY"}, {L"2250", L"LENGTH", L"mm"},
+                                                     {L"Return line", L"DESCRIPTION"}}));
+    // The request carries the ";" of a value as "¦".
+    ASSERT_TRUE(sap.writeMaterialRequest(2, nullptr, vc_String(sapFile("req.txt").c_str()),
+                                         vc_String(L"SAP_DELIVERY;DESCRIPTION"), items));
+    EXPECT_EQ(request(), "SAP_DELIVERY;DESCRIPTION\r\nDock 4;a\xC2\xA6" "b\r\nNO_SUCH_POINT;Return line\r\n");
     SapMaterialExchange::clearItems(items);
 
     // Back: the first two entries are the ids; a unit converts into the definition's unit.
-    auto* line = new SapExchangeLine();
-    for (const std::wstring& text : {vc_String(loid(P1).c_str()).wstr() + L";SUMLOIDS", std::wstring(L"1;SUM"),
-                                     std::wstring(L"2;LENGTH;;m"), std::wstring(L"New;DESCRIPTION"),
-                                     std::wstring(L"x;NOSUCH")})
-        line->append(new vc_TokenString(vc_String(text)));
-    items.append(line);
+    items.append(erppairs::recordOf({{vc_String(loid(P1).c_str()).wstr(), L"SUMLOIDS"},
+                                     {L"1", L"SUM"},
+                                     {L"2", L"LENGTH", L"m"},
+                                     {L"New", L"DESCRIPTION"},
+                                     {L"x", L"NOSUCH"}}));
     items.append(new SapExchangeLine());
     sap.writeItemsToObjects(items);
     SapMaterialExchange::clearItems(items);

@@ -6,6 +6,8 @@
 
 #include "SapMaterialExchange.h"
 
+#include "../../erp/tests/erp_pair_test_support.h"
+
 #include "db_test_support.h"
 
 #include "vc_String.h"
@@ -20,7 +22,7 @@
 
 namespace saptest {
 
-using Entries = std::vector<std::wstring>;
+using Entries = erppairs::Pairs;
 
 // An item list that destroys its items and their entries.
 struct Items : SapItemList {
@@ -32,23 +34,10 @@ struct Items : SapItemList {
                 item->clearAndDestroy();
         clearAndDestroy();
     }
-    // Appends an item of the given entry texts.
-    void add(std::initializer_list<const wchar_t*> entryTexts)
-    {
-        auto* item = new SapExchangeLine();
-        for (const wchar_t* text : entryTexts)
-            item->append(new vc_TokenString(vc_String(text)));
-        append(item);
-    }
-    // The entries of an item as texts, in order.
-    Entries entries(uint32_t index)
-    {
-        Entries texts;
-        SapExchangeLine* item = at(index);
-        for (uint32_t i = 0; item && i < item->count(); ++i)
-            texts.push_back(item->at(i)->wstr());
-        return texts;
-    }
+    // Appends an item of the given entries.
+    void add(const Entries& entries) { append(erppairs::recordOf(entries)); }
+    // The entries of an item, in order.
+    Entries entries(uint32_t index) { return erppairs::pairsOf(at(index)); }
 };
 
 inline vc_String text(const std::string& narrow)
