@@ -2,7 +2,10 @@
 // a file that loads names a database of at most 30 characters without
 // blanks; the tree holds every element once (children in range, nothing
 // outside), and no text of it ever holds the contents of a file that the
-// input could name as an outside entity.
+// input could name as an outside entity; a document that is refused says
+// why. The corpus holds documents of many character references and of
+// entities used thousands of times, whose cost must stay in step with
+// their size.
 
 #include "fuzz_support.h"
 #include "owu_DbXmlImport.h"
@@ -58,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vc_XmlData xml;
     if (xml.readMemory(bytes))
         checkTree(xml.root(), inputHasSecret);
+    else
+        fuzz::require(!xml.error().isEmpty() && !holdsSecret(xml.error()), "a refusal without a reason");
 
     owu_DbXmlImport import;
     if (import.loadText(bytes)) {

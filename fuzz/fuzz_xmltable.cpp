@@ -3,7 +3,10 @@
 // (never more values than the row has cells, gaps and padding counted, and
 // never fewer types than cells with data); the header names come from the
 // header texts without parentheses; and a document that reads is written
-// back to bytes that read again to the same bytes.
+// back to bytes that read again to the same bytes, a refused one says why.
+// The corpus holds sheets of many character references in cells and
+// attributes and of entities used hundreds of times, whose cost must stay
+// in step with their size.
 
 #include "fuzz_support.h"
 
@@ -16,8 +19,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vc_XmlData document;
-    if (!document.readMemory(std::string(reinterpret_cast<const char*>(data), size)))
+    if (!document.readMemory(std::string(reinterpret_cast<const char*>(data), size))) {
+        fuzz::require(!document.error().isEmpty(), "a refusal without a reason");
         return 0;
+    }
     const std::string written = document.bytes();
     vc_XmlData again;
     fuzz::require(again.readMemory(written), "a document written back does not read");

@@ -9,11 +9,15 @@
 
 #include "cmd_ExcelXmlImport.h"
 #include "cmd_ExportTableData.h"
+#include "vc_HostileXml.h"
 #include "vc_XmlData.h"
+#include "win_codepage.h"
 #include "zel_CSVImport.h"
 
 #include <cstdlib>
 #include <ctime>
+
+#include <sys/stat.h>
 
 void cm_registerXml();
 
@@ -191,6 +195,38 @@ TEST_F(XmlImport, DamagedFilesAreRefusedBeforeAnythingIsWritten)
     import("ok.xml", sheet({cell("Loid (P_loid)") + cell("Description (DESCRIPTION)"), row}), 2);
     EXPECT_FALSE(askedText(L"ERROR_CSVNOLOIDONFIRSTROW")) << "Loid (P_loid) names the LOID column";
     EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=x;");
+}
+
+// A worksheet with entities of its own is refused as no XML before anything
+// is written, whatever kind of entity and wherever used; the predefined
+// entities and character references reach the object as their characters.
+// A FIFO in the file's place is refused at once.
+TEST_F(XmlImport, SheetsWithEntitiesOfTheirOwnOrNoRegularFileAreRefused)
+{
+    for (const hostilexml::Case& c : hostilexml::cases()) {
+        SCOPED_TRACE(c.name);
+        view.asked.clear();
+        view.buttons.clear();
+        const std::vector<std::wstring> before = values();
+        const std::string row = "<Cell><Data ss:Type=\"String\"><PUMP-1></Data></Cell><Cell ss:StyleID=\"" + c.value
+                                + "\"><Data ss:Type=\"String\">" + c.text + "</Data></Cell>";
+        import("hostile.xml", sheet({kHeader, row}, 8, 0, c.prolog + "<?mso-application progid=\"Excel.Sheet\"?>\n"), 2);
+        if (c.refused) {
+            EXPECT_TRUE(askedText(L"ERROR_XMLFAILURE"));
+            EXPECT_FALSE(view.wasAsked(L"buttons|")) << "refused before the import question";
+            EXPECT_EQ(changed(before, values()), L"");
+            continue;
+        }
+        EXPECT_FALSE(askedText(L"ERROR_XMLFAILURE"));
+        EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=" + win::utf8ToWide(c.readText) + L";");
+    }
+    const std::string fifo = file("pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    view.asked.clear();
+    const std::vector<std::wstring> before = values();
+    EXPECT_TRUE(hostilexml::returnsOnFifo(fifo, [&] { cmd_ExcelXmlImport(vc_String(fifo.c_str())).run(); }));
+    EXPECT_TRUE(askedText(L"ERROR_XMLFAILURE"));
+    EXPECT_EQ(changed(before, values()), L"");
 }
 
 TEST_F(XmlImport, CancelledQuestionOrFileChoiceWritesNothing)

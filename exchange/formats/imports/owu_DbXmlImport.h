@@ -56,6 +56,9 @@ public:
     bool load(const vc_String& path);
     // load on bytes in memory (the fuzz target and tests).
     bool loadText(const std::string& bytes);
+    // Why the last load could not read the file (it names the file); empty
+    // when the file was read but names no database.
+    const vc_String& error() const { return m_xml.error(); }
     vc_String databaseName() const { return m_dbName; }
     // Creates the projects of the file in the database (connected for the
     // run when it was not); true when every PROJECT element was imported.

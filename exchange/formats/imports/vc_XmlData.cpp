@@ -1,15 +1,12 @@
 #include "vc_XmlData.h"
 
+#include "vc_XmlParser.h"
 #include "vc_XmlWriter.h"
 #include "win_codepage.h"
-#include "win_path.h"
+#include "win_file.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace vc_XmlData_cpp {
@@ -18,30 +15,6 @@ vc_String textOf(const xmlChar* text)
 {
     return vc_String(win::utf8ToWide(text ? reinterpret_cast<const char*>(text) : "").c_str());
 }
-
-void quiet(void*, xmlError*) {}
-void quietGeneric(void*, const char*, ...) {}
-
-// Keeps libxml2's own messages (of the encoding conversion, which knows no
-// parser) off the console while a file is parsed; this thread's handler is
-// restored afterwards.
-class QuietParse {
-public:
-    QuietParse() : m_function(xmlGenericError), m_context(xmlGenericErrorContext)
-    {
-        xmlSetGenericErrorFunc(nullptr, &quietGeneric);
-    }
-    ~QuietParse() { xmlSetGenericErrorFunc(m_context, m_function); }
-    QuietParse(const QuietParse&) = delete;
-    QuietParse& operator=(const QuietParse&) = delete;
-
-private:
-    xmlGenericErrorFunc m_function;
-    void* m_context;
-};
-
-// Network access off; no DTD loaded, no entity substituted.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // Copies the node's attributes, text and element children into the element;
 // the walk keeps its own stack, so the depth costs no call stack.
@@ -60,7 +33,7 @@ void copyTree(xmlNode* top, vc_XmlElement& target)
             element->addAttribute(name, textOf(ns->href));
         }
         for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-            xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+            const std::string value = vc_XmlParser::attributeText(attribute);
             vc_String name = textOf(attribute->name);
             if (attribute->ns && attribute->ns->prefix) {
                 vc_String qualified = textOf(attribute->ns->prefix);
@@ -68,8 +41,7 @@ void copyTree(xmlNode* top, vc_XmlElement& target)
                 qualified += name;
                 name = qualified;
             }
-            element->addAttribute(name, textOf(value));
-            xmlFree(value);
+            element->addAttribute(name, textOf(reinterpret_cast<const xmlChar*>(value.c_str())));
         }
         std::vector<std::pair<xmlNode*, vc_XmlElement*>> children;
         for (xmlNode* child = node->children; child; child = child->next) {
@@ -149,48 +121,35 @@ vc_XmlElement* vc_XmlElement::addChild(const vc_String& name)
 
 bool vc_XmlData::read(const vc_String& path)
 {
-    std::ifstream in(win::ToOsPath(path.wstr()), std::ios::binary);
-    if (!in) {
-        m_root.reset();
-        m_error = vc_String(L"The file cannot be read: ");
-        m_error += path;
+    m_root.reset();
+    m_headers.clear();
+    m_error = vc_String();
+    // Only a regular file is read: a FIFO or a device is refused before
+    // anything waits for it.
+    std::string bytes;
+    std::wstring why;
+    if (!win::ReadFileBytes(path.wstr(), bytes, win::kReadFileLimit, &why)) {
+        m_error = vc_String(L"The XML file cannot be read: " + why);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return readMemory(bytes);
+    return parse(bytes, path.wstr());
 }
 
-bool vc_XmlData::readMemory(const std::string& bytes)
+bool vc_XmlData::readMemory(const std::string& bytes) { return parse(bytes, L"The XML document"); }
+
+bool vc_XmlData::parse(const std::string& bytes, const std::wstring& what)
 {
     m_root.reset();
     m_headers.clear();
     m_error = vc_String();
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        m_error = vc_String(L"The XML file is too large.");
+    std::wstring why;
+    const vc_XmlDocument document = vc_XmlParser::parse(bytes, what, why);
+    if (!document) {
+        m_error = vc_String(why);
         return false;
     }
-    vc_XmlData_cpp::QuietParse quiet;
-    xmlParserCtxt* context = xmlNewParserCtxt();
-    if (!context) {
-        m_error = vc_String(L"No memory for the XML parser.");
-        return false;
-    }
-    // The failure is told through error(), not on the console.
-    if (context->sax)
-        context->sax->serror = &vc_XmlData_cpp::quiet;
-    xmlDoc* doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                    vc_XmlData_cpp::kParseOptions);
-    xmlNode* top = doc ? xmlDocGetRootElement(doc) : nullptr;
-    if (!top) {
-        const xmlError* last = xmlCtxtGetLastError(context);
-        m_error = last && last->message ? vc_String(last->message) : vc_String(L"The XML is not well-formed.");
-        m_error.trim();
-        if (doc)
-            xmlFreeDoc(doc);
-        xmlFreeParserCtxt(context);
-        return false;
-    }
-    xmlFreeParserCtxt(context);
+    xmlDoc* doc = document.get();
+    xmlNode* top = xmlDocGetRootElement(doc);
     m_root = std::make_unique<vc_XmlElement>(vc_XmlData_cpp::textOf(top->name));
     vc_XmlData_cpp::copyTree(top, *m_root);
     for (xmlNode* node = doc->children; node != nullptr && node != top; node = node->next) {
@@ -200,7 +159,6 @@ bool vc_XmlData::readMemory(const std::string& bytes)
         vc_XmlData_cpp::addPseudoAttributes(node->content ? reinterpret_cast<const char*>(node->content) : "",
                                             *m_headers.back());
     }
-    xmlFreeDoc(doc);
     return true;
 }
 

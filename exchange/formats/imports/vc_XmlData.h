@@ -4,10 +4,13 @@
 // children in document order and their own text (the text and CDATA nodes
 // directly inside them).
 //
-// Parsed through libxml2 without network access, without loading a DTD and
-// without substituting entities, so a file can name no outside resource
-// that the reader would fetch; nesting deeper than libxml2's default limit
-// is refused as a damaged file.
+// Parsed through vc_XmlParser: without network access, without loading a
+// DTD, and a document with entities of its own (declared, or referred to
+// under an outside DTD) is refused, so a file can name no outside resource
+// that the reader would fetch and costs in step with its size. Character
+// references and the predefined entities read as their characters, in
+// text and attributes alike. Nesting deeper than libxml2's default limit is
+// refused as a damaged file; only a regular file is read.
 //
 // An attribute keeps its prefix as written ("ss:Index"); asking for a name
 // without a prefix also finds a prefixed attribute of that local name. The
@@ -73,7 +76,8 @@ public:
     vc_XmlData& operator=(const vc_XmlData&) = delete;
 
     // Reads the file (a path of this system, mapped to the native one);
-    // false, with an error text, when it cannot be read or is not well-formed.
+    // false, with an error text naming the file, when it cannot be read, is
+    // not a regular file, is not well-formed or has entities of its own.
     bool read(const vc_String& path);
     // The same for bytes in memory.
     bool readMemory(const std::string& bytes);
@@ -90,6 +94,8 @@ public:
     std::string bytes() const;
 
 private:
+    bool parse(const std::string& bytes, const std::wstring& what);
+
     std::unique_ptr<vc_XmlElement> m_root;
     std::vector<std::unique_ptr<vc_XmlElement>> m_headers;
     vc_String m_error;

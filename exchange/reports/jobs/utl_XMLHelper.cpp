@@ -2,11 +2,11 @@
 
 #include "ow_FileUtil.h"
 #include "vc_FileWriter.h"
+#include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_path.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 namespace utl_XMLHelper_cpp {
@@ -43,19 +43,14 @@ bool utl_XMLHelper::readFile(const vc_String& path)
         || !win::ReadFileBytes(file, bytes, utl_XMLHelper_cpp::kMaxFileBytes) || bytes.empty())
         return false;
     // Blank text between elements is dropped so that what is added later is
-    // indented like the rest; nothing is fetched from the network and no
-    // entity is expanded.
-    xmlDoc* document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // indented like the rest; nothing outside the file is fetched, and a
+    // file with entities of its own is no job file (vc_XmlParser).
+    std::wstring why;
+    vc_XmlDocument document = vc_XmlParser::parse(bytes, file, why, true);
     if (!document)
         return false;
-    xmlNode* root = xmlDocGetRootElement(document);
-    if (!root) {
-        xmlFreeDoc(document);
-        return false;
-    }
-    m_document = document;
-    m_current = root;
+    m_current = xmlDocGetRootElement(document.get());
+    m_document = document.release();
     return true;
 }
 

@@ -10,11 +10,11 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_path.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstdlib>
@@ -227,14 +227,10 @@ const xmlNode* firstChild(const xmlNode* parent, const char* name)
 // namespace, or without one; empty when the element lacks it.
 std::wstring attributeOf(const xmlNode* node, const char* name)
 {
-    xmlChar* value = xmlGetNsProp(node, BAD_CAST name, BAD_CAST kSpreadsheetNs);
-    if (!value)
-        value = xmlGetNoNsProp(node, BAD_CAST name);
-    if (!value)
-        return std::wstring();
-    std::wstring text = win::utf8ToWide(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    const xmlAttr* attribute = vc_XmlParser::findAttributeNs(node, name, kSpreadsheetNs);
+    if (!attribute)
+        attribute = vc_XmlParser::findAttributeNs(node, name, nullptr);
+    return attribute ? win::utf8ToWide(vc_XmlParser::attributeText(attribute)) : std::wstring();
 }
 
 long integerOf(const std::wstring& text)
@@ -242,15 +238,7 @@ long integerOf(const std::wstring& text)
     return text.empty() ? 0 : std::wcstol(text.c_str(), nullptr, 10);
 }
 
-std::wstring contentOf(const xmlNode* node)
-{
-    xmlChar* content = xmlNodeGetContent(node);
-    if (!content)
-        return std::wstring();
-    std::wstring text = win::utf8ToWide(reinterpret_cast<const char*>(content));
-    xmlFree(content);
-    return text;
-}
+std::wstring contentOf(const xmlNode* node) { return win::utf8ToWide(vc_XmlParser::text(node)); }
 
 // Whether the document is a spreadsheet: its processing instruction
 // "mso-application" names the program "Excel.Sheet".
@@ -345,12 +333,13 @@ void owu_ObjectTranslator::readSpreadsheet(const vc_String& path, TableRows& row
     if (ow_FileUtil::isSymbolicLink(vc_String(file)) || !win::ReadFileBytes(file, bytes, tables_cpp::kMaxTableBytes)
         || bytes.empty())
         return;
-    // No network, no external entities or document type definitions are
-    // fetched; a file is read as the text it holds.
-    xmlDoc* document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!document)
+    // Nothing outside the file is fetched, and a file with entities of its
+    // own is not read (vc_XmlParser): it holds no table.
+    std::wstring why;
+    const vc_XmlDocument parsed = vc_XmlParser::parse(bytes, file, why);
+    if (!parsed)
         return;
+    const xmlDoc* document = parsed.get();
     const xmlNode* root = xmlDocGetRootElement(document);
     if (tables_cpp::isSpreadsheet(document) && root && tables_cpp::named(root, "Workbook")) {
         const xmlNode* table = tables_cpp::firstChild(tables_cpp::firstChild(root, "Worksheet"), "Table");
@@ -363,7 +352,6 @@ void owu_ObjectTranslator::readSpreadsheet(const vc_String& path, TableRows& row
                         tables_cpp::readSpreadsheetRow(row, rows);
         }
     }
-    xmlFreeDoc(document);
 }
 
 int owu_ObjectTranslator::insertRowSorted(const TableRow& row, TableRows& rows, int first, int end)

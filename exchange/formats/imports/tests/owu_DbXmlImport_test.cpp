@@ -8,6 +8,9 @@
 #include "../../../reports/lists/tests/list_test_world.h"
 
 #include "owu_DbXmlImport.h"
+#include "vc_HostileXml.h"
+#include "win_codepage.h"
+#include "win_test_support.h"
 
 #include "QBRDatabaseMgr.h"
 #include "PClass.h"
@@ -26,10 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace owu_DbXmlImport_test {
 
@@ -163,6 +169,39 @@ TEST_F(DbXmlImport, LoadTakesTheDatabaseName)
     }
     owu_DbXmlImport missing;
     EXPECT_FALSE(missing.load(vc_String((outFolder() + "/none.xml").c_str())));
+}
+
+// The hostile documents as database files: refused with a reason naming
+// the file, or read with the database name spelled as the characters the
+// predefined entities and character references stand for. A FIFO in the
+// file's place is refused at once.
+TEST_F(DbXmlImport, FilesWithEntitiesOfTheirOwnOrNoRegularFileAreRefused)
+{
+    const std::string path = outFolder() + "/hostile.xml";
+    for (const hostilexml::Case& c : hostilexml::cases()) {
+        SCOPED_TRACE(c.name);
+        wintest::writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog + "<DATABASE name=\"" + c.value
+                                      + "\"><PROJECT name=\"P\" mainpath=\"/p\">" + c.text + "</PROJECT></DATABASE>");
+        owu_DbXmlImport import;
+        const bool loaded = import.load(vc_String(path.c_str()));
+        if (c.refused) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(import.databaseName().wstr(), L"");
+            EXPECT_NE(import.error().wstr().find(L"hostile.xml"), std::wstring::npos) << import.error().asChar();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << import.error().asChar();
+        std::wstring name = win::utf8ToWide(c.readValue).substr(0, 30);
+        std::replace(name.begin(), name.end(), L' ', L'_');
+        EXPECT_EQ(import.databaseName().wstr(), name);
+    }
+    const std::string fifo = outFolder() + "/pipe.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    owu_DbXmlImport import;
+    bool loaded = true;
+    EXPECT_TRUE(hostilexml::returnsOnFifo(fifo, [&] { loaded = import.load(vc_String(fifo.c_str())); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(import.error().wstr().find(L"pipe.xml"), std::wstring::npos) << import.error().asChar();
 }
 
 TEST_F(DbXmlImport, ImportsProjectsObjectsPropertiesAndDocuments)

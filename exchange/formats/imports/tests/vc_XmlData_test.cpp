@@ -1,12 +1,19 @@
 // The XML tree of the imports: an element's own text (text and CDATA, not
 // that of its children), attributes, children in order, and what is never
-// taken in: entities (outside or not) and nesting beyond the parser's limit.
+// taken in: documents with entities of their own (outside or not), nesting
+// beyond the parser's limit, and anything but a regular file.
 
+#include "vc_HostileXml.h"
+#include "vc_StringPrint.h"
 #include "vc_XmlData.h"
+#include "win_codepage.h"
+#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 namespace vc_XmlData_test {
 
@@ -29,12 +36,47 @@ TEST(XmlData, ElementsKeepTheirOwnTextAttributesAndChildren)
     EXPECT_EQ(a->getChildAt(-1), nullptr);
 }
 
-TEST(XmlData, EntitiesAreNeverSubstituted)
+// Every hostile document through the file road of both XML imports: refused
+// with a reason naming the file, or read with the predefined entities and
+// character references as their characters, in text and attributes alike.
+TEST(XmlData, DocumentsWithEntitiesOfTheirOwnAreRefusedNamingTheFile)
 {
+    wintest::TempDir dir;
+    for (const hostilexml::Case& c : hostilexml::cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("case.xml");
+        wintest::writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog + "<R v=\"" + c.value + "\">" + c.text + "</R>");
+        vc_XmlData xml;
+        const bool read = xml.read(vc_String(path.c_str()));
+        if (c.refused) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(xml.root(), nullptr);
+            EXPECT_NE(xml.error().wstr().find(vc_String(path.c_str()).wstr()), std::wstring::npos) << xml.error().asChar();
+            EXPECT_NE(xml.error().wstr().find(L"entity"), std::wstring::npos) << xml.error().asChar();
+            continue;
+        }
+        ASSERT_TRUE(read) << xml.error().asChar();
+        const vc_String text(win::utf8ToWide(c.readText));
+        const vc_String value(win::utf8ToWide(c.readValue));
+        EXPECT_EQ(xml.root()->getElementValue(), text);
+        ASSERT_NE(xml.root()->getAttribute(vc_String(L"v")), nullptr);
+        EXPECT_EQ(xml.root()->getAttribute(vc_String(L"v"))->getAttribValue(), value);
+    }
+}
+
+// A FIFO in the file's place is refused at once, neither waited for nor
+// read without end.
+TEST(XmlData, OnlyRegularFilesAreRead)
+{
+    wintest::TempDir dir;
+    const std::string fifo = dir.file("pipe.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     vc_XmlData xml;
-    ASSERT_TRUE(xml.readMemory("<!DOCTYPE A [<!ENTITY in \"inner\"><!ENTITY out SYSTEM \"/etc/hostname\">]>"
-                               "<A>[&in;][&out;]</A>"));
-    EXPECT_EQ(xml.root()->getElementValue().wstr(), L"[][]");
+    bool read = true;
+    EXPECT_TRUE(hostilexml::returnsOnFifo(fifo, [&] { read = xml.read(vc_String(fifo.c_str())); }));
+    EXPECT_FALSE(read);
+    EXPECT_NE(xml.error().wstr().find(L"pipe.xml"), std::wstring::npos) << xml.error().asChar();
+    EXPECT_FALSE(xml.read(vc_String(dir.path().c_str()))) << "a folder";
 }
 
 TEST(XmlData, DamagedOrTooDeepInputIsRefused)

@@ -5,6 +5,7 @@
 #include "owu_ReportJob.h"
 #include "utl_XMLHelper.h"
 
+#include "vc_HostileXml.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace report_job_file_test {
 
@@ -98,6 +101,32 @@ TEST_F(ReportJobFile, AFileThatIsNoJobFileIsKept)
         EXPECT_EQ(sampleJob().appendTo(wide(path)), owu_ReportJob::Result::NoReportElement) << c.what;
         EXPECT_EQ(bytesOf(path), c.bytes) << c.what;
     }
+}
+
+// A file with entities of its own is no job file, whatever kind of entity
+// and wherever used: it is kept as it is. One with the predefined entities
+// and character references reads. A FIFO in the file's place is refused at
+// once.
+TEST_F(ReportJobFile, AFileWithEntitiesOfItsOwnOrNoRegularFileIsKept)
+{
+    const std::string path = file("voskarereports.tdl");
+    for (const hostilexml::Case& c : hostilexml::cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = "<?xml version=\"1.0\"?>\n" + c.prolog + "<Root><Report LOID=\"" + c.value
+                                  + "\">" + c.text + "</Report></Root>\n";
+        writeBytes(path, bytes);
+        utl_XMLHelper xml;
+        EXPECT_EQ(xml.readFile(wide(path)), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(sampleJob().appendTo(wide(path)), owu_ReportJob::Result::NoReportElement);
+            EXPECT_EQ(bytesOf(path), bytes);
+        }
+    }
+    const std::string fifo = file("pipe.tdl");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    bool read = true;
+    EXPECT_TRUE(hostilexml::returnsOnFifo(fifo, [&] { read = utl_XMLHelper().readFile(wide(fifo)); }));
+    EXPECT_FALSE(read);
 }
 
 TEST_F(ReportJobFile, TheFileIsNeverWrittenThroughALinkOrOverAFolder)

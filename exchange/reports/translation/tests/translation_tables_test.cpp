@@ -5,6 +5,7 @@
 
 #include "owu_ObjectTranslator.h"
 
+#include "vc_HostileXml.h"
 #include "win_test_support.h"
 
 #include "vc_Environment.h"
@@ -194,6 +195,32 @@ TEST_F(TranslationTables, TablesAreReadAsExcelSavesThem)
         EXPECT_EQ(rowsOf(path), c.rows);
     }
     EXPECT_EQ(rowsOf(dir.file("missing.xml")), Rows{});
+}
+
+// A table with entities of its own holds no rows, whatever kind of entity
+// and wherever used; the predefined entities and character references read
+// as their characters.
+TEST_F(TranslationTables, ATableWithEntitiesOfItsOwnHoldsNoRows)
+{
+    const std::string path = dir.file("table.xml");
+    for (const hostilexml::Case& c : hostilexml::cases()) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog
+                             + "<?mso-application progid=\"Excel.Sheet\"?>\n"
+                               "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                               "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                               "<Worksheet ss:Name=\"VOSKARE\"><Table ss:ExpandedColumnCount=\"6\" "
+                               "ss:ExpandedRowCount=\"2\"><Row><Cell><Data ss:Type=\"String\">GERMAN</Data></Cell></Row>\n"
+                               "<Row ss:StyleID=\"" + c.value + "\"><Cell><Data ss:Type=\"String\">" + c.text
+                             + "</Data></Cell></Row></Table></Worksheet></Workbook>\n");
+        const auto rows = rowsOf(path);
+        if (c.refused) {
+            EXPECT_TRUE(rows.empty());
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], win::utf8ToWide(c.readText));
+    }
 }
 
 TEST_F(TranslationTables, AForeignFileIsReplacedByATableOfTheNewTexts)
