@@ -3,8 +3,11 @@
 #include "ErpWaitDisplay.h"
 
 #include "vc_String.h"
+#include "win_sync.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+
+#include <algorithm>
 
 namespace ErpWaitDisplay_cpp {
 
@@ -48,4 +51,38 @@ void ErpWaitDisplay::message(const wchar_t* key)
     zel_ReportScope errors(false);
     if (errors)
         errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+uint32_t ErpWaitDisplay::bridgeWaitLimit(const vc_String& configured)
+{
+    uint64_t limit = 0;
+    for (const wchar_t c : configured.wstr()) {
+        if (c < L'0' || c > L'9')
+            break;
+        limit = std::min<uint64_t>(limit * 10 + uint64_t(c - L'0'), win::INFINITE - 1);
+    }
+    return limit == 0 ? kDefaultBridgeWaitMs : uint32_t(limit);
+}
+
+ProcessRunner::WaitEnd ErpWaitDisplay::runBridge(const std::vector<std::wstring>& args, uint32_t limitMs)
+{
+    return ProcessRunner().runExternalProgramWithin(args, limitMs, [] {
+        zel_ReportScope errors(false);
+        return errors && errors->waitCancelled();
+    });
+}
+
+const wchar_t* ErpWaitDisplay::bridgeFailure(ProcessRunner::WaitEnd end)
+{
+    switch (end) {
+    case ProcessRunner::WaitEnd::Ended:
+        return nullptr;
+    case ProcessRunner::WaitEnd::TimedOut:
+        return L"INFO_ERP_BRIDGE_TIMEOUT";
+    case ProcessRunner::WaitEnd::Cancelled:
+        return L"INFO_ERP_BRIDGE_CANCELLED";
+    case ProcessRunner::WaitEnd::NotStarted:
+        break;
+    }
+    return L"INFO_ERROR_ON_PROGRAM";
 }

@@ -7,7 +7,9 @@
 // The bridge is the program the setting MOVEX_BRIDGE_PROGRAM names by an
 // absolute path, started by argument vector; a bare name would be looked up
 // in the search path, where any program of that name could stand, so it is
-// refused. The wait has no time limit.
+// refused. The wait lasts at most BRIDGE_WAIT_TIME (ten minutes by default)
+// and the user may cancel it; either way the bridge is ended and the run
+// fails without reading an answer.
 //
 // A bridge that leaves no answer (no result file, or one without a result
 // line) changes no object: the objects are marked "Send to Movex" only when
@@ -228,9 +230,15 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
     const std::wstring program = bridgeProgram(erp);
     const std::vector<std::wstring> args = {program, L"INIFILE=" + win::ToNativePath(parameterFile.wstr()),
                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr())};
-    if (program.empty() || !ProcessRunner().runExternalProgramAndWait(args)) {
+    // A bridge that does not end in time, or whose wait the user cancels,
+    // is ended; what it may have written is not read.
+    const ProcessRunner::WaitEnd ended =
+        program.empty() ? ProcessRunner::WaitEnd::NotStarted
+                        : ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(
+                                                              erp.sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
+    if (ended != ProcessRunner::WaitEnd::Ended) {
         ErpWaitDisplay::end(L"WAIT_READY");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
+        ErpWaitDisplay::message(ErpWaitDisplay::bridgeFailure(ended));
         return false;
     }
 

@@ -234,7 +234,8 @@ void owu_VSKRPDVA::collectMajorChain(zel_PropertyObject* object, const vc_TokenS
     }
 }
 
-bool owu_VSKRPDVA::startCommandFile(const vc_String& requestFile, const vc_String& resultFile, vc_String& shown)
+ProcessRunner::WaitEnd owu_VSKRPDVA::startCommandFile(const vc_String& requestFile, const vc_String& resultFile,
+                                                      vc_String& shown)
 {
     using namespace owu_VSKRPDVA_cpp;
     vc_String interpreter = sapEntry(vc_String(L"PDVA_INTERPRETER"));
@@ -257,9 +258,8 @@ bool owu_VSKRPDVA::startCommandFile(const vc_String& requestFile, const vc_Strin
     // path: the interpreter is named whole, the script lies where the
     // settings say.
     if (args[0].empty() || args[0].front() != L'/' || !isRegularFile(args[0]) || !isRegularFile(args[1]))
-        return false;
-    ProcessRunner runner;
-    return runner.runExternalProgramAndWait(args);
+        return ProcessRunner::WaitEnd::NotStarted;
+    return ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
 }
 
 bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKind kind)
@@ -426,9 +426,15 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
     }
 
     vc_String commandLine;
-    if (!startCommandFile(requestFile, resultFile, commandLine)) {
+    const ProcessRunner::WaitEnd ended = startCommandFile(requestFile, resultFile, commandLine);
+    if (ended != ProcessRunner::WaitEnd::Ended) {
+        // A command file ended for its time or by the user has left no
+        // answer to trust: nothing is read.
         ErpWaitDisplay::end(L"WAIT_READY");
-        showFormatted(L"ERROR: %s", commandLine);
+        if (ended == ProcessRunner::WaitEnd::NotStarted)
+            showFormatted(L"ERROR: %s", commandLine);
+        else
+            ErpWaitDisplay::message(ErpWaitDisplay::bridgeFailure(ended));
         return false;
     }
 

@@ -14,9 +14,12 @@
 // is ever looked up in the current folder or the search path.
 //
 // One object serves one menu action on the caller's stack; the runs block the
-// calling thread while the command file runs.
+// calling thread while the command file runs, at most BRIDGE_WAIT_TIME (ten
+// minutes by default), and the user may cancel that wait from the wait
+// display: the command file is then ended and nothing is read.
 
 #include "ErpInterface.h"
+#include "ProcessRunner.h"
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -129,7 +132,11 @@ public:
 private:
     enum class RunKind { Structure, ProjectObjects, Objects };
     bool runExchange(vc_Collection<zel_PropertyObject>& objects, RunKind kind);
-    bool startCommandFile(const vc_String& requestFile, const vc_String& resultFile, vc_String& shown);
+    // Runs the command file with its interpreter and waits for its end, at
+    // most BRIDGE_WAIT_TIME, cancellable from the wait display; shown gets
+    // the command line for the message of one that cannot be started.
+    ProcessRunner::WaitEnd startCommandFile(const vc_String& requestFile, const vc_String& resultFile,
+                                            vc_String& shown);
     // The installed stamps source, or the default one.
     static Stamps& stamps();
 };

@@ -5,6 +5,7 @@
 #include "vc_String.h"
 #include "ow_FileUtil.h"
 #include "win_file.h"
+#include "win_module.h"
 #include "win_path.h"
 #include "win_shell.h"
 #include "win_sync.h"
@@ -12,6 +13,7 @@
 #include "zel_UcString.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,26 @@ constexpr std::size_t kMaxExpandedLength = 32767;
 constexpr uint32_t kIdleWaitMs = 1000;
 // Output is read in chunks of this size.
 constexpr std::size_t kChunkSize = 1024;
+// How often a wait that can be cancelled asks.
+constexpr uint32_t kCancelPollMs = 100;
+// Where LibreOffice is installed when no setting names the office program.
+const wchar_t* const kOfficeLocations[] = {
+    L"/usr/bin/soffice",
+    L"/usr/bin/libreoffice",
+    L"/usr/lib/libreoffice/program/soffice",
+    L"/usr/lib64/libreoffice/program/soffice",
+    L"/opt/libreoffice/program/soffice",
+    L"/usr/local/bin/soffice",
+};
+
+// The Windows form "tool.exe" without its extension; empty for other names.
+std::wstring withoutExe(const std::wstring& path)
+{
+    if (path.size() < 5 || path[path.size() - 5] == L'/' ||
+        !win::EqualsNoCase(std::wstring_view(path).substr(path.size() - 4), L".exe"))
+        return {};
+    return path.substr(0, path.size() - 4);
+}
 
 std::vector<std::wstring> argumentsOf(const zel_UcString& commandLine)
 {
@@ -202,26 +224,51 @@ bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& a
 bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& args,
                                               const std::function<bool()>& cancelled)
 {
+    return runExternalProgramWithin(args, win::INFINITE, cancelled) == WaitEnd::Ended;
+}
+
+ProcessRunner::WaitEnd ProcessRunner::runExternalProgramWithin(const std::vector<std::wstring>& args,
+                                                               uint32_t limitMs,
+                                                               const std::function<bool()>& cancelled,
+                                                               int* exitCode)
+{
+    if (exitCode)
+        *exitCode = -1;
     if (args.empty() || args.front().empty())
-        return false;
+        return WaitEnd::NotStarted;
     win::ProcessOptions options;
+    // A group of its own, so that ending it ends what it started as well.
     options.newProcessGroup = true;
     options.environment = ow_FileUtil::programEnvironment();
     win::Process process;
     if (!process.Start(args, options))
-        return false;
-    if (!cancelled) {
+        return WaitEnd::NotStarted;
+    const auto ended = [&] {
+        if (exitCode)
+            *exitCode = process.ExitCode();
+        return WaitEnd::Ended;
+    };
+    if (!cancelled && limitMs == win::INFINITE) {
         process.Wait(win::INFINITE);
-        return true;
+        return ended();
     }
-    while (!process.Wait(100)) {
-        if (cancelled()) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        uint32_t slice = kCancelPollMs;
+        if (limitMs != win::INFINITE) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            slice = static_cast<uint32_t>(std::clamp<long long>(left, 0, kCancelPollMs));
+        }
+        if (process.Wait(slice))
+            return ended();
+        const bool late = limitMs != win::INFINITE && Clock::now() >= deadline;
+        if (late || (cancelled && cancelled())) {
             process.Kill();
             process.Wait(win::INFINITE);
-            return false;
+            return late ? WaitEnd::TimedOut : WaitEnd::Cancelled;
         }
     }
-    return true;
 }
 
 bool ProcessRunner::runMinimizedProgram(const zel_UcString& commandLine)
@@ -291,6 +338,77 @@ void ProcessRunner::readOutputLines(vc_Collection<vc_String>* outputLines, win::
     // two chunks.
     if (outputLines && !bytes.empty())
         appendLines(*outputLines, vc_String(bytes.data(), static_cast<int>(bytes.size())).wstr());
+}
+
+std::vector<std::wstring> ProcessRunner::programFolders()
+{
+    std::vector<std::wstring> folders;
+    const std::wstring configured = vc_Environment::getEnvironment(vc_String(L"PROGRAM_PATH")).wstr();
+    if (!configured.empty()) {
+        std::size_t start = 0;
+        while (start <= configured.size()) {
+            std::size_t end = configured.find(L';', start);
+            if (end == std::wstring::npos)
+                end = configured.size();
+            const std::wstring folder = win::ToNativePath(configured.substr(start, end - start));
+            if (!folder.empty() && folder.front() == L'/')
+                folders.push_back(folder);
+            start = end + 1;
+        }
+        return folders;
+    }
+    const win::PathParts running = win::SplitPath(win::GetModuleFileName());
+    const std::wstring own = win::ToNativePath(running.drive + running.dir);
+    if (!own.empty() && own.front() == L'/')
+        folders.push_back(own);
+    return folders;
+}
+
+ProcessRunner::Lookup ProcessRunner::findConfiguredProgram(const std::wstring& configured, std::wstring& program)
+{
+    const std::wstring name = win::ToNativePath(configured);
+    if (name.empty())
+        return Lookup::NotSet;
+    // The file itself, else the Windows form's file without ".exe".
+    const auto executable = [&program](const std::wstring& path) {
+        for (const std::wstring& candidate : {path, withoutExe(path)}) {
+            if (!candidate.empty() && win::IsExecutableFile(candidate)) {
+                program = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (name.front() == L'/')
+        return executable(name) ? Lookup::Found : Lookup::NotFound;
+    if (name.find(L'/') != std::wstring::npos || name == L"." || name == L"..")
+        return Lookup::RelativePath;
+    for (std::wstring folder : programFolders()) {
+        while (folder.size() > 1 && folder.back() == L'/')
+            folder.pop_back();
+        if (executable(folder + (folder == L"/" ? L"" : L"/") + name))
+            return Lookup::Found;
+    }
+    return Lookup::NotFound;
+}
+
+std::wstring ProcessRunner::officeProgramSetting()
+{
+    return vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"OFFICE_PROGRAM")).wstr();
+}
+
+ProcessRunner::Lookup ProcessRunner::findOfficeProgram(std::wstring& program)
+{
+    const std::wstring configured = officeProgramSetting();
+    if (!configured.empty())
+        return findConfiguredProgram(configured, program);
+    for (const wchar_t* location : kOfficeLocations) {
+        if (win::IsExecutableFile(location)) {
+            program = location;
+            return Lookup::Found;
+        }
+    }
+    return Lookup::NotSet;
 }
 
 bool ProcessRunner::findProgramForDocument(const vc_String& documentFile, vc_String& program,

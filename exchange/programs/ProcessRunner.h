@@ -10,7 +10,9 @@
 // program is started from that argument vector, never through a shell, so
 // nothing in the text is expanded or run. The program is looked up in PATH
 // when it names no folder; a name ending ".exe" also finds the program
-// without the extension.
+// without the extension. Programs of settings that must not come from PATH
+// (the report generator, the office program) are found first with
+// findConfiguredProgram.
 //
 // Started programs get the caller's working folder, run on independently
 // and are never ended from here; their exit codes are not read. Their
@@ -60,6 +62,19 @@ public:
     // runs; when it answers true the program is ended and the wait stops.
     // False when the program was not started or the wait was cancelled.
     bool runExternalProgramAndWait(const std::vector<std::wstring>& args, const std::function<bool()>& cancelled);
+
+    // How a wait with a limit ended.
+    enum class WaitEnd { NotStarted, Ended, TimedOut, Cancelled };
+    // The one wait of a program of an argument vector (the waits above are
+    // this one without a limit): started as runExternalProgram starts it,
+    // then awaited at most limitMs (win::INFINITE: no limit), cancelled
+    // (when given) asked about ten times a second. Past the limit, or once
+    // cancelled answers true, the program is ended at once together with
+    // every program of its process group (what a script started), and the
+    // call returns when it has gone. exitCode, when given, gets the
+    // program's exit code once it Ended (else -1).
+    WaitEnd runExternalProgramWithin(const std::vector<std::wstring>& args, uint32_t limitMs,
+                                     const std::function<bool()>& cancelled, int* exitCode = nullptr);
     // Starts the program and returns. True when it was started.
     bool runMinimizedProgram(const zel_UcString& commandLine);
     // Starts the program with our standard input, output and error and waits
@@ -83,6 +98,36 @@ public:
     bool runExternalProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines,
                                       bool hidden);
     bool runHiddenProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines);
+
+    // --- programs named by settings ---
+    //
+    // A program a setting names is run only from where the settings say:
+    // an absolute path, or a bare name found in the program folders. A
+    // relative path with a folder part is refused (it would depend on the
+    // current folder), and neither the current folder nor PATH is searched,
+    // where any program of that name could stand.
+    enum class Lookup { Found, NotSet, RelativePath, NotFound };
+    // The program folders: the setting PROGRAM_PATH (absolute folders
+    // separated by ";", any other entry left out), else the folder of the
+    // running program (the installation's program folder).
+    static std::vector<std::wstring> programFolders();
+    // The executable file the setting's value names (native form, drive
+    // letters mapped): the absolute path, or the first program folder that
+    // holds the bare name; a name ending ".exe" also finds the program
+    // without the extension. program is set only when Found.
+    static Lookup findConfiguredProgram(const std::wstring& configured, std::wstring& program);
+    // The office program that converts documents to PDF (LibreOffice,
+    // headless), for every office conversion: the setting OFFICE_PROGRAM of
+    // section QBR_PDF, found as findConfiguredProgram finds it; without the
+    // setting, the first of LibreOffice's usual places of installation
+    // (/usr/bin/soffice, /usr/bin/libreoffice,
+    // /usr/lib/libreoffice/program/soffice,
+    // /usr/lib64/libreoffice/program/soffice,
+    // /opt/libreoffice/program/soffice, /usr/local/bin/soffice) that holds
+    // a program, else NotSet.
+    static Lookup findOfficeProgram(std::wstring& program);
+    // The setting's value that findOfficeProgram reads (empty when unset).
+    static std::wstring officeProgramSetting();
 
     // The program with which documentFile is to be opened: the object's
     // "APPLICATION_CD" value when it names an existing file; else the entry

@@ -202,8 +202,11 @@ public:
     // (win::DesktopEnvironment) and what the system's own programs need to find the installation, the
     // databases and the start-up hand-over (VOSKARE_INI, VOSKARE_DRIVE_<letter>, VOSKARE_STARTUP_DIR,
     // VOSKARE_ANSI_CODEPAGE, VOSKARE_LANG_DIR, VOSKARE_SYSTEM_ENVIRONMENT, VERSANT_DB, VERSANT_DBID,
-    // VERSANT_DBID_NODE, VERSANT_ROOT, MULTIUSER, COMPUTERNAME, HOMEDRIVE, HOMEPATH). Nothing else of this
-    // process: no password (DBA_PASSWORD) or other secret a variable may hold.
+    // VERSANT_DBID_NODE, VERSANT_ROOT, MULTIUSER, COMPUTERNAME, HOMEDRIVE, HOMEPATH) and VSKR_ADO64COM32,
+    // which the Jet helpers set for the programs started after them. Nothing else of this process: no
+    // password (DBA_PASSWORD) or other secret a variable may hold. Every program the system starts gets
+    // it (through ProcessRunner or this class's starter), but for helpers that need less (the mail
+    // program, the database tools, the host probe), which get win::MinimalEnvironment.
     static std::vector<std::wstring> programEnvironment();
 
     // The program starter the operations above use. Tests replace it.

@@ -199,7 +199,7 @@ std::vector<std::wstring> ow_FileUtil::programEnvironment()
     return win::DesktopEnvironment({L"VOSKARE_INI", L"VOSKARE_DRIVE_*", L"VOSKARE_STARTUP_DIR",
                                     L"VOSKARE_ANSI_CODEPAGE", L"VOSKARE_LANG_DIR", L"VOSKARE_SYSTEM_ENVIRONMENT",
                                     L"VERSANT_DB", L"VERSANT_DBID", L"VERSANT_DBID_NODE", L"VERSANT_ROOT",
-                                    L"MULTIUSER", L"COMPUTERNAME", L"HOMEDRIVE", L"HOMEPATH"});
+                                    L"MULTIUSER", L"COMPUTERNAME", L"HOMEDRIVE", L"HOMEPATH", L"VSKR_ADO64COM32"});
 }
 
 bool ow_FileUtil::Starter::start(const std::vector<std::wstring>& args, bool wait)

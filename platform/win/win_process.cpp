@@ -188,6 +188,7 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
         ::sched_setscheduler(pid, SCHED_IDLE, &param);
     }
     m_pid = pid;
+    m_ownGroup = options.newProcessGroup;
     m_outFd = pipeFds[0];
     if (m_outFd >= 0)
         ::fcntl(m_outFd, F_SETFL, ::fcntl(m_outFd, F_GETFL) | O_NONBLOCK);
@@ -289,7 +290,19 @@ bool Process::Kill()
 {
     if (m_pid <= 0 || reap(false))
         return false;
+    // The leader is not reaped yet, so its group is still the program's own.
+    if (m_ownGroup && ::kill(-m_pid, SIGKILL) == 0)
+        return true;
     return ::kill(m_pid, SIGKILL) == 0;
+}
+
+bool IsExecutableFile(std::wstring_view path)
+{
+    if (path.empty())
+        return false;
+    const std::string os = ToOsPath(path);
+    struct stat st {};
+    return ::stat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), X_OK) == 0;
 }
 
 bool Process::IsRunning()

@@ -98,7 +98,10 @@ public:
     // True when the program has ended within the time (INFINITE from
     // win_sync.h, 0xFFFFFFFF, waits without limit). Collects output meanwhile.
     bool Wait(uint32_t timeoutMs);
-    // Ends the program at once (SIGKILL). True when it was running.
+    // Ends the program at once (SIGKILL); a program started with
+    // newProcessGroup is ended with every program of its group, so that
+    // what a script or starter program started stops with it. True when it
+    // was running.
     bool Kill();
 
     bool IsRunning();
@@ -119,6 +122,7 @@ private:
     void closeOutput();
 
     int m_pid = -1;
+    bool m_ownGroup = false;
     int m_pidFd = -1;
     int m_outFd = -1;
     bool m_ended = false;
@@ -127,6 +131,10 @@ private:
     std::string m_output;
     std::string m_startError;
 };
+
+// Whether the path names a regular file (links followed) that this process
+// may run as a program.
+bool IsExecutableFile(std::wstring_view path);
 
 // Whether a process other than this one has the file open for writing (what
 // Windows' sharing rules refuse an "r+" open for). Linux locks nothing on

@@ -6,11 +6,13 @@
 #include "movex_test_world.h"
 
 #include "hostile_result_values.h"
+#include "ErpWaitDisplay.h"
 
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -225,6 +227,60 @@ TEST_F(MovexRunsTest, BridgeOnlyFromAnAbsolutePathInTheSettings)
         expectItemObjectsUnchanged();
         EXPECT_EQ(namesOf(errors), (std::vector<std::string>{"A", "B", "W"}));
     }
+}
+
+// A bridge that has not ended within BRIDGE_WAIT_TIME, or whose wait the user cancels, is ended; the run
+// fails and says why, and the answer it already left is not read: no object changes.
+TEST_F(MovexRunsTest, ABridgeThatRunsTooLongOrIsCancelledIsEndedAndItsAnswerNotRead)
+{
+    struct Case {
+        const char* what;
+        std::string settings;
+        bool cancel;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"past the limit", "BRIDGE_WAIT_TIME=200\n", false, "INFO_ERP_BRIDGE_TIMEOUT"},
+        {"cancelled", "", true, "INFO_ERP_BRIDGE_CANCELLED"},
+        {"cancelled within a limit", "BRIDGE_WAIT_TIME=60000\n", true, "INFO_ERP_BRIDGE_CANCELLED"},
+    };
+    itemWorld();
+    answer("P_loid;ITEMNO;STATE;\r\n<A>;N1;;\r\n");
+    writeSap("linger", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rewriteIni(c.settings);
+        recorder.events.clear();
+        recorder.cancel = c.cancel;
+        recorder.cancelAsks = 0;
+        errors.clear();
+
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_FALSE(sendItems());
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+        EXPECT_LT(tookMs, 5000) << "the bridge was awaited to its end";
+
+        EXPECT_NE(readBytes(sap("result.txt")).find(";N1;"), std::string::npos) << "the bridge had answered";
+        expectItemObjectsUnchanged();
+        EXPECT_EQ(namesOf(errors), (std::vector<std::string>{"A", "B", "W"}));
+        std::vector<std::string> events = itemRunStart();
+        events.push_back("end " + wait("WAIT_READY"));
+        events.push_back("message " + lang(c.message));
+        EXPECT_EQ(recorder.events, events);
+        EXPECT_GT(recorder.cancelAsks, 0) << "the wait display was not asked";
+    }
+}
+
+// The limit's setting: milliseconds; ten minutes when it is unset or gives none.
+TEST(MovexBridgeWait, TheLimitIsTheSettingsMillisecondsElseTenMinutes)
+{
+    const std::vector<std::pair<const wchar_t*, uint32_t>> cases = {
+        {L"", 600000},        {L"0", 600000},       {L"soon", 600000},   {L"250", 250},
+        {L"1500 ms", 1500},   {L"-5", 600000},      {L"99999999999", 0xFFFFFFFEu},
+    };
+    for (const auto& [text, limit] : cases)
+        EXPECT_EQ(ErpWaitDisplay::bridgeWaitLimit(vc_String(text)), limit) << narrow(text);
 }
 
 // --- every run --------------------------------------------------------------------------------------------

@@ -49,6 +49,12 @@ public:
     }
     void waitText(const wchar_t* text) override { events.push_back("end " + narrow(text)); }
     void showMessage(const wchar_t* text) override { events.push_back("message " + narrow(text)); }
+    // The wait display's cancel: asked while the bridge runs.
+    bool waitCancelled() override
+    {
+        ++cancelAsks;
+        return cancel;
+    }
     void showFormatted(const wchar_t* format, ...) override
     {
         va_list args;
@@ -80,6 +86,8 @@ public:
     std::vector<std::string> events;
     const wchar_t* reply = nullptr;
     bool yes = false;
+    bool cancel = false;
+    int cancelAsks = 0;
 };
 
 // A selector library that also keeps the item numbers of each call.
@@ -124,13 +132,15 @@ protected:
     void writeSap(const std::string& name, const std::string& text) const { writeBytes(sap(name), text); }
 
     // The bridge: records one argument a line into "argv.txt" and copies
-    // "answer.txt", when there is one, to "result.txt".
+    // "answer.txt", when there is one, to "result.txt"; then, when the file
+    // "linger" exists, goes on running for 20 seconds.
     void writeBridge()
     {
         bridgeSetting = sap("bridge.sh");
         writeBytes(bridgeSetting, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + sap("argv.txt") +
                                       "'\nif [ -f '" + sap("answer.txt") + "' ]; then cp '" + sap("answer.txt") +
-                                      "' '" + sap("result.txt") + "'; fi\n");
+                                      "' '" + sap("result.txt") + "'; fi\nif [ -f '" + sap("linger") +
+                                      "' ]; then sleep 20; fi\n");
         fs::permissions(bridgeSetting, fs::perms::owner_all);
         rewriteIni("");
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +179,46 @@ TEST_F(PdvaRunsTest, ACommandFileThatAnswersNothingChangesNothingAndSaysWhy)
         EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "old", "old", "old"})) << c.what;
         EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "0", "0", "0"})) << c.what;
         EXPECT_EQ(recorder.events, events({"8 " + wait("WAIT_READ_FROM_ERP"), "message " + lang("\n")})) << c.what;
+    }
+}
+
+// A command file that has not ended within BRIDGE_WAIT_TIME, or whose wait the user cancels, is ended
+// with what it started; the run fails and says why, and the answer it already left is not read.
+TEST_F(PdvaRunsTest, ACommandFileThatRunsTooLongOrIsCancelledIsEndedAndItsAnswerNotRead)
+{
+    struct Case {
+        const char* what;
+        std::string settings;
+        bool cancel;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"past the limit", "BRIDGE_WAIT_TIME=200\n", false, "INFO_ERP_BRIDGE_TIMEOUT"},
+        {"cancelled", "", true, "INFO_ERP_BRIDGE_CANCELLED"},
+    };
+    answer("result.txt", "PDV-A\r\nanswer\r\nERFOLGREICH_IMPORTIERT;imported\r\n");
+    writeFile(dir.file("linger"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moreSettings = c.settings;
+        rewriteIni("");
+        recorder.events.clear();
+        recorder.cancel = c.cancel;
+
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_FALSE(run(kStructure, list({P1, P2})));
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+        EXPECT_LT(tookMs, 5000) << "the command file was awaited to its end";
+
+        EXPECT_EQ(args(), expectedArgs()) << "the command file ran";
+        EXPECT_NE(runFile("result.txt").find("ERFOLGREICH_IMPORTIERT"), std::string::npos) << "it had answered";
+        EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "old", "old", "old"}));
+        EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "0", "0", "0"}));
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin " + wait("WAIT_START_ERP_INTERFACE"),
+                                                             "0 " + wait("WAIT_START_ERP_INTERFACE"),
+                                                             "end " + wait("WAIT_READY"),
+                                                             "message " + lang(c.message)}));
     }
 }
 

@@ -9,7 +9,8 @@
 // The fake command file is a shell script: it records its arguments into
 // args.txt, copies answer/result.txt (when the test wrote one) to the
 // result file and every other file of answer/ into the result file's folder;
-// when the file "die" exists it kills itself before doing any of that.
+// when the file "die" exists it kills itself before doing any of that, and
+// when the file "linger" exists it goes on running for 20 seconds after it.
 
 #include "owu_VSKRPDVA.h"
 
@@ -81,6 +82,8 @@ public:
     }
     void waitText(const wchar_t* text) override { events.push_back("end " + narrow(text)); }
     void showMessage(const wchar_t* text) override { events.push_back("message " + narrow(text)); }
+    // The wait display's cancel: asked while the command file runs.
+    bool waitCancelled() override { return cancel; }
     bool askText(const vc_String& question, vc_String& answer, int32_t) override
     {
         events.push_back("ask " + std::string(question.asChar()));
@@ -91,6 +94,7 @@ public:
     }
     std::vector<std::string> events;
     std::string reply;
+    bool cancel = false;
 };
 
 // The wait text the runs show for a key.
@@ -133,7 +137,8 @@ protected:
                             "    result.txt) cp \"$f\" \"$2\" ;;\n"
                             "    *) cp \"$f\" \"$(dirname \"$2\")/\" ;;\n"
                             "  esac\n"
-                            "done\n");
+                            "done\n"
+                            "if [ -f '" + d + "/linger' ]; then sleep 20; fi\n");
         pdva("assign.txt", "P_loid;LOID\r\nDESCRIPTION;TEXT\r\n");
         pdva("config.txt", "LOID;RW\r\nTEXT;RW\r\nMATERIAL;RWD\r\nCOUNT;W\r\n");
         pdva("default.txt", "MATERIAL;steel\r\n");

@@ -105,8 +105,9 @@ public:
     // The converter the PDF output uses: LibreOffice when none was installed.
     static OfficeConverter& installed();
     static void install(OfficeConverter* converter);
-    // LibreOffice, run without a window as the program "OFFICE_PROGRAM" of
-    // section "QBR_PDF" names.
+    // LibreOffice, run without a window: the office program that
+    // ProcessRunner::findOfficeProgram finds ("OFFICE_PROGRAM" of section
+    // "QBR_PDF", else LibreOffice's usual places).
     static OfficeConverter& libreOffice();
 };
 

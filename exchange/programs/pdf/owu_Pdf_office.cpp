@@ -25,7 +25,11 @@ const vc_String kSection(L"QBR_PDF");
 // outside: a workbook is printed whole, as one sheet named after its file.
 class LibreOffice : public OfficeConverter {
 public:
-    bool start(Program) override { return win::FileExists(program().wstr()); }
+    bool start(Program) override
+    {
+        std::wstring found;
+        return ProcessRunner::findOfficeProgram(found) == ProcessRunner::Lookup::Found;
+    }
     void quit(Program) override {}
     bool printToPs(Program, const std::wstring& document, const std::wstring&, const Page&,
                    const std::wstring& psFile) override
@@ -61,17 +65,16 @@ public:
     }
 
 private:
-    static vc_String program() { return vc_Environment::getEntry(kSection, vc_String(L"OFFICE_PROGRAM")); }
-
     // The document saved as PDF in the work folder, with a profile of its
     // own there so that a LibreOffice the user has open is not disturbed.
     static bool convert(const std::wstring& document, const owu_PdfWorkFolder& work, vc_String& pdf)
     {
         const std::wstring path = win::ToNativePath(document);
-        if (!win::FileExists(path))
+        std::wstring office;
+        if (!win::FileExists(path) || ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
             return false;
         const std::wstring folder = work.path();
-        const std::vector<std::wstring> args = {program().wstr(), L"-env:UserInstallation=file://" + folder + L"/profile",
+        const std::vector<std::wstring> args = {office, L"-env:UserInstallation=file://" + folder + L"/profile",
                                                 L"--headless", L"--norestore", L"--convert-to", L"pdf", L"--outdir",
                                                 folder, path};
         if (!ProcessRunner().runExternalProgramAndWait(args))

@@ -6,14 +6,18 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_codepage.h"
+#include "win_sync.h"
 #include "zel_UcString.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -285,10 +289,14 @@ TEST_F(Runner, NoOperationHandsASecretToTheProgram)
     ScopedEnv databases("VERSANT_DB", dir.file("db"));
     ScopedEnv drive("VOSKARE_DRIVE_Q", std::string("/srv/q"));
     ScopedEnv desktop("XDG_CONFIG_HOME", dir.file("config"));
-    const std::string names = "DBA_PASSWORD VOSKARE_TEST_SECRET VOSKARE_INI VERSANT_DB VOSKARE_DRIVE_Q XDG_CONFIG_HOME";
+    // What the Jet helpers set for the programs started after them.
+    ScopedEnv jet("VSKR_ADO64COM32", std::string("ON"));
+    const std::string names =
+        "DBA_PASSWORD VOSKARE_TEST_SECRET VOSKARE_INI VERSANT_DB VOSKARE_DRIVE_Q XDG_CONFIG_HOME VSKR_ADO64COM32";
     const std::string expected = "DBA_PASSWORD unset\nVOSKARE_TEST_SECRET unset\nVOSKARE_INI=" +
                                  dir.file("voskare.ini") + "\nVERSANT_DB=" + dir.file("db") +
-                                 "\nVOSKARE_DRIVE_Q=/srv/q\nXDG_CONFIG_HOME=" + dir.file("config") + "\n";
+                                 "\nVOSKARE_DRIVE_Q=/srv/q\nXDG_CONFIG_HOME=" + dir.file("config") +
+                                 "\nVSKR_ADO64COM32=ON\n";
     using Start = std::function<bool(ProcessRunner&, const zel_UcString&)>;
     const std::vector<std::pair<const char*, Start>> operations = {
         {"runExternalProgramAndWait", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgramAndWait(c); }},
@@ -314,6 +322,180 @@ TEST_F(Runner, NoOperationHandsASecretToTheProgram)
         ASSERT_TRUE(appears(file));
         EXPECT_EQ(readBytes(file), expected);
     }
+
+    // The same for the operations on an argument vector (programs and files named by settings and data).
+    using Args = std::vector<std::wstring>;
+    using StartArgs = std::function<bool(ProcessRunner&, const Args&)>;
+    const std::vector<std::pair<const char*, StartArgs>> vectorOperations = {
+        {"runExternalProgram", [](ProcessRunner& r, const Args& a) { return r.runExternalProgram(a); }},
+        {"runExternalProgramAndWait", [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a); }},
+        {"runExternalProgramAndWait cancellable",
+         [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a, [] { return false; }); }},
+        {"runExternalProgramWithin", [](ProcessRunner& r, const Args& a) {
+             return r.runExternalProgramWithin(a, 10000, {}) == ProcessRunner::WaitEnd::Ended;
+         }},
+    };
+    for (const auto& [name, operation] : vectorOperations) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.file("seen-" + std::to_string(++run));
+        Args args = {win::utf8ToWide(FAKE_PROGRAM), L"env-to", win::utf8ToWide(file)};
+        for (const char* variable : {"DBA_PASSWORD", "VOSKARE_TEST_SECRET", "VOSKARE_INI", "VERSANT_DB",
+                                     "VOSKARE_DRIVE_Q", "XDG_CONFIG_HOME", "VSKR_ADO64COM32"})
+            args.push_back(win::utf8ToWide(variable));
+        ASSERT_TRUE(operation(runner, args));
+        ASSERT_TRUE(appears(file));
+        EXPECT_EQ(readBytes(file), expected);
+    }
+}
+
+// --- the one wait with a limit ----------------------------------------------------------------------
+
+// A program that ends in time is waited for to its end; one past the limit, or whose wait is cancelled,
+// is ended at once with what it started, and the call says which; one that cannot start says so.
+TEST_F(Runner, TheLimitedWaitEndsTheProgramPastItsLimitOrOnCancel)
+{
+    using End = ProcessRunner::WaitEnd;
+    const std::wstring fake = win::utf8ToWide(FAKE_PROGRAM);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> args;
+        uint32_t limitMs;
+        int cancelAfterAsks;  // -1: no cancel given; else cancelled from that ask on
+        End expected;
+        int exitCode;
+    };
+    const std::string late = dir.file("late");
+    const std::string orphan = dir.file("orphan");
+    // A script whose own program (the shell) waits while a program it started would go on.
+    const std::wstring script = L"(sleep 0.3; touch " + win::utf8ToWide(orphan) + L") & sleep 20";
+    const std::vector<Case> cases = {
+        {"ends in time", {fake, L"exit", L"3"}, 5000, -1, End::Ended, 3},
+        {"ends in time, cancel never answered", {fake, L"sleep", L"50"}, win::INFINITE, 1000, End::Ended, 0},
+        {"past the limit", {fake, L"sleep", L"20000", win::utf8ToWide(late)}, 200, -1, End::TimedOut, -1},
+        {"past the limit, what it started goes too", {L"/bin/sh", L"-c", script}, 100, -1, End::TimedOut, -1},
+        {"cancelled", {fake, L"sleep", L"20000", win::utf8ToWide(late)}, win::INFINITE, 2, End::Cancelled, -1},
+        {"cancelled within a limit", {L"/bin/sh", L"-c", script}, 20000, 0, End::Cancelled, -1},
+        {"not started", {L"/no/such/program"}, 5000, 0, End::NotStarted, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asks = 0;
+        std::function<bool()> cancelled;
+        if (c.cancelAfterAsks >= 0)
+            cancelled = [&asks, &c] { return asks++ >= c.cancelAfterAsks; };
+        int exitCode = 12345;
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(runner.runExternalProgramWithin(c.args, c.limitMs, cancelled, &exitCode), c.expected);
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count();
+        EXPECT_LT(tookMs, 5000) << "the program was not ended";
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+    // Longer than the started programs would have needed to leave their marks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(std::filesystem::exists(late)) << "an ended program ran on";
+    EXPECT_FALSE(std::filesystem::exists(orphan)) << "a program the ended one started ran on";
+}
+
+// --- programs named by settings ---------------------------------------------------------------------
+
+class ConfiguredProgram : public Runner {
+protected:
+    void SetUp() override
+    {
+        Runner::SetUp();
+        for (const char* folder : {"bin", "more", "cwd", "cwd/sub", "path", "empty"})
+            ::mkdir(dir.file(folder).c_str(), 0755);
+        for (const char* program : {"bin/tool", "more/other", "more/legacy", "cwd/here", "cwd/sub/tool", "path/inpath",
+                                    "bin/both", "more/both"})
+            executable(program);
+        writeBytes(dir.file("bin/plain"), "not a program");
+        ::chmod(dir.file("bin/plain").c_str(), 0644);
+        ::mkdir(dir.file("bin/folder").c_str(), 0755);
+    }
+    void executable(const std::string& name)
+    {
+        writeBytes(dir.file(name), "#!/bin/sh\n");
+        ::chmod(dir.file(name).c_str(), 0755);
+    }
+    // The INI file with the program folders (none: no PROGRAM_PATH).
+    void programPath(const std::optional<std::string>& folders)
+    {
+        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\n" +
+                                                (folders ? "PROGRAM_PATH=" + *folders + "\n" : std::string()));
+        vc_Environment::reload();
+    }
+};
+
+// An absolute path, or a bare name in the program folders; never the current folder, never PATH, and no
+// relative path, whatever stands there.
+TEST_F(ConfiguredProgram, IsAnAbsolutePathOrABareNameInTheProgramFolders)
+{
+    using Lookup = ProcessRunner::Lookup;
+    const auto windowsForm = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    const std::string folders = dir.file("bin") + ";relative;" + dir.file("more") + "/;;" + dir.file("empty");
+    struct Case {
+        const char* what;
+        std::string configured;
+        Lookup expected;
+        std::string found;  // when Found
+    };
+    const std::vector<Case> cases = {
+        {"absolute", dir.file("cwd/here"), Lookup::Found, dir.file("cwd/here")},
+        {"absolute, Windows separators", windowsForm(dir.file("cwd/sub/tool")), Lookup::Found, dir.file("cwd/sub/tool")},
+        {"absolute, the Windows form of its name", dir.file("bin/tool") + ".exe", Lookup::Found, dir.file("bin/tool")},
+        {"absolute, missing", dir.file("bin/missing"), Lookup::NotFound, ""},
+        {"absolute, not executable", dir.file("bin/plain"), Lookup::NotFound, ""},
+        {"absolute, a folder", dir.file("bin/folder"), Lookup::NotFound, ""},
+        {"bare, first program folder", "tool", Lookup::Found, dir.file("bin/tool")},
+        {"bare, a later program folder", "other", Lookup::Found, dir.file("more/other")},
+        {"bare, the first folder that holds it", "both", Lookup::Found, dir.file("bin/both")},
+        {"bare, the Windows form of its name", "legacy.EXE", Lookup::Found, dir.file("more/legacy")},
+        {"bare, only in the current folder", "here", Lookup::NotFound, ""},
+        {"bare, only in PATH", "inpath", Lookup::NotFound, ""},
+        {"bare, not executable", "plain", Lookup::NotFound, ""},
+        {"relative", "sub/tool", Lookup::RelativePath, ""},
+        {"relative to the current folder", "./here", Lookup::RelativePath, ""},
+        {"relative, Windows separators", "sub\\tool", Lookup::RelativePath, ""},
+        {"relative upwards", "../cwd/here", Lookup::RelativePath, ""},
+        {"the current folder itself", ".", Lookup::RelativePath, ""},
+        {"unset", "", Lookup::NotSet, ""},
+    };
+    programPath(folders);
+    ScopedEnv path("PATH", dir.file("path") + ":/usr/bin:/bin");
+    char before[4096] = "";
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(::chdir(dir.file("cwd").c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring found = L"unchanged";
+        EXPECT_EQ(ProcessRunner::findConfiguredProgram(win::utf8ToWide(c.configured), found), c.expected);
+        EXPECT_EQ(win::wideToUtf8(found), c.expected == Lookup::Found ? c.found : "unchanged");
+    }
+    // A relative entry of the folders never makes the current folder one: "." holds "here".
+    programPath(".;" + dir.file("empty"));
+    std::wstring found;
+    EXPECT_EQ(ProcessRunner::findConfiguredProgram(L"here", found), Lookup::NotFound);
+    EXPECT_EQ(ProcessRunner::programFolders(), std::vector<std::wstring>{win::utf8ToWide(dir.file("empty"))});
+    ASSERT_EQ(::chdir(before), 0);
+}
+
+// Without PROGRAM_PATH the program folder is the running program's own: the installation's.
+TEST_F(ConfiguredProgram, WithoutAFolderSettingTheRunningProgramsFolderIsSearched)
+{
+    programPath(std::nullopt);
+    const std::string fake = FAKE_PROGRAM;
+    const std::string folder = fake.substr(0, fake.rfind('/'));
+    ASSERT_EQ(ProcessRunner::programFolders().size(), 1u);
+    EXPECT_EQ(win::wideToUtf8(ProcessRunner::programFolders().front()).rfind(folder, 0), 0u);
+    // The fake program lies beside the test program.
+    std::wstring found;
+    EXPECT_EQ(ProcessRunner::findConfiguredProgram(L"exchange_fake_program", found), ProcessRunner::Lookup::Found);
+    EXPECT_EQ(win::wideToUtf8(found), fake);
+    EXPECT_EQ(ProcessRunner::findConfiguredProgram(L"tool", found), ProcessRunner::Lookup::NotFound);
 }
 
 // --- the fresh environment ----------------------------------------------------------------------------

@@ -25,6 +25,16 @@
 //                        [content]" and "MODE octal" of FILE; then sleeps,
 //                        then copies FAKE_ANSWER to FAKE_RESULT_TO (each file
 //                        written whole, then renamed)
+//   ... --convert-to pdf ... --outdir FOLDER FILE
+//                        an office program: writes FOLDER/<FILE's name>.pdf
+//   -i -- ADDRESS...     a sendmail program: reads standard input to its end
+//
+// A copy of this program under another name stands in for a program the
+// system finds by its settings (the office program, the report generator, a
+// mail program, a bridge): before anything else it writes "[ARG]" per
+// argument and "ENV entry" per environment entry into "<its own path>.ran"
+// (written whole, then renamed), so a test sees whether, how and with what
+// environment it ran, whatever the road passed to it.
 
 #include <chrono>
 #include <cstdio>
@@ -116,13 +126,57 @@ int bridge(int argc, char** argv)
     return 0;
 }
 
+std::string ownPath()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+void recordWhenCopy(int argc, char** argv)
+{
+    const std::string self = ownPath();
+    if (self.empty() || self.substr(self.rfind('/') + 1) == "exchange_fake_program")
+        return;
+    std::string record;
+    for (int i = 1; i < argc; ++i)
+        record += "[" + std::string(argv[i]) + "]\n";
+    for (char** entry = environ; *entry; ++entry)
+        record += std::string("ENV ") + *entry + "\n";
+    writeWhole(self + ".ran", record);
+}
+
+int office(int argc, char** argv)
+{
+    std::string folder;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--outdir")
+            folder = argv[i + 1];
+    std::string name = argv[argc - 1];
+    name = name.substr(name.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    if (folder.empty() || name.empty())
+        return 1;
+    return writeWhole(folder + "/" + name + ".pdf", "%PDF-1.4\n% made by the fake office program\n%%EOF\n") ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    recordWhenCopy(argc, argv);
     if (argc < 2)
         return 2;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--convert-to")
+            return office(argc, argv);
     const std::string mode = argv[1];
+    if (mode == "-i") {
+        char buffer[4096];
+        while (::read(0, buffer, sizeof buffer) > 0) {
+        }
+        return 0;
+    }
     if (mode.rfind("INIFILE=", 0) == 0)
         return bridge(argc, argv);
     if (mode == "lines") {

@@ -62,6 +62,16 @@ void warning(const std::wstring& text)
         report->reportWarning(text.c_str());
 }
 
+// The language text of the key with the path in the place of its "%s".
+std::wstring withPath(const wchar_t* key, const std::wstring& path)
+{
+    std::wstring text = langText(key).wstr();
+    const std::size_t mark = text.find(L"%s");
+    if (mark != std::wstring::npos)
+        text.replace(mark, 2, path);
+    return text;
+}
+
 bool isSpreadsheetExtension(const vc_String& extension)
 {
     return win::LowerCase(extension.wstr().substr(0, 3)) == L"xls";
@@ -376,30 +386,40 @@ bool owu_ObjectExport::writeReportJob(zel_PropertyObject* object, zel_PropertyOb
             return false;
         }
         if (!win::DirectoryExists(win::ToNativePath(folder.wstr()))) {
-            std::wstring text = langText(L"WARNING_RG_WORKING_PATH_NO_ACCESS").wstr();
-            const std::size_t mark = text.find(L"%s");
-            if (mark != std::wstring::npos)
-                text.replace(mark, 2, folder.wstr());
-            warning(text);
+            warning(withPath(L"WARNING_RG_WORKING_PATH_NO_ACCESS", folder.wstr()));
             return false;
         }
     } else {
         folder = owu_ReportJob::temporaryFolder();
     }
+    // The program comes from the settings, and only from where they say: a
+    // job is not added for a generator that cannot be started.
+    vc_String configured = vc_Environment::getEnvironment(vc_String(L"REPORT_GENERATOR"));
+    if (configured.isEmpty())
+        configured = vc_String(L"ReportGenerator.exe");
+    std::wstring program;
+    const ProcessRunner::Lookup found = ProcessRunner::findConfiguredProgram(configured.wstr(), program);
+    if (found != ProcessRunner::Lookup::Found) {
+        warning(withPath(found == ProcessRunner::Lookup::RelativePath ? L"WARNING_RG_PROGRAM_RELATIVE"
+                                                                       : L"WARNING_RG_PROGRAM_NOT_FOUND",
+                         configured.wstr()));
+        return false;
+    }
+
     if (folder.isEmpty() || job.appendTo(vc_String(folder.wstr() + L"\\" + owu_ReportJob::kFileName))
                                 != owu_ReportJob::Result::Written) {
         consoleMessage(L"INFO_CANNOTUSEXMLFORRTFREPORT");
         return false;
     }
 
-    // The program comes from the settings; the one argument is fixed text.
-    vc_String program = vc_Environment::getEnvironment(vc_String(L"REPORT_GENERATOR"));
-    if (program.isEmpty())
-        program = vc_String(L"ReportGenerator.exe");
-    std::vector<std::wstring> arguments{win::ToNativePath(program.wstr())};
+    // The one argument is fixed text.
+    std::vector<std::wstring> arguments{program};
     if (clientMode)
         arguments.emplace_back(L"CLIENTMODE");
-    ProcessRunner().runExternalProgram(arguments);
+    if (!ProcessRunner().runExternalProgram(arguments)) {
+        warning(withPath(L"WARNING_RG_PROGRAM_NOT_STARTED", program));
+        return false;
+    }
     return true;
 }
 

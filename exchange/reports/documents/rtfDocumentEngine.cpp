@@ -295,24 +295,6 @@ std::wstring hexOf(const std::string& bytes)
     return out;
 }
 
-// "soffice" in PATH; empty when LibreOffice is not installed.
-std::wstring findOffice()
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return {};
-    std::stringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        for (const char* program : {"soffice", "libreoffice"}) {
-            const std::string candidate = folder + "/" + program;
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return win::FromOsPath(candidate);
-        }
-    }
-    return {};
-}
-
 }  // namespace rtfDocumentEngine_cpp
 
 rtfDocumentEngine::rtfDocumentEngine() = default;
@@ -432,8 +414,8 @@ int rtfDocumentEngine::exportAsPDF(const std::wstring& name)
     using namespace rtfDocumentEngine_cpp;
     if (!current)
         return -1;
-    const std::wstring office = findOffice();
-    if (office.empty())
+    std::wstring office;
+    if (ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
         return -1;
     std::error_code error;
     const std::filesystem::path target(osPath(name));

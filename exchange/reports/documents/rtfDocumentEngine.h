@@ -19,8 +19,9 @@
 // - A replacement "<INSERTFILE>name" inserts the file: the body of an RTF
 //   file, else the file's text.
 // - Word formats (DOC, DOCM, DOCX) are not read: opening them fails (-1).
-// - exportAsPDF converts through LibreOffice ("soffice" in PATH, headless);
-//   without it the export fails and writes nothing.
+// - exportAsPDF converts through the office program (LibreOffice, headless,
+//   as ProcessRunner::findOfficeProgram finds it); without it the export
+//   fails and writes nothing.
 // - Files are written through a new file beside the old one, renamed over it
 //   only when complete, never through a link.
 

@@ -1,9 +1,11 @@
 #include "zel_JetInterface.h"
 
+#include "ProcessRunner.h"
 #include "vc_Environment.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_path.h"
+#include "win_sync.h"
 
 #include <libxml/tree.h>
 #include <mdbtools.h>
@@ -1160,21 +1162,18 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
     if (target.empty())
         return fail(31, L"No PDF file is named.");
     std::wstring office;
-    const char* path = std::getenv("PATH");
-    for (std::string rest = path ? path : ""; office.empty();) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder = rest.substr(0, colon);
-        for (const char* program : {"soffice", "libreoffice"}) {
-            const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
-            if (office.empty() && ::access(candidate.c_str(), X_OK) == 0)
-                office = candidate.wstring();
-        }
-        if (colon == std::string::npos)
-            break;
-        rest = rest.substr(colon + 1);
-    }
-    if (office.empty())
+    switch (ProcessRunner::findOfficeProgram(office)) {
+    case ProcessRunner::Lookup::Found:
+        break;
+    case ProcessRunner::Lookup::NotSet:
         return fail(32, L"PDF files are made through LibreOffice, which is not installed.");
+    case ProcessRunner::Lookup::RelativePath:
+        return fail(32, L"The office program (OFFICE_PROGRAM of section QBR_PDF) is named by a relative path, which is "
+                        L"not accepted: " + ProcessRunner::officeProgramSetting());
+    case ProcessRunner::Lookup::NotFound:
+        return fail(32, L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found: " +
+                            ProcessRunner::officeProgramSetting());
+    }
     // The workbook as it is now, converted in a folder of its own, then
     // moved to the PDF file.
     std::error_code ec;
@@ -1186,21 +1185,12 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
         std::filesystem::remove_all(work, ec);
         return fail(33, error);
     }
-    // An argument vector, no shell: nothing in a path is expanded or run.
-    std::vector<std::string> args = {std::filesystem::path(office).string(), "--headless", "--convert-to", "pdf", "--outdir",
-                                     work.string(), copy.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    // Started as every program of the system is: by argument vector, with
+    // the program environment (no secret of ours reaches it).
+    const std::vector<std::wstring> args = {office, L"--headless", L"--convert-to", L"pdf", L"--outdir",
+                                            win::FromOsPath(work.string()), win::FromOsPath(copy.string())};
     int status = -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (child > 0)
-        ::waitpid(child, &status, 0);
+    ProcessRunner().runExternalProgramWithin(args, win::INFINITE, {}, &status);
     const std::filesystem::path made = work / "sheet.pdf";
     const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
     bool ok = status == 0 && std::filesystem::is_regular_file(made) && (!std::filesystem::exists(st) || std::filesystem::is_regular_file(st));

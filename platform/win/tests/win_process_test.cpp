@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -323,6 +324,50 @@ TEST(Process, LeadsItsOwnGroupAndRunsIdleWhenAsked)
     EXPECT_EQ(::sched_getscheduler(plainPid), SCHED_OTHER);
     plain.Kill();
     ASSERT_TRUE(plain.Wait(10000));
+}
+
+// A program that leads its own group is ended with what it started (a script's programs); a program in
+// our group is ended alone, and our group is left alone.
+TEST(Process, KillEndsTheGroupOfAProgramThatLeadsOne)
+{
+    wintest::TempDir dir;
+    struct Case {
+        const char* what;
+        bool ownGroup;
+        bool startedRunsOn;
+    };
+    const Case cases[] = {{"own group", true, false}, {"our group", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string mark = dir.file(std::string("mark-") + (c.ownGroup ? "own" : "ours"));
+        win::ProcessOptions options;
+        options.newProcessGroup = c.ownGroup;
+        win::Process process;
+        ASSERT_TRUE(process.Start({L"/bin/sh", L"-c", L"(sleep 0.3; touch '" + win::utf8ToWide(mark) + L"') & sleep 20"},
+                                  options));
+        EXPECT_FALSE(process.Wait(100));
+        EXPECT_TRUE(process.Kill());
+        ASSERT_TRUE(process.Wait(10000));
+        EXPECT_TRUE(process.EndedBySignal());
+        EXPECT_EQ(wintest::appears(mark, 1500), c.startedRunsOn);
+    }
+}
+
+TEST(Process, AnExecutableFileIsARegularFileThatMayBeRun)
+{
+    wintest::TempDir dir;
+    wintest::writeBytes(dir.file("tool"), "#!/bin/sh\n");
+    ::chmod(dir.file("tool").c_str(), 0755);
+    wintest::writeBytes(dir.file("text"), "text");
+    ::chmod(dir.file("text").c_str(), 0644);
+    ASSERT_EQ(::symlink(dir.file("tool").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+    const std::pair<std::string, bool> cases[] = {
+        {dir.file("tool"), true},    {dir.file("link"), true},     {dir.file("text"), false},
+        {dir.file("folder"), false}, {dir.file("missing"), false}, {"", false},
+    };
+    for (const auto& [path, executable] : cases)
+        EXPECT_EQ(win::IsExecutableFile(win::utf8ToWide(path)), executable) << path;
 }
 
 TEST(Process, AWindowsProgramNameFindsTheProgramWithoutExtension)

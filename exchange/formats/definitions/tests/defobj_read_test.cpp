@@ -8,6 +8,7 @@
 #include "PLink.h"
 #include "PQuery.h"
 
+#include "ow_Database.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_DateTime.h"
 #include "vc_String.h"

@@ -3,6 +3,9 @@
 
 #include "rtfDocumentEngine.h"
 
+#include "vc_Environment.h"
+#include "win_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -168,11 +171,14 @@ TEST_F(RtfEngine, PdfExportFailsCleanlyWithoutAConverter)
 {
     const std::wstring doc = write("t.rtf", std::string(kHeader) + "\\pard x\\par}");
     ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
-    const char* oldPath = std::getenv("PATH");
-    const std::string saved = oldPath ? oldPath : "";
-    ::setenv("PATH", dir.c_str(), 1);
-    EXPECT_EQ(engine.exportAsPDF(path("out.pdf")), -1);
-    ::setenv("PATH", saved.c_str(), 1);
+    // The office program the settings name is not there.
+    write("voskare.ini", "[GLOBAL]\nPRJ_PATH=" + dir + "\n[QBR_PDF]\nOFFICE_PROGRAM=" + dir + "/no-such-office\n");
+    {
+        wintest::ScopedEnv ini("VOSKARE_INI", dir + "/voskare.ini");
+        vc_Environment::reload();
+        EXPECT_EQ(engine.exportAsPDF(path("out.pdf")), -1);
+    }
+    vc_Environment::reload();
     EXPECT_FALSE(fs::exists(dir + "/out.pdf"));
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(dir))
