@@ -1,6 +1,7 @@
 #include "win_process.h"
 
 #include "win_codepage.h"
+#include "win_path.h"
 #include "win_sync.h"
 #include "win_system.h"
 #include "win_test_support.h"
