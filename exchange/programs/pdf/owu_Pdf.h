@@ -107,7 +107,11 @@ public:
     static void install(OfficeConverter* converter);
     // LibreOffice, run without a window: the office program that
     // ProcessRunner::findOfficeProgram finds ("OFFICE_PROGRAM" of section
-    // "QBR_PDF", else LibreOffice's usual places).
+    // "QBR_PDF", else LibreOffice's usual places). Each conversion runs in
+    // a private folder with a profile of its own, within
+    // owu_Pdf::officeTimeLimit; the PDF replaces its target whole, only
+    // when the program ended well and made one. The one office road of the
+    // system: the PDF output, the workbooks' and the RTF documents' export.
     static OfficeConverter& libreOffice();
 };
 
@@ -131,6 +135,9 @@ public:
     // How long one Ghostscript run may take, in milliseconds: "GS_TIMEOUT"
     // seconds (at most a day; empty, 0 or no number: 120), read at each use.
     static uint32_t ghostscriptTimeLimit();
+    // How long one office conversion may take: "OFFICE_TIMEOUT" seconds,
+    // the same way (default 300).
+    static uint32_t officeTimeLimit();
 
     static vc_String psPrinter;
     static vc_String converter;

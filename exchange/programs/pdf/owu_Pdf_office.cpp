@@ -12,6 +12,8 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <string>
@@ -58,10 +60,7 @@ public:
     {
         owu_PdfWorkFolder work;
         vc_String pdf;
-        if (!work.ok() || !convert(document, work, pdf))
-            return false;
-        owu_Pdf::storeFile(pdf, vc_String(pdfFile.c_str()));
-        return true;
+        return work.ok() && convert(document, work, pdf) && owu_Pdf::storeFile(pdf, vc_String(pdfFile.c_str()));
     }
 
 private:
@@ -77,10 +76,15 @@ private:
         const std::vector<std::wstring> args = {office, L"-env:UserInstallation=file://" + folder + L"/profile",
                                                 L"--headless", L"--norestore", L"--convert-to", L"pdf", L"--outdir",
                                                 folder, path};
-        if (!ProcessRunner().runExternalProgramAndWait(args))
+        int exitCode = -1;
+        if (ProcessRunner().runExternalProgramWithin(args, owu_Pdf::officeTimeLimit(), {}, &exitCode) !=
+                ProcessRunner::WaitEnd::Ended ||
+            exitCode != 0)
             return false;
         pdf = work.file(win::SplitPath(path).name + L".pdf");
-        return true;
+        struct stat status {};
+        const std::string made = win::ToOsPath(pdf.wstr());
+        return ::lstat(made.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
     }
 };
 

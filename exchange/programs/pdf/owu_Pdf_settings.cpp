@@ -80,19 +80,34 @@ bool owu_Pdf::usesGhostscript()
     return win::EqualsNoCase(name, L"GHOSTSCRIPT") || win::EqualsNoCase(name, L"GHOSTWRITER");
 }
 
-uint32_t owu_Pdf::ghostscriptTimeLimit()
+namespace owu_Pdf_settings_cpp {
+
+// A time limit in seconds from the settings, in milliseconds: empty, 0, a
+// negative number or no number give the default; at most a day.
+uint32_t timeLimit(const wchar_t* key, long defaultSeconds)
 {
-    constexpr long kDefaultSeconds = 120;
     constexpr long kMostSeconds = 24L * 60 * 60;
     long seconds = 0;
     try {
-        seconds = std::stol(owu_Pdf_settings_cpp::entry(L"GS_TIMEOUT").wstr());
+        seconds = std::stol(entry(key).wstr());
     } catch (...) {
         seconds = 0;
     }
     if (seconds <= 0)
-        seconds = kDefaultSeconds;
+        seconds = defaultSeconds;
     return uint32_t(std::min(seconds, kMostSeconds)) * 1000;
+}
+
+}  // namespace owu_Pdf_settings_cpp
+
+uint32_t owu_Pdf::ghostscriptTimeLimit()
+{
+    return owu_Pdf_settings_cpp::timeLimit(L"GS_TIMEOUT", 120);
+}
+
+uint32_t owu_Pdf::officeTimeLimit()
+{
+    return owu_Pdf_settings_cpp::timeLimit(L"OFFICE_TIMEOUT", 300);
 }
 
 owu_Pdf::owu_Pdf()

@@ -2,17 +2,16 @@
 
 #include "rtfDocumentEngine.h"
 
-#include "ProcessRunner.h"
+#include "owu_Pdf.h"
+#include "owu_PdfWorkFolder.h"
 #include "win_file.h"
 #include "win_path.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -411,51 +410,18 @@ int rtfDocumentEngine::saveAsRtfFile(const std::wstring& name)
 
 int rtfDocumentEngine::exportAsPDF(const std::wstring& name)
 {
-    using namespace rtfDocumentEngine_cpp;
     if (!current)
         return -1;
-    std::wstring office;
-    if (ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
+    // The document as it is now, written into a private folder and
+    // converted by the system's one office road.
+    owu_PdfWorkFolder work;
+    if (!work.ok())
         return -1;
-    std::error_code error;
-    const std::filesystem::path target(osPath(name));
-    const std::filesystem::path work =
-        target.parent_path() / (".pdf-" + std::to_string(::getpid()) + "-" + target.stem().string());
-    std::filesystem::create_directories(work, error);
-    if (error)
+    const std::wstring stem = win::SplitPath(name).name;
+    const std::wstring source = work.file((stem.empty() ? std::wstring(L"document") : stem) + L".rtf").wstr();
+    if (!write(*current, source))
         return -1;
-    const std::filesystem::path source = work / (target.stem().string() + ".rtf");
-    const std::filesystem::path made = work / (target.stem().string() + ".pdf");
-    int result = -1;
-    if (write(*current, win::FromOsPath(source.string()))) {
-        ProcessRunner runner;
-        const std::vector<std::wstring> args = {office, L"--headless", L"--convert-to", L"pdf", L"--outdir",
-                                                win::FromOsPath(work.string()), win::FromOsPath(source.string())};
-        if (runner.runExternalProgram(args)) {
-            // The converter runs on its own; its PDF is complete once it has
-            // stopped growing.
-            std::uintmax_t last = 0;
-            int stable = 0;
-            for (int i = 0; i < 1200 && stable < 4; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                const std::uintmax_t size = std::filesystem::file_size(made, error);
-                if (error || size == 0) {
-                    stable = 0;
-                    continue;
-                }
-                stable = size == last ? stable + 1 : 0;
-                last = size;
-            }
-            struct stat info {};
-            const bool regular = ::lstat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-            if (stable >= 4 && regular) {
-                std::filesystem::rename(made, target, error);
-                result = error ? -1 : 0;
-            }
-        }
-    }
-    std::filesystem::remove_all(work, error);
-    return result;
+    return OfficeConverter::libreOffice().exportPdf(OfficeConverter::Word, source, name) ? 0 : -1;
 }
 
 int rtfDocumentEngine::appendContentFile(const std::wstring& name)

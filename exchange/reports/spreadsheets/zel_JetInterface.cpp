@@ -1,9 +1,12 @@
 #include "zel_JetInterface.h"
 
 #include "ProcessRunner.h"
+#include "owu_Pdf.h"
+#include "owu_PdfWorkFolder.h"
 #include "vc_Environment.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
+#include "win_file.h"
 #include "win_path.h"
 #include "win_sync.h"
 
@@ -54,17 +57,20 @@ bool isSpreadsheetName(const std::wstring& file)
 std::string narrowPath(const std::wstring& path) { return fs::path(path).string(); }
 
 // The file named by an open or create text.
+// The file named, in native form (the path module turns the system's "\"
+// paths and drives into the file system's): the one name by which the
+// interface reads and writes it.
 std::wstring fileOf(const wchar_t* name, const wchar_t* connect)
 {
     if (name && *name)
-        return name;
+        return win::ToNativePath(name);
     std::wstring text = connect ? connect : L"";
     const std::wstring key = L"DATABASE=";
     const std::wstring up = win::UpperCase(text);
     const std::size_t at = up.find(key);
     if (at != std::wstring::npos)
         text = text.substr(at + key.size());
-    return text;
+    return text.empty() ? text : win::ToNativePath(text);
 }
 
 std::wstring columnName(int column)
@@ -141,26 +147,16 @@ public:
     WorkbookArchive(const WorkbookArchive&) = delete;
     WorkbookArchive& operator=(const WorkbookArchive&) = delete;
 
-    // Only a regular file is opened, and the archive is read through that
-    // same descriptor: opened without waiting (a FIFO would wait for a
-    // writer), its kind checked on the descriptor, then read. The file is
-    // named as the workbook writer of this interface names it (the path as
-    // given), so that a workbook written here reads back; the checks are
-    // those of win::OpenFileToRead.
+    // Only a regular file is opened (win::OpenFileToRead: a FIFO is not
+    // waited for), and the archive is read through that same descriptor.
     bool open(std::wstring& error)
     {
-        const int fd = ::open(narrowPath(m_file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        std::wstring why;
+        const int fd = win::OpenFileToRead(m_file, win::kReadFileLimit, &why);
         if (fd < 0) {
-            error = L"The workbook cannot be opened: " + m_file + L" (" + win::utf8ToWide(std::strerror(errno)) + L")";
+            error = L"The workbook cannot be opened: " + why;
             return false;
         }
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            error = L"The workbook cannot be opened: " + m_file + L" is not a regular file";
-            return false;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         int code = 0;
         m_zip = zip_fdopen(fd, ZIP_RDONLY, &code);
         if (!m_zip) {
@@ -745,13 +741,18 @@ bool zel_JetInterface::readFile(const std::wstring& file, std::vector<Sheet>& sh
 {
     if (jetfile::isSpreadsheetName(file))
         return jetfile::readXlsx(file, sheets, error);
-    char magic[16] = {};
-    if (FILE* in = std::fopen(jetfile::narrowPath(file).c_str(), "rb")) {
-        const std::size_t got = std::fread(magic, 1, sizeof magic, in);
-        std::fclose(in);
-        if (got == sizeof magic && std::string(magic, 15) == "SQLite format 3")
-            return jetfile::readSqlite(file, sheets, error);
+    // Only a regular file is read, whichever kind it turns out to be.
+    std::wstring why;
+    const int fd = win::OpenFileToRead(file, win::kReadFileLimit, &why);
+    if (fd < 0) {
+        error = L"The database cannot be read: " + why;
+        return false;
     }
+    char magic[16] = {};
+    const ssize_t got = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    if (got == ssize_t(sizeof magic) && std::string(magic, 15) == "SQLite format 3")
+        return jetfile::readSqlite(file, sheets, error);
     return jetfile::readJet(file, sheets, error);
 }
 
@@ -802,23 +803,30 @@ int zel_JetInterface::createDB(const wchar_t* text)
 
 bool zel_JetInterface::save(std::wstring& error)
 {
-    std::error_code ec;
-    const std::filesystem::path target(file);
-    const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
-    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-        error = L"The file is not replaced: it is a link or no regular file: " + file;
+    // The new file is made in a private folder, then put in the old one's
+    // place whole (win::WriteFileAtomically): never through a link, never
+    // over anything but a regular file.
+    owu_PdfWorkFolder work;
+    if (!work.ok()) {
+        error = L"No private temporary folder can be made to write: " + file;
         return false;
     }
-    // The new file beside the old one, renamed over it only when complete.
-    const std::filesystem::path temporary = target.parent_path() / (L"." + target.filename().wstring() + L"."
-                                                      + std::to_wstring(::getpid()) + L".new");
-    std::filesystem::remove(temporary, ec);
-    const bool written = spreadsheet ? jetfile::writeXlsx(temporary.string(), book, error)
-                                     : jetfile::writeSqlite(temporary.string(), book, error);
-    if (!written || (std::filesystem::rename(temporary, target, ec), ec)) {
-        if (written)
-            error = L"The file cannot be replaced: " + file;
-        std::filesystem::remove(temporary, ec);
+    const std::string made = win::ToOsPath(work.file(spreadsheet ? L"book.xlsx" : L"book.db").wstr());
+    if (!(spreadsheet ? jetfile::writeXlsx(made, book, error) : jetfile::writeSqlite(made, book, error)))
+        return false;
+    std::string bytes;
+    std::wstring why;
+    if (!win::ReadFileBytes(win::FromOsPath(made), bytes, win::kReadFileLimit, &why)) {
+        error = L"The file cannot be written: " + why;
+        return false;
+    }
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Refuse;
+    // A read-only workbook was replaced before as well (a rename needs only
+    // the folder's rights); that stays so.
+    options.refuseWriteProtected = false;
+    if (!win::WriteFileAtomically(file, bytes, options)) {
+        error = L"The file is not replaced (a link, no regular file, or it cannot be written): " + file;
         return false;
     }
     return true;
@@ -1174,32 +1182,16 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
         return fail(32, L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found: " +
                             ProcessRunner::officeProgramSetting());
     }
-    // The workbook as it is now, converted in a folder of its own, then
-    // moved to the PDF file.
-    std::error_code ec;
-    const std::filesystem::path work = std::filesystem::temp_directory_path(ec) / ("vskr_pdf_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work, ec);
-    const std::filesystem::path copy = work / "sheet.xlsx";
+    // The workbook as it is now, written into a private folder and
+    // converted by the system's one office road.
+    owu_PdfWorkFolder work;
+    if (!work.ok())
+        return fail(33, L"No private temporary folder can be made for the PDF file.");
+    const std::wstring copy = work.file(L"sheet.xlsx").wstr();
     std::wstring error;
-    if (!jetfile::writeXlsx(copy.string(), book, error)) {
-        std::filesystem::remove_all(work, ec);
+    if (!jetfile::writeXlsx(win::ToOsPath(copy), book, error))
         return fail(33, error);
-    }
-    // Started as every program of the system is: by argument vector, with
-    // the program environment (no secret of ours reaches it).
-    const std::vector<std::wstring> args = {office, L"--headless", L"--convert-to", L"pdf", L"--outdir",
-                                            win::FromOsPath(work.string()), win::FromOsPath(copy.string())};
-    int status = -1;
-    ProcessRunner().runExternalProgramWithin(args, win::INFINITE, {}, &status);
-    const std::filesystem::path made = work / "sheet.pdf";
-    const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
-    bool ok = status == 0 && std::filesystem::is_regular_file(made) && (!std::filesystem::exists(st) || std::filesystem::is_regular_file(st));
-    if (ok) {
-        std::filesystem::copy_file(made, std::filesystem::path(target).parent_path() / ("." + std::filesystem::path(target).filename().string() + ".new"),
-                      std::filesystem::copy_options::overwrite_existing, ec);
-        std::filesystem::rename(std::filesystem::path(target).parent_path() / ("." + std::filesystem::path(target).filename().string() + ".new"), target, ec);
-        ok = !ec;
-    }
-    std::filesystem::remove_all(work, ec);
-    return ok ? 0 : fail(34, L"The PDF file cannot be made: " + target);
+    if (!OfficeConverter::libreOffice().exportPdf(OfficeConverter::Excel, copy, target))
+        return fail(34, L"The PDF file cannot be made: " + target);
+    return 0;
 }

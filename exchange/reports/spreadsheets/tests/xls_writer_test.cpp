@@ -257,16 +257,16 @@ TEST_F(XlsWriterTest, AFailedWriteLeavesTheOldFile)
     auto w = writer({P1}, L"Name", L"P_name");
     target(*w, out("keep.xlsx"), L"T");
     ASSERT_TRUE(w->write(true, nullptr));
-    const std::string before = sheetCsv(out("keep.xlsx"), L"T");
-    // The new file is made beside the old one: something that cannot be
-    // replaced in its place makes the write fail.
-    const std::string beside = out(".keep.xlsx." + std::to_string(::getpid()) + ".new");
-    fs::create_directories(beside + "/full");
+    // A name the file system takes, but too long for the temporary file that
+    // is made beside it: the replacement fails at its last step.
+    const std::string longName = std::string(240, 'k') + ".xlsx";
+    fs::rename(out("keep.xlsx"), out(longName));
+    const std::string before = sheetCsv(out(longName), L"T");
     auto again = writer({P2}, L"Name", L"P_name");
-    target(*again, out("keep.xlsx"), L"T");
+    target(*again, out(longName), L"T");
     const bool written = again->write(true, nullptr);
     EXPECT_FALSE(written);
-    EXPECT_EQ(sheetCsv(out("keep.xlsx"), L"T"), before);
+    EXPECT_EQ(sheetCsv(out(longName), L"T"), before);
 }
 
 TEST_F(XlsWriterTest, ANewFileInAMissingFolderIsACleanFailure)
