@@ -8,6 +8,7 @@
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_guid.h"
+#include "win_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -56,7 +57,15 @@ bool SapBridge::PasswordFile::create(const vc_String& password)
 std::wstring SapBridge::program()
 {
     const vc_String configured = vc_Environment::getEnvironment(vc_String(L"SAP_BRIDGE_PROGRAM"));
-    return configured.wstr().empty() ? std::wstring(L"ZeduZuvE.exe") : configured.wstr();
+    const std::wstring named = configured.wstr().empty() ? std::wstring(L"ZeduZuvE.exe") : configured.wstr();
+    // An absolute path, or a bare name found in the program folders; never
+    // the current folder or PATH. What is not found is named as configured
+    // when it is a path, so that the start fails on it; a bare name or a
+    // relative path gives nothing to start.
+    std::wstring found;
+    if (ProcessRunner::findConfiguredProgram(named, found) == ProcessRunner::Lookup::Found)
+        return found;
+    return win::IsPathSeparator(named.front()) ? named : std::wstring();
 }
 
 bool SapBridge::start(const std::vector<std::wstring>& words, const vc_String& password, PasswordFile& holder)

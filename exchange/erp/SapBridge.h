@@ -35,7 +35,9 @@ public:
         std::wstring m_path;
     };
 
-    // The program the setting names.
+    // The program the setting SAP_BRIDGE_PROGRAM names (default
+    // "ZeduZuvE.exe"), found as ProcessRunner::findConfiguredProgram finds
+    // it; empty when it names no program that may be started.
     static std::wstring program();
 
     // Starts the bridge as run does, without waiting; the holder keeps the

@@ -46,6 +46,28 @@ bool hasExeExtension(const std::string& program)
     return tail == ".exe" && program[program.size() - 5] != '/';
 }
 
+// The first absolute folder of our PATH that holds name as an executable
+// file; empty when none does (no PATH: the system's default folders).
+std::string findInPath(const std::string& name)
+{
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string folder = path.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
 // Frees the spawn objects on every path out of Start.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
@@ -167,12 +189,26 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
     }
     posix_spawnattr_setflags(&setup.attributes, flags);
 
+    // A bare name is looked up in our PATH's absolute folders only: an empty
+    // or relative entry would name the current folder, where whatever
+    // answers to the name would run.
+    std::string program = utf8Args[0];
+    if (program.find('/') == std::string::npos) {
+        program = findInPath(utf8Args[0]);
+        if (program.empty() && hasExeExtension(utf8Args[0])) {
+            utf8Args[0].resize(utf8Args[0].size() - 4);
+            argv[0] = utf8Args[0].data();
+            program = findInPath(utf8Args[0]);
+        }
+    }
     pid_t pid = -1;
-    int rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
-    if (rc == ENOENT && hasExeExtension(utf8Args[0])) {
+    int rc = program.empty() ? ENOENT
+                             : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(),
+                                             envp.data());
+    if (rc == ENOENT && hasExeExtension(utf8Args[0]) && program == utf8Args[0]) {
         utf8Args[0].resize(utf8Args[0].size() - 4);
         argv[0] = utf8Args[0].data();
-        rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
+        rc = ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
     }
     closeFd(pipeFds[1]);
     if (rc != 0) {

@@ -87,8 +87,9 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    // args[0] names the program: a path, or a bare name looked up in PATH.
-    // A name ending ".exe" (the Windows form the system's command lines use)
+    // args[0] names the program: a path, or a bare name looked up in the
+    // absolute folders of PATH (never the current folder, which an empty or
+    // relative entry of PATH would name). A name ending ".exe" (the Windows form the system's command lines use)
     // that names no program is tried without the extension. No open file of
     // ours beyond standard output and error and what the options hand over
     // is passed on. False when this object already runs a program, args is

@@ -238,14 +238,18 @@ TEST_F(ProgramRoads, ProgramsNamedBySettingsComeOnlyFromWhereTheSettingsSay)
     struct Road {
         const char* name;
         const char* program;  // the file name of the program
-        bool officeProgram;   // named by OFFICE_PROGRAM, else by REPORT_GENERATOR
+        const char* setting;  // the settings' line up to the program's name
+        bool warns;           // says why it did not run (the report run)
         std::function<bool()> run;
     };
+    const char* const office = "[QBR_PDF]\nOFFICE_PROGRAM=";
     const std::vector<Road> roads = {
-        {"workbook", "soffice", true, [&] { return exportWorkbook(); }},
-        {"RTF document", "soffice", true, [&] { return exportRtfDocument(); }},
-        {"office document", "soffice", true, [&] { return exportOfficeDocument(); }},
-        {"report generator", "ReportGenerator", false, [&] { return runReportJob(); }},
+        {"workbook", "soffice", office, false, [&] { return exportWorkbook(); }},
+        {"RTF document", "soffice", office, false, [&] { return exportRtfDocument(); }},
+        {"office document", "soffice", office, false, [&] { return exportOfficeDocument(); }},
+        {"report generator", "ReportGenerator", "REPORT_GENERATOR=", true, [&] { return runReportJob(); }},
+        {"SAP bridge", "SapBridge", "SAP_BRIDGE_PROGRAM=", false,
+         [&] { return SapBridge::run({L"USER=anna"}, vc_String(L"")); }},
     };
     // Where the program lies in the case's folders (bin is the program folder; cwd the current folder;
     // path is in PATH) and how the setting names it: "<abs>/" stands for the case's folder "abs".
@@ -280,8 +284,7 @@ TEST_F(ProgramRoads, ProgramsNamedBySettingsComeOnlyFromWhereTheSettingsSay)
             setting.replace(setting.find("NAME"), 4, road.program);
             if (setting.rfind("<abs>", 0) == 0)
                 setting.replace(0, 5, folder + "/abs");
-            rewriteIni("PROGRAM_PATH=" + folder + "/bin\n" +
-                       (road.officeProgram ? "[QBR_PDF]\nOFFICE_PROGRAM=" : "REPORT_GENERATOR=") + setting + "\n");
+            rewriteIni("PROGRAM_PATH=" + folder + "/bin\n" + road.setting + setting + "\n");
             ScopedEnv path("PATH", folder + "/path:" + (oldPath ? oldPath : "/usr/bin:/bin"));
             CurrentFolder current(folder + "/cwd");
             ASSERT_TRUE(current.changed());
@@ -293,7 +296,7 @@ TEST_F(ProgramRoads, ProgramsNamedBySettingsComeOnlyFromWhereTheSettingsSay)
                 continue;
             }
             neverRun.push_back(program);
-            if (!road.officeProgram) {
+            if (road.warns) {
                 std::string expected = zel_LangInterface::langStr(vc_String(c.warning)).asChar();
                 expected.replace(expected.find("%s"), 2, setting);
                 EXPECT_EQ(messages.warnings, std::vector<std::string>{expected});

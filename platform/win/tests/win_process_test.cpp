@@ -380,4 +380,42 @@ TEST(Process, AWindowsProgramNameFindsTheProgramWithoutExtension)
     EXPECT_FALSE(process.Start({L"no-such-program-xyz.exe"}));
 }
 
+// A bare name is never taken from the current folder, whatever PATH says:
+// an empty or relative entry of PATH would name it.
+TEST(Process, ABareNameIsNeverFoundInTheCurrentFolder)
+{
+    wintest::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::filesystem::create_directories(dir.file("bin"));
+    const std::string marker = dir.file("ran");
+    for (const std::string& at : {dir.file("planted-prog"), dir.file("bin/planted-prog")}) {
+        wintest::writeBytes(at, "#!/bin/sh\necho ran >> '" + marker + "'\n");
+        ::chmod(at.c_str(), 0755);
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    struct Case {
+        const char* path;
+        bool runs;
+    } cases[] = {
+        {":/usr/bin:/bin", false}, {".:/usr/bin:/bin", false}, {"/usr/bin:/bin:", false},
+        {"bin:/usr/bin:/bin", false}, {"./bin:/usr/bin", false}, {nullptr, true},
+    };
+    const std::string absolute = dir.file("bin") + ":/usr/bin:/bin";
+    for (const Case& c : cases) {
+        const std::string path = c.path ? c.path : absolute;
+        wintest::ScopedEnv env("PATH", path);
+        std::filesystem::remove(marker);
+        for (const wchar_t* name : {L"planted-prog", L"planted-prog.exe"}) {
+            win::Process process;
+            const bool started = process.Start({name});
+            EXPECT_EQ(started, c.runs) << "PATH=" << path;
+            if (started)
+                EXPECT_TRUE(process.Wait(10000));
+        }
+        EXPECT_EQ(std::filesystem::exists(marker), c.runs) << "PATH=" << path;
+    }
+    std::filesystem::current_path(before);
+}
+
 } // namespace
