@@ -210,7 +210,7 @@ TEST_F(MovexRunsTest, BridgeOnlyFromAnAbsolutePathInTheSettings)
         ~WorkingFolder() { fs::current_path(old); }
     } inPlanted(planted);
 
-    for (const std::string setting : {std::string(), std::string("bridge.sh"), sap("nosuch.sh")}) {
+    for (const std::string& setting : {std::string(), std::string("bridge.sh"), sap("nosuch.sh")}) {
         SCOPED_TRACE(setting);
         bridgeSetting = setting;
         rewriteIni("");

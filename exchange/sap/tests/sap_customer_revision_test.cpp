@@ -36,8 +36,8 @@ protected:
         for (const char* type : {"ZEL-PIPE", "QBR-DELO", "ZEL-SAPD", "VCS-FUNT"})
             for (const char* name : {"SAP_RESNO", "SAP_RESPOS", "PLANT_BMK", "ORG_PLANT_BMK", "SAP_CONFIRMED",
                                      "SAP_ERRMSG", "SAP_STATUS"})
-                if (std::string(type) != "ZEL-PIPE" || std::string(name).find("SAP_RES") != 0 &&
-                                                           std::string(name) != "PLANT_BMK")
+                if (std::string(type) != "ZEL-PIPE" ||
+                    (std::string(name).find("SAP_RES") != 0 && std::string(name) != "PLANT_BMK"))
                     define(name, type, 0);
         manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
         ow_GlobalContext::instance().setObjectManager(manager);

@@ -4,6 +4,7 @@
 
 #include "PClass.h"
 #include "ow_Article.h"
+#include "ow_DependencyTable.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
