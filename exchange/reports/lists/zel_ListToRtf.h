@@ -133,6 +133,15 @@ public:
                                   vc_Collection<zel_PropertyObject>& sumLines,
                                   vc_Collection<zel_PropertyObject>& finalList, bool& fileReference);
 
+    // The objects of a list value in a defined order. A list value may come
+    // in any order (a walk of the model hands its objects over in the order
+    // they lie in memory, which differs from run to run), so the objects are
+    // taken by their database identity (LOID), the order they were stored
+    // in; objects without one (sum lines, objects not stored) follow in the
+    // order they came. The row templates' sort fields and sort clauses then
+    // order the list from there.
+    static vc_Collection<zel_PropertyObject> inStoredOrder(const vc_Collection<zel_PropertyObject>& list);
+
     // --- sorting and sums of list rows -------------------------------------------------------------
 
     // True when the row template has a "SORT" or "SORTHIDE" field: result

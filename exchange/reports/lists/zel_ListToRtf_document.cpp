@@ -263,11 +263,13 @@ void zel_ListToRtf::expandDocumentField(zel_PropertyObject* object, const std::w
         return;
     }
     if (vc_Collection<zel_PropertyObject>* values = result->valueList()) {
+        // The preset objects keep the order they were given in; a list value
+        // is put into its defined order.
         vc_Collection<zel_PropertyObject> list;
         if (depth == 1 && objects.count() != 0)
-            list = usesTableObjects ? merged : objects;
+            list = usesTableObjects ? inStoredOrder(merged) : objects;
         else
-            list = *values;
+            list = inStoredOrder(*values);
         expandDocumentList(list, expression.asWChar(), rowTemplate, templateFolder, marker, true, -1);
     } else if (auto* file = dynamic_cast<FileInsertion*>(result)) {
         insertDocumentFile(marker, file->path(), 0, -1);
@@ -468,7 +470,7 @@ void zel_ListToRtf::expandTableTemplate(const vc_Collection<zel_PropertyObject>&
                 std::wstring rowTemplate = attached.asWChar();
                 if (!rowTemplate.empty() && rowTemplate.find_first_of(L"\\/") == std::wstring::npos)
                     rowTemplate = mainTemplateFolder() + L"\\" + rowTemplate;
-                const vc_Collection<zel_PropertyObject> own = *result->valueList();
+                const vc_Collection<zel_PropertyObject> own = inStoredOrder(*result->valueList());
                 expandDocumentList(own, decoded ? decoded : L"", rowTemplate, templateFolder, marker, false, i);
                 object->deleteProperty(result);
                 continue;

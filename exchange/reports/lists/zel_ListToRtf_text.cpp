@@ -390,11 +390,13 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
     }
 
     if (vc_Collection<zel_PropertyObject>* values = result->valueList()) {
+        // The preset objects keep the order they were given in; a list value
+        // is put into its defined order.
         vc_Collection<zel_PropertyObject> list;
         if (depth == 1 && objects.count() != 0)
-            list = usesTableObjects ? merged : objects;
+            list = usesTableObjects ? inStoredOrder(merged) : objects;
         else
-            list = *values;
+            list = inStoredOrder(*values);
         // Only the objects the user may read are listed.
         ow_UserManager::instance()->filterByAcl(list);
         if (list.count() == 0) {
