@@ -92,7 +92,8 @@ std::wstring readLines(const vc_String& path, bool unicode, std::uint64_t maxByt
     }
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(win::ToOsPath(path.wstr())), error);
-    const std::wstring tooLarge = path.wstr() + L" is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
+    const std::wstring tooLarge =
+        path.wstr() + L" is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
     if (!error && size > maxBytes) {
         why = tooLarge;
         return std::wstring();

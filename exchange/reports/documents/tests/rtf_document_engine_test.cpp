@@ -203,8 +203,9 @@ const char* const kPlainHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n
 
 // The pattern replace on a body of plain characters: the body afterwards
 // and the number of matches.
-std::pair<std::wstring, int> patternReplaced(rtfDocumentEngine& engine, const std::wstring& name, const std::wstring& body,
-                                             const std::wstring& pattern, const std::wstring& by, bool all)
+std::pair<std::wstring, int> patternReplaced(rtfDocumentEngine& engine, const std::wstring& name,
+                                             const std::wstring& body, const std::wstring& pattern,
+                                             const std::wstring& by, bool all)
 {
     const std::string header = kPlainHeader;
     std::string bytes = header;
@@ -306,8 +307,9 @@ TEST_F(RtfEngine, PatternReplaceEndsOnEmptyMatchesAndLongPatterns)
     const std::wstring longBody(200000, L'a');
     EXPECT_EQ(patternReplaced(engine, path("l.rtf"), longBody, longBody, L"x", true),
               (std::pair<std::wstring, int>{L"x", 1}));
-    EXPECT_EQ(patternReplaced(engine, path("m.rtf"), L"$" + longBody + L"<" + longBody + L"$", L"$*[<]*[>]$", L"", true),
-              (std::pair<std::wstring, int>{L"$" + longBody + L"<" + longBody + L"$", 0}));
+    const std::wstring unmatched = L"$" + longBody + L"<" + longBody + L"$";
+    EXPECT_EQ(patternReplaced(engine, path("m.rtf"), unmatched, L"$*[<]*[>]$", L"", true),
+              (std::pair<std::wstring, int>{unmatched, 0}));
 }
 
 TEST_F(RtfEngine, InsertFileTakesTheBodyOfAnRtfFileOrTheTextOfAnyOther)
@@ -374,7 +376,8 @@ TEST_F(RtfEngine, InsertFileTakesOnlyARegularFileWithinTheLimit)
         SCOPED_TRACE(std::string(c.file.begin(), c.file.end()));
         std::wstring why;
         int result = 0;
-        EXPECT_TRUE(rtftest::returnsWithoutWaiting(fifo, [&] { result = engine.insertFile(-1, L"$F$", c.file, c.limit, &why); }));
+        EXPECT_TRUE(rtftest::returnsWithoutWaiting(
+            fifo, [&] { result = engine.insertFile(-1, L"$F$", c.file, c.limit, &why); }));
         EXPECT_EQ(result, -1);
         EXPECT_NE(why.find(c.why), std::wstring::npos) << std::string(why.begin(), why.end());
         EXPECT_EQ(engine.sourceOf(doc), before);

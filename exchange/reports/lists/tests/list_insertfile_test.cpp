@@ -40,18 +40,19 @@ struct RowKind {
     std::string (*rowTemplate)(const std::string& fields);
 };
 
+std::string kindOf(const char* kind)
+{
+    return std::string("{\\*\\userprops {\\propname reportProp_1}\\proptype30{\\staticval ") + kind + "}}\n";
+}
+
 const RowKind kRowKinds[] = {
     {"plain row", [](const std::string& fields) { return std::string(kHeader) + "\\pard [" + fields + "]\\par }"; }},
     {"table-only row",
      [](const std::string& fields) {
-         return std::string(kHeader) + "{\\*\\userprops {\\propname reportProp_1}\\proptype30{\\staticval hasTableOnly}}\n"
-                + "\\trowd\\cellx4000\\intbl [" + fields + "]\\cell\\row\n}";
+         return kHeader + kindOf("hasTableOnly") + "\\trowd\\cellx4000\\intbl [" + fields + "]\\cell\\row\n}";
      }},
     {"content-only row",
-     [](const std::string& fields) {
-         return std::string(kHeader) + "{\\*\\userprops {\\propname reportProp_1}\\proptype30{\\staticval hasContentOnly}}\n"
-                + "\\pard [" + fields + "]\\par }";
-     }},
+     [](const std::string& fields) { return kHeader + kindOf("hasContentOnly") + "\\pard [" + fields + "]\\par }"; }},
 };
 
 class ListInsertFile : public listtest::ListTest {
@@ -163,7 +164,8 @@ TEST_F(ListInsertFile, DatabaseValuesThatNameAFileAreWrittenAsText)
 // folders or above the limit not taken.
 TEST_F(ListInsertFile, ATemplateFieldInsertsOnlyARegularFileOfTheFoldersWithinTheLimit)
 {
-    const std::string rtf = writeFile(reportFolder() + "/notes/part.rtf", std::string(kHeader) + "\\pard INSERTED-RTF\\par}");
+    const std::string rtf =
+        writeFile(reportFolder() + "/notes/part.rtf", std::string(kHeader) + "\\pard INSERTED-RTF\\par}");
     const std::string text = writeFile(reportFolder() + "/notes/note.txt", "INSERTED-TEXT");
     const std::string big = writeFile(reportFolder() + "/notes/big.txt", "INSERTED" + std::string(3000, 'B'));
     const std::string outside = writeFile(dir.file("elsewhere/note.txt"), "INSERTED-OUTSIDE");
@@ -207,7 +209,8 @@ TEST_F(ListInsertFile, ATemplateFieldInsertsOnlyARegularFileOfTheFoldersWithinTh
         }
         std::string shown;
         std::string written;
-        EXPECT_TRUE(rtftest::returnsWithoutWaiting(fifo, [&] { written = textList(P1, "[$INSERTFILE(NOTE)$]", shown); }));
+        EXPECT_TRUE(
+            rtftest::returnsWithoutWaiting(fifo, [&] { written = textList(P1, "[$INSERTFILE(NOTE)$]", shown); }));
         SCOPED_TRACE(c.file + ", plain output");
         if (c.inserted) {
             EXPECT_NE(written.find(c.inserted), std::string::npos) << written;
