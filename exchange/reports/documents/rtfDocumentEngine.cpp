@@ -7,11 +7,13 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,22 +188,79 @@ void edit(Document& document, std::size_t at, std::size_t length, const std::wst
             bound = std::size_t(long(bound) + delta);
 }
 
+// A part of the source: [at, end).
+struct Span {
+    std::size_t at = 0;
+    std::size_t end = 0;
+};
+
+// Every span (in order, not overlapping) replaced by the same text in one
+// pass; the property table's bounds move as one edit after the other would
+// move them.
+void editAll(Document& document, const std::vector<Span>& spans, const std::wstring& by)
+{
+    if (spans.empty())
+        return;
+    std::wstring& text = document.text;
+    std::size_t removed = 0;
+    bool shrinks = true;
+    for (const Span& span : spans) {
+        removed += span.end - span.at;
+        shrinks = shrinks && span.end - span.at >= by.size();
+    }
+    if (!document.rows.empty()) {
+        // A bound moves with the edits that start before it: the text of
+        // the spans before it goes, that many copies of `by` come.
+        std::vector<std::size_t> removedBefore(spans.size() + 1, 0);
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            removedBefore[i + 1] = removedBefore[i] + (spans[i].end - spans[i].at);
+        for (std::size_t& bound : document.rows) {
+            const auto first = std::lower_bound(spans.begin(), spans.end(), bound,
+                                                [](const Span& span, std::size_t b) { return span.at < b; });
+            const std::size_t before = std::size_t(first - spans.begin());
+            bound = bound - removedBefore[before] + before * by.size();
+        }
+    }
+    if (shrinks) {
+        // Nothing grows (the clean-up puts in nothing): the text moves up in
+        // place, with no new copy of the whole document.
+        using Traits = std::wstring::traits_type;
+        std::size_t write = spans.front().at;
+        std::size_t read = spans.front().at;
+        for (const Span& span : spans) {
+            Traits::move(&text[write], &text[read], span.at - read);
+            write += span.at - read;
+            Traits::copy(&text[write], by.data(), by.size());
+            write += by.size();
+            read = span.end;
+        }
+        Traits::move(&text[write], &text[read], text.size() - read);
+        text.resize(write + text.size() - read);
+        return;
+    }
+    std::wstring out;
+    out.reserve(text.size() - removed + spans.size() * by.size());
+    std::size_t copied = 0;
+    for (const Span& span : spans) {
+        out.append(text, copied, span.at - copied);
+        out += by;
+        copied = span.end;
+    }
+    out.append(text, copied, std::wstring::npos);
+    text = std::move(out);
+}
+
 bool isHeaderFooter(const std::wstring& text, std::size_t at)
 {
     return startsWith(text, at, L"{\\header") || startsWith(text, at, L"{\\footer");
 }
 
-// The text put in for `by`: a file's content for "<INSERTFILE>", else text.
-std::wstring insertion(const std::wstring& by)
+// The content a file inserts: the body of an RTF file, else its text in the
+// ANSI code page, as RTF reads it.
+std::wstring fileContent(const std::wstring& file, const std::wstring& source)
 {
-    static const std::wstring insertFile = L"<INSERTFILE>";
-    if (by.compare(0, insertFile.size(), insertFile) != 0)
-        return rtfText::escaped(by);
-    const std::wstring file = by.substr(insertFile.size());
-    const std::wstring source = rtfText::readFile(file);
     if (lowerExtension(file) == L".rtf" || startsWith(source, 0, L"{\\rtf"))
         return bodyOf(source);
-    // A text file: its bytes in the ANSI code page, as RTF reads them.
     std::wstring out;
     for (wchar_t c : source) {
         if (c == L'\r')
@@ -217,32 +276,121 @@ std::wstring insertion(const std::wstring& by)
     return out;
 }
 
-// Pattern search: "*" any text (not crossing a "$", the field delimiter, so
-// that one match never joins two fields), "[c]" the character c; the match at
-// or after `from`, its end in `end`.
-bool matchAt(const std::wstring& text, std::size_t at, const std::wstring& pattern, std::size_t p, std::size_t& end)
-{
-    if (p == pattern.size()) {
-        end = at;
-        return true;
+// The pattern search of replace: "*" any text without a "$" (the field
+// delimiter, so that one match never joins two fields), "[c]" the
+// character c, anything else itself.
+//
+// The pattern is its literal pieces: the one before the first "*" and one
+// after each "*". A match at a start has the first piece there and each
+// further piece after the end of the one before, with no "$" in between.
+// Of all the places a piece is found at, the first one is the one to take:
+// whatever matches through a later place also matches through the first.
+// The "*" after the first place only gets more room, and that room holds no
+// "$": the part of it before the later place lies in the "*" that reached
+// the later place, and a "$" in the part inside the later place would, as
+// the piece repeats itself where its two places overlap, also stand before
+// the later place. The first places also make the shortest "*" texts: the
+// match a search trying the shortest first would find.
+//
+// So each start needs one look-up per piece, "the first place at or after
+// x", and as the starts go forward, so does each piece's x: a piece keeps
+// the answer it found and searches again only once x passes it. The text is
+// searched about once per piece, with no backtracking and no recursion,
+// whatever the text.
+class PatternSearch {
+public:
+    PatternSearch(const std::wstring& text, const std::wstring& pattern) : m_text(text)
+    {
+        m_pieces.emplace_back();
+        for (std::size_t p = 0; p < pattern.size();) {
+            if (pattern[p] == L'*') {
+                m_pieces.emplace_back();
+                ++p;
+                continue;
+            }
+            wchar_t literal = pattern[p];
+            std::size_t next = p + 1;
+            if (literal == L'[' && p + 2 < pattern.size() && pattern[p + 2] == L']') {
+                literal = pattern[p + 1];
+                next = p + 3;
+            }
+            m_pieces.back().text += literal;
+            p = next;
+        }
     }
-    if (pattern[p] == L'*') {
-        for (std::size_t i = at; i <= text.size(); ++i) {
-            if (matchAt(text, i, pattern, p + 1, end))
-                return true;
-            if (i < text.size() && text[i] == L'$')
+
+    // The first match that starts at or after `from` and ends by `limit`:
+    // its start and end; false when there is none.
+    bool next(std::size_t from, std::size_t limit, std::size_t& at, std::size_t& end)
+    {
+        Piece& head = m_pieces.front();
+        for (std::size_t start = from; start < limit; ++start) {
+            if (!head.text.empty()) {
+                start = head.place(m_text, start);
+                if (start == std::wstring::npos || start >= limit)
+                    return false;
+            }
+            std::size_t reached = start + head.text.size();
+            bool matched = true;
+            for (std::size_t i = 1; i < m_pieces.size() && matched; ++i) {
+                Piece& piece = m_pieces[i];
+                const std::size_t place = piece.place(m_text, reached);
+                // Not found at all: no later start finds it either.
+                if (place == std::wstring::npos)
+                    return false;
+                matched = piece.dollar(m_text, reached) >= place;
+                reached = place + piece.text.size();
+            }
+            if (!matched)
+                continue;
+            // The shortest match from here ends too late, and so do those
+            // of all later starts.
+            if (reached > limit)
                 return false;
+            at = start;
+            end = reached;
+            return true;
         }
         return false;
     }
-    wchar_t literal = pattern[p];
-    std::size_t next = p + 1;
-    if (literal == L'[' && p + 2 < pattern.size() && pattern[p + 2] == L']') {
-        literal = pattern[p + 1];
-        next = p + 3;
-    }
-    return at < text.size() && text[at] == literal && matchAt(text, at + 1, pattern, next, end);
-}
+
+private:
+    // "The first place at or after x", its last answer kept: nothing lies
+    // between the x it was asked for and the answer.
+    struct Cursor {
+        std::size_t asked = std::wstring::npos;
+        std::size_t found = std::wstring::npos;
+
+        template <class Find>
+        std::size_t at(std::size_t x, Find find)
+        {
+            if (asked == std::wstring::npos || x < asked || (found != std::wstring::npos && x > found)) {
+                asked = x;
+                found = find(x);
+            }
+            return found;
+        }
+    };
+    struct Piece {
+        std::wstring text;
+        Cursor places;
+        Cursor dollars;
+
+        std::size_t place(const std::wstring& in, std::size_t x)
+        {
+            return places.at(x, [&](std::size_t from) { return in.find(text, from); });
+        }
+        // The first "$" at or after x; the text's size when there is none.
+        std::size_t dollar(const std::wstring& in, std::size_t x)
+        {
+            const std::size_t found = dollars.at(x, [&](std::size_t from) { return in.find(L'$', from); });
+            return found == std::wstring::npos ? in.size() : found;
+        }
+    };
+
+    const std::wstring& m_text;
+    std::vector<Piece> m_pieces;
+};
 
 // The first property table row: \trowd ... \row holding a "$"; else the
 // first row at all. False when the body has no table.
@@ -314,12 +462,7 @@ int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool, bool)
     using namespace rtfDocumentEngine_cpp;
     if (name.empty() || isWordFormat(name))
         return -1;
-    std::ifstream in(osPath(name), std::ios::binary);
-    if (!in)
-        return -1;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::wstring text = widen(bytes.str());
+    std::wstring text = rtfText::readFile(name);
     if (!startsWith(text, 0, L"{\\rtf"))
         return -1;
     Document* document = find(name);
@@ -458,31 +601,33 @@ int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by,
     using namespace rtfDocumentEngine_cpp;
     if (!current || text.empty())
         return 0;
-    const std::wstring put = insertion(by);
-    int replaced = 0;
-    std::size_t from = bodyStart(current->text);
-    while (from < current->text.size()) {
-        std::size_t at = std::wstring::npos;
-        std::size_t end = 0;
-        if (pattern) {
-            for (std::size_t i = from; i < bodyEnd(current->text); ++i)
-                if (matchAt(current->text, i, text, 0, end)) {
-                    at = i;
-                    break;
-                }
+    const std::wstring& source = current->text;
+    const std::size_t limit = bodyEnd(source);
+    // The matches are found in the text as it is, one after the other, and
+    // put in at once: what replaces one match is never searched again.
+    std::vector<Span> matches;
+    std::optional<PatternSearch> search;
+    if (pattern)
+        search.emplace(source, text);
+    for (std::size_t from = bodyStart(source); from < limit;) {
+        Span match;
+        if (search) {
+            if (!search->next(from, limit, match.at, match.end))
+                break;
         } else {
-            at = current->text.find(text, from);
-            end = at + text.size();
+            match.at = source.find(text, from);
+            if (match.at == std::wstring::npos || match.at + text.size() > limit)
+                break;
+            match.end = match.at + text.size();
         }
-        if (at == std::wstring::npos || at >= bodyEnd(current->text))
-            break;
-        edit(*current, at, end - at, put);
-        ++replaced;
+        matches.push_back(match);
         if (!all)
             break;
-        from = at + put.size();
+        // An empty match is taken once: the search goes on behind it.
+        from = match.end > match.at ? match.end : match.end + 1;
     }
-    return replaced;
+    editAll(*current, matches, rtfText::escaped(by));
+    return int(matches.size());
 }
 
 int rtfDocumentEngine::delDoubleLineBreakAtEnd()
@@ -643,23 +788,54 @@ std::wstring rtfDocumentEngine::getCustomDocPropty(const std::wstring& name)
     return {};
 }
 
+bool rtfDocumentEngine::repetitionBounds(int repetition, std::size_t& from, std::size_t& to) const
+{
+    using namespace rtfDocumentEngine_cpp;
+    from = bodyStart(current->text);
+    to = bodyEnd(current->text);
+    if (current->rows.empty())
+        return true;
+    if (repetition < 0 || std::size_t(repetition) + 1 >= current->rows.size())
+        return false;
+    from = current->rows[std::size_t(repetition)];
+    to = current->rows[std::size_t(repetition) + 1];
+    return true;
+}
+
 int rtfDocumentEngine::replaceTableText(int, int repetition, const std::wstring& marker, const std::wstring& text)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || marker.empty())
+        return -1;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    if (!repetitionBounds(repetition, from, to))
+        return -1;
+    const std::size_t at = current->text.find(marker, from);
+    if (at == std::wstring::npos || at + marker.size() > to)
+        return -1;
+    edit(*current, at, marker.size(), rtfText::escaped(text));
+    return 0;
+}
+
+int rtfDocumentEngine::insertFile(int repetition, const std::wstring& marker, const std::wstring& file,
+                                  std::uint64_t maxBytes, std::wstring* why)
 {
     using namespace rtfDocumentEngine_cpp;
     if (!current || marker.empty())
         return -1;
     std::size_t from = bodyStart(current->text);
     std::size_t to = bodyEnd(current->text);
-    if (!current->rows.empty()) {
-        if (repetition < 0 || std::size_t(repetition) + 1 >= current->rows.size())
-            return -1;
-        from = current->rows[std::size_t(repetition)];
-        to = current->rows[std::size_t(repetition) + 1];
-    }
+    if (repetition >= 0 && !repetitionBounds(repetition, from, to))
+        return -1;
     const std::size_t at = current->text.find(marker, from);
     if (at == std::wstring::npos || at + marker.size() > to)
         return -1;
-    edit(*current, at, marker.size(), insertion(text));
+    // A FIFO or a device is refused, never waited for or read without end.
+    std::string bytes;
+    if (!win::ReadFileBytes(file, bytes, maxBytes, why))
+        return -1;
+    edit(*current, at, marker.size(), fileContent(file, widen(bytes)));
     return 0;
 }
 
@@ -688,11 +864,9 @@ int rtfDocumentEngine::replaceLogo(const std::wstring& file)
     const std::size_t at = current->text.find(L"{\\pict", bodyStart(current->text));
     if (at == std::wstring::npos)
         return -1;
-    std::ifstream in(osPath(file), std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!win::ReadFileBytes(file, bytes))
         return -1;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     // The new picture keeps the size the old one was given.
     const std::size_t end = groupEnd(current->text, at);
     const std::wstring old = current->text.substr(at, end - at);
@@ -706,7 +880,7 @@ int rtfDocumentEngine::replaceLogo(const std::wstring& file)
             ++j;
         sizes += old.substr(w, j - w);
     }
-    edit(*current, at, end - at, std::wstring(L"{\\pict") + kind + sizes + L"\n" + hexOf(bytes.str()) + L"}");
+    edit(*current, at, end - at, std::wstring(L"{\\pict") + kind + sizes + L"\n" + hexOf(bytes) + L"}");
     return 0;
 }
 
@@ -722,12 +896,12 @@ namespace rtfText {
 
 std::wstring readFile(const std::wstring& path)
 {
-    std::ifstream in(rtfDocumentEngine_cpp::osPath(path), std::ios::binary);
-    if (!in)
+    // Only a regular file: a FIFO would keep the reader waiting for a writer,
+    // a device like /dev/zero would never end.
+    std::string bytes;
+    if (!win::ReadFileBytes(path, bytes))
         return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return rtfDocumentEngine_cpp::widen(bytes.str());
+    return rtfDocumentEngine_cpp::widen(bytes);
 }
 
 std::wstring escaped(const std::wstring& text)

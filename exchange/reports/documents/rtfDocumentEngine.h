@@ -14,10 +14,14 @@
 //   repetition. The content (initDocContent) is the whole body.
 // - Custom document properties are read from the RTF user properties,
 //   {\*\userprops {\propname reportProp_1}\proptype30{\staticval hasTableOnly}}.
-// - Text put in by replace is text: it is escaped for RTF (backslash and
-//   braces, line feeds as \par, characters above 127 as \u).
-// - A replacement "<INSERTFILE>name" inserts the file: the body of an RTF
-//   file, else the file's text.
+// - Text put in by replace and replaceTableText is text, whatever it holds:
+//   it is escaped for RTF (backslash and braces, line feeds as \par,
+//   characters above 127 as \u). A file's content comes in only through
+//   insertFile: the body of an RTF file, else the file's text.
+// - The pattern search of replace runs in one pass over the text, however
+//   many "*" and candidate places there are; matches lie inside the body.
+// - Files are read only when they are regular files: a FIFO or a device is
+//   refused, never waited for or read without end.
 // - Word formats (DOC, DOCM, DOCX) are not read: opening them fails (-1).
 // - exportAsPDF converts through the office program (LibreOffice, headless,
 //   as ProcessRunner::findOfficeProgram finds it); without it the export
@@ -46,6 +50,8 @@ public:
     int appendContentFile(const std::wstring& name) override;
     int replaceWithContents(const std::wstring& marker, const std::wstring& name) override;
     int replace(const std::wstring& text, const std::wstring& by, bool all, bool pattern) override;
+    int insertFile(int repetition, const std::wstring& marker, const std::wstring& file, std::uint64_t maxBytes,
+                   std::wstring* why) override;
     int delDoubleLineBreakAtEnd() override;
     int switchToParent(const std::wstring& name) override;
     int addBookMarke() override;
@@ -70,6 +76,10 @@ public:
     struct Document;
 
 private:
+    // The part of the active document a repetition of the property table
+    // covers, the whole body while no table is in use; false for a
+    // repetition the table does not have.
+    bool repetitionBounds(int repetition, std::size_t& from, std::size_t& to) const;
     Document* find(const std::wstring& name) const;
     Document* active() const;
     bool write(const Document& document, const std::wstring& name) const;
@@ -82,7 +92,8 @@ private:
 // Reading RTF text back, as a reader of the document sees it.
 namespace rtfText {
 
-// The RTF source of a file, one character per byte; empty when unreadable.
+// The RTF source of a file, one character per byte; empty when unreadable
+// or not a regular file.
 std::wstring readFile(const std::wstring& path);
 // The text of the document's body: paragraphs end with "\n", cells with
 // "\t"; escapes and \u characters decoded; destinations left out.

@@ -56,6 +56,7 @@ int rtfInterface::exportAsPDF(const std::wstring&) { return 0; }
 int rtfInterface::appendContentFile(const std::wstring&) { return 0; }
 int rtfInterface::replaceWithContents(const std::wstring&, const std::wstring&) { return 0; }
 int rtfInterface::replace(const std::wstring&, const std::wstring&, bool, bool) { return 0; }
+int rtfInterface::insertFile(int, const std::wstring&, const std::wstring&, std::uint64_t, std::wstring*) { return -1; }
 int rtfInterface::delDoubleLineBreakAtEnd() { return 0; }
 int rtfInterface::switchToParent(const std::wstring&) { return 0; }
 int rtfInterface::addBookMarke() { return 0; }

@@ -9,6 +9,7 @@
 // is this base, which holds no document: opening fails (-1), every question
 // answers empty and every edit does nothing.
 
+#include <cstdint>
 #include <string>
 
 class rtfInterface {
@@ -39,7 +40,18 @@ public:
     virtual int appendContentFile(const std::wstring& name);
     // Non-zero when the marker was replaced by the named document's content.
     virtual int replaceWithContents(const std::wstring& marker, const std::wstring& name);
+    // Replaces the text (all occurrences, or the first) by `by`, which is
+    // always put in as text, whatever it holds. With pattern, "*" in the text
+    // stands for any text without a "$" and "[c]" for the character c.
     virtual int replace(const std::wstring& text, const std::wstring& by, bool all, bool pattern);
+    // Replaces the first marker by the content of the file: the only way a
+    // file's content gets into a document. repetition >= 0 looks in that
+    // repetition of the property table (as replaceTableText), < 0 anywhere
+    // in the document (as replace). Only a regular file of at most maxBytes
+    // is read. 0 when inserted; -1 when the marker is missing or the file is
+    // refused (nothing changes; why, when given, gets the reason).
+    virtual int insertFile(int repetition, const std::wstring& marker, const std::wstring& file, std::uint64_t maxBytes,
+                           std::wstring* why);
     virtual int delDoubleLineBreakAtEnd();
     virtual int switchToParent(const std::wstring& name);
     virtual int addBookMarke();

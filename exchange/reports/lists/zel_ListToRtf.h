@@ -21,14 +21,16 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_Object.h"
+#include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 
-class zel_Property;
+class rtfInterface;
 class zel_PropertyObject;
 class zel_UcTokenString;
 
@@ -93,6 +95,11 @@ public:
     // from the template "<exportName>.exp" of the object template folder.
     void writeExportFile(zel_PropertyObject* object, const zel_UcString& exportName);
 
+    // The run's last clean-up of the finished document: the fields with a
+    // reference ("$...<...>$") that no list filled are removed, in one pass
+    // over the document. The number removed.
+    static int removeLeftoverFields(rtfInterface& documents);
+
     // --- text expansion ---------------------------------------------------------------------------
 
     // Fills the template for the object into the writer, rows of list fields
@@ -126,6 +133,15 @@ public:
                                   vc_Collection<zel_PropertyObject>& sumLines,
                                   vc_Collection<zel_PropertyObject>& finalList, bool& fileReference);
 
+    // The objects of a list value in a defined order. A list value may come
+    // in any order (a walk of the model hands its objects over in the order
+    // they lie in memory, which differs from run to run), so the objects are
+    // taken by their database identity (LOID), the order they were stored
+    // in; objects without one (sum lines, objects not stored) follow in the
+    // order they came. The row templates' sort fields and sort clauses then
+    // order the list from there.
+    static vc_Collection<zel_PropertyObject> inStoredOrder(const vc_Collection<zel_PropertyObject>& list);
+
     // --- sorting and sums of list rows -------------------------------------------------------------
 
     // True when the row template has a "SORT" or "SORTHIDE" field: result
@@ -154,6 +170,21 @@ public:
     static bool findCachedValue(const ValueRecord& record, const char* name, int& position);
     // Frees the cache records of the objects, or of every object for null.
     void releaseValueCache(const vc_Collection<zel_PropertyObject>* objects);
+
+    // --- inserted files ---------------------------------------------------------------------------
+
+    // The value of an INSERTFILE or INSERTLANGUAGEFILE field: the path of
+    // the file whose content takes the field's place, found inside the
+    // folders such files may come from. Only a value of this kind, which
+    // only those keywords of a template make, inserts a file; every other
+    // value is text, whatever it says.
+    class FileInsertion;
+    // The most bytes an inserted file may have: the configuration variable
+    // "REPORT_INSERTFILE_MAX_KB" (kilobytes), else 16 MB.
+    static std::uint64_t insertFileLimit();
+    // A file that is not inserted (outside the folders, no regular file, too
+    // large), told to the error manager's console output.
+    static void reportRefusedFile(const std::wstring& why);
 
     // --- report dictionaries and translation ------------------------------------------------------
 
@@ -229,6 +260,10 @@ private:
     void expandDocumentList(const vc_Collection<zel_PropertyObject>& list, const std::wstring& expression,
                             const std::wstring& rowTemplate, const zel_UcString& templateFolder,
                             const std::wstring& marker, bool filtered, int repetition);
+    // The marker replaced by the content of the file (in the repetition of
+    // the property table, or anywhere for -1): a file that is refused
+    // leaves the field empty, as a field without a value, and is reported.
+    void insertDocumentFile(const std::wstring& marker, const std::wstring& path, int tableRows, int repetition);
     std::wstring documentTemplatePath(const zel_UcString& templateName, const zel_UcString& templateFolder) const;
     // A document of the run: tempFolder, the base of the entry, the suffix
     // ("_cont", "_tmp") and outputExtension.
@@ -291,4 +326,16 @@ private:
     bool pdfOutput = false;
     vc_String logoFile;
     std::map<zel_PropertyObject*, ValueRecord*> valueCache;
+};
+
+class zel_ListToRtf::FileInsertion : public zel_Property {
+public:
+    FileInsertion(const std::wstring& path, zel_PropertyObject* owner) : zel_Property("INSERTFILE", path.c_str(), owner)
+    {
+    }
+    std::wstring path()
+    {
+        const wchar_t* text = value().asWChar();
+        return text ? text : L"";
+    }
 };

@@ -118,8 +118,6 @@ std::wstring referenceText(const std::wstring& expression)
 std::wstring plainValue(zel_Property* result, zel_PropertyObject* object)
 {
     const std::wstring resultName = vc_String(result->name().asChar()).wstr();
-    if (resultName == L"INSERTFILE")
-        return L"<INSERTFILE>" + std::wstring(result->value().asWChar());
     const std::vector<std::wstring> nameParts = cutAt(resultName, L'(');
     if (nameParts.size() > 1 && nameParts[0] == L"ADD") {
         std::wstring addName = nameParts[1];
@@ -133,6 +131,21 @@ std::wstring plainValue(zel_Property* result, zel_PropertyObject* object)
 }
 
 }  // namespace zel_ListToRtf_document
+
+void zel_ListToRtf::insertDocumentFile(const std::wstring& marker, const std::wstring& path, int tableRows,
+                                       int repetition)
+{
+    rtfInterface& documents = rtfInterface::rtfInter();
+    std::wstring why;
+    if (documents.insertFile(repetition, marker, path, insertFileLimit(), &why) == 0)
+        return;
+    if (!why.empty())
+        reportRefusedFile(why);
+    if (repetition >= 0)
+        documents.replaceTableText(tableRows, repetition, marker, L"");
+    else
+        documents.replace(marker, L"", false, false);
+}
 
 std::wstring zel_ListToRtf::documentTemplatePath(const zel_UcString& templateName,
                                                  const zel_UcString& templateFolder) const
@@ -250,12 +263,16 @@ void zel_ListToRtf::expandDocumentField(zel_PropertyObject* object, const std::w
         return;
     }
     if (vc_Collection<zel_PropertyObject>* values = result->valueList()) {
+        // The preset objects keep the order they were given in; a list value
+        // is put into its defined order.
         vc_Collection<zel_PropertyObject> list;
         if (depth == 1 && objects.count() != 0)
-            list = usesTableObjects ? merged : objects;
+            list = usesTableObjects ? inStoredOrder(merged) : objects;
         else
-            list = *values;
+            list = inStoredOrder(*values);
         expandDocumentList(list, expression.asWChar(), rowTemplate, templateFolder, marker, true, -1);
+    } else if (auto* file = dynamic_cast<FileInsertion*>(result)) {
+        insertDocumentFile(marker, file->path(), 0, -1);
     } else {
         documents.replace(marker, plainValue(result, object), false, false);
     }
@@ -453,9 +470,15 @@ void zel_ListToRtf::expandTableTemplate(const vc_Collection<zel_PropertyObject>&
                 std::wstring rowTemplate = attached.asWChar();
                 if (!rowTemplate.empty() && rowTemplate.find_first_of(L"\\/") == std::wstring::npos)
                     rowTemplate = mainTemplateFolder() + L"\\" + rowTemplate;
-                const vc_Collection<zel_PropertyObject> own = *result->valueList();
+                const vc_Collection<zel_PropertyObject> own = inStoredOrder(*result->valueList());
                 expandDocumentList(own, decoded ? decoded : L"", rowTemplate, templateFolder, marker, false, i);
                 object->deleteProperty(result);
+                continue;
+            }
+            if (auto* file = dynamic_cast<FileInsertion*>(result)) {
+                const std::wstring path = file->path();
+                object->deleteProperty(result);
+                insertDocumentFile(marker, path, n, tableMode ? i : -1);
                 continue;
             }
             if (result) {

@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace zel_ListToRtf_fields {
@@ -162,6 +163,8 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
     if (!allowed) {
         if (value)
             object->deleteProperty(value);
+        if (keyword != L"FILE")
+            reportRefusedFile(path + L" lies outside the folders files are inserted from");
         return nullptr;
     }
     if (project && ow_FileUtil::folderStatus(vc_String(path)) == 0) {
@@ -174,7 +177,23 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
         return value;
     if (value)
         object->deleteProperty(value);
-    return new zel_Property("INSERTFILE", path.c_str(), object);
+    return new FileInsertion(path, object);
+}
+
+std::uint64_t zel_ListToRtf::insertFileLimit()
+{
+    constexpr std::uint64_t kDefaultKilobytes = 16 * 1024;
+    const std::wstring setting = vc_Environment::getEnvironment(vc_String(L"REPORT_INSERTFILE_MAX_KB")).wstr();
+    wchar_t* end = nullptr;
+    const unsigned long long kilobytes = std::wcstoull(setting.c_str(), &end, 10);
+    const bool valid = !setting.empty() && end && *end == 0 && kilobytes > 0 && kilobytes < (1ULL << 40);
+    return (valid ? kilobytes : kDefaultKilobytes) * 1024;
+}
+
+void zel_ListToRtf::reportRefusedFile(const std::wstring& why)
+{
+    const vc_String text = zel_LangInterface::langStr(vc_String(L"INFO_LISTFILE_NOT_INSERTED"));
+    reportConsoleMessage((text.wstr() + L" " + why).c_str());
 }
 
 vc_String zel_ListToRtf::reportPropertyName(const vc_String& name, const vc_String& typeCode)

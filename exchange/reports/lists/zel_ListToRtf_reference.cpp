@@ -10,10 +10,13 @@
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 namespace zel_ListToRtf_reference {
 
@@ -68,6 +71,28 @@ void reportTemplateAccessFailure(const vc_String& fileName)
 }
 
 } // namespace zel_ListToRtf_reference
+
+vc_Collection<zel_PropertyObject> zel_ListToRtf::inStoredOrder(const vc_Collection<zel_PropertyObject>& list)
+{
+    struct Entry {
+        std::uint64_t loid;
+        zel_PropertyObject* object;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(list.count());
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+        zel_PropertyObject* object = list.at(i);
+        entries.push_back({object ? object->databaseLoid() : 0, object});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        // No identity (0) sorts after every stored object.
+        return a.loid != 0 && (b.loid == 0 || a.loid < b.loid);
+    });
+    vc_Collection<zel_PropertyObject> ordered(std::uint32_t(entries.size()));
+    for (const Entry& entry : entries)
+        ordered.append(entry.object);
+    return ordered;
+}
 
 void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, const zel_UcString& attachedText,
                                              const vc_String& folder, const vc_Collection<zel_PropertyObject>& objects,

@@ -112,7 +112,7 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
                                   L" " + entry).c_str());
 
         documents.switchToParent(result);
-        documents.replace(L"$*[<]*[>]$", L"", true, true);
+        removeLeftoverFields(documents);
         documents.updateTableOfContents();
         if (pdfOutput) {
             const int exported = documents.exportAsPDF(output);
@@ -150,6 +150,11 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
     }
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(win::ToOsPath(win::ToNativePath(runFolder))), error);
+}
+
+int zel_ListToRtf::removeLeftoverFields(rtfInterface& documents)
+{
+    return documents.replace(L"$*[<]*[>]$", L"", true, true);
 }
 
 void zel_ListToRtf::documentUpdateProperties(zel_PropertyObject* reportObject, vc_Collection<vc_String>& names,

@@ -16,8 +16,10 @@
 #include "zel_PropertyObject.h"
 #include "zel_UcTokenString.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zel_ListToRtf_text {
@@ -75,19 +77,36 @@ std::wstring lowerCased(const std::wstring& text)
     return lower.wstr();
 }
 
-// The lines of a file, each followed by the line end of the output; empty
-// when it cannot be read.
-std::wstring readLines(const vc_String& path, bool unicode)
+// The lines of an inserted file, each followed by the line end of the
+// output; empty, with the reason in why, when it is no regular file, holds
+// more than maxBytes or cannot be read.
+std::wstring readLines(const vc_String& path, bool unicode, std::uint64_t maxBytes, std::wstring& why)
 {
+    // The reader opens regular files only: a FIFO is not waited for, a
+    // device is not read. It takes no more than the limit, even from a file
+    // that grows while it is read.
     vc_FileReader reader;
+    if (!reader.open(path)) {
+        why = path.wstr() + L" is no regular file that can be read";
+        return std::wstring();
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(win::ToOsPath(path.wstr())), error);
+    const std::wstring tooLarge =
+        path.wstr() + L" is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
+    if (!error && size > maxBytes) {
+        why = tooLarge;
+        return std::wstring();
+    }
     std::wstring text;
-    if (!reader.open(path))
-        return text;
     while (!reader.eof()) {
         text += reader.getLine().wstr();
         text += unicode ? L"\r\n" : L"\n";
+        if (text.size() > maxBytes) {
+            why = tooLarge;
+            return std::wstring();
+        }
     }
-    reader.close();
     return text;
 }
 
@@ -372,11 +391,13 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
     }
 
     if (vc_Collection<zel_PropertyObject>* values = result->valueList()) {
+        // The preset objects keep the order they were given in; a list value
+        // is put into its defined order.
         vc_Collection<zel_PropertyObject> list;
         if (depth == 1 && objects.count() != 0)
-            list = usesTableObjects ? merged : objects;
+            list = usesTableObjects ? inStoredOrder(merged) : objects;
         else
-            list = *values;
+            list = inStoredOrder(*values);
         // Only the objects the user may read are listed.
         ow_UserManager::instance()->filterByAcl(list);
         if (list.count() == 0) {
@@ -446,9 +467,12 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
         value = result->formattedValue().asWChar();
     }
     bool raw = false;
-    if (resultName == L"INSERTFILE") {
-        const std::wstring file = result->value().asWChar();
-        value = readLines(vc_String(file), unicodeOutput);
+    if (auto* inserted = dynamic_cast<FileInsertion*>(result)) {
+        const std::wstring file = inserted->path();
+        std::wstring why;
+        value = readLines(vc_String(file), unicodeOutput, insertFileLimit(), why);
+        if (!why.empty())
+            reportRefusedFile(why);
         const std::wstring lower = lowerCased(file);
         const std::size_t dot = lower.rfind(L'.');
         raw = dot == std::wstring::npos || lower.substr(dot + 1) != L"txt";

@@ -3,16 +3,24 @@
 
 #include "rtfDocumentEngine.h"
 
+#include "fifo_watchdog.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cwchar>
+#include <functional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rtf_document_engine_test {
@@ -138,16 +146,300 @@ TEST_F(RtfEngine, ContentRepetitionJoinsAndPatterns)
     EXPECT_EQ(rtfText::plainText(engine.sourceOf(main)), L"Start [1]\n[2]\n  end\nTail\n");
 }
 
+// The pattern replace as it was first written, the reference the table and
+// the random cases are checked against: a backtracking search from every
+// start, one edit per match, the search going on after what was put in.
+namespace reference {
+
+bool matchAt(const std::wstring& text, std::size_t at, const std::wstring& pattern, std::size_t p, std::size_t& end)
+{
+    if (p == pattern.size()) {
+        end = at;
+        return true;
+    }
+    if (pattern[p] == L'*') {
+        for (std::size_t i = at; i <= text.size(); ++i) {
+            if (matchAt(text, i, pattern, p + 1, end))
+                return true;
+            if (i < text.size() && text[i] == L'$')
+                return false;
+        }
+        return false;
+    }
+    wchar_t literal = pattern[p];
+    std::size_t next = p + 1;
+    if (literal == L'[' && p + 2 < pattern.size() && pattern[p + 2] == L']') {
+        literal = pattern[p + 1];
+        next = p + 3;
+    }
+    return at < text.size() && text[at] == literal && matchAt(text, at + 1, pattern, next, end);
+}
+
+// The body (no braces in it) with the pattern replaced; count gets the
+// number of matches.
+std::wstring replaced(std::wstring body, const std::wstring& pattern, const std::wstring& by, bool all, int& count)
+{
+    count = 0;
+    for (std::size_t from = 0; from < body.size();) {
+        std::size_t at = std::wstring::npos;
+        std::size_t end = 0;
+        for (std::size_t i = from; i < body.size(); ++i)
+            if (matchAt(body, i, pattern, 0, end)) {
+                at = i;
+                break;
+            }
+        if (at == std::wstring::npos)
+            break;
+        body.replace(at, end - at, by);
+        ++count;
+        if (!all)
+            break;
+        from = at + by.size();
+    }
+    return body;
+}
+
+}  // namespace reference
+
+const char* const kPlainHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+
+// The pattern replace on a body of plain characters: the body afterwards
+// and the number of matches.
+std::pair<std::wstring, int> patternReplaced(rtfDocumentEngine& engine, const std::wstring& name,
+                                             const std::wstring& body, const std::wstring& pattern,
+                                             const std::wstring& by, bool all)
+{
+    const std::string header = kPlainHeader;
+    std::string bytes = header;
+    for (wchar_t c : body)
+        bytes += char(c);
+    std::ofstream(std::string(name.begin(), name.end()), std::ios::binary) << bytes << "}";
+    if (engine.openRtfFile(name, false, true) != 0)
+        return {L"<not opened>", -1};
+    const int count = engine.replace(pattern, by, all, true);
+    const std::wstring source = engine.sourceOf(name);
+    return {source.substr(header.size(), source.size() - header.size() - 1), count};
+}
+
+// The fields with a reference in angle brackets are the list run's leftover
+// markers: "$*[<]*[>]$" takes them, field by field, and nothing between two
+// fields. Other patterns follow the same rules.
+TEST_F(RtfEngine, PatternReplaceFindsWhatTheBacktrackingSearchFound)
+{
+    const struct {
+        const wchar_t* body;
+        const wchar_t* pattern;
+        const wchar_t* by;
+        bool all;
+        const wchar_t* expected;
+        int count;
+    } cases[] = {
+        {L"A $L<row.rtf>$ B $X<y>$ end", L"$*[<]*[>]$", L"", true, L"A  B  end", 2},
+        {L"$x$ $L<r>$", L"$*[<]*[>]$", L"", true, L"$x$ ", 1},
+        {L"$a<b$c>$", L"$*[<]*[>]$", L"", true, L"$a<b$c>$", 0},
+        {L"$<>$$<>$", L"$*[<]*[>]$", L"", true, L"", 2},
+        {L"$<x>y>$", L"$*[<]*[>]$", L"", true, L"", 1},
+        {L"$<$>$", L"$*[<]*[>]$", L"", true, L"$<$>$", 0},
+        {L"$<<<<<<<<$>>>$", L"$*[<]*[>]$", L"", true, L"$<<<<<<<<$>>>$", 0},
+        {L"$P<a>$$Q<b>$", L"$*[<]*[>]$", L"#", false, L"#$Q<b>$", 1},
+        {L"a-b a$b ab", L"a*b", L"X", true, L"X a$b X", 2},
+        {L"a-b a$b ab", L"a*b", L"LONGER", true, L"LONGER a$b LONGER", 2},
+        {L"abxcx", L"*x", L"Y", false, L"Ycx", 1},
+        {L"abxcx", L"*x", L"Y", true, L"YY", 2},
+        {L"x**y", L"[*][*]", L"-", true, L"x-y", 1},
+        {L"[a] [b]", L"[[]*[]]", L"()", true, L"() ()", 2},
+        {L"aaa", L"aa", L"b", true, L"ba", 1},
+        {L"$$", L"$", L"!", true, L"!!", 2},
+        {L"ab$cd", L"b*c", L"?", true, L"ab$cd", 0},
+        {L"ab$cd", L"b[$]*d", L"?", true, L"a?", 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("body ") + std::string(c.body, c.body + std::wcslen(c.body)) + " pattern " +
+                     std::string(c.pattern, c.pattern + std::wcslen(c.pattern)));
+        int count = 0;
+        EXPECT_EQ(reference::replaced(c.body, c.pattern, c.by, c.all, count), c.expected) << "the table itself";
+        EXPECT_EQ(count, c.count);
+        const auto [body, replaced] = patternReplaced(engine, path("p" + std::to_string(n++) + ".rtf"), c.body,
+                                                     c.pattern, c.by, c.all);
+        EXPECT_EQ(body, c.expected);
+        EXPECT_EQ(replaced, c.count);
+    }
+}
+
+// Random bodies and patterns of the characters that matter: the one-pass
+// search finds what the backtracking search found, match for match.
+TEST_F(RtfEngine, PatternReplaceAgreesWithTheBacktrackingSearchOnRandomCases)
+{
+    std::mt19937 random(20240611);
+    const wchar_t letters[] = L"$<>ab*";
+    const std::vector<std::wstring> tokens = {L"*", L"$", L"[<]", L"[>]", L"<", L"a", L"b", L"[$]", L"[*]", L"ab"};
+    for (int round = 0; round < 400; ++round) {
+        std::wstring body;
+        for (int i = int(random() % 24); i > 0; --i)
+            body += letters[random() % 6];
+        std::wstring pattern;
+        bool literal = false;
+        for (int i = 1 + int(random() % 5); i > 0; --i) {
+            const std::wstring& token = tokens[random() % tokens.size()];
+            literal = literal || token != L"*";
+            pattern += token;
+        }
+        if (!literal)
+            pattern += L"a";  // a pattern of stars alone matches the empty text everywhere
+        const wchar_t* const replacements[] = {L"", L"#", L"###"};
+        const std::wstring by = replacements[random() % 3];
+        const bool all = random() % 4 != 0;
+        SCOPED_TRACE(std::string(body.begin(), body.end()) + " / " + std::string(pattern.begin(), pattern.end()));
+        int count = 0;
+        const std::wstring expected = reference::replaced(body, pattern, by, all, count);
+        const auto [found, replaced] = patternReplaced(engine, path("r.rtf"), body, pattern, by, all);
+        ASSERT_EQ(found, expected);
+        ASSERT_EQ(replaced, count);
+    }
+}
+
+// A pattern that matches the empty text is taken once at each place and the
+// search goes on, instead of finding the same empty match for ever; a long
+// pattern or text needs no deep recursion.
+TEST_F(RtfEngine, PatternReplaceEndsOnEmptyMatchesAndLongPatterns)
+{
+    EXPECT_EQ(patternReplaced(engine, path("e.rtf"), L"ab", L"*", L"-", true),
+              (std::pair<std::wstring, int>{L"-a-b", 2}));
+    const std::wstring longBody(200000, L'a');
+    EXPECT_EQ(patternReplaced(engine, path("l.rtf"), longBody, longBody, L"x", true),
+              (std::pair<std::wstring, int>{L"x", 1}));
+    const std::wstring unmatched = L"$" + longBody + L"<" + longBody + L"$";
+    EXPECT_EQ(patternReplaced(engine, path("m.rtf"), unmatched, L"$*[<]*[>]$", L"", true),
+              (std::pair<std::wstring, int>{unmatched, 0}));
+}
+
 TEST_F(RtfEngine, InsertFileTakesTheBodyOfAnRtfFileOrTheTextOfAnyOther)
 {
     const std::wstring main = write("main.rtf", std::string(kHeader) + "\\pard <$F$|$G$>\\par}");
     const std::wstring part = write("part.rtf", std::string(kHeader) + "\\pard\\b Bold\\b0\\par}");
     const std::wstring text = write("note.txt", "a{b}\r\nc");
     ASSERT_EQ(engine.openRtfFile(main, false, true), 0);
-    engine.replace(L"$F$", L"<INSERTFILE>" + part, false, false);
-    engine.replace(L"$G$", L"<INSERTFILE>" + text, false, false);
+    EXPECT_EQ(engine.insertFile(-1, L"$F$", part, 1000, nullptr), 0);
+    EXPECT_EQ(engine.insertFile(-1, L"$G$", text, 1000, nullptr), 0);
     EXPECT_NE(engine.sourceOf(main).find(L"\\b Bold"), std::wstring::npos) << "RTF is inserted as RTF";
     EXPECT_EQ(rtfText::plainText(engine.sourceOf(main)), L"<Bold\n|a{b}\nc>\n");
+    EXPECT_EQ(engine.insertFile(-1, L"$F$", part, 1000, nullptr), -1) << "no marker left";
+}
+
+// A replacement is text, whatever it says: what once read as a directive to
+// insert a file is written as it stands, by every replacing operation.
+TEST_F(RtfEngine, AReplacementThatNamesAFileIsText)
+{
+    const std::string secret = "{\\rtf1 \\pard SECRET\\par}";
+    const std::wstring file = write("secret.rtf", secret);
+    const std::wstring doc = write("t.rtf", std::string(kHeader) +
+                                                "\\pard $A$\\par\n"
+                                                "\\trowd\\cellx1000\\intbl $B$\\cell\\row\n}");
+    ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
+    const std::wstring value = L"<INSERTFILE>" + file;
+    EXPECT_EQ(engine.replace(L"$A$", value, false, false), 1);
+    ASSERT_EQ(engine.initPropertyTable(0), 0);
+    EXPECT_EQ(engine.replaceTableText(1, 0, L"$B$", value), 0);
+    engine.releasePropertyTable();
+    const std::wstring plain = rtfText::plainText(engine.sourceOf(doc));
+    EXPECT_EQ(plain, value + L"\n" + value + L"\t\n");
+    EXPECT_EQ(plain.find(L"SECRET"), std::wstring::npos);
+}
+
+// Only a regular file of at most the limit is inserted; anything else is
+// refused with its reason and leaves the document as it was. A FIFO is not
+// waited for, /dev/zero not read.
+TEST_F(RtfEngine, InsertFileTakesOnlyARegularFileWithinTheLimit)
+{
+    const std::string fifo = dir + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir + "/link.txt");
+    fs::create_symlink("/dev/zero", dir + "/zero.txt");
+    write("ten.txt", "0123456789");
+    const std::wstring doc = write("t.rtf", std::string(kHeader) + "\\pard [$F$]\\par}");
+    const struct {
+        std::wstring file;
+        std::uint64_t limit;
+        const wchar_t* why;
+    } refused[] = {
+        {path("pipe.txt"), 1000, L"is a pipe"},
+        {path("link.txt"), 1000, L"is a pipe"},
+        {L"/dev/zero", 1000, L"is a device"},
+        {path("zero.txt"), 1000, L"is a device"},
+        {L"/dev/null", 1000, L"is a device"},
+        {path(""), 1000, L"is a folder"},
+        {path("ten.txt"), 9, L"is larger than 9 bytes"},
+        {path("missing.txt"), 1000, L"cannot be opened"},
+    };
+    ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
+    const std::wstring before = engine.sourceOf(doc);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.file.begin(), c.file.end()));
+        std::wstring why;
+        int result = 0;
+        EXPECT_TRUE(rtftest::returnsWithoutWaiting(
+            fifo, [&] { result = engine.insertFile(-1, L"$F$", c.file, c.limit, &why); }));
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(why.find(c.why), std::wstring::npos) << std::string(why.begin(), why.end());
+        EXPECT_EQ(engine.sourceOf(doc), before);
+    }
+    EXPECT_EQ(engine.insertFile(-1, L"$F$", path("ten.txt"), 10, nullptr), 0) << "a file of the limit itself";
+    EXPECT_EQ(rtfText::plainText(engine.sourceOf(doc)), L"[0123456789]\n");
+}
+
+// The repetitions keep their bounds through every kind of edit: files put
+// in, texts replaced before them.
+TEST_F(RtfEngine, InsertFileFillsTheRepetitionOfThePropertyTable)
+{
+    const std::wstring doc =
+        write("t.rtf", std::string(kHeader) + "\\trowd\\cellx1000\\cellx2000\\intbl $F$\\cell $G$\\cell\\row\n}");
+    write("one.txt", "one");
+    write("two.txt", "two");
+    ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
+    ASSERT_EQ(engine.initPropertyTable(2), 0);
+    EXPECT_EQ(engine.insertFile(1, L"$F$", path("two.txt"), 100, nullptr), 0);
+    EXPECT_EQ(engine.replace(L"$G$", L"a much longer text", false, false), 1) << "the first one, in the first row";
+    EXPECT_EQ(engine.replace(L"$G$", L"", true, false), 2) << "and the others";
+    EXPECT_EQ(engine.insertFile(0, L"$F$", path("one.txt"), 100, nullptr), 0);
+    EXPECT_EQ(engine.replaceTableText(3, 2, L"$F$", L"three"), 0);
+    EXPECT_EQ(engine.insertFile(3, L"$F$", path("one.txt"), 100, nullptr), -1) << "no fourth repetition";
+    engine.releasePropertyTable();
+    const std::vector<std::vector<std::wstring>> rows = {
+        {L"one", L"a much longer text"}, {L"two", L""}, {L"three", L""}};
+    EXPECT_EQ(rtfText::tableRows(engine.sourceOf(doc)), rows);
+}
+
+// The readers of documents take regular files only: a FIFO is refused at
+// once instead of keeping the run waiting for a writer, a device is not read.
+TEST_F(RtfEngine, DocumentsAreReadOnlyFromRegularFiles)
+{
+    const std::string fifo = dir + "/pipe.rtf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), (dir + "/pipe.png").c_str()), 0);
+    const std::wstring pipe = path("pipe.rtf");
+    const std::wstring doc = write("t.rtf", std::string(kHeader) + "\\pard $L$ {\\pict\\pngblip 00}\\par}");
+    ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
+    const std::wstring before = engine.sourceOf(doc);
+    const struct {
+        const char* what;
+        std::function<bool()> refused;
+    } readers[] = {
+        {"openRtfFile", [&] { return engine.openRtfFile(pipe, false, true) == -1; }},
+        {"readFile", [&] { return rtfText::readFile(pipe).empty(); }},
+        {"appendContentFile", [&] { return engine.appendContentFile(pipe) == -1; }},
+        {"replaceWithContents", [&] { return engine.replaceWithContents(L"$L$", pipe) == 1; }},
+        {"replaceLogo", [&] { return engine.replaceLogo(path("pipe.png")) == -1; }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        bool refused = false;
+        EXPECT_TRUE(rtftest::returnsWithoutWaiting(fifo, [&] { refused = reader.refused(); }));
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_EQ(engine.getActivDocName(), doc);
+    EXPECT_EQ(rtfText::plainText(engine.sourceOf(doc)), L" \n") << "the marker goes, nothing comes in";
+    EXPECT_NE(engine.sourceOf(doc).find(L"\\pngblip 00}"), std::wstring::npos) << "the logo stays";
 }
 
 TEST_F(RtfEngine, SavingNeverFollowsALinkAndKeepsTheOldFileOnFailure)

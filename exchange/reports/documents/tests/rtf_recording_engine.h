@@ -6,6 +6,7 @@
 
 #include "rtfDocumentEngine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     {
         note(L"replace(" + text + L"," + by + L"," + flag(all) + L"," + flag(pattern) + L")");
         return rtfDocumentEngine::replace(text, by, all, pattern);
+    }
+    int insertFile(int i, const std::wstring& marker, const std::wstring& file, std::uint64_t maxBytes,
+                   std::wstring* why) override
+    {
+        const int result = rtfDocumentEngine::insertFile(i, marker, file, maxBytes, why);
+        note(L"insertFile(" + std::to_wstring(i) + L"," + marker + L"," + file + L")=" + std::to_wstring(result));
+        return result;
     }
     int switchToParent(const std::wstring& name) override
     {
