@@ -896,10 +896,12 @@ namespace rtfText {
 
 std::wstring readFile(const std::wstring& path)
 {
-    // Only a regular file: a FIFO would keep the reader waiting for a writer,
-    // a device like /dev/zero would never end.
+    // Documents are named as the system names them (templates lower-cased,
+    // "\" paths); the file is the one on disk whose name matches but for
+    // case. Only a regular file: a FIFO would keep the reader waiting for a
+    // writer, a device like /dev/zero would never end.
     std::string bytes;
-    if (!win::ReadFileBytes(path, bytes))
+    if (!win::ReadFileBytes(win::PathOnDiskNoCase(win::ToNativePath(path)), bytes))
         return {};
     return rtfDocumentEngine_cpp::widen(bytes);
 }

@@ -442,6 +442,19 @@ TEST_F(RtfEngine, DocumentsAreReadOnlyFromRegularFiles)
     EXPECT_NE(engine.sourceOf(doc).find(L"\\pngblip 00}"), std::wstring::npos) << "the logo stays";
 }
 
+// The list run names row templates lower-cased, as the system compares file
+// names without case: the document is the one whose name matches but for case.
+TEST_F(RtfEngine, DocumentsAreFoundWhateverTheCaseOfTheirName)
+{
+    fs::create_directories(dir + "/Templates/Rows");
+    write("Templates/Rows/PipeRow.rtf", std::string(kHeader) + "\\pard $P_NAME$\\par}");
+    const std::wstring lower = path("templates/rows/piperow.rtf");
+    ASSERT_EQ(engine.openRtfFile(lower, true, false), 0);
+    EXPECT_EQ(engine.getAllKeywords(true), L"P_NAME$");
+    EXPECT_FALSE(rtfText::readFile(path("TEMPLATES/ROWS/PIPEROW.RTF")).empty());
+    EXPECT_EQ(engine.openRtfFile(path("templates/rows/nosuch.rtf"), true, false), -1);
+}
+
 TEST_F(RtfEngine, SavingNeverFollowsALinkAndKeepsTheOldFileOnFailure)
 {
     const std::wstring doc = write("t.rtf", std::string(kHeader) + "\\pard x\\par}");
