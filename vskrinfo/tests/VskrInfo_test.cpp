@@ -5,6 +5,8 @@
 
 #include "VskrInfo_road.h"
 
+#include "win_process.h"
+
 #include <QTimer>
 
 #include <fcntl.h>
@@ -214,6 +216,54 @@ TEST_F(InfoProgramTest, TheStartDialogEndedByCancelOrAQuitSignalEndsTheProgram)
     struct sigaction now = {};
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// The program and the demo's filing tool started as programs: a job that
+// fails ends with a failure (the INI file names no usable definition
+// database, the database does not exist), so that scripts/run-info stops
+// there instead of going on; the filing of the demo ends with success.
+TEST_F(InfoProgramTest, AProgramWhoseJobFailsEndsWithAFailure)
+{
+    makeDemo(10);
+    const std::string good = "DEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
+    const std::string empty = "DEF_DB=\nART_DB=\nSYS_DB=\n";
+    const std::string missing = "DEF_DB=nowhere\nART_DB=parts\nSYS_DB=net\n";
+    const struct {
+        const char* job;
+        const char* program;
+        std::vector<std::string> args;
+        std::string names;  // the INI file's database names
+        int status;
+        const char* said;
+    } cases[] = {
+        {"infodemo: the demo filed", VSKR_INFODEMO, {"demo.prj"}, good, 0, "filed 0 project(s)"},
+        {"infodemo: empty database names", VSKR_INFODEMO, {"demo.prj"}, empty, 1, "is not a database name"},
+        {"infodemo: no such database", VSKR_INFODEMO, {"nosuch.prj"}, good, 1, "cannot file the projects"},
+        {"info: empty database names", VSKR_INFO, {}, empty, 1, "is not a database name"},
+        {"info: no definition database", VSKR_INFO, {}, missing, 1, "nowhere.def"},
+    };
+    const std::string ini = dir.file("case.ini");
+    const wintest::ScopedEnv caseIni{"VOSKARE_INI", ini};
+    const wintest::ScopedEnv platform{"QT_QPA_PLATFORM", std::string("offscreen")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        dbtest::writeBytes(ini, "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") + "\n" + c.names);
+        std::vector<std::wstring> argv{vc_String(c.program).wstr()};
+        for (const std::string& arg : c.args)
+            argv.push_back(vc_String(arg.c_str()).wstr());
+        win::ProcessOptions options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        win::Process program;
+        ASSERT_TRUE(program.Start(argv, options)) << program.StartError();
+        if (!program.Wait(60000)) {
+            ADD_FAILURE() << "the program did not end";
+            program.Kill();
+            program.Wait(10000);
+        }
+        EXPECT_EQ(program.ExitCode(), c.status) << program.Output();
+        EXPECT_NE(program.Output().find(c.said), std::string::npos) << program.Output();
+    }
 }
 
 // The program itself, started without any display: it says so and ends
