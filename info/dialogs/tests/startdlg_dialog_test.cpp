@@ -85,13 +85,21 @@ TEST_F(StartDialogTest, ACancelledRunHandsBackNothingAndRemembersNothing)
     EXPECT_EQ(userValue(L"LAST_PROJECT"), L"9.9.9");
 }
 
-// What the dialog tells the user while no main view is there.
+// What the dialog tells the user while no main view is there; in for the
+// manager the world registered while it lives.
 class ShownMessages : public zel_ErrorManager {
 public:
-    ShownMessages() : zel_ErrorManager(true) { ow_GlobalContext::instance().setErrorManager(this); }
+    ShownMessages() : m_before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(m_before); }
     void showText(const wchar_t* text) override { texts.emplace_back(text != nullptr ? text : L""); }
     void showMessage(const wchar_t* text) override { showText(text); }
     std::vector<std::wstring> texts;
+
+private:
+    zel_ErrorManager* m_before;
 };
 
 // The host check: this machine's host counts as reachable without a probe
