@@ -132,10 +132,17 @@ function(voskare_layer_tests name)
     set(T_SHARDS 2)
   endif()
   math(EXPR last "${T_SHARDS} - 1")
+  # A program that starts Qt loads libraries that keep memory for good; the
+  # sanitized build's leak check passes over those (cmake/lsan.supp), and
+  # over nothing else.
+  set(leak_options "")
+  if(VOSKARE_SANITIZE AND T_DEPS MATCHES "Qt6::|platform_ui_qt")
+    set(leak_options "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name})
     set_tests_properties(${name}/${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${leak_options}"
       TIMEOUT 900)
   endforeach()
 endfunction()

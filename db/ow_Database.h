@@ -114,8 +114,10 @@ public:
     void initDatabaseEnvironment();
     // Opens the session on the definition database with its version check and
     // client registration, then the article and system databases as
-    // configured. Ends the program with exit code 0 when the definition
-    // database is refused. Does nothing while the session is open.
+    // configured. Ends the program with exit code 1 when the definition
+    // database is refused (missing, unnamed or too old): the program could do
+    // none of its work, and whoever started it must not read that as
+    // success. Does nothing while the session is open.
     void openSession();
     // The session on another database, for the login of another user.
     void openSessionOn(const vc_String& name);

@@ -162,7 +162,7 @@ void ow_Database::openSession()
     if (!frontEndHeapSet(m_definitionDbName, 100))
         setFrontEndHeap(100);
     if (!prepareDatabase(m_definitionDbName))
-        std::exit(0);  // the preparation has told the user why
+        std::exit(1);  // the preparation has told the user why
 
     beginSession(m_definitionDbName);
 

@@ -527,7 +527,7 @@ bool zel_CheckPropertyCmd::sameValueBelow(zel_PropertyObject* object, const zel_
     std::set<zel_PropertyObject*> open;
     std::vector<zel_PropertyObject*> made;
     bool cyclic = false;
-    stack.push_back({object, subsOf(object)});
+    stack.push_back({object, subsOf(object), 0, {}});
     open.insert(object);
     while (!stack.empty() && !cyclic) {
         Frame& frame = stack.back();
@@ -555,7 +555,7 @@ bool zel_CheckPropertyCmd::sameValueBelow(zel_PropertyObject* object, const zel_
             frame.summary.add(known->second);
             continue;
         }
-        stack.push_back({sub, subsOf(sub)});
+        stack.push_back({sub, subsOf(sub), 0, {}});
         open.insert(sub);
     }
     if (!cyclic)

@@ -264,16 +264,25 @@ TEST_F(EnvironmentTest, DiskSpaceOfThisComputerIsEnough)
     EXPECT_TRUE(db->checkDiskSpace());
 }
 
-TEST_F(EnvironmentTest, ARefusedDefinitionDatabaseEndsTheProgramQuietly)
+// The preparation refuses a definition database that does not exist or has
+// no name (an INI file with an empty DEF_DB): the program ends, and with a
+// failure, so that a script or program that started it does not go on as
+// though it had done its work.
+TEST_F(EnvironmentTest, ARefusedDefinitionDatabaseEndsTheProgramWithAFailure)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // No definition database exists: the preparation refuses it.
     EXPECT_EXIT(
         {
             std::filesystem::remove_all(dir.path());
             db->openSession();
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            db->setDefinitionDbName(vc_String());
+            db->openSession();
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 class OpenSessionTest : public DbTest {

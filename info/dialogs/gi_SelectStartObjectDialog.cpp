@@ -61,6 +61,12 @@ public:
                                                                                   : gi_SelectStartObjectDialog::kHostWaitMs;
         return m_inner.reachable(host, wait);
     }
+    bool resolves(const std::string& host, uint32_t timeoutMs) override
+    {
+        const uint32_t wait = timeoutMs < gi_SelectStartObjectDialog::kHostWaitMs ? timeoutMs
+                                                                                  : gi_SelectStartObjectDialog::kHostWaitMs;
+        return m_inner.resolves(host, wait);
+    }
 
 private:
     win::HostProbe& m_inner;
@@ -132,6 +138,22 @@ void showWarning(const std::wstring& text)
         view->warningBox(L"%s", text);
     else
         zel_ReportScope()->showMessage(text.c_str());
+}
+
+// The hosts whose names the name service did not resolve, named in one box:
+// without it their databases would be missing from the tree unexplained.
+void showUnresolvedHosts(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    std::wstring listed;
+    for (const std::string& name : names)
+        listed += (listed.empty() ? L"" : L", ") + vc_String(name.c_str()).wstr();
+    std::wstring text = zel_LangInterface::langStr(L"WARNING_HOST_NOT_RESOLVED").wstr();
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, listed);
+    showWarning(text);
 }
 
 }  // namespace gi_SelectStartObjectDialog_cpp
@@ -305,7 +327,9 @@ void gi_SelectStartObjectDialog::checkHostsOnce()
     win::PingHostProbe ping;
     sso::BoundedProbe bounded(sso::g_probe != nullptr ? *sso::g_probe : static_cast<win::HostProbe&>(ping));
     sso::g_checkDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckBudgetMs);
-    ow_DbNetwork::checkHosts(bounded, &sso::budgetSpent);
+    std::vector<std::string> unresolved;
+    ow_DbNetwork::checkHosts(bounded, &sso::budgetSpent, &unresolved);
+    sso::showUnresolvedHosts(unresolved);
 }
 
 // ===== the domain entry and the system database =====

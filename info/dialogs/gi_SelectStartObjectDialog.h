@@ -9,7 +9,9 @@
 //
 // The hosts of the network are tested once before the dialog shows, with a
 // short wait per host and a bound on the whole check, so that unreachable
-// hosts cannot hold the user-interface thread for seconds each.
+// hosts cannot hold the user-interface thread for seconds each. This machine
+// counts as reachable without a test; a host whose name the name service
+// does not resolve in that wait is named in a warning box.
 
 #include "zel_InfoObject.h"
 

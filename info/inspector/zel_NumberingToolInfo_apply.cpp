@@ -34,7 +34,7 @@ bool isFileName(const std::wstring& name)
     if (name.size() != wanted.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (std::towlower(name[i]) != wanted[i])
+        if (std::towlower(name[i]) != std::wint_t(wanted[i]))
             return false;
     return true;
 }

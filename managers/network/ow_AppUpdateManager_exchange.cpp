@@ -433,7 +433,7 @@ bool ow_AppUpdateManager::receiveUpdates(vc_Collection<vc_LinkAction>& links, vc
                                            fromUtf8(fields[2]).asWChar(), 0));
     }
     pChangeObject.set_size_bytes(0);
-    const auto dropStrings = [this](LinkVstr<zel_String>& strings) {
+    const auto dropStrings = [](LinkVstr<zel_String>& strings) {
         for (std::size_t i = strings.size(); i-- > 0;) {
             try {
                 if (zel_String* stored = strings[i].get())

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 template <class T>
 class vc_SSPCollection;
@@ -130,11 +131,15 @@ public:
     // Tells whether the check was asked to stop.
     using StopRequest = bool (*)();
     // Every host entry of the system database: reachable (status 0) when the
-    // probe gets an answer within "PING_TIMEOUT" seconds (3 without), the
-    // name resolves and the database client names its node; else status 2.
-    // Host names are checked before anything is started. True when it
-    // stopped on a request.
-    static bool checkHosts(win::HostProbe& probe, StopRequest stopRequested);
+    // database client names its node and the host is this machine (its host
+    // or computer name, "localhost", a loopback or own address: neither the
+    // name service nor the probe is asked), or its name resolves and the
+    // probe gets an answer, each within "PING_TIMEOUT" seconds (3 without);
+    // else status 2. Host names are checked before anything is started.
+    // The names the name service gave no address go to unresolved, when
+    // given. True when it stopped on a request.
+    static bool checkHosts(win::HostProbe& probe, StopRequest stopRequested,
+                           std::vector<std::string>* unresolved = nullptr);
     // Compares the project databases the client knows with the database
     // entries: the entries above an entry whose database went away, and the
     // host (or domain) of a database without an entry, are marked to be

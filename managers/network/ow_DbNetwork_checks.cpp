@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "engine/node.h"
 #include "ow_BackgroundJobs.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
@@ -15,7 +16,6 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_hostprobe.h"
-#include "win_socket.h"
 #include "zel_ErrorReport.h"
 
 #include <string>
@@ -70,7 +70,7 @@ std::string nameOf(ow_DbNetwork* entry)
 
 }  // namespace
 
-bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested)
+bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested, std::vector<std::string>* unresolved)
 {
     if (!ready())
         return false;
@@ -87,13 +87,22 @@ bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested)
             return true;
         try {
             const std::string name = nameOf(host);
-            std::string address = name;
-            if (db.useInternalIps())
-                address = db.addressOfHost(vc_String(name.c_str())).copyAsUTF8();
-            bool reachable = win::IsValidHostName(address) && probe.reachable(address, timeout);
-            if (reachable) {
-                std::wstring resolved;
-                reachable = win::HostToIPv4(vc_String(name.c_str()).wstr(), resolved);
+            bool reachable = false;
+            if (!name.empty() && odb::isLocalNode(name)) {
+                // This machine answers itself, whatever the name service
+                // knows: a minimal installation may have no entry for its
+                // own name anywhere.
+                reachable = true;
+            } else if (win::IsValidHostName(name)) {
+                // Named first: a name without an address can be told as such,
+                // without a ping that would fail on it anyway.
+                reachable = probe.resolves(name, timeout);
+                if (!reachable && unresolved != nullptr)
+                    unresolved->push_back(name);
+                std::string address = name;
+                if (reachable && db.useInternalIps())
+                    address = db.addressOfHost(vc_String(name.c_str())).copyAsUTF8();
+                reachable = reachable && win::IsValidHostName(address) && probe.reachable(address, timeout);
             }
             if (reachable)
                 reachable = db.dbidNodeName().length() > 0;

@@ -295,8 +295,9 @@ protected:
         zel_WorldObject* owner = object && *object ? *object : world(type);
         setText(owner, "CATALOG", cadtest::narrow(zel_UcString(kCatalog)).c_str());
         setText(owner, "DN", dn);
-        if (pipeline)
+        if (pipeline) {
             EXPECT_EQ(pipeline->addSubObject(owner, ow_LinkKind::STRUCTURE), 1);
+        }
         auto* l = connectiontest::make<zel_XConnection>();
         owner->addObjectGraphic(l);
         zel_PolyLine course;

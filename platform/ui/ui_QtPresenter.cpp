@@ -620,6 +620,7 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
             showTable(info, shown);
         else
             showRows(info, shown);
+        break;
     case Change::Items:
         if (auto* box = qobject_cast<QComboBox*>(shown))
             fillComboBox(info, box);

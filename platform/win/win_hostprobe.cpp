@@ -2,7 +2,9 @@
 
 #include "win_hostprobe.h"
 
+#include "win_codepage.h"
 #include "win_process.h"
+#include "win_socket.h"
 
 #include <arpa/inet.h>
 
@@ -35,6 +37,12 @@ bool IsValidHostName(const std::string& host)
         previous = c;
     }
     return labelLength > 0 && previous != '-';
+}
+
+bool HostProbe::resolves(const std::string& host, uint32_t timeoutMs)
+{
+    std::wstring address;
+    return HostToIPv4(ansiToWide(host), address, timeoutMs);
 }
 
 PingHostProbe::PingHostProbe(std::wstring program) : m_program(std::move(program)) {}

@@ -18,6 +18,9 @@ public:
     virtual ~HostProbe() = default;
     // True when the host answered within the time.
     virtual bool reachable(const std::string& host, uint32_t timeoutMs) = 0;
+    // True when the name service gave the host name an IPv4 address within
+    // the time (HostToIPv4 with its bound).
+    virtual bool resolves(const std::string& host, uint32_t timeoutMs);
 };
 
 // Whether the text is a host name (letters, digits and "-" in labels of at

@@ -8,7 +8,13 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace win {
 
@@ -55,10 +61,27 @@ std::atomic<HostResolver*> g_resolver{nullptr};
 
 HostResolver& resolver()
 {
-    static SystemResolver system;
+    // Never destroyed: a bounded look-up that ran out of time may still be
+    // asking it while the program ends.
+    static SystemResolver& system = *new SystemResolver;
     HostResolver* chosen = g_resolver.load();
     return chosen ? *chosen : system;
 }
+
+std::wstring dottedText(const uint8_t b[4])
+{
+    return std::to_wstring(b[0]) + L"." + std::to_wstring(b[1]) + L"." + std::to_wstring(b[2]) + L"." +
+           std::to_wstring(b[3]);
+}
+
+// What a bounded look-up hands back from its thread.
+struct PendingAnswer {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool found = false;
+    uint8_t address[4] = {};
+};
 
 }  // namespace
 
@@ -75,8 +98,37 @@ bool HostToIPv4(std::wstring_view host, std::wstring& address)
     uint8_t b[4] = {};
     if (!resolver().addressOf(name, b))
         return false;
-    address = std::to_wstring(b[0]) + L"." + std::to_wstring(b[1]) + L"." + std::to_wstring(b[2]) + L"." +
-              std::to_wstring(b[3]);
+    address = dottedText(b);
+    return true;
+}
+
+bool HostToIPv4(std::wstring_view host, std::wstring& address, uint32_t timeoutMs)
+{
+    const std::string name = wideToAnsi(std::wstring(host));
+    if (name.empty())
+        return false;
+    // The look-up runs on a thread of its own, which owns its share of the
+    // answer: a caller that stops waiting leaves it to end by itself.
+    auto pending = std::make_shared<PendingAnswer>();
+    HostResolver* asked = &resolver();
+    try {
+        std::thread([pending, asked, name] {
+            uint8_t b[4] = {};
+            const bool found = asked->addressOf(name, b);
+            const std::lock_guard<std::mutex> lock(pending->mutex);
+            pending->found = found;
+            std::memcpy(pending->address, b, 4);
+            pending->answered = true;
+            pending->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had: no answer either
+    }
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (!pending->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->answered; }) ||
+        !pending->found)
+        return false;
+    address = dottedText(pending->address);
     return true;
 }
 

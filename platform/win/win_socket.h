@@ -11,6 +11,11 @@ namespace win {
 // The first IPv4 address of a host as dotted text ("10.0.1.25"); false when
 // the name cannot be resolved to one.
 bool HostToIPv4(std::wstring_view host, std::wstring& address);
+// The same, waiting at most timeoutMs for the name service: false, with
+// address untouched, when no answer came in that time. The look-up goes on
+// by itself and its late answer is dropped (a resolver with no name server
+// to reach waits several seconds a try, and nothing can cut it short).
+bool HostToIPv4(std::wstring_view host, std::wstring& address, uint32_t timeoutMs);
 // The name of the host at an IPv4 address (four bytes in order); false when
 // the address has no name.
 bool IPv4ToHost(const uint8_t address[4], std::wstring& host);
@@ -29,7 +34,8 @@ public:
 
 // Puts resolver in for every later call (null: the system's resolver again);
 // returns the one it replaces (null for the system's). The caller keeps the
-// resolver alive while it is in.
+// resolver alive while it is in, and for as long as a bounded look-up that
+// ran out of time may still be asking it.
 HostResolver* SetHostResolver(HostResolver* resolver);
 
 }  // namespace win

@@ -11,6 +11,9 @@
 // used ones. A project of that name that exists already is left as it is
 // (exit status 0, nothing made).
 //
+// An INI file without the name of one of the three databases is refused
+// before anything is made (exit status 1).
+//
 // A run that was killed leaves no project of that name (it takes its name
 // with its last object), only an incomplete one: the next run removes it and
 // makes the project again. Runs on the same installation take turns, so
@@ -40,6 +43,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -107,6 +112,23 @@ bool projectExists(const vc_String& dbName, const vc_String& projectName)
     return false;
 }
 
+// The INI file names the definition, article and system databases the demo
+// needs: an empty name would make a database of the bare suffix (".art"),
+// or none that the session can open on.
+void requireDatabaseNames()
+{
+    std::string missing;
+    const std::pair<const char*, vc_String> names[] = {{"DEF_DB", vc_Environment::defaultdbName()},
+                                                       {"ART_DB", vc_Environment::articledbName()},
+                                                       {"SYS_DB", vc_Environment::sysdbName()}};
+    for (const auto& [key, name] : names)
+        if (name.isEmpty())
+            missing += std::string(missing.empty() ? "" : ", ") + key;
+    if (!missing.empty())
+        throw PError(PError::BadArgument, "the INI file " + vc_Environment::voskareInitFile().copyAsUTF8() +
+                                              " names no database in " + missing + "; nothing made");
+}
+
 std::int64_t countArgument(const std::string& text, const char* what)
 {
     std::size_t used = 0;
@@ -142,6 +164,7 @@ int main(int argc, char** argv)
         const vc_String dbName(tools::databaseArgument(a[i]).c_str());
         const vc_String projectName(tools::plainArgument(a[i + 1], "the project name").c_str());
 
+        requireDatabaseNames();
         ow_Database& database = *getDatabaseMgr()->getDatabase();
         database.initDatabaseEnvironment();
         const RunLock turn;

@@ -955,7 +955,9 @@ TEST_F(SSPCollectionTest, CopiesShareElementsButNotMembership)
     assigned = s;
     s.insert(p(0));
     EXPECT_THAT(contents(assigned), ElementsAre(p(1), p(3)));
-    assigned = assigned;
+    // Assigned to itself, through a second name for the object.
+    const auto& itself = assigned;
+    assigned = itself;
     EXPECT_THAT(contents(assigned), ElementsAre(p(1), p(3)));
 }
 

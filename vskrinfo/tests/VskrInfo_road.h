@@ -168,7 +168,12 @@ struct RoadReport {
 // Walks the road on the running program's own loop, a step every 30 ms.
 class RoadWalker {
 public:
-    explicit RoadWalker(std::string picturePrefix) : m_prefix(std::move(picturePrefix)) {}
+    // The walk is late when the start dialog has not listed the project
+    // after startDialogLimit, or the whole road is not walked after 30 s.
+    explicit RoadWalker(std::string picturePrefix, std::chrono::seconds startDialogLimit = std::chrono::seconds(30))
+        : m_prefix(std::move(picturePrefix)), m_startDialogLimit(startDialogLimit)
+    {
+    }
 
     vskrinfo::Observer observer()
     {
@@ -205,9 +210,10 @@ private:
         // Owned by the application: it goes with it when the program ends.
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (!report.late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+            const auto spent = std::chrono::steady_clock::now() - m_started;
+            if (!report.late && (spent > std::chrono::seconds(30) || (!m_okPressed && spent > m_startDialogLimit))) {
                 report.late = true;
-                note("late");
+                note(m_okPressed ? "late" : "late: the start dialog listed no project");
                 vskrinfo::requestQuit();
             }
             if (report.late) {
@@ -404,6 +410,7 @@ private:
     }
 
     std::string m_prefix;
+    std::chrono::seconds m_startDialogLimit;
     int m_phase = 0;
     bool m_okPressed = false;
     zel_VoskareView* m_view = nullptr;

@@ -1,18 +1,26 @@
 // The information program on Qt's screenless platform over a small demo
 // database: the whole road (start dialog, main view, tree, object dialog,
-// exit), the start dialog cancelled or ended by a quit signal, and the
-// program without a display.
+// exit), also on a host whose name no name service knows, the start dialog
+// cancelled or ended by a quit signal, and the program without a display.
 
 #include "VskrInfo_road.h"
 
+#include "win_process.h"
+
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vskrinfo_offscreen_test {
 
@@ -26,6 +34,111 @@ TEST_F(InfoProgramTest, TheRoadFromTheStartDialogToAnObjectDialog)
     const int result = runOn("offscreen", walker);
     expectRoadWalked(walker.report, result);
     EXPECT_NE(walker.report.frameTitle.find(L"Kovel"), std::wstring::npos) << "the frame's title";
+}
+
+// A minimal installation: a host name that is in no hosts file and that no
+// name server knows. The test runs itself again in a UTS namespace of its
+// own (and a user namespace, so that no privilege is needed) whose host name
+// is such a one, and there the program starts as main starts it, with the
+// system's own host check: the start dialog must list the project at once,
+// not after the name service gave up.
+constexpr char kUnknownHost[] = "VSKR_TEST_UNKNOWN_HOST";
+constexpr char kWalkedFile[] = "VSKR_TEST_WALKED_FILE";
+constexpr int kNoNamespace = 77;
+
+// Writes text into the file of /proc/self; only calls a forked child may make.
+bool writeProcFile(const char* path, const char* text, std::size_t length)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text, length) == ssize_t(length);
+    return ::close(fd) == 0 && written;
+}
+
+// In a forked child: a UTS namespace with the host name, through a user
+// namespace of its own user (uid and gid mapped to themselves) unless the
+// process may make one without; false when neither can be had.
+bool enterHostNamespace(const std::string& host, const std::string& uidMap, const std::string& gidMap)
+{
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWUTS) == 0) {
+        if (!writeProcFile("/proc/self/setgroups", "deny", 4) ||
+            !writeProcFile("/proc/self/uid_map", uidMap.data(), uidMap.size()) ||
+            !writeProcFile("/proc/self/gid_map", gidMap.data(), gidMap.size()))
+            return false;
+    } else if (::unshare(CLONE_NEWUTS) != 0) {
+        return false;
+    }
+    return ::sethostname(host.data(), host.size()) == 0;
+}
+
+TEST_F(InfoProgramTest, OnAHostNoNameServiceKnowsTheStartDialogListsTheProjectAtOnce)
+{
+    if (const char* host = std::getenv(kUnknownHost)) {
+        // The run in the namespace.
+        char name[256] = {};
+        ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+        ASSERT_STREQ(name, host);
+        gi_SelectStartObjectDialog::setHostProbe(nullptr);  // the system's, as main has it
+        makeDemo(10);
+        RoadWalker walker("unknown_host", std::chrono::seconds(10));
+        const int result = runOn("offscreen", walker);
+        expectRoadWalked(walker.report, result);
+        if (const char* walked = std::getenv(kWalkedFile); walked != nullptr && !HasFailure())
+            dbtest::writeBytes(walked, "walked\n");
+        return;
+    }
+    // The host name: one no name service knows, within the limit of 64.
+    const std::string host = "vskr-unknown-host-" + std::to_string(::getpid());
+    const std::string walked = dir.file("walked");
+    const std::string uidMap = std::to_string(::getuid()) + " " + std::to_string(::getuid()) + " 1\n";
+    const std::string gidMap = std::to_string(::getgid()) + " " + std::to_string(::getgid()) + " 1\n";
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe in the copy of a process with threads.
+    std::vector<std::string> environment;
+    for (char** at = environ; *at != nullptr; ++at) {
+        const std::string entry = *at;
+        // The whole child runs the one test, whatever shard the parent is.
+        if (entry.rfind("GTEST_", 0) != 0 && entry.rfind(kUnknownHost, 0) != 0 && entry.rfind(kWalkedFile, 0) != 0)
+            environment.push_back(entry);
+    }
+    environment.push_back(std::string(kUnknownHost) + "=" + host);
+    environment.push_back(std::string(kWalkedFile) + "=" + walked);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=InfoProgramTest.OnAHostNoNameServiceKnowsTheStartDialogListsTheProjectAtOnce";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!enterHostNamespace(host, uidMap, gidMap))
+            ::_exit(kNoNamespace);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    // Bounded: a child that hangs is killed, and the test fails.
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the road on the unknown host did not end within 90 s";
+    }
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run in the namespace ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no UTS namespace to be had here (unprivileged user namespaces are off, and the test is "
+                        "not run as root): the host name cannot be set for the test";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run in the namespace failed (its output is above)";
+    EXPECT_EQ(dbtest::readBytes(walked), "walked\n") << "the run in the namespace walked the road";
 }
 
 // The demo without its user: the account the program runs under is no user
@@ -103,6 +216,54 @@ TEST_F(InfoProgramTest, TheStartDialogEndedByCancelOrAQuitSignalEndsTheProgram)
     struct sigaction now = {};
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// The program and the demo's filing tool started as programs: a job that
+// fails ends with a failure (the INI file names no usable definition
+// database, the database does not exist), so that scripts/run-info stops
+// there instead of going on; the filing of the demo ends with success.
+TEST_F(InfoProgramTest, AProgramWhoseJobFailsEndsWithAFailure)
+{
+    makeDemo(10);
+    const std::string good = "DEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
+    const std::string empty = "DEF_DB=\nART_DB=\nSYS_DB=\n";
+    const std::string missing = "DEF_DB=nowhere\nART_DB=parts\nSYS_DB=net\n";
+    const struct {
+        const char* job;
+        const char* program;
+        std::vector<std::string> args;
+        std::string names;  // the INI file's database names
+        int status;
+        const char* said;
+    } cases[] = {
+        {"infodemo: the demo filed", VSKR_INFODEMO, {"demo.prj"}, good, 0, "filed 0 project(s)"},
+        {"infodemo: empty database names", VSKR_INFODEMO, {"demo.prj"}, empty, 1, "is not a database name"},
+        {"infodemo: no such database", VSKR_INFODEMO, {"nosuch.prj"}, good, 1, "cannot file the projects"},
+        {"info: empty database names", VSKR_INFO, {}, empty, 1, "is not a database name"},
+        {"info: no definition database", VSKR_INFO, {}, missing, 1, "nowhere.def"},
+    };
+    const std::string ini = dir.file("case.ini");
+    const wintest::ScopedEnv caseIni{"VOSKARE_INI", ini};
+    const wintest::ScopedEnv platform{"QT_QPA_PLATFORM", std::string("offscreen")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        dbtest::writeBytes(ini, "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") + "\n" + c.names);
+        std::vector<std::wstring> argv{vc_String(c.program).wstr()};
+        for (const std::string& arg : c.args)
+            argv.push_back(vc_String(arg.c_str()).wstr());
+        win::ProcessOptions options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        win::Process program;
+        ASSERT_TRUE(program.Start(argv, options)) << program.StartError();
+        if (!program.Wait(60000)) {
+            ADD_FAILURE() << "the program did not end";
+            program.Kill();
+            program.Wait(10000);
+        }
+        EXPECT_EQ(program.ExitCode(), c.status) << program.Output();
+        EXPECT_NE(program.Output().find(c.said), std::string::npos) << program.Output();
+    }
 }
 
 // The program itself, started without any display: it says so and ends

@@ -394,7 +394,9 @@ TEST(GeoLine, CopiesAndKinds)
 
     zel_Line assigned;
     assigned = line;
-    assigned = assigned;
+    // Assigned to itself, through a second name for the object.
+    const zel_Line& itself = assigned;
+    assigned = itself;
     EXPECT_TRUE(near(assigned.getStartPoint(), {1, 2, 0}));
 }
 

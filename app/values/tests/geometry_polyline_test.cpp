@@ -450,7 +450,9 @@ TEST_F(GeoPolyLine, CopiesComparisonAndTransform)
     assigned = square;
     EXPECT_EQ(CountedLine::destroyed, 1);   // the old segment
     EXPECT_TRUE(assigned == square);
-    assigned = assigned;
+    // Assigned to itself, through a second name for the object.
+    const auto& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(assigned.segmentCount(), 4);
 
     zel_CoordTransform t;

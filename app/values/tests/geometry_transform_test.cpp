@@ -376,7 +376,9 @@ TEST(GeoTransform, CopiesAreIndependent)
     b.setOrigin(zel_Point(2, 2, 2));
     zel_CoordTransform c;
     c = b;
-    c = c;
+    // Assigned to itself, through a second name for the object.
+    const zel_CoordTransform& itself = c;
+    c = itself;
     EXPECT_TRUE(near(a.mapPoint(zel_Point()), {1, 1, 1}));
     EXPECT_TRUE(near(c.mapPoint(zel_Point()), {2, 2, 2}));
 }

@@ -102,7 +102,9 @@ TEST(ZelString, Assignment)
     EXPECT_EQ(text(s), "0.50000000000000000000");
     s = zel_String("other");
     EXPECT_EQ(text(s), "other");
-    s = s;
+    // Assigned to itself, through a second name for the object.
+    const zel_String& itself = s;
+    s = itself;
     EXPECT_EQ(text(s), "other");
     // A text out of the string's own bytes.
     s = s.asChar() + 2;

@@ -514,8 +514,9 @@ TEST_F(DrawHTest, ACleanDrawingIsReportedWhenAskedForAndPurged)
         command.checkDrawing();
         EXPECT_EQ(hostCalls({"purgeDrawing"}).size(), 1u);
         EXPECT_EQ(view.log.size(), interactive ? 1u : 0u);
-        if (interactive)
+        if (interactive) {
             EXPECT_EQ(view.log[0].rfind("info ", 0), 0u);
+        }
         drawHost.detach();
         drawHost.clearCalls();
     }

@@ -117,8 +117,9 @@ TEST_F(MergeRulesTest, RulesFilesChooseWhatIsMergedAndTheMergedObjectsGo)
         EXPECT_EQ(merge.mergedInto(newPump), pumpMerged ? oldPump : nullptr);
         EXPECT_EQ(merge.mergedInto(lone), nullptr);
     }
-    if (!tableColumns.empty())
+    if (!tableColumns.empty()) {
         EXPECT_EQ(tableColumns.front(), "P_loid;P_translatedtype;P_name") << "the key properties join the columns";
+    }
 }
 
 TEST_F(MergeRulesTest, NewObjectsAreCandidatesOnlyWhenTheLineSaysSo)

@@ -164,8 +164,9 @@ TEST_F(PathCommandTest, TheEndsComeFromTheSelectionOrFromTheCandidatesOfTheDrawi
         EXPECT_EQ(command.offered, c.offered);
         EXPECT_EQ(routes(command.paths()), c.found);
         EXPECT_EQ(host.asked.front(), lang(L"CMD_SELSTARTOBJ"));
-        if (host.asked.size() > 1)
+        if (host.asked.size() > 1) {
             EXPECT_EQ(host.asked[1], lang(L"CMD_SELENDOBJ"));
+        }
     }
 }
 

@@ -220,10 +220,11 @@ TEST_F(RuleTest, SameValueSummedUpOnceAgreesWithAWalkPerObject)
         made->setName(zel_UcString((L"P" + std::to_wstring(i)).c_str()));
         if (i % 4 != 0)
             set(made, "KIND", kinds[i % 6]);
-        if (i % 5 == 1)
+        if (i % 5 == 1) {
             ASSERT_NE(units[static_cast<std::size_t>(i % static_cast<int>(units.size()))]->addSubObject(
                           made, ow_LinkKind::COMPOSITE),
                       0);
+        }
         pumps.push_back(made);
     }
     std::string wanted;

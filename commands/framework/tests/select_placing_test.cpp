@@ -243,8 +243,9 @@ TEST_F(PlacingTest, AConnectionSetStillToPlaceIsOfferedInsteadOfItsMember)
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(graphics(command), std::vector<zel_ObjectWithGraphic*>{c.placed}) << c.answer << c.setAlreadyDone;
         ASSERT_EQ(errors.asked.size(), c.questions);
-        if (c.questions == 1)
+        if (c.questions == 1) {
             EXPECT_EQ(errors.asked[0], text(L"YESNO_PLACEMAJORCSET"));
+        }
         EXPECT_EQ(command.currentObject(), pump);
     }
 }

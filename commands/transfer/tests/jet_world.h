@@ -177,8 +177,9 @@ protected:
             for (std::size_t r = 1; r < rows.size(); ++r) {
                 ASSERT_EQ(jet->newLine(), 0);
                 for (std::size_t i = 0; i < rows[r].size(); ++i)
-                    if (!rows[r][i].empty())
+                    if (!rows[r][i].empty()) {
                         ASSERT_EQ(jet->setField(static_cast<int>(i), rows[r][i].c_str()), 0);
+                    }
                 ASSERT_EQ(jet->writeLine(), 0);
             }
             ASSERT_EQ(jet->closeTable(), 0);

@@ -95,8 +95,9 @@ TEST_F(CorunRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsTheObj
     EXPECT_EQ(pump->getPropertyValue(L"CHECKOUT_TIME").wstr(), vc_String(created.asChar()).wstr());
 
     // The work copy holds the copies; the exit value names its project.
-    if (!db->isConnected(vc_String(kWorkDb)))
+    if (!db->isConnected(vc_String(kWorkDb))) {
         ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+    }
     std::vector<zel_Project*> projects = allIn<zel_Project>(kWorkDb);
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(dialog.exitValue.wstr(), vc_String(db->loidText(projects[0]).asChar()).wstr());

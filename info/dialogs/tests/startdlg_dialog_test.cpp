@@ -1,14 +1,20 @@
 // The start dialog on the database network: the tree rooted at the domain,
 // opened at the last project; the accepted run hands back the database, the
 // entry's LOID and the file path and remembers the project; a cancelled run
-// hands back nothing and remembers nothing; the host check waits briefly.
+// hands back nothing and remembers nothing; the host check waits briefly
+// and names the hosts whose names do not resolve.
 
 #include "startdlg_world.h"
 
 #include "kit.h"
+#include "win_fake_resolver.h"
+#include "zel_ErrorManager.h"
 #include "zel_TreeControl.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace startdlg_dialog_test {
 
@@ -79,18 +85,52 @@ TEST_F(StartDialogTest, ACancelledRunHandsBackNothingAndRemembersNothing)
     EXPECT_EQ(userValue(L"LAST_PROJECT"), L"9.9.9");
 }
 
-TEST_F(StartDialogTest, TheHostCheckWaitsBrieflyForEachHost)
+// What the dialog tells the user while no main view is there; in for the
+// manager the world registered while it lives.
+class ShownMessages : public zel_ErrorManager {
+public:
+    ShownMessages() : m_before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(m_before); }
+    void showText(const wchar_t* text) override { texts.emplace_back(text != nullptr ? text : L""); }
+    void showMessage(const wchar_t* text) override { showText(text); }
+    std::vector<std::wstring> texts;
+
+private:
+    zel_ErrorManager* m_before;
+};
+
+// The host check: this machine's host counts as reachable without a probe
+// or a look-up; another host is looked up and probed with a short wait; a
+// host whose name does not resolve is not probed and is named in a box.
+TEST_F(StartDialogTest, TheHostCheckWaitsBrieflyForEachHostAndNamesTheUnresolvedOnes)
 {
     settings("PING_TIMEOUT=3\n");
+    wintest::FakeResolver names;  // knows srv2 alone, not even this machine
+    names.add("srv2", {10, 0, 0, 2});
+    ow_DbNetwork* known = entry("VCS-NODE", L"srv2", domain);
+    ow_DbNetwork* unknown = entry("VCS-NODE", L"nowhere", domain);
+    hostEntry->setStatus(2);
+    theDatabase().commit();
+    ShownMessages shown;
     gi_SelectStartObjectDialog dialog;
     core.script().then([&] { dialog.close(); });
     vc_String name;
     zel_String loid;
     dialog.run(name, loid);
     ASSERT_EQ(probe.asked.size(), 1u);
-    EXPECT_EQ(probe.asked[0].first, host());
+    EXPECT_EQ(probe.asked[0].first, "srv2");
     EXPECT_LE(probe.asked[0].second, gi_SelectStartObjectDialog::kHostWaitMs);
-    EXPECT_EQ(hostEntry->status(), 2) << "an unreachable host is marked";
+    EXPECT_EQ(known->status(), 2) << "an unreachable host is marked";
+    EXPECT_EQ(unknown->status(), 2);
+    EXPECT_EQ(hostEntry->status(), 0) << "this machine needs neither a look-up nor an answer";
+    EXPECT_EQ(names.forward, 2) << "srv2 and nowhere";
+    ASSERT_EQ(shown.texts.size(), 1u);
+    EXPECT_EQ(shown.texts[0],
+              L"The name service gave no address for the host nowhere (no line in /etc/hosts, no answer from a "
+              L"name server in time): the host shows as not reachable and its databases are not listed.");
 }
 
 }  // namespace startdlg_dialog_test

@@ -72,8 +72,9 @@ TEST_F(QuickEditLineTest, TypedTextIsCompletedOnlyToTheOneEntryItMeans)
         core.setSelection(line->handle(), 0, 0, false);
         EXPECT_EQ(line->notification(zel_QuickEditLine::kEditUpdate), 1);
         EXPECT_EQ(line->text(), c.after) << c.typed;
-        if (c.selectedFrom >= 0)
+        if (c.selectedFrom >= 0) {
             EXPECT_EQ(selected(), std::make_pair(c.selectedFrom, int(std::wstring(c.after).size()))) << c.typed;
+        }
     }
 
     // With a single entry even an empty text means it.

@@ -141,8 +141,9 @@ TEST_F(TipHelpTest, TheSamePositionReportedAgainChangesNothing)
 TEST_F(TipHelpTest, NothingIsArmedWithoutATipText)
 {
     moveTo(plain, 20, 7);
-    if (globalTipHelp != nullptr)
+    if (globalTipHelp != nullptr) {
         EXPECT_FALSE(globalTipHelp->isArmed());
+    }
     core.advance(2000ms);
     EXPECT_FALSE(popupShown());
 

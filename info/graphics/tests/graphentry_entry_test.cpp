@@ -107,8 +107,9 @@ TEST(GraphicEntryTypeTable, EveryPositionHasItsTypeAndGroup)
         EXPECT_EQ(Info::positionOfType(c.type), c.position);
         EXPECT_STREQ(Info::keywordOfPosition(c.position), c.keyword);
         EXPECT_EQ(Info::groupOfPosition(c.position), c.group);
-        if (c.position < environment.wordNumber())
+        if (c.position < environment.wordNumber()) {
             EXPECT_EQ(std::string(zel_String(environment.word(c.position).asWChar()).asChar()), c.keyword);
+        }
     }
     for (int type : {1, 7, 9, 99, 132})
         EXPECT_EQ(Info::positionOfType(type), -1) << type;
@@ -419,8 +420,9 @@ TEST_F(GraphicEntryInfoTest, AViewTypeIsAddedOnlyByAUserWhoMayChangeDefinitions)
         EXPECT_EQ(viewTypeLines(), expected);
         EXPECT_EQ(shownAfter, expectedRows);
         EXPECT_EQ(textView->textAsked.size(), c.plain ? 0u : 1u);
-        if (!c.plain)
+        if (!c.plain) {
             EXPECT_EQ(textView->textAsked[0], L"||" + lang("TEXT_INPUTVIEWTYPE"));
+        }
         asAdministrator();
     }
 }
@@ -507,8 +509,9 @@ TEST_F(GraphicEntryInfoTest, TheTableViewsNewEntryIsEditedAndAddedToEveryObject)
         const std::vector<ow_GraphicEntry*> first = linked(a);
         EXPECT_EQ(first.size(), ok ? 1u : 0u);
         EXPECT_EQ(linked(b), first);
-        if (ok && !first.empty())
+        if (ok && !first.empty()) {
             EXPECT_EQ(first[0]->getScaleX(), 4.0);
+        }
     }
 }
 

@@ -119,8 +119,9 @@ TEST_F(CvcTableTest, ApprovalTakesOnlySelectedOutdatedObjectsAfterAYes)
         EXPECT_EQ(errors.messages, c.messages);
         EXPECT_EQ(value(o, L"OBJECT_STATUS"), c.after);
         EXPECT_EQ(value(unselected, L"OBJECT_STATUS"), L"NOT_ACTUAL");
-        if (std::wstring(c.after) == L"MANUAL_OK")
+        if (std::wstring(c.after) == L"MANUAL_OK") {
             EXPECT_EQ(value(o, L"OBJECT_CHK_NAME"), zel_CvcTableDialog::checkUserName().wstr());
+        }
     }
 }
 

@@ -385,8 +385,9 @@ TEST_F(GraphicInfoTest, SelectionsFillTheListOnlyOnAnAnswerThatCounts)
         EXPECT_EQ(recorder.calls.size(), 1u);
         EXPECT_EQ(recorder.calls.front(), c.several ? "selectObjects CMD_select_many" : "selectObject CMD_select_single");
         ASSERT_EQ(info.selectionList().count(), c.selected);
-        if (c.selected > 0)
+        if (c.selected > 0) {
             EXPECT_EQ(info.selectionList().at(0), pump) << "only objects of the class";
+        }
         EXPECT_TRUE(core.script().empty());
     }
 }

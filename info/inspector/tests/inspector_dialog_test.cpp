@@ -75,15 +75,17 @@ TEST_F(InspectorDialogTest, AStoredPlacementOffTheDesktopIsCentredAtTheCurrentSi
         zel_InspectorInfo inspector;
         inspector.open(pump);
         const VFrame placed = inspector.frame();
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(placed, (VFrame{100, 50, 400, 600}));
+        }
         if (c.centred) {
             EXPECT_EQ(placed.x, 640 - placed.width / 2);
             EXPECT_EQ(placed.y, std::max(0, 400 - placed.height / 2));
             EXPECT_NE(placed.width, 400);
         }
-        if (!c.kept && !c.centred)
+        if (!c.kept && !c.centred) {
             EXPECT_NE(placed.x, 100);
+        }
     }
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_INSPECTOR_POS"), vc_String(L""));
     {

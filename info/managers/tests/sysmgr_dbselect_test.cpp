@@ -159,8 +159,9 @@ TEST_F(DbSelectTest, OkAnswersTheCurrentRowAndCancelOrNoCurrentRowAnswersNothing
         dialog.selectedNames(chosen);
         // A cancelled run chooses nothing; an accepted one the current row.
         EXPECT_EQ(chosen.count(), c.answer.empty() ? 0u : 1u);
-        if (chosen.count() == 1)
+        if (chosen.count() == 1) {
             EXPECT_EQ(chosen.at(0)->asChar(), c.answer);
+        }
         chosen.clearAndDestroy();
     }
 }

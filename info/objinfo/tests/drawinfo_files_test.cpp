@@ -148,8 +148,9 @@ TEST_F(DrawInfoFilesTest, AssigningAFileChecksItsLinkFile)
         info.attachObject(shown);
         info.onAddDrawing();
         EXPECT_EQ(!view.questions.empty(), c.asked) << c.what;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(view.questions[0], L"no|YESNO_DWGO|YESNO_CHANGEDIFFERENTDWGDATA") << c.what;
+        }
         // A drawing without project keeps the file name of its path.
         const std::wstring name = shown->name().asWChar();
         if (c.assigned) {
@@ -208,10 +209,12 @@ TEST_F(DrawInfoFilesTest, DeletingAsksForTheObjectAndThenForItsFile)
         info.deleteDrawing();
         EXPECT_EQ(view.questions.size(), c.questions) << c.what;
         EXPECT_EQ(view.questions[0], L"no|YESNO_DWGDEL|YESNO_DWGDELQUEST") << c.what;
-        if (c.questions > 1)
+        if (c.questions > 1) {
             EXPECT_EQ(view.questions[1], L"yes|YESNO_DWGDEL|YESNO_FILEDELQUEST") << c.what;
-        if (c.questions > 2)
+        }
+        if (c.questions > 2) {
             EXPECT_EQ(view.questions[2], L"no|YESNO_DWGDEL|YESNO_DWGERASEQUEST") << c.what;
+        }
         EXPECT_EQ(info.document() == nullptr, c.objectGone) << c.what;
         EXPECT_EQ(!std::filesystem::exists("Plan.dwg"), c.fileGone) << c.what;
     }

@@ -91,8 +91,9 @@ protected:
     {
         const vc_String name(local(database).c_str());
         const bool connected = db->isConnected(name);
-        if (!connected)
+        if (!connected) {
             EXPECT_TRUE(db->connectDatabase(name));
+        }
         auto result = f(name);
         db->commit();
         if (!connected)

@@ -66,8 +66,9 @@ TEST_F(UserAdminTest, NewObjectsOfTheUserStructure)
             const std::string uid = vc_String(value(made, L"P_uid")).asChar();
             EXPECT_TRUE(std::regex_match(uid, guid)) << c.what << ": " << uid;
         }
-        if (std::string(c.madeType) == "VCS-USER")
+        if (std::string(c.madeType) == "VCS-USER") {
             EXPECT_NE(dynamic_cast<ow_User*>(made), nullptr) << c.what;
+        }
 
         view->edited.clear();
         view->editorAnswer = false;

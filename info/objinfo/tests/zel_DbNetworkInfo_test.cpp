@@ -280,7 +280,7 @@ protected:
         const std::string folder = dir.file("failing");
         ::mkdir(folder.c_str(), 0755);
         for (const char* tool : {"dropinst", "vstats", "oscp", "vstream", "vcopydb"})
-            ::symlink((std::string(ODB_TOOL_DIR) + "/" + tool).c_str(), (folder + "/" + tool).c_str());
+            ::symlink(std::string(ODB_TOOL_DIR).append("/").append(tool).c_str(), (folder + "/" + tool).c_str());
         dbtest::writeBytes(folder + "/sch2db", "#!/bin/sh\necho 'sch2db: error: the schema file is damaged'\nexit 1\n");
         ::chmod((folder + "/sch2db").c_str(), 0755);
         setToolsFolder(folder);

@@ -87,8 +87,7 @@ protected:
         std::tm local{};
         localtime_r(&now, &local);
         char text[16];
-        std::snprintf(text, sizeof text, "%02d%02d%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-        return text;
+        return std::string(text, std::strftime(text, sizeof text, "%d%m%Y", &local));
     }
 
     vc_String previousUser;

@@ -120,10 +120,12 @@ TEST_F(ObjectCommandsTest, AddProjectAsksTheEditorOnlyWithTheSwitch)
         EXPECT_EQ(view.edited.size(), c.asked ? 1u : 0u);
         const std::vector<zel_PropertyObject*> added = projectsOf(root);
         ASSERT_EQ(added.size(), c.added ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(stored(view.edited[0]), c.added) << "a rejected project is deleted";
-        if (c.added)
+        }
+        if (c.added) {
             EXPECT_EQ(added[0]->getPropertyValue(L"LANGUAGE"), vc_Environment::language());
+        }
     }
 }
 

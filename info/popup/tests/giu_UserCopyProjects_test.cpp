@@ -105,8 +105,9 @@ protected:
         }
         ASSERT_TRUE(db->setDefaultDatabase(home));
         db->commit();
-        if (!stayConnected)
+        if (!stayConnected) {
             ASSERT_TRUE(db->disconnectDatabase(database));
+        }
     }
 
     // The links below a project (and below its role links), as
@@ -115,8 +116,9 @@ protected:
     {
         const vc_String name(database.c_str());
         const bool connectHere = !db->isConnected(name);
-        if (connectHere)
+        if (connectHere) {
             EXPECT_TRUE(db->connectDatabase(name));
+        }
         std::vector<std::string> lines;
         PLinkVstr found = PClassObject<zel_Project>::Pointer()->select(database.c_str(), 0, PPredicate());
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -125,8 +127,9 @@ protected:
                 continue;
             describe(project, "", lines);
         }
-        if (connectHere)
+        if (connectHere) {
             EXPECT_TRUE(db->disconnectDatabase(name));
+        }
         return lines;
     }
     void describe(zel_PropertyObject* holder, const std::string& indent, std::vector<std::string>& lines)

@@ -174,8 +174,9 @@ TEST_F(TableViewKeys, KeysTheViewDoesNotHandleGoToItsParent)
         parent->keys.clear();
         view->keyPress(c.key);
         EXPECT_EQ(!parent->keys.empty(), c.reachesParent) << c.what;
-        if (!parent->keys.empty())
+        if (!parent->keys.empty()) {
             EXPECT_EQ(parent->keys[0], c.key) << c.what;
+        }
     }
 }
 

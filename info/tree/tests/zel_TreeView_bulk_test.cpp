@@ -96,8 +96,9 @@ TEST_F(BulkCommands, SplittingMakesSinglePiecesOnlyOfObjectsCountedInPieces)
         for (std::uint32_t i = 0; i < all.count(); ++i) {
             if (all.at(i)->name() == zel_UcString(L"Split me")) {
                 ++named;
-                if (all.at(i) != pipe)
+                if (all.at(i) != pipe) {
                     EXPECT_EQ(value(all.at(i), L"QUANTITY"), L"1") << treetest::narrow(c.quantity);
+                }
             }
         }
         EXPECT_EQ(named, c.pieces) << treetest::narrow(c.quantity);

@@ -226,8 +226,9 @@ TEST_F(TreeCommands, ARefusingSessionOrTreeChangesNothing)
         EXPECT_TRUE(holds(unit1, pipe1, ow_LinkKind::STRUCTURE)) << c.what;
         EXPECT_EQ(subCount(unit1, ow_LinkKind::STRUCTURE), 4) << c.what;
         EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle) << c.what;
-        if (!c.readOnly)
+        if (!c.readOnly) {
             EXPECT_TRUE(shown(L"TEXT_NOTUSEDFORMAJORTREE")) << c.what;
+        }
     }
 }
 

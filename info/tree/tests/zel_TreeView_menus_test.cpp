@@ -205,8 +205,9 @@ protected:
         VPopupMenu bar;
         VPopupMenu submenu;
         zel_TreeView::fillExtraMenu(&view, &bar, &submenu, object, extra, besides);
-        if (extra)
+        if (extra) {
             EXPECT_EQ(bar.count(), 0u) << "the Extra entries go into the submenu only";
+        }
         return keys(extra ? submenu : bar);
     }
     std::vector<std::string> popupKeys(zel_PropertyObject* object)

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -239,15 +240,49 @@ TEST_F(DbNetworkTest, TheHostCheckSetsEachHostsStatus)
     EXPECT_EQ(alpha->status(), 2);
 
     g_stop = false;
-    EXPECT_FALSE(ow_DbNetwork::checkHosts(probe, &stopRequested));
+    std::vector<std::string> unresolved;
+    EXPECT_FALSE(ow_DbNetwork::checkHosts(probe, &stopRequested, &unresolved));
     EXPECT_EQ(alpha->status(), 0);
     EXPECT_EQ(beta->status(), 2);
     EXPECT_EQ(odd->status(), 2);
     EXPECT_EQ(host->status(), 2);  // srv1 does not answer
-    // The invalid name never reached the probe.
-    for (const std::string& asked : probe.asked)
+    // The invalid name never reached the probe, nor did beta, which has no
+    // address: it is named as such instead.
+    for (const std::string& asked : probe.asked) {
         EXPECT_NE(asked, "srv;reboot");
-    EXPECT_EQ(probe.asked.size(), 3u);
+        EXPECT_NE(asked, "beta");
+    }
+    EXPECT_EQ(probe.asked.size(), 2u);
+    EXPECT_EQ(unresolved, std::vector<std::string>{"beta"});
+}
+
+// This machine's host entry, by any name it answers to, is reachable though
+// the name service knows none of them and the probe reaches nothing (a
+// minimal installation has no hosts line for its own name and no name
+// server); neither of them is asked.
+TEST_F(DbNetworkTest, ThisMachinesHostIsReachableWithoutTheNameServiceOrAProbe)
+{
+    std::string upper = DbTest::host();
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string names[] = {DbTest::host(), upper, "localhost", "127.0.0.1", "::1"};
+    wintest::FakeResolver nobody;
+    ListedProbe probe;
+    std::vector<ow_DbNetwork*> hosts;
+    for (const std::string& name : names) {
+        hosts.push_back(entry("VCS-NODE", vc_String(name.c_str()).wstr().c_str(), domain));
+        hosts.back()->setStatus(2);
+    }
+    std::vector<std::string> unresolved;
+    g_stop = false;
+    EXPECT_FALSE(ow_DbNetwork::checkHosts(probe, &stopRequested, &unresolved));
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        EXPECT_EQ(hosts[i]->status(), 0) << names[i];
+    // Only srv1, which is not this machine, was looked up (and not found).
+    EXPECT_EQ(nobody.forward, 1);
+    EXPECT_TRUE(probe.asked.empty());
+    EXPECT_EQ(unresolved, std::vector<std::string>{"srv1"});
+    EXPECT_EQ(host->status(), 2);
 }
 
 TEST_F(DbNetworkTest, TheDatabaseCheckMarksWhatMustBeSearchedAgain)

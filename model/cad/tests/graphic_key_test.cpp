@@ -142,7 +142,9 @@ TEST_F(GraphicKeyTest, CopiesTakeOverAllThreeParts)
     zel_GraphicKey assigned;
     assigned = source;
     EXPECT_TRUE(assigned == source);
-    assigned = assigned;
+    // Assigned to itself, through a second name for the object.
+    const zel_GraphicKey& itself = assigned;
+    assigned = itself;
     EXPECT_TRUE(assigned == source);
 
     zel_GraphicKey* stored = zel_GraphicKey::createPersistentCopy(source);

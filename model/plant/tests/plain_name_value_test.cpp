@@ -98,8 +98,9 @@ protected:
         const Answer ordinary = taken(object, object->getProperty(wide));
         const Answer shortWay = taken(object, zel_WorldObject::plainNameValue(object, wide, narrow));
         EXPECT_EQ(shortWay, ordinary);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(ordinary, *expected);
+        }
     }
 };
 

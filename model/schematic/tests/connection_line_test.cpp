@@ -852,8 +852,9 @@ TEST_F(ConnectionLineTest, TheLengthReadBackIsStoredInMetres)
         ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
         const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
         // The user moved the line's bend and end in the drawing.
-        if (c.changed)
+        if (c.changed) {
             ASSERT_TRUE(host.drawing().setVertices(wideOf(handle), {{0, 0, 0}, {1500, 0, 0}, {1500, 2000, 0}}));
+        }
         setInches(c.inches);
         EXPECT_EQ(l->readGeometryFromCad(), c.answer);
         EXPECT_DOUBLE_EQ(l->getLength(), c.changed ? 3500.0 : 3000.0);

@@ -117,8 +117,9 @@ TEST_F(ConnectionUpdateTest, DeferredUpdatesRunOnceWhenTheOutermostDeferralEnds)
         EXPECT_EQ(utility().deferralCount(), c.counter);
         EXPECT_EQ(utility().count(), c.queued);
         EXPECT_EQ(!isValid(a) && !isValid(b), c.updated);
-        if (!c.steps.empty() && c.steps.back() != "end" && c.steps.back() != "flush")
+        if (!c.steps.empty() && c.steps.back() != "end" && c.steps.back() != "flush") {
             EXPECT_TRUE(isValid(a) && isValid(b));
+        }
         utility().flushDeferred();
     }
 }

@@ -197,8 +197,9 @@ TEST_F(DisconnectTest, TheExternalPointGoesWithItsLastPartner)
         EXPECT_EQ(tank->findConnectionPoint(zel_String("EXTERNAL_2")) == nullptr, c.gone);
         EXPECT_EQ(isValid(point), !c.gone);
         EXPECT_EQ(isValid(external), !c.gone);
-        if (c.gone)
+        if (c.gone) {
             EXPECT_EQ(std::string(tank->getPropertyValue(L"CONNECTION_EXTERNAL_2").asChar()), "");
+        }
     }
     // Two plain points: no external point to remove.
     ConnectUtil utility;

@@ -157,7 +157,7 @@ protected:
         defineFile("system.aec", system);
         defineFile("custom.aec", custom);
     }
-    std::wstring definitionFile(const char* name) const { return dir.wfile(std::string("defaults/") + name); }
+    std::wstring definitionFile(const char* name) const { return dir.wfile(std::string("defaults/").append(name)); }
 
     // A graphic of a new object of the type, of the view type, in the drawing (another one when given), with
     // an entity of the host at the point (none without host).

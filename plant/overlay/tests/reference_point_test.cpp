@@ -83,8 +83,9 @@ TEST_F(ReferencePoint, TheCadSideWhereTheMarkersCannotTell)
         const std::vector<std::string> asked = callsStartingWith("entityReferencePoint");
         ASSERT_EQ(asked.size(), before + 2);
         EXPECT_EQ(asked.back(), "entityReferencePoint " + cadtest::narrow(handle));
-        if (known)
+        if (known) {
             EXPECT_EQ(text(point), text(fromHost));
+        }
     }
 
     // Without the CAD side's entity interface there is no answer, and the point stays at the origin.

@@ -71,10 +71,12 @@ TEST_F(Straights, PlacedPartsSplitTheRuns)
         EXPECT_EQ(texts(line->runTypes), c.types);
         EXPECT_EQ(line->runSegments, std::vector<int>(c.starts.size(), 0));
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (runs.startMarkers[i])
+            if (runs.startMarkers[i]) {
                 EXPECT_EQ(runs.startMarkers[i], &part->endMarker);
-            if (runs.endMarkers[i])
+            }
+            if (runs.endMarkers[i]) {
                 EXPECT_EQ(runs.endMarkers[i], &part->startMarker);
+            }
         }
     }
 }

@@ -90,8 +90,9 @@ protected:
         ow_Database& database = theDatabase();
         ow_accessData* data = database.accessData(database.projectDbName());
         EXPECT_TRUE(data && data->globalElements);
-        if (data && data->globalElements)
+        if (data && data->globalElements) {
             EXPECT_TRUE(data->globalElements->addObjectTable(table, false));
+        }
         controller().m_branchCatalogId = vc_String(name);
         return table;
     }

@@ -137,9 +137,10 @@ TEST_F(ConnectionPartTableTest, RulesInAnyOrderAreAllFoundAndKeptSorted)
             const std::wstring second = L"K" + std::to_wstring(b);
             const std::string forward = "P" + std::to_string(a) + ",Q" + std::to_string(b);
             ASSERT_EQ(between(table, first.c_str(), second.c_str()), forward);
-            if (a != b)
+            if (a != b) {
                 ASSERT_EQ(between(table, second.c_str(), first.c_str()),
                           "Q" + std::to_string(b) + ",P" + std::to_string(a));
+            }
         }
     // Positions rise with the key pairs.
     uint32_t previous = 0;
@@ -156,8 +157,9 @@ TEST_F(ConnectionPartTableTest, RulesInAnyOrderAreAllFoundAndKeptSorted)
     for (const auto& [first, second] : keys) {
         uint32_t position = 0;
         ASSERT_TRUE(table.find(vc_String(first.c_str()), vc_String(second.c_str()), position));
-        if (!firstEntry)
+        if (!firstEntry) {
             EXPECT_EQ(position, previous + 1);
+        }
         previous = position;
         firstEntry = false;
     }

@@ -348,7 +348,7 @@ protected:
         p = node(f1, "", "FLT", pointOf(f1, "1"), pointOf(f1, "2"));
         q = node(f2, "FLT", "", pointOf(f2, "1"), pointOf(f2, "2"));
         manager().pStartCPX = chain({p, node(gasket, "", "", pointOf(gasket, "1"), pointOf(gasket, "2")), q});
-        catalog.answer = [this](zel_PropertyObject& made, const vc_TokenString&, const vc_String&) {
+        catalog.answer = [](zel_PropertyObject& made, const vc_TokenString&, const vc_String&) {
             for (const char* name : {"SCREW_LENGTH_CALC", "SCREW_LENGTH", "QUANTITY", "QUANTITY_NUT",
                                      "QUANTITY_WASHER", "INSU_QUANTITY", "CONNECTED_TO", "SCREW_TYPE"})
                 setText(&made, name, "");

@@ -43,7 +43,7 @@ TEST(HostProbe, OnlyHostNamesAndAddressesAreValid)
     for (const Case& c : cases)
         EXPECT_EQ(win::IsValidHostName(c.host), c.valid) << c.host;
     EXPECT_FALSE(win::IsValidHostName(std::string(64, 'a')));
-    EXPECT_TRUE(win::IsValidHostName(std::string(63, 'a') + ".b"));
+    EXPECT_TRUE(win::IsValidHostName(std::string(63, 'a').append(".b")));
     EXPECT_FALSE(win::IsValidHostName(std::string(254, 'a')));
 }
 

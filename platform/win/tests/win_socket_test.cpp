@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+
 namespace {
 
 using wintest::FakeResolver;
@@ -69,6 +75,74 @@ TEST(HostNames, TheResolverBeforeIsPutBack)
     EXPECT_TRUE(win::HostToIPv4(L"a", address));
     EXPECT_EQ(address, L"1.2.3.4");
     EXPECT_EQ(outer.forward, 1);
+}
+
+// A name service that keeps every look-up waiting until it is let go (at
+// the latest after ten seconds), as one without a reachable name server
+// does. It lives as long as the process: a look-up that was given up on
+// still asks it.
+class StuckResolver : public win::HostResolver {
+public:
+    bool addressOf(const std::string&, uint8_t address[4]) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return letGo; });
+        answered = true;
+        const uint8_t answer[4] = {10, 9, 8, 7};
+        std::memcpy(address, answer, 4);
+        return true;
+    }
+    bool nameOf(const uint8_t[4], std::string&) override { return false; }
+    void hold()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        answered = false;
+        letGo = false;
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        letGo = true;
+        released.notify_all();
+    }
+    bool hasAnswered()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return answered;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool answered = false;
+    bool letGo = false;
+};
+
+TEST(HostNames, ABoundedLookUpGivesUpOnANameServiceThatDoesNotAnswer)
+{
+    static StuckResolver& stuck = *new StuckResolver;
+    stuck.hold();
+    win::HostResolver* before = win::SetHostResolver(&stuck);
+    std::wstring address = L"untouched";
+    EXPECT_FALSE(win::HostToIPv4(L"srv1", address, 50));
+    EXPECT_EQ(address, L"untouched");
+    EXPECT_FALSE(stuck.hasAnswered()) << "the call came back before the name service answered";
+    stuck.release();
+    win::SetHostResolver(before);
+}
+
+TEST(HostNames, ABoundedLookUpAnswersAsTheUnboundedOne)
+{
+    FakeResolver names;
+    names.add("srv1", {10, 0, 1, 25});
+    std::wstring address = L"untouched";
+    EXPECT_TRUE(win::HostToIPv4(L"srv1", address, 5000));
+    EXPECT_EQ(address, L"10.0.1.25");
+    address = L"untouched";
+    EXPECT_FALSE(win::HostToIPv4(L"unknown", address, 5000));
+    EXPECT_FALSE(win::HostToIPv4(L"", address, 5000));
+    EXPECT_EQ(address, L"untouched");
+    EXPECT_EQ(names.forward, 2) << "an empty name is not looked up";
 }
 
 // The system's resolver reads a name that is an address itself without any
