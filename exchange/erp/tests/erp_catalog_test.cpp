@@ -367,8 +367,9 @@ TEST_F(ErpCatalogTest, TheSqliteLibraryUpdatesOnlyEntriesTheObjectsTookLast)
         catalog.findValue(entry, L"DN", dn);
         catalog.findValue(entry, L"CATALOG_TIMESTAMP", stored);
         EXPECT_EQ(narrow(dn), updated ? "80" : "50");
-        if (updated)
+        if (updated) {
             EXPECT_EQ(narrow(stored), after);
+        }
     }
 }
 

@@ -129,8 +129,9 @@ TEST_F(MovexFilesTest, ParameterFileThatCannotBeHadGivesFalseAndNoPath)
         const bool asked = c.manager && c.entry.empty();
         EXPECT_EQ(recorder.events, asked ? std::vector<std::string>{"ask " + lang("ASK_INSERTSAPPARAMFILE")}
                                          : std::vector<std::string>{});
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(narrow(p.fields.wstr()), "X");
+        }
     }
     ow_GlobalContext::instance().setErrorManager(&recorder);
 }

@@ -146,8 +146,9 @@ TEST_F(MovexResultsTest, ReturnedNumbersGoIntoArticleCopiesAndToTheCatalogue)
         EXPECT_EQ(number, expected[i].number);
         // The copy carries the old article's other values; the old article is unchanged.
         EXPECT_EQ(articleValue(expected[i].object, "ARTICLE_TEXT"), nameOfObject(expected[i].object));
-        if (expected[i].newArticle)
+        if (expected[i].newArticle) {
             EXPECT_EQ(narrow(valueOf(before[i], "KMST_ITEMID")), "old-" + nameOfObject(expected[i].object));
+        }
     }
 
     // One call per catalogue in the order met; K2's only object still has a state.

@@ -206,8 +206,9 @@ TEST_F(AddIns, AReportStartsTheAddInNamedForItsObjects)
         }
         report.startReportAddIn(P1);
         EXPECT_EQ(std::filesystem::exists(dir.file("tree.bin")), c.started) << vc_String(c.single).asChar();
-        if (c.started)
+        if (c.started) {
             EXPECT_EQ(copiedText(dir.file("tree.bin")), head() + L"\u00a7$%TREE\u00a7$%" + loid(c.selection ? P2 : P1));
+        }
     }
 }
 

@@ -410,8 +410,9 @@ TEST(Process, ABareNameIsNeverFoundInTheCurrentFolder)
             win::Process process;
             const bool started = process.Start({name});
             EXPECT_EQ(started, c.runs) << "PATH=" << path;
-            if (started)
+            if (started) {
                 EXPECT_TRUE(process.Wait(10000));
+            }
         }
         EXPECT_EQ(std::filesystem::exists(marker), c.runs) << "PATH=" << path;
     }

@@ -382,10 +382,11 @@ TEST_F(NewDefaultsTest, TheSystemDatabaseIsLeftAsItWasTheArticleDatabaseIsDiscon
     } cases[] = {{false}, {true}};
     for (const Step& step : cases) {
         SCOPED_TRACE(step.systemBefore ? "system connected before" : "system not connected before");
-        if (step.systemBefore)
+        if (step.systemBefore) {
             ASSERT_TRUE(db->connectDatabase(system));
-        else if (db->isConnected(system))
+        } else if (db->isConnected(system)) {
             ASSERT_TRUE(db->disconnectDatabase(system));
+        }
         ASSERT_TRUE(db->connectDatabase(articles));
         steps->ready = 0;
         EXPECT_EQ(run(), 1);

@@ -271,8 +271,9 @@ TEST_F(ReportDefinitions, TemplateAndLogoStayInsideTheirFolders)
         owu_ObjectExport report;
         report.readStartTemplate(vc_String(), vc_String(file.c_str()), vc_String());
         EXPECT_EQ(report.logoFile.isEmpty(), !c.logoFound) << narrow(c.logo);
-        if (c.logoFound)
+        if (c.logoFound) {
             EXPECT_TRUE(fs::equivalent(narrow(report.logoFile.wstr()), logos + "/firm.png"));
+        }
         if (c.templateTaken)
             EXPECT_TRUE(fs::equivalent(narrow(report.documentTemplate.wstr()), reportFolder() + "/rep/doc.rtf"))
                 << c.appTemplate;
