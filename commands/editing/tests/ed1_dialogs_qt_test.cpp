@@ -54,7 +54,9 @@ protected:
     // cancel. A dialog that never shows is ended after a while.
     void answerWhenShown(const char* file, const wchar_t* toggle, bool confirm)
     {
-        QTimer::singleShot(100, [this, file, toggle, confirm] {
+        // Both timers belong to the test: one that has not fired when the
+        // test ends goes with it, instead of firing into a later test.
+        QTimer::singleShot(100, &timers, [this, file, toggle, confirm] {
             auto* dialog = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(core.topModal()));
             if (dialog == nullptr)
                 return;
@@ -75,13 +77,14 @@ protected:
             else
                 dialog->cancelPressed();
         });
-        QTimer::singleShot(10000, [this] {
+        QTimer::singleShot(10000, &timers, [this] {
             if (auto* dialog = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(core.topModal())))
                 dialog->cancelPressed();
         });
     }
 
     std::unique_ptr<ui::QtPresenter> presenter;
+    QObject timers;
     QImage picture;
     int boxes = 0;
     int checked = 0;

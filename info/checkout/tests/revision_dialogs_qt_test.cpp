@@ -57,7 +57,8 @@ protected:
     // picture and ends the run through end.
     void grabWhenShown(const char* file, std::function<void(QWidget*)> look, std::function<void()> end)
     {
-        QTimer::singleShot(100, [this, file, look, end] {
+        // The timer belongs to the test: unfired, it goes with it.
+        QTimer::singleShot(100, &timers, [this, file, look, end] {
             VWindow* dialog = VWindow::fromHandle(core.topModal());
             if (dialog == nullptr)
                 return;
@@ -78,6 +79,7 @@ protected:
         return count;
     }
     std::unique_ptr<ui::QtPresenter> presenter;
+    QObject timers;
     QImage picture;
 };
 

@@ -133,7 +133,9 @@ TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
         if (workerDone && label->text() == QStringLiteral("from worker"))
             go->click();
     };
-    QTimer::singleShot(10000, [&] { core.endDialog(dialog, -2); });  // a failing test still ends
+    // A failing test still ends; the timer goes with the test when it passes.
+    QObject timers;
+    QTimer::singleShot(10000, &timers, [&] { core.endDialog(dialog, -2); });
 
     EXPECT_EQ(core.runModal(dialog), 7);
     if (worker.joinable())
