@@ -3,8 +3,8 @@
 
 namespace vskrinfo {
 
-// Stand-in until the tree-format command reads the installation's tree
-// formats: when no tree definition is known, the structure tree of the
+// The program does not run the tree-format command (zel_ReadTreeFormatCmd)
+// at start: when no tree definition is known, the structure tree of the
 // project (its sub-objects by structure and composite links) and the tree of
 // connections are offered.
 void ensureTreeDefinitions();

@@ -1,4 +1,4 @@
-// Stand-ins of the main view's commands that later subsystems build.
+// Stand-ins of the main view's commands whose work is not reached from here.
 
 #include "mainview_standins.h"
 

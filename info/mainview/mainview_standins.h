@@ -8,8 +8,8 @@
 
 // The help file's topic (the help viewer is not built).
 void mainview_showHelpTopic(const std::wstring& topic);
-// The SAP export of the File menu's "import from SAP" (the SAP bridge lives
-// in the exchange layer, above this one).
+// The SAP export of the File menu's "import from SAP" (the SAP runs are the
+// exchange layer's; the main view does not call them).
 void mainview_runSapExport();
 // One SAP update run when a project database opens (kind: "order",
 // "shipping" or "revision"; the update's menu key), on the current project.

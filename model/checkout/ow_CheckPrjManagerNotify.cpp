@@ -26,8 +26,9 @@ namespace {
 
 const char kNotifyUnit[] = "owcheckprjmgr";
 
-// The link entries a status report lists start here; the keep mode of a
-// check-in (which is not built) would move it.
+// The link entries a status report lists start here; a check-in in keep
+// mode moves it past the source's link entries it brought into the work
+// copy (applyLinkChanges).
 int g_linkMark = 0;
 
 std::wstring languageText(const char* key)
