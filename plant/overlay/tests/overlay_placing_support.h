@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace overlaytest {
-namespace overlay_d {
+namespace placing_support {
 
 // The pipe configuration of the world as a record: arcs "ZEL-PELB" (angle in ANGLE, cut angle in CUT_ANGLE),
 // straights "ZEL-PIPE".
@@ -53,7 +53,7 @@ public:
 inline double degrees(double d) { return d * M_PI / 180; }
 inline double inDegrees(double r) { return r * 180 / M_PI; }
 
-class OverlayDTest : public OverlayTest {
+class OverlayPlacingTest : public OverlayTest {
 protected:
     void SetUp() override
     {
@@ -158,5 +158,5 @@ inline std::string text(const zel_Point& p)
     return "(" + r(p.x()) + "," + r(p.y()) + "," + r(p.z()) + ")";
 }
 
-}  // namespace overlay_d
+}  // namespace placing_support
 }  // namespace overlaytest

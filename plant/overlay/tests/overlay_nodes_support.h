@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace overlaytest {
-namespace e_support {
+namespace nodes_support {
 
 // A line record through the points, served by the configuration (the record does not own it).
 inline std::unique_ptr<sMLData> handRecord(const std::vector<zel_Point>& points, sMLConfigData* config)
@@ -79,5 +79,5 @@ inline void join(zel_XConnectionMarker* a, zel_XConnectionMarker* b)
     b->addIndependentMarker(a);
 }
 
-}  // namespace e_support
+}  // namespace nodes_support
 }  // namespace overlaytest

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace overlaytest {
-namespace a_support {
+namespace controller_support {
 
 inline std::string narrowText(const vc_String& text)
 {
@@ -94,5 +94,5 @@ public:
     std::set<zel_PropertyObject*> failFor;
 };
 
-}  // namespace a_support
+}  // namespace controller_support
 }  // namespace overlaytest

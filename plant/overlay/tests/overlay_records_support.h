@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace overlaytest {
-namespace b_support {
+namespace records_support {
 
 // A configuration record of the line type, listed in g_mlConfigs; the pipe configuration's names unless told.
 inline sMLConfigData* addConfig(const wchar_t* definition = L"ZEL-3DCL", const wchar_t* major = L"ZEL-PLIN",
@@ -41,7 +41,7 @@ inline std::string str(const vc_String& text)
     return cadtest::narrow(zel_UcString(text.asWChar()));
 }
 
-}  // namespace b_support
+}  // namespace records_support
 
 // The fixture of package B's tests: a pipe configuration loaded by hand (the controller counts it as loaded,
 // so no reading of files replaces it).
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         OverlayTest::SetUp();
-        config = b_support::addConfig();
+        config = records_support::addConfig();
         controller().m_configLoaded = true;
     }
 
