@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace definit_graphics_write_test {
+namespace default_object_graphics_write_test {
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ protected:
     // The library file read as the default-directory read does; its object.
     zel_WorldObject* readFlange()
     {
-        readRegistering(libraryFile("PIPES/FLANGE.def", defFixture("definit_graphics.def")));
+        readRegistering(libraryFile("PIPES/FLANGE.def", defFixture("default_object_graphics.def")));
         vc_Collection<zel_WorldObject> all;
         manager->defaultObjects(all);
         zel_WorldObject* object = all.count() == 1 ? all.at(0) : nullptr;
@@ -81,12 +81,12 @@ protected:
 
 TEST_F(GraphicsWrite, ALibraryFileWithGraphicEntriesIsWrittenBackTheSameByteForByte)
 {
-    const std::string fixture = defFixture("definit_graphics.def");
+    const std::string fixture = defFixture("default_object_graphics.def");
     zel_WorldObject* object = readFlange();
     ASSERT_NE(object, nullptr);
     const std::string path = library() + "/PIPES/FLANGE.def";
     ASSERT_TRUE(write(object, path));
-    if (const char* copy = std::getenv("DEFINIT_GRAPHICS_COPY"))
+    if (const char* copy = std::getenv("DEFAULT_OBJECT_GRAPHICS_COPY"))
         writeFile(copy, readFile(path));
     EXPECT_EQ(readFile(path), fixture);
     // The drawings lie where the file is: nothing to copy, nothing reported.
@@ -153,4 +153,4 @@ TEST_F(GraphicsWrite, ACopyThatCannotBeMadeIsReported)
     EXPECT_EQ(readFile(library() + "/EXPORT/B.DWG"), "drawing B");
 }
 
-}  // namespace definit_graphics_write_test
+}  // namespace default_object_graphics_write_test

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace definit_models_test {
+namespace model_update_test {
 
 // The initialisations the command system was asked for.
 class RecordingCommands : public VirtualCmdSystem {
@@ -150,4 +150,4 @@ TEST_F(ModelUpdateTest, ADatabaseThatIsNotConnectedHasNoRecordToUpdate)
     EXPECT_EQ(waits->closed, 1);
 }
 
-}  // namespace definit_models_test
+}  // namespace model_update_test

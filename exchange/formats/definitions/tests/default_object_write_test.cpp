@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace definit_write_test {
+namespace default_object_write_test {
 
 using defobjtest::DefObjTest;
 
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> asked;
 };
 
-class DefinitWrite : public DefObjTest {
+class DefaultObjectWrite : public DefObjTest {
 protected:
     void SetUp() override
     {
@@ -75,9 +75,9 @@ protected:
 
 // A library read and written again gives the same bytes: values with ";",
 // line breaks, formulas and units, nested structure blocks.
-TEST_F(DefinitWrite, ALibraryReadAndWrittenAgainIsTheSameByteForByte)
+TEST_F(DefaultObjectWrite, ALibraryReadAndWrittenAgainIsTheSameByteForByte)
 {
-    const std::string fixture = defFixture("definit_roundtrip.def");
+    const std::string fixture = defFixture("default_object_roundtrip.def");
     readRegistering(libraryFile("ROUND.def", fixture));
     const std::vector<zel_WorldObject*> objects = defaults();
     ASSERT_EQ(objects.size(), 1u);
@@ -85,14 +85,14 @@ TEST_F(DefinitWrite, ALibraryReadAndWrittenAgainIsTheSameByteForByte)
     const std::string out = dir.file("out/ROUND.def");
     const zel_UcString path(vc_String(out.c_str()).asWChar());
     ASSERT_TRUE(command.writeDefFile(objects[0], &path, true));
-    if (const char* copy = std::getenv("DEFINIT_ROUNDTRIP_COPY"))
+    if (const char* copy = std::getenv("DEFAULT_OBJECT_ROUNDTRIP_COPY"))
         writeFile(copy, readFile(out));
     EXPECT_EQ(readFile(out), fixture);
     EXPECT_EQ(objects[0]->getDefaultFileName().copyAsUTF8(), "ROUND.def");
 }
 
 // Which default objects a run writes, and where.
-TEST_F(DefinitWrite, ARunWritesChangedUserAndNewObjectsOnly)
+TEST_F(DefaultObjectWrite, ARunWritesChangedUserAndNewObjectsOnly)
 {
     const char* body = "ATTRIBUTE;DESCRIPTION;x;\n";
     for (const char* name : {"PUMP.def", "CHANGED.def", "USER/USER003.def"})
@@ -140,7 +140,7 @@ TEST_F(DefinitWrite, ARunWritesChangedUserAndNewObjectsOnly)
     }
 }
 
-TEST_F(DefinitWrite, InConsoleModeNothingIsAskedAndProgressGoesToTheConsole)
+TEST_F(DefaultObjectWrite, InConsoleModeNothingIsAskedAndProgressGoesToTheConsole)
 {
     for (const char* name : {"USER/USER001.def", "USER/USER002.def", "USER/USER003.def"})
         readRegistering(libraryFile(name, "OBJECT;ZEL-PIPE;p;;\n"));
@@ -156,7 +156,7 @@ TEST_F(DefinitWrite, InConsoleModeNothingIsAskedAndProgressGoesToTheConsole)
         EXPECT_NE(console.find(progress), std::string::npos) << progress << " in " << console;
 }
 
-TEST_F(DefinitWrite, StepNumbersSpreadTheObjectsOverFourteenSteps)
+TEST_F(DefaultObjectWrite, StepNumbersSpreadTheObjectsOverFourteenSteps)
 {
     struct Case {
         int index, count, step;
@@ -169,7 +169,7 @@ TEST_F(DefinitWrite, StepNumbersSpreadTheObjectsOverFourteenSteps)
 
 // Bookkeeping values go out only in clean mode; the single-object form
 // names the object in its head and leaves more out.
-TEST_F(DefinitWrite, CleanAndSingleObjectModesLeaveBookkeepingOut)
+TEST_F(DefaultObjectWrite, CleanAndSingleObjectModesLeaveBookkeepingOut)
 {
     readRegistering(libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;pump;;\nATTRIBUTE;DESCRIPTION;template;\n"));
     zel_WorldObject* object = defaults().at(0);
@@ -197,7 +197,7 @@ TEST_F(DefinitWrite, CleanAndSingleObjectModesLeaveBookkeepingOut)
     }
 }
 
-TEST_F(DefinitWrite, PathsGetTheirExtensionAndLinksAreReplacedNotFollowed)
+TEST_F(DefaultObjectWrite, PathsGetTheirExtensionAndLinksAreReplacedNotFollowed)
 {
     readRegistering(libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;pump;;\n"));
     zel_WorldObject* object = defaults().at(0);
@@ -221,7 +221,7 @@ TEST_F(DefinitWrite, PathsGetTheirExtensionAndLinksAreReplacedNotFollowed)
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("out/link.def")));
 }
 
-TEST_F(DefinitWrite, AnObjectWithoutFreeNameIsReportedNotWrittenOverAnother)
+TEST_F(DefaultObjectWrite, AnObjectWithoutFreeNameIsReportedNotWrittenOverAnother)
 {
     readRegistering(libraryFile("USER/USER001.def", "OBJECT;ZEL-PIPE;pump;;\n"));
     zel_WorldObject* object = defaults().at(0);
@@ -239,7 +239,7 @@ TEST_F(DefinitWrite, AnObjectWithoutFreeNameIsReportedNotWrittenOverAnother)
         << errorFile().substr(before.size());
 }
 
-TEST_F(DefinitWrite, ARunWithoutCollectedDefinitionsLeavesTheDefinitionFile)
+TEST_F(DefaultObjectWrite, ARunWithoutCollectedDefinitionsLeavesTheDefinitionFile)
 {
     readRegistering(libraryFile("USER/USER001.def", "OBJECT;ZEL-PIPE;pump;;\n"));
     const std::string definitions = writeFile(dir.file("tmp/qbr_pdef.obj"), "earlier");
@@ -252,4 +252,4 @@ TEST_F(DefinitWrite, ARunWithoutCollectedDefinitionsLeavesTheDefinitionFile)
         EXPECT_NE(readFile(definitions), "earlier");
 }
 
-}  // namespace definit_write_test
+}  // namespace default_object_write_test

@@ -9,7 +9,7 @@
 #include <cwctype>
 #include <string>
 
-#define DEFINIT_REQUIRE(x) fuzz::require((x), #x)
+#define READER_LIST_REQUIRE(x) fuzz::require((x), #x)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::wstring line = text.substr(start, end - start);
         std::wstring keyword, file;
         if (zel_NewDefaultsCmd::readerListLine(line, keyword, file)) {
-            DEFINIT_REQUIRE(!line.empty() && line.front() != L'#');
-            DEFINIT_REQUIRE(keyword.find(L';') == std::wstring::npos);
-            DEFINIT_REQUIRE(file.find(L';') == std::wstring::npos);
+            READER_LIST_REQUIRE(!line.empty() && line.front() != L'#');
+            READER_LIST_REQUIRE(keyword.find(L';') == std::wstring::npos);
+            READER_LIST_REQUIRE(file.find(L';') == std::wstring::npos);
             for (wchar_t c : keyword)
-                DEFINIT_REQUIRE(std::towupper(c) == std::wint_t(c));
+                READER_LIST_REQUIRE(std::towupper(c) == std::wint_t(c));
             if (zel_NewDefaultsCmd::isKnownReader(keyword))
-                DEFINIT_REQUIRE(!keyword.empty());
+                READER_LIST_REQUIRE(!keyword.empty());
         }
         start = end + 1;
     }

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-namespace definit_directory_test {
+namespace default_directory_test {
 
 using defobjtest::DefObjTest;
 
-class DefinitDirectory : public DefObjTest {
+class DefaultDirectory : public DefObjTest {
 protected:
     std::vector<std::string> defaultNames()
     {
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(DefinitDirectory, EveryDefFileOfTheTreeIsReadInPathOrder)
+TEST_F(DefaultDirectory, EveryDefFileOfTheTreeIsReadInPathOrder)
 {
     libraryFile("b.def", "OBJECT;ZEL-PIPE;b;;\n");
     libraryFile("A.DEF", "OBJECT;ZEL-PIPE;A;;\n");
@@ -73,7 +73,7 @@ TEST_F(DefinitDirectory, EveryDefFileOfTheTreeIsReadInPathOrder)
     EXPECT_EQ(empty.readDirectory(zel_UcString(vc_String(dir.file("nowhere").c_str()).asWChar()), zel_String("")), 0);
 }
 
-TEST_F(DefinitDirectory, TheWaitDisplayCountsFilesInFifteenSteps)
+TEST_F(DefaultDirectory, TheWaitDisplayCountsFilesInFifteenSteps)
 {
     std::vector<int> thirty;
     for (int i = 0; i < 30; ++i)
@@ -88,7 +88,7 @@ TEST_F(DefinitDirectory, TheWaitDisplayCountsFilesInFifteenSteps)
     EXPECT_EQ(three, (std::vector<int>{0, 5, 10}));
 }
 
-TEST_F(DefinitDirectory, ADefaultObjectTakesWhatItsTemplateGained)
+TEST_F(DefaultDirectory, ADefaultObjectTakesWhatItsTemplateGained)
 {
     readRegistering(libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;pump;;\nATTRIBUTE;DESCRIPTION;own;\nATTRIBUTE;WEIGHT;99;\n"));
     zel_WorldObject* object = onlyDefault();
@@ -109,7 +109,7 @@ TEST_F(DefinitDirectory, ADefaultObjectTakesWhatItsTemplateGained)
     EXPECT_FALSE(owu_DefaultObjectUtil::syncWithTemplate(templateObject, nullptr, true));
 }
 
-TEST_F(DefinitDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
+TEST_F(DefaultDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
 {
     // FLOW is shown only for the pump kinds its file names.
     writeFile(cfgFolder() + "/DynProp/ZEL-PIPE_KIND.sop", "centrifugal;FLOW\npiston;HEAD\n");
@@ -153,7 +153,7 @@ TEST_F(DefinitDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
     all.clear();
 }
 
-TEST_F(DefinitDirectory, EveryDefaultObjectFollowsTheTemplateOfItsType)
+TEST_F(DefaultDirectory, EveryDefaultObjectFollowsTheTemplateOfItsType)
 {
     readRegistering(libraryFile("A.def", "OBJECT;ZEL-PIPE;a;;\n"));
     readRegistering(libraryFile("B.def", "OBJECT;ZEL-PIPE;b;;\n"));
@@ -170,7 +170,7 @@ TEST_F(DefinitDirectory, EveryDefaultObjectFollowsTheTemplateOfItsType)
     all.clear();
 }
 
-TEST_F(DefinitDirectory, ExternalModelsAreListedAndFoundBelowTheGlobalConfiguration)
+TEST_F(DefaultDirectory, ExternalModelsAreListedAndFoundBelowTheGlobalConfiguration)
 {
     struct Case {
         const char* list;
@@ -196,4 +196,4 @@ TEST_F(DefinitDirectory, ExternalModelsAreListedAndFoundBelowTheGlobalConfigurat
     EXPECT_EQ(owu_DefaultObjectUtil::externalModelFolder(L"Missing"), base);
 }
 
-}  // namespace definit_directory_test
+}  // namespace default_directory_test

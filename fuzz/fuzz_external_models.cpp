@@ -8,7 +8,7 @@
 
 #include <string>
 
-#define DEFINIT_REQUIRE(x) fuzz::require((x), #x)
+#define MODELS_REQUIRE(x) fuzz::require((x), #x)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (wchar_t c : text)
         opens += c == L'[';
     const auto models = owu_DefaultObjectUtil::externalModels(text);
-    DEFINIT_REQUIRE(models.size() <= opens + 1);
+    MODELS_REQUIRE(models.size() <= opens + 1);
     for (const auto& model : models) {
-        DEFINIT_REQUIRE(!model.name.empty());
-        DEFINIT_REQUIRE(model.name.find(L'[') == std::wstring::npos);
-        DEFINIT_REQUIRE(model.name.find(L']') == std::wstring::npos);
+        MODELS_REQUIRE(!model.name.empty());
+        MODELS_REQUIRE(model.name.find(L'[') == std::wstring::npos);
+        MODELS_REQUIRE(model.name.find(L']') == std::wstring::npos);
     }
     return 0;
 }

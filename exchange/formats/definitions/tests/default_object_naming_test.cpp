@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <string>
 
-namespace definit_naming_test {
+namespace default_object_naming_test {
 
 using defobjtest::DefObjTest;
 
-class DefinitNaming : public DefObjTest {
+class DefaultObjectNaming : public DefObjTest {
 protected:
     // A default object of the library file PUMP.def, named Valve with DN 50
     // (DESCRIPTION holds the "DN" text: the world defines no DN).
@@ -41,7 +41,7 @@ protected:
     std::string user() const { return library() + "/USER"; }
 };
 
-TEST_F(DefinitNaming, FileNamesGoIntoTheLibraryOrTheUserLibrary)
+TEST_F(DefaultObjectNaming, FileNamesGoIntoTheLibraryOrTheUserLibrary)
 {
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
@@ -74,7 +74,7 @@ TEST_F(DefinitNaming, FileNamesGoIntoTheLibraryOrTheUserLibrary)
     EXPECT_EQ(text(owu_DefaultObjectUtil::existingDefFilePath(object)), "");
 }
 
-TEST_F(DefinitNaming, ObjectsWithoutFileNameTakeTheFirstFreeUserNumber)
+TEST_F(DefaultObjectNaming, ObjectsWithoutFileNameTakeTheFirstFreeUserNumber)
 {
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
@@ -93,7 +93,7 @@ TEST_F(DefinitNaming, ObjectsWithoutFileNameTakeTheFirstFreeUserNumber)
     EXPECT_EQ(text(owu_DefaultObjectUtil::defaultDefFilePath(object)), library() + "/MINE/USER001.def");
 }
 
-TEST_F(DefinitNaming, PatternsMakeNamesFromTheObjectsValues)
+TEST_F(DefaultObjectNaming, PatternsMakeNamesFromTheObjectsValues)
 {
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
@@ -122,7 +122,7 @@ TEST_F(DefinitNaming, PatternsMakeNamesFromTheObjectsValues)
     }
 }
 
-TEST_F(DefinitNaming, AUniqueNameIsTheWantedPathUntilItIsTaken)
+TEST_F(DefaultObjectNaming, AUniqueNameIsTheWantedPathUntilItIsTaken)
 {
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
@@ -134,7 +134,7 @@ TEST_F(DefinitNaming, AUniqueNameIsTheWantedPathUntilItIsTaken)
               library() + "/export/USER001.def");
 }
 
-TEST_F(DefinitNaming, WhenEveryNameIsTakenNoneIsHandedOut)
+TEST_F(DefaultObjectNaming, WhenEveryNameIsTakenNoneIsHandedOut)
 {
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
@@ -147,4 +147,4 @@ TEST_F(DefinitNaming, WhenEveryNameIsTakenNoneIsHandedOut)
     EXPECT_EQ(text(owu_DefaultObjectUtil::defaultDefFilePath(object)), "");
 }
 
-}  // namespace definit_naming_test
+}  // namespace default_object_naming_test

@@ -49,7 +49,7 @@
 
 using namespace propdeftest;
 
-namespace definit_newdefaults_test {
+namespace new_defaults_test {
 
 struct RuleLists : zel_ObjectManager {
     static constexpr auto links = &RuleLists::pLinkTypes;
@@ -562,4 +562,4 @@ TEST_F(NewDefaultsTest, OldArticlesGoOnlyWhenTheUserSaysSoAndNewOnesReachALiveMa
     EXPECT_EQ(articles(), "PIPE-A\nlisted 1\n");
 }
 
-}  // namespace definit_newdefaults_test
+}  // namespace new_defaults_test
