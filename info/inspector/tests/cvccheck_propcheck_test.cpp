@@ -22,7 +22,7 @@ namespace {
 
 // A main view that records what it is asked to open and which objects'
 // menus it fills.
-class RecordingView : public catattachtest::ScriptedView {
+class RecordingView : public articleattachtest::ScriptedView {
 public:
     bool editObject(zel_PropertyObject* object, int, int) override
     {

@@ -5,7 +5,7 @@
 // what it was asked), the time-stamp configuration "update.cfg", and the
 // catalogue check table run with a script.
 
-#include "../../objinfo/tests/catattach_test_world.h"
+#include "../../objinfo/tests/article_attach_world.h"
 
 #include "CatalogSelectorLibrary.h"
 #include "kit_Window.h"
@@ -66,11 +66,11 @@ public:
     std::vector<std::wstring> calls;
 };
 
-class CvcCheckTest : public catattachtest::CatAttachTest {
+class CvcCheckTest : public articleattachtest::ArticleAttachTest {
 protected:
     void SetUp() override
     {
-        CatAttachTest::SetUp();
+        ArticleAttachTest::SetUp();
         useFolder();
         std::filesystem::create_directories(folder + "/qbr-ccc");
         ow_GlobalContext::instance().setErrorManager(&errors);
@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         ow_GlobalContext::instance().setErrorManager(previousErrors);
-        CatAttachTest::TearDown();
+        ArticleAttachTest::TearDown();
     }
     void writeUpdateConfig(const std::string& text) { writeFile("qbr-ccc/update.cfg", text); }
 

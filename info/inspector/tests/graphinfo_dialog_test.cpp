@@ -2,7 +2,7 @@
 // control set-up and its defaults, the copy and insert options, storing the
 // comments, switching objects, and the requests to a recording CAD host.
 
-#include "../../objinfo/tests/objpopup_test_world.h"
+#include "../../objinfo/tests/plant_object_popup_world.h"
 
 #include "kit_Window.h"
 #include "ui_Core.h"
@@ -74,17 +74,17 @@ public:
     std::vector<zel_PersistentObject*> selection;
 };
 
-class GraphicInfoTest : public objpopuptest::ObjPopupTest {
+class GraphicInfoTest : public plantobjectpopuptest::PlantObjectPopupTest {
 protected:
     void SetUp() override
     {
-        ObjPopupTest::SetUp();
+        PlantObjectPopupTest::SetUp();
         setVariable("VRF_PATH", (std::filesystem::path(__FILE__).parent_path() / "fixtures").string());
     }
     void TearDown() override
     {
         ow_UtilityContext::instance().setCadApplication(nullptr);
-        ObjPopupTest::TearDown();
+        PlantObjectPopupTest::TearDown();
     }
     void attachHost(zel_ObjectWithGraphicInfo& info)
     {

@@ -2,7 +2,7 @@
 // buttons of its dialog: when the submenu is offered and what is enabled,
 // what its entries do, and how a drawing command ends the dialog chain.
 
-#include "../../objinfo/tests/objpopup_test_world.h"
+#include "../../objinfo/tests/plant_object_popup_world.h"
 
 #include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
@@ -61,12 +61,12 @@ private:
     int m_answer;
 };
 
-class GraphicWorkCopyTest : public objpopuptest::ObjPopupTest {
+class GraphicWorkCopyTest : public plantobjectpopuptest::PlantObjectPopupTest {
 protected:
     void TearDown() override
     {
         giu_GuiContext::instance().setAppMode(0);
-        ObjPopupTest::TearDown();
+        PlantObjectPopupTest::TearDown();
     }
     // The popup of the object as a tree (or the given owner) asks for it.
     Lines menuOf(zel_PropertyObject* shown, VWindow* from)
