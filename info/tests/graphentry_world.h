@@ -5,7 +5,7 @@
 // graphic entries in the project or the definition database, and the view
 // types of the definition database.
 
-#include "propassign_test_world.h"
+#include "property_assignment_world.h"
 
 #include "ow_GlobalElements.h"
 #include "ow_GraphicEntry.h"
@@ -25,7 +25,7 @@
 
 namespace graphentrytest {
 
-class TextView : public propassigntest::AskingView {
+class TextView : public propertyassignmenttest::AskingView {
 public:
     zel_UcString askText(bool& confirmed, const wchar_t* caption, const wchar_t* defaultText, const wchar_t* format,
                          const zel_MessageArgs&) override
@@ -43,11 +43,11 @@ public:
     std::vector<std::wstring> textAsked;
 };
 
-class GraphEntryTest : public propassigntest::PropAssignTest {
+class GraphEntryTest : public propertyassignmenttest::PropertyAssignmentWorld {
 protected:
     void SetUp() override
     {
-        PropAssignTest::SetUp();
+        PropertyAssignmentWorld::SetUp();
         textView = std::make_unique<TextView>();
         giu_GuiContext::instance().setMainView(textView.get());
     }
@@ -55,7 +55,7 @@ protected:
     {
         giu_GuiContext::instance().setMainView(nullptr);
         textView.reset();
-        PropAssignTest::TearDown();
+        PropertyAssignmentWorld::TearDown();
     }
 
     struct EntryValues {

@@ -2,7 +2,7 @@
 // below the project, and OK linking every object to the chosen one or,
 // for the "none" line, taking it out of its current structure.
 
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-namespace numfill_links_test_cpp {
+namespace numbering_tool_links_test_cpp {
 
-class NumfillLinksTest : public numfilltest::NumberingToolTest {
+class NumberingToolLinksTest : public numberingtooltest::NumberingToolTest {
 protected:
     void SetUp() override
     {
@@ -62,10 +62,10 @@ protected:
     zel_Project* plant = nullptr;
     zel_WorldObject* areaA = nullptr;
     zel_WorldObject* areaB = nullptr;
-    numfilltest::ObjectTable table{"NF_AREA", 0};
+    numberingtooltest::ObjectTable table{"NF_AREA", 0};
 };
 
-TEST_F(NumfillLinksTest, CandidatesFollowTheNoneLineInViewOrder)
+TEST_F(NumberingToolLinksTest, CandidatesFollowTheNoneLineInViewOrder)
 {
     zel_NumberingToolInfo tool;
     tool.prepare(&table);
@@ -88,7 +88,7 @@ TEST_F(NumfillLinksTest, CandidatesFollowTheNoneLineInViewOrder)
     EXPECT_TRUE(tool.findControl(L"itemtolistbutton")->isEnabled());
 }
 
-TEST_F(NumfillLinksTest, OkLinksToTheChosenObjectAndNoneUnlinks)
+TEST_F(NumberingToolLinksTest, OkLinksToTheChosenObjectAndNoneUnlinks)
 {
     fill(1);
     for (zel_PropertyObject* pump : table.objects)
@@ -98,4 +98,4 @@ TEST_F(NumfillLinksTest, OkLinksToTheChosenObjectAndNoneUnlinks)
         EXPECT_TRUE(areasOf(pump).empty());
 }
 
-}  // namespace numfill_links_test_cpp
+}  // namespace numbering_tool_links_test_cpp

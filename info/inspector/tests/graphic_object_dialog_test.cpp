@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace graphinfo_dialog_test_cpp {
+namespace graphic_object_dialog_test_cpp {
 
 // A CAD host that records the calls the dialog makes, with whether the
 // dialog was in its modal run at that moment, and gives scripted answers.
@@ -94,7 +94,7 @@ protected:
     // The dialog loaded and set up for the object.
     void open(zel_ObjectWithGraphicInfo& info, zel_ObjectWithGraphic* shown)
     {
-        info.loadDialog(L"graphinfo.vrf", L"GraphicObject");
+        info.loadDialog(L"graphic_object.vrf", L"GraphicObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(shown);
     }
@@ -415,4 +415,4 @@ TEST_F(GraphicInfoTest, ShowInDrawingUsesTheFirstGraphicWithAValidOrigin)
     EXPECT_TRUE(ui::Core::instance().script().empty()) << "the dialog ran again";
 }
 
-}  // namespace graphinfo_dialog_test_cpp
+}  // namespace graphic_object_dialog_test_cpp

@@ -2,18 +2,18 @@
 // passes over objects left alone, limits, units and memo lines, and the
 // base a number entry was made with.
 
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 
 #include "zel_StepLine.h"
 
 #include <gtest/gtest.h>
 
-namespace numfill_apply_test_cpp {
+namespace numbering_tool_apply_test_cpp {
 
-using numfilltest::NumberingToolTest;
-using numfilltest::ObjectTable;
+using numberingtooltest::NumberingToolTest;
+using numberingtooltest::ObjectTable;
 
-class NumfillApplyTest : public NumberingToolTest {
+class NumberingToolApplyTest : public NumberingToolTest {
 protected:
     // The values of the property of every object, as "name=value" lines.
     static std::vector<std::wstring> written(const ObjectTable& table, const char* property)
@@ -54,7 +54,7 @@ protected:
 // Five objects, one read-only and one whose number lies above its
 // maximum: both keep their values, the others are numbered on without a
 // gap, and the maximum is reported once.
-TEST_F(NumfillApplyTest, ApplyPassOverFiveObjectsSkipsReadOnlyAndOverMaximum)
+TEST_F(NumberingToolApplyTest, ApplyPassOverFiveObjectsSkipsReadOnlyAndOverMaximum)
 {
     define("NF_NO", "ZEL-PUMP", ow_PropertyDataType::INTEGER, ow_PropertyAccessType::EDITABLE)->setMaximum(100);
     define("NF_NO", "ZEL-VALV", ow_PropertyDataType::INTEGER, ow_PropertyAccessType::READONLY);
@@ -79,7 +79,7 @@ TEST_F(NumfillApplyTest, ApplyPassOverFiveObjectsSkipsReadOnlyAndOverMaximum)
     EXPECT_EQ(messages->messages, shown);
 }
 
-TEST_F(NumfillApplyTest, TextAndNumberEntriesComposeInListOrder)
+TEST_F(NumberingToolApplyTest, TextAndNumberEntriesComposeInListOrder)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     define("NF_TAG", "ZEL-VALV", ow_PropertyDataType::TEXT, ow_PropertyAccessType::READONLY);
@@ -102,7 +102,7 @@ TEST_F(NumfillApplyTest, TextAndNumberEntriesComposeInListOrder)
 
 // An object that already holds its text is not written but counts; an
 // entry made in base 8 writes octal digits whatever base is chosen later.
-TEST_F(NumfillApplyTest, EqualValuesCountAndEntriesKeepTheirBase)
+TEST_F(NumberingToolApplyTest, EqualValuesCountAndEntriesKeepTheirBase)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -124,7 +124,7 @@ TEST_F(NumfillApplyTest, EqualValuesCountAndEntriesKeepTheirBase)
     EXPECT_EQ(written(table, "NF_TAG"), (std::vector<std::wstring>{L"A=7", L"B=10", L"C=11"}));
 }
 
-TEST_F(NumfillApplyTest, LettersCountPastZz)
+TEST_F(NumberingToolApplyTest, LettersCountPastZz)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -145,7 +145,7 @@ TEST_F(NumfillApplyTest, LettersCountPastZz)
     EXPECT_EQ(written(table, "NF_TAG"), (std::vector<std::wstring>{L"A=ZZ", L"B=AAA"}));
 }
 
-TEST_F(NumfillApplyTest, MemoLinesAndMagnitudeUnits)
+TEST_F(NumberingToolApplyTest, MemoLinesAndMagnitudeUnits)
 {
     define("NF_MEMO", "ZEL-PUMP", ow_PropertyDataType::MEMO, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_MEMO", 0);
@@ -160,4 +160,4 @@ TEST_F(NumfillApplyTest, MemoLinesAndMagnitudeUnits)
     EXPECT_EQ(valueOf(table.objects[0], "NF_MEMO"), L"one\r\ntwo");
 }
 
-}  // namespace numfill_apply_test_cpp
+}  // namespace numbering_tool_apply_test_cpp

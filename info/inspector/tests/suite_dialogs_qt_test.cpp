@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace suitedlg_dialogs_qt_test_cpp {
+namespace suite_dialogs_qt_test_cpp {
 
 class SuiteDialogQt : public infotest::InfoTest {
 protected:
@@ -143,4 +143,4 @@ TEST_F(SuiteDialogQt, ConfigurationListsAreItemViews)
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
-}  // namespace suitedlg_dialogs_qt_test_cpp
+}  // namespace suite_dialogs_qt_test_cpp

@@ -2,7 +2,7 @@
 // object gets from its time stamp and the catalogue's, which objects a
 // check takes, approval and reset with their questions and rights, and
 // writes the object refuses.
-#include "cvccheck_world.h"
+#include "catalog_check_world.h"
 
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cvcchecktest {
+namespace catalogchecktest {
 namespace {
 
 std::wstring lang(const wchar_t* key)
@@ -19,7 +19,7 @@ std::wstring lang(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-using CvcTableTest = CvcCheckTest;
+using CvcTableTest = CatalogCheckTest;
 
 TEST_F(CvcTableTest, TheStatusComesFromTheObjectsStampAndTheCataloguesStamp)
 {
@@ -215,4 +215,4 @@ TEST_F(CvcTableTest, TheTitleAndTheMinimumSizeComeFromTheLoadedLayout)
 }
 
 }  // namespace
-}  // namespace cvcchecktest
+}  // namespace catalogchecktest

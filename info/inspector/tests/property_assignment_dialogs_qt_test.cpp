@@ -4,7 +4,7 @@
 // beside the test program (artefacts/Propertyassignment.png,
 // artefacts/Propertylist.png, artefacts/Defaultlist.png).
 
-#include "propassign_test_world.h"
+#include "property_assignment_world.h"
 
 #include "dialog_capture_qt.h"
 #include "info_qt_application.h"
@@ -26,14 +26,14 @@
 #include <filesystem>
 #include <functional>
 
-namespace propassign_dialogs_qt_test_cpp {
+namespace property_assignment_dialogs_qt_test_cpp {
 
-class PropAssignQtTest : public propassigntest::PropAssignTest {
+class PropertyAssignmentQtTest : public propertyassignmenttest::PropertyAssignmentWorld {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        PropAssignTest::SetUp();
+        PropertyAssignmentWorld::SetUp();
         infotest::qtApplication();
         const std::filesystem::path root = std::filesystem::path(infotest::layerLayouts()).parent_path().parent_path();
         const std::filesystem::path english = root / "app" / "lang" / "ENGLISH.lng";
@@ -45,7 +45,7 @@ protected:
     {
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        PropAssignTest::TearDown();
+        PropertyAssignmentWorld::TearDown();
     }
     int itemRows(VWindow* control) { return capture.itemRows(control); }
     void whenShown(const char* name, const std::function<void(zel_InfoObject&)>& act) { capture.whenShown(name, act); }
@@ -55,7 +55,7 @@ protected:
     infotest::DialogCapture capture{presenter, core};
 };
 
-TEST_F(PropAssignQtTest, TheAssignmentListsAreItemViews)
+TEST_F(PropertyAssignmentQtTest, TheAssignmentListsAreItemViews)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {"NAME,P_name,1"});
@@ -83,7 +83,7 @@ TEST_F(PropAssignQtTest, TheAssignmentListsAreItemViews)
     expectPicture();
 }
 
-TEST_F(PropAssignQtTest, ThePropertyListIsAnItemView)
+TEST_F(PropertyAssignmentQtTest, ThePropertyListIsAnItemView)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     int rows = -1;
@@ -100,7 +100,7 @@ TEST_F(PropAssignQtTest, ThePropertyListIsAnItemView)
     expectPicture();
 }
 
-TEST_F(PropAssignQtTest, TheDefaultObjectsAreATable)
+TEST_F(PropertyAssignmentQtTest, TheDefaultObjectsAreATable)
 {
     vc_Collection<zel_PropertyObject> defaults;
     for (const wchar_t* name : {L"Pump A", L"Pump B", L"Pump C"}) {
@@ -119,4 +119,4 @@ TEST_F(PropAssignQtTest, TheDefaultObjectsAreATable)
     expectPicture();
 }
 
-} // namespace propassign_dialogs_qt_test_cpp
+} // namespace property_assignment_dialogs_qt_test_cpp

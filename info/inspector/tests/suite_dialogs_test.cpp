@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace suitedlg_dialogs_test_cpp {
+namespace suite_dialogs_test_cpp {
 
 class SuiteDialogTest : public infotest::InfoTest {
 protected:
@@ -287,4 +287,4 @@ TEST_F(SuiteDialogTest, TheMemoIsEditedInTheMemoEditor)
     }
 }
 
-}  // namespace suitedlg_dialogs_test_cpp
+}  // namespace suite_dialogs_test_cpp

@@ -1,7 +1,7 @@
 // The property assignment dialog of a graphic entry, worked on the headless
 // core as a user would: its lists, adding, replacing and deleting
 // assignments, and what reaches the caller's entry after OK and Cancel.
-#include "propassign_test_world.h"
+#include "property_assignment_world.h"
 
 #include "kit_Window.h"
 #include "ow_UserManager.h"
@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
-namespace propassign_assign_test_cpp {
+namespace property_assignment_test_cpp {
 
-using propassigntest::PropAssignTest;
+using propertyassignmenttest::PropertyAssignmentWorld;
 using Texts = std::vector<std::string>;
 
-class PropertyAssignmentTest : public PropAssignTest {
+class PropertyAssignmentTest : public PropertyAssignmentWorld {
 protected:
     static int indexOf(const std::vector<zel_String>& names, const char* name)
     {
@@ -241,4 +241,4 @@ TEST_F(PropertyAssignmentTest, TheDefaultDatabaseIsPutBack)
     EXPECT_TRUE(db->sameDatabase(db->defaultDatabaseName(), definitions())) << db->defaultDatabaseName().asChar();
 }
 
-} // namespace propassign_assign_test_cpp
+} // namespace property_assignment_test_cpp

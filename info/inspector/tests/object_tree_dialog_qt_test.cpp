@@ -26,14 +26,14 @@
 #include <filesystem>
 #include <string>
 
-namespace objtree_dialog_qt_test_cpp {
+namespace object_tree_dialog_qt_test_cpp {
 
-class ObjTreeQtTest : public infotest::InfoProjectTest {
+class ObjectTreeQtTest : public infotest::InfoProjectTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 };
 
-TEST_F(ObjTreeQtTest, TheDialogDrawsItsObjectTreeAsAnItemView)
+TEST_F(ObjectTreeQtTest, TheDialogDrawsItsObjectTreeAsAnItemView)
 {
     infotest::qtApplication();
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
@@ -86,4 +86,4 @@ TEST_F(ObjTreeQtTest, TheDialogDrawsItsObjectTreeAsAnItemView)
     core.setPresenter(nullptr);
 }
 
-}  // namespace objtree_dialog_qt_test_cpp
+}  // namespace object_tree_dialog_qt_test_cpp

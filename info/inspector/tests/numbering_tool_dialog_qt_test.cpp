@@ -4,7 +4,7 @@
 // the test program (artefacts/Numandfilltool.png).
 
 #include "info_test_support.h"
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 
 #include "info_qt_application.h"
 #include "kit.h"
@@ -23,9 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace numfill_dialog_qt_test_cpp {
+namespace numbering_tool_dialog_qt_test_cpp {
 
-class NumfillQtTest : public numfilltest::NumberingToolTest {
+class NumberingToolQtTest : public numberingtooltest::NumberingToolTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     // The shipped English texts, so that the pictures show them.
@@ -36,14 +36,14 @@ protected:
     }
 };
 
-TEST_F(NumfillQtTest, TheToolShowsItsFillListAndWritesOnOk)
+TEST_F(NumberingToolQtTest, TheToolShowsItsFillListAndWritesOnOk)
 {
     infotest::qtApplication();
     loadEnglish();
     const std::filesystem::path picture = infotest::artefactFolder() / "Numandfilltool.png";
     std::filesystem::remove(picture);
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
-    numfilltest::ObjectTable table("P_name;NF_TAG", 1);
+    numberingtooltest::ObjectTable table("P_name;NF_TAG", 1);
     for (int i = 0; i < 12; ++i) {
         zel_WorldObject* pump = object("ZEL-PUMP");
         setValue(pump, "NF_TAG", L"-");
@@ -113,7 +113,7 @@ TEST_F(NumfillQtTest, TheToolShowsItsFillListAndWritesOnOk)
 
 // The memo editor: its text is a real multi-line edit; OK gives the edited
 // lines back with CR LF between them.
-TEST_F(NumfillQtTest, TheMemoEditorGivesItsLinesBack)
+TEST_F(NumberingToolQtTest, TheMemoEditorGivesItsLinesBack)
 {
     infotest::qtApplication();
     loadEnglish();
@@ -154,4 +154,4 @@ TEST_F(NumfillQtTest, TheMemoEditorGivesItsLinesBack)
     core.setPresenter(nullptr);
 }
 
-}  // namespace numfill_dialog_qt_test_cpp
+}  // namespace numbering_tool_dialog_qt_test_cpp

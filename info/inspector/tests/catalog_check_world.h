@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace cvcchecktest {
+namespace catalogchecktest {
 
 class AnsweringErrors : public zel_ErrorManager {
 public:
@@ -66,7 +66,7 @@ public:
     std::vector<std::wstring> calls;
 };
 
-class CvcCheckTest : public articleattachtest::ArticleAttachTest {
+class CatalogCheckTest : public articleattachtest::ArticleAttachTest {
 protected:
     void SetUp() override
     {
@@ -128,4 +128,4 @@ protected:
     vc_Collection<zel_PropertyObject> rows;
 };
 
-}  // namespace cvcchecktest
+}  // namespace catalogchecktest

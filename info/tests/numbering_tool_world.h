@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace numfilltest {
+namespace numberingtooltest {
 
 // The opener's table: one column per property name, the objects in order.
 class ObjectTable : public ITblInterface {
@@ -111,4 +111,4 @@ protected:
     std::unique_ptr<MessageRecorder> messages;
 };
 
-}  // namespace numfilltest
+}  // namespace numberingtooltest

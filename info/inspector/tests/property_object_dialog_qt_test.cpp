@@ -27,14 +27,14 @@
 #include <filesystem>
 #include <string>
 
-namespace objdialog_dialog_qt_test_cpp {
+namespace property_object_dialog_qt_test_cpp {
 
-class ObjDialogQtTest : public infotest::InfoProjectTest {
+class PropertyObjectDialogQtTest : public infotest::InfoProjectTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 };
 
-TEST_F(ObjDialogQtTest, TheDialogShowsItsPropertyTableAndStoresTheName)
+TEST_F(PropertyObjectDialogQtTest, TheDialogShowsItsPropertyTableAndStoresTheName)
 {
     infotest::qtApplication();
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
@@ -89,4 +89,4 @@ TEST_F(ObjDialogQtTest, TheDialogShowsItsPropertyTableAndStoresTheName)
     core.setPresenter(nullptr);
 }
 
-}  // namespace objdialog_dialog_qt_test_cpp
+}  // namespace property_object_dialog_qt_test_cpp

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace objdialog_dialog_test_cpp {
+namespace property_object_dialog_test_cpp {
 
 // Counts the stores of the OK protocol.
 class CountingInfo : public zel_PersistentObjectInfo {
@@ -38,7 +38,7 @@ public:
     int stores = 0;
 };
 
-class ObjDialogTest : public objtest::WorldObjectInfoTest {
+class PropertyObjectDialogTest : public objtest::WorldObjectInfoTest {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<wintest::ScopedEnv> layouts;
 };
 
-TEST_F(ObjDialogTest, EveryOkStoresOnceAndTheBaseBuildsNoSelectionMenu)
+TEST_F(PropertyObjectDialogTest, EveryOkStoresOnceAndTheBaseBuildsNoSelectionMenu)
 {
     CountingInfo info;
     info.okPressed();
@@ -87,7 +87,7 @@ TEST_F(ObjDialogTest, EveryOkStoresOnceAndTheBaseBuildsNoSelectionMenu)
     EXPECT_NE(made, nullptr) << "without a menu the base makes one";
 }
 
-TEST_F(ObjDialogTest, DeletingTheRootObjectClosesTheDialogAndWritesNothingBack)
+TEST_F(PropertyObjectDialogTest, DeletingTheRootObjectClosesTheDialogAndWritesNothingBack)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     pump->setName(zel_UcString(L"P-1"));
@@ -115,7 +115,7 @@ TEST_F(ObjDialogTest, DeletingTheRootObjectClosesTheDialogAndWritesNothingBack)
     EXPECT_EQ(none.loadedDialog(), nullptr);
 }
 
-TEST_F(ObjDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)
+TEST_F(PropertyObjectDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     ui::Core& core = ui::Core::instance();
@@ -143,7 +143,7 @@ TEST_F(ObjDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)
     EXPECT_EQ(userValue(L"DLG_EDITTBLSORT"), L"2;0") << "cancel keeps the state too";
 }
 
-TEST_F(ObjDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
+TEST_F(PropertyObjectDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     const struct {
@@ -176,7 +176,7 @@ TEST_F(ObjDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
 
 // The article lies in the plant object's own database, where the object's
 // link to it leads, so the plant object answers the article's values.
-TEST_F(ObjDialogTest, AnArticleRowIsWrittenIntoTheArticle)
+TEST_F(PropertyObjectDialogTest, AnArticleRowIsWrittenIntoTheArticle)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
@@ -207,4 +207,4 @@ TEST_F(ObjDialogTest, AnArticleRowIsWrittenIntoTheArticle)
     EXPECT_FALSE(articleRow->isChanged()) << "a written row is not written again";
 }
 
-}  // namespace objdialog_dialog_test_cpp
+}  // namespace property_object_dialog_test_cpp

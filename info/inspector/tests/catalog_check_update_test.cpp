@@ -2,7 +2,7 @@
 // table: which objects are taken, the filter lines each object is searched
 // by, the catalogue groups, and the outcome written into
 // OBJECT_CATALOG_UPDATE.
-#include "cvccheck_world.h"
+#include "catalog_check_world.h"
 
 #include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cvcchecktest {
+namespace catalogchecktest {
 namespace {
 
 // A selector that records the silent searches and finds an entry unless told not to.
@@ -39,7 +39,7 @@ public:
     std::vector<std::wstring> searched;
 };
 
-class CvcUpdateTest : public CvcCheckTest {
+class CvcUpdateTest : public CatalogCheckTest {
 protected:
     SearchRecorder selector;
 };
@@ -144,4 +144,4 @@ TEST_F(CvcUpdateTest, WithTheCatalogueCheckOnAnUpdatedObjectIsAssignedForTheNext
 }
 
 }  // namespace
-}  // namespace cvcchecktest
+}  // namespace catalogchecktest

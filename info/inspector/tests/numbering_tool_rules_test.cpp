@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace numfill_rules_test_cpp {
+namespace numbering_tool_rules_test_cpp {
 
 namespace r = zel_NumberingRules;
 
-TEST(NumfillRules, LetterSequenceOfAnIndex)
+TEST(NumberingToolRules, LetterSequenceOfAnIndex)
 {
     struct Case {
         long long index;
@@ -28,7 +28,7 @@ TEST(NumfillRules, LetterSequenceOfAnIndex)
         EXPECT_EQ(r::letterSequence(c.index, c.small), c.text) << c.index;
 }
 
-TEST(NumfillRules, NumberTextPerBaseAndZeroPattern)
+TEST(NumberingToolRules, NumberTextPerBaseAndZeroPattern)
 {
     struct Case {
         double v;
@@ -78,7 +78,7 @@ TEST(NumfillRules, NumberTextPerBaseAndZeroPattern)
     }
 }
 
-TEST(NumfillRules, ZeroPatternsFollowTheWiderOfBeginAndEnd)
+TEST(NumberingToolRules, ZeroPatternsFollowTheWiderOfBeginAndEnd)
 {
     EXPECT_EQ(r::zeroPatternsJoined(1, 100, L"|"), L"00|000|0000|00000|000000");
     EXPECT_EQ(r::zeroPatternsJoined(1, 9, L"|"), L"0|00|000|0000|00000|000000");
@@ -87,7 +87,7 @@ TEST(NumfillRules, ZeroPatternsFollowTheWiderOfBeginAndEnd)
     EXPECT_EQ(r::zeroPatternsJoined(1, 12345678, L"|"), L"0000000");
 }
 
-TEST(NumfillRules, DerivedNumberParameters)
+TEST(NumberingToolRules, DerivedNumberParameters)
 {
     EXPECT_DOUBLE_EQ(r::derivedIncrement(1, 9, 1, 5), 2);
     EXPECT_DOUBLE_EQ(r::derivedEnd(1, 2, 5), 9);
@@ -101,7 +101,7 @@ TEST(NumfillRules, DerivedNumberParameters)
     }
 }
 
-TEST(NumfillRules, DerivedLetterParametersAndTheirRefusals)
+TEST(NumberingToolRules, DerivedLetterParametersAndTheirRefusals)
 {
     // n = 5, first "A", end derived: increment 2 gives "I" (8).
     EXPECT_EQ(r::derivedLetterEnd(0, 2, 5), 8);
@@ -125,4 +125,4 @@ TEST(NumfillRules, DerivedLetterParametersAndTheirRefusals)
     EXPECT_EQ(r::lettersAfterIncrementChange(0, 5000, 10, 5), std::nullopt);
 }
 
-}  // namespace numfill_rules_test_cpp
+}  // namespace numbering_tool_rules_test_cpp

@@ -27,7 +27,7 @@
 #include <filesystem>
 #include <string>
 
-namespace graphinfo_dialog_qt_test_cpp {
+namespace graphic_object_dialog_qt_test_cpp {
 
 class GraphicInfoQtTest : public infotest::InfoProjectTest {
 protected:
@@ -49,7 +49,7 @@ TEST_F(GraphicInfoQtTest, TheOptionsAreRealCheckBoxesWithTheirStartMarks)
         zel_WorldObject* pump = world("ZEL-PUMP");
         pump->setPropertyText(vc_String(L"P_comment"), vc_String(L"Feed pump of the first stage"), false);
         zel_ObjectWithGraphicInfo info;
-        info.loadDialog(L"graphinfo.vrf", L"GraphicObject");
+        info.loadDialog(L"graphic_object.vrf", L"GraphicObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(pump);
         std::string marksBefore;
@@ -96,4 +96,4 @@ TEST_F(GraphicInfoQtTest, TheOptionsAreRealCheckBoxesWithTheirStartMarks)
     core.setPresenter(nullptr);
 }
 
-}  // namespace graphinfo_dialog_qt_test_cpp
+}  // namespace graphic_object_dialog_qt_test_cpp

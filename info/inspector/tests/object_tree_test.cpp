@@ -29,9 +29,9 @@
 #include <memory>
 #include <string>
 
-namespace objtree_tree_test_cpp {
+namespace object_tree_test_cpp {
 
-class ObjTreeTest : public objtest::WorldObjectInfoTest {
+class ObjectTreeTest : public objtest::WorldObjectInfoTest {
 protected:
     void SetUp() override
     {
@@ -91,7 +91,7 @@ protected:
     zel_WorldObject* motor = nullptr;
 };
 
-TEST_F(ObjTreeTest, EveryTreeSheetGivesTheViewItsDefinition)
+TEST_F(ObjectTreeTest, EveryTreeSheetGivesTheViewItsDefinition)
 {
     zel_WorldObject* root = object("ZEL-PUMP");
     ow_TypeManager* types = root->typeManager();
@@ -149,7 +149,7 @@ TEST_F(ObjTreeTest, EveryTreeSheetGivesTheViewItsDefinition)
         << "without a type manager the lists are empty";
 }
 
-TEST_F(ObjTreeTest, SelectingInTheTreeMakesTheObjectCurrentAfterWritingTheOldOneBack)
+TEST_F(ObjectTreeTest, SelectingInTheTreeMakesTheObjectCurrentAfterWritingTheOldOneBack)
 {
     pumpWithMotor();
     zel_PropertyObjectInfo info;
@@ -183,7 +183,7 @@ TEST_F(ObjTreeTest, SelectingInTheTreeMakesTheObjectCurrentAfterWritingTheOldOne
     EXPECT_EQ(motor->getPropertyValue(L"PUMP_TAG"), vc_String(L"M2"));
 }
 
-TEST_F(ObjTreeTest, TheObjectTakenOverLastBelongsToOneDialog)
+TEST_F(ObjectTreeTest, TheObjectTakenOverLastBelongsToOneDialog)
 {
     pumpWithMotor();
     zel_PropertyObjectInfo first;
@@ -213,7 +213,7 @@ TEST_F(ObjTreeTest, TheObjectTakenOverLastBelongsToOneDialog)
     EXPECT_EQ(first.treeView()->selectedObject(), pump) << "and the tree shows it";
 }
 
-TEST_F(ObjTreeTest, SheetsSetTheirButtonsAndTheUpDirectionHidesTheSubObjectSheets)
+TEST_F(ObjectTreeTest, SheetsSetTheirButtonsAndTheUpDirectionHidesTheSubObjectSheets)
 {
     pumpWithMotor();
     for (const char* code : {"ZEL-PUMP", "ZEL-MOTOR"})
@@ -278,7 +278,7 @@ TEST_F(ObjTreeTest, SheetsSetTheirButtonsAndTheUpDirectionHidesTheSubObjectSheet
     EXPECT_FALSE(info.sheetButton(2)->isHidden()) << "visible on every sheet again";
 }
 
-TEST_F(ObjTreeTest, AReadOnlyDialogKeepsTheObjectManagerButtonsDisabled)
+TEST_F(ObjectTreeTest, AReadOnlyDialogKeepsTheObjectManagerButtonsDisabled)
 {
     pumpWithMotor();
     pump->setWriteProtected(true);
@@ -296,10 +296,10 @@ TEST_F(ObjTreeTest, AReadOnlyDialogKeepsTheObjectManagerButtonsDisabled)
     EXPECT_FALSE(managers);
 }
 
-TEST_F(ObjTreeTest, TheSlideFollowsTheTypeAndTheDrawingButtonsTheGraphics)
+TEST_F(ObjectTreeTest, TheSlideFollowsTheTypeAndTheDrawingButtonsTheGraphics)
 {
-    const std::filesystem::path library = std::filesystem::path(::testing::TempDir()) / "objtree_library";
-    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "objtree_root";
+    const std::filesystem::path library = std::filesystem::path(::testing::TempDir()) / "object_tree_library";
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "object_tree_root";
     std::filesystem::create_directories(library / "PICTURES");
     std::filesystem::create_directories(root / "Slides");
     sldtest::house(sldtest::Layout::LittleEndian).writeTo((library / "PICTURES" / "ZEL-PUMP.sld").string());
@@ -329,4 +329,4 @@ TEST_F(ObjTreeTest, TheSlideFollowsTheTypeAndTheDrawingButtonsTheGraphics)
         EXPECT_FALSE(enabled(info, button)) << "no graphics in drawings: " << std::wstring(button);
 }
 
-}  // namespace objtree_tree_test_cpp
+}  // namespace object_tree_test_cpp

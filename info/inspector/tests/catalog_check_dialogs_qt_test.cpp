@@ -30,9 +30,9 @@
 #include <functional>
 #include <memory>
 
-namespace cvccheck_dialogs_qt_test_cpp {
+namespace catalog_check_dialogs_qt_test_cpp {
 
-class CvcCheckQtTest : public infotest::InfoProjectTest {
+class CatalogCheckQtTest : public infotest::InfoProjectTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<wintest::ScopedEnv> layouts;
 };
 
-TEST_F(CvcCheckQtTest, TheCatalogueCheckTableShowsItsObjects)
+TEST_F(CatalogCheckQtTest, TheCatalogueCheckTableShowsItsObjects)
 {
     vc_Collection<zel_PropertyObject> objects;
     for (const wchar_t* name : {L"P-101", L"P-102", L"P-103"}) {
@@ -113,7 +113,7 @@ TEST_F(CvcCheckQtTest, TheCatalogueCheckTableShowsItsObjects)
     EXPECT_LE(drawn.size.height(), 800 * 3 / 4);
 }
 
-TEST_F(CvcCheckQtTest, ThePropertyCheckShowsItsFindings)
+TEST_F(CatalogCheckQtTest, ThePropertyCheckShowsItsFindings)
 {
     std::vector<std::unique_ptr<zel_TableLine>> lines;
     vc_Collection<zel_PropertyObject> rows;
@@ -137,4 +137,4 @@ TEST_F(CvcCheckQtTest, ThePropertyCheckShowsItsFindings)
     EXPECT_LE(drawn.size.width(), 1280 * 3 / 4);
 }
 
-}  // namespace cvccheck_dialogs_qt_test_cpp
+}  // namespace catalog_check_dialogs_qt_test_cpp

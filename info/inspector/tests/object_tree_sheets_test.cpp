@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace objtree_sheets_test_cpp {
+namespace object_tree_sheets_test_cpp {
 
 // A main view that adds one entry for the table line it is given.
 class RowMenuView : public zel_InfoManager {
@@ -44,7 +44,7 @@ public:
     zel_PropertyObject* line = nullptr;
 };
 
-class ObjTreeSheetsTest : public objtest::WorldObjectInfoTest {
+class ObjectTreeSheetsTest : public objtest::WorldObjectInfoTest {
 protected:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ protected:
     zel_WorldObject* pump = nullptr;
 };
 
-TEST_F(ObjTreeSheetsTest, TheSheetLineShowsTheGroupsAndItsChoiceLimitsTheTable)
+TEST_F(ObjectTreeSheetsTest, TheSheetLineShowsTheGroupsAndItsChoiceLimitsTheTable)
 {
     zel_PropertyObjectInfo info;
     setUp(info);
@@ -110,7 +110,7 @@ TEST_F(ObjTreeSheetsTest, TheSheetLineShowsTheGroupsAndItsChoiceLimitsTheTable)
     EXPECT_EQ(treeSheet->isSelected(), 1) << "the tree sheet's button stays pressed";
 }
 
-TEST_F(ObjTreeSheetsTest, TheRowMenuHoldsTheMainViewsEntriesForTheRow)
+TEST_F(ObjectTreeSheetsTest, TheRowMenuHoldsTheMainViewsEntriesForTheRow)
 {
     zel_PropertyObjectInfo info;
     setUp(info);
@@ -130,7 +130,7 @@ TEST_F(ObjTreeSheetsTest, TheRowMenuHoldsTheMainViewsEntriesForTheRow)
     EXPECT_EQ(view.line, info.tableLines().at(0)) << "a row past the table has no menu";
 }
 
-TEST_F(ObjTreeSheetsTest, TheTypesTableLabelTakesTheAcceptedColumns)
+TEST_F(ObjectTreeSheetsTest, TheTypesTableLabelTakesTheAcceptedColumns)
 {
     zel_PropertyObjectInfo info;
     setUp(info);
@@ -157,4 +157,4 @@ TEST_F(ObjTreeSheetsTest, TheTypesTableLabelTakesTheAcceptedColumns)
     EXPECT_EQ(std::string(label->getTableProperties().asChar()), "PUMP_POWER:PUMP_HEAD");
 }
 
-}  // namespace objtree_sheets_test_cpp
+}  // namespace object_tree_sheets_test_cpp

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace infoutil_classes_test_cpp {
+namespace info_utilities_classes_test_cpp {
 
 using ClassTableTest = objtest::WorldObjectInfoTest;
 
@@ -61,4 +61,4 @@ TEST_F(ClassTableTest, ADialogMadeByNameHasTheKindsOfItsBases)
     }
 }
 
-}  // namespace infoutil_classes_test_cpp
+}  // namespace info_utilities_classes_test_cpp

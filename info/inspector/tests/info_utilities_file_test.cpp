@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-namespace infoutil_file_test_cpp {
+namespace info_utilities_file_test_cpp {
 
 std::wstring toWide(const std::string& text)
 {
@@ -262,4 +262,4 @@ TEST_F(FileUtilTest, ExportGoesOnOnlyWithSavedData)
               zel_LangInterface::langStr(L"INFO_MUSTSAVEDRW").wstr());
 }
 
-}  // namespace infoutil_file_test_cpp
+}  // namespace info_utilities_file_test_cpp

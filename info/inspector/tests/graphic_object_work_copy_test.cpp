@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace graphinfo_workcopy_test_cpp {
+namespace graphic_object_work_copy_test_cpp {
 
 using objtest::Lines;
 
@@ -264,9 +264,9 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
     info.onTreeButton();  // nothing runs: the script has no step for it
 }
 
-}  // namespace graphinfo_workcopy_test_cpp
+}  // namespace graphic_object_work_copy_test_cpp
 
-namespace graphinfo_workcopy_test_cpp {
+namespace graphic_object_work_copy_test_cpp {
 
 // The buttons reach the drawing commands through the command system: zoom,
 // pan and preview of the shown object; a run result of 4 (the CAD host opens
@@ -299,4 +299,4 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsRunTheDrawingCommandsThroughTheCommand
     }
 }
 
-}  // namespace graphinfo_workcopy_test_cpp
+}  // namespace graphic_object_work_copy_test_cpp

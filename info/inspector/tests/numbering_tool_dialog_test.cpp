@@ -2,7 +2,7 @@
 // mode of the text sheet, the fill list and its preview, Enter and the
 // table preview.
 
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-namespace numfill_dialog_test_cpp {
+namespace numbering_tool_dialog_test_cpp {
 
-using numfilltest::NumberingToolTest;
-using numfilltest::ObjectTable;
+using numberingtooltest::NumberingToolTest;
+using numberingtooltest::ObjectTable;
 
-class NumfillDialogTest : public NumberingToolTest {
+class NumberingToolDialogTest : public NumberingToolTest {
 protected:
     void objects(ObjectTable& table, const char* type, const char* property, int count)
     {
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(NumfillDialogTest, StartValuesFollowTheFillableObjects)
+TEST_F(NumberingToolDialogTest, StartValuesFollowTheFillableObjects)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     define("NF_TAG", "ZEL-VALV", ow_PropertyDataType::TEXT, ow_PropertyAccessType::READONLY);
@@ -91,7 +91,7 @@ TEST_F(NumfillDialogTest, StartValuesFollowTheFillableObjects)
     }
 }
 
-TEST_F(NumfillDialogTest, ModeOfTheTextSheetFollowsTheProperty)
+TEST_F(NumberingToolDialogTest, ModeOfTheTextSheetFollowsTheProperty)
 {
     struct Case {
         const char* name;
@@ -134,7 +134,7 @@ TEST_F(NumfillDialogTest, ModeOfTheTextSheetFollowsTheProperty)
     }
 }
 
-TEST_F(NumfillDialogTest, PreviewComposesTheFirstAndTheLastText)
+TEST_F(NumberingToolDialogTest, PreviewComposesTheFirstAndTheLastText)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -173,7 +173,7 @@ TEST_F(NumfillDialogTest, PreviewComposesTheFirstAndTheLastText)
 
 // A number entry keeps the base it was made with in the preview too, so
 // that the preview shows what OK writes.
-TEST_F(NumfillDialogTest, PreviewUsesTheEntrysBaseAndLettersCount)
+TEST_F(NumberingToolDialogTest, PreviewUsesTheEntrysBaseAndLettersCount)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -207,7 +207,7 @@ TEST_F(NumfillDialogTest, PreviewUsesTheEntrysBaseAndLettersCount)
 
 // With one object there is no step: a derived increment keeps its value
 // instead of a division by a tiny number.
-TEST_F(NumfillDialogTest, OneObjectKeepsTheIncrement)
+TEST_F(NumberingToolDialogTest, OneObjectKeepsTheIncrement)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -222,7 +222,7 @@ TEST_F(NumfillDialogTest, OneObjectKeepsTheIncrement)
     EXPECT_DOUBLE_EQ(double(step(tool, L"incrementstepline")->getValue()), 3);
 }
 
-TEST_F(NumfillDialogTest, EnterAddsAnEntryAndTheTablePreviewEndsTheRun)
+TEST_F(NumberingToolDialogTest, EnterAddsAnEntryAndTheTablePreviewEndsTheRun)
 {
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_TAG", 0);
@@ -248,7 +248,7 @@ public:
     vc_String answer;
 };
 
-TEST_F(NumfillDialogTest, MemoLinesBecomeTextEntries)
+TEST_F(NumberingToolDialogTest, MemoLinesBecomeTextEntries)
 {
     define("NF_MEMO", "ZEL-PUMP", ow_PropertyDataType::MEMO, ow_PropertyAccessType::EDITABLE);
     ObjectTable table("NF_MEMO", 0);
@@ -275,7 +275,7 @@ TEST_F(NumfillDialogTest, MemoLinesBecomeTextEntries)
     EXPECT_EQ(valueOf(table.objects[0], "NF_MEMO"), L"one\r\ntwo\r\nthreealone");
 }
 
-TEST_F(NumfillDialogTest, MemoEditorShowsTheTextAndCancelKeepsIt)
+TEST_F(NumberingToolDialogTest, MemoEditorShowsTheTextAndCancelKeepsIt)
 {
     giu_MemoEditor editor;
     ASSERT_TRUE(editor.prepare(vc_String(L"a\r\nb")));
@@ -286,13 +286,13 @@ TEST_F(NumfillDialogTest, MemoEditorShowsTheTextAndCancelKeepsIt)
     EXPECT_EQ(editor.wasAccepted(), 0);
 }
 
-}  // namespace numfill_dialog_test_cpp
+}  // namespace numbering_tool_dialog_test_cpp
 
-namespace numfill_dialog_test_cpp {
+namespace numbering_tool_dialog_test_cpp {
 
 // Unit mode: the units of the magnitude's base unit beside the number, and
 // changing the unit rewrites the number in it.
-TEST_F(NumfillDialogTest, UnitListConvertsTheTypedNumber)
+TEST_F(NumberingToolDialogTest, UnitListConvertsTheTypedNumber)
 {
     ow_GlobalElements* elements = elementsOf(definitions());
     for (const auto& u : {std::pair{L"m", 1.0}, std::pair{L"mm", 0.001}, std::pair{L"cm", 0.01}})
@@ -323,4 +323,4 @@ TEST_F(NumfillDialogTest, UnitListConvertsTheTypedNumber)
     EXPECT_EQ(tool.entryLines(), std::vector<std::wstring>{L"15 mm"});
 }
 
-}  // namespace numfill_dialog_test_cpp
+}  // namespace numbering_tool_dialog_test_cpp

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace propassigntest {
+namespace propertyassignmenttest {
 
 class AskingView : public zel_InfoSystemManager {
 public:
@@ -46,7 +46,7 @@ public:
     std::vector<zel_PropertyObject*> edited;
 };
 
-class PropAssignTest : public objtest::WorldObjectInfoTest {
+class PropertyAssignmentWorld : public objtest::WorldObjectInfoTest {
 protected:
     std::string extraIni() const override { return "[GRAPHIC_PROPERTIES]\nBLOCK=NAME;VC3D_COLOR\n"; }
     void SetUp() override
@@ -126,4 +126,4 @@ protected:
     std::unique_ptr<vc_EnvironmentScope> layouts;
 };
 
-} // namespace propassigntest
+} // namespace propertyassignmenttest

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace infoutil_configset_test_cpp {
+namespace info_utilities_config_sets_test_cpp {
 
 // The configuration dialog, scripted: it records what it was given and what
 // the callbacks answered while it ran, and leaves the description and value
@@ -193,4 +193,4 @@ TEST_F(ConfigSetTest, ThePlantObjectsCableSetEntryEditsTheSet)
     EXPECT_EQ(value(other, L"COLOR"), L"green");
 }
 
-}  // namespace infoutil_configset_test_cpp
+}  // namespace info_utilities_config_sets_test_cpp

@@ -1,6 +1,6 @@
 // The property list for choosing a property and the choice of a default
 // object to insert, worked on the headless core as a user would.
-#include "propassign_test_world.h"
+#include "property_assignment_world.h"
 
 #include "kit_Window.h"
 #include "zel_LangInterface.h"
@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-namespace propassign_choose_test_cpp {
+namespace property_choice_test_cpp {
 
-using propassigntest::PropAssignTest;
+using propertyassignmenttest::PropertyAssignmentWorld;
 
 // ===== the property list =====
 
-class PropertyListTest : public PropAssignTest {
+class PropertyListTest : public PropertyAssignmentWorld {
 protected:
     // Chooses the line of the name (none for null), then OK or Cancel.
     zel_Property choose(zel_PropertyObject* object, const char* name, bool ok,
@@ -87,11 +87,11 @@ TEST_F(PropertyListTest, CancelOrOkWithoutALineGiveAnEmptyProperty)
 
 // ===== the choice of a default object =====
 
-class DefaultObjectTest : public PropAssignTest {
+class DefaultObjectTest : public PropertyAssignmentWorld {
 protected:
     void SetUp() override
     {
-        PropAssignTest::SetUp();
+        PropertyAssignmentWorld::SetUp();
         for (const wchar_t* name : {L"Pump A", L"new"}) {
             zel_WorldObject* pattern = object("ZEL-PUMP");
             pattern->setName(zel_UcString(name));
@@ -159,4 +159,4 @@ TEST_F(DefaultObjectTest, TheColumnTitlesAreTheLanguageTextsInTheGivenOrder)
     EXPECT_EQ(titles, (std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"P_type")).wstr()}));
 }
 
-} // namespace propassign_choose_test_cpp
+} // namespace property_choice_test_cpp

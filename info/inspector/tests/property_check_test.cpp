@@ -2,7 +2,7 @@
 // back, the subject of a row (also one that stands at several rows), the
 // CSV export (byte for byte), the highlight button without a CAD host, and
 // the double click and row menu through the main view.
-#include "cvccheck_world.h"
+#include "catalog_check_world.h"
 
 #include "win_file.h"
 #include "win_test_support.h"
@@ -17,7 +17,7 @@
 #include <memory>
 #include <sstream>
 
-namespace cvcchecktest {
+namespace catalogchecktest {
 namespace {
 
 // A main view that records what it is asked to open and which objects'
@@ -34,11 +34,11 @@ public:
     std::vector<zel_PropertyObject*> menus;
 };
 
-class PropertyCheckTest : public CvcCheckTest {
+class PropertyCheckTest : public CatalogCheckTest {
 protected:
     void SetUp() override
     {
-        CvcCheckTest::SetUp();
+        CatalogCheckTest::SetUp();
         std::filesystem::create_directories(dir.file("tmp"));
         temp = std::make_unique<wintest::ScopedEnv>("TEMP_PATH", dir.file("tmp"));
         csvViewer = std::make_unique<wintest::ScopedEnv>("CSV_VIEWER", "true");
@@ -69,7 +69,7 @@ protected:
         giu_GuiContext::instance().setMainView(viewHolder.get());
         csvViewer.reset();
         temp.reset();
-        CvcCheckTest::TearDown();
+        CatalogCheckTest::TearDown();
     }
     zel_PropertyCheckDialog::Objects runDialog(zel_PropertyCheckDialog& dialog, int mode, bool ok,
                                                const std::function<void(zel_PropertyCheckDialog&)>& act)
@@ -182,7 +182,7 @@ TEST_F(PropertyCheckTest, TheExportWritesTheTableAsCsv)
     ASSERT_EQ(written.size(), 1u);
     std::string bytes;
     ASSERT_TRUE(win::ReadFileBytes(written[0].wstring(), bytes));
-    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "cvccheck_findings.csv",
+    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "property_check_findings.csv",
                         std::ios::binary);
     ASSERT_TRUE(golden.good());
     std::ostringstream expected;
@@ -206,4 +206,4 @@ TEST_F(PropertyCheckTest, HighlightNeedsACadHostAndTheMinimumSizeIsTheLoadedOne)
 }
 
 }  // namespace
-}  // namespace cvcchecktest
+}  // namespace catalogchecktest
