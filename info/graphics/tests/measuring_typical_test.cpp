@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace resetorders_typical_test_cpp {
+namespace measuring_typical_test_cpp {
 
 class TypicalChoiceTest : public objtest::WorldObjectInfoTest {
 protected:
@@ -158,4 +158,4 @@ TEST_F(TypicalChoiceTest, OnlyOkWithAChosenTypicalAnswers)
     EXPECT_TRUE(libraries.empty());
 }
 
-}  // namespace resetorders_typical_test_cpp
+}  // namespace measuring_typical_test_cpp

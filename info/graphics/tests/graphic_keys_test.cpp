@@ -3,7 +3,7 @@
 // handed; and the keys in effect given to the current drawing and the CAD
 // host, while a temporary list and a cancel change nothing.
 
-#include "graphentry_world.h"
+#include "graphic_entry_world.h"
 
 #include "SimulatedCadHost.h"
 #include "kit.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace resetorders_graphickeys_test_cpp {
+namespace graphic_keys_test_cpp {
 
 // A key as "norm/reality/view type".
 std::string keyText(const zel_GraphicKey& key)
@@ -38,11 +38,11 @@ std::vector<std::string> keyTexts(const vc_Collection<zel_GraphicKey>& keys)
     return out;
 }
 
-class GraphicKeysTest : public graphentrytest::GraphEntryTest {
+class GraphicKeysTest : public graphicentrytest::GraphicEntryTest {
 protected:
     void SetUp() override
     {
-        GraphEntryTest::SetUp();
+        GraphicEntryTest::SetUp();
         addViewTypes({"DRAWING;PID;2D,SYMBOL", "DRAWING;ISO;3D", "DRAWING;LAYOUT;2D,3D,SYMBOL"});
         projectObject = makeIn<zel_Project>(project());
         ow_GlobalContext::instance().setCurrentProject(projectObject, false);
@@ -52,7 +52,7 @@ protected:
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         temporary.clearAndDestroy();
-        GraphEntryTest::TearDown();
+        GraphicEntryTest::TearDown();
     }
     static VCheckBox* box(zel_GraphicKeyInfo& d, const wchar_t* name)
     {
@@ -201,4 +201,4 @@ TEST_F(GraphicKeysTest, TheKeysInEffectGoToTheDrawingAndTheHost)
     host.detach();
 }
 
-}  // namespace resetorders_graphickeys_test_cpp
+}  // namespace graphic_keys_test_cpp

@@ -1,7 +1,7 @@
 // The merge dialog on the headless core: the option words its boxes give,
 // the pairs of "all" and "missing" boxes, and the merges OK runs through the
 // command system (a recording one here).
-#include "graphentry_world.h"
+#include "graphic_entry_world.h"
 
 #include "VirtualCmdSystem.h"
 #include "kit_Window.h"
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace graphentry_merge_test_cpp {
+namespace graphic_entry_merge_test_cpp {
 
-using graphentrytest::GraphEntryTest;
+using graphicentrytest::GraphicEntryTest;
 
 class RecordingMerges : public VirtualCmdSystem {
 public:
@@ -33,17 +33,17 @@ public:
     std::vector<Merge> merges;
 };
 
-class MergeInfoTest : public GraphEntryTest {
+class MergeInfoTest : public GraphicEntryTest {
 protected:
     void SetUp() override
     {
-        GraphEntryTest::SetUp();
+        GraphicEntryTest::SetUp();
         ow_GlobalContext::instance().setCmdSystem(&commands);
     }
     void TearDown() override
     {
         ow_GlobalContext::instance().setCmdSystem(nullptr);
-        GraphEntryTest::TearDown();
+        GraphicEntryTest::TearDown();
     }
     // Clicks the boxes in order, then OK or Cancel; the merges recorded.
     std::vector<RecordingMerges::Merge> merge(zel_PropertyObject* target, std::vector<zel_PropertyObject*> sources,
@@ -158,4 +158,4 @@ TEST_F(MergeInfoTest, WithoutACommandSystemOkMergesNothingAndCloses)
     EXPECT_TRUE(core.script().empty());
 }
 
-}  // namespace graphentry_merge_test_cpp
+}  // namespace graphic_entry_merge_test_cpp

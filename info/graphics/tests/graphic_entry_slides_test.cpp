@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace graphentry_slides_test_cpp {
+namespace graphic_entry_slides_test_cpp {
 
 class SlideManagerEntryTest : public slidestest::SlidesWorld {};
 
@@ -47,4 +47,4 @@ TEST_F(SlideManagerEntryTest, TheRowMenusEntryEditsTheEntryWithTheKeyReadOnly)
     zel_GraphicEntry::deleteAll(given);
 }
 
-}  // namespace graphentry_slides_test_cpp
+}  // namespace graphic_entry_slides_test_cpp

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace graphentry_placement_test_cpp {
+namespace graphic_entry_placement_test_cpp {
 
 class WindowPlacementTest : public infotest::InfoTest {};
 
@@ -35,4 +35,4 @@ TEST_F(WindowPlacementTest, AWindowIsShownAtThePointWithItsSizeAndTakesNoInput)
     showWindowAt(nullptr, 1, 1);
 }
 
-}  // namespace graphentry_placement_test_cpp
+}  // namespace graphic_entry_placement_test_cpp

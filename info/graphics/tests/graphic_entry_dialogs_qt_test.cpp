@@ -4,7 +4,7 @@
 // The pictures are kept beside the test program (artefacts/SymbolConfig.png,
 // artefacts/MergeDialog.png).
 
-#include "graphentry_world.h"
+#include "graphic_entry_world.h"
 
 #include "dialog_capture_qt.h"
 #include "info_qt_application.h"
@@ -25,14 +25,14 @@
 #include <filesystem>
 #include <functional>
 
-namespace graphentry_dialogs_qt_test_cpp {
+namespace graphic_entry_dialogs_qt_test_cpp {
 
-class GraphEntryQtTest : public graphentrytest::GraphEntryTest {
+class GraphicEntryQtTest : public graphicentrytest::GraphicEntryTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        GraphEntryTest::SetUp();
+        GraphicEntryTest::SetUp();
         infotest::qtApplication();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
         core.setPresenter(&presenter);
@@ -42,7 +42,7 @@ protected:
     {
         core.useRealTime(false);
         core.setPresenter(nullptr);
-        GraphEntryTest::TearDown();
+        GraphicEntryTest::TearDown();
     }
     int checkBoxes(zel_InfoObject& dialog)
     {
@@ -57,7 +57,7 @@ protected:
     infotest::DialogCapture shot{presenter, core};
 };
 
-TEST_F(GraphEntryQtTest, TheGraphicEntryListsAreItemViews)
+TEST_F(GraphicEntryQtTest, TheGraphicEntryListsAreItemViews)
 {
     addViewTypes({"DRAWING;PID;2D", "DRAWING;ISO;3D"});
     zel_WorldObject* pump = object("ZEL-PUMP");
@@ -76,7 +76,7 @@ TEST_F(GraphEntryQtTest, TheGraphicEntryListsAreItemViews)
     shot.expectPicture();
 }
 
-TEST_F(GraphEntryQtTest, TheMergeOptionsAreCheckBoxes)
+TEST_F(GraphicEntryQtTest, TheMergeOptionsAreCheckBoxes)
 {
     zel_WorldObject* target = object("ZEL-PUMP");
     vc_Collection<zel_PropertyObject> sources;
@@ -89,4 +89,4 @@ TEST_F(GraphEntryQtTest, TheMergeOptionsAreCheckBoxes)
     shot.expectPicture();
 }
 
-}  // namespace graphentry_dialogs_qt_test_cpp
+}  // namespace graphic_entry_dialogs_qt_test_cpp

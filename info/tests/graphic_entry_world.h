@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace graphentrytest {
+namespace graphicentrytest {
 
 class TextView : public propertyassignmenttest::AskingView {
 public:
@@ -43,7 +43,7 @@ public:
     std::vector<std::wstring> textAsked;
 };
 
-class GraphEntryTest : public propertyassignmenttest::PropertyAssignmentWorld {
+class GraphicEntryTest : public propertyassignmenttest::PropertyAssignmentWorld {
 protected:
     void SetUp() override
     {
@@ -140,4 +140,4 @@ protected:
     std::unique_ptr<TextView> textView;
 };
 
-}  // namespace graphentrytest
+}  // namespace graphicentrytest

@@ -3,7 +3,7 @@
 // what OK stores and Cancel keeps, the rights to store and to add view
 // types, and the block chosen from the library.
 #include "vc_Environment.h"
-#include "graphentry_world.h"
+#include "graphic_entry_world.h"
 
 #include "QBRDatabaseMgr.h"
 #include "kit_Window.h"
@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-namespace graphentry_entry_test_cpp {
+namespace graphic_entry_dialog_test_cpp {
 
-using graphentrytest::GraphEntryTest;
+using graphicentrytest::GraphicEntryTest;
 using Info = zel_GraphicEntryInfo;
 
 std::wstring lang(const char* key)
@@ -34,7 +34,7 @@ std::wstring lang(const char* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-class GraphicEntryInfoTest : public GraphEntryTest {
+class GraphicEntryInfoTest : public GraphicEntryTest {
 protected:
     // Runs the dialog on the handle with the user's steps, then OK or Cancel.
     zel_GraphicEntry* run(zel_GraphicEntry* handle, bool keyEditable, std::function<void(Info&)> user, bool ok)
@@ -454,7 +454,7 @@ TEST_F(GraphicEntryInfoTest, ReadingTheViewTypesKeepsTheSessionsDefaultDatabase)
 TEST_F(GraphicEntryInfoTest, ABlockFileInsideTheLibraryIsStoredRelativeToIt)
 {
     namespace fs = std::filesystem;
-    const fs::path library = fs::path(testing::TempDir()) / "graphentry_library";
+    const fs::path library = fs::path(testing::TempDir()) / "graphic_entry_library";
     fs::create_directories(library / "pumps");
     fs::create_directories(library.parent_path() / "elsewhere");
     const fs::path inside = library / "pumps" / "big.dwg";
@@ -515,4 +515,4 @@ TEST_F(GraphicEntryInfoTest, TheTableViewsNewEntryIsEditedAndAddedToEveryObject)
     }
 }
 
-}  // namespace graphentry_entry_test_cpp
+}  // namespace graphic_entry_dialog_test_cpp

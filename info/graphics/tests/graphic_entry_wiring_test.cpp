@@ -2,7 +2,7 @@
 // wire takes, the points a terminal offers, the question before a second
 // wire at a point, and the clearing of the modification marks with the
 // right to revise and the change tracking switched off meanwhile.
-#include "graphentry_world.h"
+#include "graphic_entry_world.h"
 #include "tree_test_world.h"
 
 #include "PClass.h"
@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-namespace graphentry_wiring_test_cpp {
+namespace graphic_entry_wiring_test_cpp {
 
-using graphentrytest::GraphEntryTest;
+using graphicentrytest::GraphicEntryTest;
 
 using treetest::narrow;
 
-class WiringHelperTest : public GraphEntryTest {
+class WiringHelperTest : public GraphicEntryTest {
 protected:
     static zel_ConnectionPoint* newPoint(zel_WorldObject* owner, const char* name)
     {
@@ -195,4 +195,4 @@ TEST_F(WiringHelperTest, TheChangeTrackingIsOffWhileTheMarksAreClearedAndOnAgain
     tracker.reset();
 }
 
-}  // namespace graphentry_wiring_test_cpp
+}  // namespace graphic_entry_wiring_test_cpp
