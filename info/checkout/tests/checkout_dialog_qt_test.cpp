@@ -26,7 +26,7 @@
 #include <filesystem>
 #include <string>
 
-namespace codialog_dialog_qt_test {
+namespace checkout_dialog_qt_test {
 
 class CheckOutDialogQtTest : public cotest::CheckOutWorldTest {
 protected:
@@ -109,4 +109,4 @@ TEST_F(CheckOutDialogQtTest, TheDialogsShowTheirListsOptionsAndProtocol)
     core.setPresenter(nullptr);
 }
 
-} // namespace codialog_dialog_qt_test
+} // namespace checkout_dialog_qt_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace resetorders_checkobjects_test_cpp {
+namespace copy_reset_dialog_test_cpp {
 
 // The six boxes in the order of the answers.
 const std::vector<std::wstring> kBoxes = {L"resetobjrev",  L"resetdocurev", L"resetcreator",
@@ -60,7 +60,7 @@ protected:
     // a layout folder of the test's own.
     void layoutWithout(const std::vector<std::wstring>& missing)
     {
-        const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "resetorders_layouts";
+        const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "copy_reset_layouts";
         std::filesystem::create_directories(folder);
         std::ifstream in(std::filesystem::path(infotest::layerLayouts()) / "igendlge.vrf");
         std::ofstream out(folder / "igendlge.vrf", std::ios::trunc);
@@ -150,4 +150,4 @@ TEST_F(CheckObjectsCancelTest, WithoutCancelOnlyOkEndsTheDialog)
     }
 }
 
-}  // namespace resetorders_checkobjects_test_cpp
+}  // namespace copy_reset_dialog_test_cpp

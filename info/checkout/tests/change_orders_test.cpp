@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace resetorders_orders_test_cpp {
+namespace change_orders_test_cpp {
 
 class ChangeOrdersTest : public objtest::WorldObjectInfoTest {
 protected:
@@ -268,4 +268,4 @@ TEST_F(ChangeOrdersTest, TheUpdateManagerDeliversToTheRegisteredManager)
     EXPECT_EQ(value(object, L"ORDER_NO"), L"CO-1");
 }
 
-}  // namespace resetorders_orders_test_cpp
+}  // namespace change_orders_test_cpp

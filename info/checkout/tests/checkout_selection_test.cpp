@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-namespace codialog_selection_test {
+namespace checkout_selection_test {
 
 using Names = std::set<std::string>;
 namespace opt = gi_CheckOutOption;
@@ -230,4 +230,4 @@ TEST_F(CheckOutSelectionTest, FileSizesAreSummedAndFilesOutsideTheDatabaseNamed)
     EXPECT_TRUE(names.isEmpty());
 }
 
-} // namespace codialog_selection_test
+} // namespace checkout_selection_test

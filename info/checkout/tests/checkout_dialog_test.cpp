@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace codialog_dialog_test {
+namespace checkout_dialog_test {
 
 namespace opt = gi_CheckOutOption;
 
@@ -415,4 +415,4 @@ TEST_F(CheckOutDialogTest, PopupCommandsOpenTheCheckOutDialogWhenTheOldDialogsAr
     EXPECT_EQ(giu_CheckDialogs::current()->newCheckInOutDialog(), nullptr);
 }
 
-} // namespace codialog_dialog_test
+} // namespace checkout_dialog_test

@@ -6,12 +6,12 @@
 #include "gi_CheckOut_copy.h"
 #include "ow_NamedContainer.h"
 
-namespace corun_paste_test_cpp {
+namespace checkout_paste_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
 
-class CorunPasteTest : public CheckOutRunWorld {
+class CheckoutPasteTest : public CheckOutRunWorld {
 protected:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ protected:
     zel_Project* target = nullptr;
 };
 
-TEST_F(CorunPasteTest, PreparesTheUsersEmptiedContainerOfTheTargetDatabase)
+TEST_F(CheckoutPasteTest, PreparesTheUsersEmptiedContainerOfTheTargetDatabase)
 {
     // The user's container with an earlier paste, another user's, one in the server database.
     ow_NamedContainer* own = containerIn(kWorkDb, L"tester");
@@ -67,7 +67,7 @@ TEST_F(CorunPasteTest, PreparesTheUsersEmptiedContainerOfTheTargetDatabase)
     EXPECT_EQ(ow_GlobalContext::instance().pasteContainer(), nullptr);
 }
 
-TEST_F(CorunPasteTest, AUserNameThatLooksLikeQueryTextFindsNoOtherContainer)
+TEST_F(CheckoutPasteTest, AUserNameThatLooksLikeQueryTextFindsNoOtherContainer)
 {
     ow_NamedContainer* other = containerIn(kWorkDb, L"tester");
     vc_Environment::setUserName(vc_String(L"x' OR pName LIKE '%"));
@@ -77,7 +77,7 @@ TEST_F(CorunPasteTest, AUserNameThatLooksLikeQueryTextFindsNoOtherContainer)
     EXPECT_EQ(std::wstring(prepared->name().asWChar()), L"x' OR pName LIKE '%");
 }
 
-TEST_F(CorunPasteTest, MakesOneWhenMissingAndDeletesItWhenNothingWasCopied)
+TEST_F(CheckoutPasteTest, MakesOneWhenMissingAndDeletesItWhenNothingWasCopied)
 {
     ow_NamedContainer* prepared = gi_CheckOutCopy::preparePasteContainer(target);
     ASSERT_NE(prepared, nullptr);
@@ -94,7 +94,7 @@ TEST_F(CorunPasteTest, MakesOneWhenMissingAndDeletesItWhenNothingWasCopied)
     EXPECT_EQ(prepared, nullptr);
 }
 
-TEST_F(CorunPasteTest, AContainerAnotherPartMadeCurrentStaysCurrent)
+TEST_F(CheckoutPasteTest, AContainerAnotherPartMadeCurrentStaysCurrent)
 {
     ow_NamedContainer* foreign = containerIn(serverDb().c_str(), L"report");
     ow_GlobalContext::instance().setPasteContainer(foreign);
@@ -105,7 +105,7 @@ TEST_F(CorunPasteTest, AContainerAnotherPartMadeCurrentStaysCurrent)
     EXPECT_EQ(ow_GlobalContext::instance().pasteContainer(), foreign);
 }
 
-TEST_F(CorunPasteTest, WithoutTheSettingNothingIsSearchedOrMade)
+TEST_F(CheckoutPasteTest, WithoutTheSettingNothingIsSearchedOrMade)
 {
     paste.reset();
     wintest::ScopedEnv off("PASTECONTAINER", "OFF");
@@ -115,4 +115,4 @@ TEST_F(CorunPasteTest, WithoutTheSettingNothingIsSearchedOrMade)
     EXPECT_EQ(pasteContainers().size(), 1u);
 }
 
-}  // namespace corun_paste_test_cpp
+}  // namespace checkout_paste_test_cpp

@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
-namespace corun_worker_test_cpp {
+namespace checkout_worker_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
 
-class CorunWorkerTest : public CheckOutRunWorld {
+class CheckoutWorkerTest : public CheckOutRunWorld {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
     bool connectedAfter = false;
 };
 
-TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
+TEST_F(CheckoutWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
 {
     // A document taken for reading, one taken for editing (marked checked
     // out on the server), and a revision document.
@@ -158,7 +158,7 @@ TEST_F(CorunWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     EXPECT_EQ(word(*status, 2), vc_String(db->loidText(work).asChar()).wstr());
 }
 
-TEST_F(CorunWorkerTest, WithoutASessionNothingIsCopiedAndTheExitTextIsBare)
+TEST_F(CheckoutWorkerTest, WithoutASessionNothingIsCopiedAndTheExitTextIsBare)
 {
     gi_CheckOutParameters parameters;
     parameters.serverDbName = db->definitionDbName();
@@ -169,7 +169,7 @@ TEST_F(CorunWorkerTest, WithoutASessionNothingIsCopiedAndTheExitTextIsBare)
     EXPECT_TRUE(workProjects().empty());
 }
 
-TEST_F(CorunWorkerTest, FailuresWriteNoExitText)
+TEST_F(CheckoutWorkerTest, FailuresWriteNoExitText)
 {
     struct Case {
         const char* name;
@@ -197,7 +197,7 @@ TEST_F(CorunWorkerTest, FailuresWriteNoExitText)
     }
 }
 
-TEST_F(CorunWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
+TEST_F(CheckoutWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
 {
     zel_WorldObject* valve = named("ZEL-VALVE", L"V-1");
     db->commit();
@@ -224,7 +224,7 @@ TEST_F(CorunWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
 }
 
 
-TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
+TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
 {
     wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
     auto text = [](zel_PropertyObject* object, const wchar_t* name) {
@@ -305,7 +305,7 @@ TEST_F(CorunWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
     }
 }
 
-TEST_F(CorunWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNothing)
+TEST_F(CheckoutWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNothing)
 {
     auto* doc = document<ow_Document>("ZEL-DOCU", L"DOC-A", pump);
     db->commit();
@@ -335,4 +335,4 @@ TEST_F(CorunWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNo
     EXPECT_FALSE(sameCopy);
 }
 
-}  // namespace corun_worker_test_cpp
+}  // namespace checkout_worker_test_cpp

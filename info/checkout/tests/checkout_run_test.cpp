@@ -14,13 +14,13 @@
 #include <fstream>
 #include <sstream>
 
-namespace corun_run_test_cpp {
+namespace checkout_run_test_cpp {
 
 using cotest::CheckOutRunWorld;
 using cotest::kWorkDb;
 namespace opt = gi_CheckOutOption;
 
-class CorunRunTest : public CheckOutRunWorld {
+class CheckoutRunTest : public CheckOutRunWorld {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
     std::string argsFile;
 };
 
-TEST_F(CorunRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsTheObjects)
+TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsTheObjects)
 {
     runTicks();
     EXPECT_EQ(dialog.stepCounter, 0);
@@ -107,7 +107,7 @@ TEST_F(CorunRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsTheObj
     EXPECT_TRUE(copied);
 }
 
-TEST_F(CorunRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
+TEST_F(CheckoutRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
 {
     workerProgram("printf 'copying' > \"$msg\"\n"
                   // The dialog takes the message; then the exit line.
@@ -127,7 +127,7 @@ TEST_F(CorunRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
     EXPECT_EQ(manager()->sourceSessionCount(), 1u);
 }
 
-TEST_F(CorunRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)
+TEST_F(CheckoutRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)
 {
     struct Case {
         const char* what;
@@ -157,7 +157,7 @@ TEST_F(CorunRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)
     }
 }
 
-TEST_F(CorunRunTest, AnAbortCountsDownWithoutPollingAgain)
+TEST_F(CheckoutRunTest, AnAbortCountsDownWithoutPollingAgain)
 {
     workerProgram("sleep 3\n");
     dialog.onStart();
@@ -183,7 +183,7 @@ TEST_F(CorunRunTest, AnAbortCountsDownWithoutPollingAgain)
     EXPECT_FALSE(pump->hasCheckOutMark());
 }
 
-TEST_F(CorunRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
+TEST_F(CheckoutRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
 {
     struct FakeProbe : gi_HostProbe {
         bool answer = false;
@@ -205,4 +205,4 @@ TEST_F(CorunRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
     gi_HostProbe::setCurrent(previous);
 }
 
-}  // namespace corun_run_test_cpp
+}  // namespace checkout_run_test_cpp

@@ -19,7 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace codialog_files_test {
+namespace checkout_files_test {
 
 std::string fixture(const char* name)
 {
@@ -62,7 +62,7 @@ TEST_F(CheckOutFilesTest, ParameterFileHoldsTheKeysInTheirOrderByteForByte)
 {
     const std::string path = dir.file("params.txt");
     ASSERT_TRUE(sample().write(wide(path)));
-    EXPECT_EQ(wintest::readBytes(path), wintest::readBytes(fixture("codialog_parameters.txt")));
+    EXPECT_EQ(wintest::readBytes(path), wintest::readBytes(fixture("checkout_parameters.txt")));
 
     gi_CheckOutParameters back;
     ASSERT_TRUE(back.read(wide(path)));
@@ -228,4 +228,4 @@ TEST_F(CheckOutFilesTest, ProtocolRowsAreAppendedToTheControl)
     EXPECT_TRUE(dialog.stepText.isEmpty());
 }
 
-} // namespace codialog_files_test
+} // namespace checkout_files_test
