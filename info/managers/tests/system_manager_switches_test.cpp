@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace sysmgr_switches_test_cpp {
+namespace system_manager_switches_test_cpp {
 
 // The outside implementation as a script: every call is recorded; the
 // dialogs it lends are the addresses of its own markers.
@@ -119,7 +119,7 @@ private:
     std::string& m_log;
 };
 
-class SysMgrTest : public infotest::InfoProjectTest {
+class SystemManagerTest : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
     {
@@ -158,7 +158,7 @@ protected:
 
 // ===== the switches =====
 
-TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue)
+TEST_F(SystemManagerTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue)
 {
     struct Operation {
         const wchar_t* switchName;
@@ -213,7 +213,7 @@ TEST_F(SysMgrTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOrNoValue
     }
 }
 
-TEST_F(SysMgrTest, TheDialogsOfTheOutsideImplementationAreHandedOutAndBack)
+TEST_F(SystemManagerTest, TheDialogsOfTheOutsideImplementationAreHandedOutAndBack)
 {
     ScriptedOutside* outside = install();
     void* table = manager->newTableDialog();
@@ -240,7 +240,7 @@ TEST_F(SysMgrTest, TheDialogsOfTheOutsideImplementationAreHandedOutAndBack)
 
 // ===== the object editor =====
 
-TEST_F(SysMgrTest, TheOutsideEditorRunsAgainWithItsInputFormWhileItAsksForIt)
+TEST_F(SystemManagerTest, TheOutsideEditorRunsAgainWithItsInputFormWhileItAsksForIt)
 {
     struct Case {
         const char* what;
@@ -275,7 +275,7 @@ TEST_F(SysMgrTest, TheOutsideEditorRunsAgainWithItsInputFormWhileItAsksForIt)
     }
 }
 
-TEST_F(SysMgrTest, WithoutAnOutsideEditorTheProjectDialogOpensAndAnswersWhetherItWasAccepted)
+TEST_F(SystemManagerTest, WithoutAnOutsideEditorTheProjectDialogOpensAndAnswersWhetherItWasAccepted)
 {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "ok" : "cancel");
@@ -294,7 +294,7 @@ TEST_F(SysMgrTest, WithoutAnOutsideEditorTheProjectDialogOpensAndAnswersWhetherI
     }
 }
 
-TEST_F(SysMgrTest, TheOwnEditorRefusesObjectsItHasNoDialogForWithoutShowingOne)
+TEST_F(SystemManagerTest, TheOwnEditorRefusesObjectsItHasNoDialogForWithoutShowingOne)
 {
     zel_WorldObject* deleted = world("ZEL-PUMP");
     deleted->setDeleted(true);
@@ -320,7 +320,7 @@ TEST_F(SysMgrTest, TheOwnEditorRefusesObjectsItHasNoDialogForWithoutShowingOne)
 
 // ===== the object manager =====
 
-TEST_F(SysMgrTest, TheValueForTheOutsideObjectManagerIsGivenOnceThenMinusOne)
+TEST_F(SystemManagerTest, TheValueForTheOutsideObjectManagerIsGivenOnceThenMinusOne)
 {
     ScriptedOutside* outside = install();
     zel_WorldObject* pump = world("ZEL-PUMP");
@@ -335,7 +335,7 @@ TEST_F(SysMgrTest, TheValueForTheOutsideObjectManagerIsGivenOnceThenMinusOne)
     EXPECT_EQ(result.at(0), pump);
 }
 
-TEST_F(SysMgrTest, WithoutAnOutsideObjectManagerTheResultStaysAsItWas)
+TEST_F(SystemManagerTest, WithoutAnOutsideObjectManagerTheResultStaysAsItWas)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
     vc_Collection<zel_PropertyObject> result;
@@ -354,7 +354,7 @@ public:
     int popupMenuMode(zel_TreeView*) override { return 5; }
 };
 
-TEST_F(SysMgrTest, PopupMenusAreFilledByOneBuilderThatKeepsItsState)
+TEST_F(SystemManagerTest, PopupMenusAreFilledByOneBuilderThatKeepsItsState)
 {
     EXPECT_EQ(manager->popupUtil(), nullptr);
     EXPECT_EQ(manager->popupMenuMode(), 0);
@@ -377,7 +377,7 @@ TEST_F(SysMgrTest, PopupMenusAreFilledByOneBuilderThatKeepsItsState)
     EXPECT_EQ(manager->popupMenuMode(), 5);
 }
 
-TEST_F(SysMgrTest, ACollectionsMenuIsFilledForACopyWithListModeOffOrOn)
+TEST_F(SystemManagerTest, ACollectionsMenuIsFilledForACopyWithListModeOffOrOn)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
     zel_WorldObject* valve = world("ZEL-PUMP");
@@ -411,11 +411,11 @@ TEST_F(SysMgrTest, ACollectionsMenuIsFilledForACopyWithListModeOffOrOn)
     EXPECT_EQ(manager->popupUtil()->currentObject(), nullptr);
 }
 
-}  // namespace sysmgr_switches_test_cpp
+}  // namespace system_manager_switches_test_cpp
 
-namespace sysmgr_switches_test_cpp {
+namespace system_manager_switches_test_cpp {
 
-TEST_F(SysMgrTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShowsNoMenu)
+TEST_F(SystemManagerTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShowsNoMenu)
 {
     zel_PropertyObject plain;
     vc_Collection<zel_PropertyObject> empty, unstored;
@@ -429,4 +429,4 @@ TEST_F(SysMgrTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShowsNoMenu)
     }
 }
 
-}  // namespace sysmgr_switches_test_cpp
+}  // namespace system_manager_switches_test_cpp

@@ -20,7 +20,7 @@
 
 #include <cstdlib>
 
-namespace sysmgr_dbselect_qt_test_cpp {
+namespace database_selection_qt_test_cpp {
 
 class DbSelectQtTest : public infotest::InfoTest {
 protected:
@@ -60,4 +60,4 @@ TEST_F(DbSelectQtTest, TheDatabasesOfTheKindAreRowsOfARealTable)
     shot.expectPicture();
 }
 
-}  // namespace sysmgr_dbselect_qt_test_cpp
+}  // namespace database_selection_qt_test_cpp

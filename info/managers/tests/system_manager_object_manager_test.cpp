@@ -16,9 +16,9 @@
 
 #include <memory>
 
-namespace sysmgr_objmgr_test_cpp {
+namespace system_manager_object_manager_test_cpp {
 
-class SysMgrObjectManagerTest : public objmgrtest::ObjectManagerWorld {
+class SystemManagerObjectManagerTest : public objmgrtest::ObjectManagerWorld {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<zel_InfoSystemManager> manager;
 };
 
-TEST_F(SysMgrObjectManagerTest, TheDialogIsKeptAndItsChoiceAppendedUnlessCancelled)
+TEST_F(SystemManagerObjectManagerTest, TheDialogIsKeptAndItsChoiceAppendedUnlessCancelled)
 {
     zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
     zel_NewObjectManagerInfo* first = nullptr;
@@ -77,7 +77,7 @@ TEST_F(SysMgrObjectManagerTest, TheDialogIsKeptAndItsChoiceAppendedUnlessCancell
     EXPECT_EQ(result.count(), 1u);
 }
 
-TEST_F(SysMgrObjectManagerTest, ACallWhileItRunsOpensAFurtherDialogThatGoesWhenTheOuterCallEnds)
+TEST_F(SystemManagerObjectManagerTest, ACallWhileItRunsOpensAFurtherDialogThatGoesWhenTheOuterCallEnds)
 {
     item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
     zel_NewObjectManagerInfo* outer = nullptr;
@@ -107,7 +107,7 @@ TEST_F(SysMgrObjectManagerTest, ACallWhileItRunsOpensAFurtherDialogThatGoesWhenT
     EXPECT_EQ(innerResult.count(), 0u);
 }
 
-TEST_F(SysMgrObjectManagerTest, AfterClosingTheInformationSystemTheNextCallBuildsANewDialog)
+TEST_F(SystemManagerObjectManagerTest, AfterClosingTheInformationSystemTheNextCallBuildsANewDialog)
 {
     core.script().then([&] { running()->close(); });
     vc_Collection<zel_PropertyObject> result;
@@ -128,4 +128,4 @@ TEST_F(SysMgrObjectManagerTest, AfterClosingTheInformationSystemTheNextCallBuild
     core.script().clear();
 }
 
-}  // namespace sysmgr_objmgr_test_cpp
+}  // namespace system_manager_object_manager_test_cpp

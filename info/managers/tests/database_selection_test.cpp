@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace sysmgr_dbselect_test_cpp {
+namespace database_selection_test_cpp {
 
 using Names = std::vector<std::string>;
 
@@ -215,4 +215,4 @@ TEST_F(DbSelectTest, WithoutItsLayoutTheDialogAnswersNothingAndShowsNothing)
     EXPECT_EQ(dialog.entries().count(), 0u);
 }
 
-}  // namespace sysmgr_dbselect_test_cpp
+}  // namespace database_selection_test_cpp
