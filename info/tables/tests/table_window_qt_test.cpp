@@ -2,7 +2,7 @@
 // screenless platform: a real grid under the column heads of the model, the
 // window's panes kept out of sight, the mouse over a cell reaching the cell
 // area, and a picture whose column heads carry their titles (kept beside
-// the test program as artefacts/tabwin_table_dialog.png).
+// the test program as artefacts/table_window_dialog.png).
 
 #include "table_view_test_world.h"
 
@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace tabwin_table_qt_test_cpp {
+namespace table_window_qt_test_cpp {
 
 class TableDialogQtTest : public tableviewtest::TableViewWorld {
 protected:
@@ -77,7 +77,7 @@ TEST_F(TableDialogQtTest, TheGridShowsTheColumnHeadsAndTheMouseReachesTheCellAre
             QApplication::processEvents();
             EXPECT_EQ(zel_TableSubView::lastEnteredCell(), std::make_pair(4, 1));
 
-            const std::filesystem::path picture = infotest::artefactFolder() / "tabwin_table_dialog.png";
+            const std::filesystem::path picture = infotest::artefactFolder() / "table_window_dialog.png";
             std::filesystem::remove(picture);
             ASSERT_TRUE(presenter.savePicture(dialog.handle(), picture.wstring()));
             QImage image(QString::fromStdWString(picture.wstring()));
@@ -106,4 +106,4 @@ TEST_F(TableDialogQtTest, TheGridShowsTheColumnHeadsAndTheMouseReachesTheCellAre
     core.setPresenter(nullptr);
 }
 
-}  // namespace tabwin_table_qt_test_cpp
+}  // namespace table_window_qt_test_cpp

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tabwin_model_test_cpp {
+namespace table_window_model_test_cpp {
 
 using tableviewtest::TableViewWorld;
 
@@ -38,4 +38,4 @@ TEST_F(TableViewWorld, ANewColumnWidthHidesTheFilterButtonsUntilTheHeadsArePaint
     }
 }
 
-}  // namespace tabwin_model_test_cpp
+}  // namespace table_window_model_test_cpp

@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-namespace tabwin_hosted_test_cpp {
+namespace table_window_hosted_test_cpp {
 
 using Objects = zel_TableDialog::Objects;
 
@@ -289,4 +289,4 @@ TEST_F(HostedTableDialog, TabMovesTheFocusAmongTheControls)
     EXPECT_EQ(core.focus(), control(L"exporttocsv")->handle());
 }
 
-}  // namespace tabwin_hosted_test_cpp
+}  // namespace table_window_hosted_test_cpp

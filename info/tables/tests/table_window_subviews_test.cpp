@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace tabwin_subviews_test_cpp {
+namespace table_window_subviews_test_cpp {
 
 using tableviewtest::TableViewWorld;
 
@@ -392,4 +392,4 @@ TEST_F(TableMouse, AnAltClickInALinkedTableDialogShowsTheCellsPropertyInTheHost)
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
 }
 
-}  // namespace tabwin_subviews_test_cpp
+}  // namespace table_window_subviews_test_cpp
