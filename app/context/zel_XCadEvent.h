@@ -508,7 +508,7 @@ public:
     // drawings; the number removed.
     uint32_t keepInDrawings(vc_Collection<zel_PropertyObject>& path, const vc_Collection<zel_PropertyObject>& drawings);
 
-    // ===== tabwin =====
+    // ===== dialogs inside the host's window =====
     // Whether the host is busy: a dialog inside the host's window drops its
     // action on the host then. A host that cannot tell is never busy.
     virtual bool isHostBusy() { return false; }

@@ -26,7 +26,7 @@ public:
     // offered.
     virtual bool isSelectorAvailable(const vc_String& name);
 
-    // ===== objuser =====
+    // ===== the kind of entry offered =====
     // The kind of entry the selector offers: 1 articles, 2 parts articles,
     // 4 the current article. One value for the program; the built-in
     // selector keeps it and starts with 1.
@@ -37,7 +37,7 @@ public:
     // back. 0 when nothing was chosen, as always with the built-in selector.
     using Values = std::vector<std::pair<vc_String, vc_String>>;
     virtual int showSelektor(vc_String& typeCode, vc_String& catalogId, Values& values, int mode);
-    // ===== netentries =====
+    // ===== the catalogues of a project =====
     // Lets the user choose the catalogues a project may use: names holds the
     // allowed ones (empty: all) and gets the user's choice; true when the
     // user confirmed a new list. The built-in selector asks nothing.

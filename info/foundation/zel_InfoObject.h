@@ -196,7 +196,7 @@ public:
     virtual void helpPressed();
     // Keeps the menu; tracks it at (x, y) when shown is true.
     virtual void popupMenu(int x, int y, VMenu* menu, bool show);
-    // ===== tabwin =====
+    // ===== redrawing one object =====
     // A request to redraw one object wherever the dialog shows it (the
     // second value is the caller's); nothing here.
     virtual void refreshObject(zel_PropertyObject* /*object*/, int /*flag*/) {}
@@ -252,7 +252,7 @@ private:
     int32_t m_cancelled = 0;
     int32_t m_accepted = 1;
 
-    // ===== objdialog =====
+    // ===== the OK protocol =====
 protected:
     // The OK protocol of the persistent-object dialogs marks the run
     // accepted before the base's okPressed, which then stores nothing.

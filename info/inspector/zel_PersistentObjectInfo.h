@@ -37,7 +37,7 @@ public:
     bool isSeveralPopup() const;
     bool popupHasSelection() const { return isSeveralPopup(); }
 
-    // ===== objdialog =====
+    // ===== the shown object and its menus =====
     // Sets the shown object when the object is a property object.
     virtual void setObject(zel_PersistentObject* object);
     // The menu for several selected objects: nothing on this base; the

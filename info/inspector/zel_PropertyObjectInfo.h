@@ -52,7 +52,7 @@ public:
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                const vc_Collection<vc_DeleteAction>& deletes);
 
-    // ===== objdialog =====
+    // ===== the property-object dialog =====
 public:
     // The dialog of one property object: loads "ZElObject", sets up its
     // controls, observes the update manager while it runs modally; the

@@ -313,7 +313,7 @@ public:
         return askText(confirmed, caption, defaultText, format, argsOf(args...));
     }
 
-    // ===== tabwin =====
+    // ===== the sheet dialogs' table popups =====
     // Adds the object's own entries to a popup menu opened in window (the
     // sheet dialogs' table popups); the main view of this system adds none.
     virtual void fillPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/, zel_PropertyObject* /*object*/) {}

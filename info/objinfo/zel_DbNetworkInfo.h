@@ -132,7 +132,7 @@ private:
     // made for, as long as the menu may be used.
     std::unique_ptr<giu_ReportUtil> m_reports;
 
-    // ===== nettransfer =====
+    // ===== database transfer =====
 public:
     // Creates a database below the shown host or group and streams the file
     // into it with the stream tool (the user chooses the file when none is
@@ -196,7 +196,7 @@ private:
     // Copy or cut the entry's object into the system database's clipboard.
     void copyEntryObject(bool cut);
 
-    // ===== netentries =====
+    // ===== network entries =====
 public:
     // Moves the workstation to the domain whose server the entry is: writes
     // the machine-wide database identification, INI file and node (all

@@ -140,7 +140,7 @@ private:
     zel_WorldObject* m_worldObject = nullptr;
     std::unique_ptr<VPopupMenu> m_ownMenu;
 
-    // ===== objuser =====
+    // ===== user administration and ERP commands =====
 public:
     // A new access record of a state, linked under the shown object; offered
     // by the class, bound to no entry.
@@ -167,7 +167,7 @@ private:
     // The catalogue selector's entry taken for the shown object.
     void attachFromSelector();
     void requisitionByVariant(bool create, int datum);
-    // ===== objpopup =====
+    // ===== the plant-object dialog =====
 public:
     // The information dialog of a plant object ("TarnelObject" in the Tarnel
     // variant, else "ZElHTObject", from "igendlgc.vrf"), run modally while

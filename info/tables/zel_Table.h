@@ -130,7 +130,7 @@ public:
     // that paint, dropped otherwise).
     void keepTextColours(std::vector<std::vector<std::int32_t>> colours);
 
-    // ===== tabwin =====
+    // ===== the panes =====
     // The three panes of the window: the column head bar (kind 2), the row
     // head bar (kind 1) and the cell area (kind 0), made with the window and
     // laid over it. The grid that shows the table draws them; they stay

@@ -124,7 +124,7 @@ private:
     int m_loadedWidth = -1;
     int m_loadedHeight = -1;
 
-    // ===== tabwin =====
+    // ===== the CAD host =====
 public:
     // Whether the dialog works with the CAD host: a host is attached and a
     // drawing is open in it (the CAD buttons are enabled then, and an

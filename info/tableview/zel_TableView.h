@@ -635,7 +635,7 @@ private:
     vc_String m_cursorName;
     bool m_cellRangeSelected = false;
 
-    // ===== tabwin =====
+    // ===== redrawing one object =====
 public:
     // Redraws every row that shows the object (the second value is the
     // caller's); mirrored.

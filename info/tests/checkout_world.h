@@ -18,7 +18,7 @@
 // mark.
 
 #include "info_test_support.h"
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "ow_GlobalContext.h"
@@ -62,7 +62,7 @@ namespace cotest {
 constexpr char kWorkDb[] = "work.out";
 
 // Keeps the messages shown to the user through the error manager.
-using ShownMessages = numfilltest::MessageRecorder;
+using ShownMessages = numberingtooltest::MessageRecorder;
 
 class CheckOutWorldTest : public infotest::InfoProjectTest {
 protected:

@@ -7,7 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "mainview_standins.h"
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -42,7 +42,7 @@ std::wstring text(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-using ShownMessages = numfilltest::MessageRecorder;
+using ShownMessages = numberingtooltest::MessageRecorder;
 
 class MainViewFrameTest : public infotest::InfoProjectTest {
 protected:

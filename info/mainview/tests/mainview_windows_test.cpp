@@ -10,7 +10,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "mainview_standins.h"
-#include "numfill_tool_world.h"
+#include "numbering_tool_world.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
@@ -269,7 +269,7 @@ TEST_F(MainViewWindowsTest, InsertDefaultObjectsMakesCountObjectsAndAssignsThemT
 {
     RecordingCommands commands;
     ow_GlobalContext::instance().setCmdSystem(&commands);
-    numfilltest::MessageRecorder messages;
+    numberingtooltest::MessageRecorder messages;
     zel_WorldObject* pump = defaultObject("ZEL-PUMP", L"P-QUICK", L"Lib");
 
     EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 3), 0) << "no tree window: nothing starts";

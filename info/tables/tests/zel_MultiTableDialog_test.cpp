@@ -177,7 +177,7 @@ TEST_F(MultiTableDialogTest, AnAcceptedRunSelectsTheRowsOfTheChosenList)
 
 }  // namespace zel_MultiTableDialog_test
 
-// ===== tabwin =====
+// ===== the table window =====
 #include "giu_GuiContext.h"
 #include "zel_InfoManager.h"
 #include "zel_Table.h"

@@ -325,7 +325,7 @@ TEST_F(SheetPagingTest, TitlesThatFitLeaveThePagingControlsOutOfEverySheet)
 
 }  // namespace zel_TableSheetDialog_test
 
-// ===== tabwin =====
+// ===== the table window =====
 #include "giu_GuiContext.h"
 #include "zel_InfoManager.h"
 #include "zel_Table.h"

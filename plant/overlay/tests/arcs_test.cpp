@@ -1,7 +1,7 @@
 // The arcs at the vertices: the split of a deflection into catalogue bends, the order of the catalogue's
 // angles, and which vertices get bends at all, with the messages of the step.
 
-#include "overlay_d_support.h"
+#include "overlay_placing_support.h"
 
 #include <functional>
 #include <string>
@@ -9,13 +9,13 @@
 namespace overlaytest {
 namespace arcs_test {
 
-using namespace overlay_d;
+using namespace placing_support;
 
-class Arcs : public OverlayDTest {
+class Arcs : public OverlayPlacingTest {
 protected:
     void SetUp() override
     {
-        OverlayDTest::SetUp();
+        OverlayPlacingTest::SetUp();
         angles.angles = {L"90.0", L"45.0", L"30.0", L"15.0"};
         recorder.inner = &angles;
     }

@@ -4,7 +4,7 @@
 // branch part, where no two lines form a straight run, or where the lines
 // name no catalogue.
 
-#include "overlay_e_support.h"
+#include "overlay_nodes_support.h"
 
 #include <cmath>
 #include <numbers>
@@ -101,8 +101,8 @@ TEST_F(BranchNodesTest, TheRunIsFoundWhicheverOrderTheLinesComeIn)
     const std::size_t end = moves[0].rfind(' ');
     const std::size_t d3 = moves[0].rfind(' ', end - 1);
     const std::size_t d1 = moves[0].rfind(' ', d3 - 1);
-    const zel_Vector run(e_support::loggedPoint(moves[0].substr(d1 + 1, d3 - d1 - 1)));
-    const zel_Vector branch(e_support::loggedPoint(moves[0].substr(d3 + 1, end - d3 - 1)));
+    const zel_Vector run(nodes_support::loggedPoint(moves[0].substr(d1 + 1, d3 - d1 - 1)));
+    const zel_Vector branch(nodes_support::loggedPoint(moves[0].substr(d3 + 1, end - d3 - 1)));
     EXPECT_LT(run.unit().distance(zel_Point(-1, 0, 0)), 1e-9) << moves[0];
     EXPECT_LT(branch.unit().distance(zel_Point(0, 1, 0)), 1e-9) << moves[0];
 }

@@ -1,7 +1,7 @@
 // The overlay configuration files: the five files read once, their records, the element definitions with
 // their parameters, and the messages of faulty lines.
 
-#include "overlay_a_support.h"
+#include "overlay_controller_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 namespace overlaytest {
 namespace config_test {
 
-using a_support::dumpConfigs;
-using a_support::messageLog;
-using a_support::messages;
+using controller_support::dumpConfigs;
+using controller_support::messageLog;
+using controller_support::messages;
 using connectiontest::language;
 
 class ConfigTest : public OverlayTest {
@@ -122,8 +122,8 @@ TEST_F(ConfigTest, FaultyLinesEndTheFileWithTheLineNumber)
             continue;
         }
         ASSERT_EQ(g_mlConfigs.count(), 1u) << c.name;
-        EXPECT_EQ(a_support::narrowText(g_mlConfigs.at(0)->definition), "ZEL-3DCL") << c.name;
-        EXPECT_EQ(a_support::narrowText(g_mlConfigs.at(0)->majorObject), c.majorObject) << c.name;
+        EXPECT_EQ(controller_support::narrowText(g_mlConfigs.at(0)->definition), "ZEL-3DCL") << c.name;
+        EXPECT_EQ(controller_support::narrowText(g_mlConfigs.at(0)->majorObject), c.majorObject) << c.name;
     }
     EXPECT_FALSE(controller().readOverlayConfig(vc_String((folder / "missing.mlc").wstring())));
 }
@@ -132,18 +132,18 @@ TEST_F(ConfigTest, ElementDefinitionsTakeEveryParameterOfTheirKind)
 {
     sMLConfigData* record = controller().getOrCreateConfig(vc_String(L" ZEL-3DCL "));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(a_support::narrowText(record->definition), "ZEL-3DCL");
+    EXPECT_EQ(controller_support::narrowText(record->definition), "ZEL-3DCL");
     EXPECT_EQ(controller().getOrCreateConfig(vc_String(L"ZEL-3DCL")), record);
     sMLConfigData* duct = controller().getOrCreateConfig(vc_String(L"QBR-3DDL"));
     EXPECT_NE(controller().getOrCreateConfig(vc_String(L"QBR-3DDL")), duct);
 
     ASSERT_TRUE(controller().readElementDefinition(
         record, ML_ARC, vc_String(L"ARC_PART"), vc_String(L"CATALOG_ANGLE=ANGLE;CUT_ANGLE=CUTANGLE;DN=DN,DN_SEL;RAD_FACTOR=RF")));
-    EXPECT_EQ(a_support::narrowText(record->elementType[ML_ARC]), "ARC_PART");
+    EXPECT_EQ(controller_support::narrowText(record->elementType[ML_ARC]), "ARC_PART");
     const char* parts[] = {"ANGLE", "CUTANGLE", "DN", "RF"};
     for (int slot = 0; slot < 4; ++slot) {
-        EXPECT_EQ(a_support::narrowText(record->partProperty[ML_ARC][slot]), parts[slot]) << slot;
-        EXPECT_EQ(a_support::narrowText(record->selectProperty[ML_ARC][slot]), slot == ML_SLOT_DN ? "DN_SEL" : "")
+        EXPECT_EQ(controller_support::narrowText(record->partProperty[ML_ARC][slot]), parts[slot]) << slot;
+        EXPECT_EQ(controller_support::narrowText(record->selectProperty[ML_ARC][slot]), slot == ML_SLOT_DN ? "DN_SEL" : "")
             << slot;
     }
     EXPECT_TRUE(host.calls().empty());
@@ -176,7 +176,7 @@ TEST_F(ConfigTest, ElementDefinitionsTakeEveryParameterOfTheirKind)
         const bool accepted =
             controller().readElementDefinition(target, c.kind, vc_String(c.value), vc_String(c.parameters));
         EXPECT_EQ(accepted, c.error == nullptr) << c.name;
-        EXPECT_EQ(a_support::narrowText(target->filter[c.kind]), c.filter) << c.name;
+        EXPECT_EQ(controller_support::narrowText(target->filter[c.kind]), c.filter) << c.name;
         if (!c.error) {
             EXPECT_TRUE(host.calls().empty()) << c.name;
             continue;

@@ -1,7 +1,7 @@
 // The controller: its start-up settings, the line tests, the connection filter, the reset at close, the
 // clearing of the configuration and the templates, and its reports of caught errors.
 
-#include "overlay_a_support.h"
+#include "overlay_controller_support.h"
 
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -16,7 +16,7 @@
 namespace overlaytest {
 namespace controller_test {
 
-using a_support::FailingListener;
+using controller_support::FailingListener;
 
 // Duct lines of both shapes besides the pipe lines.
 const char* const kDuctConfig =
@@ -63,7 +63,7 @@ TEST(OverlayControllerSettings, TheConstructorReadsTheSelectionPropertyAndTheEnd
         vc_EnvironmentScope selType(vc_String(L"SELTYPE_PROP"), vc_String(c.selType));
         vc_EnvironmentScope skip(vc_String(L"OL_SKIP_END_NODES"), vc_String(c.skipEndNodes));
         const auto local = std::make_unique<owu_MLController>();
-        EXPECT_EQ(a_support::narrowText(local->m_selTypeProp), c.expectedSelType) << cadtest::narrow(zel_UcString(c.selType));
+        EXPECT_EQ(controller_support::narrowText(local->m_selTypeProp), c.expectedSelType) << cadtest::narrow(zel_UcString(c.selType));
         EXPECT_EQ(local->m_skipEndNodes, c.expectedSkip) << cadtest::narrow(zel_UcString(c.skipEndNodes));
         EXPECT_FALSE(local->m_configLoaded);
         EXPECT_EQ(local->m_errorCount, 0);
@@ -104,7 +104,7 @@ TEST_F(ControllerTest, LineTestsAcceptOnlyConfiguredLinesAndConnectionsOnlyConne
         EXPECT_EQ(controller().isOverlayLine(c.graphic), c.line) << c.name;
         EXPECT_EQ(controller().isOverlayConnection(c.graphic), c.connection) << c.name;
     }
-    EXPECT_TRUE(a_support::messages(host).empty());
+    EXPECT_TRUE(controller_support::messages(host).empty());
 }
 
 TEST_F(ControllerTest, MayConnectAllowsTheSameTypeTanksAndPumps)

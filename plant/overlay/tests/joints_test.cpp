@@ -6,7 +6,7 @@
 // number of "getVariable 0 ZEL_CONNECTIONCHECK" calls is the number of runs
 // asked for (the bolting passes read no switches once they are read).
 
-#include "overlay_e_support.h"
+#include "overlay_nodes_support.h"
 
 #include "ow_Database.h"
 
@@ -15,8 +15,8 @@ namespace joints_test {
 
 using connectiontest::isValid;
 
-using e_support::handRecord;
-using e_support::join;
+using nodes_support::handRecord;
+using nodes_support::join;
 
 class JointsTest : public OverlayTest {
 protected:

@@ -2,7 +2,7 @@
 // configuration, catalogue and size, the settings of its major object, the checks of the input line and the
 // lists the records live in.
 
-#include "overlay_b_support.h"
+#include "overlay_records_support.h"
 
 #include "zel_Line.h"
 
@@ -61,8 +61,8 @@ TEST_F(LineRecords, StationsAndAnglesFollowTheCourse)
         EXPECT_EQ(record->line, line);
         EXPECT_EQ(record->lineObject, object);
         EXPECT_EQ(record->config, config);
-        EXPECT_EQ(b_support::str(record->catalog), cadtest::narrow(zel_UcString(kCatalog)));
-        EXPECT_EQ(b_support::str(record->dn), "100");
+        EXPECT_EQ(records_support::str(record->catalog), cadtest::narrow(zel_UcString(kCatalog)));
+        EXPECT_EQ(records_support::str(record->dn), "100");
         EXPECT_EQ(record->segmentCount, int(c.points.size()) - 1);
         EXPECT_EQ(record->vertexCount, int(c.points.size()));
         ASSERT_EQ(record->vertices.size(), c.points.size());
@@ -159,7 +159,7 @@ TEST_F(LineRecords, WithoutMajorObjectTheDefaultsAndTheLengthsReadBeforeStay)
     EXPECT_DOUBLE_EQ(loose->cutAngleTolerance, 0.05);
     EXPECT_EQ(controller().m_fixedLengthsOwner, major);
     ASSERT_EQ(controller().m_fixedLengths.count(), 1u);
-    EXPECT_EQ(b_support::str(*controller().m_fixedLengths.at(0)), "6000");
+    EXPECT_EQ(records_support::str(*controller().m_fixedLengths.at(0)), "6000");
     controller().deleteData(first);
     controller().deleteData(loose);
 }
@@ -175,8 +175,8 @@ TEST_F(LineRecords, FixedLengthsFollowTheMajorObject)
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(c.m_fixedLengthsInMm);
     ASSERT_EQ(c.m_fixedLengths.count(), 2u);
-    EXPECT_EQ(b_support::str(*c.m_fixedLengths.at(0)), "1000");
-    EXPECT_EQ(b_support::str(*c.m_fixedLengths.at(1)), "2000");
+    EXPECT_EQ(records_support::str(*c.m_fixedLengths.at(0)), "1000");
+    EXPECT_EQ(records_support::str(*c.m_fixedLengths.at(1)), "2000");
 
     // Under the same major object the setting is not read again.
     setText(metric, "MLC_FIXED_LENGTHS", "inch;7");
@@ -192,7 +192,7 @@ TEST_F(LineRecords, FixedLengthsFollowTheMajorObject)
     EXPECT_EQ(c.m_fixedLengthsOwner, imperial);
     EXPECT_FALSE(c.m_fixedLengthsInMm);
     ASSERT_EQ(c.m_fixedLengths.count(), 1u);
-    EXPECT_EQ(b_support::str(*c.m_fixedLengths.at(0)), "12");
+    EXPECT_EQ(records_support::str(*c.m_fixedLengths.at(0)), "12");
 
     // A major object without the setting empties the lengths, in millimetres.
     zel_WorldObject* plain = pipeline();
@@ -206,8 +206,8 @@ TEST_F(LineRecords, FixedLengthsFollowTheMajorObject)
 
 TEST_F(LineRecords, ConfigurationByTypeAndDuctShape)
 {
-    sMLConfigData* rectangular = b_support::addConfig(L"QBR-3DDL", L"QBR-DUCT", false);
-    sMLConfigData* round = b_support::addConfig(L"QBR-3DDL", L"QBR-DUCT", true);
+    sMLConfigData* rectangular = records_support::addConfig(L"QBR-3DDL", L"QBR-DUCT", false);
+    sMLConfigData* round = records_support::addConfig(L"QBR-3DDL", L"QBR-DUCT", true);
     owu_MLController& c = controller();
     EXPECT_EQ(c.findConfig(zel_String("QBR-3DDL"), vc_String(L"0")), round);
     EXPECT_EQ(c.findConfig(zel_String("QBR-3DDL"), vc_String(L"1")), rectangular);

@@ -2,14 +2,14 @@
 // vertices of a line record are flipped, how placed pieces and a distributor
 // turn the whole line over, and the width/height exchange at a T node.
 
-#include "overlay_e_support.h"
+#include "overlay_nodes_support.h"
 
 namespace overlaytest {
 namespace orientation_test {
 
-using e_support::flags;
-using e_support::handRecord;
-using e_support::placeOnSegment;
+using nodes_support::flags;
+using nodes_support::handRecord;
+using nodes_support::placeOnSegment;
 
 class OrientationTest : public OverlayTest {
 protected:

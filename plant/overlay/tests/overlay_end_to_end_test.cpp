@@ -3,7 +3,7 @@
 // drawing and the run's messages against golden files), and lines that meet at one point get a tee, an
 // outlet or a cross.
 
-#include "overlay_a_support.h"
+#include "overlay_controller_support.h"
 
 #include "cad_DrawingDump.h"
 
@@ -17,7 +17,7 @@
 namespace overlaytest {
 namespace end_to_end_test {
 
-using a_support::messageLog;
+using controller_support::messageLog;
 using connectiontest::language;
 
 class OverlayEndToEnd : public OverlayTest {

@@ -1,7 +1,7 @@
 // Placed objects: the parts that stand on a line, found by their connection markers, paired per graphic,
 // hung on the segment or vertex where they sit and kept by station; the nominal size of each end.
 
-#include "overlay_b_support.h"
+#include "overlay_records_support.h"
 
 #include "vc_EnvironmentScope.h"
 #include "zel_Arc.h"
@@ -14,7 +14,7 @@
 namespace overlaytest {
 namespace placed_objects_test {
 
-using b_support::str;
+using records_support::str;
 using pipingtest::Port;
 
 class PlacedObjects : public LineRecordTest {

@@ -2,7 +2,7 @@
 // between two points, the re-placing of a moved vertex's parts. Parts are made by the object manager and
 // inserted by the host at the origin, as catalogue parts are; the host's log shows every movement.
 
-#include "overlay_d_support.h"
+#include "overlay_placing_support.h"
 
 #include "ow_GlobalContext.h"
 
@@ -12,7 +12,7 @@
 namespace overlaytest {
 namespace placing_test {
 
-using namespace overlay_d;
+using namespace placing_support;
 using M = SimulatedCadHost::BlockMarker;
 
 // The numbers of a logged call after its handle ("transformEntity E5 (0,0,0) (1,0,0) ... 0").
@@ -38,7 +38,7 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
         EXPECT_NEAR(actual[i], expected[i], 1e-3) << what << " number " << i;
 }
 
-class Placing : public OverlayDTest {
+class Placing : public OverlayPlacingTest {
 protected:
     // An elbow whose legs end 100 from its corner: R = 100 at a cut angle of 90 degrees.
     void defineElbow100()

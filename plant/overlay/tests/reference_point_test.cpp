@@ -1,7 +1,7 @@
 // The reference point of a part graphic: where its connections meet (the corner of an elbow or a branch,
 // the middle of a straight part), or what the CAD side says for a graphic its markers cannot place.
 
-#include "overlay_b_support.h"
+#include "overlay_records_support.h"
 
 #include "ow_UtilityContext.h"
 

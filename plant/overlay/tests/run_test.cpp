@@ -1,7 +1,7 @@
 // The overlay run: nominal sizes, the message keys of the run kinds, the order of the lines with their
 // messages and progress, failing lines and the report at the end, and the moved line.
 
-#include "overlay_a_support.h"
+#include "overlay_controller_support.h"
 
 #include "ow_GlobalContext.h"
 
@@ -15,7 +15,7 @@
 namespace overlaytest {
 namespace run_test {
 
-using a_support::messages;
+using controller_support::messages;
 using connectiontest::language;
 
 // Conduits, trenches and round ducts besides the pipe lines, so that each line of a run says its kind.
@@ -188,10 +188,10 @@ TEST_F(RunTest, ALineTakesThePipeClassOfItsPipelineAndALineWithoutKeepsThePrevio
 
     controller().overlayLine(first);
     EXPECT_EQ(controller().m_pipeClass, tableClass);
-    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    EXPECT_EQ(controller_support::narrowText(controller().m_branchCatalogId), "BT-7");
     controller().overlayLine(alone);
     EXPECT_EQ(controller().m_pipeClass, tableClass);
-    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    EXPECT_EQ(controller_support::narrowText(controller().m_branchCatalogId), "BT-7");
     controller().overlayLine(third);
     EXPECT_EQ(controller().m_pipeClass, plainClass);
     EXPECT_TRUE(controller().m_branchCatalogId.isEmpty());

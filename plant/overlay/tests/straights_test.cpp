@@ -1,14 +1,14 @@
 // The straight pieces of a line: the runs between the placed parts, clipped to the section, the runs
 // between bending points, and the filling of the runs, with one stretched piece each or with fixed lengths.
 
-#include "overlay_d_support.h"
+#include "overlay_placing_support.h"
 
 #include <string>
 
 namespace overlaytest {
 namespace straights_test {
 
-using namespace overlay_d;
+using namespace placing_support;
 using M = SimulatedCadHost::BlockMarker;
 
 std::vector<std::string> texts(const std::vector<zel_Point>& points)
@@ -27,7 +27,7 @@ std::vector<std::string> texts(const std::vector<zel_String>& codes)
     return found;
 }
 
-class Straights : public OverlayDTest {};
+class Straights : public OverlayPlacingTest {};
 
 TEST_F(Straights, LineWithoutPartsHasOneRunPerSegment)
 {
@@ -137,11 +137,11 @@ TEST_F(Straights, RunBetweenTwoBendingPointsIsInTheBendingRange)
 
 // --- filling the runs (line records built from the drawing) -----------------------------------------------
 
-class Filling : public OverlayDTest {
+class Filling : public OverlayPlacingTest {
 protected:
     void SetUp() override
     {
-        OverlayDTest::SetUp();
+        OverlayPlacingTest::SetUp();
         definePipingParts();
         fillPipeCatalogue();
         // The pipe lines' configuration, as the loaded files give it.

@@ -3,7 +3,7 @@
 // interface (and what happens without one), and the choice of a branch
 // table.
 
-#include "overlay_e_support.h"
+#include "overlay_nodes_support.h"
 
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
@@ -27,8 +27,8 @@ const zel_Point& node()
     return point;
 }
 
-using e_support::handRecord;
-using e_support::loggedPoint;
+using nodes_support::handRecord;
+using nodes_support::loggedPoint;
 
 // The words of a call line.
 std::vector<std::string> wordsOf(const std::string& line)

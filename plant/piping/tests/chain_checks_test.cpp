@@ -1,7 +1,7 @@
 // The connection manager's checks: two markers about to be joined, the chain a run built and its
 // class, the shared type tests, and the printout of a chain.
 
-#include "piping_b_helpers.h"
+#include "typed_parts_support.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // connection point answers for a base name, the nominal size with its sentinel and its "DN" prefix,
 // undefined texts, the joint types that join directly, and chain nodes taking copies of their ends.
 
-#include "piping_b_helpers.h"
+#include "typed_parts_support.h"
 
 #include "zel_Property.h"
 

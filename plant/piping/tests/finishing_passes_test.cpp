@@ -2,7 +2,7 @@
 // markers (pipes stay where they are), the marker connections along the chain, the grouping of the run's
 // graphics, loose flanges at collars and the connection of the chain's points.
 
-#include "manager_a_support.h"
+#include "manager_run_support.h"
 
 namespace pipingtest {
 namespace {

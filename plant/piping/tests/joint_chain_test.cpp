@@ -2,7 +2,7 @@
 // out at its other end, through collars and their loose flanges, stopping at run parts, at rings of
 // parts and where the way is not clear; and the small queries the bolt and gasket passes use.
 
-#include "piping_b_helpers.h"
+#include "typed_parts_support.h"
 
 #include <map>
 

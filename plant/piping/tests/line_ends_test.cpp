@@ -1,7 +1,7 @@
 // Connection-line ends at generated joints: which line ends follow a joint, the inner markers of the
 // chain, and the moves of the outer lines' ends onto them.
 
-#include "manager_a_support.h"
+#include "manager_run_support.h"
 
 #include "ow_GraphicEntry.h"
 #include "zel_GraphicKey.h"

@@ -3,7 +3,7 @@
 // messages, the host command), runs asked for inside a run, the markers that meet at one node, the bolt
 // pass of one graphic and the start of the chain.
 
-#include "manager_a_support.h"
+#include "manager_run_support.h"
 
 #include "vc_EnvironmentScope.h"
 #include "zel_XCadEvent.h"

@@ -1,0 +1,208 @@
+// The check-out run on two real databases, tick by tick: the worker in this
+// thread, an outside worker program that talks through the message and
+// status files, and runs that fail or die, whose count-down takes the
+// session and the marks back.
+
+#include "checkout_world.h"
+
+#include "gi_CheckOut.h"
+#include "gi_CheckOut_run.h"
+#include "kit.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_OutSession.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace checkout_run_test_cpp {
+
+using cotest::CheckOutRunWorld;
+using cotest::kWorkDb;
+namespace opt = gi_CheckOutOption;
+
+class CheckoutRunTest : public CheckOutRunWorld {
+protected:
+    void SetUp() override
+    {
+        CheckOutRunWorld::SetUp();
+        stampablePlant();
+        dialog.loadDialog(vc_String(L"igendlgf.vrf"), vc_String(L"CheckOut"));
+        ASSERT_NE(dialog.findControl(vc_String(L"protocol")), nullptr);
+        if (auto* box = dynamic_cast<VCheckBox*>(dialog.findControl(vc_String(L"lockobj"))))
+            box->setChecked(true);
+        dialog.options = opt::MajorObjects | opt::LockObjects | opt::Connections;
+        dialog.objects.append(pump);
+        dialog.clientDbName = vc_String(kWorkDb);
+    }
+
+    // Ticks until the run ends (at most limit ticks); before the tick of
+    // step 6, outside chooses the worker program.
+    int runTicks(bool outside = false, int limit = 200)
+    {
+        int ticks = 0;
+        dialog.onStart();
+        while (dialog.stepCounter != 0 && ticks < limit) {
+            if (outside && dialog.stepCounter == 6 && !dialog.abortRequested)
+                dialog.useExternalWorker = true;
+            dialog.onTick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    std::wstring protocol() { return dialog.protocol().wstr(); }
+    bool says(const wchar_t* key)
+    {
+        return protocol().find(zel_LangInterface::langStr(vc_String(key)).wstr()) != std::wstring::npos;
+    }
+    ow_CheckPrjManager* manager() { return project->getCheckPrjManager(); }
+
+    // A worker program written by the test: its arguments go into a file,
+    // then it runs the body with the message and status files of the run.
+    void workerProgram(const std::string& body)
+    {
+        const std::string path = dir.file("fake_checkout");
+        argsFile = dir.file("fake_checkout.args");
+        dbtest::writeBytes(path, "#!/bin/sh\n"
+                                 "printf '%s\\n' \"$@\" > '" + argsFile + "'\n"
+                                 // The parameter file's lines end in CR LF.
+                                 "msg=$(sed -n 's/^MSG_FILE=//p' \"$1\" | tr -d '\\r')\n"
+                                 "status=$(sed -n 's/^STATUS_FILE=//p' \"$1\" | tr -d '\\r')\n" +
+                                     body);
+        ::chmod(path.c_str(), 0700);
+        program = std::make_unique<wintest::ScopedEnv>("CHECKOUT_PROGRAM", path);
+    }
+
+    gi_CheckOut dialog;
+    std::unique_ptr<wintest::ScopedEnv> program;
+    std::string argsFile;
+};
+
+TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsTheObjects)
+{
+    runTicks();
+    EXPECT_EQ(dialog.stepCounter, 0);
+    EXPECT_FALSE(dialog.abortRequested) << vc_String(protocol()).asAsciiChar();
+    EXPECT_TRUE(says(L"CHECK_END_EXT"));
+    EXPECT_TRUE(says(L"CHECK_END_TIME"));
+
+    // The out session holds the objects, which are marked and stamped with its time.
+    ASSERT_EQ(manager()->sourceSessionCount(), 1u);
+    ow_OutSession* session = manager()->sourceSessionAt(0);
+    EXPECT_TRUE(session->holdsCheckObject(pump));
+    EXPECT_TRUE(pump->hasCheckOutMark());
+    zel_String created;
+    session->getCreationDateTimeText(created);
+    EXPECT_EQ(pump->getPropertyValue(L"CHECKOUT_TIME").wstr(), vc_String(created.asChar()).wstr());
+
+    // The work copy holds the copies; the exit value names its project.
+    if (!db->isConnected(vc_String(kWorkDb))) {
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+    }
+    std::vector<zel_Project*> projects = allIn<zel_Project>(kWorkDb);
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(dialog.exitValue.wstr(), vc_String(db->loidText(projects[0]).asChar()).wstr());
+    bool copied = false;
+    for (zel_WorldObject* object : allIn<zel_WorldObject>(kWorkDb))
+        copied = copied || object->loidWords() == pump->getloid();
+    EXPECT_TRUE(copied);
+}
+
+TEST_F(CheckoutRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
+{
+    workerProgram("printf 'copying' > \"$msg\"\n"
+                  // The dialog takes the message; then the exit line.
+                  "n=0; while [ -e \"$msg\" ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+                  "printf 'EXIT 1.2.3 4.5.6' 1<> \"$status\"\n");
+    runTicks(true);
+    EXPECT_FALSE(dialog.abortRequested) << vc_String(protocol()).asAsciiChar();
+    EXPECT_NE(protocol().find(L"\r\ncopying"), std::wstring::npos);
+    EXPECT_EQ(dialog.exitValue.wstr(), L"4.5.6");
+    EXPECT_TRUE(says(L"CHECK_END_EXT"));
+    // The program got the parameter file as its one argument, which names the run's files.
+    std::ifstream args(argsFile);
+    std::string first, rest;
+    std::getline(args, first);
+    EXPECT_FALSE(std::getline(args, rest));
+    EXPECT_NE(first.find("CHECK_PARAM"), std::string::npos);
+    EXPECT_EQ(manager()->sourceSessionCount(), 1u);
+}
+
+TEST_F(CheckoutRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)
+{
+    struct Case {
+        const char* what;
+        const char* program;  // the worker's body; null: no program to start
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {"the worker dies without an exit line", "exit 3\n", L"ABORT_CHECK"},
+        {"the worker program cannot be started", nullptr, L"CHECK_OBJ_FAILED_START"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.program)
+            workerProgram(c.program);
+        else
+            program = std::make_unique<wintest::ScopedEnv>("CHECKOUT_PROGRAM", dir.file("no_such_program"));
+        dialog.protocolText = vc_String();
+        runTicks(true);
+        EXPECT_EQ(dialog.stepCounter, 0);
+        EXPECT_TRUE(dialog.abortRequested);
+        EXPECT_TRUE(says(c.key));
+        EXPECT_TRUE(says(L"CHECK_DELETE_SESS"));
+        EXPECT_EQ(manager()->sourceSessionCount(), 0u);
+        EXPECT_EQ(dialog.outSession, nullptr);
+        EXPECT_FALSE(pump->hasCheckOutMark());
+        EXPECT_FALSE(motor->hasCheckOutMark());
+    }
+}
+
+TEST_F(CheckoutRunTest, AnAbortCountsDownWithoutPollingAgain)
+{
+    workerProgram("sleep 3\n");
+    dialog.onStart();
+    while (dialog.stepCounter != 7) {
+        if (dialog.stepCounter == 6)
+            dialog.useExternalWorker = true;
+        dialog.onTick();
+    }
+    ASSERT_TRUE(dialog.workerProcessRunning());
+    dialog.onAbort();
+    EXPECT_FALSE(std::ifstream(dialog.statusFile.asAsciiChar()).good());
+    int ticks = 0;
+    while (dialog.stepCounter != 0 && ticks < 20) {
+        dialog.onTick();
+        ++ticks;
+    }
+    // Seven steps back, one per tick.
+    EXPECT_EQ(ticks, 7);
+    const std::wstring text = protocol();
+    const std::wstring abort = zel_LangInterface::langStr(vc_String(L"ABORT_CHECK")).wstr();
+    EXPECT_EQ(text.find(abort), text.rfind(abort));
+    EXPECT_EQ(manager()->sourceSessionCount(), 0u);
+    EXPECT_FALSE(pump->hasCheckOutMark());
+}
+
+TEST_F(CheckoutRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
+{
+    struct FakeProbe : gi_HostProbe {
+        bool answer = false;
+        std::vector<std::string> asked;
+        bool reachable(const vc_String& host, int) override
+        {
+            asked.push_back(host.asAsciiChar());
+            return answer;
+        }
+    } probe;
+    gi_HostProbe* previous = gi_HostProbe::setCurrent(&probe);
+    wintest::ScopedEnv server("CHECKOUT_SERVER", "far-host");
+    dialog.serverIsRemote = true;
+    dialog.clientDbName = vc_String(L"elsewhere.prj");
+    dialog.useExternalWorker = true;
+    dialog.chooseWorker();
+    EXPECT_FALSE(dialog.useExternalWorker);
+    EXPECT_EQ(probe.asked, std::vector<std::string>{"far-host"});
+    gi_HostProbe::setCurrent(previous);
+}
+
+}  // namespace checkout_run_test_cpp

@@ -1,0 +1,210 @@
+// The information dialog of a property object on the headless core: the OK
+// protocol of the base, a deleted root object closing the dialog, the sort
+// state kept per user, the order of the property groups and the rows of an
+// article written into the article.
+
+#include "world_object_test_world.h"
+
+#include "kit_Menu.h"
+#include "kit_Window.h"
+#include "ow_Article.h"
+#include "ow_ArticleManager.h"
+#include "ui_Core.h"
+#include "vc_Action.h"
+#include "vc_Environment.h"
+#include "zel_Article.h"
+#include "zel_Property.h"
+#include "zel_PropertyObjectInfo.h"
+#include "zel_TableLine.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace property_object_dialog_test_cpp {
+
+// Counts the stores of the OK protocol.
+class CountingInfo : public zel_PersistentObjectInfo {
+public:
+    void storeValues() override
+    {
+        ++stores;
+        zel_PersistentObjectInfo::storeValues();
+    }
+    int stores = 0;
+};
+
+class PropertyObjectDialogTest : public objtest::WorldObjectInfoTest {
+protected:
+    void SetUp() override
+    {
+        WorldObjectInfoTest::SetUp();
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+    }
+    void TearDown() override
+    {
+        layouts.reset();
+        WorldObjectInfoTest::TearDown();
+    }
+    static std::wstring userValue(const wchar_t* name)
+    {
+        return vc_Environment::getRegUserVar(vc_String(), name).wstr();
+    }
+    // The row of the property of that name; null when none.
+    static zel_TableLine* rowOf(zel_PropertyObjectInfo& info, const char* name)
+    {
+        for (std::uint32_t i = 0; i < info.tableLines().count(); ++i) {
+            auto* line = static_cast<zel_TableLine*>(info.tableLines().at(i));
+            zel_Property* helpName = line->getProperty(zel_UcString("P_helpname"));
+            if (helpName != nullptr && std::wstring(helpName->value().asWChar()) == vc_String(name).wstr())
+                return line;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+};
+
+TEST_F(PropertyObjectDialogTest, EveryOkStoresOnceAndTheBaseBuildsNoSelectionMenu)
+{
+    CountingInfo info;
+    info.okPressed();
+    EXPECT_EQ(info.stores, 1);
+    EXPECT_EQ(info.wasAccepted(), 1);
+    info.okPressed();
+    EXPECT_EQ(info.stores, 2) << "a second press after an accepted run stores again, once";
+
+    VPopupMenu menu;
+    vc_Collection<zel_PropertyObject> selection;
+    selection.append(object("ZEL-PUMP"));
+    info.showSelectionPopupMenu(0, 0, &menu, 0, selection);
+    EXPECT_EQ(menu.count(), 0u);
+    EXPECT_FALSE(info.popupHasSelection()) << "a dialog has no popup utility";
+    VMenu* made = info.showPopupMenu(0, 0, nullptr, 0);
+    EXPECT_NE(made, nullptr) << "without a menu the base makes one";
+}
+
+TEST_F(PropertyObjectDialogTest, DeletingTheRootObjectClosesTheDialogAndWritesNothingBack)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setName(zel_UcString(L"P-1"));
+    zel_PropertyObjectInfo info;
+    bool opened = false;
+    ui::Core::instance().script().then([&] {
+        opened = info.loadedDialog() != nullptr && info.rootObject() == pump;
+        info.findControl(L"name")->setText(L"edited");
+        vc_Collection<vc_LinkAction> links;
+        vc_Collection<vc_ChangeAction> changes;
+        vc_Collection<vc_Action> created;
+        vc_Collection<vc_DeleteAction> deletes;
+        vc_DeleteAction gone(pump);
+        deletes.append(&gone);
+        EXPECT_TRUE(zel_PropertyObjectInfo::notifyObjectsChanged(&info, links, changes, created, deletes));
+    });
+    EXPECT_EQ(info.open(pump), nullptr) << "the dialog ends without an object";
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(info.wasCancelled(), 1);
+    EXPECT_EQ(info.currentObject(), nullptr);
+    EXPECT_EQ(std::wstring(pump->name().asWChar()), L"P-1") << "nothing is stored into a deleted object";
+
+    zel_PropertyObjectInfo none;
+    EXPECT_EQ(none.open(nullptr), nullptr);
+    EXPECT_EQ(none.loadedDialog(), nullptr);
+}
+
+TEST_F(PropertyObjectDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo first;
+    core.script().then([&] {
+        ASSERT_NE(first.tableView(), nullptr);
+        first.tableView()->sortDescending(0);
+        core.click(first.okButton()->handle());
+    });
+    EXPECT_EQ(first.open(pump), pump);
+    EXPECT_EQ(userValue(L"DLG_EDITTBLSORT"), L"2;0");
+
+    zel_PropertyObjectInfo second;
+    int column0 = -1;
+    bool ascending = true;
+    core.script().then([&] {
+        column0 = second.tableView()->tableModel()->sortPosition(0);
+        ascending = second.tableView()->tableModel()->isSortAscending(0);
+        core.click(second.cancelButton()->handle());
+    });
+    second.open(pump);
+    EXPECT_EQ(second.sortState(0), 2);
+    EXPECT_NE(column0, -1) << "the next dialog sorts the name column";
+    EXPECT_FALSE(ascending);
+    EXPECT_EQ(userValue(L"DLG_EDITTBLSORT"), L"2;0") << "cancel keeps the state too";
+}
+
+TEST_F(PropertyObjectDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    const struct {
+        const char* property;
+        const char* group;
+    } props[] = {{"PUMP_HEAD", "PGR_ZETA"}, {"PUMP_FLOW", "PGR_ALPHA"}, {"PUMP_SPEED", "PGR_MID"},
+                 {"PUMP_POWER", "PGR_ALPHA"}};
+    for (const auto& p : props) {
+        format(p.property, p.group);
+        pump->setPropertyText(vc_String(p.property), vc_String(L"1"), false);
+    }
+    zel_PropertyObjectInfo info;
+    info.bindObject(pump);
+    std::vector<std::unique_ptr<zel_PropertyGroup>> groups;
+    info.groupProperties(groups);
+    std::vector<std::string> names;
+    for (const auto& g : groups) {
+        const std::string name = g->name().copyAsUTF8();
+        if (name == "PGR_ALPHA" || name == "PGR_MID" || name == "PGR_ZETA")
+            names.push_back(name + "=" + g->properties().copyAsUTF8());
+    }
+    const std::vector<std::string> expected = {"PGR_ALPHA=PUMP_FLOW;PUMP_POWER", "PGR_MID=PUMP_SPEED",
+                                               "PGR_ZETA=PUMP_HEAD"};
+    // Either order of the two members of one group is one group.
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(names[0] == expected[0] || names[0] == "PGR_ALPHA=PUMP_POWER;PUMP_FLOW") << names[0];
+    EXPECT_EQ(names[1], expected[1]);
+    EXPECT_EQ(names[2], expected[2]);
+}
+
+// The article lies in the plant object's own database, where the object's
+// link to it leads, so the plant object answers the article's values.
+TEST_F(PropertyObjectDialogTest, AnArticleRowIsWrittenIntoTheArticle)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
+    auto* article = makeIn<ow_Article>(project(), zel_UcString(L"A-1"), zel_String("ZEL-PUMP"));
+    article->setPropertyText(vc_String(L"ART_WEIGHT"), vc_String(L"5"), false);
+    ow_ArticleManager* manager = pump->getArticleManager();
+    ASSERT_NE(manager, nullptr);
+    manager->insertArticle(article);
+    pump->setArticle(zel_Article(article, manager), false);
+    ASSERT_TRUE(pump->hasArticle());
+    ASSERT_EQ(pump->getPropertyValue(L"ART_WEIGHT"), vc_String(L"5")) << "the plant object answers its article's values";
+
+    zel_PropertyObjectInfo info;
+    info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+    zel_TableLine* articleRow = rowOf(info, "ART_WEIGHT");
+    zel_TableLine* ownRow = rowOf(info, "PUMP_TAG");
+    ASSERT_NE(articleRow, nullptr);
+    ASSERT_NE(ownRow, nullptr);
+    zel_Property edited("P_value", L"7", nullptr);
+    articleRow->setProperty(&edited, false);
+    zel_Property tag("P_value", L"T2", nullptr);
+    ownRow->setProperty(&tag, false);
+    info.writeBackTable();
+    EXPECT_EQ(article->getPropertyValue(L"ART_WEIGHT"), vc_String(L"7"));
+    EXPECT_EQ(pump->getPropertyValue(L"PUMP_TAG"), vc_String(L"T2"));
+    EXPECT_FALSE(articleRow->isChanged()) << "a written row is not written again";
+}
+
+}  // namespace property_object_dialog_test_cpp

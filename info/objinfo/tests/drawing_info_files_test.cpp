@@ -1,0 +1,223 @@
+// The drawing file commands: opening in the CAD host or through the file
+// utility (and leaving the program afterwards), assigning a drawing file
+// with its link file, and deleting the drawing object.
+
+#include "drawing_info_world.h"
+
+#include "giu_DocumentUtil.h"
+#include "info_test_support.h"
+#include "vc_Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace drawing_info_files_test_cpp {
+
+using drawinginfotest::DrawingInfoTest;
+
+// Drawings without a project keep their file where their name says: the
+// tests work in a folder of their own.
+class DrawingInfoFilesTest : public DrawingInfoTest {
+protected:
+    void SetUp() override
+    {
+        DrawingInfoTest::SetUp();
+        before = std::filesystem::current_path();
+        std::filesystem::current_path(dir.file(""));
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+    }
+    void TearDown() override
+    {
+        layouts.reset();
+        std::filesystem::current_path(before);
+        DrawingInfoTest::TearDown();
+    }
+    static void write(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+    std::wstring loidOf(zel_PropertyObject* object) { return vc_String(db->loidText(object).asChar()).wstr(); }
+
+    std::filesystem::path before;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+};
+
+TEST_F(DrawingInfoFilesTest, OpensInTheHostOnlyForTheHostsKindOfDrawing)
+{
+    const struct {
+        const char* what;
+        const wchar_t* file;
+        int hostKind;  // -1: no host
+        bool inHost;
+        const wchar_t* lastValue;
+    } cases[] = {
+        {"AutoCAD drawing, upper-case extension, in an AutoCAD host", L"Plan.DWG", 0, true, L"LAST_DRAWING_ACAD"},
+        {"Visio drawing in a Visio host", L"Flow.vsd", 1, true, L"LAST_DRAWING_VISIO"},
+        {"AutoCAD drawing in a Visio host", L"Plan.dwg", 1, false, nullptr},
+        {"Visio drawing in an AutoCAD host", L"Flow.vsd", 0, false, nullptr},
+        {"no host", L"Plan.dwg", -1, false, nullptr},
+    };
+    rewriteIni("DWG_EDITOR=/bin/true\n");
+    for (const auto& c : cases) {
+        host.commandLists.clear();
+        programs.events.clear();
+        write(vc_String(c.file).asChar(), "drawing");
+        zel_CadDrawing* shown = drawing(c.file);
+        if (c.hostKind >= 0)
+            withHost(c.hostKind);
+        else
+            ow_UtilityContext::instance().setCadApplication(nullptr);
+        zel_CadDrawingInfo info;
+        info.attachObject(shown);
+        info.onOpenDrawing();
+        if (c.inHost) {
+            const std::wstring path = static_cast<ow_Document*>(shown)->filePath().asWChar();
+            EXPECT_EQ(host.commandLists, (std::vector<std::wstring>{L"OPENDRAWING;" + path})) << c.what;
+            EXPECT_EQ(programs.events, "") << c.what;
+            EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(c.lastValue)).wstr(), loidOf(shown))
+                << c.what;
+        } else {
+            EXPECT_TRUE(host.commandLists.empty()) << c.what;
+            EXPECT_EQ(programs.events, "close;start;exit;") << c.what << ": the program leaves after the start";
+        }
+    }
+}
+
+TEST_F(DrawingInfoFilesTest, InMultiUserUpdateModeTheProgramKeepsRunning)
+{
+    rewriteIni("DWG_EDITOR=/bin/true\n");
+    write("Plan.dwg", "drawing");
+    const vc_MultiUserType previous = vc_Environment::setMultiUser(vc_MultiUserUpdate);
+    zel_CadDrawingInfo info;
+    info.attachObject(drawing());
+    info.onOpenDrawing();
+    vc_Environment::setMultiUser(previous);
+    EXPECT_EQ(programs.events, "start;");
+    ASSERT_EQ(programs.started.size(), 1u);
+    EXPECT_EQ(programs.started[0].front(), L"/bin/true");
+}
+
+// The drawing's "APPLICATION_CD" names a section of the configuration; a
+// program named in the data itself is never started.
+TEST_F(DrawingInfoFilesTest, TheApplicationComesFromTheConfigurationOnly)
+{
+    write("Plan.dwg", "drawing");
+    const vc_MultiUserType previous = vc_Environment::setMultiUser(vc_MultiUserUpdate);
+    zel_CadDrawing* shown = drawing();
+    set(shown, "APPLICATION_CD", L"/bin/sh -c 'touch owned'");
+    zel_CadDrawingInfo info;
+    info.attachObject(shown);
+    info.onOpenDrawing();
+    vc_Environment::setMultiUser(previous);
+    EXPECT_TRUE(programs.started.empty());
+    EXPECT_FALSE(std::filesystem::exists("owned"));
+}
+
+TEST_F(DrawingInfoFilesTest, AssigningAFileChecksItsLinkFile)
+{
+    write("Old.dwg", "old");
+    write("New.dwg", "the new drawing");
+    const std::string chosen = dir.file("New.dwg");
+    const struct {
+        const char* what;
+        bool linked;      // the link file names this drawing object already
+        bool sameSize;    // the drawing object's stored size is the file's
+        bool answer;
+        bool asked;
+        bool assigned;
+    } cases[] = {
+        {"no link file, confirmed", false, true, true, true, true},
+        {"no link file, refused", false, true, false, true, false},
+        {"linked to this object, same size", true, true, false, false, true},
+        {"linked to this object, other size", true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(chosen + ".ddf");
+        view.questions.clear();
+        view.errors.clear();
+        view.answers = {c.answer};
+        ui::Core::instance().reset();
+        ui::Core::instance().script().answerText(1, std::wstring(chosen.begin(), chosen.end()));
+        zel_CadDrawing* shown = drawing(L"Old.dwg");
+        shown->setSize(c.sameSize ? static_cast<int32_t>(std::filesystem::file_size(chosen)) : 1);
+        if (c.linked)
+            giu_DocumentUtil().writeDrawingDataFile(vc_String(chosen.c_str()), shown->databaseName(),
+                                                    vc_String(db->loidText(shown).asChar()));
+        zel_CadDrawingInfo info;
+        info.attachObject(shown);
+        info.onAddDrawing();
+        EXPECT_EQ(!view.questions.empty(), c.asked) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(view.questions[0], L"no|YESNO_DWGO|YESNO_CHANGEDIFFERENTDWGDATA") << c.what;
+        }
+        // A drawing without project keeps the file name of its path.
+        const std::wstring name = shown->name().asWChar();
+        if (c.assigned) {
+            EXPECT_EQ(name, L"New.dwg") << c.what;
+            EXPECT_EQ(shown->getSize(), static_cast<int32_t>(std::filesystem::file_size(chosen))) << c.what;
+            EXPECT_TRUE(view.errors.empty()) << c.what;
+            vc_String database;
+            vc_String loid;
+            giu_DocumentUtil().readDrawingDataFile(vc_String(chosen.c_str()), database, loid);
+            EXPECT_EQ(loid.wstr(), loidOf(shown)) << c.what << ": the link file names the object";
+        } else {
+            EXPECT_EQ(name, L"Old.dwg") << c.what;
+            EXPECT_EQ(view.errors, (std::vector<std::wstring>{L"ERROR_ASSDRAWING|ERROR_ONASSIGNDRAWING"})) << c.what;
+        }
+    }
+}
+
+TEST_F(DrawingInfoFilesTest, TheHostsCurrentDrawingIsNotDeleted)
+{
+    zel_CadDrawing* shown = drawing();
+    ow_GlobalContext::instance().setCurrentDrawing(shown);
+    zel_CadDrawingInfo info;
+    info.attachObject(shown);
+    info.deleteDrawing();
+    EXPECT_EQ(view.errors, (std::vector<std::wstring>{L"ERROR_DELDWG|ERROR_ACTDWGNDEL"}));
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_EQ(info.document(), shown);
+}
+
+TEST_F(DrawingInfoFilesTest, DeletingAsksForTheObjectAndThenForItsFile)
+{
+    const struct {
+        const char* what;
+        std::vector<bool> answers;
+        bool changed;  // the file differs from what the object stored
+        bool objectGone;
+        bool fileGone;
+        std::size_t questions;
+    } cases[] = {
+        {"refused", {false}, false, false, false, 1},
+        {"object only", {true, false}, false, true, false, 2},
+        {"object and unchanged file", {true, true}, false, true, true, 2},
+        {"changed file kept", {true, true, false}, true, true, false, 3},
+        {"changed file erased", {true, true, true}, true, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        write("Plan.dwg", "drawing");
+        view.questions.clear();
+        view.answers = c.answers;
+        zel_CadDrawing* shown = drawing();
+        shown->updateFileInfo();
+        if (c.changed)
+            shown->setSize(1);
+        zel_CadDrawingInfo info;
+        info.attachObject(shown);
+        info.deleteDrawing();
+        EXPECT_EQ(view.questions.size(), c.questions) << c.what;
+        EXPECT_EQ(view.questions[0], L"no|YESNO_DWGDEL|YESNO_DWGDELQUEST") << c.what;
+        if (c.questions > 1) {
+            EXPECT_EQ(view.questions[1], L"yes|YESNO_DWGDEL|YESNO_FILEDELQUEST") << c.what;
+        }
+        if (c.questions > 2) {
+            EXPECT_EQ(view.questions[2], L"no|YESNO_DWGDEL|YESNO_DWGERASEQUEST") << c.what;
+        }
+        EXPECT_EQ(info.document() == nullptr, c.objectGone) << c.what;
+        EXPECT_EQ(!std::filesystem::exists("Plan.dwg"), c.fileGone) << c.what;
+    }
+}
+
+}  // namespace drawing_info_files_test_cpp

@@ -1,0 +1,199 @@
+// Archiving databases and restoring them from their archives on real
+// databases: the move into the archive group, the no-automatic-archiving
+// mark, and restores from a ZIP archive made of a stream of a real database,
+// with the request file in the temporary folder.
+
+#include "network_entries_world.h"
+
+#include "owu_Zip.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace network_archive_test_cpp {
+
+using nettest::EntriesTest;
+
+class ArchiveTest : public EntriesTest {
+protected:
+    void SetUp() override
+    {
+        EntriesTest::SetUp();
+        archivePath = dir.file("archive");
+        ::mkdir(archivePath.c_str(), 0755);
+        setSettings("[QBR_ARCHIVE]\nArchivFolder=Archive\nRecycleBinFolder=Bin\nArchivPath=" + archivePath + "\n");
+        archiveGroup = entry("VCS-DBGP", L"Archive", hostEntry);
+        binGroup = entry("VCS-DBGP", L"Bin", hostEntry);
+        db->commit();
+    }
+    std::vector<std::string> namesBelow(ow_DbNetwork* parent)
+    {
+        vc_Collection<zel_PropertyObject> below;
+        parent->subEntries(below);
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            names.push_back(vc_String(below.at(i)->name().asWChar()).asChar());
+        return names;
+    }
+    std::string requestFile() const { return dir.file("tmp") + "/RestoreFromArchiv.txt"; }
+    void writeRequests(const std::string& lines, mode_t mode = 0600)
+    {
+        dbtest::writeBytes(requestFile(), lines);
+        ::chmod(requestFile().c_str(), mode);
+    }
+    // An archive of a real database: its stream in the ZIP file the request
+    // names ("<archive>/<name>/<name>.zip").
+    void makeArchive(const std::string& database, const std::string& archived)
+    {
+        makeProject(database);
+        zel_DbNetworkInfo exporter;
+        exporter.setPopupEntry(databaseEntry);
+        zel_String stream(vc_String((dir.file("tmp") + "/" + archived).c_str()).asChar());
+        NameValueList profile;
+        ASSERT_TRUE(exporter.streamOutDatabase(full, stream, &profile));
+        const std::string folder = archivePath + "/" + archived;
+        ::mkdir(folder.c_str(), 0755);
+        CZip zip;
+        zip.setArchivePath(vc_String((folder + "/" + archived + ".zip").c_str()));
+        ASSERT_TRUE(zip.zipFile(vc_String((dir.file("tmp") + "/" + archived).c_str())));
+        ::unlink((dir.file("tmp") + "/" + archived).c_str());
+    }
+    std::vector<std::wstring> boxes()
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& box : core().messageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    std::string archivePath;
+    ow_DbNetwork* archiveGroup = nullptr;
+    ow_DbNetwork* binGroup = nullptr;
+};
+
+TEST_F(ArchiveTest, ArchivingMovesTheEntryIntoTheArchiveGroupAfterAYes)
+{
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj@srv1", hostEntry);
+    db->commit();
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(database);
+    VMenuItem item;
+
+    core().script().answer(7);
+    info.archiveDatabase(item);
+    EXPECT_TRUE(namesBelow(archiveGroup).empty()) << "no: nothing moved";
+
+    // A user without the archiving right is not even asked.
+    asUser({"CREATEDATABASE"});
+    const std::size_t asked = core().messageBoxes().size();
+    info.archiveDatabase(item);
+    EXPECT_EQ(core().messageBoxes().size(), asked);
+    EXPECT_TRUE(namesBelow(archiveGroup).empty());
+
+    asUser({"DBARCHIVEXP"});
+    core().script().answer(6);
+    info.archiveDatabase(item);
+    EXPECT_EQ(namesBelow(archiveGroup), (std::vector<std::string>{"plant.prj@srv1"}));
+    EXPECT_TRUE(core().script().empty());
+}
+
+TEST_F(ArchiveTest, TheNoAutoArchiveMarkTogglesForAdministratorsOnly)
+{
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj@srv1", hostEntry);
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(database);
+    VMenuItem item;
+    const struct {
+        bool administrator;
+        const char* after;
+    } steps[] = {{true, "1"}, {true, "0"}, {false, "0"}, {true, "1"}};
+    for (const auto& step : steps) {
+        if (step.administrator)
+            asAdministrator();
+        else
+            asUser({"DBARCHIVEXP"});
+        info.toggleNoAutoArchive(item);
+        EXPECT_EQ(std::string(database->getPropertyValue(L"P_noAutoArchive").asChar()), step.after);
+    }
+}
+
+TEST_F(ArchiveTest, ARestoreBringsTheDatabaseBackAndTakesItsRequestOut)
+{
+    makeArchive("old.prj", "plant.prj");
+    writeRequests("plant.prj@srv1\nother.prj@srv1\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(hostEntry);
+    VMenuItem item;
+    // The import asks the name (proposed: the part before ".prj"); the
+    // second request has no archive.
+    core().script().answerText(1, L"plant").answer(1).answer(1);
+    info.restoreFromArchive(item);
+
+    EXPECT_TRUE(exists("plant.prj"));
+    const std::vector<std::string> below = namesBelow(hostEntry);
+    EXPECT_NE(std::find(below.begin(), below.end(), local("plant.prj")), below.end());
+    EXPECT_EQ(dbtest::readBytes(requestFile()), "other.prj@srv1\n") << "only the restored request goes";
+    ASSERT_FALSE(core().questions().empty());
+    EXPECT_EQ(core().questions().front().question.initialText, L"plant");
+    const std::vector<std::wstring> shown = boxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), L"ERR_FAILED_TO_UNZIP_DB_FILE") << "the request without archive";
+    EXPECT_TRUE(namesBelow(binGroup).empty());
+}
+
+TEST_F(ArchiveTest, RequestsOthersCouldHavePlantedAreNotRead)
+{
+    makeArchive("old.prj", "plant.prj");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(hostEntry);
+    VMenuItem item;
+
+    writeRequests("plant.prj@srv1\n", 0666);
+    info.restoreFromArchive(item);
+    EXPECT_FALSE(exists("plant.prj")) << "a request file anybody may write";
+    EXPECT_TRUE(core().questions().empty());
+
+    ::unlink(requestFile().c_str());
+    dbtest::writeBytes(dir.file("elsewhere.txt"), "plant.prj@srv1\n");
+    ::symlink(dir.file("elsewhere.txt").c_str(), requestFile().c_str());
+    info.restoreFromArchive(item);
+    EXPECT_FALSE(exists("plant.prj")) << "a request file that is a link";
+
+    // A request that would lead out of the archive folder.
+    ::unlink(requestFile().c_str());
+    writeRequests("../plant.prj@srv1\n");
+    core().script().answer(1);
+    info.restoreFromArchive(item);
+    EXPECT_EQ(boxes().back(), L"ERR_WRONG_REVISION");
+    EXPECT_FALSE(exists("plant.prj"));
+
+    // A user without the restore right.
+    writeRequests("plant.prj@srv1\n");
+    asUser({"CREATEDATABASE"});
+    const std::size_t shown = core().messageBoxes().size();
+    info.restoreFromArchive(item);
+    EXPECT_EQ(core().messageBoxes().size(), shown);
+    EXPECT_FALSE(exists("plant.prj"));
+}
+
+TEST_F(ArchiveTest, ACancelledImportKeepsTheRequestAndReportsTheFailure)
+{
+    makeArchive("old.prj", "plant.prj");
+    writeRequests("plant.prj@srv1\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(hostEntry);
+    VMenuItem item;
+    core().script().answerText(0, L"").answer(1);
+    info.restoreFromArchive(item);
+    EXPECT_EQ(dbtest::readBytes(requestFile()), "plant.prj@srv1\n");
+    EXPECT_EQ(boxes().back(), L"ERR_DURING_DBIMPORT_ON_ARCHIV");
+    EXPECT_NE(errorFile().find("ERR_DURING_DBIMPORT_ON_ARCHIV  ( idbnet / "), std::string::npos) << errorFile();
+    // The extracted dump does not stay in the temporary folder.
+    EXPECT_NE(::access((dir.file("tmp") + "/plant.prj").c_str(), F_OK), 0);
+}
+
+}  // namespace network_archive_test_cpp

@@ -1,0 +1,122 @@
+// New hosts and groups of the network with their names checked, and cut,
+// copy and paste of the objects that entries stand for through the system
+// database's clipboard, with the rights a cut needs.
+
+#include "network_entries_world.h"
+#include "database_transfer_world.h"
+
+#include "ow_GlobalContext.h"
+#include "zel_Project.h"
+#include "vc_Environment.h"
+#include "zel_ClipBoardManager.h"
+
+namespace network_new_entries_test {
+
+using nettest::Lines;
+
+class NetworkEntriesTest : public nettest::EntriesTest {
+protected:
+    void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
+    {
+        nettest::runHandler(shown, handler);
+        EXPECT_TRUE(core().script().empty()) << "every scripted answer was asked for";
+        core().script().clear();
+    }
+    Lines below(ow_DbNetwork* parent, const char* type)
+    {
+        vc_Collection<zel_PropertyObject> entries;
+        parent->subEntries(entries);
+        Lines names;
+        for (std::uint32_t i = 0; i < entries.count(); ++i)
+            if (entries.at(i)->type() == zel_String(type))
+                names.push_back(vc_String(entries.at(i)->name().asWChar()).asChar());
+        return names;
+    }
+    // The names of the "PUMP" objects below the project.
+    Lines pumps()
+    {
+        Lines names;
+        inDatabase(full, [&] {
+            auto* root = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(areaLoid.c_str())));
+            vc_Collection<zel_PropertyObject> subs;
+            root->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (subs.at(i)->type() == zel_String("PUMP"))
+                    names.push_back(vc_String(subs.at(i)->name().asWChar()).asChar());
+        });
+        return names;
+    }
+    std::string areaLoid;
+};
+
+TEST_F(NetworkEntriesTest, NewHostsAndGroupsOnlyWithUsableNames)
+{
+    // A host name with a blank, then an empty one, then a plain one.
+    core().script().answerText(1, L"my host").answer(1).answerText(1, L"").answer(1).answerText(1, L"srv2");
+    run(domain, &zel_DbNetworkInfo::addHost);
+    EXPECT_EQ(below(domain, "VCS-NODE"), (Lines{host(), "srv2"}));
+    ASSERT_GE(core().messageBoxes().size(), 2u);
+    EXPECT_EQ(core().questions().front().question.text, L"TEXT_TYPENODENAME");
+
+    // A group may have blanks inside, not at its ends.
+    core().script().answerText(1, L" engineering").answer(1).answerText(1, L"Plant A");
+    run(hostEntry, &zel_DbNetworkInfo::addDatabaseGroup);
+    EXPECT_EQ(below(hostEntry, "VCS-DBGP"), (Lines{"Plant A"}));
+
+    // Cancelled: nothing is made.
+    core().script().answerText(0, L"ignored");
+    run(hostEntry, &zel_DbNetworkInfo::addDatabaseGroup);
+    EXPECT_EQ(below(hostEntry, "VCS-DBGP"), (Lines{"Plant A"}));
+}
+
+TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
+{
+    makeProject();
+    inDatabase(full, [&] {
+        auto* root = static_cast<zel_RootProject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project(root);
+        project->setName(zel_UcString(L"P-200"));
+        areaLoid = db->loidText(project).asChar();
+    });
+    ow_DbNetwork* area = objectEntry("Project", L"P-200", areaLoid, databaseEntry);
+    const std::string loid = makeObject("PUMP", L"P-1", areaLoid);
+    ow_DbNetwork* pump = objectEntry("PUMP", L"P-1", loid, area);
+    zel_ClipBoardManager* before = ow_GlobalContext::instance().clipBoardManager();
+
+    run(pump, &zel_DbNetworkInfo::copyObject);
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before) << "the clipboard before comes back";
+    EXPECT_EQ(pumps(), (Lines{"P-1"})) << "a copy deletes nothing";
+    ASSERT_NE(db->systemClipBoardManager(), nullptr);
+    EXPECT_FALSE(db->systemClipBoardManager()->isEmpty(zel_UcString(vc_Environment::userName().asWChar())));
+    run(area, &zel_DbNetworkInfo::pasteObjects);
+    EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"})) << "pasted from the system clipboard";
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before);
+
+    // A write-protected pump may not be deleted: the cut takes nothing.
+    const auto protect = [&](bool on) {
+        inDatabase(full, [&] {
+            static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(loid.c_str())))->setWriteProtected(on);
+        });
+    };
+    protect(true);
+    run(pump, &zel_DbNetworkInfo::cutObject);
+    protect(false);
+    EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));
+
+    // In a read-only session nothing happens at all.
+    asAdministrator();
+    ow_KernelState::instance().setReadOnly(true);
+    for (auto handler : {&zel_DbNetworkInfo::cutObject, &zel_DbNetworkInfo::pasteObjects})
+        run(pump, handler);
+    ow_KernelState::instance().setReadOnly(false);
+    EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));
+
+    // The administrator's cut: copied, then deleted.
+    run(pump, &zel_DbNetworkInfo::cutObject);
+    EXPECT_EQ(pumps(), (Lines{"P-1"}));
+    run(area, &zel_DbNetworkInfo::pasteObjects);
+    EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before);
+}
+
+}  // namespace network_new_entries_test

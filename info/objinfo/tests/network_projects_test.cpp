@@ -1,0 +1,162 @@
+// New projects of a database (only through the object manager, with its
+// right to create), the folder of the project files, the recycle bin and
+// the start of the engineering module, on a project database of the network.
+
+#include "network_entries_world.h"
+#include "database_transfer_world.h"
+
+#include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
+#include "vc_Environment.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+
+namespace network_projects_test {
+
+using nettest::Lines;
+
+class ProjectCommandsTest : public nettest::EntriesTest {
+protected:
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        EntriesTest::TearDown();
+    }
+    // An object manager whose default object "Project" is a project.
+    void installObjectManager(bool asProject = true)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->definitionDbName());
+        auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+        zel_WorldObject* prototype = asProject ? new (PClassObject<zel_Project>::Pointer()) zel_Project()
+                                               : new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        prototype->setName(zel_UcString(L"Project"));
+        manager->addDefaultObject(prototype);
+        db->commit();
+        db->setDefaultDatabase(previous);
+        ow_GlobalContext::instance().setObjectManager(manager);
+    }
+    void run(ow_DbNetwork* shown, void (zel_DbNetworkInfo::*handler)(VMenuItem&))
+    {
+        nettest::runHandler(shown, handler);
+        EXPECT_TRUE(core().script().empty()) << "every scripted answer was asked for";
+        core().script().clear();
+        EXPECT_FALSE(core().isBusy()) << "the wait state ends";
+        EXPECT_FALSE(db->isConnected(full)) << "the database is disconnected again";
+    }
+    // The projects below the root project, by name.
+    Lines projects()
+    {
+        Lines names;
+        inDatabase(full, [&] {
+            PLinkVstr found = PClassObject<zel_Project>::Pointer()->select(full.asChar(), 1, PPredicate());
+            for (std::size_t i = 0; i < found.size(); ++i)
+                names.push_back(vc_String(static_cast<zel_Project*>(found[i].get())->name().asWChar()).asChar());
+        });
+        return names;
+    }
+    std::string rootPath()
+    {
+        std::string path;
+        inDatabase(full, [&] {
+            path = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())))
+                       ->getPropertyValue(L"P_path")
+                       .asChar();
+        });
+        return path;
+    }
+};
+
+TEST_F(ProjectCommandsTest, ANewProjectOnlyWhenTheObjectManagerMakesOne)
+{
+    makeProject();
+    // Without an object manager nothing is made.
+    run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_EQ(projects().size(), 0u);
+
+    installObjectManager();
+    run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_EQ(projects().size(), 1u) << "made below the root project";
+    EXPECT_EQ(std::string(databaseEntry->loid().asChar()), rootLoid);
+
+    // A default object that makes no project: nothing is made, no plain
+    // project either.
+    installObjectManager(false);
+    run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_EQ(projects().size(), 1u);
+    installObjectManager();
+
+    // The editor cancelled: the project goes again.
+    setSettings("SHOW_OBJECTEDITOR_ON_NEW=ON\n");
+    run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_EQ(projects().size(), 1u);
+    EXPECT_EQ(std::string(databaseEntry->loid().asChar()), rootLoid);
+}
+
+TEST_F(ProjectCommandsTest, TheFolderOfTheProjectFiles)
+{
+    makeProject();
+    const std::string before = "plant_prj_" + host();
+    // A name that is no folder name is refused and the old one stays.
+    core().script().answerText(1, L"plant/2");
+    run(databaseEntry, &zel_DbNetworkInfo::changeDatabaseFolder);
+    EXPECT_EQ(rootPath(), before);
+    ASSERT_FALSE(core().questions().empty());
+    EXPECT_EQ(core().questions().back().question.initialText, vc_String(before.c_str()).wstr());
+
+    core().script().answerText(0, L"ignored");
+    run(databaseEntry, &zel_DbNetworkInfo::changeDatabaseFolder);
+    EXPECT_EQ(rootPath(), before);
+
+    core().script().answerText(1, L"plant_files");
+    run(databaseEntry, &zel_DbNetworkInfo::changeDatabaseFolder);
+    EXPECT_EQ(rootPath(), "plant_files");
+    EXPECT_TRUE(db->projectDbName().isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, TheRecycleBinIsAGroupOfItsOwn)
+{
+    makeProject();
+    ow_DbNetwork* bin = entry("VCS-DBGP", L"Bin", hostEntry);
+    db->commit();
+    setSettings("RecycleBinFolder=Bin\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(databaseEntry);
+    VPopupMenu menu;
+    info.moveToRecycleBin(*menu.addItem(L"chosen", [](VMenuItem&) {}));
+    vc_Collection<zel_PropertyObject> inBin;
+    bin->subEntries(inBin);
+    ASSERT_EQ(inBin.count(), 1u);
+    EXPECT_EQ(inBin.at(0), databaseEntry);
+
+    // A group that does not exist: the archiving's error text is shown.
+    setSettings("RecycleBinFolder=Nowhere\n");
+    core().script().answer(1);
+    info.moveToRecycleBin(*menu.itemAt(0));
+    EXPECT_TRUE(core().script().empty());
+    ASSERT_FALSE(core().messageBoxes().empty());
+    EXPECT_FALSE(core().messageBoxes().back().text.empty());
+}
+
+TEST_F(ProjectCommandsTest, TheEngineeringModuleGetsUserDatabaseAndProject)
+{
+    makeProject();
+    ow_DbNetwork* task = objectEntry("CTN-TASK", L"task", makeObject("CTN-TASK", L"task", rootLoid), projectEntry);
+    const std::string log = dir.file("kovel.log");
+    setSettings("KOVEL_PROGRAM=" + recordingScript("kovel", log) + "\n");
+    const std::string uid = ow_UserManager::instance()->currentUserLoid().asChar();
+    for (ow_DbNetwork* shown : {projectEntry, task}) {
+        ::unlink(log.c_str());
+        run(shown, &zel_DbNetworkInfo::startKovel);
+        EXPECT_EQ(waitForFile(log), "-UID:" + uid + "\nMDI\n" + std::string(full.asChar()) + "\n" + rootLoid + "\n")
+            << "a task starts the module for its project";
+    }
+    // Without the setting nothing is started.
+    setSettings("");
+    ::unlink(log.c_str());
+    run(projectEntry, &zel_DbNetworkInfo::startKovel);
+    ::usleep(200000);
+    EXPECT_TRUE(dbtest::readBytes(log).empty());
+}
+
+}  // namespace network_projects_test

@@ -1,0 +1,192 @@
+// The document viewer and the catalogue choice of projects on a real
+// project database: DWG files go to the viewer of the settings as an
+// argument of their own, and the catalogues chosen in a scripted selector
+// are kept in the project's "ORMELUN".
+
+#include "network_entries_world.h"
+
+#include "ow_Document.h"
+#include "kit_Notifier.h"
+#include "zel_CatalogSelector.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace network_viewer_test_cpp {
+
+using nettest::EntriesTest;
+
+class ViewerTest : public EntriesTest {
+protected:
+    // A document of the project database outside any project, with the
+    // file name; its entry below the project entry.
+    ow_DbNetwork* documentEntry(const wchar_t* fileName)
+    {
+        std::string loid;
+        inDatabase(full, [&] {
+            auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document(zel_String("ZEL-RDOC"), 8);
+            document->setFileName(zel_UcString(fileName));
+            loid = db->loidText(document).asChar();
+        });
+        return objectEntry("ZEL-RDOC", fileName, loid, projectEntry);
+    }
+    std::vector<std::wstring> boxes()
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& box : core().messageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(ViewerTest, ADwgFileGoesToTheViewerOfTheSettingsAsOneArgument)
+{
+    makeProject();
+    const std::string log = dir.file("viewer.log");
+    // A viewer whose path holds a blank.
+    ::mkdir(dir.file("dwg tools").c_str(), 0755);
+    const std::string viewer = recordingScript("dwg tools/view er.sh", log);
+    setSettings("DWG_VIEWER=" + viewer + "\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(documentEntry(L"Plan one.dwg"));
+    VMenuItem item;
+    info.viewDocument(item);
+    EXPECT_EQ(waitForFile(log), "Plan one.dwg\n");
+    EXPECT_FALSE(db->isConnected(full)) << "the entry is closed again";
+    EXPECT_FALSE(VNotifier::instance().isBusy());
+}
+
+TEST_F(ViewerTest, WithoutAViewerTheUserIsToldWhereToSetIt)
+{
+    makeProject();
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(documentEntry(L"PLAN.DwG"));
+    VMenuItem item;
+    core().script().answer(1);
+    info.viewDocument(item);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().front(), L"ERROR_NOENVDWGVIEWER") << "the lower- or mixed-case extension counts as DWG";
+    EXPECT_FALSE(db->isConnected(full));
+
+    // An object that is no document does nothing but is closed again.
+    const std::string groupLoid = makeObject("VCS-DGRP", L"docs", rootLoid);
+    info.setPopupEntry(objectEntry("VCS-DGRP", L"docs", groupLoid, projectEntry));
+    info.viewDocument(item);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_FALSE(db->isConnected(full));
+}
+
+// ===== catalogues =====
+
+class ScriptedSelector : public zel_CatalogSelector {
+public:
+    bool selectCatalogs(std::vector<vc_String>& names, int unitSystem, bool flag) override
+    {
+        given = names;
+        givenUnits = unitSystem;
+        givenFlag = flag;
+        if (!confirm)
+            return false;
+        names = answer;
+        return true;
+    }
+    void setAllowedCatalogs(const std::vector<vc_String>& names) override { allowed = names; }
+
+    bool confirm = true;
+    std::vector<vc_String> answer, given, allowed{vc_String(L"untouched")};
+    int givenUnits = -1;
+    bool givenFlag = false;
+};
+
+std::vector<std::string> texts(const std::vector<vc_String>& names)
+{
+    std::vector<std::string> result;
+    for (const vc_String& name : names)
+        result.push_back(name.asChar());
+    return result;
+}
+
+TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
+{
+    // Each case on a project of its own, with two catalogues allowed.
+    int made = 0;
+    const auto freshProject = [&] {
+        makeProject("cat" + std::to_string(++made) + ".prj");
+        inDatabase(full, [&] {
+            auto* root = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+            root->setPropertyText(vc_String(L"ORMELUN"), vc_String(L"DIN;ISO"), false);
+            root->setPropertyText(vc_String(L"P_unit_system"), vc_String(L"1"), false);
+        });
+    };
+    ScriptedSelector selector;
+    zel_CatalogSelector::install(&selector);
+    const auto ormelun = [&] {
+        std::string value;
+        inDatabase(full, [&] {
+            value = db->objectFromLoid(zel_String(rootLoid.c_str())) != nullptr
+                        ? static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())))
+                              ->getPropertyValue(L"ORMELUN")
+                              .asChar()
+                        : "";
+        });
+        return value;
+    };
+    zel_DbNetworkInfo info;
+    VMenuItem item;
+
+    const struct {
+        const char* what;
+        bool confirm;
+        std::vector<vc_String> answer;
+        std::string stored;
+        std::string console;
+    } cases[] = {
+        {"three catalogues", true, {vc_String(L"A"), vc_String(L"B"), vc_String(L"C")}, "A;B;C",
+         "INFO_ALLOWED_CATALOGS_COUNT"},
+        {"cancelled", false, {vc_String(L"X")}, "DIN;ISO", ""},
+        {"an empty choice", true, {}, "", "INFO_ALL_CATALOGS_AVAILABLE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshProject();
+        info.setPopupEntry(projectEntry);
+        selector.confirm = c.confirm;
+        selector.answer = c.answer;
+        selector.allowed = {vc_String(L"untouched")};
+        const std::string out = shown([&] { info.selectCatalogs(item); });
+        EXPECT_EQ(ormelun(), c.stored);
+        if (c.confirm) {
+            EXPECT_EQ(texts(selector.allowed), texts(c.answer));
+        } else {
+            EXPECT_EQ(texts(selector.allowed), std::vector<std::string>{"untouched"});
+        }
+        if (!c.console.empty()) {
+            EXPECT_NE(out.find(c.console), std::string::npos) << out;
+        }
+        EXPECT_FALSE(db->isConnected(full));
+    }
+    EXPECT_EQ(selector.givenUnits, 1);
+    EXPECT_TRUE(selector.givenFlag);
+
+    EXPECT_EQ(texts(selector.given), (std::vector<std::string>{"DIN", "ISO"})) << "the allowed list is offered";
+
+    // A user without the right to manage users chooses nothing.
+    freshProject();
+    info.setPopupEntry(projectEntry);
+    asUser({"CREATEPROJECTS"});
+    selector.answer = {vc_String(L"Z")};
+    selector.confirm = true;
+    info.selectCatalogs(item);
+    EXPECT_EQ(ormelun(), "DIN;ISO");
+    zel_CatalogSelector::install(nullptr);
+
+    // The revision check reports a project entry without catalogues.
+    asAdministrator();
+    const std::string out = shown([&] { info.checkCatalogRevision(item); });
+    EXPECT_NE(out.find("INFO_NO_CATALOG_ASSIGNED_TO_PROJECT"), std::string::npos) << out;
+    EXPECT_FALSE(db->isConnected(full));
+}
+
+}  // namespace network_viewer_test_cpp

@@ -1,0 +1,243 @@
+// The document commands of plant objects: the order of the calls to the
+// outside document-management system and what a failure tells, the
+// document handle, and which hyperlinks may be opened and how.
+
+#include "object_commands_world.h"
+
+#include "kit_Menu.h"
+#include "ow_Document.h"
+#include "win_test_support.h"
+#include "zel_DocuManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace object_document_commands_test_cpp {
+
+using objectcommandstest::ObjectCommandsWorld;
+
+// Records every call in order; the operation named fail answers 0.
+class RecordingDocuManager : public zel_DocuManager {
+public:
+    int newDocument(zel_PropertyObject*) override { return call("newDocument"); }
+    int checkOut(zel_PropertyObject*) override { return call("checkOut"); }
+    int checkIn(zel_PropertyObject*) override { return call("checkIn"); }
+    int cancelCheckout(zel_PropertyObject*) override { return call("cancelCheckout"); }
+    int readValues(zel_PropertyObject*) override { return call("readValues"); }
+    int writeValues(zel_PropertyObject*) override { return call("writeValues"); }
+
+    int call(const std::string& name)
+    {
+        calls += name + ";";
+        return name == fail ? 0 : 1;
+    }
+    std::string calls;
+    std::string fail;
+};
+
+class ObjectDocumentCommandsTest : public ObjectCommandsWorld {
+protected:
+    void SetUp() override
+    {
+        ObjectCommandsWorld::SetUp();
+        zel_DocuManager::install(&docs);
+    }
+    void TearDown() override
+    {
+        zel_DocuManager::install(nullptr);
+        ObjectCommandsWorld::TearDown();
+    }
+    RecordingDocuManager docs;
+};
+
+TEST_F(ObjectDocumentCommandsTest, DocumentManagementCallsAndFailures)
+{
+    zel_WorldObject* drawing = object("CadDrawing");
+    using Handler = void (zel_WorldObjectInfo::*)(VMenuItem&);
+    const struct {
+        const char* what;
+        Handler handler;
+        const char* fail;
+        const char* calls;
+        const wchar_t* message;  // null: none
+    } cases[] = {
+        {"check-in", &zel_WorldObjectInfo::checkInDocument, "", "writeValues;checkIn;readValues;", nullptr},
+        {"check-in refused although the values were written", &zel_WorldObjectInfo::checkInDocument, "checkIn",
+         "writeValues;checkIn;", L"INFO_ERRORON_CHECKIN"},
+        {"a failed write does not stop the check-in", &zel_WorldObjectInfo::checkInDocument, "writeValues",
+         "writeValues;checkIn;readValues;", nullptr},
+        {"check-out", &zel_WorldObjectInfo::checkOutDocument, "", "checkOut;readValues;", nullptr},
+        {"a failed check-out reads no values", &zel_WorldObjectInfo::checkOutDocument, "checkOut", "checkOut;",
+         L"INFO_ERRORON_CHECKOUT"},
+        {"cancelled check-out", &zel_WorldObjectInfo::cancelDocumentCheckOut, "", "cancelCheckout;readValues;",
+         nullptr},
+        {"failed cancel", &zel_WorldObjectInfo::cancelDocumentCheckOut, "cancelCheckout", "cancelCheckout;",
+         L"INFO_ERRORON_CANCELCHECKOUT"},
+        {"insert", &zel_WorldObjectInfo::insertIntoDocumentManager, "", "newDocument;", nullptr},
+        {"failed insert", &zel_WorldObjectInfo::insertIntoDocumentManager, "newDocument", "newDocument;",
+         L"INFO_ERRORON_INSERT"},
+        {"read values", &zel_WorldObjectInfo::readDocumentValues, "", "readValues;", nullptr},
+        {"failed read", &zel_WorldObjectInfo::readDocumentValues, "readValues", "readValues;",
+         L"INFO_ERRORON_READVALUES"},
+    };
+    for (const auto& c : cases) {
+        docs.calls.clear();
+        docs.fail = c.fail;
+        console.messages.clear();
+        zel_WorldObjectInfo info;
+        info.setObject(drawing);
+        VMenuItem item;
+        (info.*c.handler)(item);
+        EXPECT_EQ(docs.calls, c.calls) << c.what;
+        if (c.message == nullptr)
+            EXPECT_TRUE(console.messages.empty()) << c.what;
+        else
+            EXPECT_EQ(console.messages, std::vector<std::wstring>{c.message}) << c.what;
+        EXPECT_FALSE(ui::Core::instance().isBusy()) << c.what << ": the wait cursor ended";
+    }
+
+    docs.calls.clear();
+    zel_WorldObjectInfo empty;
+    VMenuItem item;
+    empty.checkInDocument(item);
+    EXPECT_EQ(docs.calls, "") << "no shown object, no call";
+}
+
+TEST_F(ObjectDocumentCommandsTest, ClearingTheDocumentHandle)
+{
+    zel_WorldObject* drawing = object("CadDrawing");
+    set(drawing, "DOCUMANAGER_ID", L"DMS-4711");
+    zel_WorldObjectInfo info;
+    info.setObject(drawing);
+    VMenuItem item;
+    info.clearDocumentHandle(item);
+    EXPECT_EQ(text(drawing, "DOCUMANAGER_ID"), L"");
+
+    zel_WorldObject* plain = object("ZEL-PUMP");
+    info.setObject(plain);
+    info.clearDocumentHandle(item);
+    EXPECT_EQ(plain->getProperty(zel_UcString(L"DOCUMANAGER_ID")), nullptr) << "none is added";
+}
+
+// A stored hyperlink opens through the configured opener, as one argument;
+// anything but a web or file address is refused before a program starts.
+class ObjectHyperlinkCommandsTest : public ObjectDocumentCommandsTest {
+protected:
+    void SetUp() override
+    {
+        ObjectDocumentCommandsTest::SetUp();
+        opener = dir.file("opener.sh");
+        record = dir.file("opened.txt");
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << record
+                              << ".part\nmv " << record << ".part " << record << "\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        rewriteIni("VOSKARE_OPEN_PROGRAM=" + opener + "\n");
+    }
+    // The opener's arguments, one a line; empty when it did not run within
+    // a few seconds.
+    std::string opened(bool expectRun)
+    {
+        if (!wintest::appears(record, expectRun ? 10000 : 300))
+            return "";
+        std::ifstream in(record);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    std::string opener;
+    std::string record;
+};
+
+TEST_F(ObjectHyperlinkCommandsTest, OnlyWebAndFileAddressesOpen)
+{
+    const struct {
+        const wchar_t* link;
+        bool opens;
+    } cases[] = {
+        {L"https://example.org/pump?id=1;rm -rf /", true},
+        {L"HTTP://example.org/a b", true},
+        {L"file:///srv/docs/p1.pdf", true},
+        {L"/usr/bin/xterm", false},
+        {L"javascript:alert(1)", false},
+        {L"smb://server/share", false},
+        {L"http://", false},
+    };
+    for (const auto& c : cases) {
+        std::remove(record.c_str());
+        ui::Core::instance().reset();
+        if (!c.opens)
+            ui::Core::instance().script().answer(1);
+        auto* document = makeIn<ow_Document>(project());
+        set(document, "HYPERLINK", c.link);
+        zel_WorldObjectInfo info;
+        info.setObject(document);
+        VMenuItem item;
+        info.openHyperlink(item);
+        const std::string args = opened(c.opens);
+        const std::wstring link = c.link;
+        if (c.opens) {
+            EXPECT_EQ(args, std::string(link.begin(), link.end()) + "\n") << "one argument, as stored";
+            EXPECT_TRUE(ui::Core::instance().messageBoxes().empty());
+        } else {
+            EXPECT_EQ(args, "") << "refused: nothing started";
+            ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u);
+            EXPECT_EQ(ui::Core::instance().messageBoxes().back().text, L"ERROR_HYPERLINK_REFUSED");
+        }
+    }
+}
+
+}  // namespace object_document_commands_test_cpp
+
+namespace object_document_commands_test_cpp {
+
+// A ".DWG" document is shown in the configured viewer, started with the
+// viewer and the file as two arguments; without viewer or file, the user is
+// told and nothing starts.
+TEST_F(ObjectHyperlinkCommandsTest, DrawingsAreViewedInTheConfiguredViewer)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    const struct {
+        const char* what;
+        bool viewer;
+        bool file;
+        const wchar_t* message;  // null: the viewer starts
+    } cases[] = {
+        {"no viewer configured", false, true, L"ERROR_NOENVDWGVIEWER"},
+        {"no file on disk", true, false, L"ERROR_FILENOTFOUND"},
+        {"viewer and file", true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::remove(record.c_str());
+        std::remove("Plan.DWG");
+        if (c.file)
+            std::ofstream("Plan.DWG") << "drawing";
+        rewriteIni(c.viewer ? "DWG_VIEWER=" + opener + "\n" : std::string());
+        ui::Core::instance().reset();
+        if (c.message != nullptr)
+            ui::Core::instance().script().answer(1);
+        auto* document = makeIn<ow_Document>(project());
+        document->setFileName(zel_UcString(L"Plan.DWG"));
+        zel_WorldObjectInfo info;
+        info.setObject(document);
+        VMenuItem item;
+        info.viewDocument(item);
+        if (c.message == nullptr) {
+            EXPECT_EQ(opened(true), "Plan.DWG\n") << c.what;
+            EXPECT_TRUE(ui::Core::instance().messageBoxes().empty()) << c.what;
+        } else {
+            EXPECT_EQ(opened(false), "") << c.what;
+            ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u) << c.what;
+            EXPECT_EQ(ui::Core::instance().messageBoxes().back().text, c.message) << c.what;
+        }
+        EXPECT_FALSE(ui::Core::instance().isBusy()) << c.what;
+    }
+    std::filesystem::current_path(before);
+}
+
+}  // namespace object_document_commands_test_cpp
