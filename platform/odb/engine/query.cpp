@@ -1,3 +1,24 @@
+// Query evaluation (the header gives the language: paths, values, quantifiers, patterns and the checks).
+//
+// A predicate's tree (PPredicate, immutable and shared) is compiled once per query into a QueryPlan: a flat
+// array of nodes, And and Or chains flattened into one node each, every term with its path (AttributePath,
+// shared by the terms of one path text) and its value made ready for comparison. The plan then judges one object
+// at a time (matches): a path's steps are followed through a TargetReader, which takes targets from the cache
+// when the session has them and else reads them from their store, once per query.
+//
+// Lists are judged all at once where the plan allows it. The terms of a chain that compare the texts of one path
+// with literal texts become one set test ("some text of the path is one of them", or "none is"), and a plan made
+// of set tests only (listable) judges a whole list (judgeList, judgeResident): cut into chunks of kListChunk
+// objects, judged on the work pool, one step of a path at a time over a whole chunk, each step's memory asked
+// for ahead over the chunk so that the misses overlap, and a text block that several objects share compared with
+// the set once per pass. A chunk reaches only what is in memory; the targets it misses are read by the caller
+// between the passes, all chunks' in one group read, and a chunk that meets what only the one-at-a-time road can
+// judge leaves its objects to it. Chunks are cut the same way whatever the number of threads, and each keeps its
+// own memory of texts, so the answers and the reads do not depend on which thread takes which chunk.
+//
+// The selections at the end (selectObjects and the path selections) scan a class's extent or follow a path
+// from one object with the same plans.
+
 #include "engine/query.h"
 #include "engine/flat_map.h"
 #include "engine/thread_own.h"
