@@ -438,70 +438,112 @@ bool cmd_ExcelXmlImport::verify()
                             nullptr)
         return false;
 
-    // The file's values, row by row; the missing cells are filled from the
-    // export below, as they will not be written.
     std::vector<std::pair<std::wstring, int>> loids;
     std::vector<std::vector<bool>> presence(static_cast<std::size_t>(dataRows));
     std::vector<zel_PropertyObject*> objects;
-    {
-        zel_CSVImport::Progress progress;
-        std::vector<std::wstring> values;
-        std::vector<std::wstring> types;
-        for (int r = 0; r < dataRows; ++r) {
-            progress.step(r + 2, m_rowCount, L"TEXT_IMPORTVCSFILE");
-            readRow(rows[static_cast<std::size_t>(r) + 1], values, types, &presence[static_cast<std::size_t>(r)]);
-            if (values.empty())
-                continue;
-            loids.emplace_back(xi::withoutApostrophe(values.front()), r);
-            for (std::size_t c = 0; c < values.size() && c < m_headerNames.size(); ++c)
-                if (owu_VerificationCell* cell = grid.cell(r, static_cast<int32_t>(c)))
-                    cell->value = vc_String(values[c].c_str());
-            zel_PropertyObject* object = xi::rowObject(values);
-            if (object == nullptr || object->isDeleted())
-                continue;
-            objects.push_back(object);
-            vc_Collection<vc_String> held;
-            std::vector<std::unique_ptr<vc_String>> texts;
-            for (const std::wstring& value : values) {
-                texts.push_back(std::make_unique<vc_String>(xi::withoutApostrophe(value).c_str()));
-                held.append(texts.back().get());
-            }
-            if (!owu_VerificationData::VerifyUnits(object, vc_TokenString(vc_String(xi::joined(m_headerNames).c_str())),
-                                                   held)) {
-                xi::errorBox(L"ERROR_INVALID_UNITS");
-                return false;
-            }
+    if (!readFileValues(rows, grid, loids, presence, objects))
+        return false;
+    vc_XmlData database;
+    const vc_XmlElement* exportedTable = exportDatabaseValues(objects, withoutUnits, database);
+    if (exportedTable == nullptr)
+        return false;
+    if (!compareWithDatabase(exportedTable, grid, loids, presence))
+        return false;
+
+    cmd_DataVerification verification;
+    verification.setData(&grid, vc_String(xi::joined(m_headerTexts).c_str()), m_fileName);
+    verification.run();
+    if (!verification.isAccepted())
+        return false;
+
+    writeReviewedValues(rows, columns, grid);
+    return writeImportLog();
+}
+
+// The file's values, row by row, into the grid; the missing cells are filled
+// from the export later, as they will not be written. False when a row's
+// units are refused.
+bool cmd_ExcelXmlImport::readFileValues(const std::vector<vc_XmlElement*>& rows, owu_VerificationData& grid,
+                                        std::vector<std::pair<std::wstring, int>>& loids,
+                                        std::vector<std::vector<bool>>& presence,
+                                        std::vector<zel_PropertyObject*>& objects)
+{
+    const int dataRows = static_cast<int>(rows.size()) - 1;
+    zel_CSVImport::Progress progress;
+    std::vector<std::wstring> values;
+    std::vector<std::wstring> types;
+    for (int r = 0; r < dataRows; ++r) {
+        progress.step(r + 2, m_rowCount, L"TEXT_IMPORTVCSFILE");
+        readRow(rows[static_cast<std::size_t>(r) + 1], values, types, &presence[static_cast<std::size_t>(r)]);
+        if (values.empty())
+            continue;
+        loids.emplace_back(xi::withoutApostrophe(values.front()), r);
+        for (std::size_t c = 0; c < values.size() && c < m_headerNames.size(); ++c)
+            if (owu_VerificationCell* cell = grid.cell(r, static_cast<int32_t>(c)))
+                cell->value = vc_String(values[c].c_str());
+        zel_PropertyObject* object = xi::rowObject(values);
+        if (object == nullptr || object->isDeleted())
+            continue;
+        objects.push_back(object);
+        vc_Collection<vc_String> held;
+        std::vector<std::unique_ptr<vc_String>> texts;
+        for (const std::wstring& value : values) {
+            texts.push_back(std::make_unique<vc_String>(xi::withoutApostrophe(value).c_str()));
+            held.append(texts.back().get());
+        }
+        if (!owu_VerificationData::VerifyUnits(object, vc_TokenString(vc_String(xi::joined(m_headerNames).c_str())),
+                                               held)) {
+            xi::errorBox(L"ERROR_INVALID_UNITS");
+            return false;
         }
     }
+    return true;
+}
 
-    // The same objects' database values, written by the same writer.
+// The same objects' database values, written by the same writer into a
+// temporary file and read back into the document: its table, or null when
+// there is none to compare with (after an error box).
+const vc_XmlElement* cmd_ExcelXmlImport::exportDatabaseValues(const std::vector<zel_PropertyObject*>& objects,
+                                                              const std::vector<std::wstring>& withoutUnits,
+                                                              vc_XmlData& database)
+{
     const vc_String exported = vc_Environment::tempRTFFile(vc_String(L".xml"));
     {
         cmd_ExportTableData exporter;
         exporter.setUp(exported, objects, withoutUnits, withoutUnits, 1);
         exporter.run();
         if (!exporter.succeeded())
-            return false;
+            return nullptr;
     }
-    vc_XmlData database;
     const bool readBack = database.read(exported);
     std::error_code ignored;
     std::filesystem::remove(win::ToOsPath(exported.wstr()), ignored);
     if (!readBack) {
         xi::errorBox(L"ERROR_XMLFAILURE");
-        return false;
+        return nullptr;
     }
     int exportedRows = 0;
     int exportedColumns = 0;
     const vc_XmlElement* exportedTable = xi::findTable(database, exportedRows, exportedColumns);
     if (exportedTable == nullptr || exportedRows < 2 || exportedColumns < 2) {
         xi::errorBox(L"ERROR_XMLNODATA");
-        return false;
+        return nullptr;
     }
     if (exportedColumns != m_columnCount) {
         xi::errorBox(L"ERROR_WRONG_COLUMN_DATA");
-        return false;
+        return nullptr;
     }
+    return exportedTable;
+}
+
+// Each row of the file beside the exported row of its object (by LOID): a
+// value that differs is marked, a cell the file leaves out takes the
+// database value, a row without an object is marked as such. False when an
+// exported row has more columns than the file.
+bool cmd_ExcelXmlImport::compareWithDatabase(const vc_XmlElement* exportedTable, owu_VerificationData& grid,
+                                             const std::vector<std::pair<std::wstring, int>>& loids,
+                                             const std::vector<std::vector<bool>>& presence)
+{
     std::map<std::wstring, const vc_XmlElement*> index;
     {
         const std::vector<vc_XmlElement*> exportedRowList = xi::rowsOf(exportedTable);
@@ -557,14 +599,15 @@ bool cmd_ExcelXmlImport::verify()
         if (owu_VerificationCell* key = grid.cell(r, 0))
             key->state = owu_VerificationCell::KeyOrNoObject;
     }
+    return true;
+}
 
-    cmd_DataVerification verification;
-    verification.setData(&grid, vc_String(xi::joined(m_headerTexts).c_str()), m_fileName);
-    verification.run();
-    if (!verification.isAccepted())
-        return false;
-
-    // The reviewed values go back into the file's cells.
+// The reviewed values go back into the file's cells; a date cell whose
+// value is still its date keeps the form of its type.
+void cmd_ExcelXmlImport::writeReviewedValues(const std::vector<vc_XmlElement*>& rows, int columns,
+                                             owu_VerificationData& grid)
+{
+    const int dataRows = static_cast<int>(rows.size()) - 1;
     const vc_String cellName(L"Cell");
     for (int r = 0; r < dataRows; ++r) {
         const vc_XmlElement* row = rows[static_cast<std::size_t>(r) + 1];
@@ -590,7 +633,12 @@ bool cmd_ExcelXmlImport::verify()
             }
         }
     }
+}
 
+// The reviewed file as the import log in the temporary folder, read again as
+// the document the apply step writes from. False after an error box.
+bool cmd_ExcelXmlImport::writeImportLog()
+{
     const std::wstring name = zel_CSVImport::importLogName(m_fileName, now(), L".xml");
     m_logFileName = vc_String(name.c_str());
     const vc_String logPath = vc_String((vc_Environment::tempPath().wstr() + L"\\" + name).c_str());

@@ -22,8 +22,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class owu_VerificationData;
 class vc_XmlData;
 class vc_XmlElement;
 class zel_PropertyObject;
@@ -74,6 +76,17 @@ private:
     // after an error box.
     bool locate(const vc_String& path, bool checkApplication);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
+    // The steps of verify.
+    bool readFileValues(const std::vector<vc_XmlElement*>& rows, owu_VerificationData& grid,
+                        std::vector<std::pair<std::wstring, int>>& loids, std::vector<std::vector<bool>>& presence,
+                        std::vector<zel_PropertyObject*>& objects);
+    const vc_XmlElement* exportDatabaseValues(const std::vector<zel_PropertyObject*>& objects,
+                                              const std::vector<std::wstring>& withoutUnits, vc_XmlData& database);
+    bool compareWithDatabase(const vc_XmlElement* exportedTable, owu_VerificationData& grid,
+                             const std::vector<std::pair<std::wstring, int>>& loids,
+                             const std::vector<std::vector<bool>>& presence);
+    void writeReviewedValues(const std::vector<vc_XmlElement*>& rows, int columns, owu_VerificationData& grid);
+    bool writeImportLog();
 
     vc_String m_fileName;
     bool m_problems = false;

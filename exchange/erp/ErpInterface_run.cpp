@@ -171,6 +171,122 @@ bool resultSettled(const vc_String& path, uint32_t timeMs)
     return true;
 }
 
+// The request lines of the selection: a line per object, or with the
+// command's sums one per sum line of objects of equal key values (the LOIDs
+// and the summed quantities in front). requestFields gets the fields of the
+// lines.
+void buildSapRequest(ErpInterface& erp, const CustomSAPCommand& run, vc_Collection<zel_PropertyObject>& selected,
+                     zel_PropertyObject* project, const vc_String& fields, OwnedRecords& requestLines,
+                     vc_String& requestFields)
+{
+    const vc_TokenString fieldList(fields, vc_String(L";"));
+    vc_TokenString properties(vc_String(), vc_String(L";"));
+    std::vector<vc_String> propertyWords;
+    for (int i = 0; i < fieldList.wordNumber(); ++i) {
+        propertyWords.push_back(erp.internalFieldName(fieldList.word(i)));
+        properties.addWord(propertyWords.back());
+    }
+
+    requestFields = fields;
+    if (!run.sum) {
+        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
+        erp.buildRequestLines(nullptr, selected, properties, requestLines, false, nullptr, false);
+        return;
+    }
+    zel_UcTokenString keys(L"", L";");
+    zel_TokenString sums("SUMLOIDS;SUM", ";");
+    for (size_t i = 0; i < propertyWords.size(); ++i) {
+        const vc_String& word = propertyWords[i];
+        if (word == L"PLANT_BMK" || word == L"SAP_QUANTITY") {
+            sums.addWord(zel_String(erp.exchangeAttributeName(word.asWChar(), vc_String(L"*")).asChar()));
+        } else if (word != L"P_loid" && erp.isWriteField(fieldList.word(int(i)))) {
+            keys.addWord(zel_UcString(word.asWChar()));
+        }
+    }
+    ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
+    vc_Collection<zel_PropertyObject> sumLines;
+    {
+        zel_SumBuilder summary(keys);
+        summary.buildSumsWithColumns(sums, selected, sumLines);
+    }
+    ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
+    requestFields = vc_String(L"SUMLOIDS;SUM;") + fields;
+    const vc_TokenString summedProperties(vc_String(L"SUMLOIDS;SUM;") + properties, vc_String(L";"));
+    erp.buildRequestLines(project, sumLines, summedProperties, requestLines, false, nullptr, false);
+    sumLines.clearAndDestroy();
+}
+
+// The answer: for an ABAP command the bridge started (the login asked or
+// taken from the settings, the password in a file of its own) and, unless
+// the command waits for nothing, its result file awaited until it is whole;
+// for any other the result file of another party awaited (the wait may name
+// the file it found). False when the run ends here, the wait display ended;
+// answered tells whether an answer came.
+bool awaitSapAnswer(ErpInterface& erp, const CustomSAPCommand& run, bool abap, const vc_String& parameterFile,
+                    vc_String& resultFile, SapBridge::PasswordFile& passwordFile, bool& answered)
+{
+    answered = true;
+    if (!abap) {
+        answered = erp.waitForResultFile(resultFile, run.continueOnNoResult);
+        return true;
+    }
+    vc_String user;
+    vc_String password;
+    if (run.askLogin) {
+        if (!askLogin(user, password)) {
+            ErpWaitDisplay::end(L"WAIT_READY");
+            return false;
+        }
+    } else {
+        user = erp.sapLogin();
+        password = erp.unscrambleErpPassword(erp.sapPasswordEntry(), user);
+    }
+
+    ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
+    const std::vector<std::wstring> words = {
+        L"INIFILE=" + nativeOf(parameterFile),
+        L"DEFPATH=" + nativeOf(erp.sapDefaultPath()),
+        L"USER=" + user.wstr(),
+    };
+    const bool started = SapBridge::start(words, password, passwordFile);
+    if (!started) {
+        ErpWaitDisplay::end(L"WAIT_READY");
+        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
+        return false;
+    }
+    if (!run.noWait) {
+        const uint32_t configured = erp.resultWaitTime;
+        if (erp.resultWaitTime == 0)
+            erp.resultWaitTime = kBridgeWaitMs;
+        answered = erp.waitForResultFile(resultFile, run.continueOnNoResult) &&
+                   resultSettled(resultFile, erp.resultWaitTime);
+        erp.resultWaitTime = configured;
+    }
+    return true;
+}
+
+// Cancelled objects are purged after the command the settings name for it:
+// the selected objects that meet the confirmed condition, whose values it
+// names can all be read.
+void purgeCancelledObjects(ErpInterface& erp, const CustomSAPCommand& run, vc_Collection<zel_PropertyObject>& selected)
+{
+    const vc_String section(kSection);
+    const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
+    if (purgeCommand.compare(run.key, 0) != 0)
+        return;
+    const vc_String confirmed = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_CONFIRMED"));
+    vc_Collection<zel_PropertyObject> cancelled;
+    for (uint32_t i = 0; i < selected.count(); ++i) {
+        zel_PropertyObject* object = selected.at(i);
+        if (conditionReadable(object, confirmed) && erp.matchesFilter(object, confirmed))
+            cancelled.append(object);
+    }
+    if (cancelled.count() > 0) {
+        zel_ObjectDeleter deleter;
+        deleter.deleteObjects(cancelled, 0, false, false, false);
+    }
+}
+
 }  // namespace ErpInterface_run_cpp
 
 bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, int32_t commandNumber,
@@ -242,43 +358,9 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     readDefaultTable(defaultFile);
     readAttributeExchange();
 
-    const vc_TokenString fieldList(fields, vc_String(L";"));
-    vc_TokenString properties(vc_String(), vc_String(L";"));
-    std::vector<vc_String> propertyWords;
-    for (int i = 0; i < fieldList.wordNumber(); ++i) {
-        propertyWords.push_back(internalFieldName(fieldList.word(i)));
-        properties.addWord(propertyWords.back());
-    }
-
     OwnedRecords requestLines;
-    vc_String requestFields = fields;
-    if (!run->sum) {
-        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
-        buildRequestLines(nullptr, selected, properties, requestLines, false, nullptr, false);
-    } else {
-        zel_UcTokenString keys(L"", L";");
-        zel_TokenString sums("SUMLOIDS;SUM", ";");
-        for (size_t i = 0; i < propertyWords.size(); ++i) {
-            const vc_String& word = propertyWords[i];
-            if (word == L"PLANT_BMK" || word == L"SAP_QUANTITY") {
-                sums.addWord(zel_String(exchangeAttributeName(word.asWChar(), vc_String(L"*")).asChar()));
-            } else if (word != L"P_loid" && isWriteField(fieldList.word(int(i)))) {
-                keys.addWord(zel_UcString(word.asWChar()));
-            }
-        }
-        ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
-        vc_Collection<zel_PropertyObject> sumLines;
-        {
-            zel_SumBuilder summary(keys);
-            summary.buildSumsWithColumns(sums, selected, sumLines);
-        }
-        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
-        requestFields = vc_String(L"SUMLOIDS;SUM;") + fields;
-        const vc_TokenString summedProperties(vc_String(L"SUMLOIDS;SUM;") + properties, vc_String(L";"));
-        buildRequestLines(project, sumLines, summedProperties, requestLines, false, nullptr, false);
-        sumLines.clearAndDestroy();
-    }
-
+    vc_String requestFields;
+    buildSapRequest(*this, *run, selected, project, fields, requestLines, requestFields);
     const bool requestWritten = writeRequestFile(project, requestFile, requestFields, requestLines);
     requestLines.destroy();
     if (!requestWritten) {
@@ -288,42 +370,8 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
 
     SapBridge::PasswordFile passwordFile;
     bool answered = true;
-    if (abap) {
-        vc_String user;
-        vc_String password;
-        if (run->askLogin) {
-            if (!askLogin(user, password)) {
-                ErpWaitDisplay::end(L"WAIT_READY");
-                return false;
-            }
-        } else {
-            user = sapLogin();
-            password = unscrambleErpPassword(sapPasswordEntry(), user);
-        }
-
-        ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
-        const std::vector<std::wstring> words = {
-            L"INIFILE=" + nativeOf(parameterFile),
-            L"DEFPATH=" + nativeOf(sapDefaultPath()),
-            L"USER=" + user.wstr(),
-        };
-        const bool started = SapBridge::start(words, password, passwordFile);
-        if (!started) {
-            ErpWaitDisplay::end(L"WAIT_READY");
-            ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
-            return false;
-        }
-        if (!run->noWait) {
-            const uint32_t configured = resultWaitTime;
-            if (resultWaitTime == 0)
-                resultWaitTime = kBridgeWaitMs;
-            answered = waitForResultFile(resultFile, run->continueOnNoResult) &&
-                       resultSettled(resultFile, resultWaitTime);
-            resultWaitTime = configured;
-        }
-    } else {
-        answered = waitForResultFile(resultFile, run->continueOnNoResult);
-    }
+    if (!awaitSapAnswer(*this, *run, abap, parameterFile, resultFile, passwordFile, answered))
+        return false;
 
     if (run->exportFlagSet)
         setExportFlags(selected, run->exportFlags);
@@ -350,21 +398,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     if (ignored.count() > 0)
         ErpWaitDisplay::message(L"ERPCATUPDERR_OBJECTSIGNORED");
 
-    const vc_String section(ErpInterface_run_cpp::kSection);
-    const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
-    if (purgeCommand.compare(run->key, 0) == 0) {
-        const vc_String confirmed = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_CONFIRMED"));
-        vc_Collection<zel_PropertyObject> cancelled;
-        for (uint32_t i = 0; i < selected.count(); ++i) {
-            zel_PropertyObject* object = selected.at(i);
-            if (conditionReadable(object, confirmed) && matchesFilter(object, confirmed))
-                cancelled.append(object);
-        }
-        if (cancelled.count() > 0) {
-            zel_ObjectDeleter deleter;
-            deleter.deleteObjects(cancelled, 0, false, false, false);
-        }
-    }
+    purgeCancelledObjects(*this, *run, selected);
 
     ErpWaitDisplay::end(L"WAIT_READY");
     return success;

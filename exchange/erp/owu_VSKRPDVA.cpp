@@ -262,6 +262,175 @@ ProcessRunner::WaitEnd owu_VSKRPDVA::startCommandFile(const vc_String& requestFi
     return ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
 }
 
+namespace owu_VSKRPDVA_cpp {
+
+// The structure run's groups: every object that passes with the chain of its
+// listed major objects, each place with where it hangs (the next major
+// object, the project at the chain's end). Major objects pass the same
+// filter as the objects selected.
+template <class Passes>
+void collectStructureGroups(Groups& groups, vc_Collection<zel_PropertyObject>& objects, const vc_TokenString& typeList,
+                            const std::wstring& projectLoid, Passes passes)
+{
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    ChainWalk walk(typeList);
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        size_t group = 0;
+        if (!object || !groups.groupOf(typeOf(object), group) || !passes(object))
+            continue;
+        std::vector<std::pair<std::wstring, std::wstring>> chain{{loidOf(object), typeOf(object)}};
+        const auto& above = walk.above(object, 0);
+        chain.insert(chain.end(), above.begin(), above.end());
+        for (size_t m = 0; m < chain.size(); ++m) {
+            const bool last = m + 1 == chain.size();
+            const std::wstring parentLoid = last ? projectLoid : chain[m + 1].first;
+            const std::wstring parentType = last ? std::wstring(kProjectType) : chain[m + 1].second;
+            if (m == 0) {
+                groups.add(group, object, chain[0].first, parentLoid, chain[0].second, parentType);
+                continue;
+            }
+            size_t majorGroup = 0;
+            if (!database || !groups.groupOf(chain[m].second, majorGroup) ||
+                groups.taken[majorGroup].count(chain[m].first) != 0)
+                continue;
+            zel_PropertyObject* major = nullptr;
+            try {
+                major = dynamic_cast<zel_PropertyObject*>(
+                    database->objectFromLoid(zel_String(vc_String(chain[m].first).asChar())));
+            } catch (...) {
+                major = nullptr;
+            }
+            if (major && passes(major))
+                groups.add(majorGroup, major, chain[m].first, parentLoid, chain[m].second, parentType);
+        }
+    }
+}
+
+// The other runs' groups: the objects of the listed types that pass, and the
+// project added to them.
+template <class Passes>
+void collectObjectGroups(Groups& groups, vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* project,
+                         Passes passes)
+{
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        size_t group = 0;
+        if (object && groups.groupOf(typeOf(object), group) && (object == project || passes(object)))
+            groups.objects[group]->append(object);
+    }
+}
+
+// The request and result files made empty, the request file's folder first
+// when there is none.
+bool emptyExchangeFiles(ErpInterface& erp, const vc_String& requestFile, const vc_String& resultFile)
+{
+    const std::wstring requestText = requestFile.wstr();
+    const auto cut = requestText.find_last_of(L"\\/");
+    if (cut != std::wstring::npos && cut > 0 && erp.pathKind(vc_String(requestText.substr(0, cut))) == 0)
+        erp.ensureFolder(vc_String(requestText.substr(0, cut)));
+    return !requestFile.isEmpty() && !resultFile.isEmpty() && ErpLineTable::makeEmptyFile(requestFile, false) &&
+           ErpLineTable::makeEmptyFile(resultFile, false);
+}
+
+// A type field entry per listed type: its FIELDS_TYPE line, or the type
+// alone; beside it the list of its internal field names.
+void collectTypeFieldEntries(ErpInterface& erp, const std::vector<std::wstring>& typeCodes,
+                             const vc_Collection<vc_TokenString>& typeFieldLines,
+                             vc_Collection<vc_TokenString>& typeEntries, std::vector<vc_String>& typeFieldLists)
+{
+    for (const std::wstring& type : typeCodes) {
+        const vc_TokenString* found = nullptr;
+        for (uint32_t e = 0; e < typeFieldLines.count() && !found; ++e)
+            if (typeFieldLines.at(e) && typeFieldLines.at(e)->word(0) == type)
+                found = typeFieldLines.at(e);
+        if (!found) {
+            typeEntries.append(new vc_TokenString(vc_String(type), vc_String(L";")));
+            typeFieldLists.push_back(vc_String(type));
+            continue;
+        }
+        typeEntries.append(new vc_TokenString(*found));
+        vc_TokenString internal(vc_String(), vc_String(L";"));
+        for (int w = 0; w < found->wordNumber(); ++w)
+            internal.addWord(erp.internalFieldName(found->word(w)));
+        typeFieldLists.push_back(internal);
+    }
+}
+
+// The request files of the groups: a record list per group with the fields
+// of its type, the structure and link lines beside them.
+bool writeGroupRequests(owu_VSKRPDVA& pdva, bool structure, zel_PropertyObject* project, const vc_String& requestFile,
+                        const vc_String& fields, const std::vector<std::wstring>& typeCodes,
+                        const vc_Collection<vc_TokenString>& typeFieldLines, Groups& groups)
+{
+    const vc_TokenString fieldWords(fields, vc_String(L";"));
+    vc_TokenString internalFields(vc_String(), vc_String(L";"));
+    for (int w = 0; w < fieldWords.wordNumber(); ++w)
+        internalFields.addWord(pdva.internalFieldName(fieldWords.word(w)));
+
+    vc_Collection<vc_TokenString> typeEntries;
+    struct OwnedEntries {
+        vc_Collection<vc_TokenString>& entries;
+        ~OwnedEntries() { entries.clearAndDestroy(); }
+    } ownedEntries{typeEntries};
+    std::vector<vc_String> typeFieldLists;
+    collectTypeFieldEntries(pdva, typeCodes, typeFieldLines, typeEntries, typeFieldLists);
+
+    PdvaExchangeSets sets;
+    for (size_t g = 0; g < groups.objects.size(); ++g) {
+        auto* set = new ErpRecordList();
+        sets.append(set);
+        if (g < typeFieldLists.size()) {
+            const vc_TokenString typeFields(typeFieldLists[g], vc_String(L"|"));
+            pdva.buildRequestLines(nullptr, *groups.objects[g], internalFields, *set, false, &typeFields, false);
+        } else {
+            pdva.buildRequestLines(nullptr, *groups.objects[g], internalFields, *set, false, nullptr, false);
+        }
+    }
+    vc_Collection<vc_Collection<vc_String>> structureLists;
+    for (const auto& list : groups.lines)
+        structureLists.append(list.get());
+    const bool written = pdva.writeRequestFiles(structure ? 0 : 1, project, requestFile, fields, typeEntries, sets,
+                                                structureLists);
+    structureLists.clear();
+    sets.destroy();
+    return written;
+}
+
+// The command's refresh property ("<name>:<value>") of the objects sent: set
+// to the value after the structure run, reset to its standard after the
+// others. An object whose property cannot be changed keeps it.
+void refreshSentObjects(const Groups& groups, const vc_String& refreshField, bool structure)
+{
+    const std::wstring refresh = refreshField.wstr();
+    const auto colon = refresh.find(L':');
+    const std::wstring refreshName = refresh.substr(0, colon);
+    const std::wstring refreshValue = colon == std::wstring::npos ? std::wstring() : refresh.substr(colon + 1);
+    if (refreshName.empty())
+        return;
+    for (const auto& list : groups.objects) {
+        for (uint32_t i = 0; i < list->count(); ++i) {
+            zel_PropertyObject* object = list->at(i);
+            try {
+                zel_Property* property = object->getProperty(zel_UcString(refreshName.c_str()));
+                if (!property)
+                    continue;
+                if (structure) {
+                    property->setValue(zel_UcString(refreshValue.c_str()));
+                    object->setProperty(property, true);
+                } else {
+                    object->resetProperty(property);
+                }
+                object->deleteProperty(property);
+            } catch (...) {
+                // An object whose property cannot be changed keeps it.
+            }
+        }
+    }
+}
+
+}  // namespace owu_VSKRPDVA_cpp
+
 bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKind kind)
 {
     using namespace owu_VSKRPDVA_cpp;
@@ -302,49 +471,10 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
     const std::wstring projectLoid = structure && project ? loidOf(project) : std::wstring();
 
     Groups groups(typeCodes, kind == RunKind::Objects);
-    if (structure) {
-        ow_Database* database = getDatabaseMgr()->getDatabase();
-        ChainWalk walk(command->objectTypes);
-        for (uint32_t i = 0; i < objects.count(); ++i) {
-            zel_PropertyObject* object = objects.at(i);
-            size_t group = 0;
-            if (!object || !groups.groupOf(typeOf(object), group) || !passes(object))
-                continue;
-            std::vector<std::pair<std::wstring, std::wstring>> chain{{loidOf(object), typeOf(object)}};
-            const auto& above = walk.above(object, 0);
-            chain.insert(chain.end(), above.begin(), above.end());
-            for (size_t m = 0; m < chain.size(); ++m) {
-                const bool last = m + 1 == chain.size();
-                const std::wstring parentLoid = last ? projectLoid : chain[m + 1].first;
-                const std::wstring parentType = last ? std::wstring(kProjectType) : chain[m + 1].second;
-                if (m == 0) {
-                    groups.add(group, object, chain[0].first, parentLoid, chain[0].second, parentType);
-                    continue;
-                }
-                size_t majorGroup = 0;
-                if (!database || !groups.groupOf(chain[m].second, majorGroup) ||
-                    groups.taken[majorGroup].count(chain[m].first) != 0)
-                    continue;
-                zel_PropertyObject* major = nullptr;
-                try {
-                    major = dynamic_cast<zel_PropertyObject*>(
-                        database->objectFromLoid(zel_String(vc_String(chain[m].first).asChar())));
-                } catch (...) {
-                    major = nullptr;
-                }
-                // Major objects pass the same filter as the objects selected.
-                if (major && passes(major))
-                    groups.add(majorGroup, major, chain[m].first, parentLoid, chain[m].second, parentType);
-            }
-        }
-    } else {
-        for (uint32_t i = 0; i < objects.count(); ++i) {
-            zel_PropertyObject* object = objects.at(i);
-            size_t group = 0;
-            if (object && groups.groupOf(typeOf(object), group) && (object == project || passes(object)))
-                groups.objects[group]->append(object);
-        }
-    }
+    if (structure)
+        collectStructureGroups(groups, objects, command->objectTypes, projectLoid, passes);
+    else
+        collectObjectGroups(groups, objects, project, passes);
 
     const uint32_t collected = groups.total();
     if (collected == 0 || collected <= added) {
@@ -358,12 +488,7 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
         return false;
     }
 
-    const std::wstring requestText = requestFile.wstr();
-    const auto cut = requestText.find_last_of(L"\\/");
-    if (cut != std::wstring::npos && cut > 0 && pathKind(vc_String(requestText.substr(0, cut))) == 0)
-        ensureFolder(vc_String(requestText.substr(0, cut)));
-    if (requestFile.isEmpty() || resultFile.isEmpty() || !ErpLineTable::makeEmptyFile(requestFile, false) ||
-        !ErpLineTable::makeEmptyFile(resultFile, false)) {
+    if (!emptyExchangeFiles(*this, requestFile, resultFile)) {
         ErpWaitDisplay::end(L"WAIT_ERROR");
         ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
         return false;
@@ -373,54 +498,7 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
     readConfigTable(configFile);
     readDefaultTable(defaultFile);
 
-    const vc_TokenString fieldWords(fields, vc_String(L";"));
-    vc_TokenString internalFields(vc_String(), vc_String(L";"));
-    for (int w = 0; w < fieldWords.wordNumber(); ++w)
-        internalFields.addWord(internalFieldName(fieldWords.word(w)));
-
-    // A type field entry per listed type: its FIELDS_TYPE line, or the type alone.
-    vc_Collection<vc_TokenString> typeEntries;
-    struct OwnedEntries {
-        vc_Collection<vc_TokenString>& entries;
-        ~OwnedEntries() { entries.clearAndDestroy(); }
-    } ownedEntries{typeEntries};
-    std::vector<vc_String> typeFieldLists;
-    for (const std::wstring& type : typeCodes) {
-        const vc_TokenString* found = nullptr;
-        for (uint32_t e = 0; e < typeFieldLines.count() && !found; ++e)
-            if (typeFieldLines.at(e) && typeFieldLines.at(e)->word(0) == type)
-                found = typeFieldLines.at(e);
-        if (!found) {
-            typeEntries.append(new vc_TokenString(vc_String(type), vc_String(L";")));
-            typeFieldLists.push_back(vc_String(type));
-            continue;
-        }
-        typeEntries.append(new vc_TokenString(*found));
-        vc_TokenString internal(vc_String(), vc_String(L";"));
-        for (int w = 0; w < found->wordNumber(); ++w)
-            internal.addWord(internalFieldName(found->word(w)));
-        typeFieldLists.push_back(internal);
-    }
-
-    PdvaExchangeSets sets;
-    for (size_t g = 0; g < groups.objects.size(); ++g) {
-        auto* set = new ErpRecordList();
-        sets.append(set);
-        if (g < typeFieldLists.size()) {
-            const vc_TokenString typeFields(typeFieldLists[g], vc_String(L"|"));
-            buildRequestLines(nullptr, *groups.objects[g], internalFields, *set, false, &typeFields, false);
-        } else {
-            buildRequestLines(nullptr, *groups.objects[g], internalFields, *set, false, nullptr, false);
-        }
-    }
-    vc_Collection<vc_Collection<vc_String>> structureLists;
-    for (const auto& list : groups.lines)
-        structureLists.append(list.get());
-    const bool written = writeRequestFiles(structure ? 0 : 1, project, requestFile, fields, typeEntries, sets,
-                                           structureLists);
-    structureLists.clear();
-    sets.destroy();
-    if (!written) {
+    if (!writeGroupRequests(*this, structure, project, requestFile, fields, typeCodes, typeFieldLines, groups)) {
         ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
     }
@@ -451,31 +529,8 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
         if (ErpRecordList* set = results.at(s))
             writeBackResults(project, *set);
 
-    const std::wstring refresh = refreshField.wstr();
-    const auto colon = refresh.find(L':');
-    const std::wstring refreshName = refresh.substr(0, colon);
-    const std::wstring refreshValue = colon == std::wstring::npos ? std::wstring() : refresh.substr(colon + 1);
-    if (!refreshName.empty()) {
-        for (const auto& list : groups.objects) {
-            for (uint32_t i = 0; i < list->count(); ++i) {
-                zel_PropertyObject* object = list->at(i);
-                try {
-                    zel_Property* property = object->getProperty(zel_UcString(refreshName.c_str()));
-                    if (!property)
-                        continue;
-                    if (structure) {
-                        property->setValue(zel_UcString(refreshValue.c_str()));
-                        object->setProperty(property, true);
-                    } else {
-                        object->resetProperty(property);
-                    }
-                    object->deleteProperty(property);
-                } catch (...) {
-                    // An object whose property cannot be changed keeps it.
-                }
-            }
-        }
-    }
+    refreshSentObjects(groups, refreshField, structure);
     ErpWaitDisplay::end(L"WAIT_READY");
     return true;
 }
+

@@ -304,6 +304,13 @@ public:
     bool workerProcessRunning() const;
 
 private:
+    // The steps of step, by the step counter (5 does nothing but count on).
+    int stepSelectObjects();
+    int stepSumDocuments();
+    int stepMarkObjects();
+    int stepCreateSession();
+    int stepStartWorker();
+    int stepAwaitWorker();
     // The abort's count-down, one step back per tick.
     int countDown();
     // The marks of this run taken off again (objects of lockSet).

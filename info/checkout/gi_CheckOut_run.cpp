@@ -313,171 +313,208 @@ int gi_CheckOut::failStep(std::initializer_list<const wchar_t*> keys)
 
 int gi_CheckOut::step()
 {
-    using gi_CheckOut_run_cpp::database;
     stepText = vc_String();
     if (abortRequested)
         return countDown();
     switch (stepCounter) {
-    case 1: {
-        m_savedMultiUser = int(vc_Environment::setMultiUser(vc_MultiUser));
-        addText(L"CHECK_START_TIME");
-        stepText += protocolStamp();
-        appendLineEnd(stepText);
-        appendToProtocolControl(stepText);
-        stepText = vc_String();
-        selectObjects();
-        if (checkOutSet.count() == 0)
-            return failStep({L"CHECK_NO_OBJ"});
-        uint32_t plantObjects = 0;
-        for (uint32_t i = 0; i < checkOutSet.count(); ++i)
-            if (dynamic_cast<zel_WorldObject*>(checkOutSet.at(i)))
-                ++plantObjects;
-        // The texts are joined by blanks, as the check-in's step texts are.
-        addText(L"CHECK_OBJ_SEARCH");
-        stepText += vc_String(L" " + std::to_wstring(plantObjects) + L" ");
-        addText(L"CHECK_OBJ_SEARCH1");
-        const uint32_t size = checkOutSet.count();
-        if (size <= 500) {
-            stepText += vc_String(L" " + std::to_wstring(size * 10) + L" ");
-            addText(L"CHECK_DWG_SEARCH2");
-        } else {
-            stepText += vc_String(L" " + std::to_wstring(size / 102) + L" ");
-            addText(L"CHECK_OBJ_SEARCH2");
-        }
-        appendLineEnd(stepText);
-        if (lockedSet.count() > 0) {
-            addText(L"CHECK_RO_OBJS");
-            stepText += vc_String(std::to_wstring(lockedSet.count()));
-            addText(L"CHECK_RO_OBJS2");
-            appendLineEnd(stepText);
-        }
-        stepCounter = 2;
-        return 1;
-    }
-    case 2: {
-        chooseWorker();
-        stepCounter = 3;
-        if (fileSet.count() == 0)
-            return 0;
-        vc_String outside;
-        if (!sumDocumentSizes(outside)) {
-            stepCounter = 2;
-            failStep({L"CHECK_DWG_NOTINDB"});
-            stepText += L" ( ";
-            stepText += outside;
-            stepText += L")";
-            return 1;
-        }
-        addText(L"CHECK_DWG_SEARCH");
-        stepText += vc_String(L" " + std::to_wstring(fileSet.count()) + L" ");
-        addText(L"CHECK_DWG_SEARCH1");
-        if (fileSizeKb >= 5000) {
-            fileSizeKb /= 1024;
-            stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
-            addText(L"CHECK_DWG_SEARCH3");
-        } else {
-            stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
-            addText(L"CHECK_DWG_SEARCH2");
-        }
-        appendLineEnd(stepText);
-        return 1;
-    }
-    case 3: {
-        stepCounter = 4;
-        if (copyMode)
-            return 0;
-        for (uint32_t i = 0; i < lockSet.count(); ++i)
-            if (zel_PropertyObject* object = lockSet.at(i))
-                object->setCheckOutMark(true);
-        separateKnownObjects();
-        buildLinkString();
-        if (checkOutSet.count() == 0) {
-            stepCounter = 3;
-            return failStep({L"CHECK_OBJ_ALRADY_CHECKED"});
-        }
-        if (knownSet.count() == 0)
-            return 0;
-        addText(L"CHECK_OBJ_FOUND");
-        stepText += vc_String(std::to_wstring(knownSet.count()));
-        addText(L"CHECK_OBJ_FOUND1");
-        appendLineEnd(stepText);
-        return 1;
-    }
-    case 4: {
-        stepCounter = 5;
-        if (!createSession()) {
-            stepCounter = 4;
-            return failStep({L"CHECK_CREATE_SESS_ERROR"});
-        }
-        addText(L"CHECK_CREATE_SESS");
-        stepText += database().projectDbName();
-        addText(L"CHECK_CREATE_SESS1");
-        appendLineEnd(stepText);
-        return 1;
-    }
+    case 1:
+        return stepSelectObjects();
+    case 2:
+        return stepSumDocuments();
+    case 3:
+        return stepMarkObjects();
+    case 4:
+        return stepCreateSession();
     case 5:
         stepCounter = 6;
         return 0;
-    case 6: {
-        vc_String start = gi_CheckOut_run_cpp::text(copyMode ? L"CHECK_START_EXTC" : L"CHECK_START_EXT");
-        appendLineEnd(start);
-        appendToProtocolControl(start);
-        stepCounter = 7;
-        m_worker.reset();
-        startWorker();
-        return 1;
-    }
-    case 7: {
-        if (pollWorker())
-            return 1;
-        if (abortRequested) {
-            appendLineEnd(stepText);
-            addText(L"ABORT_CHECK");
-            appendLineEnd(stepText);
-            return 1;
-        }
-        stepText = vc_String();
-        appendLineEnd(stepText);
-        addText(copyMode ? L"CHECK_END_EXTC" : L"CHECK_END_EXT");
-        appendLineEnd(stepText);
-        vc_String setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
-        if (setting.isEmpty()) {
-            project->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);
-            setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
-        }
-        if (setting.isEmpty() || setting.wstr() == L"1") {
-            if (!copyMode)
-                refreshSessionObjects();
-            zel_String created;
-            if (outSession)
-                outSession->getCreationDateTimeText(created);
-            const vc_String time(created.asChar());
-            auto stamp = [&](zel_PropertyObject* object) {
-                gi_CheckOutWorker::storeValue(object, L"CHECKOUT_TIME", time);
-            };
-            for (uint32_t i = 0; i < checkOutSet.count(); ++i)
-                if (zel_PropertyObject* object = checkOutSet.at(i))
-                    stamp(object);
-            if (stampProjectTime)
-                stamp(project);
-        }
-        database().commit();
-        database().rememberObject(project, true);
-        if (copyMode && checkManager && outSession) {
-            checkManager->removeSourceSession(outSession, true);
-            outSession = nullptr;
-            releaseMarks();
-        }
-        stepCounter = 8;
-        appendLineEnd(stepText);
-        addText(L"CHECK_END_TIME");
-        stepText += protocolStamp();
-        return 1;
-    }
+    case 6:
+        return stepStartWorker();
+    case 7:
+        return stepAwaitWorker();
     default:
         stepCounter = 0;
         return 0;
     }
+}
+
+// Step 1: the start time, and the objects to check out with their numbers;
+// none to check out fails the run.
+int gi_CheckOut::stepSelectObjects()
+{
+    m_savedMultiUser = int(vc_Environment::setMultiUser(vc_MultiUser));
+    addText(L"CHECK_START_TIME");
+    stepText += protocolStamp();
+    appendLineEnd(stepText);
+    appendToProtocolControl(stepText);
+    stepText = vc_String();
+    selectObjects();
+    if (checkOutSet.count() == 0)
+        return failStep({L"CHECK_NO_OBJ"});
+    uint32_t plantObjects = 0;
+    for (uint32_t i = 0; i < checkOutSet.count(); ++i)
+        if (dynamic_cast<zel_WorldObject*>(checkOutSet.at(i)))
+            ++plantObjects;
+    // The texts are joined by blanks, as the check-in's step texts are.
+    addText(L"CHECK_OBJ_SEARCH");
+    stepText += vc_String(L" " + std::to_wstring(plantObjects) + L" ");
+    addText(L"CHECK_OBJ_SEARCH1");
+    const uint32_t size = checkOutSet.count();
+    if (size <= 500) {
+        stepText += vc_String(L" " + std::to_wstring(size * 10) + L" ");
+        addText(L"CHECK_DWG_SEARCH2");
+    } else {
+        stepText += vc_String(L" " + std::to_wstring(size / 102) + L" ");
+        addText(L"CHECK_OBJ_SEARCH2");
+    }
+    appendLineEnd(stepText);
+    if (lockedSet.count() > 0) {
+        addText(L"CHECK_RO_OBJS");
+        stepText += vc_String(std::to_wstring(lockedSet.count()));
+        addText(L"CHECK_RO_OBJS2");
+        appendLineEnd(stepText);
+    }
+    stepCounter = 2;
+    return 1;
+}
+
+// Step 2: the worker chosen, and the files of the documents with their size;
+// a file outside the database fails the run.
+int gi_CheckOut::stepSumDocuments()
+{
+    chooseWorker();
+    stepCounter = 3;
+    if (fileSet.count() == 0)
+        return 0;
+    vc_String outside;
+    if (!sumDocumentSizes(outside)) {
+        stepCounter = 2;
+        failStep({L"CHECK_DWG_NOTINDB"});
+        stepText += L" ( ";
+        stepText += outside;
+        stepText += L")";
+        return 1;
+    }
+    addText(L"CHECK_DWG_SEARCH");
+    stepText += vc_String(L" " + std::to_wstring(fileSet.count()) + L" ");
+    addText(L"CHECK_DWG_SEARCH1");
+    if (fileSizeKb >= 5000) {
+        fileSizeKb /= 1024;
+        stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
+        addText(L"CHECK_DWG_SEARCH3");
+    } else {
+        stepText += vc_String(L" " + std::to_wstring(fileSizeKb) + L" ");
+        addText(L"CHECK_DWG_SEARCH2");
+    }
+    appendLineEnd(stepText);
+    return 1;
+}
+
+// Step 3 (not in copy mode): the objects marked as checked out, those known
+// to the work copy already set apart, the links recorded; nothing left to
+// check out fails the run.
+int gi_CheckOut::stepMarkObjects()
+{
+    stepCounter = 4;
+    if (copyMode)
+        return 0;
+    for (uint32_t i = 0; i < lockSet.count(); ++i)
+        if (zel_PropertyObject* object = lockSet.at(i))
+            object->setCheckOutMark(true);
+    separateKnownObjects();
+    buildLinkString();
+    if (checkOutSet.count() == 0) {
+        stepCounter = 3;
+        return failStep({L"CHECK_OBJ_ALRADY_CHECKED"});
+    }
+    if (knownSet.count() == 0)
+        return 0;
+    addText(L"CHECK_OBJ_FOUND");
+    stepText += vc_String(std::to_wstring(knownSet.count()));
+    addText(L"CHECK_OBJ_FOUND1");
+    appendLineEnd(stepText);
+    return 1;
+}
+
+// Step 4: the out session in the project's database.
+int gi_CheckOut::stepCreateSession()
+{
+    using gi_CheckOut_run_cpp::database;
+    stepCounter = 5;
+    if (!createSession()) {
+        stepCounter = 4;
+        return failStep({L"CHECK_CREATE_SESS_ERROR"});
+    }
+    addText(L"CHECK_CREATE_SESS");
+    stepText += database().projectDbName();
+    addText(L"CHECK_CREATE_SESS1");
+    appendLineEnd(stepText);
+    return 1;
+}
+
+// Step 6: the worker started.
+int gi_CheckOut::stepStartWorker()
+{
+    vc_String start = gi_CheckOut_run_cpp::text(copyMode ? L"CHECK_START_EXTC" : L"CHECK_START_EXT");
+    appendLineEnd(start);
+    appendToProtocolControl(start);
+    stepCounter = 7;
+    m_worker.reset();
+    startWorker();
+    return 1;
+}
+
+// Step 7, on every tick until the worker has ended: then the check-out time
+// of the objects (as the project's "PROTOCOLCHECKOUT" asks), the commit, in
+// copy mode the out session and the marks taken back, and the end time.
+int gi_CheckOut::stepAwaitWorker()
+{
+    using gi_CheckOut_run_cpp::database;
+    if (pollWorker())
+        return 1;
+    if (abortRequested) {
+        appendLineEnd(stepText);
+        addText(L"ABORT_CHECK");
+        appendLineEnd(stepText);
+        return 1;
+    }
+    stepText = vc_String();
+    appendLineEnd(stepText);
+    addText(copyMode ? L"CHECK_END_EXTC" : L"CHECK_END_EXT");
+    appendLineEnd(stepText);
+    vc_String setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
+    if (setting.isEmpty()) {
+        project->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);
+        setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
+    }
+    if (setting.isEmpty() || setting.wstr() == L"1") {
+        if (!copyMode)
+            refreshSessionObjects();
+        zel_String created;
+        if (outSession)
+            outSession->getCreationDateTimeText(created);
+        const vc_String time(created.asChar());
+        auto stamp = [&](zel_PropertyObject* object) {
+            gi_CheckOutWorker::storeValue(object, L"CHECKOUT_TIME", time);
+        };
+        for (uint32_t i = 0; i < checkOutSet.count(); ++i)
+            if (zel_PropertyObject* object = checkOutSet.at(i))
+                stamp(object);
+        if (stampProjectTime)
+            stamp(project);
+    }
+    database().commit();
+    database().rememberObject(project, true);
+    if (copyMode && checkManager && outSession) {
+        checkManager->removeSourceSession(outSession, true);
+        outSession = nullptr;
+        releaseMarks();
+    }
+    stepCounter = 8;
+    appendLineEnd(stepText);
+    addText(L"CHECK_END_TIME");
+    stepText += protocolStamp();
+    return 1;
 }
 
 int gi_CheckOut::countDown()

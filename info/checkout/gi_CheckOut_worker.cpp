@@ -145,28 +145,90 @@ void gi_CheckOutWorker::stampedLine(const wchar_t* key)
     line(stamped);
 }
 
+// What the steps of one run share: the databases, the mode, the object lists
+// and the objects found or made on the way.
+struct gi_CheckOutWorker::Run {
+    Run(ow_Database& database, const gi_CheckOutParameters& parameters)
+        : db(database),
+          server(parameters.serverDbName),
+          client(parameters.clientDbName),
+          copyMode(parameters.copyMode()),
+          options(parameters.dialogStatus)
+    {
+    }
+
+    ow_Database& db;
+    const vc_String server;
+    const vc_String client;
+    const bool copyMode;
+    const int options;
+    gi_CheckOutCopy::Lists lists;
+    vc_String exitText{L"EXIT "};
+    zel_RootProject* root = nullptr;
+    ow_OutSession* session = nullptr;
+    bool sessionUser = false;
+    vc_String sessionUserName;
+    uint32_t sourceCount = 0;
+    zel_Project* serverProject = nullptr;
+    zel_Project* work = nullptr;
+    bool created = false;
+};
+
+namespace gi_CheckOut_worker_cpp {
+
+// The root project of the client database, made when it has none.
+zel_RootProject* clientRootProject(const vc_String& client)
+{
+    zel_RootProject* root = nullptr;
+    const std::vector<zel_RootProject*> roots = selectAll<zel_RootProject>(client, false, 3256);
+    if (!roots.empty())
+        root = roots.front();
+    if (!root) {
+        root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+        root->setName(zel_UcString(client.asWChar()));
+    }
+    return root;
+}
+
+// The objects whose work-copy documents are replaced ("<loid>;<loid>..."):
+// their documents in the work copy are deleted, to be copied afresh. One
+// lookup by logical id instead of a search per object.
+void dropRecheckDocuments(const vc_String& client, const vc_String& recheckObjects)
+{
+    std::vector<zel_PropertyObject*> recheck;
+    const zel_TokenString recheckWords(recheckObjects.asAsciiChar(), ";");
+    for (int w = 0; w < recheckWords.wordNumber(); ++w)
+        if (zel_PropertyObject* object = objectOfLoid(vc_String(recheckWords.word(w).asChar())))
+            recheck.push_back(object);
+    if (recheck.empty())
+        return;
+    std::unordered_map<uint64_t, ow_Document*> byLoid;
+    for (ow_Document* document : selectAll<ow_Document>(client, true, 3298))
+        if (document->loid2() != 0)
+            byLoid.emplace(document->loidWords(), document);
+    for (zel_PropertyObject* object : recheck) {
+        auto found = byLoid.find(object->getloid());
+        if (found == byLoid.end())
+            continue;
+        ow_Document* document = found->second;
+        byLoid.erase(found);
+        delete document;
+    }
+}
+
+}  // namespace gi_CheckOut_worker_cpp
+
 int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
 {
     using namespace gi_CheckOut_worker_cpp;
-    ow_Database& db = database();
-    const vc_String server = parameters.serverDbName;
-    const vc_String client = parameters.clientDbName;
-    const bool copyMode = parameters.copyMode();
-    const int options = parameters.dialogStatus;
     m_details = vc_Environment::getEnvironment(vc_String(L"WORKCOPY_DETAILS")).wstr() == L"ON";
     UserNameScope userName;
+    Run run(database(), parameters);
+    ow_Database& db = run.db;
+    const vc_String& client = run.client;
 
-    // The domain: both nodes known and equal.
-    vc_String reported, configured;
-    if (!db.isDbidNodeLocal(reported, configured)) {
-        vc_String mismatch = text(L"ERROR_DOMAINERROR");
-        mismatch += L"\nVERSANT-DOMAIN: ";
-        mismatch += reported;
-        mismatch += L"\nVOSKARE-DOMAIN: ";
-        mismatch += configured;
-        line(mismatch);
+    if (!domainIsLocal(db))
         return Failed;
-    }
     if (client.isEmpty() || !db.connectDatabase(client)) {
         if (!client.isEmpty())
             db.unregisterClient(client, false);
@@ -178,19 +240,8 @@ int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
         db.setDefaultDatabase(savedDefault);
         return result;
     };
-
-    // Nobody else may have either database open.
-    zel_UcString computer, user;
-    if (!db.otherClients(client, computer, user)) {
-        textLine(L"CHECKEXT_TARGET", client, L"CHECKEXT_CONNECT_CANNOTLOCK");
+    if (!lockDatabases(run))
         return giveUp(Failed);
-    }
-    textLine(L"CHECKEXT_TARGET", client, L"CHECKEXT_CONNECT");
-    if (!db.otherClients(server, computer, user)) {
-        textLine(L"CHECKEXT_SERVER", server, L"CHECKEXT_CONNECT_CANNOTLOCK");
-        return giveUp(Failed);
-    }
-    textLine(L"CHECKEXT_SERVER", server, L"CHECKEXT_CONNECT");
 
     // What the run changes is undone to here when it fails.
     db.commit();
@@ -204,253 +255,9 @@ int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
         return giveUp(result);
     };
 
-    gi_CheckOutCopy::Lists lists;
-    vc_String exitText(L"EXIT ");
     try {
-        // The root project of the client database.
-        zel_RootProject* root = nullptr;
-        const std::vector<zel_RootProject*> roots = selectAll<zel_RootProject>(client, false, 3256);
-        if (!roots.empty())
-            root = roots.front();
-        if (!root) {
-            root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
-            root->setName(zel_UcString(client.asWChar()));
-        }
-
-        // The server side: the out session's objects, its user, the project
-        // and the objects whose work-copy documents are replaced.
-        auto* session = dynamic_cast<ow_OutSession*>(objectOfLoid(parameters.outSessionLoid));
-        bool sessionUser = false;
-        vc_String sessionUserName;
-        if (session) {
-            session->collectCheckObjects(lists.sources);
-            if (zel_Property* named = session->getProperty(zel_UcString(L"USERNAME"))) {
-                sessionUser = true;
-                sessionUserName = vc_String(named->value().asWChar());
-                session->deleteProperty(named);
-                if (!sessionUserName.isEmpty())
-                    vc_Environment::setUserName(sessionUserName);
-            }
-        }
-        const uint32_t sourceCount = lists.sources.count();
-        auto* serverProject = dynamic_cast<zel_Project*>(objectOfLoid(parameters.projectLoid));
-        std::vector<zel_PropertyObject*> recheck;
-        const zel_TokenString recheckWords(parameters.recheckObjects.asAsciiChar(), ";");
-        for (int w = 0; w < recheckWords.wordNumber(); ++w)
-            if (zel_PropertyObject* object = objectOfLoid(vc_String(recheckWords.word(w).asChar())))
-                recheck.push_back(object);
-
-        // The work copy's documents of the recheck objects are copied afresh:
-        // one lookup by logical id instead of a search per object.
-        if (!recheck.empty()) {
-            std::unordered_map<uint64_t, ow_Document*> byLoid;
-            for (ow_Document* document : selectAll<ow_Document>(client, true, 3298))
-                if (document->loid2() != 0)
-                    byLoid.emplace(document->loidWords(), document);
-            for (zel_PropertyObject* object : recheck) {
-                auto found = byLoid.find(object->getloid());
-                if (found == byLoid.end())
-                    continue;
-                ow_Document* document = found->second;
-                byLoid.erase(found);
-                delete document;
-            }
-        }
-
-        if (session && root && serverProject && sessionUser) {
-            // The work-copy project: by name in copy mode, else by logical id.
-            zel_Project* work = nullptr;
-            bool created = false;
-            vc_Collection<zel_PropertyObject> candidates;
-            root->collectSubObjects(candidates, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
-            const uint64_t serverId = serverProject->getloid();
-            const vc_String target = parameters.targetProject();
-            for (uint32_t i = 0; i < candidates.count() && !work; ++i) {
-                auto* candidate = dynamic_cast<zel_Project*>(candidates.at(i));
-                if (!candidate)
-                    continue;
-                if (copyMode ? std::wstring(candidate->name().asWChar()) == target.wstr()
-                             : (candidate->loid2() != 0 && candidate->loidWords() == serverId))
-                    work = candidate;
-            }
-            vc_String foundLine = text(L"CHECKEXT_PROJECT");
-            if (work) {
-                foundLine += vc_String(work->name().asWChar());
-                foundLine += text(L"CHECKEXT_DATABASE");
-                foundLine += client;
-                foundLine += text(L"CHECKEXT_FOUND");
-            } else {
-                work = dynamic_cast<zel_Project*>(
-                    static_cast<const zel_PersistentObject*>(serverProject)->copyPersistent());
-                if (!work)
-                    throw CopyFailed();
-                work->setLoidFromObject(serverProject);
-                serverProject->setLoids(work->loid1(), work->loid2());
-                work->createProjectFolder(true);
-                if (root->prepareChange()) {
-                    root->adoptProject(work);
-                    db.rememberObject(root, true);
-                }
-                created = true;
-                foundLine += vc_String(work->name().asWChar());
-                foundLine += text(L"CHECKEXT_DATABASE");
-                foundLine += client;
-                foundLine += text(L"CHECKEXT_CREATE");
-            }
-            line(foundLine);
-            if (!copyMode) {
-                line(text(L"CHECKEXT_STORE_INFO"));
-                line(sourceCount == 1 ? text(L"CHECKEXT_ONE_CHECK")
-                                      : vc_String(std::to_wstring(sourceCount)) + text(L"CHECKEXT_MORE_CHECK"));
-            }
-
-            stampedLine(L"CHECKEXT_UPDDATEPROPDEFS");
-            if (ow_PropertyManager* own = work->propertyManager())
-                own->takeOverDefinitions(serverProject->propertyManager());
-
-            auto stamped = [this](const wchar_t* key) { stampedLine(key); };
-            if (copyMode)
-                gi_CheckOutCopy::filterSources(lists, options, stamped);
-            const vc_String copyOptions((options & gi_CheckOutCopy::ResetVisibility) ? L"resetVisibility" : L"");
-
-            // The copy. A failure here ends the run: what it made is undone.
-            if (copyMode)
-                pasteContainer = gi_CheckOutCopy::preparePasteContainer(work);
-            zel_UpdateManager* updates = zel_UpdateManager::instance();
-            const bool notices = updates && updates->isEnabled();
-            const uint32_t copied = lists.sources.count();
-            try {
-                lists.sources.append(serverProject);
-                if (notices)
-                    updates->setMode(0);
-                stampedLine(L"CHECKEXT_COPYPROCESS");
-                zel_ObjectCopier copier;
-                copier.copyForCheckTransfer(lists.sources, lists.copies, work, copyOptions, 1);
-                stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
-                if (notices) {
-                    updates->setMode(1);
-                    if (copyMode)
-                        for (uint32_t i = 0; i < lists.copies.count(); ++i)
-                            if (zel_PropertyObject* copy = lists.copies.at(i); copy && copy != work)
-                                updates->objectCreated(copy);
-                }
-            } catch (...) {
-                if (notices)
-                    updates->setMode(1);
-                if (copyMode)
-                    gi_CheckOutCopy::releasePasteContainer(pasteContainer);
-                throw;
-            }
-            if (copyMode) {
-                // The target project stood in for the server project: it is no copy.
-                while (lists.copies.count() > copied)
-                    lists.copies.removeAt(lists.copies.count() - 1);
-                while (lists.sources.count() > copied)
-                    lists.sources.removeAt(lists.sources.count() - 1);
-                gi_CheckOutCopy::shareAutoMergeIdentities(lists, options);
-                gi_CheckOutCopy::releasePasteContainer(pasteContainer);
-            }
-
-            // Check-out time and the creation data of the sources.
-            zel_Property* protocolSetting = serverProject->getProperty(zel_UcString(L"PROTOCOLCHECKOUT"));
-            const bool stamp =
-                !copyMode && (!protocolSetting || std::wstring(protocolSetting->value().asWChar()) == L"1");
-            if (protocolSetting)
-                serverProject->deleteProperty(protocolSetting);
-            zel_String checkOutTime;
-            session->getCreationDateTimeText(checkOutTime);
-            const vc_String timeText(checkOutTime.asChar());
-            for (uint32_t i = 0; i < lists.copies.count() && i < lists.sources.count(); ++i) {
-                zel_PropertyObject* copy = lists.copies.at(i);
-                if (!copy || copy == work)
-                    continue;
-                if (stamp)
-                    storeValue(copy, L"CHECKOUT_TIME", timeText);
-                copy->takeOverCreationData(lists.sources.at(i));
-            }
-            if (stamp && created)
-                storeValue(work, L"CHECKOUT_TIME", timeText);
-
-            // The links the dialog recorded, between copies found by logical id.
-            state.setCheckMode(2);
-            const std::vector<gi_CheckOutLinkRecord> records = gi_CheckOutLinkRecord::parse(parameters.addString);
-            if (records.size() == 1)
-                line(text(L"CHECKEXT_ONE_CONNECT"));
-            else if (records.size() > 1)
-                line(vc_String(std::to_wstring(records.size())) + text(L"CHECKEXT_MORE_CONNECT"));
-            for (const gi_CheckOutLinkRecord& record : records) {
-                int kind = record.linkKind;
-                zel_PropertyObject* a = work->findObjectByLoid(zel_String(record.aType.asAsciiChar()),
-                                                               int(record.a0), int(record.a1));
-                zel_PropertyObject* b = work->findObjectByLoid(zel_String(record.bType.asAsciiChar()),
-                                                               int(record.b0), int(record.b1));
-                zel_PropertyObject* major = a;
-                zel_PropertyObject* sub = b;
-                if (kind < 0) {
-                    kind = -kind;
-                    std::swap(major, sub);
-                }
-                if (!major || !sub)
-                    continue;
-                if (kind == ow_LinkKind::CONNECTED) {
-                    major->connectPoints(sub, record.word8, record.word9);
-                } else {
-                    major->addSubObject(sub, kind);
-                    if (auto* group = dynamic_cast<ow_DocuGroup*>(sub); group && sub->kindCode() == 9)
-                        group->createFolder(false, true);
-                }
-            }
-
-            if (copyMode)
-                gi_CheckOutCopy::resetCopies(lists, options, stamped);
-
-            // Documents and drawings of the work copy are write-protected,
-            // but those whose sources were taken for editing.
-            stampedLine(L"CHECKEXT_CHECKDOCSANDDRAWINGS");
-            db.setProjectDbName(client);
-            if (!copyMode) {
-                for (uint32_t i = 0; i < lists.copies.count(); ++i) {
-                    zel_PropertyObject* copy = lists.copies.at(i);
-                    if (!copy || (copy->kindCode() != 8 && copy->kindCode() != 5))
-                        continue;
-                    zel_PropertyObject* source = i < lists.sources.count() ? lists.sources.at(i) : nullptr;
-                    if (isOfType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty())
-                        copy->setWriteProtected(true);
-                    else if (source && !source->isReadOnly())
-                        copy->setWriteProtected(true);
-                }
-            }
-
-            // The check session of the work copy.
-            if (!copyMode) {
-                ow_CheckPrjManager* manager = work->getCheckPrjManager();
-                if (!manager)
-                    return fail(NoCheckManager);
-                line(text(L"CHECKEXT_SAVE_INFO"));
-                while (lists.copies.count() > sourceCount)
-                    lists.copies.removeAt(lists.copies.count() - 1);
-                // Copying is no change of the work copy: nothing of it is recorded.
-                manager->stopRecording();
-                ow_OutSession* checkSession = manager->createTargetSession(
-                    zel_UcString(text(L"CHECKEXT_SESSION").asWChar()), zel_UcString(sessionUserName.asWChar()),
-                    zel_String(server.asAsciiChar()));
-                if (!checkSession)
-                    return fail(Failed);
-                for (uint32_t i = 0; i < lists.copies.count(); ++i)
-                    if (zel_PropertyObject* copy = lists.copies.at(i); copy && copy->kindCode() != 0)
-                        checkSession->addCheckObject(copy);
-                checkSession->setLoidFromObject(session);
-            }
-            exitText += vc_String(db.loidText(root).asChar());
-            exitText += L" ";
-            exitText += vc_String(db.loidText(work).asChar());
-        }
-
-        if (copyMode) {
-            gi_CheckOutCopy::unifyCopies(lists, options, [this](const wchar_t* key) { stampedLine(key); },
-                                         m_hooks.parent);
-            gi_CheckOutCopy::deleteRevisions(lists, [this](const wchar_t* key) { stampedLine(key); });
-        }
+        if (const int result = buildWorkCopy(run, parameters); result != Done)
+            return fail(result);
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, gi_CheckOut_worker_cpp::kUnit, __LINE__);
         return fail(Failed);
@@ -465,7 +272,303 @@ int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
     db.disconnectDatabase(client);
     db.setDefaultDatabase(savedDefault);
     if (m_hooks.writeStatus)
-        m_hooks.writeStatus(exitText);
+        m_hooks.writeStatus(run.exitText);
+    return Done;
+}
+
+// The domain: both nodes known and equal.
+bool gi_CheckOutWorker::domainIsLocal(ow_Database& db)
+{
+    using gi_CheckOut_worker_cpp::text;
+    vc_String reported, configured;
+    if (db.isDbidNodeLocal(reported, configured))
+        return true;
+    vc_String mismatch = text(L"ERROR_DOMAINERROR");
+    mismatch += L"\nVERSANT-DOMAIN: ";
+    mismatch += reported;
+    mismatch += L"\nVOSKARE-DOMAIN: ";
+    mismatch += configured;
+    line(mismatch);
+    return false;
+}
+
+// Nobody else may have either database open.
+bool gi_CheckOutWorker::lockDatabases(const Run& run)
+{
+    zel_UcString computer, user;
+    if (!run.db.otherClients(run.client, computer, user)) {
+        textLine(L"CHECKEXT_TARGET", run.client, L"CHECKEXT_CONNECT_CANNOTLOCK");
+        return false;
+    }
+    textLine(L"CHECKEXT_TARGET", run.client, L"CHECKEXT_CONNECT");
+    if (!run.db.otherClients(run.server, computer, user)) {
+        textLine(L"CHECKEXT_SERVER", run.server, L"CHECKEXT_CONNECT_CANNOTLOCK");
+        return false;
+    }
+    textLine(L"CHECKEXT_SERVER", run.server, L"CHECKEXT_CONNECT");
+    return true;
+}
+
+// Everything the run changes in the databases, between the savepoint and the
+// commit: Done, or the result the run fails with. An exception ends the run
+// as a failure too.
+int gi_CheckOutWorker::buildWorkCopy(Run& run, const gi_CheckOutParameters& parameters)
+{
+    using namespace gi_CheckOut_worker_cpp;
+    run.root = clientRootProject(run.client);
+    readServerSide(run, parameters);
+    dropRecheckDocuments(run.client, parameters.recheckObjects);
+
+    if (run.session && run.root && run.serverProject && run.sessionUser) {
+        findWorkProject(run, parameters.targetProject());
+
+        stampedLine(L"CHECKEXT_UPDDATEPROPDEFS");
+        if (ow_PropertyManager* own = run.work->propertyManager())
+            own->takeOverDefinitions(run.serverProject->propertyManager());
+
+        copyObjects(run);
+        stampCopies(run);
+        linkCopies(run, parameters.addString);
+        if (run.copyMode)
+            gi_CheckOutCopy::resetCopies(run.lists, run.options, [this](const wchar_t* key) { stampedLine(key); });
+        protectDocuments(run);
+        if (!run.copyMode)
+            if (const int result = recordCheckSession(run); result != Done)
+                return result;
+        run.exitText += vc_String(run.db.loidText(run.root).asChar());
+        run.exitText += L" ";
+        run.exitText += vc_String(run.db.loidText(run.work).asChar());
+    }
+
+    if (run.copyMode) {
+        gi_CheckOutCopy::unifyCopies(run.lists, run.options, [this](const wchar_t* key) { stampedLine(key); },
+                                     m_hooks.parent);
+        gi_CheckOutCopy::deleteRevisions(run.lists, [this](const wchar_t* key) { stampedLine(key); });
+    }
+    return Done;
+}
+
+// The server side: the out session's objects, its user and the project.
+void gi_CheckOutWorker::readServerSide(Run& run, const gi_CheckOutParameters& parameters)
+{
+    using gi_CheckOut_worker_cpp::objectOfLoid;
+    run.session = dynamic_cast<ow_OutSession*>(objectOfLoid(parameters.outSessionLoid));
+    if (run.session) {
+        run.session->collectCheckObjects(run.lists.sources);
+        if (zel_Property* named = run.session->getProperty(zel_UcString(L"USERNAME"))) {
+            run.sessionUser = true;
+            run.sessionUserName = vc_String(named->value().asWChar());
+            run.session->deleteProperty(named);
+            if (!run.sessionUserName.isEmpty())
+                vc_Environment::setUserName(run.sessionUserName);
+        }
+    }
+    run.sourceCount = run.lists.sources.count();
+    run.serverProject = dynamic_cast<zel_Project*>(objectOfLoid(parameters.projectLoid));
+}
+
+// The work-copy project: by name in copy mode, else by logical id; a copy of
+// the server project below the root project when there is none.
+void gi_CheckOutWorker::findWorkProject(Run& run, const vc_String& target)
+{
+    using namespace gi_CheckOut_worker_cpp;
+    zel_Project* work = nullptr;
+    vc_Collection<zel_PropertyObject> candidates;
+    run.root->collectSubObjects(candidates, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
+    const uint64_t serverId = run.serverProject->getloid();
+    for (uint32_t i = 0; i < candidates.count() && !work; ++i) {
+        auto* candidate = dynamic_cast<zel_Project*>(candidates.at(i));
+        if (!candidate)
+            continue;
+        if (run.copyMode ? std::wstring(candidate->name().asWChar()) == target.wstr()
+                         : (candidate->loid2() != 0 && candidate->loidWords() == serverId))
+            work = candidate;
+    }
+    vc_String foundLine = text(L"CHECKEXT_PROJECT");
+    if (work) {
+        foundLine += vc_String(work->name().asWChar());
+        foundLine += text(L"CHECKEXT_DATABASE");
+        foundLine += run.client;
+        foundLine += text(L"CHECKEXT_FOUND");
+    } else {
+        work = dynamic_cast<zel_Project*>(
+            static_cast<const zel_PersistentObject*>(run.serverProject)->copyPersistent());
+        if (!work)
+            throw CopyFailed();
+        work->setLoidFromObject(run.serverProject);
+        run.serverProject->setLoids(work->loid1(), work->loid2());
+        work->createProjectFolder(true);
+        if (run.root->prepareChange()) {
+            run.root->adoptProject(work);
+            run.db.rememberObject(run.root, true);
+        }
+        run.created = true;
+        foundLine += vc_String(work->name().asWChar());
+        foundLine += text(L"CHECKEXT_DATABASE");
+        foundLine += run.client;
+        foundLine += text(L"CHECKEXT_CREATE");
+    }
+    run.work = work;
+    line(foundLine);
+    if (!run.copyMode) {
+        line(text(L"CHECKEXT_STORE_INFO"));
+        line(run.sourceCount == 1 ? text(L"CHECKEXT_ONE_CHECK")
+                                  : vc_String(std::to_wstring(run.sourceCount)) + text(L"CHECKEXT_MORE_CHECK"));
+    }
+}
+
+// The copy of the sources into the work project. A failure here ends the
+// run: what it made is undone.
+void gi_CheckOutWorker::copyObjects(Run& run)
+{
+    gi_CheckOutCopy::Lists& lists = run.lists;
+    const bool copyMode = run.copyMode;
+    if (copyMode)
+        gi_CheckOutCopy::filterSources(lists, run.options, [this](const wchar_t* key) { stampedLine(key); });
+    const vc_String copyOptions((run.options & gi_CheckOutCopy::ResetVisibility) ? L"resetVisibility" : L"");
+
+    if (copyMode)
+        pasteContainer = gi_CheckOutCopy::preparePasteContainer(run.work);
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    const bool notices = updates && updates->isEnabled();
+    const uint32_t copied = lists.sources.count();
+    try {
+        lists.sources.append(run.serverProject);
+        if (notices)
+            updates->setMode(0);
+        stampedLine(L"CHECKEXT_COPYPROCESS");
+        zel_ObjectCopier copier;
+        copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+        stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
+        if (notices) {
+            updates->setMode(1);
+            if (copyMode)
+                for (uint32_t i = 0; i < lists.copies.count(); ++i)
+                    if (zel_PropertyObject* copy = lists.copies.at(i); copy && copy != run.work)
+                        updates->objectCreated(copy);
+        }
+    } catch (...) {
+        if (notices)
+            updates->setMode(1);
+        if (copyMode)
+            gi_CheckOutCopy::releasePasteContainer(pasteContainer);
+        throw;
+    }
+    if (copyMode) {
+        // The target project stood in for the server project: it is no copy.
+        while (lists.copies.count() > copied)
+            lists.copies.removeAt(lists.copies.count() - 1);
+        while (lists.sources.count() > copied)
+            lists.sources.removeAt(lists.sources.count() - 1);
+        gi_CheckOutCopy::shareAutoMergeIdentities(lists, run.options);
+        gi_CheckOutCopy::releasePasteContainer(pasteContainer);
+    }
+}
+
+// Check-out time and the creation data of the sources.
+void gi_CheckOutWorker::stampCopies(Run& run)
+{
+    gi_CheckOutCopy::Lists& lists = run.lists;
+    zel_Project* serverProject = run.serverProject;
+    zel_Property* protocolSetting = serverProject->getProperty(zel_UcString(L"PROTOCOLCHECKOUT"));
+    const bool stamp =
+        !run.copyMode && (!protocolSetting || std::wstring(protocolSetting->value().asWChar()) == L"1");
+    if (protocolSetting)
+        serverProject->deleteProperty(protocolSetting);
+    zel_String checkOutTime;
+    run.session->getCreationDateTimeText(checkOutTime);
+    const vc_String timeText(checkOutTime.asChar());
+    for (uint32_t i = 0; i < lists.copies.count() && i < lists.sources.count(); ++i) {
+        zel_PropertyObject* copy = lists.copies.at(i);
+        if (!copy || copy == run.work)
+            continue;
+        if (stamp)
+            storeValue(copy, L"CHECKOUT_TIME", timeText);
+        copy->takeOverCreationData(lists.sources.at(i));
+    }
+    if (stamp && run.created)
+        storeValue(run.work, L"CHECKOUT_TIME", timeText);
+}
+
+// The links the dialog recorded, between copies found by logical id.
+void gi_CheckOutWorker::linkCopies(Run& run, const vc_String& linkRecords)
+{
+    using gi_CheckOut_worker_cpp::text;
+    ow_KernelState::instance().setCheckMode(2);
+    const std::vector<gi_CheckOutLinkRecord> records = gi_CheckOutLinkRecord::parse(linkRecords);
+    if (records.size() == 1)
+        line(text(L"CHECKEXT_ONE_CONNECT"));
+    else if (records.size() > 1)
+        line(vc_String(std::to_wstring(records.size())) + text(L"CHECKEXT_MORE_CONNECT"));
+    for (const gi_CheckOutLinkRecord& record : records) {
+        int kind = record.linkKind;
+        zel_PropertyObject* a =
+            run.work->findObjectByLoid(zel_String(record.aType.asAsciiChar()), int(record.a0), int(record.a1));
+        zel_PropertyObject* b =
+            run.work->findObjectByLoid(zel_String(record.bType.asAsciiChar()), int(record.b0), int(record.b1));
+        zel_PropertyObject* major = a;
+        zel_PropertyObject* sub = b;
+        if (kind < 0) {
+            kind = -kind;
+            std::swap(major, sub);
+        }
+        if (!major || !sub)
+            continue;
+        if (kind == ow_LinkKind::CONNECTED) {
+            major->connectPoints(sub, record.word8, record.word9);
+        } else {
+            major->addSubObject(sub, kind);
+            if (auto* group = dynamic_cast<ow_DocuGroup*>(sub); group && sub->kindCode() == 9)
+                group->createFolder(false, true);
+        }
+    }
+}
+
+// Documents and drawings of the work copy are write-protected, but those
+// whose sources were taken for editing.
+void gi_CheckOutWorker::protectDocuments(Run& run)
+{
+    using gi_CheckOut_worker_cpp::isOfType;
+    stampedLine(L"CHECKEXT_CHECKDOCSANDDRAWINGS");
+    run.db.setProjectDbName(run.client);
+    if (run.copyMode)
+        return;
+    gi_CheckOutCopy::Lists& lists = run.lists;
+    for (uint32_t i = 0; i < lists.copies.count(); ++i) {
+        zel_PropertyObject* copy = lists.copies.at(i);
+        if (!copy || (copy->kindCode() != 8 && copy->kindCode() != 5))
+            continue;
+        zel_PropertyObject* source = i < lists.sources.count() ? lists.sources.at(i) : nullptr;
+        if (isOfType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty())
+            copy->setWriteProtected(true);
+        else if (source && !source->isReadOnly())
+            copy->setWriteProtected(true);
+    }
+}
+
+// The check session of the work copy: Done, or the result the run fails
+// with.
+int gi_CheckOutWorker::recordCheckSession(Run& run)
+{
+    using gi_CheckOut_worker_cpp::text;
+    gi_CheckOutCopy::Lists& lists = run.lists;
+    ow_CheckPrjManager* manager = run.work->getCheckPrjManager();
+    if (!manager)
+        return NoCheckManager;
+    line(text(L"CHECKEXT_SAVE_INFO"));
+    while (lists.copies.count() > run.sourceCount)
+        lists.copies.removeAt(lists.copies.count() - 1);
+    // Copying is no change of the work copy: nothing of it is recorded.
+    manager->stopRecording();
+    ow_OutSession* checkSession = manager->createTargetSession(
+        zel_UcString(text(L"CHECKEXT_SESSION").asWChar()), zel_UcString(run.sessionUserName.asWChar()),
+        zel_String(run.server.asAsciiChar()));
+    if (!checkSession)
+        return Failed;
+    for (uint32_t i = 0; i < lists.copies.count(); ++i)
+        if (zel_PropertyObject* copy = lists.copies.at(i); copy && copy->kindCode() != 0)
+            checkSession->addCheckObject(copy);
+    checkSession->setLoidFromObject(run.session);
     return Done;
 }
 

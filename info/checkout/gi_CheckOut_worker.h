@@ -19,6 +19,7 @@
 #include "vc_String.h"
 
 class VWindow;
+class ow_Database;
 class ow_NamedContainer;
 class zel_PropertyObject;
 struct gi_CheckOutParameters;
@@ -50,6 +51,19 @@ public:
     ow_NamedContainer* pasteContainer = nullptr;
 
 private:
+    // The steps of run, in their order; Run holds what they share.
+    struct Run;
+    bool domainIsLocal(ow_Database& db);
+    bool lockDatabases(const Run& run);
+    int buildWorkCopy(Run& run, const gi_CheckOutParameters& parameters);
+    void readServerSide(Run& run, const gi_CheckOutParameters& parameters);
+    void findWorkProject(Run& run, const vc_String& target);
+    void copyObjects(Run& run);
+    void stampCopies(Run& run);
+    void linkCopies(Run& run, const vc_String& linkRecords);
+    void protectDocuments(Run& run);
+    int recordCheckSession(Run& run);
+
     void line(const vc_String& text);
     void textLine(const wchar_t* key, const vc_String& middle, const wchar_t* endKey);
     void stampedLine(const wchar_t* key);

@@ -158,143 +158,222 @@ void zel_DbNetworkInfo::showPopupMenuForSeveral(int x, int y, VMenu* menu, int s
     showPopupMenu(x, y, menu, show);
 }
 
+// What the entries of the popup are decided by: the entry's kind, the
+// selection and the user.
+struct zel_DbNetworkInfo::PopupTerms {
+    bool available = false;
+    bool single = false;
+    bool administrator = false;
+    bool readOnlySession = false;
+    bool domain = false;
+    bool host = false;
+    bool group = false;
+    bool database = false;
+    bool project = false;
+    bool documentGroup = false;
+    bool drawing = false;
+    bool document = false;
+    bool report = false;
+};
+
 void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
 {
     if (menu == nullptr || m_entry == nullptr)
         return;
     using UM = ow_UserManager;
-    const bool available = isAvailable();
-    const bool single = !m_several;
-    const ow_UserManager& users = *ow_UserManager::instance();
-    const bool administrator = users.isAdministrator() != 0;
-    const bool readOnlySession = ow_KernelState::instance().isReadOnly();
-    const auto item = [&](const wchar_t* key, void (zel_DbNetworkInfo::*handler)(VMenuItem&), bool enabled,
-                          VMenu* into = nullptr) {
-        VMenuItem* made = (into ? into : menu)->addItem(netText(key), [this, handler](VMenuItem& chosen) {
-            (this->*handler)(chosen);
-        });
-        made->enable(enabled);
-        return made;
-    };
+    PopupTerms terms;
+    terms.available = isAvailable();
+    terms.single = !m_several;
+    terms.administrator = ow_UserManager::instance()->isAdministrator() != 0;
+    terms.readOnlySession = ow_KernelState::instance().isReadOnly();
+    const bool available = terms.available;
+    const bool single = terms.single;
 
     // Row 1: a task offers the engineering module and nothing else.
     if (isType(m_entry, "CTN-TASK")) {
         if (single)
-            item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
+            addPopupItem(menu, L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
         return;
     }
-    const bool domain = isType(m_entry, "VCS-DOM");
-    const bool host = isType(m_entry, "VCS-NODE");
-    const bool group = isType(m_entry, "VCS-DBGP");
-    const bool database = isType(m_entry, "VCS-DB");
-    const bool project = isType(m_entry, "Project");
-    const bool documentGroup = isType(m_entry, "VCS-DGRP");
-    const bool drawing = isType(m_entry, "CadDrawing");
-    const bool document = isDocumentType(m_entry);
-    const bool report = isType(m_entry, "ZEL-REPO");
-    const auto rights = [&](std::initializer_list<Right> named) { return available && isChangeable(named); };
+    terms.domain = isType(m_entry, "VCS-DOM");
+    terms.host = isType(m_entry, "VCS-NODE");
+    terms.group = isType(m_entry, "VCS-DBGP");
+    terms.database = isType(m_entry, "VCS-DB");
+    terms.project = isType(m_entry, "Project");
+    terms.documentGroup = isType(m_entry, "VCS-DGRP");
+    terms.drawing = isType(m_entry, "CadDrawing");
+    terms.document = isDocumentType(m_entry);
+    terms.report = isType(m_entry, "ZEL-REPO");
 
-    if (domain && single) {
-        item(L"MENU_ADDNODE", &zel_DbNetworkInfo::addHost, rights({UM::ADMINISTRATOR}));
-        item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
+    if (terms.domain && single) {
+        addPopupItem(menu, L"MENU_ADDNODE", &zel_DbNetworkInfo::addHost,
+                     available && isChangeable({UM::ADMINISTRATOR}));
+        addPopupItem(menu, L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
     }
-    if (!domain && single) {
-        vc_Collection<zel_PropertyObject> below;
-        m_entry->subEntries(below);
-        bool enabled = (host || group) && below.count() == 0 ? true : available;
-        if (host || group)
-            enabled = enabled && isChangeable({UM::ADMINISTRATOR});
-        else if (database)
-            enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEDATABASE});
-        else if (project)
-            enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEPROJECTS});
-        else
-            enabled = enabled && isChangeable({});
-        std::wstring typeText = netText(m_entry->type());
-        if (typeText.size() > 500)
-            typeText.resize(500);
-        VMenuItem* made = menu->addItem(filled(netText(L"TEXT_DELETE"), typeText),
-                                        [this](VMenuItem& chosen) { deleteEntry(chosen); });
-        made->enable(enabled);
+    if (!terms.domain && single)
+        addDeleteEntry(menu, terms);
+    if ((terms.host && single) || terms.group)
+        addCreationEntries(menu, terms);
+    if (terms.database && single)
+        addDatabaseEntries(menu, terms);
+    if (terms.project && single)
+        addProjectEntries(menu, terms);
+    if ((terms.database || terms.project) && single)
+        addPopupItem(menu, L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
+    addDocumentEntries(menu, terms);
+    const bool entryObject = single && m_entry->status() == 0 && m_entry->loid().length() > 0 && !terms.database &&
+                             !isType(m_entry, "VCS-REVI");
+    if (entryObject)
+        addWorkCopyEntries(menu, terms);
+    if (single) {
+        if (terms.database && m_entry->status() == 0)
+            addPopupItem(menu, L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects,
+                         isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        VMenuItem* reload =
+            menu->addItem(netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
+        reload->setHelp(netText(L"MENU_RELOAD"));
     }
-    if ((host && single) || group) {
-        const bool create = rights({UM::ADMINISTRATOR, UM::CREATEDATABASE});
-        item(L"MENU_CREATEDBGP", &zel_DbNetworkInfo::addDatabaseGroup, create);
-        item(L"MENU_CREATEDB", &zel_DbNetworkInfo::onCreateDatabase, create);
-        item(L"MENU_IMPORTDB", &zel_DbNetworkInfo::importDatabase, create);
-        // The XML import creates a database: it asks what creating one asks.
-        if (vc_Environment::getEnvironment(L"AUTO_DB_CREATION") == vc_String(L"1"))
-            item(L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, create);
-        const owu_QbrArchiv standard;
-        if (standard.hasArchivePath()) {
-            menu->addSeparator();
-            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreFromArchive,
-                 (administrator || users.mayImportArchive()) && available && owu_QbrArchiv::hasRestoreRequests());
-            menu->addSeparator();
-        }
-        owu_YokArchiv customer;
-        if (customer.isRestoreConfigured()) {
-            menu->addSeparator();
-            // A restore makes a database: the same right as the standard restore.
-            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive,
-                 (administrator || users.mayImportArchive()) && available && customer.readRestoreRequest());
-            menu->addSeparator();
-        }
+}
+
+VMenuItem* zel_DbNetworkInfo::addPopupItem(VMenu* menu, const wchar_t* key,
+                                           void (zel_DbNetworkInfo::*handler)(VMenuItem&), bool enabled)
+{
+    VMenuItem* made =
+        menu->addItem(netText(key), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); });
+    made->enable(enabled);
+    return made;
+}
+
+// The deletion of the entry, named after its type: an empty host or group
+// may go whatever its state, each kind asks its own rights.
+void zel_DbNetworkInfo::addDeleteEntry(VMenu* menu, const PopupTerms& terms)
+{
+    using UM = ow_UserManager;
+    vc_Collection<zel_PropertyObject> below;
+    m_entry->subEntries(below);
+    bool enabled = (terms.host || terms.group) && below.count() == 0 ? true : terms.available;
+    if (terms.host || terms.group)
+        enabled = enabled && isChangeable({UM::ADMINISTRATOR});
+    else if (terms.database)
+        enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEDATABASE});
+    else if (terms.project)
+        enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEPROJECTS});
+    else
+        enabled = enabled && isChangeable({});
+    std::wstring typeText = netText(m_entry->type());
+    if (typeText.size() > 500)
+        typeText.resize(500);
+    VMenuItem* made = menu->addItem(filled(netText(L"TEXT_DELETE"), typeText),
+                                    [this](VMenuItem& chosen) { deleteEntry(chosen); });
+    made->enable(enabled);
+}
+
+// A host or group: new database groups and databases, imports and the
+// restores of the archives that are set up.
+void zel_DbNetworkInfo::addCreationEntries(VMenu* menu, const PopupTerms& terms)
+{
+    using UM = ow_UserManager;
+    const ow_UserManager& users = *ow_UserManager::instance();
+    const bool available = terms.available;
+    const bool create = available && isChangeable({UM::ADMINISTRATOR, UM::CREATEDATABASE});
+    addPopupItem(menu, L"MENU_CREATEDBGP", &zel_DbNetworkInfo::addDatabaseGroup, create);
+    addPopupItem(menu, L"MENU_CREATEDB", &zel_DbNetworkInfo::onCreateDatabase, create);
+    addPopupItem(menu, L"MENU_IMPORTDB", &zel_DbNetworkInfo::importDatabase, create);
+    // The XML import creates a database: it asks what creating one asks.
+    if (vc_Environment::getEnvironment(L"AUTO_DB_CREATION") == vc_String(L"1"))
+        addPopupItem(menu, L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, create);
+    const owu_QbrArchiv standard;
+    if (standard.hasArchivePath()) {
+        menu->addSeparator();
+        addPopupItem(menu, L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreFromArchive,
+                     (terms.administrator || users.mayImportArchive()) && available &&
+                         owu_QbrArchiv::hasRestoreRequests());
+        menu->addSeparator();
     }
-    if (database && single) {
-        item(L"MENU_ADDPROJECT", &zel_DbNetworkInfo::newProject, rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        const bool create = rights({UM::ADMINISTRATOR, UM::CREATEDATABASE});
-        item(L"MENU_EXPORTDB", &zel_DbNetworkInfo::exportDatabase, create);
-        item(L"MENU_COPYDB", &zel_DbNetworkInfo::copyDatabase, create);
-        item(L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabaseFolder, create);
-        // Moving a database to the recycle bin takes it from its users: the
-        // right to delete databases.
-        if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
-            item(L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
-                 rights({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
-        const owu_QbrArchiv standard;
-        if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolderName())) {
-            m_archivingVariant = 0;
-            menu->addSeparator();
-            item(L"ARCHIV_DB_MENU", &zel_DbNetworkInfo::archiveDatabase,
-                 (administrator || users.mayExportArchive()) && available);
-            menu->addSeparator();
-        }
-        const owu_YokArchiv customer;
-        if (customer.isRestoreConfigured() && !isInArchiveGroup(customer.archiveFolderName())) {
-            m_archivingVariant = 1;
-            menu->addSeparator();
-            item(L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
-                 (administrator || users.mayExportArchive()) && available);
-            VMenuItem* never = item(L"NEVER_ARCHIV_DB_AUTOMATICALLY", &zel_DbNetworkInfo::toggleNoAutoArchive,
-                                    available && administrator);
-            never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));
-            menu->addSeparator();
-        }
+    owu_YokArchiv customer;
+    if (customer.isRestoreConfigured()) {
+        menu->addSeparator();
+        // A restore makes a database: the same right as the standard restore.
+        addPopupItem(menu, L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive,
+                     (terms.administrator || users.mayImportArchive()) && available && customer.readRestoreRequest());
+        menu->addSeparator();
     }
-    if (project && single) {
-        item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
-        // The standards of a project are its catalogues for every member.
-        item(L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards,
-             rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        if (available && (administrator || users.hasRight(UM::ADDUSERS))) {
-            menu->addSeparator();
-            VPopupMenu* catalogues =
-                menu->addSubmenu(netText(L"MENU_CATALOG_SELECTION"), netText(L"MENU_CATALOG_SELECTION"));
-            item(L"MENU_ORMELUN", &zel_DbNetworkInfo::selectCatalogs, available, catalogues);
-            item(L"MENU_REVISION_ORMELUN", &zel_DbNetworkInfo::checkCatalogRevision, available, catalogues);
-            menu->addSeparator();
-        }
+}
+
+// A database: new projects, export, copy, its folder, the recycle bin and
+// the archives that are set up.
+void zel_DbNetworkInfo::addDatabaseEntries(VMenu* menu, const PopupTerms& terms)
+{
+    using UM = ow_UserManager;
+    const ow_UserManager& users = *ow_UserManager::instance();
+    const bool available = terms.available;
+    const bool administrator = terms.administrator;
+    addPopupItem(menu, L"MENU_ADDPROJECT", &zel_DbNetworkInfo::newProject,
+                 available && isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+    const bool create = available && isChangeable({UM::ADMINISTRATOR, UM::CREATEDATABASE});
+    addPopupItem(menu, L"MENU_EXPORTDB", &zel_DbNetworkInfo::exportDatabase, create);
+    addPopupItem(menu, L"MENU_COPYDB", &zel_DbNetworkInfo::copyDatabase, create);
+    addPopupItem(menu, L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabaseFolder, create);
+    // Moving a database to the recycle bin takes it from its users: the
+    // right to delete databases.
+    if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
+        addPopupItem(menu, L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
+                     available && isChangeable({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
+    const owu_QbrArchiv standard;
+    if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolderName())) {
+        m_archivingVariant = 0;
+        menu->addSeparator();
+        addPopupItem(menu, L"ARCHIV_DB_MENU", &zel_DbNetworkInfo::archiveDatabase,
+                     (administrator || users.mayExportArchive()) && available);
+        menu->addSeparator();
     }
-    if ((database || project) && single)
-        item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
-    if ((project || documentGroup) && single) {
-        item(L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
+    const owu_YokArchiv customer;
+    if (customer.isRestoreConfigured() && !isInArchiveGroup(customer.archiveFolderName())) {
+        m_archivingVariant = 1;
+        menu->addSeparator();
+        addPopupItem(menu, L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
+                     (administrator || users.mayExportArchive()) && available);
+        VMenuItem* never = addPopupItem(menu, L"NEVER_ARCHIV_DB_AUTOMATICALLY",
+                                        &zel_DbNetworkInfo::toggleNoAutoArchive, available && administrator);
+        never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));
+        menu->addSeparator();
+    }
+}
+
+// A project: the engineering module, its standards and its catalogues.
+void zel_DbNetworkInfo::addProjectEntries(VMenu* menu, const PopupTerms& terms)
+{
+    using UM = ow_UserManager;
+    const ow_UserManager& users = *ow_UserManager::instance();
+    const bool available = terms.available;
+    addPopupItem(menu, L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
+    // The standards of a project are its catalogues for every member.
+    addPopupItem(menu, L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards,
+                 available && isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+    if (available && (terms.administrator || users.hasRight(UM::ADDUSERS))) {
+        menu->addSeparator();
+        VPopupMenu* catalogues =
+            menu->addSubmenu(netText(L"MENU_CATALOG_SELECTION"), netText(L"MENU_CATALOG_SELECTION"));
+        addPopupItem(catalogues, L"MENU_ORMELUN", &zel_DbNetworkInfo::selectCatalogs, available);
+        addPopupItem(catalogues, L"MENU_REVISION_ORMELUN", &zel_DbNetworkInfo::checkCatalogRevision, available);
+        menu->addSeparator();
+    }
+}
+
+// Document groups, documents, reports and drawings: new documents, opening
+// and viewing, reports made again and printed, and the link to a parent
+// entry other than a project.
+void zel_DbNetworkInfo::addDocumentEntries(VMenu* menu, const PopupTerms& terms)
+{
+    const bool available = terms.available;
+    const bool single = terms.single;
+    if ((terms.project || terms.documentGroup) && single) {
+        addPopupItem(menu, L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
         // The documents to create come from the report utility; a read-only
         // session shows the submenu disabled and empty.
         VPopupMenu* drawings =
             menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
-        if (readOnlySession) {
+        if (terms.readOnlySession) {
             menu->itemAt(menu->count() - 1)->enable(false);
         } else {
             if (!m_reports)
@@ -302,20 +381,20 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
             m_reports->fillDocumentMenu(m_entry, drawings);
         }
     }
-    if (document && single) {
-        item(L"MENU_OPENDOCUMENT", &zel_DbNetworkInfo::openDocument, available);
-        item(L"MENU_VIEWDOC", &zel_DbNetworkInfo::viewDocument, available);
+    if (terms.document && single) {
+        addPopupItem(menu, L"MENU_OPENDOCUMENT", &zel_DbNetworkInfo::openDocument, available);
+        addPopupItem(menu, L"MENU_VIEWDOC", &zel_DbNetworkInfo::viewDocument, available);
     }
-    if (report && single)
-        item(L"MENU_RECREATEREPORT", &zel_DbNetworkInfo::recreateReport, available);
-    if (report)
-        item(L"MENU_PRINTREPORT", &zel_DbNetworkInfo::printReport, available);
-    if (drawing && single) {
-        item(L"MENU_VIEWDRAWING", &zel_DbNetworkInfo::viewDocument, available);
-        item(L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDocument, available);
-        item(L"MENU_ADDDRAWING", &zel_DbNetworkInfo::assignDrawingFile, available);
+    if (terms.report && single)
+        addPopupItem(menu, L"MENU_RECREATEREPORT", &zel_DbNetworkInfo::recreateReport, available);
+    if (terms.report)
+        addPopupItem(menu, L"MENU_PRINTREPORT", &zel_DbNetworkInfo::printReport, available);
+    if (terms.drawing && single) {
+        addPopupItem(menu, L"MENU_VIEWDRAWING", &zel_DbNetworkInfo::viewDocument, available);
+        addPopupItem(menu, L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDocument, available);
+        addPopupItem(menu, L"MENU_ADDDRAWING", &zel_DbNetworkInfo::assignDrawingFile, available);
     }
-    if (documentGroup || isType(m_entry, "ZEL-RDOC") || report || drawing) {
+    if (terms.documentGroup || isType(m_entry, "ZEL-RDOC") || terms.report || terms.drawing) {
         ow_DbNetwork* parent = m_entry->parentEntry();
         if (parent != nullptr && !isType(parent, "Project")) {
             const std::wstring label =
@@ -325,39 +404,34 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
             made->enable(available && isChangeable({}));
         }
     }
-    const bool entryObject = single && m_entry->status() == 0 && m_entry->loid().length() > 0 && !database &&
-                             !isType(m_entry, "VCS-REVI");
-    if (entryObject) {
-        VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
-        giu_UserManagement menuRights(m_entry);
-        const struct {
-            const wchar_t* key;
-            int (zel_DbNetworkInfo::*handler)();
-        } workCopies[] = {{L"MENU_CHECK_OUT", &zel_DbNetworkInfo::checkOutProject},
-                          {L"MENU_CHECK_IN", &zel_DbNetworkInfo::checkInProject},
-                          {L"MENU_CHECK_SYNC", &zel_DbNetworkInfo::synchronizeProject},
-                          {L"MENU_CHECK_IN_DWG", &zel_DbNetworkInfo::checkInDrawings},
-                          {L"MENU_CHECK_COPY", &zel_DbNetworkInfo::checkCopyProject}};
-        for (const auto& workCopy : workCopies) {
-            // The rights are asked again when the entry is chosen.
-            const auto handler = workCopy.handler;
-            VMenuItem* made = work->addItem(
-                netText(workCopy.key), giu_UserManagement::guarded(m_entry, workCopy.key,
-                                                                   [this, handler](VMenuItem&) { (this->*handler)(); }));
-            made->enable(menuRights.isMenuAllowed(workCopy.key));
-        }
-        item(L"MENU_CUT", &zel_DbNetworkInfo::cutObject, isChangeable({}) && !drawing);
-        if (!project)
-            item(L"MENU_COPY", &zel_DbNetworkInfo::copyObject, !readOnlySession && !drawing);
-        item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({}) && !drawing);
+}
+
+// An entry of a stored object: the work-copy submenu and cut, copy and
+// paste.
+void zel_DbNetworkInfo::addWorkCopyEntries(VMenu* menu, const PopupTerms& terms)
+{
+    VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
+    giu_UserManagement menuRights(m_entry);
+    const struct {
+        const wchar_t* key;
+        int (zel_DbNetworkInfo::*handler)();
+    } workCopies[] = {{L"MENU_CHECK_OUT", &zel_DbNetworkInfo::checkOutProject},
+                      {L"MENU_CHECK_IN", &zel_DbNetworkInfo::checkInProject},
+                      {L"MENU_CHECK_SYNC", &zel_DbNetworkInfo::synchronizeProject},
+                      {L"MENU_CHECK_IN_DWG", &zel_DbNetworkInfo::checkInDrawings},
+                      {L"MENU_CHECK_COPY", &zel_DbNetworkInfo::checkCopyProject}};
+    for (const auto& workCopy : workCopies) {
+        // The rights are asked again when the entry is chosen.
+        const auto handler = workCopy.handler;
+        VMenuItem* made = work->addItem(
+            netText(workCopy.key), giu_UserManagement::guarded(m_entry, workCopy.key,
+                                                               [this, handler](VMenuItem&) { (this->*handler)(); }));
+        made->enable(menuRights.isMenuAllowed(workCopy.key));
     }
-    if (single) {
-        if (database && m_entry->status() == 0)
-            item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        VMenuItem* reload =
-            menu->addItem(netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
-        reload->setHelp(netText(L"MENU_RELOAD"));
-    }
+    addPopupItem(menu, L"MENU_CUT", &zel_DbNetworkInfo::cutObject, isChangeable({}) && !terms.drawing);
+    if (!terms.project)
+        addPopupItem(menu, L"MENU_COPY", &zel_DbNetworkInfo::copyObject, !terms.readOnlySession && !terms.drawing);
+    addPopupItem(menu, L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects, isChangeable({}) && !terms.drawing);
 }
 
 // ===== database creation ==========================================================================

@@ -122,6 +122,16 @@ private:
     bool isChangeable(std::initializer_list<Right> rights);
     // Whether a database entry lies in the group named like the archive folder.
     bool isInArchiveGroup(const vc_String& folder);
+    // The entries of the popup, section by section (showPopupMenu).
+    struct PopupTerms;
+    VMenuItem* addPopupItem(VMenu* menu, const wchar_t* key, void (zel_DbNetworkInfo::*handler)(VMenuItem&),
+                            bool enabled);
+    void addDeleteEntry(VMenu* menu, const PopupTerms& terms);
+    void addCreationEntries(VMenu* menu, const PopupTerms& terms);
+    void addDatabaseEntries(VMenu* menu, const PopupTerms& terms);
+    void addProjectEntries(VMenu* menu, const PopupTerms& terms);
+    void addDocumentEntries(VMenu* menu, const PopupTerms& terms);
+    void addWorkCopyEntries(VMenu* menu, const PopupTerms& terms);
 
     ow_DbNetwork* m_entry = nullptr;
     bool m_several = false;

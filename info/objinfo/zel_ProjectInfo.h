@@ -24,8 +24,10 @@ class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
 class zel_AddOnData;
+class zel_ObjectManager;
 class zel_Project;
 class zel_PropertyObject;
+class zel_WorldObject;
 
 class zel_ProjectInfo : public zel_WorldObjectInfo {
     V_CLASS(zel_ProjectInfo)
@@ -107,6 +109,13 @@ private:
     void init();
     enum class MemberKind { User, Group, Role };
     void addMembers(MemberKind kind);
+    // The steps of addMembers.
+    struct MemberChoice;
+    static bool isMemberKind(MemberKind kind, zel_WorldObject* object);
+    static std::wstring memberIdentity(MemberKind kind, zel_WorldObject* member);
+    void collectLinkedMembers(MemberKind kind, MemberChoice& choice);
+    void offerMembers(MemberKind kind, const zel_UcTokenString& properties, MemberChoice& choice);
+    void linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member, zel_ObjectManager* objects);
 
     zel_Project* m_project = nullptr;
     VWindow* m_name = nullptr;

@@ -113,99 +113,66 @@ void zel_ProjectInfo::onAddUser(VMenuItem&) { addMembers(MemberKind::User); }
 void zel_ProjectInfo::onAddUserGroup(VMenuItem&) { addMembers(MemberKind::Group); }
 void zel_ProjectInfo::onAddRole(VMenuItem&) { addMembers(MemberKind::Role); }
 
+// What the choice of new members is made from: the link type, the members
+// linked already and the candidates offered.
+struct zel_ProjectInfo::MemberChoice {
+    const char* linkType = nullptr;
+    // The identities of the members linked already, looked up in one set.
+    std::set<std::wstring> linked;
+    zel_WorldObject* userManager = nullptr;
+    // The candidates, each line remembering the member it was made for.
+    std::vector<std::unique_ptr<zel_TableLine>> lines;
+    std::vector<zel_WorldObject*> lineMember;
+    vc_Collection<zel_PropertyObject> offered;
+};
+
+bool zel_ProjectInfo::isMemberKind(MemberKind kind, zel_WorldObject* o)
+{
+    if (o == nullptr)
+        return false;
+    switch (kind) {
+    case MemberKind::User:
+        return o->is_instance_of(PClassObject<ow_User>::Pointer(), 0) != 0;
+    case MemberKind::Group:
+        return zpm::typeIs(o, "VCS-UGRP");
+    case MemberKind::Role:
+        return o->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 0) != 0 && zpm::typeIs(o, "VCS-ROLE");
+    }
+    return false;
+}
+
+// A member's identity: its "P_uid" (made from its name when missing) for
+// users and groups, its name for roles.
+std::wstring zel_ProjectInfo::memberIdentity(MemberKind kind, zel_WorldObject* o)
+{
+    if (kind == MemberKind::Role)
+        return o->name().asWChar();
+    if (kind == MemberKind::User)
+        return static_cast<ow_User*>(o)->uid().wstr();
+    vc_String uid;
+    ow_GlobalContext::instance().uidOf(o, uid);
+    return uid.wstr();
+}
+
 void zel_ProjectInfo::addMembers(MemberKind kind)
 {
     if (m_project == nullptr)
         return;
     const bool role = kind == MemberKind::Role;
-    const char* linkType = role ? "VCS-RLNK" : "VCS-ULNK";
-
-    auto isMember = [kind](zel_WorldObject* o) {
-        if (o == nullptr)
-            return false;
-        switch (kind) {
-        case MemberKind::User:
-            return o->is_instance_of(PClassObject<ow_User>::Pointer(), 0) != 0;
-        case MemberKind::Group:
-            return zpm::typeIs(o, "VCS-UGRP");
-        case MemberKind::Role:
-            return o->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 0) != 0 && zpm::typeIs(o, "VCS-ROLE");
-        }
-        return false;
-    };
-    // A member's identity: its "P_uid" (made from its name when missing) for
-    // users and groups, its name for roles.
-    auto identity = [kind](zel_WorldObject* o) -> std::wstring {
-        if (kind == MemberKind::Role)
-            return o->name().asWChar();
-        if (kind == MemberKind::User)
-            return static_cast<ow_User*>(o)->uid().wstr();
-        vc_String uid;
-        ow_GlobalContext::instance().uidOf(o, uid);
-        return uid.wstr();
-    };
+    MemberChoice choice;
+    choice.linkType = role ? "VCS-RLNK" : "VCS-ULNK";
 
     std::unique_ptr<giu_BusyPhase> busy = std::make_unique<giu_BusyPhase>();
     zel_UcTokenString properties;
     zel_UcTokenString titles;
-    tableColumnsForType(linkType, properties, titles);
+    tableColumnsForType(choice.linkType, properties, titles);
     zpm::SystemConnection connection;
 
-    // The identities of the members linked already, looked up in one set.
-    std::set<std::wstring> linked;
-    vc_Collection<zel_WorldObject> members;
-    zel_WorldObject* userManager = nullptr;
-    try {
-        userManager = theDatabase().userManagerObject();
-        vc_Collection<zel_PropertyObject> links;
-        m_project->collectSubObjectsBySpec(links, ow_LinkKind::STRUCTURE, zel_TokenString(linkType, ";"),
-                                           zel_TokenString("", ";"));
-        for (std::uint32_t i = 0; i < links.count(); ++i) {
-            zel_PropertyObject* link = links.at(i);
-            if (link == nullptr || !zpm::typeIs(link, linkType))
-                continue;
-            if (kind == MemberKind::Group && link->getPropertyValue(L"P_isgroupref") != vc_String(L"1"))
-                continue;
-            linked.insert(role ? std::wstring(link->name().asWChar()) : link->getPropertyValue(L"P_uid").wstr());
-        }
-    } catch (const PError&) {
-        zpm::accessFailure(__LINE__);
-        userManager = nullptr;
-    }
-
-    // The candidates, each line remembering the member it was made for.
-    std::vector<std::unique_ptr<zel_TableLine>> lines;
-    std::vector<zel_WorldObject*> lineMember;
-    vc_Collection<zel_PropertyObject> offered;
-    if (userManager != nullptr) {
-        vc_Collection<zel_PropertyObject> below;
-        try {
-            userManager->collectSubObjects(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        } catch (const PError&) {
-            zpm::accessFailure(__LINE__);
-        }
-        for (std::uint32_t i = 0; i < below.count(); ++i) {
-            try {
-                auto* o = dynamic_cast<zel_WorldObject*>(below.at(i));
-                if (!isMember(o) || linked.count(identity(o)) != 0)
-                    continue;
-                auto line = std::make_unique<zel_TableLine>(o->name());
-                for (int c = 0; c < properties.wordNumber(); ++c) {
-                    const zel_UcString name = properties.word(c);
-                    const vc_String value = o->getPropertyValue(name.asWChar());
-                    line->setPropertyText(vc_String(name.asWChar()), value, true);
-                }
-                line->setType(o->type().asChar());
-                offered.append(line.get());
-                lineMember.push_back(o);
-                lines.push_back(std::move(line));
-            } catch (const PError&) {
-                zpm::accessFailure(__LINE__);
-            }
-        }
-    }
+    collectLinkedMembers(kind, choice);
+    if (choice.userManager != nullptr)
+        offerMembers(kind, properties, choice);
     busy.reset();
-    if (lines.empty()) {
+    if (choice.lines.empty()) {
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
             errors->reportWarning(zpm::text(role ? L"SYSWARNING_NO_MORE_ROLES" : L"SYSWARNING_NO_MORE_USERS").c_str());
         return;
@@ -215,7 +182,8 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
     vc_Collection<zel_PropertyObject> chosen;
     const bool accepted =
         zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
-            dialog.runSelectionWithLabel(chosen, title.c_str(), offered, titles, properties, 1, -1, false, false);
+            dialog.runSelectionWithLabel(chosen, title.c_str(), choice.offered, titles, properties, 1, -1, false,
+                                         false);
         });
     if (!accepted || chosen.count() == 0)
         return;
@@ -227,59 +195,126 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
     bool matched = false;
     // Each chosen line links the member it was made for, not every member
     // that shares its name.
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        if (chosen.indexOf(lines[l].get()) < 0)
+    for (std::size_t l = 0; l < choice.lines.size(); ++l) {
+        if (chosen.indexOf(choice.lines[l].get()) < 0)
             continue;
-        zel_WorldObject* member = lineMember[l];
         matched = true;
-        try {
-            zel_WorldObject* link = nullptr;
-            {
-                // The link is stored with the project, whatever the
-                // session's default database is.
-                ow_model::DefaultDatabaseSwitch nearProject(m_project);
-                link = objects->createObjectOfType(zel_UcString(linkType).asWChar());
-            }
-            if (link == nullptr)
+        linkMember(kind, choice.linkType, choice.lineMember[l], objects);
+    }
+    if (matched)
+        ow_UserManager::instance()->evaluateProjectRights(ow_GlobalContext::instance().currentProject());
+}
+
+// The user manager of the database network and the identities of the
+// members the project links already; an access failure leaves no user
+// manager, so that nothing is offered.
+void zel_ProjectInfo::collectLinkedMembers(MemberKind kind, MemberChoice& choice)
+{
+    const char* linkType = choice.linkType;
+    try {
+        choice.userManager = theDatabase().userManagerObject();
+        vc_Collection<zel_PropertyObject> links;
+        m_project->collectSubObjectsBySpec(links, ow_LinkKind::STRUCTURE, zel_TokenString(linkType, ";"),
+                                           zel_TokenString("", ";"));
+        for (std::uint32_t i = 0; i < links.count(); ++i) {
+            zel_PropertyObject* link = links.at(i);
+            if (link == nullptr || !zpm::typeIs(link, linkType))
                 continue;
-            link->setName(member->name());
-            if (kind == MemberKind::Group)
-                link->setPropertyText(vc_String(L"P_isgroupref"), vc_String(L"1"), true);
-            const std::wstring uid = role ? std::wstring() : identity(member);
-            vc_Collection<zel_Property> values;
-            member->getProperties(values, 8);
-            bool uidGiven = false;
-            for (std::uint32_t v = 0; v < values.count(); ++v) {
-                zel_Property* value = values.at(v);
-                if (value == nullptr)
-                    continue;
-                const zel_UcString name(value->name().asChar());
-                if (zel_Property* own = link->getProperty(name)) {
-                    own->setValue(value->storedUcValue());
-                    link->setProperty(own, true);
-                    link->deleteProperty(own);
-                    if (name == zel_UcString(L"P_uid"))
-                        uidGiven = true;
-                } else if (!role && name == zel_UcString(L"P_uid")) {
-                    zel_Property made("P_uid", zel_UcString(uid.c_str()), link);
-                    link->setPropertyFrom(&made);
-                    if (zel_Property* attached = link->getProperty(zel_UcString(L"P_uid"))) {
-                        ow_GlobalContext::instance().ensurePropertyFormat(attached);
-                        link->deleteProperty(attached);
-                    }
-                    uidGiven = true;
-                }
+            if (kind == MemberKind::Group && link->getPropertyValue(L"P_isgroupref") != vc_String(L"1"))
+                continue;
+            choice.linked.insert(kind == MemberKind::Role ? std::wstring(link->name().asWChar())
+                                                          : link->getPropertyValue(L"P_uid").wstr());
+        }
+    } catch (const PError&) {
+        zpm::accessFailure(__LINE__);
+        choice.userManager = nullptr;
+    }
+}
+
+// The members of the kind below the user manager that are not linked yet,
+// each as a table line with the link type's columns.
+void zel_ProjectInfo::offerMembers(MemberKind kind, const zel_UcTokenString& properties, MemberChoice& choice)
+{
+    vc_Collection<zel_PropertyObject> below;
+    try {
+        choice.userManager->collectSubObjects(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                              zel_TypeNumberList());
+    } catch (const PError&) {
+        zpm::accessFailure(__LINE__);
+    }
+    for (std::uint32_t i = 0; i < below.count(); ++i) {
+        try {
+            auto* o = dynamic_cast<zel_WorldObject*>(below.at(i));
+            if (!isMemberKind(kind, o) || choice.linked.count(memberIdentity(kind, o)) != 0)
+                continue;
+            auto line = std::make_unique<zel_TableLine>(o->name());
+            for (int c = 0; c < properties.wordNumber(); ++c) {
+                const zel_UcString name = properties.word(c);
+                const vc_String value = o->getPropertyValue(name.asWChar());
+                line->setPropertyText(vc_String(name.asWChar()), value, true);
             }
-            member->deletePropertyList(values);
-            // A member whose identity was only just made has no stored
-            // "P_uid" among its values: the link still gets it.
-            if (!role && !uidGiven)
-                link->setPropertyText(vc_String(L"P_uid"), vc_String(uid.c_str()), true);
-            m_project->addSubObject(link, ow_LinkKind::STRUCTURE);
+            line->setType(o->type().asChar());
+            choice.offered.append(line.get());
+            choice.lineMember.push_back(o);
+            choice.lines.push_back(std::move(line));
         } catch (const PError&) {
             zpm::accessFailure(__LINE__);
         }
     }
-    if (matched)
-        ow_UserManager::instance()->evaluateProjectRights(ow_GlobalContext::instance().currentProject());
+}
+
+// The link of one chosen member, stored with the project: its name, the
+// member's values the link type has, and for users and groups the member's
+// "P_uid".
+void zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member,
+                                 zel_ObjectManager* objects)
+{
+    const bool role = kind == MemberKind::Role;
+    try {
+        zel_WorldObject* link = nullptr;
+        {
+            // The link is stored with the project, whatever the
+            // session's default database is.
+            ow_model::DefaultDatabaseSwitch nearProject(m_project);
+            link = objects->createObjectOfType(zel_UcString(linkType).asWChar());
+        }
+        if (link == nullptr)
+            return;
+        link->setName(member->name());
+        if (kind == MemberKind::Group)
+            link->setPropertyText(vc_String(L"P_isgroupref"), vc_String(L"1"), true);
+        const std::wstring uid = role ? std::wstring() : memberIdentity(kind, member);
+        vc_Collection<zel_Property> values;
+        member->getProperties(values, 8);
+        bool uidGiven = false;
+        for (std::uint32_t v = 0; v < values.count(); ++v) {
+            zel_Property* value = values.at(v);
+            if (value == nullptr)
+                continue;
+            const zel_UcString name(value->name().asChar());
+            if (zel_Property* own = link->getProperty(name)) {
+                own->setValue(value->storedUcValue());
+                link->setProperty(own, true);
+                link->deleteProperty(own);
+                if (name == zel_UcString(L"P_uid"))
+                    uidGiven = true;
+            } else if (!role && name == zel_UcString(L"P_uid")) {
+                zel_Property made("P_uid", zel_UcString(uid.c_str()), link);
+                link->setPropertyFrom(&made);
+                if (zel_Property* attached = link->getProperty(zel_UcString(L"P_uid"))) {
+                    ow_GlobalContext::instance().ensurePropertyFormat(attached);
+                    link->deleteProperty(attached);
+                }
+                uidGiven = true;
+            }
+        }
+        member->deletePropertyList(values);
+        // A member whose identity was only just made has no stored
+        // "P_uid" among its values: the link still gets it.
+        if (!role && !uidGiven)
+            link->setPropertyText(vc_String(L"P_uid"), vc_String(uid.c_str()), true);
+        m_project->addSubObject(link, ow_LinkKind::STRUCTURE);
+    } catch (const PError&) {
+        zpm::accessFailure(__LINE__);
+    }
 }

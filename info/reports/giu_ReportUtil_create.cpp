@@ -184,48 +184,22 @@ zel_PropertyObject* runProgramCall(giu_ReportUtil& util, zel_PropertyObject* fol
     return util.resultDocument;
 }
 
-}  // namespace
-
-void giu_ReportUtil::createReport(VMenuItem* item)
-{
-    outsideProject = false;
-    // A document of an earlier run is not this run's answer.
-    resultDocument = nullptr;
-    zel_PropertyObject* object = currentObject;
-    if (object == nullptr)
-        return;
-    const bool programCall = item == nullptr;
-    const bool projectManager = giu_GuiContext::instance().appMode() == 1;
-
+// What a report run settles before it starts: the object it is made for,
+// the template and the options of its output.
+struct ReportRequest {
+    bool programCall = false;
+    bool projectManager = false;
     zel_PropertyObject* target = nullptr;
     int menuIndex = 0;
     OpenedNetworkProject networkProject;
-    if (programCall) {
-        if (reportName.isEmpty())
-            return;
-        target = currentObject;
-    } else {
-        menuIndex = item->itemData();
-        if (auto* entry = dynamic_cast<ow_DbNetwork*>(object)) {
-            giu_GuiContext::instance().beginBusy();
-            zel_PropertyObject* project = ow_DbNetwork::openProject(entry);
-            giu_GuiContext::instance().endBusy();
-            if (project != nullptr) {
-                target = project;
-                networkProject.open(entry);
-            } else if (projectManager) {
-                target = entry;
-                outsideProject = true;
-            }
-        } else {
-            target = object;
-        }
-    }
-    if (target == nullptr || menuIndex < 0)
-        return;
-    if (!programCall && (static_cast<uint32_t>(menuIndex) >= reportTemplates.count() ||
-                         reportTemplates.at(static_cast<uint32_t>(menuIndex)) == nullptr))
-        return;
+
+    vc_String entryLabel;
+    vc_String templateFile;
+    vc_String output;
+    vc_String extension;
+    vc_String prefix;
+    vc_String documentType;
+    vc_String groupStatement;
 
     int language = 1;
     bool asDocument = false;
@@ -236,201 +210,314 @@ void giu_ReportUtil::createReport(VMenuItem* item)
     zel_PropertyObject* folder = nullptr;
     vc_String outputLanguage;
 
-    const vc_String entryLabel = programCall ? reportName : vc_String(item->label());
-    const vc_String templateFile =
-        programCall ? templatePath : vc_String(*reportTemplates.at(static_cast<uint32_t>(menuIndex)));
-    vc_String output = templateFile;
+    vc_Collection<zel_PropertyObject> list;
+    bool perObject = true;
+    bool wholeSelection = false;
+};
+
+// The object the report is made for: the current object, or for an entry of
+// the database network the project it names, opened for the run (in the
+// project manager the entry itself when it names none). False when there is
+// none, or when the menu entry stands for no template.
+bool chooseReportTarget(giu_ReportUtil& util, VMenuItem* item, ReportRequest& request)
+{
+    zel_PropertyObject* object = util.currentObject;
+    if (request.programCall) {
+        if (util.reportName.isEmpty())
+            return false;
+        request.target = util.currentObject;
+    } else {
+        request.menuIndex = item->itemData();
+        if (auto* entry = dynamic_cast<ow_DbNetwork*>(object)) {
+            giu_GuiContext::instance().beginBusy();
+            zel_PropertyObject* project = ow_DbNetwork::openProject(entry);
+            giu_GuiContext::instance().endBusy();
+            if (project != nullptr) {
+                request.target = project;
+                request.networkProject.open(entry);
+            } else if (request.projectManager) {
+                request.target = entry;
+                util.outsideProject = true;
+            }
+        } else {
+            request.target = object;
+        }
+    }
+    if (request.target == nullptr || request.menuIndex < 0)
+        return false;
+    if (!request.programCall && (static_cast<uint32_t>(request.menuIndex) >= util.reportTemplates.count() ||
+                                 util.reportTemplates.at(static_cast<uint32_t>(request.menuIndex)) == nullptr))
+        return false;
+    return true;
+}
+
+// The objects the report runs over and where its output goes: for several
+// objects a report each or one for all of them, then the report options
+// dialog (a silent call takes a file of its own); for one object the dialog,
+// or a program call's stored request. False when the run ends here.
+bool chooseReportOutput(giu_ReportUtil& util, ReportRequest& request, const owu_ObjectExport& report)
+{
+    const vc_Collection<zel_PropertyObject>& objects = util.objects;
+    request.list.appendAll(objects);
+    if (objects.count() > 0) {
+        bool yes = true;
+        if (util.silent)
+            yes = !util.combinedReport;
+        else
+            yes = ask(L"Q1007_YESNO_EXTRAREPORTS", true);
+        if (!yes) {
+            request.perObject = false;
+            request.wholeSelection = true;
+            if (!request.networkProject.isOpen() && objects.at(0) != nullptr)
+                request.target = objects.at(0)->project();
+        }
+        if (request.projectManager) {
+            if (auto* first = dynamic_cast<ow_DbNetwork*>(objects.at(0))) {
+                const zel_UcString database = ow_DbNetwork::databaseNameOfEntry(first);
+                for (uint32_t i = 1; i < objects.count(); ++i) {
+                    auto* other = dynamic_cast<ow_DbNetwork*>(objects.at(i));
+                    if (other != nullptr && ow_DbNetwork::databaseNameOfEntry(other) != database) {
+                        util.outsideProject = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (request.target == nullptr)
+            return false;
+        if (util.silent) {
+            request.output = programOutputPath(request.target, util.createDocument, request.extension,
+                                               request.prefix, report);
+        } else if (!util.askReportFile(request.target, request.prefix, request.extension, request.output,
+                                       request.asDocument, request.exportForConfiguration, request.attach,
+                                       request.folder, request.language, request.outputLanguage,
+                                       request.wholeSelection, report.noCounter, request.background,
+                                       request.perObject && report.noCounter, report.forceCounter, request.server,
+                                       request.groupStatement)) {
+            return false;
+        }
+        return true;
+    }
+    request.list.append(request.target);
+    if (!request.programCall) {
+        if (!util.askReportFile(request.target, request.prefix, request.extension, request.output, request.asDocument,
+                                request.exportForConfiguration, request.attach, request.folder, request.language,
+                                request.outputLanguage, request.wholeSelection, report.noCounter, request.background,
+                                false, report.forceCounter, request.server, request.groupStatement))
+            return false;
+    } else {
+        request.output =
+            programOutputPath(request.target, util.createDocument, request.extension, request.prefix, report);
+        request.asDocument = util.createDocument;
+        request.attach = util.attachToObject;
+        request.folder = util.targetFolder;
+        request.background = util.inBackground;
+        request.server = util.onServer;
+        request.language = util.reportLanguage;
+    }
+    return true;
+}
+
+// What the run over the list carries from one object to the next.
+struct ReportListRun {
+    vc_String basePath;
+    bool openEach = false;
+    zel_PropertyObject* document = nullptr;
+    bool temporaryDocument = false;
+    bool failed = false;
+    bool success = false;
+};
+
+// The report document of one object of the list, placed as the options say
+// and named after the entry; the output goes where the document keeps its
+// file. Null when none could be made.
+zel_PropertyObject* makeReportDocument(ReportRequest& request, ReportListRun& state, zel_PropertyObject* runObject,
+                                       zel_PropertyObject* project)
+{
+    const bool single = request.list.count() == 1 || request.perObject;
+    zel_PropertyObject* document = nullptr;
+    if (request.asDocument && request.attach && single)
+        document = giu_ReportUtil::createReportDocument(runObject, request.output, request.documentType);
+    else if (request.asDocument && (single || !request.wholeSelection))
+        document = giu_ReportUtil::createReportDocument(project, request.output,
+                                                        single ? request.documentType : vc_String(L"ZEL-RDOC"));
+    else if (request.asDocument)
+        document = giu_ReportUtil::createReportDocumentForObjects(request.list, request.output, request.documentType);
+    else if ((document = giu_ReportUtil::createReportDocument(project, request.output, vc_String(L"ZEL-RDOC"))) !=
+             nullptr)
+        state.temporaryDocument = true;
+    if (document == nullptr)
+        return nullptr;
+
+    document->setName(zel_UcString(request.entryLabel.asWChar()));
+    auto* asFile = dynamic_cast<ow_Document*>(document);
+    if (asFile != nullptr)
+        asFile->setTemplateViewType(zel_UcString(request.templateFile.asWChar()));
+    if (request.folder != nullptr || request.asDocument) {
+        if (request.folder != nullptr)
+            request.folder->addSubObject(document, ow_LinkKind::STRUCTURE);
+        // The document decides where its file lies (a new document name
+        // is a bare file name): the report goes there.
+        if (zel_Property* fileName = document->getProperty(zel_UcString(L"P_filename"))) {
+            if (fileName->value().length() > 0)
+                request.output = vc_String(fileName->value().asWChar());
+            document->deleteProperty(fileName);
+        }
+    }
+    return document;
+}
+
+// After the report ran: a report handed to the report generator keeps its
+// document; a temporary document of a finished menu report is deleted again,
+// every other one is the run's answer.
+void settleReportDocument(giu_ReportUtil& util, const ReportRequest& request, const owu_ObjectExport& report,
+                          ReportListRun& state, OpenedNetworkProject& openedHere, ReportRunScope& scope)
+{
+    if (report.reportJob) {
+        util.resultDocument = state.document;
+        openedHere.close();
+        scope.end();
+        return;
+    }
+    if (!state.temporaryDocument || !state.success) {
+        util.resultDocument = state.document;
+    } else if (request.programCall) {
+        util.resultDocument = state.document;
+    } else {
+        zel_ObjectDeleter deleter(true);
+        deleter.setOptions(false, false, false);
+        vc_Collection<zel_PropertyObject> one;
+        one.append(state.document);
+        if (util.resultDocument == state.document)
+            util.resultDocument = nullptr;
+        deleter.deleteObjects(one, 0, false, false, false);
+        state.document = nullptr;
+    }
+    if (state.openEach)
+        openedHere.close();
+}
+
+// The report for the object at the position of the list (a database network
+// entry opened for it when the list is of several): its file name, its
+// document and the report run. False when the list ends here.
+bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExport& report, ReportListRun& state,
+                     uint32_t position, ReportRunScope& scope)
+{
+    OpenedNetworkProject openedHere;
+    zel_PropertyObject* runObject = request.list.at(position);
+    if (state.openEach) {
+        if (auto* entry = dynamic_cast<ow_DbNetwork*>(runObject)) {
+            runObject = ow_DbNetwork::openProject(entry);
+            if (runObject != nullptr)
+                openedHere.open(entry);
+        }
+    }
+    if (runObject == nullptr) {
+        state.failed = true;
+        return false;
+    }
+    zel_PropertyObject* project = runObject->project();
+    if (request.perObject) {
+        if (auto* owner = dynamic_cast<zel_Project*>(project)) {
+            bool numbered = report.noCounter;
+            const vc_String name = expandNamePattern(report.fileNamePrefixPattern, runObject, numbered);
+            if (request.asDocument && numbered && util.objects.count() > 0)
+                request.output =
+                    owner->newDocumentFileName(request.extension, name, 0, numbered, report.forceCounter, nullptr);
+            request.output = owner->makeUniqueDocumentFileName(request.output, nullptr);
+        } else {
+            request.output = state.basePath;
+        }
+    }
+
+    state.document = makeReportDocument(request, state, runObject, project);
+    if (state.document == nullptr) {
+        state.failed = true;
+        return false;
+    }
+    zel_PropertyObject* document = state.document;
+    util.resultFileName = request.output;
+
+    report.addApplicationProperty(request.output);
+    applyDocumentProperties(document, report);
+    document->setPropertyText(vc_String(L"REPORTLANGUAGE"), vc_String(std::to_wstring(request.language)), false);
+    if (request.language == 3 && !request.outputLanguage.isEmpty())
+        document->setPropertyText(vc_String(L"REPORTOUTPUTLANGUAGE"), request.outputLanguage, false);
+
+    report.outputFile = request.output;
+    if (!request.perObject || request.wholeSelection)
+        report.setSelectedObjects(util.objects);
+    report.prepareLanguages(request.language, request.outputLanguage.asWChar());
+    if (!request.programCall) {
+        report.reportJob = request.background;
+        report.clientMode = request.server;
+    }
+    report.tempDoc = state.temporaryDocument;
+    report.exportDoc = request.exportForConfiguration;
+    state.success = report.runReport(runObject, document, -1);
+
+    settleReportDocument(util, request, report, state, openedHere, scope);
+    return request.perObject;
+}
+
+}  // namespace
+
+void giu_ReportUtil::createReport(VMenuItem* item)
+{
+    outsideProject = false;
+    // A document of an earlier run is not this run's answer.
+    resultDocument = nullptr;
+    if (currentObject == nullptr)
+        return;
+    ReportRequest request;
+    request.programCall = item == nullptr;
+    request.projectManager = giu_GuiContext::instance().appMode() == 1;
+    const bool programCall = request.programCall;
+    if (!chooseReportTarget(*this, item, request))
+        return;
+
+    request.entryLabel = programCall ? reportName : vc_String(item->label());
+    request.templateFile =
+        programCall ? templatePath : vc_String(*reportTemplates.at(static_cast<uint32_t>(request.menuIndex)));
+    request.output = request.templateFile;
+    const vc_String& templateFile = request.templateFile;
     // The menu offers protected template folders only to those who may use
     // them; a program call names its template itself.
     if (programCall && !mayUseTemplatePath(templateFile))
         return;
 
     owu_ObjectExport report;
-    report.readStartTemplateForObject(entryLabel, templateFile, output, target);
+    report.readStartTemplateForObject(request.entryLabel, templateFile, request.output, request.target);
     report.recalcWithoutAsking = silent;
-    const vc_String extension = report.pdfOutput ? vc_String(L"pdf") : report.documentExtension;
-    const vc_String prefix = report.fileNamePrefix.isEmpty() ? report.reportName : report.fileNamePrefix;
-    const vc_String documentType = report.documentType;
-    const vc_String groupStatement = report.documentGroupStatement;
+    request.extension = report.pdfOutput ? vc_String(L"pdf") : report.documentExtension;
+    request.prefix = report.fileNamePrefix.isEmpty() ? report.reportName : report.fileNamePrefix;
+    request.documentType = report.documentType;
+    request.groupStatement = report.documentGroupStatement;
 
-    vc_Collection<zel_PropertyObject> list;
-    list.appendAll(objects);
-    bool perObject = true;
-    bool wholeSelection = false;
-    if (objects.count() > 0) {
-        bool yes = true;
-        if (silent)
-            yes = !combinedReport;
-        else
-            yes = ask(L"Q1007_YESNO_EXTRAREPORTS", true);
-        if (!yes) {
-            perObject = false;
-            wholeSelection = true;
-            if (!networkProject.isOpen() && objects.at(0) != nullptr)
-                target = objects.at(0)->project();
-        }
-        if (projectManager) {
-            if (auto* first = dynamic_cast<ow_DbNetwork*>(objects.at(0))) {
-                const zel_UcString database = ow_DbNetwork::databaseNameOfEntry(first);
-                for (uint32_t i = 1; i < objects.count(); ++i) {
-                    auto* other = dynamic_cast<ow_DbNetwork*>(objects.at(i));
-                    if (other != nullptr && ow_DbNetwork::databaseNameOfEntry(other) != database) {
-                        outsideProject = true;
-                        break;
-                    }
-                }
-            }
-        }
-        if (target == nullptr)
-            return;
-        if (silent) {
-            output = programOutputPath(target, createDocument, extension, prefix, report);
-        } else if (!askReportFile(target, prefix, extension, output, asDocument, exportForConfiguration, attach, folder,
-                                  language, outputLanguage, wholeSelection, report.noCounter, background,
-                                  perObject && report.noCounter, report.forceCounter, server, groupStatement)) {
-            return;
-        }
-    } else {
-        list.append(target);
-        if (!programCall) {
-            if (!askReportFile(target, prefix, extension, output, asDocument, exportForConfiguration, attach, folder,
-                               language, outputLanguage, wholeSelection, report.noCounter, background, false,
-                               report.forceCounter, server, groupStatement))
-                return;
-        } else {
-            output = programOutputPath(target, createDocument, extension, prefix, report);
-            asDocument = createDocument;
-            attach = attachToObject;
-            folder = targetFolder;
-            background = inBackground;
-            server = onServer;
-            language = reportLanguage;
-        }
-    }
+    if (!chooseReportOutput(*this, request, report))
+        return;
 
-    ReportRunScope run;
-    const vc_String basePath = output;
-    const bool openEach = networkProject.isOpen() && list.count() >= 2;
-    zel_PropertyObject* document = nullptr;
-    bool temporaryDocument = false;
-    bool failed = false;
-    bool success = false;
-    for (uint32_t i = 0; i < list.count(); ++i) {
-        OpenedNetworkProject openedHere;
-        zel_PropertyObject* runObject = list.at(i);
-        if (openEach) {
-            if (auto* entry = dynamic_cast<ow_DbNetwork*>(runObject)) {
-                runObject = ow_DbNetwork::openProject(entry);
-                if (runObject != nullptr)
-                    openedHere.open(entry);
-            }
-        }
-        if (runObject == nullptr) {
-            failed = true;
+    ReportRunScope scope;
+    ReportListRun state;
+    state.basePath = request.output;
+    state.openEach = request.networkProject.isOpen() && request.list.count() >= 2;
+    for (uint32_t i = 0; i < request.list.count(); ++i)
+        if (!reportOneObject(*this, request, report, state, i, scope))
             break;
-        }
-        zel_PropertyObject* project = runObject->project();
-        if (perObject) {
-            if (auto* owner = dynamic_cast<zel_Project*>(project)) {
-                bool numbered = report.noCounter;
-                const vc_String name = expandNamePattern(report.fileNamePrefixPattern, runObject, numbered);
-                if (asDocument && numbered && objects.count() > 0)
-                    output = owner->newDocumentFileName(extension, name, 0, numbered, report.forceCounter, nullptr);
-                output = owner->makeUniqueDocumentFileName(output, nullptr);
-            } else {
-                output = basePath;
-            }
-        }
 
-        const bool single = list.count() == 1 || perObject;
-        document = nullptr;
-        if (asDocument && attach && single)
-            document = createReportDocument(runObject, output, documentType);
-        else if (asDocument && (single || !wholeSelection))
-            document = createReportDocument(project, output, single ? documentType : vc_String(L"ZEL-RDOC"));
-        else if (asDocument)
-            document = createReportDocumentForObjects(list, output, documentType);
-        else if ((document = createReportDocument(project, output, vc_String(L"ZEL-RDOC"))) != nullptr)
-            temporaryDocument = true;
-        if (document == nullptr) {
-            failed = true;
-            break;
-        }
-
-        document->setName(zel_UcString(entryLabel.asWChar()));
-        auto* asFile = dynamic_cast<ow_Document*>(document);
-        if (asFile != nullptr)
-            asFile->setTemplateViewType(zel_UcString(templateFile.asWChar()));
-        if (folder != nullptr || asDocument) {
-            if (folder != nullptr)
-                folder->addSubObject(document, ow_LinkKind::STRUCTURE);
-            // The document decides where its file lies (a new document name
-            // is a bare file name): the report goes there.
-            if (zel_Property* fileName = document->getProperty(zel_UcString(L"P_filename"))) {
-                if (fileName->value().length() > 0)
-                    output = vc_String(fileName->value().asWChar());
-                document->deleteProperty(fileName);
-            }
-        }
-        resultFileName = output;
-
-        report.addApplicationProperty(output);
-        applyDocumentProperties(document, report);
-        document->setPropertyText(vc_String(L"REPORTLANGUAGE"), vc_String(std::to_wstring(language)), false);
-        if (language == 3 && !outputLanguage.isEmpty())
-            document->setPropertyText(vc_String(L"REPORTOUTPUTLANGUAGE"), outputLanguage, false);
-
-        report.outputFile = output;
-        if (!perObject || wholeSelection)
-            report.setSelectedObjects(objects);
-        report.prepareLanguages(language, outputLanguage.asWChar());
-        if (!programCall) {
-            report.reportJob = background;
-            report.clientMode = server;
-        }
-        report.tempDoc = temporaryDocument;
-        report.exportDoc = exportForConfiguration;
-        success = report.runReport(runObject, document, -1);
-
-        if (report.reportJob) {
-            resultDocument = document;
-            openedHere.close();
-            run.end();
-        } else {
-            if (!temporaryDocument || !success) {
-                resultDocument = document;
-            } else if (programCall) {
-                resultDocument = document;
-            } else {
-                zel_ObjectDeleter deleter(true);
-                deleter.setOptions(false, false, false);
-                vc_Collection<zel_PropertyObject> one;
-                one.append(document);
-                if (resultDocument == document)
-                    resultDocument = nullptr;
-                deleter.deleteObjects(one, 0, false, false, false);
-                document = nullptr;
-            }
-            if (openEach)
-                openedHere.close();
-        }
-        if (!perObject)
-            break;
-    }
-
-    if (!success) {
-        run.end();
-        networkProject.close();
-        if (!programCall && background)
+    if (!state.success) {
+        scope.end();
+        request.networkProject.close();
+        if (!programCall && request.background)
             rememberFavourite(vc_String(L"REP_FAVOUR"), reportFavourites, templateFile);
         return;
     }
     // A report handed to the report generator is written later; there is no
     // file to show yet.
-    if (!silent && !failed && !report.reportJob)
-        viewFile(output, document);
-    run.end();
-    networkProject.close();
+    if (!silent && !state.failed && !report.reportJob)
+        viewFile(request.output, state.document);
+    scope.end();
+    request.networkProject.close();
     if (!programCall)
         rememberFavourite(vc_String(L"REP_FAVOUR"), reportFavourites, templateFile);
 }

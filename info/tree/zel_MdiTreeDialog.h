@@ -277,6 +277,10 @@ private:
     void treeFillExtraMenu(VMenu& menu);
     // Menu building steps.
     void buildMenuBar(bool wasteBasket, bool projectManager);
+    // The menus of the bar, one step each (buildMenuBar).
+    void buildFileMenu(bool projectManager);
+    void buildEditMenu(bool projectManager, bool readOnly);
+    void buildTreeMenu(bool projectManager);
     void buildToolBar(bool wasteBasket, bool projectManager);
     void buildDefinitionMenu(VPopupMenu& menu);
     void buildDefinitionBox(bool projectManager);

@@ -100,186 +100,39 @@ int zel_MdiTreeDialog::openMenu(VMenu* menu)
     return 0;
 }
 
+namespace zel_MdiTreeDialog_menu_cpp {
+
+// The handlers of the menu bar's entries: a command of the main view (none
+// without a main view), of the dialog, or the dialog's stand-in of a key.
+template <class Command>
+Handler onView(zel_VoskareView* view, Command command)
+{
+    return [view, command](VMenuItem&) {
+        if (view != nullptr)
+            (view->*command)();
+    };
+}
+
+Handler onDialog(zel_MdiTreeDialog* dialog, int (zel_MdiTreeDialog::*command)())
+{
+    return [dialog, command](VMenuItem&) { (dialog->*command)(); };
+}
+
+Handler standInFor(zel_MdiTreeDialog* dialog, const char* key)
+{
+    return [dialog, key](VMenuItem&) { dialog->standIn(key); };
+}
+
+}  // namespace zel_MdiTreeDialog_menu_cpp
+
 void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
 {
     const bool readOnly = ow_GlobalContext::instance().kernelState().isReadOnly();
-    zel_VoskareView* view = m_mainView;
-    auto onView = [view](auto command) -> mtdm::Handler {
-        return [view, command](VMenuItem&) {
-            if (view != nullptr)
-                (view->*command)();
-        };
-    };
-    auto on = [this](int (zel_MdiTreeDialog::*command)()) -> mtdm::Handler {
-        return [this, command](VMenuItem&) { (this->*command)(); };
-    };
-    auto stand = [this](const char* key) -> mtdm::Handler {
-        return [this, key](VMenuItem&) { standIn(key); };
-    };
     m_menuBar = std::make_unique<VMenu>();
     if (!wasteBasket) {
-        // File.
-        VPopupMenu* file = mtdm::submenu(*m_menuBar, L"MENU_FILE", L"MENUHELP_FILE");
-        setOpeningHandler(file, [view](VMenu& menu) {
-            if (view != nullptr)
-                view->updateFileMenu(menu);
-            return 1;
-        });
-        mtdm::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE",
-              onView(&zel_VoskareView::openProjectDatabase), projectManager);
-        mtdm::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE",
-              onView(&zel_VoskareView::closeProjectDatabase), projectManager);
-        file->addSeparator();
-        mtdm::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [view](VMenuItem&) {
-            if (view != nullptr)
-                view->openTreeWindow();
-        });
-        file->addSeparator();
-        const std::wstring catalogue = mtdm::upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
-        if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
-            mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
-                  onView(&zel_VoskareView::changeArticleDatabase));
-            file->addSeparator();
-        }
-        VPopupMenu* exportMenu = mtdm::submenu(*file, L"MENU_EXPORTMENU", L"MENUHELP_EXPORTMENU");
-        mtdm::entry(*exportMenu, L"MENU_RTFPRINT", L"MENUHELP_RTFPRINT", on(&zel_MdiTreeDialog::onRtfPrint));
-        mtdm::entry(*exportMenu, L"MENU_CSVPRINT", L"MENUHELP_CSVPRINT", on(&zel_MdiTreeDialog::onCsvPrint));
-        mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT", on(&zel_MdiTreeDialog::onExcelXmlPrint));
-        mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT",
-                    [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
-        VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
-        setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
-        mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT", on(&zel_MdiTreeDialog::onCsvImport));
-        mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT", on(&zel_MdiTreeDialog::onExcelXmlImport));
-        mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT", on(&zel_MdiTreeDialog::onAccessImport));
-        // An import may have made, changed and deleted objects: the tree is read again.
-        mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {
-            if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
-                treeRefresh();
-        });
-        if (mtdm::configIs(L"VOR", L"ON"))
-            mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
-                auto* project = dynamic_cast<zel_Project*>(treeSelected());
-                if (project != nullptr && project->rootProject() != nullptr)
-                    zel_TreeView::runCommand("zel_VORMAKImport", project);
-            });
-        // The report templates are read when the menu first opens: the
-        // report utility keeps the folder it read first for the whole run.
-        VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");
-        zel_PropertyObject* reportRoot = projectManager ? nullptr : m_rootObject;
-        setOpeningHandler(reports, [this, reportRoot](VMenu& menu) {
-            if (menu.count() != 0)
-                return 1;
-            if (m_reportUtil == nullptr)
-                m_reportUtil = std::make_unique<giu_ReportUtil>();
-            m_reportUtil->fillReportMenu(reportRoot, &menu);
-            return 1;
-        });
-        file->addSeparator();
-        mtdm::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", onView(&zel_VoskareView::save), projectManager);
-        mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", onView(&zel_VoskareView::closeView));
-
-        // Edit.
-        VPopupMenu* edit = mtdm::submenu(*m_menuBar, L"MENU_EDIT", L"MENUHELP_EDIT");
-        setOpeningHandler(edit, [this](VMenu& menu) { return updateEditMenu(menu); });
-        mtdm::entry(*edit, L"MENU_CUT", L"MENUHELP_CUT", on(&zel_MdiTreeDialog::onCut));
-        mtdm::entry(*edit, L"MENU_COPY", L"MENUHELP_COPY", on(&zel_MdiTreeDialog::onCopy));
-        mtdm::entry(*edit, L"MENU_PASTE", L"MENUHELP_PASTE", on(&zel_MdiTreeDialog::onPaste));
-        mtdm::entry(*edit, L"MENU_PASTEMULTI", L"MENUHELP_PASTEMULTI", on(&zel_MdiTreeDialog::onPasteMulti));
-        mtdm::entry(*edit, L"MENU_DELETE", L"MENUHELP_DELETE", on(&zel_MdiTreeDialog::onDelete));
-        edit->addSeparator();
-        mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", stand("MENU_SYSTEMCOPY"));
-        mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", stand("MENU_SYSTEMPASTE"));
-        if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
-            VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
-            mtdm::entry(
-                *clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD", on(&zel_MdiTreeDialog::onShowDbClipboard));
-            mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD", stand("MENU_SHOWPRJCLIPBOARD"));
-        } else {
-            edit->addSeparator();
-        }
-        edit->addSeparator();
-        mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS", on(&zel_MdiTreeDialog::onSearchObjects));
-        if (!projectManager) {
-            edit->addSeparator();
-            VPopupMenu* work = mtdm::submenu(*edit, L"MENU_WORK_COPY", L"MENU_WORK_COPY_HELP");
-            setOpeningHandler(work, [this](VMenu& menu) { return updateWorkCopyMenu(menu); });
-            const struct {
-                const wchar_t* key;
-                int (giu_PopupUtil::*command)(zel_PropertyObject*);
-                bool busy;
-            } workCopy[] = {{L"MENU_CHECK_OUT", &giu_PopupUtil::checkOut, false},
-                            {L"MENU_CHECK_IN", &giu_PopupUtil::checkIn, false},
-                            {L"MENU_CHECK_SYNC", &giu_PopupUtil::checkSync, false},
-                            {L"MENU_CHECK_IN_DWG", &giu_PopupUtil::checkInDrawing, false},
-                            {L"MENU_CHECK_COPY", &giu_PopupUtil::checkCopy, false},
-                            {L"MENU_DEL_LOCKS", &giu_PopupUtil::deleteLocks, true},
-                            {L"MENU_SET_LOCKS", &giu_PopupUtil::setLocks, true},
-                            {L"MENU_DEL_ACTIVECHECKOUT", &giu_PopupUtil::deleteActiveCheckOut, false}};
-            for (const auto& w : workCopy) {
-                const bool activeCheckOut = std::wstring(w.key) == L"MENU_DEL_ACTIVECHECKOUT";
-                if (activeCheckOut && !mtdm::configIs(L"QUINTAR", L"ON"))
-                    continue;
-                auto command = w.command;
-                const bool busy = w.busy;
-                work->addItem(mtdm::text(w.key), [this, command, busy](VMenuItem&) { runWorkCopy(command, busy); }, 0)
-                    ->enable(!(activeCheckOut && readOnly));
-            }
-        }
-
-        // Tree.
-        VPopupMenu* tree = mtdm::submenu(*m_menuBar, L"MENU_TREE", L"MENUHELP_TREE");
-        setOpeningHandler(tree, [this](VMenu& menu) { return updateTreeMenu(menu); });
-        mtdm::entry(*tree, L"MENU_EDITTREEDEF", L"MENUHELP_EDITTREEDEF", stand("MENU_EDITTREEDEF"), projectManager);
-        tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", on(&zel_MdiTreeDialog::onLayerNext));
-        mtdm::entry(*tree, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV", on(&zel_MdiTreeDialog::onLayerPrevious));
-        mtdm::entry(*tree, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", on(&zel_MdiTreeDialog::onLayerAll));
-        tree->addSeparator();
-        mtdm::entry(
-            *tree, L"MENU_OBJECTEDIT", L"MENUHELP_OBJECTEDIT", on(&zel_MdiTreeDialog::onObjectEdit), projectManager);
-        mtdm::entry(*tree, L"MENU_OBJECTMANAGERSINGLE", L"MENUHELP_OBJECTMANAGERSINGLE",
-            on(&zel_MdiTreeDialog::onObjectManagerSingle), projectManager);
-        mtdm::entry(*tree, L"MENU_OBJECTMANAGERMULTI", L"MENUHELP_OBJECTMANAGERMULTI",
-              on(&zel_MdiTreeDialog::onObjectManagerMulti), projectManager);
-        if (!projectManager)
-            mtdm::entry(
-                *tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE", on(&zel_MdiTreeDialog::onSelectorSingle));
-        tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", stand("MENU_ZOOM"));
-        mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", stand("MENU_PAN"));
-        mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", stand("MENU_PREVIEW"));
-        tree->addSeparator();
-        mtdm::entry(
-            *tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN", [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
-        tree->addSeparator();
-        m_treeSortedMenuItem
-            = tree->addItem(mtdm::text(L"MENU_TREESORTED"), on(&zel_MdiTreeDialog::toggleTreeSorted), 0);
-        m_treeSortedMenuItem->check(true);
-        tree->addSeparator();
-        VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR", stand("MENU_INSPECTOR"),
-                                     projectManager);
-        if (!projectManager)
-            m_inspectorMenuItem = inspector;
-        if (!projectManager) {
-            tree->addSeparator();
-            VPopupMenu* types = mtdm::submenu(*tree, L"MENU_TREETYPE", L"MENUHELP_TREETYPE");
-            buildDefinitionMenu(*types);
-            m_definitionMenu = types;
-        } else {
-            // Made disabled and empty, placed nowhere.
-            m_unplacedDefinitionMenu
-                = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
-            m_unplacedDefinitionMenu->enable(false);
-            m_definitionMenu = m_unplacedDefinitionMenu->submenu();
-        }
-        tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_QUICKOBJECTINSERT", L"MENUHELP_QUICKOBJECTINSERT",
-              on(&zel_MdiTreeDialog::onQuickObjectInsert), projectManager);
-        mtdm::entry(*tree, L"MENU_TABLESHOWONLYLEAF", L"MENUHELP_TABLESHOWONLYLEAF",
-              [this](VMenuItem& item) { onTableShowOnlyLeaf(&item); });
-        tree->addSeparator();
-        mtdm::entry(*tree, L"MENU_ACTUAL", L"MENUHELP_ACTUAL", on(&zel_MdiTreeDialog::refresh));
+        buildFileMenu(projectManager);
+        buildEditMenu(projectManager, readOnly);
+        buildTreeMenu(projectManager);
     }
     if (!projectManager) {
         VPopupMenu* extra = mtdm::submenu(*m_menuBar, L"MENU_EXTRA", L"MENUHELP_EXTRA");
@@ -289,6 +142,192 @@ void zel_MdiTreeDialog::buildMenuBar(bool wasteBasket, bool projectManager)
     // them; the main view shows its own menus there.
     m_menuBar->addItem(mtdm::text(L"MENU_WINDOW"), nullptr, -1);
     m_menuBar->addItem(mtdm::text(L"MENU_HELP"), nullptr, -1);
+}
+
+// File: the databases, the tree window, the article database, export,
+// import, reports, save and exit.
+void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
+{
+    zel_VoskareView* view = m_mainView;
+    VPopupMenu* file = mtdm::submenu(*m_menuBar, L"MENU_FILE", L"MENUHELP_FILE");
+    setOpeningHandler(file, [view](VMenu& menu) {
+        if (view != nullptr)
+            view->updateFileMenu(menu);
+        return 1;
+    });
+    mtdm::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE",
+                mtdm::onView(view, &zel_VoskareView::openProjectDatabase), projectManager);
+    mtdm::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE",
+                mtdm::onView(view, &zel_VoskareView::closeProjectDatabase), projectManager);
+    file->addSeparator();
+    mtdm::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [view](VMenuItem&) {
+        if (view != nullptr)
+            view->openTreeWindow();
+    });
+    file->addSeparator();
+    const std::wstring catalogue = mtdm::upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
+    if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
+        mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
+                    mtdm::onView(view, &zel_VoskareView::changeArticleDatabase));
+        file->addSeparator();
+    }
+    VPopupMenu* exportMenu = mtdm::submenu(*file, L"MENU_EXPORTMENU", L"MENUHELP_EXPORTMENU");
+    mtdm::entry(*exportMenu, L"MENU_RTFPRINT", L"MENUHELP_RTFPRINT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onRtfPrint));
+    mtdm::entry(*exportMenu, L"MENU_CSVPRINT", L"MENUHELP_CSVPRINT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onCsvPrint));
+    mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onExcelXmlPrint));
+    mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT",
+                [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
+    VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
+    setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
+    mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onCsvImport));
+    mtdm::entry(*importMenu, L"MENU_EXCELXMLIMPORT", L"MENUHELP_EXCELXMLIMPORT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onExcelXmlImport));
+    mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onAccessImport));
+    // An import may have made, changed and deleted objects: the tree is read again.
+    mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {
+        if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
+            treeRefresh();
+    });
+    if (mtdm::configIs(L"VOR", L"ON"))
+        mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
+            auto* project = dynamic_cast<zel_Project*>(treeSelected());
+            if (project != nullptr && project->rootProject() != nullptr)
+                zel_TreeView::runCommand("zel_VORMAKImport", project);
+        });
+    // The report templates are read when the menu first opens: the
+    // report utility keeps the folder it read first for the whole run.
+    VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");
+    zel_PropertyObject* reportRoot = projectManager ? nullptr : m_rootObject;
+    setOpeningHandler(reports, [this, reportRoot](VMenu& menu) {
+        if (menu.count() != 0)
+            return 1;
+        if (m_reportUtil == nullptr)
+            m_reportUtil = std::make_unique<giu_ReportUtil>();
+        m_reportUtil->fillReportMenu(reportRoot, &menu);
+        return 1;
+    });
+    file->addSeparator();
+    mtdm::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", mtdm::onView(view, &zel_VoskareView::save), projectManager);
+    mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", mtdm::onView(view, &zel_VoskareView::closeView));
+}
+
+// Edit: the clipboard, the object search and the work-copy commands.
+void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
+{
+    VPopupMenu* edit = mtdm::submenu(*m_menuBar, L"MENU_EDIT", L"MENUHELP_EDIT");
+    setOpeningHandler(edit, [this](VMenu& menu) { return updateEditMenu(menu); });
+    mtdm::entry(*edit, L"MENU_CUT", L"MENUHELP_CUT", mtdm::onDialog(this, &zel_MdiTreeDialog::onCut));
+    mtdm::entry(*edit, L"MENU_COPY", L"MENUHELP_COPY", mtdm::onDialog(this, &zel_MdiTreeDialog::onCopy));
+    mtdm::entry(*edit, L"MENU_PASTE", L"MENUHELP_PASTE", mtdm::onDialog(this, &zel_MdiTreeDialog::onPaste));
+    mtdm::entry(*edit, L"MENU_PASTEMULTI", L"MENUHELP_PASTEMULTI",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onPasteMulti));
+    mtdm::entry(*edit, L"MENU_DELETE", L"MENUHELP_DELETE", mtdm::onDialog(this, &zel_MdiTreeDialog::onDelete));
+    edit->addSeparator();
+    mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", mtdm::standInFor(this, "MENU_SYSTEMCOPY"));
+    mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", mtdm::standInFor(this, "MENU_SYSTEMPASTE"));
+    if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
+        VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
+        mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD",
+                    mtdm::onDialog(this, &zel_MdiTreeDialog::onShowDbClipboard));
+        mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD",
+                    mtdm::standInFor(this, "MENU_SHOWPRJCLIPBOARD"));
+    } else {
+        edit->addSeparator();
+    }
+    edit->addSeparator();
+    mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onSearchObjects));
+    if (!projectManager) {
+        edit->addSeparator();
+        VPopupMenu* work = mtdm::submenu(*edit, L"MENU_WORK_COPY", L"MENU_WORK_COPY_HELP");
+        setOpeningHandler(work, [this](VMenu& menu) { return updateWorkCopyMenu(menu); });
+        const struct {
+            const wchar_t* key;
+            int (giu_PopupUtil::*command)(zel_PropertyObject*);
+            bool busy;
+        } workCopy[] = {{L"MENU_CHECK_OUT", &giu_PopupUtil::checkOut, false},
+                        {L"MENU_CHECK_IN", &giu_PopupUtil::checkIn, false},
+                        {L"MENU_CHECK_SYNC", &giu_PopupUtil::checkSync, false},
+                        {L"MENU_CHECK_IN_DWG", &giu_PopupUtil::checkInDrawing, false},
+                        {L"MENU_CHECK_COPY", &giu_PopupUtil::checkCopy, false},
+                        {L"MENU_DEL_LOCKS", &giu_PopupUtil::deleteLocks, true},
+                        {L"MENU_SET_LOCKS", &giu_PopupUtil::setLocks, true},
+                        {L"MENU_DEL_ACTIVECHECKOUT", &giu_PopupUtil::deleteActiveCheckOut, false}};
+        for (const auto& w : workCopy) {
+            const bool activeCheckOut = std::wstring(w.key) == L"MENU_DEL_ACTIVECHECKOUT";
+            if (activeCheckOut && !mtdm::configIs(L"QUINTAR", L"ON"))
+                continue;
+            auto command = w.command;
+            const bool busy = w.busy;
+            work->addItem(mtdm::text(w.key), [this, command, busy](VMenuItem&) { runWorkCopy(command, busy); }, 0)
+                ->enable(!(activeCheckOut && readOnly));
+        }
+    }
+}
+
+// Tree: the tree definition, its layers, the object editors, the view,
+// the tree types and the quick insert.
+void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
+{
+    VPopupMenu* tree = mtdm::submenu(*m_menuBar, L"MENU_TREE", L"MENUHELP_TREE");
+    setOpeningHandler(tree, [this](VMenu& menu) { return updateTreeMenu(menu); });
+    mtdm::entry(*tree, L"MENU_EDITTREEDEF", L"MENUHELP_EDITTREEDEF",
+                mtdm::standInFor(this, "MENU_EDITTREEDEF"), projectManager);
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", mtdm::onDialog(this, &zel_MdiTreeDialog::onLayerNext));
+    mtdm::entry(*tree, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onLayerPrevious));
+    mtdm::entry(*tree, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", mtdm::onDialog(this, &zel_MdiTreeDialog::onLayerAll));
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_OBJECTEDIT", L"MENUHELP_OBJECTEDIT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onObjectEdit), projectManager);
+    mtdm::entry(*tree, L"MENU_OBJECTMANAGERSINGLE", L"MENUHELP_OBJECTMANAGERSINGLE",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onObjectManagerSingle), projectManager);
+    mtdm::entry(*tree, L"MENU_OBJECTMANAGERMULTI", L"MENUHELP_OBJECTMANAGERMULTI",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onObjectManagerMulti), projectManager);
+    if (!projectManager)
+        mtdm::entry(*tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE",
+                    mtdm::onDialog(this, &zel_MdiTreeDialog::onSelectorSingle));
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", mtdm::standInFor(this, "MENU_ZOOM"));
+    mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", mtdm::standInFor(this, "MENU_PAN"));
+    mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", mtdm::standInFor(this, "MENU_PREVIEW"));
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN",
+                [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
+    tree->addSeparator();
+    m_treeSortedMenuItem
+        = tree->addItem(mtdm::text(L"MENU_TREESORTED"), mtdm::onDialog(this, &zel_MdiTreeDialog::toggleTreeSorted), 0);
+    m_treeSortedMenuItem->check(true);
+    tree->addSeparator();
+    VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR",
+                                       mtdm::standInFor(this, "MENU_INSPECTOR"), projectManager);
+    if (!projectManager)
+        m_inspectorMenuItem = inspector;
+    if (!projectManager) {
+        tree->addSeparator();
+        VPopupMenu* types = mtdm::submenu(*tree, L"MENU_TREETYPE", L"MENUHELP_TREETYPE");
+        buildDefinitionMenu(*types);
+        m_definitionMenu = types;
+    } else {
+        // Made disabled and empty, placed nowhere.
+        m_unplacedDefinitionMenu
+            = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
+        m_unplacedDefinitionMenu->enable(false);
+        m_definitionMenu = m_unplacedDefinitionMenu->submenu();
+    }
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_QUICKOBJECTINSERT", L"MENUHELP_QUICKOBJECTINSERT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onQuickObjectInsert), projectManager);
+    mtdm::entry(*tree, L"MENU_TABLESHOWONLYLEAF", L"MENUHELP_TABLESHOWONLYLEAF",
+                [this](VMenuItem& item) { onTableShowOnlyLeaf(&item); });
+    tree->addSeparator();
+    mtdm::entry(*tree, L"MENU_ACTUAL", L"MENUHELP_ACTUAL", mtdm::onDialog(this, &zel_MdiTreeDialog::refresh));
 }
 
 void zel_MdiTreeDialog::buildDefinitionMenu(VPopupMenu& menu)

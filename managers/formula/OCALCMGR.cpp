@@ -1,6 +1,23 @@
-// The calculation manager: the calculate entry with its recursion guard and
-// calculation thread, the dispatch by keyword and access type, the named
-// calculations' dispatcher by keyword and the second-language values.
+// The calculation manager: the calculate entry with its recursion guard and calculation thread, the dispatch
+// by keyword and access type, the named calculations' dispatcher by keyword and the second-language values.
+//
+// calculate(object, name, value) fills the transient value it is handed and returns it, or returns null when
+// there is no answer. Three bounds keep a calculation finite whatever the data. The recursion chain (g_chain)
+// holds the property name and object address of every calculation running, outermost first: one asked for
+// again inside itself, or beyond kMaxCalculationDepth, answers "<RECURSIVE>" and is reported. Within one
+// calculation the formula and term evaluations count their nesting and their steps (Bound) against
+// kMaxNesting and kMaxSteps; each calculation's formulas nest from 0 again (ChainScope), the chain bounding
+// the calculations themselves. With USE_CALCMGR_STACKOVERFLOW_CHECK a calculation that finds most of the
+// stack used goes on in a thread of its own with a fresh stack, joined to the database session, while the
+// caller waits. Chain and counters are process-wide: one thread calculates at a time.
+//
+// dispatch chooses the road: first by the formula's keyword (the linked values and walks of
+// OCALCMGR_links.cpp, the tables, paths and pipe-line calculations of managers/calculations), then by the
+// access type. A formula of the property's own, or one of a calculated access type, is evaluated
+// (OCALCMGR_formula.cpp, OCALCMGR_terms.cpp); a calculated property without one goes to calculateByKeyword:
+// the special branches, then the keyword group of the keyword's first letter (the file-local keywordGroup
+// functions below, tables of small cases), then the second-language value of a name ending in "_INT"; at last
+// to the calculations by object type.
 
 #include "OCALCMGR_detail.h"
 #include "zel_Point.h"

@@ -190,6 +190,195 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
     return checkIn(workCopy, target, protocol, Choices(), progress, context);
 }
 
+namespace {
+
+// What the steps of one check-in share: the work copy and its source, their
+// managers, the two sessions and how the run reports its progress.
+struct CheckInRun {
+    zel_Project* workCopy;
+    zel_Project* source;
+    ow_CheckPrjManager* workManager;
+    ow_CheckPrjManager* sourceManager;
+    ow_OutSession* target;
+    ow_OutSession* origin = nullptr;
+    vc_String key;
+    ow_CheckOutRun::Progress progress;
+    void* context;
+
+    void report(int step) const
+    {
+        if (progress)
+            progress(context, step);
+    }
+};
+
+// The source-side copies of the work copy's new objects, with their originals.
+using MadeCopies = std::vector<std::pair<zel_PropertyObject*, Ref>>;
+
+// The source-side session of the target session, when it belongs to the source's manager.
+ow_OutSession* originSessionOf(ow_OutSession* target, ow_CheckPrjManager* sourceManager)
+{
+    ow_OutSession* origin = nullptr;
+    if (zel_PropertyObject* found = objectFromLoidWords(target))
+        if (found->is_instance_of(PClassObject<ow_OutSession>::Pointer()))
+            origin = static_cast<ow_OutSession*>(found);
+    if (!origin || origin->sourceManager() != sourceManager)
+        return nullptr;
+    return origin;
+}
+
+// The objects checked in are those the source-side session holds: the work
+// copy's session no longer lists objects deleted there.
+ow_CheckPrjManager::RefSet checkedInRefs(const CheckInRun& run)
+{
+    ow_CheckPrjManager::RefSet selected;
+    vc_Collection<zel_PropertyObject> checkedOut;
+    run.origin->collectCheckObjects(checkedOut);
+    for (uint32_t i = 0; i < checkedOut.count(); ++i)
+        if (checkedOut.at(i))
+            selected.insert(ownRefOf(*checkedOut.at(i)));
+    selected.insert(ownRefOf(*run.source));
+    return selected;
+}
+
+// New objects of the work copy get their source-side copies. The new objects
+// that go with this session: linked below its objects, or below such new
+// objects; all of them when the project itself was checked out.
+void copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::RefSet& selected, ObjectPairMap& pairs,
+                    MadeCopies& made)
+{
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    run.target->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    zel_ChangeNotices::current()->flush(false);
+    ow_CheckPrjManager* workManager = run.workManager;
+    ow_CheckPrjManager::ObjectSet fresh;
+    workManager->collectNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), fresh);
+    ow_CheckPrjManager::ObjectSet going;
+    if (run.origin->holdsCheckObject(run.source)) {
+        going = fresh;
+    } else {
+        workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
+        workManager->collectSessionNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), going, selected);
+    }
+    for (std::size_t p = std::size_t(std::max(newFrom, 0)); p < workManager->newObjectCount(); ++p) {
+        zel_PropertyObject* created = workManager->newObjectAt(p);
+        if (!created || going.count(created) == 0 || created->loid1() != 0)
+            continue;
+        zel_PropertyObject* copy = copyIntoDatabaseOf(created, run.source);
+        if (!copy)
+            continue;
+        if (copy->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+            run.source->addWorldObject(copy);
+        pairs.add(copy, created, false);
+        made.emplace_back(copy, ownRefOf(*created));
+    }
+}
+
+// Links among new objects are not recorded (they go with the objects): the
+// copies are linked as their originals are.
+void linkNewCopies(const MadeCopies& made, ObjectPairMap& pairs)
+{
+    for (auto& [copy, original] : made) {
+        zel_PropertyObject* created = static_cast<zel_PropertyObject*>(pairs.secondOf(copy));
+        for (int kind : kCopiedLinks) {
+            vc_Collection<zel_PropertyObject> subs;
+            created->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+            for (uint32_t j = 0; j < subs.count(); ++j)
+                if (zel_PersistentObject* subCopy = pairs.firstOf(subs.at(j)))
+                    copy->addSubObject(static_cast<zel_PropertyObject*>(subCopy), kind);
+        }
+    }
+}
+
+// The new objects stay checked out with their copies, and both sessions go
+// on from here: the whole check-in is done.
+void keepSessionsCheckedOut(const CheckInRun& run, const MadeCopies& made)
+{
+    for (auto& [copy, original] : made) {
+        zel_PropertyObject* created = objectOfRef(original);
+        if (!created)
+            continue;
+        created->setLoidFromObject(copy);
+        run.origin->addCheckObject(copy);
+        copy->setCheckOutMark(true);
+        run.target->addCheckObject(created);
+    }
+    zel_ChangeNotices::current()->flush(false);
+    int32_t n = 0, d = 0, l = 0, c = 0;
+    run.sourceManager->listSizes(n, d, l, c);
+    run.origin->setPositions(n, d, l, c);
+    run.workManager->listSizes(n, d, l, c);
+    run.target->setPositions(n, d, l, c);
+    run.report(ow_CheckOutRun::AppliedToSource);
+    runDatabase().commit();
+    run.report(ow_CheckOutRun::SourceCommitted);
+    run.report(ow_CheckOutRun::WorkCopyUpdated);
+    restoreCheckRecording(run.workManager, run.workCopy);
+    restoreCheckRecording(run.sourceManager, run.source);
+}
+
+// The source-side session is closed under the run's key, with the pairs of
+// the copies made; its objects leave it for the closed one and lose their
+// marks, and the session goes. The closed session as the source database
+// holds it after the commit; null when there is none.
+ow_CheckSession* closeSourceSession(const CheckInRun& run, const MadeCopies& made)
+{
+    ow_CheckPrjManager* sourceManager = run.sourceManager;
+    ow_OutSession* origin = run.origin;
+    int oNew = 0, oDel = 0, oLink = 0, oChg = 0;
+    origin->getPositions(oNew, oDel, oLink, oChg);
+    ow_CheckSession* closed = sourceManager->createClosedSession(origin, oNew, oDel, oLink, oChg);
+    if (!closed)
+        return nullptr;
+    closed->setPropertyText(vc_String(L"CHECKIN_SESSION"), run.key, false);
+    for (auto& [copy, original] : made)
+        sourceManager->addClosedPair(closed, copy, original);
+    // The checked-in objects leave the session for the closed one; the whole
+    // session is checked in, so whatever is left goes too.
+    vc_Collection<zel_PropertyObject> copies;
+    run.target->collectCheckObjects(copies);
+    sourceManager->checkInSessionObjects(origin, copies, closed);
+    vc_Collection<zel_PropertyObject> released;
+    origin->collectCheckObjects(released);
+    for (uint32_t i = 0; i < released.count(); ++i)
+        if (released.at(i))
+            released.at(i)->setCheckOutMark(false);
+    origin->removeCheckObjects(released);
+    sourceManager->removeSourceSession(origin, true);
+    run.report(ow_CheckOutRun::AppliedToSource);
+    runDatabase().commit();
+    ow_CheckSession* done = sourceManager->closedSessionNamed(run.key);
+    run.report(ow_CheckOutRun::SourceCommitted);
+    return done;
+}
+
+// Phase 2: the work copy's database. Its new objects take the identities of
+// their copies, the target session goes, and with its last session the work
+// copy's lists have served.
+void updateWorkCopy(const CheckInRun& run, ow_CheckSession* done)
+{
+    ow_CheckPrjManager* workManager = run.workManager;
+    ow_CheckPrjManager* sourceManager = run.sourceManager;
+    zel_ChangeNotices::current()->flush(false);
+    workManager->stopRecording();
+    for (std::size_t i = 0; i < sourceManager->closedPairCount(done); ++i) {
+        zel_PropertyObject* copy = sourceManager->closedPairSource(done, i);
+        zel_PropertyObject* original = objectOfRef(sourceManager->closedPairOriginal(done, i));
+        if (copy && original && original->loid1() == 0)
+            original->setLoidFromObject(copy);
+    }
+    vc_Collection<zel_PropertyObject> objects;
+    run.target->collectCheckObjects(objects);
+    run.target->removeCheckObjects(objects);
+    workManager->removeTargetSession(run.target, true);
+    if (workManager->sourceSessionCount() == 0 && workManager->targetSessionCount() == 0)
+        workManager->clearChangeLists();
+    run.report(ow_CheckOutRun::WorkCopyUpdated);
+    runDatabase().commit();
+}
+
+}  // namespace
+
 ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
                                                const Choices& choices, Progress progress, void* context)
 {
@@ -198,77 +387,21 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
     ow_CheckPrjManager* sourceManager = source ? source->getCheckPrjManager() : nullptr;
     if (!source || !workManager || !sourceManager || !target || target->targetManager() != workManager)
         return Result::Failed;
-    auto report = [&](int step) {
-        if (progress)
-            progress(context, step);
-    };
-    const vc_String key = checkInSessionKey(target);
+    CheckInRun run{workCopy, source, workManager, sourceManager, target, nullptr, checkInSessionKey(target), progress,
+                   context};
 
     try {
-        ow_CheckSession* done = sourceManager->closedSessionNamed(key);
+        ow_CheckSession* done = sourceManager->closedSessionNamed(run.key);
         if (!done) {
             // Phase 1: the source database.
-            ow_OutSession* origin = nullptr;
-            if (zel_PropertyObject* found = objectFromLoidWords(target))
-                if (found->is_instance_of(PClassObject<ow_OutSession>::Pointer()))
-                    origin = static_cast<ow_OutSession*>(found);
-            if (!origin || origin->sourceManager() != sourceManager)
+            run.origin = originSessionOf(target, sourceManager);
+            if (!run.origin)
                 return Result::Failed;
-
-            // The objects checked in are those the source-side session holds:
-            // the work copy's session no longer lists objects deleted there.
-            ow_CheckPrjManager::RefSet selected;
-            vc_Collection<zel_PropertyObject> checkedOut;
-            origin->collectCheckObjects(checkedOut);
-            for (uint32_t i = 0; i < checkedOut.count(); ++i)
-                if (checkedOut.at(i))
-                    selected.insert(ownRefOf(*checkedOut.at(i)));
-            selected.insert(ownRefOf(*source));
-
-            // New objects of the work copy get their source-side copies.
-            int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
-            target->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+            const ow_CheckPrjManager::RefSet selected = checkedInRefs(run);
             ObjectPairMap pairs;
-            std::vector<std::pair<zel_PropertyObject*, Ref>> made;
-            zel_ChangeNotices::current()->flush(false);
-            // The new objects that go with this session: linked below its
-            // objects, or below such new objects; all of them when the
-            // project itself was checked out.
-            ow_CheckPrjManager::ObjectSet fresh;
-            workManager->collectNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), fresh);
-            ow_CheckPrjManager::ObjectSet going;
-            if (origin->holdsCheckObject(source)) {
-                going = fresh;
-            } else {
-                workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
-                workManager->collectSessionNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), going,
-                                                      selected);
-            }
-            for (std::size_t p = std::size_t(std::max(newFrom, 0)); p < workManager->newObjectCount(); ++p) {
-                zel_PropertyObject* created = workManager->newObjectAt(p);
-                if (!created || going.count(created) == 0 || created->loid1() != 0)
-                    continue;
-                zel_PropertyObject* copy = copyIntoDatabaseOf(created, source);
-                if (!copy)
-                    continue;
-                if (copy->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
-                    source->addWorldObject(copy);
-                pairs.add(copy, created, false);
-                made.emplace_back(copy, ownRefOf(*created));
-            }
-
-            // Links among new objects are not recorded (they go with the
-            // objects): the copies are linked as their originals are.
-            for (auto& [copy, original] : made) {
-                zel_PropertyObject* created = static_cast<zel_PropertyObject*>(pairs.secondOf(copy));
-                for (int kind : kCopiedLinks) {
-                    vc_Collection<zel_PropertyObject> subs;
-                    created->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
-                    for (uint32_t j = 0; j < subs.count(); ++j)
-                        if (zel_PersistentObject* subCopy = pairs.firstOf(subs.at(j)))
-                            copy->addSubObject(static_cast<zel_PropertyObject*>(subCopy), kind);
-                }
-            }
+            MadeCopies made;
+            copyNewObjectsToSource(run, selected, pairs, made);
+            linkNewCopies(made, pairs);
 
             const int keep = choices.keepCheckedOut ? 1 : 0;
             const ow_CheckPrjManager::SkipSet none;
@@ -280,78 +413,14 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             workManager->stopRecording();
 
             if (choices.keepCheckedOut) {
-                // The new objects stay checked out with their copies, and
-                // both sessions go on from here.
-                for (auto& [copy, original] : made) {
-                    zel_PropertyObject* created = objectOfRef(original);
-                    if (!created)
-                        continue;
-                    created->setLoidFromObject(copy);
-                    origin->addCheckObject(copy);
-                    copy->setCheckOutMark(true);
-                    target->addCheckObject(created);
-                }
-                zel_ChangeNotices::current()->flush(false);
-                int32_t n = 0, d = 0, l = 0, c = 0;
-                sourceManager->listSizes(n, d, l, c);
-                origin->setPositions(n, d, l, c);
-                workManager->listSizes(n, d, l, c);
-                target->setPositions(n, d, l, c);
-                report(AppliedToSource);
-                runDatabase().commit();
-                report(SourceCommitted);
-                report(WorkCopyUpdated);
-                restoreCheckRecording(workManager, workCopy);
-                restoreCheckRecording(sourceManager, source);
+                keepSessionsCheckedOut(run, made);
                 return Result::CheckedIn;
             }
-
-            int oNew = 0, oDel = 0, oLink = 0, oChg = 0;
-            origin->getPositions(oNew, oDel, oLink, oChg);
-            ow_CheckSession* closed = sourceManager->createClosedSession(origin, oNew, oDel, oLink, oChg);
-            if (!closed)
-                return Result::Failed;
-            closed->setPropertyText(vc_String(L"CHECKIN_SESSION"), key, false);
-            for (auto& [copy, original] : made)
-                sourceManager->addClosedPair(closed, copy, original);
-            // The checked-in objects leave the session for the closed one;
-            // the whole session is checked in, so whatever is left goes too.
-            vc_Collection<zel_PropertyObject> copies;
-            target->collectCheckObjects(copies);
-            sourceManager->checkInSessionObjects(origin, copies, closed);
-            vc_Collection<zel_PropertyObject> released;
-            origin->collectCheckObjects(released);
-            for (uint32_t i = 0; i < released.count(); ++i)
-                if (released.at(i))
-                    released.at(i)->setCheckOutMark(false);
-            origin->removeCheckObjects(released);
-            sourceManager->removeSourceSession(origin, true);
-            report(AppliedToSource);
-            runDatabase().commit();
-            done = sourceManager->closedSessionNamed(key);
-            report(SourceCommitted);
+            done = closeSourceSession(run, made);
             if (!done)
                 return Result::Failed;
         }
-
-        // Phase 2: the work copy's database.
-        zel_ChangeNotices::current()->flush(false);
-        workManager->stopRecording();
-        for (std::size_t i = 0; i < sourceManager->closedPairCount(done); ++i) {
-            zel_PropertyObject* copy = sourceManager->closedPairSource(done, i);
-            zel_PropertyObject* original = objectOfRef(sourceManager->closedPairOriginal(done, i));
-            if (copy && original && original->loid1() == 0)
-                original->setLoidFromObject(copy);
-        }
-        vc_Collection<zel_PropertyObject> objects;
-        target->collectCheckObjects(objects);
-        target->removeCheckObjects(objects);
-        workManager->removeTargetSession(target, true);
-        // With its last session the work copy's lists have served.
-        if (workManager->sourceSessionCount() == 0 && workManager->targetSessionCount() == 0)
-            workManager->clearChangeLists();
-        report(WorkCopyUpdated);
-        runDatabase().commit();
+        updateWorkCopy(run, done);
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, kRunUnit, __LINE__);
         restoreCheckRecording(workManager, workCopy);

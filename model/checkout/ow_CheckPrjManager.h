@@ -378,6 +378,14 @@ private:
     zel_PropertyObject* linkedObjectOf(ow_check_Ref ref, ObjectPairMap& pairs);
     void recordPass(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                     const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+    // The steps of recordPass, one kind of notice each, in its order.
+    void recordChanges(const vc_Collection<vc_ChangeAction>& changes, const std::string& own);
+    void recordCreations(const vc_Collection<vc_Action>& created, const std::string& own);
+    void recordLinks(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_DeleteAction>& deletes,
+                     const std::string& own);
+    void recordDeletions(const vc_Collection<vc_DeleteAction>& deletes, const std::string& own,
+                         std::vector<int64_t>& deleted);
+    void dropDeletedObjects(const std::vector<int64_t>& deleted);
     void shiftSessionPositions(int which, int position);
     void forEachLinkEntry(int from, const SkipSet& skip,
                           const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);

@@ -337,10 +337,19 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
                                     const vc_Collection<vc_Action>& created,
                                     const vc_Collection<vc_DeleteAction>& deletes)
 {
-    ow_Database& db = recordDatabase();
     const std::string own = databaseName().asChar();
     std::vector<int64_t> deleted;
+    recordChanges(changes, own);
+    recordCreations(created, own);
+    recordLinks(links, deletes, own);
+    recordDeletions(deletes, own, deleted);
+    dropDeletedObjects(deleted);
+}
 
+// Value changes of objects of this database that the check lists count.
+void ow_CheckPrjManager::recordChanges(const vc_Collection<vc_ChangeAction>& changes, const std::string& own)
+{
+    ow_Database& db = recordDatabase();
     for (uint32_t i = 0; i < changes.count(); ++i) {
         try {
             const vc_ChangeAction* action = changes.at(i);
@@ -372,7 +381,13 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
             reportKey("CHECKPRJMANAGER CHANGEACTION DOUPDATEERROR", kRecordUnit, __LINE__);
         }
     }
+}
 
+// New objects of this database (of no particular kind only connection
+// points count); an object deleted and made again cancels its deletion.
+void ow_CheckPrjManager::recordCreations(const vc_Collection<vc_Action>& created, const std::string& own)
+{
+    ow_Database& db = recordDatabase();
     for (uint32_t i = 0; i < created.count(); ++i) {
         try {
             const vc_Action* action = created.at(i);
@@ -412,7 +427,14 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
             reportKey("CHECKPRJMANAGER NEWACTION DOUPDATEERROR", kRecordUnit, __LINE__);
         }
     }
+}
 
+// Links made or removed between objects of this database; a link of an
+// object that the same notice deletes afterwards goes with the deletion.
+void ow_CheckPrjManager::recordLinks(const vc_Collection<vc_LinkAction>& links,
+                                     const vc_Collection<vc_DeleteAction>& deletes, const std::string& own)
+{
+    ow_Database& db = recordDatabase();
     for (uint32_t i = 0; i < links.count(); ++i) {
         try {
             const vc_LinkAction* action = links.at(i);
@@ -474,7 +496,13 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
             reportKey("CHECKPRJMANAGER LINKACTION DOUPDATEERROR", kRecordUnit, __LINE__);
         }
     }
+}
 
+// Deleted objects of this database; deleted gets their keys, each once.
+void ow_CheckPrjManager::recordDeletions(const vc_Collection<vc_DeleteAction>& deletes, const std::string& own,
+                                         std::vector<int64_t>& deleted)
+{
+    ow_Database& db = recordDatabase();
     for (uint32_t i = 0; i < deletes.count(); ++i) {
         try {
             const vc_DeleteAction* action = deletes.at(i);
@@ -511,7 +539,10 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
             reportKey("CHECKPRJMANAGER DELACTION DOUPDATEERROR", kRecordUnit, __LINE__);
         }
     }
+}
 
+void ow_CheckPrjManager::dropDeletedObjects(const std::vector<int64_t>& deleted)
+{
     // Deleted objects also leave the sessions (by identity: the objects are
     // gone), and a new-object entry of one becomes empty.
     for (const int64_t key : deleted) {

@@ -1,5 +1,28 @@
 // Source unit OPROJECT: zel_Project, the root object of a plant project: its construction, copying and
 // deletion, its consistency check, its type masters and world objects, and the collection of its objects.
+//
+// A project holds its world objects through its type masters (pTypeMasters, one ow_TypeMaster per type code,
+// each with the list of its objects), so it answers the walks over its sub-objects from them. addWorldObject
+// takes an object out of its previous project and into the master of its type number, making that master in
+// the project's database when there is none, and places the object beside the project in the store, so that
+// reading a project is close to sequential. The master of a type number is found through a per-thread index of
+// the master list (TypeMasterIndex), kept only while the list holds the masters it was read from in the same
+// places; otherwise the list is scanned from its end, and a later master of a number wins either way.
+//
+// The walks, section by section below. The project's direct structure sub-objects are its top-level world
+// objects (selectWorldObjects): those of the listed types without a composite or structure major object of
+// those types. Up to "SELECT_ON_WOCOUNT" stored world objects the candidates and their majors are read in two
+// group reads and judged in memory (Candidates); above it one database query per master judges them. The
+// choice is made once per project and database, and the last one is shared by the process (SelectionChoice). A
+// whole-project deep walk over structure and composite links takes the masters' lists as they are
+// (canCollectFromTypeMasters); any other deep walk starts with the selection, which then reads ahead the levels
+// below the top-level objects, a whole level per request (LevelReadScope, readLevelsBelow). Whatever memory
+// cannot answer takes the ordinary road of collectSubObjects and collectMajorObjects, with its faults and
+// reports, so that every road finds the same objects as the plain walk.
+//
+// The consistency check (clean) takes out of the master list the masters that cannot be read (when it
+// repairs) and those that name another project (linked again both ways when it repairs with checkLinks 2), and
+// when it repairs puts a project without a structure major under its database's root project.
 
 #include "zel_Project.h"
 

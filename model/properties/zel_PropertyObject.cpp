@@ -1,5 +1,25 @@
-// Source unit OPROPOBJ: the property object, its identity, option bits,
-// managers and stored values by name, and its stored layout.
+// Source unit OPROPOBJ: the property object, its identity, option bits, managers and stored values by name,
+// and its stored layout.
+//
+// The stored values. pProperties is a list of the object's own ow_Property value objects, sorted by name
+// (strcmp on the narrow names) and found by a binary search (findPropertyIndex); an entry whose value is gone
+// for good leaves the list on the way, a passing read failure fails the search and changes nothing. A
+// property the object stores no value of has the standard value of its definition in the property manager of
+// the object's database, and a value equal to the standard is not stored: setting it removes the entry, so
+// that the property falls back to its definition. What callers hold is never a stored value but a transient
+// zel_Property made for them (getProperty), which they give back through deleteProperty; getProperty answers
+// the stored or standard value first and then the built-ins computed on each request ("P_name", "P_type",
+// "P_loid" and the like).
+//
+// A change goes through prepareChange: an access-controlled object changes only for the users its "P_access"
+// list admits, and a stored object takes its lock first (in a database that every client shares, the update
+// lock before the write lock, so that two clients never wait for each other's write lock). setProperty then
+// tells the change notices what changed, recalculates when asked and writes a linked property through to the
+// object it links to (writeThrough). Its answer says what happened: 0 no such property, 1 not changeable, 2
+// stored, 3 not stored (refused or unchanged).
+//
+// The object's kind, its state and its switches are bits of pOptions; the kinds 0 to 9 are stored under other
+// codes (kStoredCodeOfKind).
 
 #include "zel_PropertyObject.h"
 

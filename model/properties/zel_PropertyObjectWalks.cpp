@@ -607,201 +607,245 @@ void appendLevel(Level& level, const Level& share)
 // class) is left to the object's own collectSubObjects on the caller, with its reads, faults and reports; objects
 // of other classes walk on with their own deep walk, as the depth-first walk would. The same objects are found
 // as depth first.
-void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
-                bool firstMarked, int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
-                int depth)
-{
-    const LevelWalk walk{PClassObject<zel_WorldObject>::Pointer(), (linkKinds & ow_LinkKind::STRUCTURE) != 0,
-                         (linkKinds & ow_LinkKind::COMPOSITE) != 0};
-    Level level, next;
-    std::vector<zel_PropertyObject*> met;  // objects met and not yet taken
-    std::vector<zel_WorldObject*> plain;
-    std::vector<PObject*> found;
-    std::vector<LevelPart> parts;
-    std::vector<std::size_t> unanswered;  // owners of the level whose links memory could not all answer
-    std::vector<odb::Loid> asked, missing;
-    std::vector<std::size_t> askedBegins;
+class LevelWalker {
+public:
+    LevelWalker(ObjectList& result, ResultIndex& index, int linkKinds, const zel_TypeNumberList& listA,
+                const zel_TypeNumberList& listB, int depth)
+        : m_walk{PClassObject<zel_WorldObject>::Pointer(), (linkKinds & ow_LinkKind::STRUCTURE) != 0,
+                 (linkKinds & ow_LinkKind::COMPOSITE) != 0},
+          m_result(result),
+          m_index(index),
+          m_linkKinds(linkKinds),
+          m_listA(listA),
+          m_listB(listB),
+          m_depth(depth)
+    {
+    }
 
-    auto take = [&](zel_PropertyObject* const* objects, std::size_t n) {
-        takeInto(walk, objects, n, next, plain);
-    };
-    auto meet = [&](zel_PropertyObject* object) {
-        if (!object || !index.claim(object))
-            return;
-        appendGrowing(result, object);
-        index.appended();
-        met.push_back(object);
-        if (met.size() == kMetBatch) {
-            take(met.data(), met.size());
-            met.clear();
+    void walk(const std::vector<zel_PropertyObject*>& first, bool firstMarked)
+    {
+        takeFirstLevel(first, firstMarked);
+        std::swap(m_level, m_next);
+        while (!m_level.empty()) {
+            m_next.clear();
+            for (zel_PropertyObject* object : m_level.others)
+                object->collectSubObjectsDeep(m_result, m_linkKinds, m_listA, m_listB, nextDepth(m_depth));
+            m_level.begins.push_back(m_level.loids.size());
+            if (!walkOnPool())
+                walkHere();
+            std::swap(m_level, m_next);
         }
-    };
+    }
+
+private:
+    void take(zel_PropertyObject* const* objects, std::size_t n) { takeInto(m_walk, objects, n, m_next, m_plain); }
+    // The objects met so far into the next level.
+    void takeMet()
+    {
+        take(m_met.data(), m_met.size());
+        m_met.clear();
+    }
+
+    void meet(zel_PropertyObject* object)
+    {
+        if (!object || !m_index.claim(object))
+            return;
+        appendGrowing(m_result, object);
+        m_index.appended();
+        m_met.push_back(object);
+        if (m_met.size() == kMetBatch)
+            takeMet();
+    }
+
     // The objects of an owner whose links the look-up could not all answer, from its own collectSubObjects.
-    auto meetDirect = [&](zel_WorldObject* owner) {
+    void meetDirect(zel_WorldObject* owner)
+    {
         ScratchLevel scratch;
         ObjectList& direct = scratch.list();
-        owner->collectSubObjects(direct, linkKinds, listA, listB);
+        owner->collectSubObjects(direct, m_linkKinds, m_listA, m_listB);
         for (std::uint32_t i = 0; i < direct.count(); ++i)
             meet(direct.at(i));
-    };
+    }
+
+    // The first level, a batch at a time so that what one pass fetches is still in the cache for the next; a
+    // large one whose objects all have descriptors (firstMarked: their class is read without the engine) in parts
+    // on the pool (taking objects only reads them), whose shares follow each other in the parts' order as the
+    // batches' would.
+    void takeFirst(const std::vector<zel_PropertyObject*>& first, std::size_t from, std::size_t to, Level& into,
+                   std::vector<zel_WorldObject*>& scratch) const
+    {
+        for (std::size_t at = from; at < to; at += kMetBatch)
+            takeInto(m_walk, first.data() + at, std::min(kMetBatch, to - at), into, scratch);
+    }
+
+    void takeFirstLevel(const std::vector<zel_PropertyObject*>& first, bool firstMarked)
+    {
+        if (firstMarked && first.size() >= kPooledLevel && odb::workerThreads() >= 2) {
+            const std::size_t partCount = std::min(kMaxParts, (first.size() + kPartLinks - 1) / kPartLinks);
+            m_parts.resize(partCount);
+            odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t p = begin; p < end; ++p) {
+                    m_parts[p].clear();
+                    takeFirst(first, first.size() * p / partCount, first.size() * (p + 1) / partCount,
+                              m_parts[p].next, m_parts[p].plain);
+                }
+            });
+            for (std::size_t p = 0; p < partCount; ++p)
+                appendLevel(m_next, m_parts[p].next);
+        } else {
+            takeFirst(first, 0, first.size(), m_next, m_plain);
+        }
+    }
 
     // The owners whose links memory could not all answer. What their links lead to and memory does not hold is
     // read with one request for the level; each owner is then looked up again and met as any other. One still
     // not answered (an object that could not be read, deleted, of another class), or whose database has no access
     // record, takes its own collectSubObjects, with its faults and reports. A request that fails is left to
     // those.
-    auto settle = [&]() {
-        if (unanswered.empty())
+    void settle()
+    {
+        if (m_unanswered.empty())
             return;
-        asked.clear();
-        askedBegins.clear();
-        for (std::size_t k : unanswered) {
-            askedBegins.push_back(asked.size());
-            if (level.owners[k]->accessData())
-                asked.insert(asked.end(), level.loids.begin() + long(level.begins[k]),
-                             level.loids.begin() + long(level.begins[k + 1]));
+        m_asked.clear();
+        m_askedBegins.clear();
+        for (std::size_t k : m_unanswered) {
+            m_askedBegins.push_back(m_asked.size());
+            if (m_level.owners[k]->accessData())
+                m_asked.insert(m_asked.end(), m_level.loids.begin() + long(m_level.begins[k]),
+                               m_level.loids.begin() + long(m_level.begins[k + 1]));
         }
-        askedBegins.push_back(asked.size());
-        found.resize(asked.size());  // every entry is written by the look-up
-        if (!asked.empty())
-            PLinkVstr::resident_objects(asked.data(), asked.size(), walk.worldClass, found.data());
-        missing.clear();
-        for (std::size_t i = 0; i < asked.size(); ++i)
-            if (!found[i] && asked[i] != 0)
-                missing.push_back(asked[i]);
-        if (!missing.empty() && dom) {
+        m_askedBegins.push_back(m_asked.size());
+        m_found.resize(m_asked.size());  // every entry is written by the look-up
+        if (!m_asked.empty())
+            PLinkVstr::resident_objects(m_asked.data(), m_asked.size(), m_walk.worldClass, m_found.data());
+        m_missing.clear();
+        for (std::size_t i = 0; i < m_asked.size(); ++i)
+            if (!m_found[i] && m_asked[i] != 0)
+                m_missing.push_back(m_asked[i]);
+        if (!m_missing.empty() && dom) {
             PLinkVstr links;
-            links.set_bytes(missing.data(), missing.size() * sizeof(odb::Loid));
+            links.set_bytes(m_missing.data(), m_missing.size() * sizeof(odb::Loid));
             try {
                 dom->greadobjs(links, nullptr, dom->get_default_lock());
             } catch (const PError&) {
             }
-            PLinkVstr::resident_objects(asked.data(), asked.size(), walk.worldClass, found.data());
+            PLinkVstr::resident_objects(m_asked.data(), m_asked.size(), m_walk.worldClass, m_found.data());
         }
-        for (std::size_t j = 0; j < unanswered.size(); ++j) {
-            zel_WorldObject* owner = level.owners[unanswered[j]];
-            const std::size_t from = askedBegins[j];
-            const std::size_t to = askedBegins[j + 1];
-            bool answered = to - from == level.begins[unanswered[j] + 1] - level.begins[unanswered[j]];
+        for (std::size_t j = 0; j < m_unanswered.size(); ++j) {
+            zel_WorldObject* owner = m_level.owners[m_unanswered[j]];
+            const std::size_t from = m_askedBegins[j];
+            const std::size_t to = m_askedBegins[j + 1];
+            bool answered = to - from == m_level.begins[m_unanswered[j] + 1] - m_level.begins[m_unanswered[j]];
             for (std::size_t i = from; answered && i < to; ++i)
-                answered = found[i] || asked[i] == 0;
+                answered = m_found[i] || m_asked[i] == 0;
             if (!answered) {
                 meetDirect(owner);
                 continue;
             }
             for (std::size_t i = from; i < to; ++i)
-                meet(static_cast<zel_WorldObject*>(found[i]));
+                meet(static_cast<zel_WorldObject*>(m_found[i]));
         }
-        unanswered.clear();
-    };
+        m_unanswered.clear();
+    }
 
     // Walks the level on the pool; false when it is to be walked here (a small level, a single thread, a walk
     // without marks of its own).
-    auto walkOnPool = [&]() -> bool {
-        const std::size_t owners = level.owners.size();
-        const std::size_t links = level.loids.size();
+    bool walkOnPool()
+    {
+        const std::size_t owners = m_level.owners.size();
+        const std::size_t links = m_level.loids.size();
         if (links < kPooledLevel || odb::workerThreads() < 2)
             return false;
-        odb::WalkMarks* marks = index.sharedMarks();
+        odb::WalkMarks* marks = m_index.sharedMarks();
         if (!marks)
             return false;
         const std::size_t partCount = std::min(kMaxParts, (links + kPartLinks - 1) / kPartLinks);
-        if (parts.size() < partCount)
-            parts.resize(partCount);
+        if (m_parts.size() < partCount)
+            m_parts.resize(partCount);
         // Part p takes the owners from starts[p]: about as many links each.
         std::vector<std::size_t> starts(partCount + 1, owners);
         starts[0] = 0;
         for (std::size_t p = 1, k = 0; p < partCount; ++p) {
             const std::size_t from = links * p / partCount;
-            while (k < owners && level.begins[k] < from)
+            while (k < owners && m_level.begins[k] < from)
                 ++k;
             starts[p] = k;
         }
         {
-            const PLinkVstr::ResidentReader reader(walk.worldClass);
+            const PLinkVstr::ResidentReader reader(m_walk.worldClass);
             odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t p = begin; p < end; ++p) {
-                    parts[p].clear();
-                    walkPart(walk, level, starts[p], starts[p + 1], reader, *marks, parts[p]);
+                    m_parts[p].clear();
+                    walkPart(m_walk, m_level, starts[p], starts[p + 1], reader, *marks, m_parts[p]);
                 }
             });
         }
         for (std::size_t p = 0; p < partCount; ++p) {
-            LevelPart& part = parts[p];
+            LevelPart& part = m_parts[p];
             for (zel_PropertyObject* object : part.met) {
-                appendGrowing(result, object);
-                index.appended();
+                appendGrowing(m_result, object);
+                m_index.appended();
             }
-            appendLevel(next, part.next);
+            appendLevel(m_next, part.next);
         }
         for (std::size_t p = 0; p < partCount; ++p) {
-            for (zel_PropertyObject* object : parts[p].unmarked)
+            for (zel_PropertyObject* object : m_parts[p].unmarked)
                 meet(object);
-            unanswered.insert(unanswered.end(), parts[p].unanswered.begin(), parts[p].unanswered.end());
+            m_unanswered.insert(m_unanswered.end(), m_parts[p].unanswered.begin(), m_parts[p].unanswered.end());
         }
         settle();
-        take(met.data(), met.size());
-        met.clear();
+        takeMet();
         return true;
-    };
-
-    // The first level, a batch at a time so that what one pass fetches is still in the cache for the next; a
-    // large one whose objects all have descriptors (firstMarked: their class is read without the engine) in parts
-    // on the pool (taking objects only reads them), whose shares follow each other in the parts' order as the
-    // batches' would.
-    auto takeFirst = [&](std::size_t from, std::size_t to, Level& into, std::vector<zel_WorldObject*>& scratch) {
-        for (std::size_t at = from; at < to; at += kMetBatch)
-            takeInto(walk, first.data() + at, std::min(kMetBatch, to - at), into, scratch);
-    };
-    if (firstMarked && first.size() >= kPooledLevel && odb::workerThreads() >= 2) {
-        const std::size_t partCount = std::min(kMaxParts, (first.size() + kPartLinks - 1) / kPartLinks);
-        parts.resize(partCount);
-        odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t p = begin; p < end; ++p) {
-                parts[p].clear();
-                takeFirst(first.size() * p / partCount, first.size() * (p + 1) / partCount, parts[p].next,
-                          parts[p].plain);
-            }
-        });
-        for (std::size_t p = 0; p < partCount; ++p)
-            appendLevel(next, parts[p].next);
-    } else {
-        takeFirst(0, first.size(), next, plain);
     }
-    std::swap(level, next);
-    while (!level.empty()) {
-        next.clear();
-        for (zel_PropertyObject* object : level.others)
-            object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
-        const std::size_t owners = level.owners.size();
-        level.begins.push_back(level.loids.size());
-        if (walkOnPool()) {
-            std::swap(level, next);
-            continue;
-        }
+
+    // Walks the level on this thread, a batch of links at a time.
+    void walkHere()
+    {
+        const std::size_t owners = m_level.owners.size();
         for (std::size_t k0 = 0; k0 < owners;) {
-            const std::size_t k1 = batchEnd(level, k0, owners);
-            const std::size_t base = level.begins[k0];
-            const std::size_t count = level.begins[k1] - base;
-            found.resize(count);  // every entry is written by the look-up
-            PLinkVstr::resident_objects(level.loids.data() + base, count, walk.worldClass, found.data());
+            const std::size_t k1 = batchEnd(m_level, k0, owners);
+            const std::size_t base = m_level.begins[k0];
+            const std::size_t count = m_level.begins[k1] - base;
+            m_found.resize(count);  // every entry is written by the look-up
+            PLinkVstr::resident_objects(m_level.loids.data() + base, count, m_walk.worldClass, m_found.data());
             for (std::size_t k = k0; k < k1; ++k) {
-                if (!answeredAll(level, k, base, found.data())) {
-                    unanswered.push_back(k);
+                if (!answeredAll(m_level, k, base, m_found.data())) {
+                    m_unanswered.push_back(k);
                     continue;
                 }
-                for (std::size_t i = level.begins[k] - base; i < level.begins[k + 1] - base; ++i)
-                    meet(static_cast<zel_WorldObject*>(found[i]));
+                for (std::size_t i = m_level.begins[k] - base; i < m_level.begins[k + 1] - base; ++i)
+                    meet(static_cast<zel_WorldObject*>(m_found[i]));
             }
-            take(met.data(), met.size());
-            met.clear();
+            takeMet();
             k0 = k1;
         }
         settle();
-        take(met.data(), met.size());
-        met.clear();
-        std::swap(level, next);
+        takeMet();
     }
+
+    const LevelWalk m_walk;
+    ObjectList& m_result;
+    ResultIndex& m_index;
+    const int m_linkKinds;
+    const zel_TypeNumberList& m_listA;
+    const zel_TypeNumberList& m_listB;
+    const int m_depth;
+    Level m_level, m_next;
+    std::vector<zel_PropertyObject*> m_met;  // objects met and not yet taken
+    std::vector<zel_WorldObject*> m_plain;
+    std::vector<PObject*> m_found;
+    std::vector<LevelPart> m_parts;
+    std::vector<std::size_t> m_unanswered;  // owners of the level whose links memory could not all answer
+    std::vector<odb::Loid> m_asked, m_missing;
+    std::vector<std::size_t> m_askedBegins;
+};
+
+void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
+                bool firstMarked, int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                int depth)
+{
+    LevelWalker walker(result, index, linkKinds, listA, listB, depth);
+    walker.walk(first, firstMarked);
 }
 
 }  // namespace

@@ -338,6 +338,12 @@ void ConnectionPointUtil::dropSingleFlangeMarkers(std::vector<zel_XConnectionMar
 
 // --- cutting ---------------------------------------------------------------------------------------------
 
+// Markers at one place of the line, with the flags of their kinds.
+struct ConnectionPointUtil::CutGroup {
+    zel_Point at;
+    int flags;
+};
+
 int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers,
                                           std::vector<int>& kinds, std::vector<double>& distances,
                                           vc_Collection<zel_XCadObject>& graphics)
@@ -345,7 +351,38 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
     if (!line || markers.size() != kinds.size() || markers.size() != distances.size())
         return 0;
 
-    // Single flanges take no part; a location gets a marker of the line's own and cuts nothing.
+    takeOutPlaceMarkers(line, markers, kinds, distances);
+
+    // The centre-line overlay keeps a line of its own from parts of another kind: it takes them out of the
+    // lists (and under the line's structures instead).
+    if (owu_MLController* overlay = ow_UtilityContext::instance().centreLineController())
+        overlay->filterConnections(line, markers, kinds, distances);
+    sortByDistance(markers, kinds, distances);
+
+    const std::vector<CutGroup> groups = groupsAlongLine(markers, kinds);
+    // Cutting many lines in a row keeps the index in its ordered form, begun by the caller; a single cut
+    // begins it here, and sorts the index at its end.
+    const bool ownOrder = !m_ordered;
+    if (groups.empty()) {
+        if (ownOrder)
+            sortMarkerIndex();
+        return 1;
+    }
+    if (ownOrder)
+        beginOrderedIndex();
+
+    cutAtGroups(line, groups, graphics);
+
+    // Someone may have asked for a position meanwhile, which brings the array back: it is sorted again.
+    if (ownOrder || !m_ordered)
+        sortMarkerIndex();
+    return 1;
+}
+
+// Single flanges take no part; a location gets a marker of the line's own and cuts nothing.
+void ConnectionPointUtil::takeOutPlaceMarkers(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers,
+                                              std::vector<int>& kinds, std::vector<double>& distances)
+{
     for (std::size_t k = markers.size(); k-- > 0;) {
         zel_XConnectionMarker* marker = markers[k];
         if (!marker)
@@ -372,18 +409,14 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
             }
         }, kReportMode);
     }
+}
 
-    // The centre-line overlay keeps a line of its own from parts of another kind: it takes them out of the
-    // lists (and under the line's structures instead).
-    if (owu_MLController* overlay = ow_UtilityContext::instance().centreLineController())
-        overlay->filterConnections(line, markers, kinds, distances);
-    sortByDistance(markers, kinds, distances);
-
-    struct Group {
-        zel_Point at;
-        int flags;
-    };
-    std::vector<Group> groups;
+// The markers, sorted by distance, in groups of those at one place; a marker whose origin cannot be read (or is
+// no number) starts none.
+std::vector<ConnectionPointUtil::CutGroup> ConnectionPointUtil::groupsAlongLine(
+    std::vector<zel_XConnectionMarker*>& markers, const std::vector<int>& kinds)
+{
+    std::vector<CutGroup> groups;
     auto originOf = [&](std::size_t k, zel_Point& origin) {
         bool read = false;
         ow_model::guardAccess(markers[k], kUnit, __LINE__, [&] {
@@ -400,7 +433,7 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
             ++k;
             continue;
         }
-        Group group{at, flagOfKind(kinds[k])};
+        CutGroup group{at, flagOfKind(kinds[k])};
         std::size_t next = k + 1;
         for (zel_Point other; next < markers.size() && originOf(next, other) && other.distance(at) < kTolerance;
              ++next)
@@ -408,17 +441,16 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
         groups.push_back(group);
         k = next;
     }
-    // Cutting many lines in a row keeps the index in its ordered form, begun by the caller; a single cut
-    // begins it here, and sorts the index at its end.
-    const bool ownOrder = !m_ordered;
-    if (groups.empty()) {
-        if (ownOrder)
-            sortMarkerIndex();
-        return 1;
-    }
-    if (ownOrder)
-        beginOrderedIndex();
+    return groups;
+}
 
+// Each group in turn trims, cuts or breaks the line: a component's inlet (a marker against the line) with its
+// outlet further on (along it) cuts the stretch between them out, an outlet alone trims the line's start, an
+// inlet without an outlet after it the line's end, a marker of neither kind breaks the line; a line trimmed to
+// nothing is dropped. The later groups work on the line's last piece.
+void ConnectionPointUtil::cutAtGroups(zel_XConnection* line, const std::vector<CutGroup>& groups,
+                                      vc_Collection<zel_XCadObject>& graphics)
+{
     zel_XConnection* current = line;
     // A piece's end moved: its end markers take their new places in the index.
     auto moved = [&](zel_XConnection* piece) {
@@ -518,11 +550,6 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
         if (stop)
             break;
     }
-
-    // Someone may have asked for a position meanwhile, which brings the array back: it is sorted again.
-    if (ownOrder || !m_ordered)
-        sortMarkerIndex();
-    return 1;
 }
 
 // --- the lines of an update ------------------------------------------------------------------------------

@@ -135,6 +135,15 @@ private:
     // The markers between the two x values (ordered as the index orders them), for the search along a
     // segment; false when the index has none to search.
     bool markersBetween(double lowX, double highX, std::vector<zel_XConnectionMarker*>& markers);
+    // The steps of cutLineAtMarkers: the markers that cut nothing taken out, the others grouped by place, the
+    // line cut at the groups.
+    struct CutGroup;
+    static void takeOutPlaceMarkers(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers,
+                                    std::vector<int>& kinds, std::vector<double>& distances);
+    static std::vector<CutGroup> groupsAlongLine(std::vector<zel_XConnectionMarker*>& markers,
+                                                 const std::vector<int>& kinds);
+    void cutAtGroups(zel_XConnection* line, const std::vector<CutGroup>& groups,
+                     vc_Collection<zel_XCadObject>& graphics);
     // Shared rather than unique: the utility is destroyed where the definition of its order is not seen.
     std::shared_ptr<MarkerOrder> m_order;
     bool m_ordered = false;

@@ -43,6 +43,7 @@
 #include "zel_XCadObject.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,15 @@ public:
     zel_XObjectGraphic* placeStraight(sMLData* line, const zel_Point& start, const zel_Point& end,
                                       const vc_String& size);
     bool isInBendingRange(sMLData* line, int run, const std::vector<int>& starts, const std::vector<int>& ends);
+    // The steps of generateStraights.
+    bool joinRunEnds(sMLData* line);
+    bool rebuildLineData(sMLData*& line);
+    std::size_t placeFreeRuns(sMLData* line, const MLRuns& runs, std::size_t k, const std::vector<int>& starts,
+                              const std::vector<int>& ends, bool bends, std::optional<zel_Point>& lastStart,
+                              bool& made);
+    const vc_String* longestFixedLength(double length) const;
+    zel_Point lengthenToRunEnd(zel_XObjectGraphic* graphic, zel_XConnectionMarker* far, const zel_Point& b,
+                               double factor);
 
     // ===== line records and input checks =========================================================
 

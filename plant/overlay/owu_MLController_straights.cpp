@@ -260,18 +260,6 @@ bool owu_MLController::generateStraights(sMLData*& line)
         bends = bendingRanges(line, starts, ends);
     const double factor = m_fixedLengthsInMm ? 1000.0 : kInchesPerUnit;
 
-    auto rebuild = [&]() -> bool {
-        sMLData* renewed = createData(line->line);
-        if (!renewed)
-            return false;
-        renewed->rangeStart = line->rangeStart;
-        renewed->rangeEnd = line->rangeEnd;
-        deleteData(line);
-        line = renewed;
-        buildPlacedObjects(line);
-        return true;
-    };
-
     std::size_t k = 0;
     std::optional<zel_Point> lastStart;
     bool repeat = false;
@@ -286,30 +274,14 @@ bool owu_MLController::generateStraights(sMLData*& line)
         bool made = false;
 
         if (joint && m_fixedLengths.count() > 0 && !bends) {
-            MLRuns runs;
-            collectRuns(line, runs);
-            bool joined = false;
-            for (const std::vector<sMLPlacedMarkerData*>* ends2 : {&runs.startMarkers, &runs.endMarkers}) {
-                for (sMLPlacedMarkerData* end : *ends2) {
-                    if (!end || !end->owner || !isValid(end->owner->graphic))
-                        continue;
-                    zel_XObjectGraphic* graphic = end->owner->graphic;
-                    if (connectGeneratedPart(graphic, line, false)) {
-                        m_placedGraphics.appendIfAbsent(graphic);
-                        joined = true;
-                    }
-                }
-                if (joined)
-                    flushPlacedGraphics();
-            }
-            if (joined) {
+            if (joinRunEnds(line)) {
                 repeat = true;
                 made = true;
             }
             joint = false;
         }
 
-        if (repeat && !rebuild())
+        if (repeat && !rebuildLineData(line))
             return false;
 
         MLRuns runs;
@@ -332,26 +304,7 @@ bool owu_MLController::generateStraights(sMLData*& line)
         }
         previousPlace.emplace(k, runs.startPoints[k]);
 
-        std::size_t fixedRun = runs.size();
-        for (std::size_t i = k; i < runs.size(); ++i) {
-            lastStart = runs.startPoints[i];
-            line->currentSegment = i < line->runSegments.size() ? line->runSegments[i] : 0;
-            if (bends && starts.size() == ends.size() && isInBendingRange(line, int(i), starts, ends))
-                continue;
-            if (m_fixedLengths.count() == 0) {
-                zel_XObjectGraphic* graphic =
-                    placeStraight(line, runs.startPoints[i], runs.endPoints[i], runs.startSizes[i]);
-                if (graphic) {
-                    made = true;
-                    showInfo(g_mlGeneratedKey, graphic);
-                } else {
-                    showWarning(g_mlNotGeneratedKey, nullptr);
-                }
-                continue;
-            }
-            fixedRun = i;
-            break;
-        }
+        const std::size_t fixedRun = placeFreeRuns(line, runs, k, starts, ends, bends, lastStart, made);
         previousMade = made;
         if (fixedRun == runs.size())
             continue;
@@ -359,19 +312,7 @@ bool owu_MLController::generateStraights(sMLData*& line)
         // One piece of a fixed length at the start of the run.
         const zel_Point a = runs.startPoints[fixedRun];
         const zel_Point b = runs.endPoints[fixedRun];
-        const double length = zel_Vector(b - a).length() * factor;
-        const vc_String* chosen = nullptr;
-        double chosenValue = 0;
-        for (uint32_t f = 0; f < m_fixedLengths.count(); ++f) {
-            const vc_String* candidate = m_fixedLengths.at(f);
-            if (!candidate)
-                continue;
-            const double value = candidate->asDouble();
-            if (value > 0 && value <= length && (!chosen || value > chosenValue)) {
-                chosen = candidate;
-                chosenValue = value;
-            }
-        }
+        const vc_String* chosen = longestFixedLength(zel_Vector(b - a).length() * factor);
         if (!chosen) {
             repeat = true;
             continue;
@@ -393,33 +334,12 @@ bool owu_MLController::generateStraights(sMLData*& line)
         zel_XConnectionMarker* far = markers.count() > 1 ? markers.at(1) : nullptr;
         if (!isValid(far))
             continue;
-        const zel_Point p = far->getOrigin();
-        zel_Point u(0, 0, 0);
-        const double rest = zel_Vector(b - p).length() * factor;
-        zel_PropertyObject* object = graphic->getGraphicObject();
-        zel_Property* added = rest > 0 && isValid(object) ? object->getProperty(zel_UcString(L"ADD_LENGTH")) : nullptr;
-        if (added) {
-            added->setMagnitudeValue(rest, zel_UcString(m_fixedLengthsInMm ? L"mm" : L"inch"));
-            object->setProperty(added, true);
-            object->deleteProperty(added);
-            m_placedGraphics.appendIfAbsent(graphic);
-            flushPlacedGraphics();
-            far->setOriginValid(false);
-            const zel_Point w = far->getOrigin();
-            if (!samePoint(w, p)) {
-                u = w;
-            } else {
-                object->setPropertyValue(vc_String(L"ADD_LENGTH"), L"0.0");
-                m_placedGraphics.appendIfAbsent(graphic);
-                flushPlacedGraphics();
-                u = p;
-            }
-        }
+        const zel_Point u = lengthenToRunEnd(graphic, far, b, factor);
 
         if (connectGeneratedPart(graphic, line, true) && (!isValid(graphic) || graphic->isDeleted())) {
             repeat = true;
             joint = true;
-            if (!rebuild())
+            if (!rebuildLineData(line))
                 return false;
             continue;
         }
@@ -429,4 +349,117 @@ bool owu_MLController::generateStraights(sMLData*& line)
             repeat = true;
     }
     return true;
+}
+
+// The parts placed at the ends of the runs joined to the line where they can be; true when one was.
+bool owu_MLController::joinRunEnds(sMLData* line)
+{
+    MLRuns runs;
+    collectRuns(line, runs);
+    bool joined = false;
+    for (const std::vector<sMLPlacedMarkerData*>* ends : {&runs.startMarkers, &runs.endMarkers}) {
+        for (sMLPlacedMarkerData* end : *ends) {
+            if (!end || !end->owner || !isValid(end->owner->graphic))
+                continue;
+            zel_XObjectGraphic* graphic = end->owner->graphic;
+            if (connectGeneratedPart(graphic, line, false)) {
+                m_placedGraphics.appendIfAbsent(graphic);
+                joined = true;
+            }
+        }
+        if (joined)
+            flushPlacedGraphics();
+    }
+    return joined;
+}
+
+// The line's record made again from the line, with its range and its placed objects; false when it cannot be.
+bool owu_MLController::rebuildLineData(sMLData*& line)
+{
+    sMLData* renewed = createData(line->line);
+    if (!renewed)
+        return false;
+    renewed->rangeStart = line->rangeStart;
+    renewed->rangeEnd = line->rangeEnd;
+    deleteData(line);
+    line = renewed;
+    buildPlacedObjects(line);
+    return true;
+}
+
+// Without fixed lengths every run from the current one on gets one piece stretched over it (a run in a bending
+// range none); made tells whether one was placed. With fixed lengths the first run from the current one outside
+// a bending range is left to the caller: its index, or the number of runs when there is none.
+std::size_t owu_MLController::placeFreeRuns(sMLData* line, const MLRuns& runs, std::size_t k,
+                                            const std::vector<int>& starts, const std::vector<int>& ends, bool bends,
+                                            std::optional<zel_Point>& lastStart, bool& made)
+{
+    for (std::size_t i = k; i < runs.size(); ++i) {
+        lastStart = runs.startPoints[i];
+        line->currentSegment = i < line->runSegments.size() ? line->runSegments[i] : 0;
+        if (bends && starts.size() == ends.size() && isInBendingRange(line, int(i), starts, ends))
+            continue;
+        if (m_fixedLengths.count() == 0) {
+            zel_XObjectGraphic* graphic =
+                placeStraight(line, runs.startPoints[i], runs.endPoints[i], runs.startSizes[i]);
+            if (graphic) {
+                made = true;
+                showInfo(g_mlGeneratedKey, graphic);
+            } else {
+                showWarning(g_mlNotGeneratedKey, nullptr);
+            }
+            continue;
+        }
+        return i;
+    }
+    return runs.size();
+}
+
+// The longest fixed length that fits into the length (in the unit of the fixed lengths); null when none does.
+const vc_String* owu_MLController::longestFixedLength(double length) const
+{
+    const vc_String* chosen = nullptr;
+    double chosenValue = 0;
+    for (uint32_t f = 0; f < m_fixedLengths.count(); ++f) {
+        const vc_String* candidate = m_fixedLengths.at(f);
+        if (!candidate)
+            continue;
+        const double value = candidate->asDouble();
+        if (value > 0 && value <= length && (!chosen || value > chosenValue)) {
+            chosen = candidate;
+            chosenValue = value;
+        }
+    }
+    return chosen;
+}
+
+// A piece of a fixed length shorter than the run is lengthened through its "ADD_LENGTH" up to the run's end b,
+// where the part allows it; a part whose far marker does not move keeps no added length. Where the far marker
+// then lies (the origin when the part has no "ADD_LENGTH").
+zel_Point owu_MLController::lengthenToRunEnd(zel_XObjectGraphic* graphic, zel_XConnectionMarker* far,
+                                             const zel_Point& b, double factor)
+{
+    const zel_Point p = far->getOrigin();
+    zel_Point u(0, 0, 0);
+    const double rest = zel_Vector(b - p).length() * factor;
+    zel_PropertyObject* object = graphic->getGraphicObject();
+    zel_Property* added = rest > 0 && isValid(object) ? object->getProperty(zel_UcString(L"ADD_LENGTH")) : nullptr;
+    if (added) {
+        added->setMagnitudeValue(rest, zel_UcString(m_fixedLengthsInMm ? L"mm" : L"inch"));
+        object->setProperty(added, true);
+        object->deleteProperty(added);
+        m_placedGraphics.appendIfAbsent(graphic);
+        flushPlacedGraphics();
+        far->setOriginValid(false);
+        const zel_Point w = far->getOrigin();
+        if (!samePoint(w, p)) {
+            u = w;
+        } else {
+            object->setPropertyValue(vc_String(L"ADD_LENGTH"), L"0.0");
+            m_placedGraphics.appendIfAbsent(graphic);
+            flushPlacedGraphics();
+            u = p;
+        }
+    }
+    return u;
 }

@@ -176,6 +176,12 @@ public:
 
     // ===== flange bolts ===============================================================================
     int generateFlangeBolts();
+    // The steps of generateFlangeBolts.
+    void readBoltType(ConnectionChainNode* p, vc_String& type, vc_String& kind);
+    zel_PropertyObject* findOrCloneBolt(ConnectionChainNode* p, ConnectionChainNode* q, const vc_String& type,
+                                        const vc_String& kind, bool& isNew);
+    void hangFlangeBolts(ConnectionChainNode* p, ConnectionChainNode* q, zel_PropertyObject* bolt,
+                         zel_PropertyObject* tappedBolt);
     int endIntProperty(zel_ConnectionPoint* point, const vc_String& baseName);
     double endDoubleProperty(zel_ConnectionPoint* point, const vc_String& baseName);
     int throughBoltCount(zel_PropertyObject* object);

@@ -276,6 +276,25 @@ int owu_ConnectionManager::attachNodePart(ConnectionChainNode* owner, Connection
 
 // --- the bolts of a flanged joint ------------------------------------------------------------------------------
 
+namespace {
+
+// The clamp depths of the joint: the holes and tapped holes of the two ends, and the parts held between them.
+owu_bolts::JointDepths flangeJointDepths(owu_ConnectionManager& manager, ConnectionChainNode* p,
+                                         ConnectionChainNode* q, TappedSide tapped)
+{
+    owu_bolts::JointDepths depths;
+    depths.holeP = manager.endDoubleProperty(p->end2, L"HOLE_DEPTH");
+    depths.holeQ = manager.endDoubleProperty(q->end1, L"HOLE_DEPTH");
+    depths.tappedP = manager.endDoubleProperty(p->end2, L"BHOLE_DEPTH");
+    depths.tappedQ = manager.endDoubleProperty(q->end1, L"BHOLE_DEPTH");
+    depths.tapped = tapped;
+    for (ConnectionChainNode* node = p->next; node && node != q; node = node->next)
+        depths.between += manager.partClampThickness(node->part);
+    return depths;
+}
+
+}  // namespace
+
 int owu_ConnectionManager::generateFlangeBolts()
 {
     if (!screwCheck)
@@ -318,40 +337,12 @@ int owu_ConnectionManager::generateFlangeBolts()
             return 1;
 
         vc_String type;
-        if (zel_Property* value = getEndProperty(p->end2, L"SCREW_TYPE")) {
-            type = vc_String(value->value().asWChar());
-            p->end2->deleteProperty(value);
-        }
-        if (isUndefined(type)) {
-            if (zel_XCadEvent* cad = host())
-                cad->showWarning(zel_UcString(L"W2400_NO_SCREW_TYPE"), p->part);
-            type = vc_String();
-        }
         vc_String kind;
-        if (zel_Property* value = getEndProperty(p->end2, L"SCREW_TYPE_DEF")) {
-            const vc_String text(value->value().asWChar());
-            if (!text.isEmpty() && !value->isEmpty())
-                kind = resolvedBoltKind(text);
-            p->end2->deleteProperty(value);
-        }
-
-        vc_Collection<zel_PropertyObject> candidates;
-        partsBetweenNodes(p, q, vc_String(L"ZEL-PSCR"), candidates);
-        zel_PropertyObject* bolt = reuseBolt(candidates, type, kind);
-        const bool boltIsNew = bolt == nullptr;
-        if (!bolt) {
-            vc_TokenString query(vc_String(L"0"), vc_String(L";"));
-            query.addWord(vc_String(L"1"));
-            if (!type.isEmpty())
-                addCriterion(query, vc_String(L"SCREW_TYPE"), vc_String(L"="), type);
-            if (!kind.isEmpty())
-                addCriterion(query, vc_String(L"SCREW_TYPE_DEF"), vc_String(L"="), kind);
-            bolt = cloneFromCatalog(vc_String(L"ZEL-PSCR"), query, nullptr, false);
-            if (!isValid(bolt)) {
-                showMessage(L"E2402_CREATEERROR_SCREW", nullptr);
-                return 0;
-            }
-        }
+        readBoltType(p, type, kind);
+        bool boltIsNew = false;
+        zel_PropertyObject* bolt = findOrCloneBolt(p, q, type, kind, boltIsNew);
+        if (!bolt)
+            return 0;
         if (boltDoneObjects.indexOf(bolt) >= 0)
             return 1;
         boltDoneObjects.append(bolt);
@@ -367,34 +358,9 @@ int owu_ConnectionManager::generateFlangeBolts()
             tappedBolt = dynamic_cast<zel_PropertyObject*>(source->copyPersistent());
             tappedBoltIsCopy = tappedBolt != nullptr;
         }
+        hangFlangeBolts(p, q, bolt, tappedBolt);
 
-        // The bolts hang under the flange side unless only the other side is in a pipe line (or, with bolts
-        // to flanges, both are and P's part is no flange, stub end or collar).
-        const bool pInLine = inPipeLine(p->part);
-        const bool qInLine = inPipeLine(q->part);
-        bool qSide = !pInLine && qInLine;
-        if (screwToFlange && pInLine && qInLine && !isOfType(p->part, "ZEL-PFLG") && !isOfType(p->part, "ZEL-PBND") &&
-            !isOfType(p->part, "ZEL-PBRD"))
-            qSide = true;
-        zel_PropertyObject* owner = qSide ? q->part : p->part;
-        zel_ConnectionPoint* at = qSide ? q->end1 : p->end2;
-        for (zel_PropertyObject* each : {bolt, tappedBolt}) {
-            if (!each)
-                continue;
-            ow_model::guardAccess(owner, kUnit, __LINE__, [&] { owner->addSubObject(each, ow_LinkKind::COMPOSITE); },
-                                  kReportMode);
-            attachToConnectionPoint(each, at);
-        }
-
-        owu_bolts::JointDepths depths;
-        depths.holeP = endDoubleProperty(p->end2, L"HOLE_DEPTH");
-        depths.holeQ = endDoubleProperty(q->end1, L"HOLE_DEPTH");
-        depths.tappedP = endDoubleProperty(p->end2, L"BHOLE_DEPTH");
-        depths.tappedQ = endDoubleProperty(q->end1, L"BHOLE_DEPTH");
-        depths.tapped = tapped;
-        for (ConnectionChainNode* node = p->next; node && node != q; node = node->next)
-            depths.between += partClampThickness(node->part);
-
+        const owu_bolts::JointDepths depths = flangeJointDepths(*this, p, q, tapped);
         const BoltMode mode = owu_bolts::boltModeOf(pType, qType);
         if (mode == BoltMode::None)
             return 0;
@@ -428,4 +394,72 @@ int owu_ConnectionManager::generateFlangeBolts()
         reportCaughtException(kUnit, __LINE__);
     }
     return 0;
+}
+
+// The bolt type ("SCREW_TYPE", warned about and left empty when undefined) and the bolt kind
+// ("SCREW_TYPE_DEF", resolved) of P's end.
+void owu_ConnectionManager::readBoltType(ConnectionChainNode* p, vc_String& type, vc_String& kind)
+{
+    if (zel_Property* value = getEndProperty(p->end2, L"SCREW_TYPE")) {
+        type = vc_String(value->value().asWChar());
+        p->end2->deleteProperty(value);
+    }
+    if (isUndefined(type)) {
+        if (zel_XCadEvent* cad = host())
+            cad->showWarning(zel_UcString(L"W2400_NO_SCREW_TYPE"), p->part);
+        type = vc_String();
+    }
+    if (zel_Property* value = getEndProperty(p->end2, L"SCREW_TYPE_DEF")) {
+        const vc_String text(value->value().asWChar());
+        if (!text.isEmpty() && !value->isEmpty())
+            kind = resolvedBoltKind(text);
+        p->end2->deleteProperty(value);
+    }
+}
+
+// The bolt of the joint: one of the type and kind found between the two nodes, else a clone of the catalogue's
+// (isNew). Null, after a message, when none can be made.
+zel_PropertyObject* owu_ConnectionManager::findOrCloneBolt(ConnectionChainNode* p, ConnectionChainNode* q,
+                                                           const vc_String& type, const vc_String& kind, bool& isNew)
+{
+    vc_Collection<zel_PropertyObject> candidates;
+    partsBetweenNodes(p, q, vc_String(L"ZEL-PSCR"), candidates);
+    zel_PropertyObject* bolt = reuseBolt(candidates, type, kind);
+    isNew = bolt == nullptr;
+    if (bolt)
+        return bolt;
+    vc_TokenString query(vc_String(L"0"), vc_String(L";"));
+    query.addWord(vc_String(L"1"));
+    if (!type.isEmpty())
+        addCriterion(query, vc_String(L"SCREW_TYPE"), vc_String(L"="), type);
+    if (!kind.isEmpty())
+        addCriterion(query, vc_String(L"SCREW_TYPE_DEF"), vc_String(L"="), kind);
+    bolt = cloneFromCatalog(vc_String(L"ZEL-PSCR"), query, nullptr, false);
+    if (!isValid(bolt)) {
+        showMessage(L"E2402_CREATEERROR_SCREW", nullptr);
+        return nullptr;
+    }
+    return bolt;
+}
+
+// The bolts hang under the flange side unless only the other side is in a pipe line (or, with bolts to flanges,
+// both are and P's part is no flange, stub end or collar), and at that side's end.
+void owu_ConnectionManager::hangFlangeBolts(ConnectionChainNode* p, ConnectionChainNode* q, zel_PropertyObject* bolt,
+                                            zel_PropertyObject* tappedBolt)
+{
+    const bool pInLine = inPipeLine(p->part);
+    const bool qInLine = inPipeLine(q->part);
+    bool qSide = !pInLine && qInLine;
+    if (screwToFlange && pInLine && qInLine && !isOfType(p->part, "ZEL-PFLG") && !isOfType(p->part, "ZEL-PBND") &&
+        !isOfType(p->part, "ZEL-PBRD"))
+        qSide = true;
+    zel_PropertyObject* owner = qSide ? q->part : p->part;
+    zel_ConnectionPoint* at = qSide ? q->end1 : p->end2;
+    for (zel_PropertyObject* each : {bolt, tappedBolt}) {
+        if (!each)
+            continue;
+        ow_model::guardAccess(owner, kUnit, __LINE__, [&] { owner->addSubObject(each, ow_LinkKind::COMPOSITE); },
+                              kReportMode);
+        attachToConnectionPoint(each, at);
+    }
 }

@@ -1,3 +1,23 @@
+// cad::Drawing: the simulated CAD host's drawing and its edits (the header gives what it stands for, its handles
+// and the rule that an edit succeeds whole or changes nothing).
+//
+// The data. m_entities holds every entity by handle, in handle order (HandleOrder: the order they were made);
+// m_markersByOwner indexes the connection markers by the entity that owns them, so that what an edit carries
+// along is found without a pass over the drawing. The layers, the drawing variables, the selection, the
+// temporary vectors and the call log stand beside them. Every entity put into the map or taken out of it, and
+// every change of a marker's owner, goes through put, drop and setOwner, so that the index agrees with the
+// entities.
+//
+// An edit. Each one first names itself (the call text), then checks everything before it changes anything: the
+// entities it touches exist and are not on locked layers (whyNotEditable), a new entity is valid for its kind
+// (whyInvalid: its layer, its vertices and numbers, a group's members, a marker's owner), and what it moves
+// stays finite, computed on copies first (transformFor) so that an overflow refuses the edit whole. An entity
+// carries its markers, a group its members and theirs (carriedBy): a move, a turn or an erase acts on all of
+// them, and an erased member leaves its groups, which go when they are empty. A line broken or cut in two keeps
+// its handle for the first piece and gives the second a new one, and each marker goes to the piece it lies
+// nearer. Success and failure both end in one line of the call log (succeed, fail), with the handles made and
+// changed or the reason; what the host only shows (messages, progress, zoom, pan) is logged the same way.
+
 #include "cad_Drawing.h"
 
 #include <algorithm>

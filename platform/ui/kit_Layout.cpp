@@ -173,6 +173,97 @@ bool isName(const std::string& text)
     return true;
 }
 
+// The words of one line of the file: a line with a zero byte, or one that is
+// no UTF-8 text, is refused.
+bool layoutLineWords(const LineReader& reader, const std::string& line, std::vector<Word>& words,
+                     std::wstring& error)
+{
+    if (line.find('\0') != std::string::npos) {
+        error = reader.fault("the line holds a zero byte");
+        return false;
+    }
+    if (win::wideToUtf8(win::utf8ToWide(line)) != line) {
+        error = reader.fault("the line is not UTF-8 text");
+        return false;
+    }
+    return reader.split(line, words, error);
+}
+
+// The name of "layout <name>": a name of its own, not taken by an earlier
+// layout of the file.
+bool newLayoutName(const LineReader& reader, const std::vector<Word>& words, const std::vector<LayoutDialog>& layouts,
+                   std::wstring& name, std::wstring& error)
+{
+    if (words.size() != 2 || words[1].quoted || !isName(words[1].text)) {
+        error = reader.fault("\"layout\" takes one name of letters, digits, \"_\", \"-\" and \".\"");
+        return false;
+    }
+    name = win::utf8ToWide(words[1].text);
+    for (const LayoutDialog& earlier : layouts) {
+        if (earlier.name == name) {
+            error = reader.fault("the layout \"" + words[1].text + "\" was defined before, in line " +
+                                 std::to_string(earlier.line));
+            return false;
+        }
+    }
+    return true;
+}
+
+// "control <class> <x> <y> <width> <height>" followed by options and by
+// "tag" and "text" with a quoted text each; the tag (the control's name)
+// must be given.
+bool readLayoutControl(const LineReader& reader, const std::vector<Word>& words, LayoutControl& control,
+                       std::wstring& error)
+{
+    if (words.size() < 2 || words[1].quoted || !isName(words[1].text)) {
+        error = reader.fault("\"control\" takes a class name first");
+        return false;
+    }
+    control.className = words[1].text;
+    if (!reader.frame(words, 2, control.frame, error))
+        return false;
+    control.style = ui::style::Visible;
+    bool hasTag = false;
+    bool hasText = false;
+    for (std::size_t i = 6; i < words.size(); ++i) {
+        const Word& word = words[i];
+        if (word.quoted) {
+            error = reader.fault("a quoted text must follow \"tag\" or \"text\"");
+            return false;
+        }
+        if (word.text == "tag" || word.text == "text") {
+            const bool isTag = word.text == "tag";
+            if (i + 1 >= words.size() || !words[i + 1].quoted) {
+                error = reader.fault("\"" + word.text + "\" takes a quoted text");
+                return false;
+            }
+            if ((isTag && hasTag) || (!isTag && hasText)) {
+                error = reader.fault("the control has a " + word.text + " already");
+                return false;
+            }
+            (isTag ? control.tag : control.text) = win::utf8ToWide(words[i + 1].text);
+            (isTag ? hasTag : hasText) = true;
+            ++i;
+            continue;
+        }
+        auto option = controlOptions().find(word.text);
+        if (option == controlOptions().end()) {
+            error = reader.fault("unknown control option \"" + word.text +
+                                 "\" (default, readonly, disabled, hidden, multiline, border)");
+            return false;
+        }
+        if (word.text == "hidden")
+            control.style &= ~ui::style::Visible;
+        else
+            control.style |= option->second;
+    }
+    if (!hasTag || control.tag.empty()) {
+        error = reader.fault("the control has no tag text (its name)");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LayoutFile::load(const std::wstring& path, std::wstring& error)
@@ -209,16 +300,8 @@ bool LayoutFile::parse(const std::string& text, const std::wstring& name, std::w
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         LineReader reader(name, lineNumber);
-        if (line.find('\0') != std::string::npos) {
-            error = reader.fault("the line holds a zero byte");
-            return false;
-        }
-        if (win::wideToUtf8(win::utf8ToWide(line)) != line) {
-            error = reader.fault("the line is not UTF-8 text");
-            return false;
-        }
         std::vector<Word> words;
-        if (!reader.split(line, words, error))
+        if (!layoutLineWords(reader, line, words, error))
             return false;
         if (words.empty() || (!words[0].quoted && words[0].text[0] == '#'))
             continue;
@@ -233,18 +316,9 @@ bool LayoutFile::parse(const std::string& text, const std::wstring& name, std::w
                                      "\" has ended");
                 return false;
             }
-            if (words.size() != 2 || words[1].quoted || !isName(words[1].text)) {
-                error = reader.fault("\"layout\" takes one name of letters, digits, \"_\", \"-\" and \".\"");
+            std::wstring layoutName;
+            if (!newLayoutName(reader, words, layouts, layoutName, error))
                 return false;
-            }
-            const std::wstring layoutName = win::utf8ToWide(words[1].text);
-            for (const LayoutDialog& earlier : layouts) {
-                if (earlier.name == layoutName) {
-                    error = reader.fault("the layout \"" + words[1].text + "\" was defined before, in line " +
-                                         std::to_string(earlier.line));
-                    return false;
-                }
-            }
             layouts.push_back(LayoutDialog{});
             open = &layouts.back();
             open->name = layoutName;
@@ -305,52 +379,8 @@ bool LayoutFile::parse(const std::string& text, const std::wstring& name, std::w
         if (keyword == "control") {
             LayoutControl control;
             control.line = lineNumber;
-            if (words.size() < 2 || words[1].quoted || !isName(words[1].text)) {
-                error = reader.fault("\"control\" takes a class name first");
+            if (!readLayoutControl(reader, words, control, error))
                 return false;
-            }
-            control.className = words[1].text;
-            if (!reader.frame(words, 2, control.frame, error))
-                return false;
-            control.style = ui::style::Visible;
-            bool hasTag = false;
-            bool hasText = false;
-            for (std::size_t i = 6; i < words.size(); ++i) {
-                const Word& word = words[i];
-                if (word.quoted) {
-                    error = reader.fault("a quoted text must follow \"tag\" or \"text\"");
-                    return false;
-                }
-                if (word.text == "tag" || word.text == "text") {
-                    const bool isTag = word.text == "tag";
-                    if (i + 1 >= words.size() || !words[i + 1].quoted) {
-                        error = reader.fault("\"" + word.text + "\" takes a quoted text");
-                        return false;
-                    }
-                    if ((isTag && hasTag) || (!isTag && hasText)) {
-                        error = reader.fault("the control has a " + word.text + " already");
-                        return false;
-                    }
-                    (isTag ? control.tag : control.text) = win::utf8ToWide(words[i + 1].text);
-                    (isTag ? hasTag : hasText) = true;
-                    ++i;
-                    continue;
-                }
-                auto option = controlOptions().find(word.text);
-                if (option == controlOptions().end()) {
-                    error = reader.fault("unknown control option \"" + word.text +
-                                         "\" (default, readonly, disabled, hidden, multiline, border)");
-                    return false;
-                }
-                if (word.text == "hidden")
-                    control.style &= ~ui::style::Visible;
-                else
-                    control.style |= option->second;
-            }
-            if (!hasTag || control.tag.empty()) {
-                error = reader.fault("the control has no tag text (its name)");
-                return false;
-            }
             open->controls.push_back(std::move(control));
             continue;
         }

@@ -1,3 +1,22 @@
+// ui::Core: the windows, the input, the timers and the modal dialogs of the headless user-interface core (the
+// header tells the rules of its threads and its determinism; this file is how they are kept).
+//
+// Every window, a dialog or a control of one, is a WindowInfo in m_windows by its handle: kind, id and name,
+// text, style, states, geometry, its parent and children, and its WindowHandler, which takes the window's
+// messages. A dialog is made from its template in one step, its controls with it. The map changes only under
+// m_lock; the state of a window is read and written on the user-interface thread alone. An operation called on
+// another thread becomes a Call in m_queue (invoke), which that thread carries out when it handles its queue
+// (processMessages), the caller waiting on m_callsDone; a call to a window that is gone fails at once, and
+// destroyWindow fails every call queued for the window or its controls, so no caller waits for a window that
+// will not answer. Every change is told to the presenter, when one is set (notify), which shows it.
+//
+// The user's input (click, type, pressKey, the mouse) goes the way a presenter's events go: only to a visible,
+// enabled window whose containers are visible and enabled, only into the topmost modal dialog while there is
+// one, and as the messages a window of that kind sends its dialog. Timers keep their due times on a virtual
+// clock that advance() moves, firing once for every period passed, or on real time with a presenter. A modal
+// dialog is pushed on m_modals for its loop (runModal: the presenter's loop, or the script's without one) and
+// leaves it, and is destroyed unless kept, on every way out of the loop.
+
 #include "ui_Core.h"
 
 #include "ui_Presenter.h"

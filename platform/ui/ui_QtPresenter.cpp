@@ -1,3 +1,21 @@
+// ui::QtPresenter: the core's windows shown as Qt widgets (the header says what it shows and hands on).
+//
+// The core stays the one place that holds the windows' state; the presenter shows it and hands the user's
+// input back as the core's own input calls, so that a shown dialog behaves exactly as a scripted one. The core
+// tells every change (windowChanged): Created makes the widgets, a dialog's from its template with the template's
+// font, its dialog units scaled by the base units measured from that font (as Windows does), a kit window's
+// from its WindowSpec; Destroyed takes them down; every other change is applied to the widget that shows the window,
+// a text with the widget's signals blocked, so that what the program sets never comes back as typing.
+// What the user does goes the other way: an edit's typing through Core::type, a click through Core::click, the
+// close box through Core::requestClose (the dialog decides), Enter and Escape as the core's keys, the context
+// menu and Alt+Space as the system menu. Texts cross with their line ends converted (the core keeps CR LF).
+//
+// Impl keeps the widget of every window by handle, the dialog of every control, the base units of every dialog
+// and the running modal loops. A modal dialog runs in a QEventLoop of its own (runModalLoop), left when the core
+// ends the dialog (modalEnded). One QTimer stands for the core's next due timer (timersChanged), so that real time
+// drives the core's timers; calls that other threads queue for the core are carried out when the presenter is
+// woken (wake), through the user-interface thread's event queue.
+
 #include "ui_QtPresenter.h"
 #include "ui_QtRows.h"
 #include "ui_QtScrollBar.h"

@@ -28,6 +28,8 @@
 
 class ow_GraphicEntry;
 class ow_PropertyDefinition;
+class ow_PropertyManager;
+class zel_Property;
 class zel_PropertyFormat;
 class zel_PropertyObject;
 
@@ -104,6 +106,11 @@ private:
     void deleteObject(zel_PropertyObject* object);
     void addDefect(const wchar_t* word);
     bool stopping() const { return m_defectFound && m_skipDefectFiles; }
+    // The steps of readAttribute.
+    void storeAttributeValue(const zel_DefaultObjectLine& line, zel_PropertyObject* target, zel_Property* value,
+                             std::wstring valueText, std::wstring unit, int lineNumber);
+    void addAttribute(zel_PropertyObject* target, const std::wstring& name, const std::wstring& valueText,
+                      const std::wstring& unit, ow_PropertyManager* manager, bool defined);
     void makeFormat(ow_PropertyDefinition* definition, zel_PropertyObject* target, const std::wstring& name,
                     zel_PropertyFormat* templateFormat, const std::wstring& group);
     void skipFile(zel_PropertyObject* object);

@@ -136,56 +136,7 @@ void zel_DefaultObjectReadCmd::readAttribute(const zel_DefaultObjectLine& line, 
             value = target->getProperty(ucName);
         }
         if (value) {
-            ow_PropertyDefinition* definition = value->definition();
-            const int access = definition ? definition->accessType() : -1;
-            if ((access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP) &&
-                !m_applyingDeferred) {
-                auto [at, added] = m_deferredIndex.emplace(target, m_deferredAttributes.size());
-                if (added)
-                    m_deferredAttributes.emplace_back(target, std::vector<KeptLine>());
-                m_deferredAttributes[at->second].second.push_back({line, lineNumber});
-                target->deleteProperty(value);
-                return;
-            }
-            bool store = words > 2;
-            if (store && value->dataType() == ow_PropertyDataType::MEMO) {
-                valueText = line.valueToEnd(2);
-                unit.clear();
-            }
-            if (store && isUnit(unit)) {
-                double number = 0;
-                if (!leadingNumber(valueText, number)) {
-                    // A magnitude without a number: refused, the value stays as it was.
-                    zel_DefaultObjectFormat::message("INFO_DEFFILE_NONUMBER", m_fileName, lineNumber);
-                    store = false;
-                } else {
-                    value->setMagnitudeValue(number, zel_UcString(unit.c_str()));
-                    if (valueText.find(L'$') != std::wstring::npos) {
-                        zel_UcString plain, viewUnit, formula;
-                        zel_String viewFormat;
-                        zel_Property::splitValueText(valueText.c_str(), plain, viewUnit, formula, viewFormat);
-                        std::wstring text = plain.asWChar();
-                        bool parts = false;
-                        auto part = [&](const wchar_t* label, const std::wstring& content) {
-                            if (content.empty())
-                                return;
-                            text += label + content;
-                            parts = true;
-                        };
-                        part(L"$VIEWUNIT=", viewUnit.asWChar());
-                        part(L"$FORMULA=", formula.asWChar());
-                        part(L"$VIEWFORMAT=", vc_String(viewFormat.asChar()).wstr());
-                        if (parts)
-                            text += L"$";
-                        value->storeText(zel_UcString(text.c_str()));
-                    }
-                }
-            } else if (store) {
-                value->setValueText(valueText.c_str());
-            }
-            if (store)
-                target->setProperty(value, false);
-            target->deleteProperty(value);
+            storeAttributeValue(line, target, value, valueText, unit, lineNumber);
             return;
         }
 
@@ -194,81 +145,156 @@ void zel_DefaultObjectReadCmd::readAttribute(const zel_DefaultObjectLine& line, 
             return;
         }
 
-        bool create = false;
-        bool undefined = false;
-        bool counter = false;
-        bool keepDefinition = false;
-        ow_PropertyDefinition* templateDefinition = nullptr;
-        zel_PropertyFormat* templateFormat = nullptr;
-        std::wstring group;
-        if (manager && !defined) {
-            if (name == L"P_articlegraphicentries") {
-                keepDefinition = true;
-            } else if (name == L"CONSETOBJNUM" || startsWith(name, L"P_") || startsWith(name, L"MADE_BY") ||
-                       startsWith(name, L"SAVE_LOID")) {
-            } else if (startsWith(name, L"COUNTER_")) {
-                create = counter = true;
-                group = L"PGR_COUNTER";
-            } else {
-                create = true;
-                group = L"PGR_UNKNOWNPROPS";
-                undefined = !connectionPropertyTemplate(name, target, templateDefinition, templateFormat);
-            }
-        }
-        if (undefined && m_persistentMode) {
-            m_defectFound = true;
-            if (m_skipDefectFiles) {
-                addDefect(L"UNKNOWN_PROP");
-                return;
-            }
-        }
-        target->setPropertyText(vc_String(name), vc_String(valueText), false);
-
-        const bool hasUnit = isUnit(unit);
-        if ((hasUnit || create) && !keepDefinition) {
-            zel_Property* value = target->getProperty(ucName);
-            ow_PropertyDefinition* definition = value ? value->definition() : nullptr;
-            if (definition) {
-                if (templateDefinition) {
-                    definition->setAccessType(templateDefinition->accessType());
-                    definition->setDataType(templateDefinition->dataType());
-                    definition->setUcFormula(templateDefinition->ucFormula());
-                    definition->setHidden(templateDefinition->isHidden());
-                    definition->setMinimum(templateDefinition->minimum());
-                    definition->setMaximum(templateDefinition->maximum());
-                    definition->setStep(templateDefinition->step());
-                } else if (counter) {
-                    definition->setDataType(ow_PropertyDataType::INTEGER);
-                }
-                if (hasUnit) {
-                    definition->setUcUnit(zel_UcString(unit.c_str()));
-                    definition->setDataType(ow_PropertyDataType::MAGNITUDE);
-                    double number = 0;
-                    if (leadingNumber(valueText, number)) {
-                        value->setMagnitudeValue(number, zel_UcString(unit.c_str()));
-                        target->setProperty(value, false);
-                    }
-                }
-                if (!definition->propertyFormat(target->globalElements()) && (create || hasUnit))
-                    makeFormat(definition, target, name, templateFormat, group);
-            }
-            if (value)
-                target->deleteProperty(value);
-        }
-        if (undefined && m_persistentMode) {
-            if (m_unknownPropertyText.empty())
-                m_unknownPropertyText = zel_LangInterface::langStr(vc_String("INFO_UNKNOWNPROPDEF")).wstr();
-            const std::wstring text = m_unknownPropertyText + L", File: '" + m_fileName.wstr() + L"', Type '" +
-                                      vc_String(target->type().asChar()).wstr() + L"', Property '" + name +
-                                      L"'.";
-            zel_ReportScope scope;
-            scope->messageFormatted(0, 0, L"%s", text.c_str());
-        }
+        addAttribute(target, name, valueText, unit, manager, defined);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kAttributeUnit, lineNumber);
     } catch (vc_Exception* e) {
         delete e;
         reportCaughtException(kAttributeUnit, lineNumber);
+    }
+}
+
+// A value the object holds: a link property's line waits until the object's
+// links stand (unless the deferred lines are being applied), a memo takes
+// the rest of the line, a magnitude needs a number first; a line without a
+// value sets nothing.
+void zel_DefaultObjectReadCmd::storeAttributeValue(const zel_DefaultObjectLine& line, zel_PropertyObject* target,
+                                                   zel_Property* value, std::wstring valueText, std::wstring unit,
+                                                   int lineNumber)
+{
+    const int words = line.wordCount();
+    ow_PropertyDefinition* definition = value->definition();
+    const int access = definition ? definition->accessType() : -1;
+    if ((access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP) &&
+        !m_applyingDeferred) {
+        auto [at, added] = m_deferredIndex.emplace(target, m_deferredAttributes.size());
+        if (added)
+            m_deferredAttributes.emplace_back(target, std::vector<KeptLine>());
+        m_deferredAttributes[at->second].second.push_back({line, lineNumber});
+        target->deleteProperty(value);
+        return;
+    }
+    bool store = words > 2;
+    if (store && value->dataType() == ow_PropertyDataType::MEMO) {
+        valueText = line.valueToEnd(2);
+        unit.clear();
+    }
+    if (store && isUnit(unit)) {
+        double number = 0;
+        if (!leadingNumber(valueText, number)) {
+            // A magnitude without a number: refused, the value stays as it was.
+            zel_DefaultObjectFormat::message("INFO_DEFFILE_NONUMBER", m_fileName, lineNumber);
+            store = false;
+        } else {
+            value->setMagnitudeValue(number, zel_UcString(unit.c_str()));
+            if (valueText.find(L'$') != std::wstring::npos) {
+                zel_UcString plain, viewUnit, formula;
+                zel_String viewFormat;
+                zel_Property::splitValueText(valueText.c_str(), plain, viewUnit, formula, viewFormat);
+                std::wstring text = plain.asWChar();
+                bool parts = false;
+                auto part = [&](const wchar_t* label, const std::wstring& content) {
+                    if (content.empty())
+                        return;
+                    text += label + content;
+                    parts = true;
+                };
+                part(L"$VIEWUNIT=", viewUnit.asWChar());
+                part(L"$FORMULA=", formula.asWChar());
+                part(L"$VIEWFORMAT=", vc_String(viewFormat.asChar()).wstr());
+                if (parts)
+                    text += L"$";
+                value->storeText(zel_UcString(text.c_str()));
+            }
+        }
+    } else if (store) {
+        value->setValueText(valueText.c_str());
+    }
+    if (store)
+        target->setProperty(value, false);
+    target->deleteProperty(value);
+}
+
+// A name the object holds no value of is set as text. A counter
+// ("COUNTER_") and an unknown name get their definition set up (data type
+// and format; an unknown one after its connection point family's property,
+// when it has one), as does a value given with a unit; the system's own
+// names ("P_", "MADE_BY", ...) keep theirs. An unknown property is a defect
+// of a persistent read.
+void zel_DefaultObjectReadCmd::addAttribute(zel_PropertyObject* target, const std::wstring& name,
+                                            const std::wstring& valueText, const std::wstring& unit,
+                                            ow_PropertyManager* manager, bool defined)
+{
+    const zel_UcString ucName(name.c_str());
+    bool create = false;
+    bool undefined = false;
+    bool counter = false;
+    bool keepDefinition = false;
+    ow_PropertyDefinition* templateDefinition = nullptr;
+    zel_PropertyFormat* templateFormat = nullptr;
+    std::wstring group;
+    if (manager && !defined) {
+        if (name == L"P_articlegraphicentries") {
+            keepDefinition = true;
+        } else if (name == L"CONSETOBJNUM" || startsWith(name, L"P_") || startsWith(name, L"MADE_BY") ||
+                   startsWith(name, L"SAVE_LOID")) {
+        } else if (startsWith(name, L"COUNTER_")) {
+            create = counter = true;
+            group = L"PGR_COUNTER";
+        } else {
+            create = true;
+            group = L"PGR_UNKNOWNPROPS";
+            undefined = !connectionPropertyTemplate(name, target, templateDefinition, templateFormat);
+        }
+    }
+    if (undefined && m_persistentMode) {
+        m_defectFound = true;
+        if (m_skipDefectFiles) {
+            addDefect(L"UNKNOWN_PROP");
+            return;
+        }
+    }
+    target->setPropertyText(vc_String(name), vc_String(valueText), false);
+
+    const bool hasUnit = isUnit(unit);
+    if ((hasUnit || create) && !keepDefinition) {
+        zel_Property* value = target->getProperty(ucName);
+        ow_PropertyDefinition* definition = value ? value->definition() : nullptr;
+        if (definition) {
+            if (templateDefinition) {
+                definition->setAccessType(templateDefinition->accessType());
+                definition->setDataType(templateDefinition->dataType());
+                definition->setUcFormula(templateDefinition->ucFormula());
+                definition->setHidden(templateDefinition->isHidden());
+                definition->setMinimum(templateDefinition->minimum());
+                definition->setMaximum(templateDefinition->maximum());
+                definition->setStep(templateDefinition->step());
+            } else if (counter) {
+                definition->setDataType(ow_PropertyDataType::INTEGER);
+            }
+            if (hasUnit) {
+                definition->setUcUnit(zel_UcString(unit.c_str()));
+                definition->setDataType(ow_PropertyDataType::MAGNITUDE);
+                double number = 0;
+                if (leadingNumber(valueText, number)) {
+                    value->setMagnitudeValue(number, zel_UcString(unit.c_str()));
+                    target->setProperty(value, false);
+                }
+            }
+            if (!definition->propertyFormat(target->globalElements()) && (create || hasUnit))
+                makeFormat(definition, target, name, templateFormat, group);
+        }
+        if (value)
+            target->deleteProperty(value);
+    }
+    if (undefined && m_persistentMode) {
+        if (m_unknownPropertyText.empty())
+            m_unknownPropertyText = zel_LangInterface::langStr(vc_String("INFO_UNKNOWNPROPDEF")).wstr();
+        const std::wstring text = m_unknownPropertyText + L", File: '" + m_fileName.wstr() + L"', Type '" +
+                                  vc_String(target->type().asChar()).wstr() + L"', Property '" + name +
+                                  L"'.";
+        zel_ReportScope scope;
+        scope->messageFormatted(0, 0, L"%s", text.c_str());
     }
 }
 

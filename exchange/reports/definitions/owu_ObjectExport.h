@@ -201,6 +201,11 @@ public:
 private:
     bool readDefinition(const vc_String& reportName, const vc_String& templateFile, const vc_String& outputFile,
                         bool startTemplate);
+    // Steps of readDefinition: the defaults, and the two keys whose value
+    // takes the source object's values.
+    void clearDefinition(bool startTemplate);
+    void readFileNamePrefix(const vc_String& value, bool startTemplate);
+    void readDocumentGroup(const vc_String& value);
     void appendColumnSet(const vc_String& name, const vc_String& value);
     void recutColumnSets(int n, const vc_String& standardValue);
     bool noCounterSetByFile = false;

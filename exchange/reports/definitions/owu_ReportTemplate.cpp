@@ -119,25 +119,7 @@ bool owu_ObjectExport::readDefinition(const vc_String& name, const vc_String& fi
     documentTemplate = file;
     outputFile = output;
 
-    documentExtension = L"rtf";
-    unitMode = L"IMPLICITLY";
-    documentType = L"ZEL-REPO";
-    for (vc_String* text : {&tableName, &fileNamePrefix, &fileNamePrefixPattern, &query, &startRow, &startColumn,
-                            &title, &addInSingle, &addInMulti, &logoFile})
-        text->clear();
-    addColumns.assign(vc_String());
-    sumRows = false;
-    specSheet = false;
-    if (startTemplate) {
-        queryOnSelection = false;
-        pdfOutput = false;
-    }
-    columnSetNames.clear();
-    columnSets.clear();
-    documentProperties.clear();
-    definitionKeys.clear();
-    definitionValues.clear();
-    noCounterSetByFile = false;
+    clearDefinition(startTemplate);
 
     // The path as it is written: the folder may hold it in another letter
     // case than the lower-cased name the export object keeps.
@@ -171,37 +153,7 @@ bool owu_ObjectExport::readDefinition(const vc_String& name, const vc_String& fi
             continue;
         }
         if (key == L"APP_PRAEFIX") {
-            fileNamePrefixPattern = value;
-            fileNamePrefix = value;
-            if (sourceObject && value.find(L'$') >= 0) {
-                const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
-                const std::size_t n = words.size();
-                if (startTemplate) {
-                    std::wstring result;
-                    for (std::size_t w = 1; w < n; w += 2) {
-                        result += words[w - 1];
-                        vc_String property;
-                        if (formattedValue(sourceObject, vc_String(words[w]), property)) {
-                            result += property.wstr();
-                            if (!noCounterSetByFile)
-                                noCounter = true;
-                        } else {
-                            result += words[w];
-                        }
-                    }
-                    result += words[n - 1];
-                    fileNamePrefix = vc_String(result);
-                } else {
-                    vc_String property;
-                    if (formattedValue(sourceObject, vc_String(words[1]), property)) {
-                        fileNamePrefix = vc_String(words[0] + property.wstr() + (n > 2 ? words[2] : std::wstring()));
-                        if (!noCounterSetByFile)
-                            noCounter = true;
-                    } else if (n >= 2) {
-                        fileNamePrefix = vc_String(words[1]);
-                    }
-                }
-            }
+            readFileNamePrefix(value, startTemplate);
             continue;
         }
         if (key == L"APP_OBJECT") {
@@ -291,29 +243,8 @@ bool owu_ObjectExport::readDefinition(const vc_String& name, const vc_String& fi
             unicodeOutput = value == L"1";
             continue;
         }
-        if (key == L"APP_DOCUMENTGROUP" && startTemplate) {
-            const vc_TokenString paths(value, semicolon);
-            const int levels0 = vc_TokenString(paths.word(0), vc_String(L"\\")).wordNumber();
-            const int levels1 = vc_TokenString(paths.word(1), vc_String(L"\\")).wordNumber();
-            if (levels0 == levels1 && levels0 > 0) {
-                if (sourceObject && value.find(L'$') >= 0) {
-                    const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
-                    std::wstring result = words[0];
-                    for (std::size_t w = 1; w + 1 < words.size(); w += 2) {
-                        vc_String property;
-                        if (formattedValue(sourceObject, vc_String(words[w]), property))
-                            result += property.wstr();
-                        result += words[w + 1];
-                    }
-                    documentGroupStatement.assign(vc_String(result));
-                } else {
-                    documentGroupStatement.assign(value);
-                }
-            } else {
-                documentGroupStatement.assign(vc_String());
-                consoleMessage(L"INFO_INVALID_DOCUMENTGROUP_STATEMENT");
-            }
-        }
+        if (key == L"APP_DOCUMENTGROUP" && startTemplate)
+            readDocumentGroup(value);
         if (key == L"EXECUTE_ADDIN_START_SINGLE")
             addInSingle = value;
         if (key == L"EXECUTE_ADDIN_START_MULTI")
@@ -337,6 +268,98 @@ bool owu_ObjectExport::readDefinition(const vc_String& name, const vc_String& fi
             appendColumnSet(definitionKeys[i], value);
     }
     return true;
+}
+
+// What a definition file sets starts from its default before each read.
+void owu_ObjectExport::clearDefinition(bool startTemplate)
+{
+    documentExtension = L"rtf";
+    unitMode = L"IMPLICITLY";
+    documentType = L"ZEL-REPO";
+    for (vc_String* text : {&tableName, &fileNamePrefix, &fileNamePrefixPattern, &query, &startRow, &startColumn,
+                            &title, &addInSingle, &addInMulti, &logoFile})
+        text->clear();
+    addColumns.assign(vc_String());
+    sumRows = false;
+    specSheet = false;
+    if (startTemplate) {
+        queryOnSelection = false;
+        pdfOutput = false;
+    }
+    columnSetNames.clear();
+    columnSets.clear();
+    documentProperties.clear();
+    definitionKeys.clear();
+    definitionValues.clear();
+    noCounterSetByFile = false;
+}
+
+// "APP_PRAEFIX": the file name prefix, with the source object's values
+// between "$" signs (a start template takes every one, another template the
+// first); a value taken makes the name count as numbered.
+void owu_ObjectExport::readFileNamePrefix(const vc_String& value, bool startTemplate)
+{
+    using namespace owu_ReportTemplate_cpp;
+    fileNamePrefixPattern = value;
+    fileNamePrefix = value;
+    if (!sourceObject || value.find(L'$') < 0)
+        return;
+    const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
+    const std::size_t n = words.size();
+    if (startTemplate) {
+        std::wstring result;
+        for (std::size_t w = 1; w < n; w += 2) {
+            result += words[w - 1];
+            vc_String property;
+            if (formattedValue(sourceObject, vc_String(words[w]), property)) {
+                result += property.wstr();
+                if (!noCounterSetByFile)
+                    noCounter = true;
+            } else {
+                result += words[w];
+            }
+        }
+        result += words[n - 1];
+        fileNamePrefix = vc_String(result);
+    } else {
+        vc_String property;
+        if (formattedValue(sourceObject, vc_String(words[1]), property)) {
+            fileNamePrefix = vc_String(words[0] + property.wstr() + (n > 2 ? words[2] : std::wstring()));
+            if (!noCounterSetByFile)
+                noCounter = true;
+        } else if (n >= 2) {
+            fileNamePrefix = vc_String(words[1]);
+        }
+    }
+}
+
+// "APP_DOCUMENTGROUP" of a start template: two paths of the same depth,
+// with the source object's values between "$" signs; anything else is
+// refused with a console message.
+void owu_ObjectExport::readDocumentGroup(const vc_String& value)
+{
+    using namespace owu_ReportTemplate_cpp;
+    const vc_TokenString paths(value, vc_String(L";"));
+    const int levels0 = vc_TokenString(paths.word(0), vc_String(L"\\")).wordNumber();
+    const int levels1 = vc_TokenString(paths.word(1), vc_String(L"\\")).wordNumber();
+    if (levels0 == levels1 && levels0 > 0) {
+        if (sourceObject && value.find(L'$') >= 0) {
+            const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
+            std::wstring result = words[0];
+            for (std::size_t w = 1; w + 1 < words.size(); w += 2) {
+                vc_String property;
+                if (formattedValue(sourceObject, vc_String(words[w]), property))
+                    result += property.wstr();
+                result += words[w + 1];
+            }
+            documentGroupStatement.assign(vc_String(result));
+        } else {
+            documentGroupStatement.assign(value);
+        }
+    } else {
+        documentGroupStatement.assign(vc_String());
+        consoleMessage(L"INFO_INVALID_DOCUMENTGROUP_STATEMENT");
+    }
 }
 
 void owu_ObjectExport::findCompanyLogo()

@@ -260,6 +260,12 @@ private:
     void expandDocumentList(const vc_Collection<zel_PropertyObject>& list, const std::wstring& expression,
                             const std::wstring& rowTemplate, const zel_UcString& templateFolder,
                             const std::wstring& marker, bool filtered, int repetition);
+    // The steps of expandDocumentList.
+    std::wstring referencedRowTemplate(zel_PropertyObject* row, const std::wstring& referenceProperty,
+                                       const std::wstring& folder);
+    void appendReferencedRow(const std::wstring& rowName, const zel_UcString& templateFolder,
+                             const std::wstring& collectorPart, bool inTable, bool& declared);
+    void placeRowsDocument(const std::wstring& marker, const std::wstring& parent);
     // The marker replaced by the content of the file (in the repetition of
     // the property table, or anywhere for -1): a file that is refused
     // leaves the field empty, as a field without a value, and is reported.
@@ -289,6 +295,11 @@ private:
     // "FILE", "INSERTFILE" and "INSERTLANGUAGEFILE".
     zel_Property* fileField(zel_PropertyObject* object, const std::wstring& keyword, const std::wstring& argument,
                             const std::wstring& mappedArgument);
+    // The steps of evaluateField: a keyword call with an argument, and a
+    // plain field through the value cache.
+    zel_Property* keywordField(zel_PropertyObject* object, const std::wstring& whole, const vc_TokenString& call,
+                               const vc_String& typeCode, zel_UcString& fieldText, bool& answered);
+    zel_Property* cachedField(zel_PropertyObject* object, const std::wstring& name, bool tableLine);
     // --- end of fields helpers ---
 
     vc_Collection<zel_PropertyObject> objects;

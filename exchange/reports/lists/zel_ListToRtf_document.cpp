@@ -328,17 +328,8 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
     bool declared = false;
     for (std::uint32_t l = 0; l < finalList.count(); ++l) {
         zel_PropertyObject* row = finalList.at(l);
-        std::wstring rowName = rowTemplate;
-        if (fileReference) {
-            std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty)).wstr();
-            if (!endsWithNoCase(value, outputExtension.wstr()))
-                value += outputExtension.wstr();
-            // The name comes from object data: it must stay inside the
-            // folder of the templates.
-            rowName = value.empty() ? std::wstring() : win::ConfinePath(win::ToNativePath(folder), value);
-            if (!rowName.empty())
-                rowName = lowerCased(rowName);
-        }
+        const std::wstring rowName =
+            fileReference ? referencedRowTemplate(row, referenceProperty, folder) : rowTemplate;
         if (l == 0) {
             const std::wstring collector = tempFolder.wstr() + referenceText(expression) + L"_" +
                                            std::to_wstring(depth) + outputExtension.wstr();
@@ -374,36 +365,8 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
         expandTemplateInDocument(row, zel_UcString(rowName.c_str()), templateFolder, inTable && fileReference);
         const bool setNow = (tableOnly || contentOnly) && (inTable || !wasSet);
         declared = inTable && setNow;
-        if (fileReference && !(tableOnly || contentOnly) ) {
-            const std::wstring path = documentTemplatePath(zel_UcString(rowName.c_str()), templateFolder);
-            const std::wstring content = documentPart(path, L"_cont");
-            const std::wstring working = documentPart(path, L"_tmp");
-            if (inTable) {
-                documents.switchToParent(collectorPart);
-                const bool noWorking = !fileExists(working);
-                documents.closeRtfFile2(noWorking ? content : working, true);
-                documents.appendContentFile(noWorking ? content : working);
-                documents.delDoubleLineBreakAtEnd();
-                for (int i = int(contentFiles.count()) - 1; i >= 0; --i) {
-                    const std::wstring entry = contentFiles.at(std::uint32_t(i))->wstr();
-                    if (documentPart(entry, L"_cont") == content || documentPart(entry, L"_tmp") == working) {
-                        delete contentFiles.removeAt(std::uint32_t(i));
-                        deleteFile(content);
-                        deleteFile(working);
-                    }
-                }
-                declared = false;
-            } else if (!fileExists(working)) {
-                documents.saveRtfFile();
-                documents.switchToParent(collectorPart);
-                documents.appendContentFile(content);
-            } else {
-                documents.switchToParent(collectorPart);
-                documents.appendContentFile(working);
-            }
-            if (!inTable)
-                documents.delDoubleLineBreakAtEnd();
-        }
+        if (fileReference && !(tableOnly || contentOnly))
+            appendReferencedRow(rowName, templateFolder, collectorPart, inTable, declared);
         if (setNow && finalList.count() == 1 && l == 0 && !restarted) {
             restarted = true;
             l = std::uint32_t(-1);
@@ -414,6 +377,74 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
         contentOnly = beforeContent;
     }
 
+    placeRowsDocument(marker, parent);
+    freeLists();
+}
+
+// The row template a row names through the reference property: inside the
+// folder of the templates (the name comes from object data), lower-cased,
+// with the output's extension; empty when there is none.
+std::wstring zel_ListToRtf::referencedRowTemplate(zel_PropertyObject* row, const std::wstring& referenceProperty,
+                                                  const std::wstring& folder)
+{
+    using namespace zel_ListToRtf_document;
+    std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty)).wstr();
+    if (!endsWithNoCase(value, outputExtension.wstr()))
+        value += outputExtension.wstr();
+    // The name comes from object data: it must stay inside the
+    // folder of the templates.
+    std::wstring rowName = value.empty() ? std::wstring() : win::ConfinePath(win::ToNativePath(folder), value);
+    if (!rowName.empty())
+        rowName = lowerCased(rowName);
+    return rowName;
+}
+
+// The filled document of a referenced row template appended to the rows'
+// collector: in a table repetition its working or content part, which then
+// leaves the run's content files; else the content part saved first, or the
+// working part.
+void zel_ListToRtf::appendReferencedRow(const std::wstring& rowName, const zel_UcString& templateFolder,
+                                        const std::wstring& collectorPart, bool inTable, bool& declared)
+{
+    using namespace zel_ListToRtf_document;
+    rtfInterface& documents = rtfInterface::rtfInter();
+    const std::wstring path = documentTemplatePath(zel_UcString(rowName.c_str()), templateFolder);
+    const std::wstring content = documentPart(path, L"_cont");
+    const std::wstring working = documentPart(path, L"_tmp");
+    if (inTable) {
+        documents.switchToParent(collectorPart);
+        const bool noWorking = !fileExists(working);
+        documents.closeRtfFile2(noWorking ? content : working, true);
+        documents.appendContentFile(noWorking ? content : working);
+        documents.delDoubleLineBreakAtEnd();
+        for (int i = int(contentFiles.count()) - 1; i >= 0; --i) {
+            const std::wstring entry = contentFiles.at(std::uint32_t(i))->wstr();
+            if (documentPart(entry, L"_cont") == content || documentPart(entry, L"_tmp") == working) {
+                delete contentFiles.removeAt(std::uint32_t(i));
+                deleteFile(content);
+                deleteFile(working);
+            }
+        }
+        declared = false;
+    } else if (!fileExists(working)) {
+        documents.saveRtfFile();
+        documents.switchToParent(collectorPart);
+        documents.appendContentFile(content);
+    } else {
+        documents.switchToParent(collectorPart);
+        documents.appendContentFile(working);
+    }
+    if (!inTable)
+        documents.delDoubleLineBreakAtEnd();
+}
+
+// The rows' document takes the marker's place in the document being filled
+// and is closed; its parts leave the run's content files. No row document
+// opened leaves the marker empty.
+void zel_ListToRtf::placeRowsDocument(const std::wstring& marker, const std::wstring& parent)
+{
+    using namespace zel_ListToRtf_document;
+    rtfInterface& documents = rtfInterface::rtfInter();
     const std::wstring rows = documents.getActivDocName();
     if (win::EqualsNoCase(rows, parent)) {
         // No row document was opened: the document being filled stays open.
@@ -436,7 +467,6 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
             }
         }
     }
-    freeLists();
 }
 
 void zel_ListToRtf::expandTableTemplate(const vc_Collection<zel_PropertyObject>& list, const vc_TokenString& fields,

@@ -246,80 +246,11 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
     // Keyword calls.
     const vc_TokenString call = split(whole, L"()", true);
     const std::wstring keyword = wordOf(call, 0);
-    const std::wstring argument = wordOf(call, 1);
-    const std::string narrowWhole = zel_String(whole.c_str()).asChar();
     if (call.wordNumber() > 1) {
-        if (keyword == L"ADD") {
-            const vc_TokenString words = split(argument, L",", false);
-            if (words.wordNumber() > 1)
-                return ask(object, L"P_add_" + mapped(wordOf(words, 0)));
-            return ask(object, mapped(argument));
-        }
-        if (keyword == L"LOID") {
-            const vc_TokenString words = split(argument, L",", false);
-            zel_PropertyObject* other = readableObjectOfLoid(wordOf(words, 0));
-            if (!other)
-                return nullptr;
-            return ask(other, reportPropertyName(words.word(1), vc_String(other->type().asChar())).wstr());
-        }
-        if (keyword == L"SORT")
-            return ask(object, mapped(wordOf(split(argument, L",;", true), 0)));
-        if (keyword == L"FILE" || keyword == L"INSERTFILE" || keyword == L"INSERTLANGUAGEFILE")
-            return fileField(object, keyword, argument, mapped(argument));
-        if (keyword == L"NONULL") {
-            zel_Property* found = ask(object, mapped(argument));
-            if (!found)
-                return nullptr;
-            zel_String number(found->formattedValue().asWChar());
-            ow_FormattedNumber::delocalize(number);
-            if (std::atof(number.asChar()) != 0.0)
-                return found;
-            auto* blank = new zel_Property(narrowWhole.c_str(), L" ", found->owner());
-            object->deleteProperty(found);
-            return blank;
-        }
-        if (keyword == L"NOUNIT") {
-            zel_Property* found = nullptr;
-            if (call.wordNumber() < 4) {
-                found = ask(object, mapped(argument));
-            } else {
-                zel_UcString inner(call.withoutWord(0).asWChar());
-                found = evaluateField(object, inner, fieldText);
-            }
-            if (!found)
-                return ask(object, whole);
-            const std::wstring shown = wide(found->formattedValue());
-            auto* number = new zel_Property(narrowWhole.c_str(), firstWord(shown).c_str(), found->owner());
-            object->deleteProperty(found);
-            return number;
-        }
-        if (keyword == L"REFORMAT" || keyword == L"UNITFORMAT") {
-            const vc_TokenString words = split(argument, L";", false);
-            zel_Property* found = ask(object, mapped(wordOf(words, 0)));
-            if (!found)
-                return ask(object, whole);
-            if (!found->definition())
-                return found;
-            const zel_UcString unit =
-                keyword == L"REFORMAT" ? found->viewUnit() : zel_UcString(wordOf(words, 2).c_str());
-            const std::wstring text = reformatted(found, zel_String(wordOf(words, 1).c_str()), unit);
-            auto* result = new zel_Property(narrowWhole.c_str(), text.c_str(), found->owner());
-            object->deleteProperty(found);
-            return result;
-        }
-        if (keyword == L"PROPNAME") {
-            const std::wstring name = mapped(argument);
-            const vc_String key(name + L"_" + typeCode.wstr());
-            vc_String label = zel_LangInterface::langStr(key);
-            if (label.wstr() == key.wstr())
-                label = zel_LangInterface::langStr(vc_String(name));
-            return new zel_Property(narrowWhole.c_str(), label.asWChar(), object);
-        }
-        if (keyword == L"TL") {
-            vc_String text(argument);
-            translateReportText(text);
-            return new zel_Property(narrowWhole.c_str(), text.asWChar(), object);
-        }
+        bool answered = true;
+        zel_Property* value = keywordField(object, whole, call, typeCode, fieldText, answered);
+        if (answered)
+            return value;
     }
     if (keyword == L"HIDESEARCH_ON" || keyword == L"HIDESEARCH_OFF") {
         rtfInterface::rtfInter().searchInHiddenText(keyword == L"HIDESEARCH_ON");
@@ -351,7 +282,102 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
     if (languageMode == 0 && !secondLanguage.wstr().empty() && name.rfind(L"P_", 0) != 0)
         if (zel_Property* variant = ask(object, name + L"@" + secondLanguage.wstr()))
             return variant;
+    return cachedField(object, name, tableLine);
+}
 
+// A keyword call "KEYWORD(argument)" of a field: its value, with answered
+// false when the keyword is none of those called with an argument.
+zel_Property* zel_ListToRtf::keywordField(zel_PropertyObject* object, const std::wstring& whole,
+                                          const vc_TokenString& call, const vc_String& typeCode,
+                                          zel_UcString& fieldText, bool& answered)
+{
+    auto mapped = [&](const std::wstring& name) { return reportPropertyName(vc_String(name), typeCode).wstr(); };
+    const std::wstring keyword = wordOf(call, 0);
+    const std::wstring argument = wordOf(call, 1);
+    const std::string narrowWhole = zel_String(whole.c_str()).asChar();
+    answered = true;
+    if (keyword == L"ADD") {
+        const vc_TokenString words = split(argument, L",", false);
+        if (words.wordNumber() > 1)
+            return ask(object, L"P_add_" + mapped(wordOf(words, 0)));
+        return ask(object, mapped(argument));
+    }
+    if (keyword == L"LOID") {
+        const vc_TokenString words = split(argument, L",", false);
+        zel_PropertyObject* other = readableObjectOfLoid(wordOf(words, 0));
+        if (!other)
+            return nullptr;
+        return ask(other, reportPropertyName(words.word(1), vc_String(other->type().asChar())).wstr());
+    }
+    if (keyword == L"SORT")
+        return ask(object, mapped(wordOf(split(argument, L",;", true), 0)));
+    if (keyword == L"FILE" || keyword == L"INSERTFILE" || keyword == L"INSERTLANGUAGEFILE")
+        return fileField(object, keyword, argument, mapped(argument));
+    if (keyword == L"NONULL") {
+        zel_Property* found = ask(object, mapped(argument));
+        if (!found)
+            return nullptr;
+        zel_String number(found->formattedValue().asWChar());
+        ow_FormattedNumber::delocalize(number);
+        if (std::atof(number.asChar()) != 0.0)
+            return found;
+        auto* blank = new zel_Property(narrowWhole.c_str(), L" ", found->owner());
+        object->deleteProperty(found);
+        return blank;
+    }
+    if (keyword == L"NOUNIT") {
+        zel_Property* found = nullptr;
+        if (call.wordNumber() < 4) {
+            found = ask(object, mapped(argument));
+        } else {
+            zel_UcString inner(call.withoutWord(0).asWChar());
+            found = evaluateField(object, inner, fieldText);
+        }
+        if (!found)
+            return ask(object, whole);
+        const std::wstring shown = wide(found->formattedValue());
+        auto* number = new zel_Property(narrowWhole.c_str(), firstWord(shown).c_str(), found->owner());
+        object->deleteProperty(found);
+        return number;
+    }
+    if (keyword == L"REFORMAT" || keyword == L"UNITFORMAT") {
+        const vc_TokenString words = split(argument, L";", false);
+        zel_Property* found = ask(object, mapped(wordOf(words, 0)));
+        if (!found)
+            return ask(object, whole);
+        if (!found->definition())
+            return found;
+        const zel_UcString unit =
+            keyword == L"REFORMAT" ? found->viewUnit() : zel_UcString(wordOf(words, 2).c_str());
+        const std::wstring text = reformatted(found, zel_String(wordOf(words, 1).c_str()), unit);
+        auto* result = new zel_Property(narrowWhole.c_str(), text.c_str(), found->owner());
+        object->deleteProperty(found);
+        return result;
+    }
+    if (keyword == L"PROPNAME") {
+        const std::wstring name = mapped(argument);
+        const vc_String key(name + L"_" + typeCode.wstr());
+        vc_String label = zel_LangInterface::langStr(key);
+        if (label.wstr() == key.wstr())
+            label = zel_LangInterface::langStr(vc_String(name));
+        return new zel_Property(narrowWhole.c_str(), label.asWChar(), object);
+    }
+    if (keyword == L"TL") {
+        vc_String text(argument);
+        translateReportText(text);
+        return new zel_Property(narrowWhole.c_str(), text.asWChar(), object);
+    }
+    answered = false;
+    return nullptr;
+}
+
+// A plain property of the object through the run's value cache: a value
+// asked once per object and name is kept in the object's record (sorted by
+// name) and handed out as a copy; a table line's values are handed out
+// themselves. A list value, and but for a table line a value another object
+// owns, is handed out as it was found and not kept.
+zel_Property* zel_ListToRtf::cachedField(zel_PropertyObject* object, const std::wstring& name, bool tableLine)
+{
     ValueRecord*& record = valueCache[object];
     if (!record)
         record = new ValueRecord(kFirstRecordSlots);

@@ -239,6 +239,275 @@ bool zel_ListToRtf::sortObjects(const vc_TokenString& templateText, const vc_Col
     return true;
 }
 
+namespace zel_ListToRtf_rows {
+
+// The groups of one sum run in the order they were begun, each with its sum
+// line, and the index through which an object finds its group.
+class SumGroups {
+public:
+    SumGroups(zel_ListToRtf& generator, const std::vector<vc_String>& expressions,
+              vc_Collection<zel_PropertyObject>& result)
+        : m_generator(generator), m_expressions(expressions), m_result(result)
+    {
+    }
+
+    // The object joins the first group it matches, or begins one.
+    void place(zel_PropertyObject* object);
+    // Every group's added values and its count into its sum line.
+    void close(bool hideCount);
+
+private:
+    // Begins a group with its first object: the sum line, the group keys and
+    // the first added values.
+    void beginGroup(zel_PropertyObject* first);
+    // One expression of the row template into a new group's line.
+    void addExpression(Group& group, zel_PropertyObject* first, const vc_String& expression, bool firstGroup);
+    zel_Property* evaluate(zel_PropertyObject* first, const vc_String& expression);
+    void keepKey(Group& group, zel_PropertyObject* first, zel_Property* evaluated);
+    // Decided by the first group: whether only the last group can take an
+    // object (the list is sorted by every group field).
+    void decideEarlyStop();
+    // Adds the values of a member to its group.
+    void join(Group& group, zel_PropertyObject* member);
+    // An object's signature is read by the first group's key names, so only
+    // groups keyed by the same names can be found through it.
+    bool sameKeyNames(const Group& group) const;
+    void indexGroup(std::size_t at);
+    // The first matching group in the order they were begun, among the
+    // candidates of the object's signature and the groups without one.
+    Group* findGroup(ObjectValues& values);
+
+    zel_ListToRtf& m_generator;
+    const std::vector<vc_String>& m_expressions;
+    vc_Collection<zel_PropertyObject>& m_result;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    std::vector<vc_String> m_groupFields;    // remembered during the first group
+    std::vector<vc_String> m_laterSortKeys;  // remembered during the first group
+    bool m_earlyStop = false;
+    // Groups whose keys have a signature, by signature, in the order they
+    // were begun; the others are compared with every object.
+    std::unordered_map<std::wstring, std::vector<std::size_t>> m_indexed;
+    std::vector<std::size_t> m_unindexed;
+};
+
+void SumGroups::place(zel_PropertyObject* object)
+{
+    if (m_groups.empty()) {
+        beginGroup(object);
+        indexGroup(0);
+        return;
+    }
+    ObjectValues values(m_generator, object);
+    Group* member = nullptr;
+    if (m_earlyStop) {
+        // The list is sorted by the group fields: only the last group can
+        // take the object.
+        if (matchesGroup(*m_groups.back(), values))
+            member = m_groups.back().get();
+    } else {
+        member = findGroup(values);
+    }
+    if (member) {
+        join(*member, object);
+    } else {
+        beginGroup(object);
+        indexGroup(m_groups.size() - 1);
+    }
+}
+
+void SumGroups::beginGroup(zel_PropertyObject* first)
+{
+    auto group = std::make_unique<Group>();
+    group->first = first;
+    group->line = new zel_TableLine();
+    group->line->setType(first->type().asChar());
+    m_result.append(group->line);
+    const bool firstGroup = m_groups.empty();
+    for (const vc_String& expression : m_expressions)
+        addExpression(*group, first, expression, firstGroup);
+    if (firstGroup)
+        decideEarlyStop();
+    m_groups.push_back(std::move(group));
+}
+
+zel_Property* SumGroups::evaluate(zel_PropertyObject* first, const vc_String& expression)
+{
+    zel_UcString fieldText;
+    return m_generator.evaluateField(first, wide(expression), fieldText);
+}
+
+void SumGroups::keepKey(Group& group, zel_PropertyObject* first, zel_Property* evaluated)
+{
+    zel_Property* key = copyOf(evaluated->name(), evaluated, first);
+    first->deleteProperty(evaluated);
+    group.line->setPropertyFrom(key);
+    group.keys.push_back(key);
+}
+
+void SumGroups::addExpression(Group& group, zel_PropertyObject* first, const vc_String& expression, bool firstGroup)
+{
+    vc_TokenString parts = splitAt(expression, L"()");
+    const int addAt = parts.findWord(vc_String(L"ADD"));
+    if (addAt >= 0) {
+        const vc_String argumentText = parts.word(addAt + 1);
+        vc_TokenString argument = splitAt(argumentText, L",");
+        const int words = argument.wordNumber();
+        AddedValue added;
+        vc_TokenString rest = argument;
+        if (words > 0 && argument.word(words - 1) == L"SORTSUM") {
+            added.sortValues = true;
+            rest.delWord(words - 1);
+        }
+        rest.delWord(0);
+        added.separator = vc_String(rest.asWChar());
+        zel_Property* evaluated = evaluate(first, added.separator.isEmpty() ? argumentText : argument.word(0));
+        if (evaluated) {
+            zel_String name = evaluated->name();
+            if (!added.separator.isEmpty())
+                name = zel_String("P_add_") + name;
+            added.property = copyOf(name, evaluated, first);
+            first->deleteProperty(evaluated);
+            group.line->setPropertyFrom(added.property);
+            group.added.push_back(added);
+        }
+    } else if (isSortKeyword(parts.word(0))) {
+        const vc_TokenString entries = splitAt(parts.word(1), L";");
+        if (parts.word(0) == L"SORT") {
+            const vc_String firstKey = splitAt(entries.word(0), L",").word(0);
+            if (zel_Property* evaluated = evaluate(first, firstKey))
+                keepKey(group, first, evaluated);
+        }
+        if (firstGroup)
+            for (int i = 1; i < entries.wordNumber(); ++i)
+                m_laterSortKeys.push_back(splitAt(entries.word(i), L",").word(0));
+    } else {
+        const bool field = !expression.isEmpty() && !(expression == L"SUM") && !(expression == L"SUMHIDE");
+        if (zel_Property* evaluated = evaluate(first, expression)) {
+            keepKey(group, first, evaluated);
+        } else if (field) {
+            zel_Property* key = new zel_Property(expression.asChar(), L"", first);
+            group.line->setPropertyFrom(key);
+            group.keys.push_back(key);
+        }
+        if (firstGroup && field)
+            m_groupFields.push_back(expression);
+    }
+}
+
+void SumGroups::decideEarlyStop()
+{
+    // Sorted by those keys, the members of a group stand together.
+    m_earlyStop = true;
+    for (const vc_String& field : m_groupFields) {
+        bool named = false;
+        for (const vc_String& key : m_laterSortKeys)
+            named = named || key == field;
+        m_earlyStop = m_earlyStop && named;
+    }
+    m_groupFields.clear();
+    m_laterSortKeys.clear();
+}
+
+void SumGroups::join(Group& group, zel_PropertyObject* member)
+{
+    for (AddedValue& added : group.added) {
+        zel_String name = added.property->name();
+        if (!added.separator.isEmpty())
+            name = zel_String(name.asChar() + std::min<std::size_t>(6, std::strlen(name.asChar())));
+        zel_UcString fieldText;
+        zel_Property* value = m_generator.evaluateField(member, wide(name), fieldText);
+        if (!value)
+            continue;
+        if (added.separator.isEmpty()) {
+            *added.property += *value;
+        } else {
+            added.pending += added.separator.wstr();
+            added.pending += value->formattedValue().asWChar();
+        }
+        member->deleteProperty(value);
+    }
+    ++group.count;
+}
+
+bool SumGroups::sameKeyNames(const Group& group) const
+{
+    const std::vector<zel_Property*>& model = m_groups.front()->keys;
+    if (group.keys.size() != model.size())
+        return false;
+    for (std::size_t k = 0; k < model.size(); ++k)
+        if (!(group.keys[k]->name() == model[k]->name()))
+            return false;
+    return true;
+}
+
+void SumGroups::indexGroup(std::size_t at)
+{
+    std::optional<std::wstring> signature;
+    if (sameKeyNames(*m_groups[at]))
+        signature = tupleSignature(m_groups[at]->keys, [](zel_Property* key) { return signatureOf(key); });
+    if (signature)
+        m_indexed[*signature].push_back(at);
+    else
+        m_unindexed.push_back(at);
+}
+
+Group* SumGroups::findGroup(ObjectValues& values)
+{
+    const std::vector<std::size_t>* candidates = nullptr;
+    const std::optional<std::wstring> signature = tupleSignature(
+        m_groups.front()->keys, [&](zel_Property* key) { return signatureOf(values(key->name())); });
+    std::vector<std::size_t> everyGroup;
+    if (signature) {
+        static const std::vector<std::size_t> none;
+        const auto found = m_indexed.find(*signature);
+        candidates = found != m_indexed.end() ? &found->second : &none;
+    } else {
+        everyGroup.resize(m_groups.size());
+        for (std::size_t g = 0; g < m_groups.size(); ++g)
+            everyGroup[g] = g;
+        candidates = &everyGroup;
+    }
+    std::size_t c = 0;
+    std::size_t u = 0;
+    const bool withUnindexed = signature.has_value();
+    while (c < candidates->size() || (withUnindexed && u < m_unindexed.size())) {
+        std::size_t next = 0;
+        if (c < candidates->size() &&
+            (!withUnindexed || u >= m_unindexed.size() || (*candidates)[c] < m_unindexed[u]))
+            next = (*candidates)[c++];
+        else
+            next = m_unindexed[u++];
+        if (matchesGroup(*m_groups[next], values))
+            return m_groups[next].get();
+    }
+    return nullptr;
+}
+
+void SumGroups::close(bool hideCount)
+{
+    for (const auto& group : m_groups) {
+        for (AddedValue& added : group->added) {
+            if (added.pending.empty())
+                continue;
+            *added.property += zel_UcString(added.pending.c_str());
+            // Sorting after every append or once at the end gives the same
+            // words: the sorted set of all of them.
+            if (added.sortValues) {
+                zel_UcTokenString words(added.property->value(), wide(added.separator));
+                words.sort(true);
+                added.property->setValueText(words.asWChar());
+            }
+            added.pending.clear();
+        }
+        if (hideCount)
+            group->line->setPropertyText(vc_String(L"SUMHIDE"), vc_String(), false);
+        else
+            group->line->setPropertyText(vc_String(L"SUM"), vc_String(std::to_wstring(group->count)), false);
+    }
+}
+
+} // namespace zel_ListToRtf_rows
+
 bool zel_ListToRtf::sumObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
                                vc_Collection<zel_PropertyObject>& result, const vc_String& extraExpressions)
 {
@@ -263,212 +532,10 @@ bool zel_ListToRtf::sumObjects(const vc_TokenString& templateText, const vc_Coll
             expressions.push_back(extra.word(i));
     }
 
-    std::vector<std::unique_ptr<Group>> groups;
-    std::vector<vc_String> groupFields;    // remembered during the first group
-    std::vector<vc_String> laterSortKeys;  // remembered during the first group
-    bool earlyStop = false;
-
-    // Begins a group with its first object: the sum line, the group keys and
-    // the first added values.
-    auto beginGroup = [&](zel_PropertyObject* first) {
-        auto group = std::make_unique<Group>();
-        group->first = first;
-        group->line = new zel_TableLine();
-        group->line->setType(first->type().asChar());
-        result.append(group->line);
-        const bool firstGroup = groups.empty();
-        auto evaluate = [&](const vc_String& expression) {
-            zel_UcString fieldText;
-            return evaluateField(first, wide(expression), fieldText);
-        };
-        auto keepKey = [&](zel_Property* evaluated) {
-            zel_Property* key = copyOf(evaluated->name(), evaluated, first);
-            first->deleteProperty(evaluated);
-            group->line->setPropertyFrom(key);
-            group->keys.push_back(key);
-        };
-        for (const vc_String& expression : expressions) {
-            vc_TokenString parts = splitAt(expression, L"()");
-            const int addAt = parts.findWord(vc_String(L"ADD"));
-            if (addAt >= 0) {
-                const vc_String argumentText = parts.word(addAt + 1);
-                vc_TokenString argument = splitAt(argumentText, L",");
-                const int words = argument.wordNumber();
-                AddedValue added;
-                vc_TokenString rest = argument;
-                if (words > 0 && argument.word(words - 1) == L"SORTSUM") {
-                    added.sortValues = true;
-                    rest.delWord(words - 1);
-                }
-                rest.delWord(0);
-                added.separator = vc_String(rest.asWChar());
-                zel_Property* evaluated = evaluate(added.separator.isEmpty() ? argumentText : argument.word(0));
-                if (evaluated) {
-                    zel_String name = evaluated->name();
-                    if (!added.separator.isEmpty())
-                        name = zel_String("P_add_") + name;
-                    added.property = copyOf(name, evaluated, first);
-                    first->deleteProperty(evaluated);
-                    group->line->setPropertyFrom(added.property);
-                    group->added.push_back(added);
-                }
-            } else if (isSortKeyword(parts.word(0))) {
-                const vc_TokenString entries = splitAt(parts.word(1), L";");
-                if (parts.word(0) == L"SORT") {
-                    const vc_String firstKey = splitAt(entries.word(0), L",").word(0);
-                    if (zel_Property* evaluated = evaluate(firstKey))
-                        keepKey(evaluated);
-                }
-                if (firstGroup)
-                    for (int i = 1; i < entries.wordNumber(); ++i)
-                        laterSortKeys.push_back(splitAt(entries.word(i), L",").word(0));
-            } else {
-                const bool field = !expression.isEmpty() && !(expression == L"SUM") && !(expression == L"SUMHIDE");
-                if (zel_Property* evaluated = evaluate(expression)) {
-                    keepKey(evaluated);
-                } else if (field) {
-                    zel_Property* key = new zel_Property(expression.asChar(), L"", first);
-                    group->line->setPropertyFrom(key);
-                    group->keys.push_back(key);
-                }
-                if (firstGroup && field)
-                    groupFields.push_back(expression);
-            }
-        }
-        if (firstGroup) {
-            // Sorted by those keys, the members of a group stand together.
-            earlyStop = true;
-            for (const vc_String& field : groupFields) {
-                bool named = false;
-                for (const vc_String& key : laterSortKeys)
-                    named = named || key == field;
-                earlyStop = earlyStop && named;
-            }
-            groupFields.clear();
-            laterSortKeys.clear();
-        }
-        groups.push_back(std::move(group));
-        return groups.back().get();
-    };
-
-    // Adds the values of a member to its group.
-    auto join = [&](Group& group, zel_PropertyObject* member) {
-        for (AddedValue& added : group.added) {
-            zel_String name = added.property->name();
-            if (!added.separator.isEmpty())
-                name = zel_String(name.asChar() + std::min<std::size_t>(6, std::strlen(name.asChar())));
-            zel_UcString fieldText;
-            zel_Property* value = evaluateField(member, wide(name), fieldText);
-            if (!value)
-                continue;
-            if (added.separator.isEmpty()) {
-                *added.property += *value;
-            } else {
-                added.pending += added.separator.wstr();
-                added.pending += value->formattedValue().asWChar();
-            }
-            member->deleteProperty(value);
-        }
-        ++group.count;
-    };
-
-    // Groups whose keys have a signature, by signature, in the order they
-    // were begun; the others are compared with every object.
-    std::unordered_map<std::wstring, std::vector<std::size_t>> indexed;
-    std::vector<std::size_t> unindexed;
-    // An object's signature is read by the first group's key names, so only
-    // groups keyed by the same names can be found through it.
-    auto sameKeyNames = [&](const Group& group) {
-        const std::vector<zel_Property*>& model = groups.front()->keys;
-        if (group.keys.size() != model.size())
-            return false;
-        for (std::size_t k = 0; k < model.size(); ++k)
-            if (!(group.keys[k]->name() == model[k]->name()))
-                return false;
-        return true;
-    };
-    auto indexGroup = [&](std::size_t at) {
-        std::optional<std::wstring> signature;
-        if (sameKeyNames(*groups[at]))
-            signature = tupleSignature(groups[at]->keys, [](zel_Property* key) { return signatureOf(key); });
-        if (signature)
-            indexed[*signature].push_back(at);
-        else
-            unindexed.push_back(at);
-    };
-
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        if (!object)
-            continue;
-        if (groups.empty()) {
-            beginGroup(object);
-            indexGroup(0);
-            continue;
-        }
-        ObjectValues values(*this, object);
-        Group* member = nullptr;
-        if (earlyStop) {
-            // The list is sorted by the group fields: only the last group can
-            // take the object.
-            if (matchesGroup(*groups.back(), values))
-                member = groups.back().get();
-        } else {
-            const std::vector<std::size_t>* candidates = nullptr;
-            const std::optional<std::wstring> signature = tupleSignature(
-                groups.front()->keys, [&](zel_Property* key) { return signatureOf(values(key->name())); });
-            std::vector<std::size_t> everyGroup;
-            if (signature) {
-                static const std::vector<std::size_t> none;
-                const auto found = indexed.find(*signature);
-                candidates = found != indexed.end() ? &found->second : &none;
-            } else {
-                everyGroup.resize(groups.size());
-                for (std::size_t g = 0; g < groups.size(); ++g)
-                    everyGroup[g] = g;
-                candidates = &everyGroup;
-            }
-            // The first matching group in the order they were begun, among
-            // the candidates and the groups without a signature.
-            std::size_t c = 0;
-            std::size_t u = 0;
-            const bool withUnindexed = signature.has_value();
-            while (!member && (c < candidates->size() || (withUnindexed && u < unindexed.size()))) {
-                std::size_t next = 0;
-                if (c < candidates->size() && (!withUnindexed || u >= unindexed.size() || (*candidates)[c] < unindexed[u]))
-                    next = (*candidates)[c++];
-                else
-                    next = unindexed[u++];
-                if (matchesGroup(*groups[next], values))
-                    member = groups[next].get();
-            }
-        }
-        if (member) {
-            join(*member, object);
-        } else {
-            beginGroup(object);
-            indexGroup(groups.size() - 1);
-        }
-    }
-
-    for (const auto& group : groups) {
-        for (AddedValue& added : group->added) {
-            if (added.pending.empty())
-                continue;
-            *added.property += zel_UcString(added.pending.c_str());
-            // Sorting after every append or once at the end gives the same
-            // words: the sorted set of all of them.
-            if (added.sortValues) {
-                zel_UcTokenString words(added.property->value(), wide(added.separator));
-                words.sort(true);
-                added.property->setValueText(words.asWChar());
-            }
-            added.pending.clear();
-        }
-        if (hideCount)
-            group->line->setPropertyText(vc_String(L"SUMHIDE"), vc_String(), false);
-        else
-            group->line->setPropertyText(vc_String(L"SUM"), vc_String(std::to_wstring(group->count)), false);
-    }
+    SumGroups groups(*this, expressions, result);
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_PropertyObject* object = objects.at(i))
+            groups.place(object);
+    groups.close(hideCount);
     return true;
 }

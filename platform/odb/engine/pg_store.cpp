@@ -1,3 +1,26 @@
+// PgStore: the server back end of the object store (see the header for the location and its authentication).
+// Each of our databases is one schema of the server database, holding the tables of the embedded file: obj
+// (keyed by LOID; the server keeps its own order, so there are no positions), class, meta, odb_conn and
+// odb_lock, and the adm_ tables; a sequence holds the next object number. One libpq connection per open
+// database serves the store, and the lock table has a connection of its own.
+//
+// Reads. A group read (readRows) asks for the LOIDs in LOID order as ranges: runs of close numbers become one
+// range each, the ranges are sent a page at a time, and the rows come back in pages (kPgPageRows; a smaller
+// first page) so that a reader on a worker takes them off the socket while the caller makes objects of those
+// before. Statements that belong together run in one repeatable-read transaction (ReadScope).
+//
+// Writes. Changed rows are gathered and sent many at a time (flushPuts), the first one at once so that the write
+// shows on the server as one in progress; new rows go in batches as well, and a client has the object table
+// analyzed as its fill grows it (kPgAnalyzeAfter). The transaction is the server's: a client that dies
+// mid-commit leaves nothing half-written. Object numbers are reserved under a transaction's advisory lock, never
+// below the largest stored number, so that every reservation is one run of numbers no stored object has.
+//
+// Locks between clients (PgLockTable) live in odb_lock and odb_conn. Each connection row is bound to its
+// server session by an advisory lock of that session: when the session ends, however it ends, the server drops
+// the lock, and the row with its locks counts as gone. Lock requests on an object are serialised by one of
+// kLockStripes advisory locks per database, so a request holds a bounded number of the server's lock slots
+// whatever its size.
+
 #include "engine/pg_store.h"
 
 #include "PError.h"

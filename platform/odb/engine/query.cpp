@@ -1,3 +1,24 @@
+// Query evaluation (the header gives the language: paths, values, quantifiers, patterns and the checks).
+//
+// A predicate's tree (PPredicate, immutable and shared) is compiled once per query into a QueryPlan: a flat
+// array of nodes, And and Or chains flattened into one node each, every term with its path (AttributePath,
+// shared by the terms of one path text) and its value made ready for comparison. The plan then judges one object
+// at a time (matches): a path's steps are followed through a TargetReader, which takes targets from the cache
+// when the session has them and else reads them from their store, once per query.
+//
+// Lists are judged all at once where the plan allows it. The terms of a chain that compare the texts of one path
+// with literal texts become one set test ("some text of the path is one of them", or "none is"), and a plan made
+// of set tests only (listable) judges a whole list (judgeList, judgeResident): cut into chunks of kListChunk
+// objects, judged on the work pool, one step of a path at a time over a whole chunk, each step's memory asked
+// for ahead over the chunk so that the misses overlap, and a text block that several objects share compared with
+// the set once per pass. A chunk reaches only what is in memory; the targets it misses are read by the caller
+// between the passes, all chunks' in one group read, and a chunk that meets what only the one-at-a-time road can
+// judge leaves its objects to it. Chunks are cut the same way whatever the number of threads, and each keeps its
+// own memory of texts, so the answers and the reads do not depend on which thread takes which chunk.
+//
+// The selections at the end (selectObjects and the path selections) scan a class's extent or follow a path
+// from one object with the same plans.
+
 #include "engine/query.h"
 #include "engine/flat_map.h"
 #include "engine/thread_own.h"
@@ -1058,26 +1079,178 @@ void QueryPlan::judgeChunk(Session& s, char* passes, ListChunk& chunk, bool read
     chunk.state = ListChunk::State::Done;
 }
 
+namespace {
+
+// An object a step of a set test starts from: which of the judged objects it stands for, and where it is.
+struct SetStepObject {
+    uint32_t object;
+    const ClassInfo* info;
+    const char* obj;
+};
+
+// The answers a set test's memory of text blocks keeps (their addresses stand for in and out).
+const char kTextInSet = 1;
+const char kTextNotInSet = 0;
+
+// The attribute of the path's step for each object (null where its class has none): a list is mostly of one
+// class, so its attribute's index is looked up when the class changes. Each object's attribute, then the vector
+// it holds, is asked for from memory before any is read.
+void stepAttributes(const AttributePath& path, std::size_t step, const std::vector<SetStepObject>& at,
+                    std::vector<std::pair<const ClassInfo*, int>>& indexes, std::vector<const AttrInfo*>& attrs)
+{
+    indexes.clear();
+    const ClassInfo* lastInfo = nullptr;
+    int lastIndex = -1;
+    auto indexOf = [&](const ClassInfo* info) {
+        if (info != lastInfo) {
+            lastInfo = info;
+            auto known = std::find_if(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first == info; });
+            if (known == indexes.end()) {
+                indexes.emplace_back(info, path.findIndex(step, info));
+                known = indexes.end() - 1;
+            }
+            lastIndex = known->second;
+        }
+        return lastIndex;
+    };
+    auto attrOf = [&](std::size_t k) -> const AttrInfo* {
+        const int index = indexOf(at[k].info);
+        return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
+    };
+    attrs.resize(at.size());
+    for (std::size_t k = 0; k < at.size(); ++k)
+        if (const AttrInfo* a = attrs[k] = attrOf(k))
+            __builtin_prefetch(at[k].obj + a->offset);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        if (const AttrInfo* a = attrs[k])
+            if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
+                const VBlock* b;
+                std::memcpy(&b, at[k].obj + a->offset, sizeof b);
+                if (b)
+                    __builtin_prefetch(b);
+            }
+}
+
+// The last step: whether the text each object holds is in the set (some), a text block met before in this
+// pass answered from the memory of answers.
+void answerStepTexts(const std::vector<SetStepObject>& at, const std::vector<const AttrInfo*>& attrs,
+                     bool narrowText, const std::unordered_set<std::string>& set, FlatMap<const char>& answers,
+                     std::vector<char>& some)
+{
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const AttrInfo* attr = attrs[k];
+        AttrValue v;
+        if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
+            continue;
+        if (some[at[k].object])
+            continue;
+        const char* known = v.data ? answers.find(uintptr_t(v.data)) : nullptr;
+        if (!known) {
+            std::string text;
+            if (narrowText) {
+                const char* chars = reinterpret_cast<const char*>(v.data);
+                text.assign(chars ? chars : "", chars ? strnlen(chars, v.size) : 0);
+            } else if (v.data) {
+                text = utf16leToUtf8(v.data, v.size);
+            }
+            known = set.count(text) ? &kTextInSet : &kTextNotInSet;
+            if (v.data)
+                answers.insert(uintptr_t(v.data), known);
+        }
+        if (*known)
+            some[at[k].object] = 1;
+    }
+}
+
+// A step before the last: the links each object holds, with the object each stands for.
+void gatherStepLinks(const std::vector<SetStepObject>& at, const std::vector<const AttrInfo*>& attrs,
+                     std::vector<std::pair<uint32_t, Loid>>& links)
+{
+    links.clear();
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const AttrInfo* attr = attrs[k];
+        AttrValue v;
+        if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
+            continue;
+        if (v.kind != AttrKind::Link && v.kind != AttrKind::LinkVector)
+            continue;
+        for (uint32_t i = 0; i < v.count; ++i) {
+            Loid l;
+            std::memcpy(&l, v.data + std::size_t(i) * sizeof(Loid), sizeof l);
+            if (l)
+                links.emplace_back(at[k].object, l);
+        }
+    }
+}
+
+enum class StepLinks { Found, Reading, Failed };
+
+// The objects linked, in memory, as the next step's objects: their index entries, then their descriptors,
+// fetched some links ahead of their use. The session's look-up remembers the last database it met; a chunk keeps
+// its own. Reading when some are not in memory but can be read (missing gets their LOIDs), Failed when only the
+// caller's way can judge them.
+StepLinks followStepLinks(Session& s, const std::vector<std::pair<uint32_t, Loid>>& links,
+                          std::vector<const Cod*>& cods, std::vector<SetStepObject>& at, std::vector<Loid>& missing,
+                          bool readTargets)
+{
+    cods.assign(links.size(), nullptr);
+    const Database* db = nullptr;
+    auto indexOfLink = [&](Loid l) -> const Database* {
+        if (!db || db->dbid != loidDbid(l))
+            db = s.dbOf(l);
+        return db;
+    };
+    bool someMissing = false;
+    for (const auto& link : links)
+        if (const Database* d = indexOfLink(link.second))
+            d->index.prefetch(loidNumber(link.second));
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const Loid l = links[k].second;
+        const Database* d = indexOfLink(l);
+        const Cod* c = d ? d->index.find(loidNumber(l)) : nullptr;
+        cods[k] = c;
+        if (c) {
+            __builtin_prefetch(c);
+            continue;
+        }
+        if (!readTargets || !d) {
+            // Read from the store one object at a time: the caller's way.
+            return StepLinks::Failed;
+        }
+        missing.push_back(l);
+        someMissing = true;
+    }
+    if (someMissing)
+        return StepLinks::Reading;
+    at.clear();
+    for (std::size_t j = 0; j < links.size(); ++j) {
+        const Cod* c = cods[j];
+        // A deleted object is passed over, as the caller's way does.
+        if (c->isDeleted() || !c->obj)
+            continue;
+        const ClassInfo* info = builtInfo(c->cls);
+        if (!info)
+            return StepLinks::Failed;
+        at.push_back({links[j].first, info, c->obj});
+    }
+    return StepLinks::Found;
+}
+
+}  // namespace
+
 void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* atList,
                           std::size_t m, std::vector<char>& some, ListChunk& chunk, bool readTargets) const
 {
     const Term& t = *m_terms[std::size_t(test.term)];
     const std::unordered_set<std::string>& set = m_sets[std::size_t(test.set)];
     some.assign(m, 0);
-    // The objects a step starts from: which of the m each stands for, and where it is.
-    struct At {
-        uint32_t object;
-        const ClassInfo* info;
-        const char* obj;
-    };
-    std::vector<At> at(m);
+    // The objects a step starts from.
+    std::vector<SetStepObject> at(m);
     for (std::size_t k = 0; k < m; ++k)
         at[k] = {uint32_t(k), objects[atList[k]].info, objects[atList[k]].obj};
     std::vector<std::pair<uint32_t, Loid>> links;
     std::vector<const Cod*> cods;
     // The answer of the set for a text block this thread met before in this pass.
-    static const char kIn = 1;
-    static const char kOut = 0;
     TextAnswers& memo = textAnswers();
     if (memo.pass != chunk.pass) {
         for (auto& m : memo.bySet)
@@ -1096,122 +1269,21 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
     // then their descriptors), so that the misses of a chunk overlap.
     const std::size_t steps = t.path.steps();
     for (std::size_t step = 0; step < steps; ++step) {
-        indexes.clear();
-        // A list is mostly of one class: its attribute's index is looked up when the class changes.
-        const ClassInfo* lastInfo = nullptr;
-        int lastIndex = -1;
-        auto indexOf = [&](const ClassInfo* info) {
-            if (info != lastInfo) {
-                lastInfo = info;
-                auto known = std::find_if(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first == info; });
-                if (known == indexes.end()) {
-                    indexes.emplace_back(info, t.path.findIndex(step, info));
-                    known = indexes.end() - 1;
-                }
-                lastIndex = known->second;
-            }
-            return lastIndex;
-        };
-        auto attrOf = [&](std::size_t k) -> const AttrInfo* {
-            const int index = indexOf(at[k].info);
-            return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
-        };
-        attrs.resize(at.size());
-        for (std::size_t k = 0; k < at.size(); ++k)
-            if (const AttrInfo* a = attrs[k] = attrOf(k))
-                __builtin_prefetch(at[k].obj + a->offset);
-        for (std::size_t k = 0; k < at.size(); ++k)
-            if (const AttrInfo* a = attrs[k])
-                if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
-                    const VBlock* b;
-                    std::memcpy(&b, at[k].obj + a->offset, sizeof b);
-                    if (b)
-                        __builtin_prefetch(b);
-                }
-        const bool leaf = step + 1 == steps;
-        links.clear();
-        for (std::size_t k = 0; k < at.size(); ++k) {
-            const AttrInfo* attr = attrs[k];
-            AttrValue v;
-            if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
-                continue;
-            if (leaf) {
-                if (some[at[k].object])
-                    continue;
-                const char* known = v.data ? answers.find(uintptr_t(v.data)) : nullptr;
-                if (!known) {
-                    std::string text;
-                    if (t.leaf == Term::Leaf::NarrowText) {
-                        const char* chars = reinterpret_cast<const char*>(v.data);
-                        text.assign(chars ? chars : "", chars ? strnlen(chars, v.size) : 0);
-                    } else if (v.data) {
-                        text = utf16leToUtf8(v.data, v.size);
-                    }
-                    known = set.count(text) ? &kIn : &kOut;
-                    if (v.data)
-                        answers.insert(uintptr_t(v.data), known);
-                }
-                if (*known)
-                    some[at[k].object] = 1;
-                continue;
-            }
-            if (v.kind != AttrKind::Link && v.kind != AttrKind::LinkVector)
-                continue;
-            for (uint32_t i = 0; i < v.count; ++i) {
-                Loid l;
-                std::memcpy(&l, v.data + std::size_t(i) * sizeof(Loid), sizeof l);
-                if (l)
-                    links.emplace_back(at[k].object, l);
-            }
-        }
-        if (leaf)
+        stepAttributes(t.path, step, at, indexes, attrs);
+        if (step + 1 == steps) {
+            answerStepTexts(at, attrs, t.leaf == Term::Leaf::NarrowText, set, answers, some);
             break;
-        // The objects linked, in memory: their index entries, then their descriptors, fetched some links ahead
-        // of their use. The session's look-up remembers the last database it met; a chunk keeps its own.
-        cods.assign(links.size(), nullptr);
-        const Database* db = nullptr;
-        auto indexOfLink = [&](Loid l) -> const Database* {
-            if (!db || db->dbid != loidDbid(l))
-                db = s.dbOf(l);
-            return db;
-        };
-        bool missing = false;
-        for (const auto& link : links)
-            if (const Database* d = indexOfLink(link.second))
-                d->index.prefetch(loidNumber(link.second));
-        for (std::size_t k = 0; k < links.size(); ++k) {
-            const Loid l = links[k].second;
-            const Database* d = indexOfLink(l);
-            const Cod* c = d ? d->index.find(loidNumber(l)) : nullptr;
-            cods[k] = c;
-            if (c) {
-                __builtin_prefetch(c);
-                continue;
-            }
-            if (!readTargets || !d) {
-                // Read from the store one object at a time: the caller's way.
-                chunk.state = ListChunk::State::Failed;
-                return;
-            }
-            chunk.missing.push_back(l);
-            missing = true;
         }
-        if (missing) {
+        gatherStepLinks(at, attrs, links);
+        switch (followStepLinks(s, links, cods, at, chunk.missing, readTargets)) {
+        case StepLinks::Found:
+            break;
+        case StepLinks::Reading:
             chunk.state = ListChunk::State::Reading;
             return;
-        }
-        at.clear();
-        for (std::size_t j = 0; j < links.size(); ++j) {
-            const Cod* c = cods[j];
-            // A deleted object is passed over, as the caller's way does.
-            if (c->isDeleted() || !c->obj)
-                continue;
-            const ClassInfo* info = builtInfo(c->cls);
-            if (!info) {
-                chunk.state = ListChunk::State::Failed;
-                return;
-            }
-            at.push_back({links[j].first, info, c->obj});
+        case StepLinks::Failed:
+            chunk.state = ListChunk::State::Failed;
+            return;
         }
     }
 }

@@ -1,3 +1,27 @@
+// The session: the one database session of the process (see the header), with its connected databases, its
+// cache of objects, its transaction and its locks.
+//
+// The cache. Every object the session holds, read or made, has one descriptor (Cod) in front of it in one block
+// of the session's arena (ObjectArena): the descriptor, the block header, then the object with its vectors
+// decoded inline. A database's LoidIndex finds the descriptor of an object number; a link followed faults the
+// object in (faultIn) under the session's default lock, read through the database's Store and activated by its
+// stored class (the stored class ids map to the program's classes per database, checked against their layouts).
+// A group read (groupRead) takes the objects missing from the cache sorted by LOID, database by database: it
+// locks them first, then reads them in one request to the store, whose rows a large read activates here while
+// the store reads on alongside. New objects take their LOIDs from blocks of kLoidBlock numbers reserved from
+// their database, so that making an object costs no round trip.
+//
+// The transaction. A change marks the descriptor dirty, takes the write lock and puts the LOID in the touched
+// list. commit first makes sure that every touched object's class can be encoded (so that nothing is written
+// when one cannot be), then writes each database's objects in one write of its store, new ones many at a time;
+// a database written stays written when a later one fails, and the others keep their changes. rollback reads
+// the changed objects again in place, drops the new ones and releases the locks. A savepoint keeps an encoded
+// image of each touched object, which undoSavepoint decodes back into place.
+//
+// Locks are the lock manager's, shared with other processes through each database's lock table; a descriptor's
+// lock field mirrors what the session holds, and kCodFresh tells that no other session can have changed the
+// object since it was read. Every call runs under the engine's mutex: the session is shared by the threads.
+
 #include "engine/session.h"
 
 #include "PError.h"

@@ -1,3 +1,29 @@
+// SqliteStore: the embedded back end of the object store. One SQLite file in WAL mode per database
+// (<root>/<name>/db.sqlite), spoken to through one connection per open database, one thread at a time.
+//
+// The file. An object is a row of obj(pos, loid, cls, data): data its stored form, cls the number of its class
+// in class(id, name, layout), pos its position and the row's key. A position is the cluster number of the anchor
+// the object was placed near (obj_cluster; 0 for none) above its object number (kLoidDbShift bits), so that the
+// objects placed near one anchor, a project's say, lie together in the file in the order they were numbered; the
+// unique index obj_loid finds an object's position. meta holds the format, the database id, the name and the
+// next object number; odb_conn and odb_lock the sessions and the locks of the lock manager; the adm_ tables the
+// users, profiles and super classes. kSchemaSteps brings a file from each format to the next: a new table goes
+// into a new step, and an older file is upgraded when it is opened.
+//
+// Reads. A group read (readRows) first tries the rows where the objects most likely are, their clusters guessed
+// from those met for blocks of object numbers (a position holds its object number, so a row found there is the
+// object's only row); the LOID index finds the rest, read in position order: runs of close positions by one
+// range scan each, the others by look-ups. Statements that belong together run in one read transaction
+// (ReadScope) and so see one snapshot; prepared statements are leased (Lease), and one still stepping in an
+// outer call is used through a copy.
+//
+// Writes and the log. A commit returns once its pages are in the log; copying a long log into the file is left
+// to a thread and connection of the store's own (LogCopier, a passive checkpoint), which changes nothing of what
+// the commit made durable. A database is made in a hidden folder and renamed into place, so that no half-made
+// database ever stands under its name. One is removed only when its folder holds nothing but our files, no
+// session of this process has it open (openFiles), and no other process holds the shared lock that every
+// connection keeps in the -shm file.
+
 #include "engine/sqlite_store.h"
 #include "engine/file_io.h"
 #include "engine/lock_manager.h"
