@@ -2,6 +2,8 @@
 // layers below reach the commands through ow_GlobalContext::cmdSystem, and
 // registers the commands' message names and class names. Each package of
 // commands has its own registration function, called here in turn.
+#include "cm_StartUp.h"
+
 #include "CmdSystem.h"
 
 void cm_registerPurge();

@@ -4,6 +4,7 @@
 #include "CmdSystem.h"
 #include "cm_InitProjectDb.h"
 #include "zel_CmdInterpreter.h"
+#include "zel_NewDefaultsCmd.h"
 #include "zel_ObjectDialogCmd.h"
 #include "zel_PropertyTextCmd.h"
 
@@ -26,6 +27,13 @@ zel_Command* makePropertyTextCmd(zel_CmdInterpreter* interpreter)
     return new zel_PropertyTextCmd(interpreter);
 }
 
+// The CAD application's initialisation of the definition database; it runs
+// without a current project.
+zel_Command* makeNewDefaults(zel_CmdInterpreter* /*interpreter*/)
+{
+    return new zel_NewDefaultsCmd();
+}
+
 }  // namespace cm_register_dbinit_cpp
 
 void cm_registerDbinit()
@@ -33,4 +41,5 @@ void cm_registerDbinit()
     CmdSystem::registerCommandClass("cm_InitProjectDb", cm_register_dbinit_cpp::makeInitProjectDb);
     zel_CmdInterpreter::registerMessage("ObjectDialogCmd", cm_register_dbinit_cpp::makeObjectDialogCmd);
     zel_CmdInterpreter::registerMessage("PropertyTextCmd", cm_register_dbinit_cpp::makePropertyTextCmd);
+    zel_CmdInterpreter::registerMessage("NewDefaultsCmd", cm_register_dbinit_cpp::makeNewDefaults);
 }

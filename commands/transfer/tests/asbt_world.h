@@ -14,6 +14,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_Database.h"
 #include "owu_Pdf.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
