@@ -5,6 +5,7 @@
 #include "drawG_world.h"
 
 #include "CmdSystem.h"
+#include "cm_Registration.h"
 #include "ui_Core.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
@@ -18,8 +19,6 @@
 #include "giu_GuiContext.h"
 
 #include <gtest/gtest.h>
-
-void cm_registerDrawG();
 
 namespace drawG_cadapp_test_cpp {
 
@@ -284,7 +283,7 @@ TEST_F(CadAppCommandsTest, TableUsesTheMainViewsOwnTableDialogAndHandsItBack)
 
 TEST_F(CadAppCommandsTest, TheMessagesBuildTheirCommands)
 {
-    cm_registerDrawG();
+    cm_registerPackage(cm_drawingPackage());
     for (const char* name : {"ChangeUCSCmd", "Switch3DGr", "Generate3DCmd", "OpenTable", "UpdtGrCmd",
                              "ObjectInfoCmd", "ObjectDataCmd", "DrawingAssCmd", "ExplorerCmd"}) {
         SCOPED_TRACE(name);

@@ -8,6 +8,7 @@
 
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
+#include "cm_Registration.h"
 #include "giu_GuiContext.h"
 #include "mi_DrawingCheckDialog.h"
 #include "ow_Database.h"
@@ -30,8 +31,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-void cm_registerDrawH();
 
 namespace {
 
@@ -650,7 +649,7 @@ TEST_F(DrawHTest, ACopiedFileOutsideTheProjectFolderIsNotCopied)
 
 TEST_F(DrawHTest, TheInterpreterBuildsTheInteractiveCommandAndTheSheetCheckNeedsItsSetting)
 {
-    cm_registerDrawH();
+    cm_registerPackage(cm_drawingPackage());
     zel_CmdInterpreter::Factory factory = zel_CmdInterpreter::messageFactory("CheckDrawingCmd");
     ASSERT_NE(factory, nullptr);
     std::unique_ptr<zel_Command> made(factory(nullptr));

@@ -1,11 +1,12 @@
 // Every name the system runs a command by is registered by the programs'
 // start-up: the class names the code hands to runCommand (read from the
 // sources at test time, so that a new call without a registration fails
-// here), the message names of the interpreter's table, and the messages the
-// code sends the interpreter itself.
+// here), the message names of the interpreter's table, the messages the
+// code sends the interpreter itself, and every row of the packages' tables.
 #include "info_test_support.h"
 
 #include "CmdSystem.h"
+#include "cm_Registration.h"
 #include "cm_StartUp.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
@@ -323,6 +324,43 @@ TEST_F(RegisteredNamesTest, EveryMessageTheCodeSendsIsInTheTableAndRegistered)
                     zel_CmdInterpreter::classNameFactory(name) != nullptr)
             << "\"" << name << "\" is sent (" << listed(places) << ") but no package registers it";
     }
+}
+
+// The packages' tables: each name with its factory, no name twice (a second
+// row would silently replace the first), every row in place after the
+// start-up, and every message of the tables in the interpreter's table.
+TEST_F(RegisteredNamesTest, EveryRowOfThePackagesTablesIsRegisteredOnce)
+{
+    const std::vector<std::string>& table = zel_CmdInterpreter::messageNames();
+    std::map<std::string, std::string> classNames;
+    std::map<std::string, std::string> messages;
+    ASSERT_FALSE(cm_commandPackages().empty());
+    for (const cm_CommandPackage* package : cm_commandPackages()) {
+        ASSERT_NE(package->folder, nullptr);
+        EXPECT_TRUE(fs::is_directory(fs::path(VOSKARE_SOURCE_ROOT) / "commands" / package->folder))
+            << "the package " << package->folder << " is no folder of commands/";
+        EXPECT_FALSE(package->commands.empty()) << package->folder;
+        for (const cm_CommandRow& row : package->commands) {
+            SCOPED_TRACE(std::string(package->folder) + ": " + (row.className ? row.className : "") + " " +
+                         (row.message ? row.message : ""));
+            EXPECT_TRUE(row.className != nullptr || row.message != nullptr) << "a row without a name";
+            EXPECT_EQ(row.className != nullptr, row.build != nullptr) << "a class name goes with its factory";
+            EXPECT_EQ(row.message != nullptr, row.buildForMessage != nullptr) << "a message goes with its factory";
+            if (row.className != nullptr) {
+                EXPECT_TRUE(classNames.emplace(row.className, package->folder).second)
+                    << "\"" << row.className << "\" is also in the table of " << classNames[row.className];
+                EXPECT_EQ(CmdSystem::commandClass(row.className), row.build) << "not registered by the start-up";
+            }
+            if (row.message != nullptr) {
+                EXPECT_TRUE(messages.emplace(row.message, package->folder).second)
+                    << "\"" << row.message << "\" is also in the table of " << messages[row.message];
+                EXPECT_NE(std::find(table.begin(), table.end(), row.message), table.end());
+                EXPECT_EQ(zel_CmdInterpreter::messageFactory(row.message), row.buildForMessage)
+                    << "not registered by the start-up";
+            }
+        }
+    }
+    EXPECT_EQ(table.size(), messages.size() + 1) << "the interpreter's table is the tables' messages and \"Child\"";
 }
 
 // The definition database's initialisation is the one message the CAD
