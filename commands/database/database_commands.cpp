@@ -10,6 +10,7 @@
 #include "zel_DelXCadCmd.h"
 #include "zel_NewDefaultsCmd.h"
 #include "zel_ProjectTranslator.h"
+#include "zel_PropertyObject.h"
 #include "zel_SelectProjectDbCmd.h"
 #include "zel_SettingsCommands.h"
 #include "zel_UpdateProjectDBs.h"

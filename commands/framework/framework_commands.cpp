@@ -2,6 +2,8 @@
 // the objects not placed in the drawing and the special selection, all
 // asked for by the CAD application.
 #include "cm_Registration.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_PropertyObject.h"
 #include "zel_SelectNotPlacedCmd.h"
 #include "zel_SelectProjectCmd.h"
 #include "zel_SelectSpecialObjectCmd.h"
