@@ -1,44 +1,31 @@
 #include "giu_StartUp.h"
 
 #include "gi_ChangeManageInfo.h"
+#include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
 #include "ow_BackgroundJobs.h"
-#include "zel_DbNetworkInfo.h"
-#include "zel_Dialog.h"
-#include "zel_EditLines.h"
-#include "zel_InfoDialogClasses.h"
-#include "zel_InfoManager.h"
-#include "zel_InfoObject.h"
-#include "zel_InfoSystemManager.h"
-#include "zel_LabelDialog.h"
-#include "zel_PropertyValueBox.h"
-#include "zel_SheetButton.h"
-#include "zel_SldView.h"
-#include "zel_StepLine.h"
-#include "zel_TableDialog.h"
-#include "zel_TableView.h"
-#include "zel_TreeView.h"
-#include "zel_WaitCancelDialog.h"
-#include "zel_WaitDialog.h"
-#include "zel_WorldObjectInfo.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_TipHelp.h"
 
 void zel_startUpInfo()
 {
-    VClassTable& table = VClassTable::instance();
-    for (const VClass* record :
-         {&zel_Dialog::classRecord(), &zel_PopupDialog::classRecord(), &zel_InfoObject::classRecord(),
-          &zel_WaitCancelDialog::classRecord(), &zel_WaitDialog::classRecord(), &zel_InfoLine::classRecord(),
-          &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
-          &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
-          &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
-          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(), &zel_LabelDialog::classRecord(),
-          &zel_PropertyValueBox::classRecord(),
-          &zel_DbNetworkInfo::classRecord(), &zel_WorldObjectInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
-        table.add(*record);
-    zel_registerInfoDialogClasses();
+    // Every subsystem's dialog and control classes, so that layouts name
+    // them and the kit makes them by name.
+    giu_registerFoundationClasses();
+    giu_registerTreeClasses();
+    giu_registerTableViewClasses();
+    giu_registerTablesClasses();
+    giu_registerObjInfoClasses();
+    giu_registerInspectorClasses();
+    giu_registerCheckoutClasses();
+    giu_registerGraphicsClasses();
+    giu_registerManagersClasses();
+    giu_registerMainViewClasses();
+    giu_registerObjectManagerClasses();
+    giu_registerDialogsClasses();
 
     giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");
     giu_closeMfcDialogMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOG");
@@ -68,9 +55,6 @@ void zel_startUpInfo()
     static zel_DefinitionDialogs* const definitionDialogs = new giu_DefinitionDialogs;
     zel_DefinitionDialogs::install(definitionDialogs);
     // The suite's folder and configuration dialogs, on the kit.
-    for (const VClass* record : {&giu_FolderTree::classRecord(), &giu_FolderDialog::classRecord(),
-                                 &giu_ConfigurationDialog::classRecord()})
-        table.add(*record);
     static giu_SuiteDialogs_kit suiteDialogs;
     giu_SuiteDialogs::install(&suiteDialogs);
     // The change manager stamps changed objects with the current change

@@ -2,6 +2,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoTreeFormats.h"
+#include "cm_StartUp.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_GuiContext.h"
 #include "giu_StartUp.h"
@@ -37,8 +38,6 @@
 #include <set>
 #include <sstream>
 #include <vector>
-
-void zel_startUpCommands();
 
 namespace VskrInfo_cpp {
 

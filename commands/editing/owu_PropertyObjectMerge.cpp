@@ -228,7 +228,7 @@ private:
             }
             return true;
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, owu_PropertyObjectMerge_cpp::kUnit, __LINE__);
         } catch (...) {
             // A candidate that cannot be read is no match.
         }
@@ -271,7 +271,7 @@ private:
                         index.byNumber[numberKey(number)].push_back(i);
                 }
             } catch (const PError& error) {
-                reportCaughtDatabaseError(error, kUnit, __LINE__);
+                reportCaughtDatabaseError(error, owu_PropertyObjectMerge_cpp::kUnit, __LINE__);
             } catch (...) {
                 // A candidate that cannot be read is never a match.
             }
@@ -427,7 +427,7 @@ bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> obj
                     if (!hasColumn(key))
                         columns += L";" + key;
             } catch (const PError& error) {
-                reportCaughtDatabaseError(error, kUnit, __LINE__);
+                reportCaughtDatabaseError(error, owu_PropertyObjectMerge_cpp::kUnit, __LINE__);
             } catch (...) {
                 // The next object follows.
             }
@@ -467,7 +467,7 @@ bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> obj
         try {
             deleter.deleteObjects(doomed, zel_ObjectDeleter::WithStructure, true, true, true);
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, owu_PropertyObjectMerge_cpp::kUnit, __LINE__);
         }
     }
     return true;
@@ -529,7 +529,7 @@ void owu_PropertyObjectMerge::mergeInto(zel_PropertyObject* newObject, zel_Prope
                 existing->addSubObject(graphics.at(i), ow_LinkKind::GRAPHIC);
         }
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
+        reportCaughtDatabaseError(error, owu_PropertyObjectMerge_cpp::kUnit, __LINE__);
     } catch (...) {
         // The move ends here; the pair is still recorded.
     }

@@ -34,7 +34,7 @@ public:
     zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent) override;
     void searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
                               vc_Collection<vc_Collection<zel_PropertyObject>>& paths) override;
-    // Defined with the path search (commands/editing/cm_register_path.cpp).
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
     void connectionPathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
                             vc_Collection<zel_PropertyObject>& out) override;
     void searchConnectionPaths(const vc_Collection<zel_PropertyObject>& starts,
@@ -43,17 +43,17 @@ public:
     void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override;
     bool runCommand(const char* className, zel_PropertyObject* object,
                     vc_Collection<zel_PropertyObject>* objects) override;
-    // Defined with the merge commands (commands/editing/cm_register_ed3.cpp).
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override;
-    // Defined with the drawing commands (commands/drawing/cm_register_highlight.cpp).
+    // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
-    // Defined with the Access commands (commands/transfer/cm_register_jet.cpp).
+    // Defined with the transfer commands (commands/transfer/transfer_commands.cpp).
     bool exportTable(bool workbook, const vc_Collection<zel_PropertyObject>& objects, const vc_TokenString& titles,
                      const vc_TokenString& properties, vc_String& file) override;
 
-    // The command classes runCommand knows: registered once at start-up by
-    // the packages that build them.
+    // The command classes runCommand knows: registered at start-up from the
+    // packages' tables (cm_Registration.h).
     static void registerCommandClass(const std::string& className, CommandFactory factory);
     static CommandFactory commandClass(const std::string& className);
 

@@ -1,5 +1,6 @@
 #include "zel_CmdInterpreter.h"
 
+#include "cm_Registration.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
@@ -41,12 +42,16 @@ using namespace zel_CmdInterpreter_cpp;
 
 const std::vector<std::string>& zel_CmdInterpreter::messageNames()
 {
-    static const std::vector<std::string> names = {
-        "AssignCmd",        "Child",           "ChangeUCSCmd",    "CheckDrawingCmd", "DrawingAssCmd",
-        "ExplorerCmd",      "Generate3DCmd",   "NonplacedCmd",    "NewDefaultsCmd",  "ObjectInfoCmd",
-        "ObjectDialogCmd",  "OpenTable",       "OpenTree",        "ObjectDataCmd",   "PropertyTextCmd",
-        "ProjectTreeCmd",   "SelectSpecialCmd", "SelectProjectCmd", "Switch3DGr",     "UpdtGrCmd",
-    };
+    // The names the packages' tables give their commands, and "Child".
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = {kChild};
+        for (const cm_CommandPackage* package : cm_commandPackages())
+            for (const cm_CommandRow& row : package->commands)
+                if (row.message != nullptr)
+                    all.emplace_back(row.message);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
     return names;
 }
 

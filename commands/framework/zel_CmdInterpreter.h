@@ -3,10 +3,10 @@
 // into a new command and runs it, opening the project selection first when
 // no project is open. There is one in the process (CmdSystem::interpreter).
 //
-// The message names are a fixed table (messageNames). The commands behind
-// them are built by several packages of the command layer, each of which
-// registers the factories of its names at start-up (registerMessage): a name
-// of the table whose command nobody registered is reported as not understood
+// The message names (messageNames) are those the packages' tables of
+// commands give (framework/cm_Registration.h), and "Child". The start-up
+// registers each name's factory from its table (registerMessage): a name of
+// the table whose command is not registered is reported as not understood
 // just as a name outside the table is.
 //
 // After every command it ran the interpreter flushes the pending change
@@ -50,8 +50,8 @@ public:
     bool childFlag() const { return m_child; }
     void setChildFlag(bool on) { m_child = on; }
 
-    // The message names in the order the interpreter compares them (by first
-    // letter, then within a letter), "Child" among them.
+    // The message names, "Child" among them, sorted (a name matches only
+    // itself, so the order of comparison does not matter).
     static const std::vector<std::string>& messageNames();
     // Registers the factory of a message name of the table; false (and
     // nothing registered) for a name outside it or for "Child". A second

@@ -26,13 +26,6 @@
 
 namespace zel_PropertyObjectInfo_sheets_cpp {
 
-// The dialog's layout names the sheet line by its class, so the class table
-// knows it as soon as the dialogs' classes are made.
-struct SheetLineRegistrar {
-    SheetLineRegistrar() { VClassTable::instance().add(gi_SheetLine::classRecord()); }
-};
-const SheetLineRegistrar sheetLineRegistrar;
-
 // The line a database error of the table label is reported with.
 constexpr int kLabelLine = 941;
 

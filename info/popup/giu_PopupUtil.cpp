@@ -10,6 +10,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"

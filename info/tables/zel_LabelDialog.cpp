@@ -259,10 +259,6 @@ void zel_LabelDialog::run(zel_UcTokenString& titles, zel_TokenString& names)
 {
     m_titlesOut = &titles;
     m_namesOut = &names;
-    // The layout's own controls, also before the layer's start-up has
-    // registered them (a record is taken once).
-    VClassTable::instance().add(zel_PropertyValueBox::classRecord());
-    VClassTable::instance().add(zel_StepLine::classRecord());
     loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"Tabellenlabel"));
     buildAndRun();
 }

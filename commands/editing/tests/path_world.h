@@ -7,7 +7,7 @@
 // what it was shown, and the routes as texts ("A B C"; a point as
 // "owner.point").
 
-#include "ed4_world.h"
+#include "copy_assign_world.h"
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
@@ -34,7 +34,7 @@ using nptest::narrow;
 
 // The host's answers to the highlight waits come from a queue (32, the
 // space bar, when it is empty); each wait records the handles shown.
-class PathHost : public ed4test::AskingHost {
+class PathHost : public copytest::AskingHost {
 public:
     int highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>& handles, bool flag) override
     {
@@ -165,7 +165,7 @@ protected:
         return routes(command.paths());
     }
 
-    ed4test::RecordingErrors reports;
+    copytest::RecordingErrors reports;
     PathHost host;
 
 private:

@@ -158,13 +158,14 @@ protected:
     std::map<std::string, std::pair<zel_CmdInterpreter::Factory, zel_CmdInterpreter::ClassNameFactory>> saved;
 };
 
-TEST_F(InterpreterTest, TheTableOfMessageNamesInTheOrderOfComparison)
+TEST_F(InterpreterTest, TheTableOfMessageNames)
 {
+    // The packages' message names and "Child", sorted.
     const Lines expected = {
-        "AssignCmd",       "Child",          "ChangeUCSCmd",     "CheckDrawingCmd",  "DrawingAssCmd",
-        "ExplorerCmd",     "Generate3DCmd",  "NonplacedCmd",     "NewDefaultsCmd",   "ObjectInfoCmd",
-        "ObjectDialogCmd", "OpenTable",      "OpenTree",         "ObjectDataCmd",    "PropertyTextCmd",
-        "ProjectTreeCmd",  "SelectSpecialCmd", "SelectProjectCmd", "Switch3DGr",     "UpdtGrCmd",
+        "AssignCmd",        "ChangeUCSCmd",     "CheckDrawingCmd", "Child",           "DrawingAssCmd",
+        "ExplorerCmd",      "Generate3DCmd",    "NewDefaultsCmd",  "NonplacedCmd",    "ObjectDataCmd",
+        "ObjectDialogCmd",  "ObjectInfoCmd",    "OpenTable",       "OpenTree",        "ProjectTreeCmd",
+        "PropertyTextCmd",  "SelectProjectCmd", "SelectSpecialCmd", "Switch3DGr",     "UpdtGrCmd",
     };
     EXPECT_EQ(zel_CmdInterpreter::messageNames(), expected);
     // Only names of the table take a factory, and "Child" none.

@@ -2,7 +2,7 @@
 // with the preselected object (only with a main view), then every chosen
 // object that carries graphics taken as a graphic object.
 
-#include "prjsel_world.h"
+#include "project_selection_world.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -14,7 +14,7 @@
 
 namespace select_object_cmd_test {
 
-using prjseltest::ScriptedViewScope;
+using selectiontest::ScriptedViewScope;
 
 class SelectObjectCmdTest : public infotest::InfoProjectTest {};
 

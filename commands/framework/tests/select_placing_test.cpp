@@ -4,7 +4,7 @@
 // up among the stored persistent classes, never used as query text; one
 // object goes to the object editor first.
 
-#include "prjsel_world.h"
+#include "project_selection_world.h"
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
@@ -37,8 +37,8 @@
 
 namespace select_placing_test {
 
-using prjseltest::narrow;
-using prjseltest::ScriptedViewScope;
+using selectiontest::narrow;
+using selectiontest::ScriptedViewScope;
 
 class LoggingCad : public zel_XCadEvent {
 public:

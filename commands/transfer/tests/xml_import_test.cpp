@@ -7,6 +7,7 @@
 
 #include "csv_world.h"
 
+#include "cm_Registration.h"
 #include "cmd_ExcelXmlImport.h"
 #include "cmd_ExportTableData.h"
 #include "vc_HostileXml.h"
@@ -18,8 +19,6 @@
 #include <ctime>
 
 #include <sys/stat.h>
-
-void cm_registerXml();
 
 namespace xml_import_test {
 
@@ -242,7 +241,7 @@ TEST_F(XmlImport, CancelledQuestionOrFileChoiceWritesNothing)
 
 TEST_F(XmlImport, CsvImportHandsXmlFilesOverAndTheFileDialogChoosesOne)
 {
-    cm_registerXml();
+    cm_registerPackage(cm_transferPackage());
     wintest::writeBytes(file("data.XML"), withLoids(sheet({kHeader, cell("<PUMP-1>") + cell("via csv")})));
     chooseFile(file("data.XML"));
     view.buttons.push_back(2);

@@ -3,8 +3,8 @@
 
 #include "world_object_test_world.h"
 
+#include "giu_ClassRegistration.h"
 #include "kit_Object.h"
-#include "zel_InfoDialogClasses.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
@@ -20,7 +20,8 @@ using ClassTableTest = objtest::WorldObjectInfoTest;
 
 TEST_F(ClassTableTest, DialogsAreRegisteredWhenTheProgramStarts)
 {
-    // No call here: the records were entered while the globals were made.
+    // No call here: the layer's start-up, which the test program runs as
+    // the programs do, entered the records.
     for (const char* name : {"zel_PersistentObjectInfo", "zel_PropertyObjectInfo", "zel_ObjectWithGraphicInfo"}) {
         SCOPED_TRACE(name);
         const VClass* record = VClassTable::instance().find(name);
@@ -31,7 +32,7 @@ TEST_F(ClassTableTest, DialogsAreRegisteredWhenTheProgramStarts)
     EXPECT_EQ(VClassTable::instance().find("zel_PersistentObjectInfo")->base(), &zel_InfoObject::classRecord());
     // Registering again changes nothing.
     const std::size_t count = VClassTable::instance().names().size();
-    zel_registerInfoDialogClasses();
+    giu_registerInspectorClasses();
     EXPECT_EQ(VClassTable::instance().names().size(), count);
 }
 

@@ -1,0 +1,310 @@
+// The interactive copy: what the dialog is offered (owners at any depth,
+// direct owners, structure sub objects), what the choice adds (the owners
+// in between, the subs below a chosen sub), the option words, the drawing
+// filter, and the copies the clipboard holds afterwards.
+#include "copy_assign_world.h"
+
+#include "CmdSystem.h"
+#include "cm_CopyInteractiveCmd.h"
+#include "mi_CopyDialog.h"
+#include "ow_DbNetwork.h"
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_InfoManager.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace copytest;
+using Lines = std::vector<std::string>;
+
+// The copy dialog played by a script: records what it is offered and
+// answers with the choice given.
+class ScriptedCopyDialog : public mi_CopyDialog {
+public:
+    void setCopyEvenWhenNotConfirmed(bool on) override { calls.push_back(on ? "evenUnconfirmed 1" : "evenUnconfirmed 0"); }
+    void enableDrawingOptions() override { calls.push_back("drawingOptions"); }
+    void setWithDocumentGroups(bool on) override { calls.push_back(on ? "documentGroups 1" : "documentGroups 0"); }
+    void show(Objects& objects, Objects& allOwners, Objects& directOwners, Objects& subObjects) override
+    {
+        shown = {sorted(objects), sorted(allOwners), sorted(directOwners), sorted(subObjects)};
+        calls.push_back("show");
+    }
+    bool confirmed() override { return ok; }
+    bool takeSubObjects() override { return !subs.empty(); }
+    void getSubObjects(Objects& result) override { append(result, subs); }
+    bool takeOwners() override { return !owners.empty(); }
+    void getOwners(Objects& result) override { append(result, owners); }
+    bool resetObjectRevision() override { return options[0]; }
+    bool resetDocumentRevision() override { return options[1]; }
+    bool resetCreator() override { return options[2]; }
+    bool enableAutoMerge() override { return options[3]; }
+    bool resetCounter() override { return options[4]; }
+    void getResetVisibility(bool& reset) override { reset = options[5]; }
+
+    static Lines sorted(const Objects& list)
+    {
+        Lines out = nptest::names(list);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void append(Objects& result, const std::vector<zel_PropertyObject*>& list)
+    {
+        for (zel_PropertyObject* o : list)
+            result.append(o);
+    }
+
+    bool ok = true;
+    std::vector<zel_PropertyObject*> subs;
+    std::vector<zel_PropertyObject*> owners;
+    // Object revision, document revision, creator, auto merge, counter, visibility.
+    bool options[6] = {false, false, true, false, true, false};
+    std::vector<Lines> shown;
+    Lines calls;
+};
+
+// A main view that hands out the scripted dialog, or none.
+class CopyDialogView : public zel_InfoManager {
+public:
+    void* newCopyDialog() override
+    {
+        ++handedOut;
+        return dialog;
+    }
+    void deleteCopyDialog(void* handed) override
+    {
+        EXPECT_EQ(handed, dialog);
+        ++givenBack;
+    }
+    mi_CopyDialog* dialog = nullptr;
+    int handedOut = 0;
+    int givenBack = 0;
+};
+
+class CopyTest : public Ed4World {
+protected:
+    void SetUp() override
+    {
+        Ed4World::SetUp();
+        previousClipboard = ow_GlobalContext::instance().clipBoardManager();
+        if (previousClipboard == nullptr) {
+            ownClipboard = makeIn<zel_ClipBoardManager>(project());
+            ow_GlobalContext::instance().setClipBoardManager(ownClipboard);
+        }
+        previousView = giu_GuiContext::instance().mainView();
+        view.dialog = &dialog;
+        giu_GuiContext::instance().setMainView(&view);
+    }
+    void TearDown() override
+    {
+        giu_GuiContext::instance().setMainView(previousView);
+        ow_GlobalContext::instance().setClipBoardManager(previousClipboard);
+        Ed4World::TearDown();
+    }
+    zel_ClipBoardManager* clipboard() const { return ow_GlobalContext::instance().clipBoardManager(); }
+    // The names of the copies the user's clipboard holds, sorted.
+    Lines held()
+    {
+        zel_ClipBoard* board = clipboard()->clipBoardFor(zel_UcString(vc_Environment::userName().wstr().c_str()));
+        if (board == nullptr)
+            return {"<no clipboard>"};
+        vc_Collection<zel_PropertyObject> copies;
+        board->heldObjects(copies);
+        Lines out = nptest::names(copies);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static cm_CopyInteractiveCmd::Objects list(std::vector<zel_PropertyObject*> objects)
+    {
+        cm_CopyInteractiveCmd::Objects out;
+        for (zel_PropertyObject* o : objects)
+            out.append(o);
+        return out;
+    }
+
+    ScriptedCopyDialog dialog;
+    CopyDialogView view;
+
+private:
+    zel_ClipBoardManager* previousClipboard = nullptr;
+    zel_ClipBoardManager* ownClipboard = nullptr;
+    zel_InfoManager* previousView = nullptr;
+};
+
+TEST_F(CopyTest, TheDialogIsOfferedOwnersAndSubsAndTheChoiceAddsTheOwnersInBetween)
+{
+    // Area > Unit 1 > Pump > (structure) Gasket > Bolt, and a "VCS-MODI" below the gasket.
+    zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");
+    zel_WorldObject* bolt = named(object("ZEL-MOTR", gasket), L"Bolt");
+    zel_WorldObject* mod = named(object("VCS-MODI", gasket), L"Mod");
+    zel_WorldObject* manager = named(object("VCS-UMGR"), L"Users");
+    manager->addSubObject(pump, ow_LinkKind::STRUCTURE);
+    dialog.subs = {gasket};
+    dialog.owners = {area};
+    cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+    EXPECT_EQ(command.run(), 1);
+    ASSERT_EQ(dialog.shown.size(), 4u);
+    EXPECT_EQ(dialog.shown[0], (Lines{"Pump"}));
+    EXPECT_EQ(dialog.shown[1], (Lines{"Area", "Unit 1"})) << "all owners, no user manager";
+    EXPECT_EQ(dialog.shown[2], (Lines{"Unit 1"})) << "direct owners";
+    EXPECT_EQ(dialog.shown[3], (Lines{"Gasket"})) << "structure subs";
+    EXPECT_EQ(dialog.calls, (Lines{"evenUnconfirmed 0", "documentGroups 0", "show"}));
+    EXPECT_EQ(view.givenBack, 1);
+    // The chosen area two levels up brings the unit in between.
+    EXPECT_EQ(ScriptedCopyDialog::sorted(command.getChosenObjects()), (Lines{"Area", "Bolt", "Gasket", "Unit 1"}));
+    EXPECT_EQ(ScriptedCopyDialog::sorted(command.getSubObjects()), (Lines{"Bolt", "Gasket"})) << "no VCS-MODI";
+    (void)mod;
+    (void)bolt;
+    EXPECT_EQ(held(), Lines{}) << "dialog only: nothing copied";
+}
+
+TEST_F(CopyTest, OptionWordsFollowTheDialogsChoice)
+{
+    struct Case {
+        const char* what;
+        bool options[6];
+        bool drawingMode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"defaults", {false, false, true, false, true, false}, false, "resetCreator;resetCounter"},
+        {"all on", {true, true, true, true, true, true}, false,
+         "resetVisibility;resetObjectRevision;resetDocumentRevision;resetCreator;enableAutoMerge;resetCounter"},
+        {"all off", {false, false, false, false, false, false}, false, ""},
+        {"visibility and merge", {false, false, false, true, false, true}, false, "resetVisibility;enableAutoMerge"},
+        {"drawing copy mode", {false, false, true, false, true, false}, true,
+         "resetCreator;resetCounter;skipMadeByObjs"},
+    };
+    for (const Case& c : cases) {
+        std::copy(std::begin(c.options), std::end(c.options), dialog.options);
+        cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+        if (c.drawingMode)
+            command.setDrawingCopyMode();
+        EXPECT_EQ(command.run(), 1) << c.what;
+        EXPECT_EQ(std::string(command.getOptionText().asChar()), c.expected) << c.what;
+        bool visibility = !c.options[5];
+        command.getResetVisibility(visibility);
+        EXPECT_EQ(visibility, c.options[5]) << c.what;
+    }
+    // Without the automatic drawing options the drawing mode adds no word.
+    vc_EnvironmentScope off(vc_String(L"CADCOPY_AUTO_OPTIONS"), vc_String(L"0"));
+    cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+    command.setDrawingCopyMode();
+    EXPECT_EQ(std::string(command.getOptionText().asChar()), "resetCreator;resetCounter");
+}
+
+TEST_F(CopyTest, CancelEmptyListAndNoDialog)
+{
+    // Not confirmed: 4 and nothing copied, unless the copy goes on anyway.
+    dialog.ok = false;
+    cm_CopyInteractiveCmd cancelled(list({pump}), nullptr, false, false, false);
+    EXPECT_EQ(cancelled.run(), 4);
+    EXPECT_EQ(held(), Lines{});
+    EXPECT_EQ(view.givenBack, 1);
+    cm_CopyInteractiveCmd anyway(list({pump}), nullptr, false, false, true);
+    EXPECT_EQ(anyway.run(), 1);
+    EXPECT_EQ(held(), Lines{"Pump"});
+
+    // An empty list: no dialog, the result flag cleared.
+    const int before = view.handedOut;
+    cm_CopyInteractiveCmd empty(list({}), nullptr, false, false, false);
+    EXPECT_EQ(empty.run(), 1);
+    EXPECT_FALSE(empty.objectsPresent());
+    EXPECT_EQ(view.handedOut, before);
+
+    // Nothing to offer: no dialog, copied with the default words.
+    zel_WorldObject* loose = named(object("ZEL-VALV"), L"Loose");
+    cm_CopyInteractiveCmd plain(list({loose}), nullptr, false, false, false);
+    EXPECT_EQ(plain.run(), 1);
+    EXPECT_EQ(view.handedOut, before);
+    EXPECT_EQ(std::string(plain.getOptionText().asChar()), "resetCreator;resetCounter");
+    EXPECT_EQ(held(), Lines{"Loose"});
+
+    // No main view dialog: the list is copied as it is.
+    view.dialog = nullptr;
+    cm_CopyInteractiveCmd withoutDialog(list({valve}), nullptr, false, false, false);
+    EXPECT_EQ(withoutDialog.run(), 1);
+    EXPECT_EQ(held(), Lines{"Valve"});
+}
+
+TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
+{
+    // Unit 1 is shown in the current drawing, Area carries MADE_BY, the
+    // valve's unit 2 is shown only as a text.
+    host.attach();
+    giveEntry(unit1, twoD);
+    giveGraphic(unit1, twoD, true);
+    area->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"Someone"), false);
+    giveEntry(pump, twoD);
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    for (bool drawingMode : {false, true}) {
+        dialog.shown.clear();
+        cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+        if (drawingMode)
+            command.setDrawingCopyMode();
+        command.run();
+        ASSERT_EQ(dialog.shown.size(), drawingMode ? 0u : 4u);
+        if (!drawingMode) {
+            EXPECT_EQ(dialog.shown[1], (Lines{"Area", "Unit 1"}));
+            EXPECT_TRUE(command.getExclusions().count() == 0);
+        } else {
+            // Both owners filtered out: nothing to offer, no dialog.
+            EXPECT_EQ(ScriptedCopyDialog::sorted(command.getExclusions()), (Lines{"Area", "Unit 1"}));
+        }
+    }
+}
+
+TEST_F(CopyTest, TheClipboardHoldsTheCopiesOfTheUnion)
+{
+    zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");
+    dialog.subs = {gasket};
+    dialog.owners = {unit1};
+    cm_CopyInteractiveCmd command(list({pump, motor}), nullptr, false, false, false);
+    EXPECT_EQ(command.run(), 1);
+    std::ostringstream dump;
+    for (const std::string& name : held())
+        dump << name << "\n";
+    dump << "options " << command.getOptionText().asChar() << "\n";
+    std::ifstream in(std::string(COMMANDS_FIXTURES) + "/editing/tests/fixtures/copy_clipboard.txt",
+                     std::ios::binary);
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dump.str(), golden);
+    // The originals stay where they were.
+    EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump"}));
+    EXPECT_EQ(below(pump), (Lines{"Gasket"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace copytest;
+using Lines = std::vector<std::string>;
+
+class CopyNetworkTest : public Ed4World {};
+
+TEST_F(CopyNetworkTest, DatabaseNodesAndGroupsCannotBeCopied)
+{
+    for (const char* type : {"VCS-DB", "VCS-NODE", "VCS-DBGP"}) {
+        SCOPED_TRACE(type);
+        reports.events.clear();
+        auto* entry = makeIn<ow_DbNetwork>(project());
+        entry->setType(type);
+        cm_CopyInteractiveCmd::Objects objects;
+        objects.append(pump);
+        objects.append(entry);
+        cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
+        EXPECT_TRUE(command.objectSet().count() == 0) << "the set is emptied";
+        EXPECT_TRUE(reports.has("INFO_CANNOTCOPYOBJ"));
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_FALSE(command.objectsPresent());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The merge object command on a stored project database: the switch bits of
+// the structure, composite and graphic kinds as a table of cases, each with
+// the dump of its objects afterwards (golden files), the "CONNECTION_" values
+// and the runs that change nothing.
+#include "merge_world.h"
+
+#include "CmdSystem.h"
+#include "ow_Article.h"
+#include "ow_ModelGuards.h"
+#include "zel_Article.h"
+#include "zel_MergeObjectCmd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace merge_object_test_cpp {
+
+using mergetest::narrow;
+
+class MergeObjectTest : public mergetest::MergeWorld {
+protected:
+    // One case's objects, told apart by the suffix:
+    //   Source (pump): structure Motor and Valve, composite Tank, owner Unit A,
+    //                  graphics 2-D and TEXT, CONNECTION_1 "S1", CONNECTION_2 "S2"
+    //   Main (pump):   structure Motor, owner Unit B, graphic TEXT, CONNECTION_1 "M1"
+    void build(const std::wstring& caseSuffix)
+    {
+        suffix = caseSuffix;
+        extraColumns = {L"CONNECTION_1", L"CONNECTION_2"};
+        source = make(plant, "ZEL-PUMP", L"Source");
+        below(source, "ZEL-MOTR", L"Source motor", ow_LinkKind::STRUCTURE);
+        below(source, "ZEL-VALV", L"Source valve", ow_LinkKind::STRUCTURE);
+        below(source, "ZEL-TANK", L"Source tank", ow_LinkKind::COMPOSITE);
+        make(plant, "ZEL-UNIT", L"Unit A")->addSubObject(source, ow_LinkKind::STRUCTURE);
+        giveGraphic(source, twoD, nullptr);
+        giveGraphic(source, text, nullptr);
+        source->setPropertyText(vc_String(L"CONNECTION_1"), vc_String(L"S1"), false);
+        source->setPropertyText(vc_String(L"CONNECTION_2"), vc_String(L"S2"), false);
+        main = make(plant, "ZEL-PUMP", L"Main");
+        below(main, "ZEL-MOTR", L"Main motor", ow_LinkKind::STRUCTURE);
+        make(plant, "ZEL-UNIT", L"Unit B")->addSubObject(main, ow_LinkKind::STRUCTURE);
+        giveGraphic(main, text, nullptr);
+        main->setPropertyText(vc_String(L"CONNECTION_1"), vc_String(L"M1"), false);
+        db->commit();
+    }
+
+    zel_WorldObject* source = nullptr;
+    zel_WorldObject* main = nullptr;
+};
+
+TEST_F(MergeObjectTest, SwitchBitsChooseWhatMovesToTheMainObject)
+{
+    struct Case {
+        const char* what;
+        int structures;
+        int composites;
+        int graphics;
+        bool deleteSource;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"nothing chosen: only the missing CONNECTION_ value", 0, 0, 0, false, "object_none.txt"},
+        {"missing structure subs: the valve, not the motor", 0x1, 0, 0, false, "object_missing_subs.txt"},
+        {"all structure subs", 0x2, 0, 0, false, "object_all_subs.txt"},
+        {"0x3 is all", 0x3, 0, 0, false, "object_all_subs.txt"},
+        {"missing owners: a unit is there already", 0x4, 0, 0, false, "object_none.txt"},
+        {"all owners", 0x8, 0, 0, false, "object_all_owners.txt"},
+        {"all composite subs", 0, 0x2, 0, false, "object_composite.txt"},
+        {"the connection-graphics bit moves nothing", 0, 0, 0x1, false, "object_none.txt"},
+        {"missing 2-D: the main object has none", 0, 0, 0x8, false, "object_2d.txt"},
+        {"missing text: the main object has one", 0, 0, 0x80, false, "object_none.txt"},
+        {"all text", 0, 0, 0x100, false, "object_all_text.txt"},
+        {"missing subs and delete: the motor goes with the source", 0x1, 0, 0, true, "object_missing_deleted.txt"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(L"-" + std::to_wstring(++round));
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        command.setStructureSwitches(c.structures);
+        command.setCompositeSwitches(c.composites);
+        command.setGraphicSwitches(c.graphics);
+        command.setDeleteSource(c.deleteSource);
+        EXPECT_EQ(command.run(), 1);
+        expectGolden(c.golden);
+    }
+}
+
+TEST_F(MergeObjectTest, RunsThatMustChangeNothing)
+{
+    build(L"-n");
+    const std::string before = dump();
+    struct Case {
+        const char* what;
+        zel_PropertyObject* source;
+        zel_PropertyObject* main;
+    };
+    const Case cases[] = {
+        {"no source", nullptr, main},
+        {"no main object", source, nullptr},
+        {"the same object", source, source},
+        {"a project as the main object", source, plant},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_MergeObjectCmd command;
+        command.setObjects(c.source, c.main);
+        command.setStructureSwitches(0xf);
+        command.setCompositeSwitches(0xf);
+        command.setGraphicSwitches(0x1ff);
+        command.setDeleteSource(true);
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+TEST_F(MergeObjectTest, TheUserChoosesTheObjectThatRemains)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> rows;  // none: cancelled
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"the source chosen: the two change places", {0}, "object_swapped.txt"},
+        {"the main object chosen", {1}, "object_all_subs.txt"},
+        {"cancelled: nothing moves", {}, "object_untouched.txt"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(L"-a" + std::to_wstring(++round));
+        std::vector<std::string> offered;
+        answerTable(c.rows, &offered);
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        command.setStructureSwitches(0x2);
+        command.setAskMainObject();
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(offered, std::vector<std::string>({"Source" + narrow(suffix), "Main" + narrow(suffix)}));
+        expectGolden(c.golden);
+    }
+}
+
+TEST_F(MergeObjectTest, TheArticleGoesOverOnlyToAMainObjectWithoutOne)
+{
+    auto article = [&](const wchar_t* name, zel_WorldObject* on) {
+        ow_Article* made = nullptr;
+        {
+            ow_model::DefaultDatabaseSwitch here(on);
+            made = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(name), zel_String("ZEL-PUMP"));
+        }
+        zel_Article handle(made, on->getArticleManager());
+        on->setArticle(handle, false);
+    };
+    auto articleName = [](zel_WorldObject* object) {
+        zel_Article* handle = object->getArticle();
+        const std::string name = handle != nullptr && handle->article() != nullptr
+                                     ? narrow(handle->article()->name().asWChar())
+                                     : std::string("-");
+        zel_WorldObject::deleteArticle(handle);
+        return name;
+    };
+    for (bool mainHasOne : {false, true}) {
+        SCOPED_TRACE(mainHasOne ? "the main object keeps its own" : "the main object takes the source's");
+        build(mainHasOne ? L"-r2" : L"-r1");
+        article(L"Source article", source);
+        if (mainHasOne)
+            article(L"Main article", main);
+        db->commit();
+        ASSERT_TRUE(source->hasArticle());
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(articleName(main), mainHasOne ? "Main article" : "Source article");
+        EXPECT_EQ(articleName(source), "Source article") << "the source keeps its link until it is deleted";
+    }
+}
+
+TEST_F(MergeObjectTest, TheCommandSystemRunsTheMergeForTheDialogs)
+{
+    build(L"-s");
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    // As the not-placed dialog asks: all subs and missing owners of the
+    // structure, all composite subs, all graphics, the source deleted.
+    EXPECT_TRUE(commands->mergeObjects(source, main, 6, 2, 340, true));
+    expectGolden("object_dialog.txt");
+    EXPECT_FALSE(commands->mergeObjects(nullptr, main, 6, 2, 340, true));
+}
+
+}  // namespace merge_object_test_cpp

@@ -1,0 +1,106 @@
+// File groups in the as-built export: the members' PDFs merged into one per
+// group in sheet order, the consent asked once for differing codes, a
+// refused group's members kept back, and missing member PDFs reported.
+#include "as_built_world.h"
+
+#include "cm_AsBuildExportToDocmentum.h"
+
+namespace asbuilttest {
+namespace {
+
+class AsBuiltFileGroups : public AsBuiltTest {
+protected:
+    // A member whose page has the size "W H".
+    ow_Document* member(zel_WorldObject* group, const wchar_t* name, const wchar_t* counter, const wchar_t* code,
+                        const wchar_t* sync = L"0", const char* size = "595 842")
+    {
+        ow_Document* made = document("ZEL-RDOC", name, size, sync);
+        made->setPropertyText(vc_String(L"DRAW_COUNTER"), vc_String(counter), false);
+        made->setPropertyText(vc_String(L"CAD_SHEET"), vc_String(L"1"), false);
+        if (code != nullptr)
+            made->setPropertyText(vc_String(L"LFF_DOC_CODE"), vc_String(code), false);
+        group->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    // The merged file of a group: the project's folder name, the group's
+    // name and ".pdf" below the import folder.
+    std::string mergedFile(zel_WorldObject* group)
+    {
+        cm_AsBuildExportToDocmentum names(project);
+        return narrow(win::ToNativePath(
+            (vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTIMPDIR")).wstr() +
+             names.fileGroupPath(group).wstr() + L".pdf")));
+    }
+};
+
+TEST_F(AsBuiltFileGroups, AGroupOfOneCodeIsMergedInCounterOrderWithItsMetaFileAndMarked)
+{
+    zel_WorldObject* group = fileGroup(L"Pumps");
+    member(group, L"Second.docx", L"2", L"X1", L"0", "300 400");
+    member(group, L"First.docx", L"1", L"X1", L"0", "200 500");
+    EXPECT_EQ(runExport(), 1);
+    EXPECT_TRUE(view.questions.empty()) << "one code: no question";
+    const std::string merged = mergedFile(group);
+    ASSERT_TRUE(fs::is_regular_file(merged)) << merged << "\n" << errors.all();
+    EXPECT_EQ(pageSizes(merged), (std::vector<std::string>{"200 500", "300 400"}));
+    const std::string meta = readFile(merged + ".meta");
+    EXPECT_EQ(meta, golden("Pumps.pdf.meta", meta));
+    EXPECT_EQ(valueOf(group, L"HYPERLINK"), "dms://item/" + loidOf(group));
+    EXPECT_EQ(valueOf(group, L"DMS_SYNC"), "1");
+}
+
+TEST_F(AsBuiltFileGroups, DifferingCodesAreAskedAboutOnceAndARefusalKeepsEveryMemberBack)
+{
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        zel_WorldObject* group = fileGroup(yes ? L"Accepted" : L"Refused");
+        group->setPropertyText(vc_String(L"DMS_SYNC"), vc_String(L"5"), false);
+        ow_Document* a = member(group, yes ? L"A1.docx" : L"A0.docx", L"1", L"X1");
+        ow_Document* b = member(group, yes ? L"B1.docx" : L"B0.docx", L"2", L"Y2");
+        view.questions.clear();
+        view.yes = {yes};
+        EXPECT_EQ(runExport(), 1);
+        const std::string name = yes ? "Accepted" : "Refused";
+        EXPECT_EQ(std::count_if(view.questions.begin(), view.questions.end(),
+                                [&](const std::string& q) { return q.find(name) != std::string::npos; }),
+                  1);
+        for (ow_Document* one : {a, b})
+            EXPECT_EQ(valueOf(one, L"DMS_SYNC"), yes ? "1" : "0");
+        EXPECT_EQ(fs::exists(mergedFile(group)), yes);
+        EXPECT_EQ(valueOf(group, L"DMS_SYNC"), yes ? "1" : "0");
+        // Out of the next run's way.
+        for (ow_Document* one : {a, b})
+            one->setPropertyText(vc_String(L"DMS_SYNC"), vc_String(L"1"), false);
+    }
+}
+
+TEST_F(AsBuiltFileGroups, AMissingMemberPdfIsReportedForItsGroupOnlyAndAnEarlierOneIsMergedAgain)
+{
+    zel_WorldObject* good = fileGroup(L"Good");
+    member(good, L"New.docx", L"1", nullptr, L"0", "100 150");
+    ow_Document* earlier = member(good, L"Earlier.docx", L"2", nullptr, L"1");
+    zel_WorldObject* broken = fileGroup(L"Broken");
+    member(broken, L"Fine.docx", L"1", nullptr);
+    member(broken, L"Gone.docx", L"2", nullptr, L"1");
+    // The earlier run's PDF of one member is in the import folder already.
+    const std::string earlierPdf = imported("Earlier.pdf");
+    writeFile(earlierPdf, onePagePdf(200, 300));
+    (void)earlier;
+    zel_WorldObject* empty = fileGroup(L"Empty");
+
+    EXPECT_EQ(runExport(), 1);
+    ASSERT_EQ(view.messages.size(), 1u) << errors.all();
+    EXPECT_NE(view.messages[0].find("Broken"), std::string::npos);
+    EXPECT_NE(view.messages[0].find("Gone.pdf"), std::string::npos);
+    EXPECT_EQ(view.messages[0].find("Fine.pdf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(mergedFile(broken)));
+    EXPECT_EQ(valueOf(broken, L"DMS_SYNC"), "0");
+    ASSERT_TRUE(fs::exists(mergedFile(good)));
+    EXPECT_EQ(pageSizes(mergedFile(good)), (std::vector<std::string>{"100 150", "200 300"}));
+    EXPECT_EQ(valueOf(good, L"DMS_SYNC"), "1");
+    EXPECT_FALSE(fs::exists(mergedFile(empty)));
+    EXPECT_EQ(valueOf(empty, L"HYPERLINK"), "-");
+}
+
+}  // namespace
+}  // namespace asbuilttest
