@@ -3,7 +3,7 @@
 // of the article database; the update of several project databases. The
 // dialogs run headless, driven by the core's script.
 
-#include "startdlg_world.h"
+#include "start_dialog_world.h"
 
 #include "admin_test_support.h"
 #include "info_test_support.h"
@@ -33,7 +33,7 @@ namespace project_db_network_test {
 
 // ===== the start dialog ============================================================================
 
-class StartDialogChoiceTest : public startdlg_test::StartDialogTest {
+class StartDialogChoiceTest : public start_dialog_test::StartDialogTest {
 protected:
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 // every call goes to the call log, a coordinate-system interface and a
 // drawing explorer that write to the same log, and the reports caught.
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "CadUcsInterface.h"
 #include "PError.h"

@@ -10,7 +10,7 @@
 //   +- Unit 1: Pump (graphic in "a.dwg"), Motor (graphic in "b.dwg")
 //   +- Unit 2: Valve (graphic in "a.dwg" and one in "b.dwg")
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "SimulatedCadHost.h"
 #include "cm_DrawingOpener.h"

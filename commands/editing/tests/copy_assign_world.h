@@ -9,7 +9,7 @@
 //   +- Unit 1: Pump, Motor
 //   +- Unit 2: Valve
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "SimulatedCadHost.h"
 #include "ow_GlobalContext.h"

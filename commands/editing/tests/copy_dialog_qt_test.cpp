@@ -2,7 +2,7 @@
 // run by the interactive copy: the owners and sub objects in real lists,
 // the options in real check boxes; the user's choice goes back to the
 // command. The picture (copy_dialog.png) is kept beside the test program.
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "cm_CopyDialog.h"
 #include "cm_CopyInteractiveCmd.h"

@@ -2,7 +2,7 @@
 // on Qt's screenless platform and run by the check command: the files in a
 // real list with their marks; the files marked there are the ones checked.
 // The picture (check_files.png) is kept beside the test program.
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "cm_CheckFileDialog.h"
 #include "giu_GuiContext.h"

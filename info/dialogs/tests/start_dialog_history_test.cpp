@@ -3,7 +3,7 @@
 // the tree, opened by a click, the chosen project put first when the run is
 // accepted, and at most ten pairs written back when the dialog goes.
 
-#include "startdlg_world.h"
+#include "start_dialog_world.h"
 
 #include "kit.h"
 #include "zel_TreeControl.h"
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace startdlg_history_test {
+namespace start_dialog_history_test {
 
-class StartHistoryTest : public startdlg_test::StartDialogTest {
+class StartHistoryTest : public start_dialog_test::StartDialogTest {
 protected:
     void SetUp() override
     {
@@ -119,4 +119,4 @@ TEST_F(StartHistoryTest, WithoutTheSwitchNothingIsReadShownOrWritten)
     EXPECT_EQ(stored(L"PRJ_ID")[0], loidOf(project)) << "nothing written";
 }
 
-}  // namespace startdlg_history_test
+}  // namespace start_dialog_history_test

@@ -7,7 +7,7 @@
 
 #include "info_qt_application.h"
 #include "info_test_support.h"
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace notplaced_dialog_qt_test {
+namespace not_placed_dialog_qt_test {
 
 class NotPlacedDialogQt : public nptest::NotPlacedWorld {
 protected:
@@ -110,4 +110,4 @@ TEST_F(NotPlacedDialogQt, TreeAndTableAreItemViewsAndTheTreeChoiceFillsTheTable)
     core.setPresenter(nullptr);
 }
 
-}  // namespace notplaced_dialog_qt_test
+}  // namespace not_placed_dialog_qt_test

@@ -4,7 +4,7 @@
 // hands back nothing and remembers nothing; the host check waits briefly
 // and names the hosts whose names do not resolve.
 
-#include "startdlg_world.h"
+#include "start_dialog_world.h"
 
 #include "kit.h"
 #include "win_fake_resolver.h"
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace startdlg_dialog_test {
+namespace start_dialog_test {
 
-using startdlg_test::StartDialogTest;
+using start_dialog_test::StartDialogTest;
 
 TEST_F(StartDialogTest, TheTreeOpensAtTheLastProjectAndAnAcceptedRunHandsBackItsDatabase)
 {
@@ -133,4 +133,4 @@ TEST_F(StartDialogTest, TheHostCheckWaitsBrieflyForEachHostAndNamesTheUnresolved
               L"name server in time): the host shows as not reachable and its databases are not listed.");
 }
 
-}  // namespace startdlg_dialog_test
+}  // namespace start_dialog_test

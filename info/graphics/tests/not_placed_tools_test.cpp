@@ -3,7 +3,7 @@
 // command system, the merge with a picked object, and the choice of the
 // default graphic entry with its messages.
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace notplaced_tools_test {
+namespace not_placed_tools_test {
 
 using nptest::names;
 
@@ -378,4 +378,4 @@ TEST_F(NotPlacedToolsTest, TheDefaultEntryChoiceReportsKeysWithoutChoice)
     }
 }
 
-}  // namespace notplaced_tools_test
+}  // namespace not_placed_tools_test

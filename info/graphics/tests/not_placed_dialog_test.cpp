@@ -3,7 +3,7 @@
 // and after the end and quit buttons, the minimum size, the keys, the
 // sheets and the update notices.
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "ui_Core.h"
 #include "vc_Action.h"
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace notplaced_dialog_test {
+namespace not_placed_dialog_test {
 
 using nptest::names;
 
@@ -158,4 +158,4 @@ TEST_F(NotPlacedDialogTest, DeletedListedObjectsRebuildTheListAndADeletedRootEnd
     deletes.clear();
 }
 
-}  // namespace notplaced_dialog_test
+}  // namespace not_placed_dialog_test

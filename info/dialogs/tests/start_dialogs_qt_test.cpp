@@ -4,7 +4,7 @@
 // kept beside the test program (artefacts/start_dialog.png,
 // artefacts/warning_list.png, artefacts/viewer.png).
 
-#include "startdlg_world.h"
+#include "start_dialog_world.h"
 
 #include "dialog_capture_qt.h"
 #include "info_qt_application.h"
@@ -24,9 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace startdlg_dialogs_qt_test {
+namespace start_dialogs_qt_test {
 
-class StartDialogsQtTest : public startdlg_test::StartDialogTest {
+class StartDialogsQtTest : public start_dialog_test::StartDialogTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
@@ -98,4 +98,4 @@ TEST_F(StartDialogsQtTest, TheViewerWindowIsDrawn)
     viewer.hide();
 }
 
-}  // namespace startdlg_dialogs_qt_test
+}  // namespace start_dialogs_qt_test

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace startdlg_test {
+namespace start_dialog_test {
 
 class RecordingProbe : public win::HostProbe {
 public:
@@ -112,4 +112,4 @@ protected:
     ow_DbNetwork* other = nullptr;
 };
 
-}  // namespace startdlg_test
+}  // namespace start_dialog_test

@@ -3,7 +3,7 @@
 // and the tree definitions (sorting, default by root type, the last choice,
 // reload, the editor and the stored sort order).
 
-#include "notplaced_world.h"
+#include "not_placed_world.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_ObjectManager.h"
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace notplaced_list_test {
+namespace not_placed_list_test {
 
 using nptest::names;
 
@@ -425,4 +425,4 @@ TEST_F(NotPlacedListTest, TheSortOrderIsKeptAsTheDialogsUserValue)
     EXPECT_EQ(std::wstring(stored.wstr()), L"0");
 }
 
-}  // namespace notplaced_list_test
+}  // namespace not_placed_list_test

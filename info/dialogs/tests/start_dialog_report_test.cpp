@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace startdlg_report_test {
+namespace start_dialog_report_test {
 
 class ReportTest : public infotest::InfoTest {
 protected:
@@ -222,4 +222,4 @@ TEST_F(ReportTest, TheInformationWindowShowsItsTextWithoutButtons)
     report.close();
 }
 
-}  // namespace startdlg_report_test
+}  // namespace start_dialog_report_test

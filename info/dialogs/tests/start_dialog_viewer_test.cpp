@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-namespace startdlg_viewer_test {
+namespace start_dialog_viewer_test {
 
 std::vector<std::string> g_log;
 
@@ -195,4 +195,4 @@ TEST_F(ViewerInfoTest, ConfiguredViewersAreProgramsGivenTheFileAsOneArgument)
     EXPECT_EQ(dbtest::readBytes(argv), "[" + shown + "]\n");
 }
 
-}  // namespace startdlg_viewer_test
+}  // namespace start_dialog_viewer_test
