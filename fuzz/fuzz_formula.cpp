@@ -3,6 +3,7 @@
 // the text, and the separators' splits join back to the text.
 
 #include "fuzz_support.h"
+#include "vc_Split.h"
 #include "zel_Formula.h"
 
 #include <string>
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::require(comparison.left.size() + comparison.right.size() <= text.size(), "operands beyond the text");
 
     for (const wchar_t* separator : {L"&&", L"||", L"=", L"."}) {
-        const auto words = zel_Formula::splitAt(text, separator);
+        const auto words = vc_split(text, separator, vc_Pieces::allOrNone);
         fuzz::require(text.empty() ? words.empty() : zel_Formula::join(words, separator) == text,
                       "the words do not join back");
     }

@@ -1,6 +1,7 @@
 #include "VskrBenchErrors.h"
 
 #include "ow_GlobalContext.h"
+#include "vc_Split.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -294,15 +295,7 @@ bool VskrBenchErrorListener::chooseCopyObjects(vc_Collection<zel_PropertyObject>
 std::vector<vc_String> logLinesOf(const vc_String& text)
 {
     std::vector<vc_String> lines;
-    const std::wstring& whole = text.wstr();
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos)
-            end = whole.size();
-        if (end > start)
-            lines.emplace_back(whole.substr(start, end - start));
-        start = end + 1;
-    }
+    for (std::wstring& line : vc_splitAny(text.wstr(), L"\r\n", vc_Pieces::nonEmpty))
+        lines.emplace_back(std::move(line));
     return lines;
 }

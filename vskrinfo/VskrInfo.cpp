@@ -1,6 +1,7 @@
 #include "VskrInfo.h"
 
 #include "QBRDatabaseMgr.h"
+#include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
 #include "cm_StartUp.h"
 #include "gi_SelectStartObjectDialog.h"
@@ -36,7 +37,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace VskrInfo_cpp {
@@ -59,14 +59,13 @@ bool isSet(const char* name)
 // usable on the present screens.
 bool storedPlacement(const std::wstring& text, VFrame& frame, bool& maximized)
 {
-    std::wistringstream in(text);
-    std::wstring word;
+    const std::vector<std::wstring> pieces = vc_split(text, L';');
     long words[4] = {0, 0, 0, 0};
-    int read = 0;
-    for (; read < 4 && std::getline(in, word, L';'); ++read) {
+    std::size_t read = 0;
+    for (; read < 4 && read < pieces.size(); ++read) {
         wchar_t* end = nullptr;
-        words[read] = std::wcstol(word.c_str(), &end, 10);
-        if (end == word.c_str())
+        words[read] = std::wcstol(pieces[read].c_str(), &end, 10);
+        if (end == pieces[read].c_str())
             return false;
     }
     if (read != 4 || words[2] == 0 || words[3] == 0)

@@ -1,6 +1,7 @@
 #include "ow_FormattedNumber.h"
 
 #include "ow_KernelState.h"
+#include "vc_Split.h"
 #include "zel_LayerServices.h"
 #include "win_codepage.h"
 #include "win_locale.h"
@@ -119,22 +120,6 @@ NumberShape readNumber(const char* n)
     s.length = i;
     s.valid = digitBefore && (s.point < 0 || digitAfter);
     return s;
-}
-
-// A text cut into the words between separators, empty words included.
-std::vector<std::string> splitAt(const std::string& text, const std::string& separator)
-{
-    std::vector<std::string> words;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, from);
-        if (at == std::string::npos) {
-            words.push_back(text.substr(from));
-            return words;
-        }
-        words.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
 }
 
 std::string joinWith(const std::vector<std::string>& words, const std::string& separator)
@@ -348,8 +333,8 @@ void ow_FormattedNumber::localize()
     const bool changesComma = thousand != "," && current.find(',') != std::string::npos;
     if (!changesPoint && !changesComma)
         return;
-    const std::vector<std::string> parts = splitAt(current, ".");
-    std::string localized = joinWith(splitAt(parts[0], ","), thousand);
+    const std::vector<std::string> parts = vc_split(current, ".");
+    std::string localized = joinWith(vc_split(parts[0], ","), thousand);
     if (parts.size() > 1 && !parts[1].empty())
         localized += decimal + parts[1];
     text = localized.c_str();
@@ -360,5 +345,5 @@ void ow_FormattedNumber::delocalize(zel_String& number)
     const std::string decimal = userSeparator(win::LOCALE_SDECIMAL);
     if (decimal == "." || decimal.empty())
         return;
-    number = joinWith(splitAt(number.asChar(), decimal), ".").c_str();
+    number = joinWith(vc_split(number.asChar(), decimal), ".").c_str();
 }

@@ -16,6 +16,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -48,17 +49,12 @@ std::wstring trimmed(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
+// The words at the separator, each trimmed; empty words are kept.
 std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
 {
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(trimmed(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start)));
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
+    std::vector<std::wstring> words = vc_split(text, separator);
+    for (std::wstring& word : words)
+        word = trimmed(word);
     return words;
 }
 

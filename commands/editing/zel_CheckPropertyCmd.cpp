@@ -9,6 +9,7 @@
 #include "ow_ModelGuards.h"
 #include "owu_ElectricUtil.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -43,21 +44,6 @@ std::wstring trimmed(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
-std::vector<std::wstring> split(const std::wstring& text, const std::wstring& separator)
-{
-    std::vector<std::wstring> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, from);
-        if (at == std::wstring::npos) {
-            parts.push_back(text.substr(from));
-            return parts;
-        }
-        parts.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
-}
-
 std::wstring upper(std::wstring text)
 {
     for (wchar_t& c : text)
@@ -74,7 +60,7 @@ std::wstring typeOf(zel_PropertyObject* object)
 bool typeListed(zel_PropertyObject* object, const std::wstring& codes)
 {
     const std::wstring type = typeOf(object);
-    for (const std::wstring& code : split(codes, L","))
+    for (const std::wstring& code : vc_split(codes, L","))
         if (code == type)
             return true;
     return false;
@@ -226,10 +212,10 @@ void zel_CheckPropertyCmd::listCheckFiles()
         if (full.find(L"!Online_CHK") != std::wstring::npos)
             continue;
         // The name: the part before the extension, after the last folder.
-        const std::vector<std::wstring> dots = pchk::split(full, L".");
+        const std::vector<std::wstring> dots = vc_split(full, L".");
         const std::wstring beforeExtension = dots.size() >= 2 ? dots[dots.size() - 2] : dots.front();
-        std::wstring name = pchk::split(beforeExtension, L"\\").back();
-        name = pchk::split(name, L"/").back();
+        std::wstring name = vc_split(beforeExtension, L"\\").back();
+        name = vc_split(name, L"/").back();
         auto* entry = new zel_UcTokenString((L"AUTOCHECK;" + name + L";" + full).c_str(), L";");
         std::uint32_t at = 0;
         while (at < m_checkFiles.count() && !(*entry < *m_checkFiles.at(at)))
@@ -351,7 +337,7 @@ zel_Property* zel_CheckPropertyCmd::makeRightOperand(zel_PropertyObject* object,
         return value;
     }
     if (pchk::isReference(text)) {
-        const std::vector<std::wstring> words = pchk::split(text, L".");
+        const std::vector<std::wstring> words = vc_split(text, L".");
         const std::wstring property = words.size() > 1 ? words[1] : std::wstring();
         vc_Collection<zel_PropertyObject> majors;
         for (int kind : {ow_LinkKind::PROJECT, ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE})
@@ -648,7 +634,7 @@ void zel_CheckPropertyCmd::evaluateConditions(zel_PropertyObject* object, const 
     const int parts = conditions.wordNumber();
     for (int p = 0; p < parts; ++p) {
         bool any = false;
-        for (const std::wstring& alternative : pchk::split(pchk::W(conditions.word(p)), L"||"))
+        for (const std::wstring& alternative : vc_split(pchk::W(conditions.word(p)), L"||"))
             if (evaluateCondition(object, zel_UcString(alternative.c_str()))) {
                 any = true;
                 break;
@@ -691,11 +677,11 @@ void zel_CheckPropertyCmd::describeConditions(zel_PropertyObject* object, const 
 {
     const std::wstring typeWord = pchk::W(rule.word(0));
     std::wstring out;
-    const std::vector<std::wstring> parts = pchk::split(pchk::W(rule.word(2)), L"&&");
+    const std::vector<std::wstring> parts = vc_split(pchk::W(rule.word(2)), L"&&");
     for (std::size_t p = 0; p < parts.size(); ++p) {
         if (p != 0)
             out += L" && ";
-        const std::vector<std::wstring> alternatives = pchk::split(parts[p], L"||");
+        const std::vector<std::wstring> alternatives = vc_split(parts[p], L"||");
         for (std::size_t a = 0; a < alternatives.size(); ++a) {
             if (a != 0)
                 out += L" || ";
@@ -784,7 +770,7 @@ void zel_CheckPropertyCmd::addFinding(zel_PropertyObject* object, const zel_UcTo
             text += pchk::lang(asWritten + L"_" + typeCode);
             releaseValue(named);
         } else if (pchk::isReference(right) && right.front() != L'"' && right.back() != L'"') {
-            const std::vector<std::wstring> words = pchk::split(right, L".");
+            const std::vector<std::wstring> words = vc_split(right, L".");
             text += pchk::lang(words[0]) + L"." + pchk::lang(words[1] + L"_" + words[0]);
         } else {
             text += asWritten;
@@ -799,7 +785,7 @@ void zel_CheckPropertyCmd::addFinding(zel_PropertyObject* object, const zel_UcTo
     line->setPropertyText(vc_String(L"Check_checktext"), vc_String(pchk::W(rule.word(6))), false);
     const std::wstring extra = pchk::W(rule.word(7));
     if (!extra.empty())
-        for (const std::wstring& name : pchk::split(extra, L",")) {
+        for (const std::wstring& name : vc_split(extra, L",")) {
             line->setPropertyText(vc_String(name), object->getPropertyValue(name.c_str()), false);
             bool known = false;
             for (std::uint32_t i = 0; i < m_extraColumns.count() && !known; ++i)

@@ -4,6 +4,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "zel_String.h"
 #include "zel_UcTokenString.h"
 
@@ -12,19 +13,6 @@
 namespace zel_ReadTreeFormatCmd_cpp {
 
 constexpr const wchar_t kWholeTree[] = L"WHOLETREE;SUB;PROJECT,STRUCTURE,COMPOSITE;;";
-
-std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> parts;
-    std::wstring::size_type start = 0;
-    for (;;) {
-        const std::wstring::size_type at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return parts;
-        start = at + 1;
-    }
-}
 
 // The code a three-part name gives for the running application.
 std::wstring applicationCode(const std::string& applicationName)
@@ -85,7 +73,7 @@ std::wstring zel_ReadTreeFormatCmd::forApplication(const std::wstring& format, c
     using namespace zel_ReadTreeFormatCmd_cpp;
     const std::wstring::size_type end = format.find(L';');
     const std::wstring name = format.substr(0, end);
-    const std::vector<std::wstring> parts = split(name, L'@');
+    const std::vector<std::wstring> parts = vc_split(name, L'@');
     if (parts.size() != 3)
         return format;
     const std::wstring code = applicationCode(applicationName);

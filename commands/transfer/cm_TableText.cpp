@@ -1,5 +1,6 @@
 #include "cm_TableText.h"
 
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "win_codepage.h"
 #include "win_file.h"
@@ -18,17 +19,7 @@ namespace cm_TableText {
 
 std::vector<std::wstring> splitLine(std::wstring_view line)
 {
-    std::vector<std::wstring> cells;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find(L';', start);
-        if (at == std::wstring_view::npos) {
-            cells.emplace_back(line.substr(start));
-            return cells;
-        }
-        cells.emplace_back(line.substr(start, at - start));
-        start = at + 1;
-    }
+    return vc_split(line, L';');
 }
 
 std::wstring joinCells(const std::vector<std::wstring>& cells)
@@ -44,13 +35,7 @@ std::wstring joinCells(const std::vector<std::wstring>& cells)
 
 std::wstring headerName(std::wstring_view cell)
 {
-    std::vector<std::wstring> parts(1);
-    for (wchar_t c : cell) {
-        if (c == L'(' || c == L')')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
+    const std::vector<std::wstring> parts = vc_splitAny(cell, L"()");
     const std::size_t n = parts.size();
     if (n < 3 || n % 2 == 0)
         return std::wstring();
@@ -96,19 +81,7 @@ std::wstring guarded(const std::wstring& text)
 
 std::wstring valuePart(const std::wstring& text)
 {
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : text) {
-        if (c == L' ') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
+    const std::vector<std::wstring> words = vc_split(text, L' ', vc_Pieces::nonEmpty);
     if (words.size() < 2)
         return text;
     // Up to the blank before the last word, so that inner blanks stay.

@@ -5,6 +5,7 @@
 #include "cm_TableText.h"
 #include "cmd_DataVerification.h"
 #include "cmd_ExportTableData.h"
+#include "vc_Split.h"
 #include "zel_CSVImport.h"
 
 #include "giu_GuiContext.h"
@@ -259,13 +260,7 @@ void cmd_ExcelXmlImport::readRow(const vc_XmlElement* row, std::vector<std::wstr
 
 std::wstring cmd_ExcelXmlImport::convertDate(const std::wstring& text)
 {
-    std::vector<std::wstring> words{std::wstring()};
-    for (wchar_t c : text) {
-        if (c == L'-')
-            words.emplace_back();
-        else
-            words.back() += c;
-    }
+    const std::vector<std::wstring> words = vc_split(text, L'-');
     if (words.size() <= 2)
         return text;
     std::time_t now = std::time(nullptr);
@@ -293,13 +288,7 @@ void cmd_ExcelXmlImport::parseHeader(const std::vector<std::wstring>& values)
     m_headerTexts.clear();
     for (const std::wstring& text : values) {
         m_headerTexts.push_back(text);
-        std::vector<std::wstring> pieces{std::wstring()};
-        for (wchar_t c : text) {
-            if (c == L'(' || c == L')')
-                pieces.emplace_back();
-            else
-                pieces.back() += c;
-        }
+        const std::vector<std::wstring> pieces = vc_splitAny(text, L"()");
         const std::size_t n = pieces.size();
         std::wstring name;
         if (n % 2 == 1 && n >= 3) {

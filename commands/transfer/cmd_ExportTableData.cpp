@@ -8,6 +8,7 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_XmlWriter.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -31,31 +32,6 @@ constexpr int kMemo = 7;
 std::wstring lang(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
-}
-
-std::vector<std::wstring> words(const std::wstring& list)
-{
-    if (list.empty())
-        return {};
-    return cm_TableText::splitLine(list);
-}
-
-std::vector<std::wstring> blankWords(const std::wstring& text)
-{
-    std::vector<std::wstring> found;
-    std::wstring word;
-    for (wchar_t c : text) {
-        if (c == L' ') {
-            if (!word.empty())
-                found.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        found.push_back(word);
-    return found;
 }
 
 // Only digits, "." and ",".
@@ -166,7 +142,8 @@ void cmd_ExportTableData::setUp(const vc_String& file, const vc_Collection<zel_P
     std::vector<zel_PropertyObject*> list;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         list.push_back(objects.at(i));
-    setUp(file, list, ex::words(titles), ex::words(names), format);
+    setUp(file, list, vc_split(titles, L';', vc_Pieces::allOrNone), vc_split(names, L';', vc_Pieces::allOrNone),
+          format);
 }
 
 void cmd_ExportTableData::setUp(const vc_String& file, const std::vector<zel_PropertyObject*>& objects,
@@ -343,7 +320,7 @@ std::string cmd_ExportTableData::xmlBytes()
             state.setPlainNumbers(true);
             std::wstring text = cellText(static_cast<int>(r), static_cast<int>(c) + 1);
             state.setPlainNumbers(was);
-            const std::vector<std::wstring> parts = ex::blankWords(text);
+            const std::vector<std::wstring> parts = vc_split(text, L' ', vc_Pieces::nonEmpty);
             if (property) {
                 const int type = property->dataType();
                 if (type == ex::kText || type == ex::kMemo || property->isEmpty()) {

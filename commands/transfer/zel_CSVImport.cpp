@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -516,20 +517,7 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
 void zel_CSVImport::quickLink(zel_PropertyObject* object, zel_Property& written)
 {
     const int access = written.accessType();
-    std::vector<std::wstring> parts;
-    {
-        const std::wstring formula = written.resolvedFormula().asWChar();
-        std::wstring part;
-        for (wchar_t c : formula) {
-            if (c == L'.') {
-                parts.push_back(part);
-                part.clear();
-            } else {
-                part += c;
-            }
-        }
-        parts.push_back(part);
-    }
+    std::vector<std::wstring> parts = vc_split(written.resolvedFormula().asWChar(), L'.');
     zel_PropertyObject* anchor = nullptr;
     if (access == kMajorQuickLink) {
         const std::wstring codes = parts.front();
@@ -544,18 +532,8 @@ void zel_CSVImport::quickLink(zel_PropertyObject* object, zel_Property& written)
     if (anchor == nullptr || parts.size() < 2)
         return;
     std::wstring types;
-    {
-        std::wstring word;
-        for (wchar_t c : parts[0] + L":") {
-            if (c == L':') {
-                if (!word.empty())
-                    types += (types.empty() ? L"" : L",") + word;
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-    }
+    for (const std::wstring& word : vc_split(parts[0], L':', vc_Pieces::nonEmpty))
+        types += (types.empty() ? L"" : L",") + word;
     const std::wstring key = parts[1].substr(0, parts[1].find(L','));
     vc_Collection<zel_PropertyObject> candidates;
     for (const wchar_t* walk : {L"name;SUB;STRUCTURE;;", L"name;SUB;COMPOSITE;;"}) {

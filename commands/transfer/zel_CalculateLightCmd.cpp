@@ -4,6 +4,7 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -34,20 +35,6 @@ void reportText(const std::wstring& text)
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
         errors->reportWithUser(text.c_str());
-}
-
-// The pieces between single blanks (two blanks enclose an empty word).
-std::vector<std::string> words(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t blank = line.find(' ', from);
-        out.push_back(line.substr(from, blank == std::string::npos ? std::string::npos : blank - from));
-        if (blank == std::string::npos)
-            return out;
-        from = blank + 1;
-    }
 }
 
 std::string word(const std::vector<std::string>& all, std::size_t index)
@@ -178,12 +165,12 @@ bool zel_CalculateLightCmd::readResultText(const std::string& text)
         if (lines[i].find("Berechnungsergebnis") != std::string::npos) {
             const std::string countLine = i + 1 < lines.size() ? lines[i + 1] : std::string();
             int count = 0;
-            if (std::sscanf(word(words(countLine), 0).c_str(), "%d", &count) != 1)
+            if (std::sscanf(word(vc_split(countLine, ' '), 0).c_str(), "%d", &count) != 1)
                 count = 0;
             if (count < 0 || count > kMaxLuminaires)
                 return false;
             read.count = count;
-            const std::vector<std::string> values = words(line(i + 2));
+            const std::vector<std::string> values = vc_split(line(i + 2), ' ');
             if (!number(word(values, 2), read.illumination))
                 return false;
             read.illuminationUnit = word(values, 3);
@@ -192,9 +179,9 @@ bool zel_CalculateLightCmd::readResultText(const std::string& text)
         } else if (lines[i].find("Leuchtendaten") != std::string::npos) {
             read.luminaireType = withoutFirstWord(line(i + 1));
             read.lampType = withoutFirstWord(line(i + 2));
-            const std::vector<std::string> lum = words(line(i + 3));
-            const std::vector<std::string> sizes = words(line(i + 8));
-            const std::vector<std::string> power = words(line(i + 9));
+            const std::vector<std::string> lum = vc_split(line(i + 3), ' ');
+            const std::vector<std::string> sizes = vc_split(line(i + 8), ' ');
+            const std::vector<std::string> power = vc_split(line(i + 9), ' ');
             if (!number(word(lum, 1), read.illuLum) || !number(word(sizes, 1), read.length) ||
                 !number(word(sizes, 4), read.width) || !number(word(sizes, 7), read.height) ||
                 !number(word(power, 1), read.effPower))

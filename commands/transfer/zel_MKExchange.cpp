@@ -7,6 +7,7 @@
 #include "owu_JetHelper.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -48,20 +49,6 @@ void message(const wchar_t* key, const std::wstring& detail = std::wstring())
     if (!detail.empty())
         line += L" " + detail;
     errors->showText(line.c_str());
-}
-
-std::vector<std::wstring> words(const std::wstring& line)
-{
-    std::vector<std::wstring> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = line.find(L';', start);
-        out.push_back(line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
-    return out;
 }
 
 int number(const std::wstring& word)
@@ -183,7 +170,7 @@ bool zel_MKMapping::read(const vc_String& path)
             line.pop_back();
         if (line.empty())
             continue;
-        const std::vector<std::wstring> w = mkx::words(line);
+        const std::vector<std::wstring> w = vc_split(line, L';');
         if (levelLines) {
             Level level;
             level.property = w[0];

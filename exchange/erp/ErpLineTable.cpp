@@ -5,6 +5,7 @@
 #include "ow_Database.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
@@ -61,12 +62,9 @@ bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference)
 
 std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator)
 {
-    const vc_TokenString list(text, vc_String(separator));
     std::vector<vc_String> words;
-    const int count = list.wordNumber();
-    words.reserve(count > 0 ? count : 0);
-    for (int i = 0; i < count; ++i)
-        words.push_back(list.word(i));
+    for (std::wstring& word : vc_split(text.wstr(), separator, vc_Pieces::allOrNone))
+        words.emplace_back(std::move(word));
     return words;
 }
 

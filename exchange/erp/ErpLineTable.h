@@ -36,8 +36,8 @@ vc_TokenString* findLine(const vc_Collection<vc_TokenString>& table, int word, c
 // line's text exactly.
 bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference);
 
-// The words of a text split at the separator, empty words kept; and
-// words joined again.
+// The words of a text split at the separator text, empty words kept (the
+// empty text has none); and words joined again.
 std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator);
 vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner);
 

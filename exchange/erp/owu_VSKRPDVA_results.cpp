@@ -18,6 +18,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_time.h"
@@ -37,20 +38,6 @@ const wchar_t kUnitSuffix[] = L"_NAME_UNIT";
 constexpr uint32_t kDefaultWaitMs = 1000;
 constexpr uint32_t kCheckEveryMs = 1000;
 constexpr uint32_t kSleepMs = 250;
-
-// The words of a line split at ";", empty words kept.
-std::vector<std::wstring> fieldsOf(const std::wstring& line)
-{
-    std::vector<std::wstring> words;
-    std::wstring::size_type start = 0;
-    for (;;) {
-        const auto cut = line.find(L';', start);
-        words.push_back(line.substr(start, cut == std::wstring::npos ? std::wstring::npos : cut - start));
-        if (cut == std::wstring::npos)
-            return words;
-        start = cut + 1;
-    }
-}
 
 std::wstring folderOf(const vc_String& path)
 {
@@ -77,7 +64,7 @@ bool readDataFile(owu_VSKRPDVA& pdva, zel_PropertyObject* project, const std::ws
     vc_FileReader reader;
     if (path.empty() || !reader.open(vc_String(path)))
         return false;
-    const std::vector<std::wstring> header = fieldsOf(reader.getLine().wstr());
+    const std::vector<std::wstring> header = vc_split(reader.getLine().wstr(), L';');
     std::vector<vc_String> internal;
     std::vector<bool> readable;
     for (const std::wstring& name : header) {
@@ -89,7 +76,7 @@ bool readDataFile(owu_VSKRPDVA& pdva, zel_PropertyObject* project, const std::ws
         // A blank line holds no object.
         if (vc_FileReader::isCommentLine(text) || vc_String(text).trim().isEmpty())
             continue;
-        const std::vector<std::wstring> values = fieldsOf(text.wstr());
+        const std::vector<std::wstring> values = vc_split(text.wstr(), L';');
         auto* record = new ErpRecord();
         bool ownState = false;
         // A value without a column has no name to go under.
@@ -176,7 +163,7 @@ bool owu_VSKRPDVA::readPdvaResults(zel_PropertyObject* project, const vc_String&
             continue;
         ++counted;
         if (counted == 3)
-            state = fieldsOf(line.wstr());
+            state = vc_split(line.wstr(), L';');
         else if (counted == 4)
             listName = line.wstr();
     }

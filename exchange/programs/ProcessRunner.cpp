@@ -2,6 +2,7 @@
 
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "ow_FileUtil.h"
 #include "win_file.h"
@@ -345,15 +346,10 @@ std::vector<std::wstring> ProcessRunner::programFolders()
     std::vector<std::wstring> folders;
     const std::wstring configured = vc_Environment::getEnvironment(vc_String(L"PROGRAM_PATH")).wstr();
     if (!configured.empty()) {
-        std::size_t start = 0;
-        while (start <= configured.size()) {
-            std::size_t end = configured.find(L';', start);
-            if (end == std::wstring::npos)
-                end = configured.size();
-            const std::wstring folder = win::ToNativePath(configured.substr(start, end - start));
+        for (const std::wstring& entry : vc_split(configured, L';')) {
+            const std::wstring folder = win::ToNativePath(entry);
             if (!folder.empty() && folder.front() == L'/')
                 folders.push_back(folder);
-            start = end + 1;
         }
         return folders;
     }

@@ -14,6 +14,7 @@
 
 #include "ErpInterface.h"
 
+#include "ErpLineTable.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -31,15 +32,6 @@ namespace AttachmentFiles {
 
 const wchar_t kUnitColumn[] = L"UNIT";
 const wchar_t kMarkingPrefix[] = L"Gültig für Kennzeichnungsnummern: ";
-
-std::vector<vc_String> wordsOf(const vc_String& text)
-{
-    const vc_TokenString list(text, vc_String(L";"));
-    std::vector<vc_String> words;
-    for (int i = 0; i < list.wordNumber(); ++i)
-        words.push_back(list.word(i));
-    return words;
-}
 
 vc_String upper(vc_String text)
 {
@@ -102,7 +94,7 @@ bool ErpInterface::writeAttachmentRequestFile(int runCode, zel_PropertyObject* /
     if (!file.openReplacing(path, false))
         return false;
 
-    const std::vector<vc_String> fields = AttachmentFiles::wordsOf(header);
+    const std::vector<vc_String> fields = ErpLineTable::wordsOf(header, L";");
     std::vector<vc_String> properties;
     AttachmentFiles::Carried purchasingGroup, projectElement, date, marking;
     int personnelColumn = -1, positionColumn = -1, sumColumn = -1, quantityColumn = -1;
@@ -176,7 +168,7 @@ bool ErpInterface::readAttachmentResultFile(int runCode, zel_PropertyObject* ref
         return false;
 
     // The header is read as such even when it looks like a comment.
-    const std::vector<vc_String> fields = AttachmentFiles::wordsOf(file.getLine());
+    const std::vector<vc_String> fields = ErpLineTable::wordsOf(file.getLine(), L";");
     std::vector<vc_String> properties;
     int errorText = -1, errorNumber = -1, requisition = -1, position = -1;
     for (size_t i = 0; i < fields.size(); ++i) {

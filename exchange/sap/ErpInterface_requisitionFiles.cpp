@@ -6,6 +6,7 @@
 
 #include "ErpInterface.h"
 
+#include "ErpLineTable.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
 
@@ -19,16 +20,6 @@ constexpr int kDeletion = 8;
 
 const wchar_t kUnitColumn[] = L"UNIT";
 const wchar_t kMarkingLabel[] = L"Kennzeichnung / Marking: ";
-
-// The words of a text split at the separator, empty words kept.
-std::vector<vc_String> splitAt(const vc_String& text, const wchar_t* separator)
-{
-    const vc_TokenString list(text, vc_String(separator));
-    std::vector<vc_String> words;
-    for (int i = 0; i < list.wordNumber(); ++i)
-        words.push_back(list.word(i));
-    return words;
-}
 
 // The cells of a request line as one line.
 vc_String rowOf(const std::vector<vc_String>& cells)
@@ -73,7 +64,7 @@ bool ErpInterface::writeRequisitionRequestFile(int runCode, zel_PropertyObject* 
     if (!file.openReplacing(path, false))
         return false;
 
-    const std::vector<vc_String> fields = rf::splitAt(header, L";");
+    const std::vector<vc_String> fields = ErpLineTable::wordsOf(header, L";");
     std::vector<vc_String> properties;
     for (const vc_String& field : fields)
         properties.push_back(internalFieldName(field));
@@ -130,7 +121,7 @@ bool ErpInterface::readRequisitionResultFile(int runCode, zel_PropertyObject* re
     {
         vc_FileReader file;
         if (file.open(path))
-            fields = rf::splitAt(file.getLine(), L";");
+            fields = ErpLineTable::wordsOf(file.getLine(), L";");
     }
     const int errorColumn = rf::lastColumn(fields, L"FEHLER");
     const int statusColumn = rf::lastColumn(fields, L"STATUS");

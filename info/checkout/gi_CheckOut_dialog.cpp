@@ -20,6 +20,7 @@
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_hostprobe.h"
 #include "zel_ErrorManager.h"
@@ -51,18 +52,6 @@ zel_Project* asProject(zel_PropertyObject* object)
     if (object == nullptr || !object->is_instance_of(PClassObject<zel_Project>::Pointer(), 1))
         return nullptr;
     return static_cast<zel_Project*>(object);
-}
-
-std::vector<vc_String> wordsOf(const vc_String& list)
-{
-    std::vector<vc_String> words;
-    if (list.isEmpty())
-        return words;
-    const vc_TokenString tokens(list, vc_String(L";"));
-    for (int i = 0; i < tokens.wordNumber(); ++i)
-        if (!tokens.word(i).isEmpty())
-            words.push_back(tokens.word(i));
-    return words;
 }
 
 win::HostProbe* g_probe = nullptr;
@@ -268,7 +257,7 @@ void gi_CheckOut::fillDatabaseList()
         list->uponChosen([this] { onDatabaseSelected(); });
     }
     ow_Database& db = theDatabase();
-    std::vector<vc_String> databases = wordsOf(db.projectDatabaseNames());
+    std::vector<std::wstring> databases = vc_split(db.projectDatabaseNames().wstr(), L';', vc_Pieces::nonEmpty);
     const vc_String checkDb = defaultCheckDb();
     vc_String server = defaultServer();
     if (server.isEmpty() && !copyMode) {
@@ -285,15 +274,15 @@ void gi_CheckOut::fillDatabaseList()
             chosen = static_cast<int>(entries.size()) - 1;
     };
     if (!serverFromSetting)
-        for (const vc_String& name : databases)
+        for (const std::wstring& name : databases)
             if (!db.sameDatabase(name, db.projectDbName()))
                 append(name);
     if (!server.isEmpty()) {
         if (server == db.localHostName()) {
             serverIsLocal = true;
             if (!serverFromSetting)
-                databases = wordsOf(db.localProjectDatabases());
-            for (const vc_String& name : databases)
+                databases = vc_split(db.localProjectDatabases().wstr(), L';', vc_Pieces::nonEmpty);
+            for (const std::wstring& name : databases)
                 append(name);
         } else {
             serverIsRemote = true;
@@ -301,7 +290,8 @@ void gi_CheckOut::fillDatabaseList()
             win::PingHostProbe ping;
             win::HostProbe& probe = g_probe != nullptr ? *g_probe : ping;
             if (probe.reachable(server.copyAsUTF8(), kPingTimeoutMs))
-                for (const vc_String& name : wordsOf(db.projectDatabasesOnNode(server)))
+                for (const std::wstring& name :
+                     vc_split(db.projectDatabasesOnNode(server).wstr(), L';', vc_Pieces::nonEmpty))
                     append(name);
         }
     }

@@ -9,6 +9,7 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Split.h"
 #include "win_codepage.h"
 #include "zel_LangInterface.h"
 
@@ -24,20 +25,6 @@
 #include <unistd.h>
 
 namespace gi_CheckOut_files_cpp {
-
-// Splits at every separator; an empty text gives one empty word.
-std::vector<std::wstring> splitWords(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::wstring::size_type start = 0;
-    for (;;) {
-        const auto at = text.find(separator, start);
-        words.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return words;
-        start = at + 1;
-    }
-}
 
 uint32_t number(const std::vector<std::wstring>& words, std::size_t i)
 {
@@ -90,14 +77,14 @@ vc_String protocolStamp()
 
 bool gi_CheckOutParameters::copyMode() const
 {
-    return splitWords(doString.wstr(), L';').front() == L"COPY";
+    return vc_split(doString.wstr(), L';').front() == L"COPY";
 }
 
 vc_String gi_CheckOutParameters::targetProject() const
 {
     if (!copyMode())
         return vc_String();
-    return word(splitWords(doString.wstr(), L';'), 1);
+    return word(vc_split(doString.wstr(), L';'), 1);
 }
 
 bool gi_CheckOutParameters::write(const vc_String& path) const
@@ -131,7 +118,7 @@ bool gi_CheckOutParameters::write(const vc_String& path) const
 void gi_CheckOutParameters::readText(const std::string& text)
 {
     const std::wstring wide = win::utf8ToWide(text);
-    for (std::wstring line : splitWords(wide, L'\n')) {
+    for (std::wstring line : vc_split(wide, L'\n')) {
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();
         const auto equals = line.find(L'=');
@@ -183,8 +170,8 @@ std::vector<gi_CheckOutLinkRecord> gi_CheckOutLinkRecord::parse(const vc_String&
     std::vector<gi_CheckOutLinkRecord> records;
     if (text.isEmpty())
         return records;
-    for (const std::wstring& recordText : splitWords(text.wstr(), L'@')) {
-        const std::vector<std::wstring> w = splitWords(recordText, L';');
+    for (const std::wstring& recordText : vc_split(text.wstr(), L'@')) {
+        const std::vector<std::wstring> w = vc_split(recordText, L';');
         gi_CheckOutLinkRecord record;
         record.a0 = number(w, 0);
         record.a1 = number(w, 1);

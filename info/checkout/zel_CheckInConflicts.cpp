@@ -4,6 +4,7 @@
 
 #include "ow_CheckEntries.h"
 #include "ow_OutSession.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -16,19 +17,6 @@
 using namespace ow_check;
 
 namespace zel_CheckInConflicts_cpp {
-
-std::vector<std::wstring> split(const std::wstring& row, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t to = row.find(separator, from);
-        words.push_back(row.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from));
-        if (to == std::wstring::npos)
-            return words;
-        from = to + 1;
-    }
-}
 
 int number(const std::wstring& word)
 {
@@ -104,7 +92,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         }
     for (const std::wstring& row : rows) {
         // name|old|new|source's new|object|object|own|source[|user|host], values escaped
-        const std::vector<std::wstring> words = zcc::split(row, L'|');
+        const std::vector<std::wstring> words = vc_split(row, L'|');
         if (words.size() < 8)
             continue;
         Line line;
@@ -144,7 +132,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         }
     for (const std::wstring& row : rows) {
         const bool article = row.find(L'>') != std::wstring::npos;
-        const std::vector<std::wstring> words = zcc::split(row, article ? L'>' : L'<');
+        const std::vector<std::wstring> words = vc_split(row, article ? L'>' : L'<');
         if (words.size() < 8)
             continue;
         Line line;

@@ -8,6 +8,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_path.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -26,15 +27,11 @@ namespace zel_ViewerInfo_cpp {
 std::vector<std::wstring> words(const std::wstring& text)
 {
     std::vector<std::wstring> found;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(L';', start), text.size());
-        std::wstring word = text.substr(start, end - start);
+    for (std::wstring word : vc_split(text, L';')) {
         word.erase(0, word.find_first_not_of(L' '));
         word.erase(word.find_last_not_of(L' ') + 1);
         if (!word.empty())
             found.push_back(word);
-        start = end + 1;
     }
     return found;
 }

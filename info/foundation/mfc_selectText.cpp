@@ -3,6 +3,7 @@
 #include "kit.h"
 #include "kit_Notifier.h"
 #include "owu_DictionaryText.h"
+#include "vc_Split.h"
 #include "zel_LangInterface.h"
 #include "zel_LanguageTexts.h"
 
@@ -96,7 +97,7 @@ std::vector<mfc_SelectTextDialog::Entry> mfc_SelectTextDialog::readDictionary(co
     owu_DictionaryText text;
     if (path.isEmpty() || !text.read(path) || text.lineCount() == 0)
         return entries;
-    const std::vector<std::wstring> header = owu_DictionaryText::cells(text.line(0));
+    const std::vector<std::wstring> header = vc_split(text.line(0).wstr(), L';');
     const int first = selecttext::columnOf(header, firstLanguage);
     const int second = selecttext::columnOf(header, secondLanguage);
     if (first < 0)
@@ -104,7 +105,7 @@ std::vector<mfc_SelectTextDialog::Entry> mfc_SelectTextDialog::readDictionary(co
     for (std::size_t i = 1; i < text.lineCount(); ++i) {
         if (owu_DictionaryText::isComment(text.line(i)))
             continue;
-        const std::vector<std::wstring> cells = owu_DictionaryText::cells(text.line(i));
+        const std::vector<std::wstring> cells = vc_split(text.line(i).wstr(), L';');
         std::wstring firstText = selecttext::cellOf(cells, first);
         if (!firstText.empty())
             entries.emplace_back(std::move(firstText), selecttext::cellOf(cells, second));

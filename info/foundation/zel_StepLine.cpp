@@ -2,6 +2,7 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "win_locale.h"
 #include "zel_EditLines.h"
@@ -31,18 +32,6 @@ std::wstring separator(win::LocaleInfoType type)
     return text;
 }
 
-std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& by)
-{
-    std::vector<std::wstring> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(by); at != std::wstring::npos; at = text.find(by, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + by.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The program's "1,234.5" in the user's form.
 std::wstring toLocaleText(const std::wstring& text)
 {
@@ -54,9 +43,9 @@ std::wstring toLocaleText(const std::wstring& text)
     const bool changesComma = thousand != L"," && text.find(L',') != std::wstring::npos;
     if (!changesPoint && !changesComma)
         return text;
-    const std::vector<std::wstring> parts = splitAt(text, L".");
+    const std::vector<std::wstring> parts = vc_split(text, L".");
     std::wstring result;
-    const std::vector<std::wstring> groups = splitAt(parts[0], L",");
+    const std::vector<std::wstring> groups = vc_split(parts[0], L",");
     for (std::size_t i = 0; i < groups.size(); ++i)
         result += (i == 0 ? L"" : thousand) + groups[i];
     if (parts.size() > 1 && !parts[1].empty())
@@ -70,7 +59,7 @@ std::wstring toInternalText(const std::wstring& text)
     const std::wstring decimal = separator(win::LOCALE_SDECIMAL);
     if (decimal == L"." || decimal.empty())
         return text;
-    const std::vector<std::wstring> parts = splitAt(text, decimal);
+    const std::vector<std::wstring> parts = vc_split(text, decimal);
     std::wstring result;
     for (std::size_t i = 0; i < parts.size(); ++i)
         result += (i == 0 ? L"" : L".") + parts[i];

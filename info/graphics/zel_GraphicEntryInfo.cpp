@@ -17,6 +17,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
@@ -118,19 +119,6 @@ std::wstring folderOf(const std::wstring& path)
 {
     const auto at = std::find_if(path.rbegin(), path.rend(), isSeparator);
     return at == path.rend() ? std::wstring() : path.substr(0, path.size() - std::size_t(at - path.rbegin()));
-}
-
-// The words of a name at its folder separators.
-std::vector<std::wstring> splitAtSeparators(const std::wstring& name)
-{
-    std::vector<std::wstring> words(1);
-    for (wchar_t c : name) {
-        if (isSeparator(c))
-            words.emplace_back();
-        else
-            words.back() += c;
-    }
-    return words;
 }
 
 bool startsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix)
@@ -575,7 +563,7 @@ void zel_GraphicEntryInfo::onSelectBlockAsFile()
     const vc_String title = lang("TITLE_SELECTBLOCK");
     const std::wstring library = vc_Environment::bibPath().asWChar();
     const std::wstring name = m_fileName;
-    const std::vector<std::wstring> words = splitAtSeparators(name);
+    const std::vector<std::wstring> words = vc_splitAny(name, L"\\/");
     std::wstring start = library + L"/";
     if (vc_Environment::getEnvironment(vc_String(L"BUILD_OLD_GRAPHIC_PATH")) == vc_String(L"1")) {
         start += !words[0].empty() ? words[0] : (words.size() > 1 ? words[1] : std::wstring());

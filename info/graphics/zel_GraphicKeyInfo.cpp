@@ -8,6 +8,7 @@
 #include "ow_UtilityContext.h"
 #include "PError.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -76,13 +77,10 @@ bool isChecked(const VCheckBox* box)
 std::vector<int> normsOf(const std::wstring& standards)
 {
     std::vector<int> norms;
-    std::size_t start = 0;
-    while (start <= standards.size()) {
-        const std::size_t end = std::min(standards.find(L':', start), standards.size());
-        const int norm = zel_String(vc_String(standards.substr(start, end - start).c_str()).asChar()).asInt();
+    for (const std::wstring& word : vc_split(standards, L':')) {
+        const int norm = zel_String(vc_String(word.c_str()).asChar()).asInt();
         if (norm != 0)
             norms.push_back(norm);
-        start = end + 1;
     }
     if (norms.empty())
         norms.push_back(1);

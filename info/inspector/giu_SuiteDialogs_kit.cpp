@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "gui_ConfigSetUtil.h"
+#include "vc_Split.h"
 #include "zel_NumberingToolInfo_memo.h"
 #include "zel_LangInterface.h"
 
@@ -20,11 +21,6 @@ constexpr wchar_t kLayouts[] = L"igsuite.vrf";
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(key).wstr();
-}
-
-std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
-{
-    return gui_ConfigSetUtil::descriptionWords(text, separator);
 }
 
 std::wstring join(const std::vector<std::wstring>& parts, const std::wstring& separator)
@@ -204,12 +200,14 @@ giu_ConfigurationDialog::giu_ConfigurationDialog(VWindow* owner) : zel_InfoObjec
 
 std::vector<giu_ConfigurationDialog::Entry> giu_ConfigurationDialog::entriesOf(const std::wstring& description)
 {
-    const std::vector<std::wstring> words = gskit::split(description, L':');
-    const std::vector<std::wstring> keys = words.empty() ? std::vector<std::wstring>() : gskit::split(words[0], L',');
-    const std::vector<std::wstring> values = words.size() < 2 ? std::vector<std::wstring>() : gskit::split(words[1], L',');
+    const std::vector<std::wstring> words = vc_split(description, L':', vc_Pieces::allOrNone);
+    const std::vector<std::wstring> keys =
+        words.empty() ? std::vector<std::wstring>() : vc_split(words[0], L',', vc_Pieces::allOrNone);
+    const std::vector<std::wstring> values =
+        words.size() < 2 ? std::vector<std::wstring>() : vc_split(words[1], L',', vc_Pieces::allOrNone);
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::vector<std::wstring> parts = gskit::split(keys[i], L'.');
+        const std::vector<std::wstring> parts = vc_split(keys[i], L'.', vc_Pieces::allOrNone);
         const std::wstring head = parts.empty() ? std::wstring() : parts[0];
         const std::size_t at = head.find(L'@');
         Entry entry;
@@ -230,7 +228,7 @@ std::wstring giu_ConfigurationDialog::describe(const std::vector<Entry>& entries
         keys.push_back(e.property + L"@" + e.type + L"." + e.syncId);
         values.push_back(e.value);
     }
-    std::vector<std::wstring> words = gskit::split(rest, L':');
+    std::vector<std::wstring> words = vc_split(rest, L':', vc_Pieces::allOrNone);
     if (words.size() < 2)
         words.resize(2);
     words[0] = gskit::join(keys, L",");

@@ -10,6 +10,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -23,26 +24,9 @@ namespace gui_ConfigSetUtil_cpp {
 
 zel_PropertyObject* editedSet = nullptr;
 
-// The words of text between separators; adjacent separators enclose an empty
-// word, the empty text has none.
-std::vector<std::wstring> words(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> found;
-    if (text.empty())
-        return found;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        found.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return found;
-        start = end + 1;
-    }
-}
-
 std::wstring word(const std::wstring& text, wchar_t separator, std::size_t index)
 {
-    const std::vector<std::wstring> all = words(text, separator);
+    const std::vector<std::wstring> all = vc_split(text, separator, vc_Pieces::allOrNone);
     return index < all.size() ? all[index] : std::wstring();
 }
 
@@ -92,11 +76,6 @@ struct EditedSetScope {
 
 }  // namespace gui_ConfigSetUtil_cpp
 
-std::vector<std::wstring> gui_ConfigSetUtil::descriptionWords(const std::wstring& text, wchar_t separator)
-{
-    return gui_ConfigSetUtil_cpp::words(text, separator);
-}
-
 zel_PropertyObject* gui_ConfigSetUtil::currentSet()
 {
     return gui_ConfigSetUtil_cpp::editedSet;
@@ -134,11 +113,11 @@ void gui_ConfigSetUtil::editConfigurationSet(zel_PropertyObject* set)
         std::wstring syncId;
     };
     std::vector<Key> keys;
-    for (const std::wstring& text : words(word(description.wstr(), L':', 0), L',')) {
+    for (const std::wstring& text : vc_split(word(description.wstr(), L':', 0), L',', vc_Pieces::allOrNone)) {
         Key key{word(word(text, L'.', 0), L'@', 0), word(text, L'.', 1)};
         keys.push_back(key);
     }
-    const std::vector<std::wstring> chosen = words(values.wstr(), L',');
+    const std::vector<std::wstring> chosen = vc_split(values.wstr(), L',', vc_Pieces::allOrNone);
 
     vc_Collection<zel_PropertyObject> subs;
     collectSubObjects(set, subs);

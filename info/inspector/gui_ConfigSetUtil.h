@@ -35,9 +35,4 @@ public:
     static void displayText(const vc_String& a, const vc_String& b, vc_String& text);
     // The step list of the property's definition for the type.
     static void listValues(const vc_String& type, const vc_String& property, std::vector<vc_String>& values);
-
-    // ===== description words =====
-    // The words of a description between separators; adjacent separators
-    // enclose an empty word, the empty text has none.
-    static std::vector<std::wstring> descriptionWords(const std::wstring& text, wchar_t separator);
 };

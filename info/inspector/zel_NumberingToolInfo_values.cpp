@@ -8,6 +8,7 @@
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
+#include "vc_Split.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
@@ -24,18 +25,6 @@
 #include <cstdio>
 
 namespace zel_NumberingToolInfo_values_cpp {
-
-std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& separator)
-{
-    std::vector<std::wstring> parts;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(separator); at != std::wstring::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
-    parts.push_back(text.substr(from));
-    return parts;
-}
 
 bool hasProperty(zel_PropertyObject* object, const vc_String& name)
 {
@@ -186,7 +175,7 @@ void zel_NumberingToolInfo::onEditMemo()
     giu_SuiteDialogs::instance().editMemo(text, other, other, other, other, flag);
     if (text.isEmpty() || m_textLine == nullptr)
         return;
-    const std::vector<std::wstring> lines = ztv::splitAt(text.wstr(), L"\r\n");
+    const std::vector<std::wstring> lines = vc_split(text.wstr(), L"\r\n");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_textLine->setText(lines[i] + (i + 1 < lines.size() ? L"||" : L""));
         addEntry();

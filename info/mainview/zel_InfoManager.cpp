@@ -6,6 +6,7 @@
 #include "giu_GuiContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "ui_Core.h"
 #include "win_module.h"
@@ -161,10 +162,9 @@ void zel_InfoManager::restorePlacement()
         return;
     }
     int words[4] = {0, 0, 0, 0};
-    std::wistringstream in(value);
-    std::wstring word;
-    for (int i = 0; i < 4 && std::getline(in, word, L';'); ++i)
-        words[i] = zel_InfoManager_cpp::placementWord(word);
+    const std::vector<std::wstring> pieces = vc_split(value, L';');
+    for (std::size_t i = 0; i < 4 && i < pieces.size(); ++i)
+        words[i] = zel_InfoManager_cpp::placementWord(pieces[i]);
     const bool maximized = words[2] < 0 || words[3] < 0;
     VFrame placed{words[0], words[1], std::abs(words[2]), std::abs(words[3])};
     const bool sized = placed.width != 0 && placed.height != 0;

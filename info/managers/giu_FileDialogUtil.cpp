@@ -3,6 +3,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "ui_Core.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "win_file.h"
 #include "zel_InfoManager.h"
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace giu_FileDialogUtil_cpp {
-
-std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : text) {
-        if (c == separator) {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    words.push_back(word);
-    return words;
-}
 
 bool isSeparator(wchar_t c)
 {
@@ -53,11 +38,11 @@ bool runFileDialog(bool open, const std::wstring& title, const std::wstring& fil
 // the part after "." of the pair's pattern, none for "*" or none at all.
 std::wstring extensionOf(const std::wstring& filter, int index)
 {
-    const std::vector<std::wstring> words = split(filter, L'|');
+    const std::vector<std::wstring> words = vc_split(filter, L'|');
     const std::size_t at = static_cast<std::size_t>(2 * index - 1);
     if (index < 1 || at >= words.size())
         return {};
-    const std::vector<std::wstring> parts = split(words[at], L'.');
+    const std::vector<std::wstring> parts = vc_split(words[at], L'.');
     if (parts.size() < 2 || parts[1].empty() || parts[1] == L"*")
         return {};
     return parts[1];

@@ -5,6 +5,7 @@
 #include "giu_WorldObjectUtil.h"
 
 #include "QBRDatabaseMgr.h"
+#include "vc_Split.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
@@ -58,16 +59,9 @@ std::wstring catalogDocumentFile(zel_PropertyObject* object)
         return std::wstring();
     const std::wstring base = vc_Environment::catalogPath().wstr() + L"\\Kelvorn\\" + catalog + L"\\DataSheet\\";
     std::wstring result;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = files.find(L'|', start);
-        const std::wstring file = files.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    for (const std::wstring& file : vc_split(files, L'|'))
         if (isPlainName(file))
             result += (result.empty() ? L"" : L"|") + base + file;
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
     return result;
 }
 

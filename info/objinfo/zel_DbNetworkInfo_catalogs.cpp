@@ -5,6 +5,7 @@
 
 #include "ow_DbNetwork.h"
 #include "ow_UserManager.h"
+#include "vc_Split.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace zel_DbNetworkInfo_catalogs_cpp {
-
-std::vector<vc_String> splitList(const std::wstring& text)
-{
-    std::vector<vc_String> names;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find(L';', from);
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > from)
-            names.emplace_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    return names;
-}
 
 std::wstring joined(const std::vector<vc_String>& names)
 {
@@ -59,7 +45,9 @@ void zel_DbNetworkInfo::selectCatalogs(VMenuItem&)
         return;
     zel_PropertyObject* project = ow_DbNetwork::openProject(m_entry);
     if (project != nullptr) {
-        std::vector<vc_String> names = znic::splitList(project->getPropertyValue(L"ORMELUN").wstr());
+        std::vector<vc_String> names;
+        for (std::wstring& name : vc_split(project->getPropertyValue(L"ORMELUN").wstr(), L';', vc_Pieces::nonEmpty))
+            names.emplace_back(std::move(name));
         const int unitSystem = std::atoi(project->getPropertyValue(L"P_unit_system").asChar());
         zel_CatalogSelector* selector = zel_CatalogSelector::selector();
         if (selector->selectCatalogs(names, unitSystem, true)) {
@@ -81,7 +69,7 @@ void zel_DbNetworkInfo::checkCatalogRevision(VMenuItem&)
     if (!znic::isProject(m_entry))
         return;
     if (ow_DbNetwork::openProject(m_entry) != nullptr &&
-        znic::splitList(m_entry->getPropertyValue(L"ORMELUN").wstr()).empty()) {
+        vc_split(m_entry->getPropertyValue(L"ORMELUN").wstr(), L';', vc_Pieces::nonEmpty).empty()) {
         zel_ReportScope scope;
         scope->showText(zel_LangInterface::langStr(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT").asWChar());
     }

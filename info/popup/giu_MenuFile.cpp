@@ -1,6 +1,7 @@
 #include "giu_MenuFile.h"
 
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 
 #include <string>
 #include <utility>
@@ -8,25 +9,6 @@
 giu_MenuFile::giu_MenuFile(const vc_String& applicationKey, const vc_String& typeCode, bool design)
     : m_application(applicationKey), m_type(typeCode), m_design(design)
 {
-}
-
-std::vector<vc_String> giu_MenuFile::splitWords(const vc_String& line)
-{
-    // One pass over the line: a site file may hold long lines, and asking a
-    // token string for word after word would walk the line once per word.
-    std::vector<vc_String> words;
-    const std::wstring& text = line.wstr();
-    if (text.empty())
-        return words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(L';', start);
-        words.emplace_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
-    return words;
 }
 
 vc_String giu_MenuFile::joined(const std::vector<vc_String>& words, std::size_t count)
@@ -94,7 +76,9 @@ void giu_MenuFile::readLine(const vc_String& file, int lineNumber, const vc_Stri
     vc_String trimmed = line;
     if (trimmed.trim().isEmpty())
         return;
-    std::vector<vc_String> words = splitWords(line);
+    std::vector<vc_String> words;
+    for (std::wstring& word : vc_split(line.wstr(), L';', vc_Pieces::allOrNone))
+        words.emplace_back(std::move(word));
     if (words.size() < 4) {
         problem(file, lineNumber, L"fewer than four words");
         return;

@@ -60,10 +60,6 @@ public:
     // The index of the ADD line whose title key is key, -1 when none.
     int findMenuGroup(const vc_String& key) const;
 
-    // The words of a line split at ";": two separators in a row give an
-    // empty word, the empty line none.
-    static std::vector<vc_String> splitWords(const vc_String& line);
-
 private:
     void problem(const vc_String& file, int lineNumber, const wchar_t* reason);
     // Words 1 to count joined by single blanks.

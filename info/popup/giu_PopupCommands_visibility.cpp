@@ -20,6 +20,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -52,15 +53,6 @@ bool typeIn(zel_PropertyObject* object, std::initializer_list<const char*> codes
         if (object->type() == code)
             return true;
     return false;
-}
-
-std::vector<std::wstring> splitWords(const std::wstring& list)
-{
-    const vc_TokenString words{vc_String(list), vc_String(L";")};
-    std::vector<std::wstring> result;
-    for (int i = 0; i < words.wordNumber(); ++i)
-        result.push_back(words.word(i).wstr());
-    return result;
 }
 
 // The word that stands for a user, group or link in an access list: its uid,
@@ -197,7 +189,7 @@ void giu_PopupUtil::onSetVisibility(VMenuItem&)
 
     zel_Property* acl = gpv::accessListProperty(target);
     const std::vector<std::wstring> words =
-        gpv::splitWords(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring());
+        vc_split(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring(), L';', vc_Pieces::allOrNone);
 
     vc_Collection<zel_PropertyObject> candidates;
     if (gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "Project"})) {
@@ -277,7 +269,7 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
 {
     std::vector<std::unique_ptr<zel_TableLine>> owned;
     vc_Collection<zel_PropertyObject> lines;
-    for (const std::wstring& word : gpv::splitWords(gpv::evaluatedRights())) {
+    for (const std::wstring& word : vc_split(gpv::evaluatedRights(), L';', vc_Pieces::allOrNone)) {
         const std::size_t comma = word.find(L',');
         auto line = std::make_unique<zel_TableLine>();
         giu_addTextValue(line.get(), "Label", vc_String(word.substr(0, comma)));

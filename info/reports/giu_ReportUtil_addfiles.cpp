@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "win_file.h"
@@ -153,14 +154,8 @@ bool chooseFiles(const std::wstring& initialPath, std::vector<std::wstring>& fil
     if (!giu_GuiContext::instance().chooseFile(true, vc_String(), vc_String(initialPath), vc_String(L"*.*|*.*"),
                                                chosen))
         return false;
-    const std::wstring all = chosen.wstr();
-    const std::wstring separator = L"#\u00a7#";
-    std::size_t start = 0;
-    for (std::size_t at; (at = all.find(separator, start)) != std::wstring::npos; start = at + separator.size())
-        if (at > start)
-            files.push_back(all.substr(start, at - start));
-    if (start < all.size())
-        files.push_back(all.substr(start));
+    for (std::wstring& file : vc_split(chosen.wstr(), L"#\u00a7#", vc_Pieces::nonEmpty))
+        files.push_back(std::move(file));
     return !files.empty();
 }
 

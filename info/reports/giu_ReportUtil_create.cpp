@@ -12,6 +12,7 @@
 #include "ow_KernelState.h"
 #include "owu_ObjectExport.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -70,13 +71,7 @@ vc_String expandNamePattern(const vc_String& pattern, zel_PropertyObject* object
     const std::wstring& text = pattern.wstr();
     if (text.find(L'$') == std::wstring::npos)
         return pattern;
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (std::size_t end = text.find(L'$'); end != std::wstring::npos; end = text.find(L'$', start)) {
-        words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    words.push_back(text.substr(start));
+    const std::vector<std::wstring> words = vc_split(text, L'$');
     const std::size_t n = words.size();
     std::wstring name;
     for (std::size_t i = 1; i < n; i += 2) {

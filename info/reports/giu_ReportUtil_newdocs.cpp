@@ -19,6 +19,7 @@
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -40,16 +41,6 @@ namespace newdocs {
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
-}
-
-std::vector<std::wstring> split(const std::wstring& line, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find(separator, start)) != std::wstring::npos; start = at + 1)
-        words.push_back(line.substr(start, at - start));
-    words.push_back(line.substr(start));
-    return words;
 }
 
 // What a template definition's APP lines say about a new document.
@@ -74,7 +65,7 @@ struct NewDocumentTemplate {
             return false;
         do {
             const std::wstring line = reader.getLine().wstr();
-            const std::vector<std::wstring> words = split(line, L'=');
+            const std::vector<std::wstring> words = vc_split(line, L'=');
             const std::wstring& key = words[0];
             const std::wstring value = words.size() > 1 ? words[1] : std::wstring();
             if (key == L"APP")
@@ -108,7 +99,7 @@ std::wstring completedPrefix(const std::wstring& prefix, zel_PropertyObject* tar
 {
     if (target == nullptr || prefix.find(L'$') == std::wstring::npos)
         return prefix;
-    const std::vector<std::wstring> words = split(prefix, L'$');
+    const std::vector<std::wstring> words = vc_split(prefix, L'$');
     std::wstring result = prefix;
     if (zel_Property* property = target->getProperty(zel_UcString(words[1].c_str()))) {
         result = words[0] + property->formattedValue().asWChar() + (words.size() > 2 ? words[2] : L"");

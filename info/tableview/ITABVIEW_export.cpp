@@ -4,6 +4,7 @@
 #include "zel_TableView.h"
 
 #include "ProcessRunner.h"
+#include "vc_Split.h"
 #include "vc_XmlWriter.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
@@ -76,27 +77,9 @@ bool zel_TableView::databaseChanged(const vc_Collection<vc_LinkAction>&, const v
 
 namespace ITABVIEW_export_cpp {
 
-std::vector<std::wstring> wordsOf(const std::wstring& text)
-{
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : text) {
-        if (c == L' ') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
-
 std::wstring firstWordOr(const std::wstring& text)
 {
-    const std::vector<std::wstring> words = wordsOf(text);
+    const std::vector<std::wstring> words = vc_split(text, L' ', vc_Pieces::nonEmpty);
     return words.size() <= 1 ? text : words.front();
 }
 

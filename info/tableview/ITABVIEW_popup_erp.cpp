@@ -3,6 +3,7 @@
 // interface's customer variant, the request switches and the configured
 // commands, and for the Movex variant the Movex commands.
 #include "ITABVIEW_popup.h"
+#include "vc_Split.h"
 #include "zel_TableView.h"
 
 #include "ErpInterface.h"
@@ -108,29 +109,12 @@ void addCode(VMenu* menu, zel_TableView* view, const wchar_t* key, const wchar_t
     addEntry(menu, tvp::text(key), tvp::text(help), code, [view](VMenuItem& item) { view->onErpCommand(item); });
 }
 
-std::vector<std::wstring> words(const vc_String& text)
-{
-    std::vector<std::wstring> list;
-    const std::wstring& all = text.wstr();
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        const std::size_t end = all.find(L';', start);
-        const std::wstring word = all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (!word.empty())
-            list.push_back(word);
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
-    return list;
-}
-
 bool commandApplies(ErpInterface& erp, const CustomSAPCommand& command, const std::vector<std::wstring>& types,
                     const vc_Collection<zel_PropertyObject>& selection)
 {
     if (command.onlyTreeCmd)
         return false;
-    const std::vector<std::wstring> allowed = words(command.objectTypes);
+    const std::vector<std::wstring> allowed = vc_split(command.objectTypes.wstr(), L';', vc_Pieces::nonEmpty);
     bool typeMatch = types.empty() || allowed.empty();
     for (const std::wstring& type : types)
         for (const std::wstring& code : allowed)

@@ -7,6 +7,7 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -29,28 +30,13 @@ void tell(const wchar_t* key)
         errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
-std::vector<std::wstring> wordsOf(const std::wstring& text)
-{
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : text + L" ") {
-        if (c != L' ') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    return words;
-}
-
 // The text checked against the limits and, for a magnitude, parsed: a
 // plain number gets the unit the property shows in the current unit system.
 std::wstring checkedText(zel_Property* property, const std::wstring& text)
 {
     if (property->dataType() != ow_PropertyDataType::MAGNITUDE || text == kEmptyValue)
         return text;
-    std::vector<std::wstring> words = wordsOf(text);
+    std::vector<std::wstring> words = vc_split(text, L' ', vc_Pieces::nonEmpty);
     if (words.size() == 1) {
         zel_PropertyFormat* format = property->propertyFormat();
         words.push_back(format != nullptr ? format->unit().asWChar() : property->definitionUnit().asWChar());
@@ -177,7 +163,7 @@ void zel_TableView::storeReplacement(int row, zel_Property* property, const std:
         return;
     const std::wstring before = property->value().asWChar();
     if (property->dataType() == ow_PropertyDataType::MAGNITUDE && replaced != ITABVIEW_replace_cpp::kEmptyValue) {
-        const std::vector<std::wstring> words = ITABVIEW_replace_cpp::wordsOf(checked);
+        const std::vector<std::wstring> words = vc_split(checked, L' ', vc_Pieces::nonEmpty);
         if (words.size() < 2)
             return;
         property->setMagnitudeValue(zel_Magnitude(zel_UcString(words[0].c_str()), zel_UcString(words[1].c_str())));

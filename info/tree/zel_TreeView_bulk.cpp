@@ -9,6 +9,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -75,17 +76,11 @@ std::wstring upper(std::wstring s)
 std::vector<std::pair<std::wstring, std::wstring>> namedValues(const std::wstring& list)
 {
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(L';', start);
-        if (end == std::wstring::npos)
-            end = list.size();
-        const std::wstring word = list.substr(start, end - start);
+    for (const std::wstring& word : vc_split(list, L';')) {
         const std::size_t colon = word.find(L':');
         const std::wstring name = word.substr(0, colon);
         if (!name.empty())
             pairs.emplace_back(name, colon == std::wstring::npos ? std::wstring() : word.substr(colon + 1));
-        start = end + 1;
     }
     return pairs;
 }

@@ -10,6 +10,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -33,19 +34,6 @@ constexpr const char* kUnit = "ITREVIEW";
 
 std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
 
-// The non-empty parts of a "|"-separated list of paths.
-std::vector<std::wstring> splitPaths(const vc_String& joined)
-{
-    std::vector<std::wstring> paths;
-    const zel_UcTokenString words(joined.wstr().c_str(), L"|");
-    for (int i = 0; i < words.wordNumber(); ++i) {
-        const std::wstring word = words.word(i).asWChar();
-        if (!word.empty())
-            paths.push_back(word);
-    }
-    return paths;
-}
-
 // The project's documents by the file each records, the first document of
 // a file winning: one look-up per path instead of a walk over all documents.
 std::map<std::wstring, zel_PropertyObject*> documentsByFile(zel_Project& project)
@@ -55,7 +43,8 @@ std::map<std::wstring, zel_PropertyObject*> documentsByFile(zel_Project& project
     project.getDocuments(documents);
     for (std::uint32_t i = 0; i < documents.count(); ++i)
         if (auto* document = dynamic_cast<ow_Document*>(documents.at(i)))
-            for (const std::wstring& path : splitPaths(document->getDataSheetFileName()))
+            for (const std::wstring& path :
+                 vc_split(document->getDataSheetFileName().wstr(), L'|', vc_Pieces::nonEmpty))
                 byFile.emplace(path, document);
     return byFile;
 }
@@ -132,7 +121,8 @@ void zel_TreeView::importReferencedDocuments()
                 // A document records its own file: it does not refer to it.
                 if (object == nullptr || dynamic_cast<ow_Document*>(object) != nullptr)
                     continue;
-                std::vector<std::wstring> paths = ztf::splitPaths(object->getDataSheetFileName());
+                std::vector<std::wstring> paths =
+                    vc_split(object->getDataSheetFileName().wstr(), L'|', vc_Pieces::nonEmpty);
                 if (paths.empty())
                     continue;
                 for (const std::wstring& path : paths)

@@ -6,6 +6,7 @@
 #include "OCALC_named.h"
 
 #include "owu_ElectricUtil.h"
+#include "vc_Split.h"
 
 #include <algorithm>
 #include <string>
@@ -141,7 +142,7 @@ zel_Property* feedingCabinets(zel_PropertyObject* object, const std::wstring&, z
             joined += (any ? L"  =" : L"=") + used;
             any = true;
         }
-    const std::vector<std::wstring> words = any ? sortedOnce(splitAt(joined, L"  ")) : std::vector<std::wstring>();
+    const std::vector<std::wstring> words = any ? sortedOnce(vc_split(joined, L"  ")) : std::vector<std::wstring>();
 
     std::vector<std::wstring> entries;
     if (zel_PropertyObject* project = object->project())

@@ -5,6 +5,7 @@
 #include "OCALC_named.h"
 
 #include "owu_ElectricUtil.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
@@ -61,26 +62,9 @@ std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds,
     return listOf(found);
 }
 
-std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + separator.size();
-    }
-}
-
 std::vector<std::wstring> typeCodesOf(const std::wstring& list)
 {
-    std::vector<std::wstring> codes;
-    for (const std::wstring& code : splitAt(list, L":"))
-        if (!code.empty())
-            codes.push_back(code);
-    return codes;
+    return vc_split(list, L':', vc_Pieces::nonEmpty);
 }
 
 bool hasTypeIn(const std::vector<std::wstring>& codes, zel_PropertyObject* object)

@@ -9,6 +9,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
+#include "vc_Split.h"
 #include "zel_ObjectTable.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::wstring zel_CalculationManager::tableNameOf(zel_PropertyObject* object, con
 
 int zel_CalculationManager::matchInterval(double value, const std::wstring& cell)
 {
-    const zel_Formula::Words parts = zel_Formula::split(cell, L":");
+    const zel_Formula::Words parts = vc_split(cell, L':', vc_Pieces::allOrNone);
     if (parts.size() != 2 || parts[0].empty() || parts[1].empty())
         return -1;
     const std::wstring& left = parts[0];
@@ -78,7 +79,7 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
         zel_Property* property;
     };
     std::vector<Key> keys;
-    for (const std::wstring& name : zel_Formula::split(arguments[1], L":")) {
+    for (const std::wstring& name : vc_split(arguments[1], L':', vc_Pieces::allOrNone)) {
         const int column = table->columnIndex(narrow(name));
         if (std::any_of(keys.begin(), keys.end(), [&](const Key& key) { return key.column == column; }))
             continue;
@@ -142,10 +143,10 @@ namespace calcmgr::named {
 
 zel_Formula::Words argumentsOf(const std::wstring& formula, const wchar_t* keyword)
 {
-    const zel_Formula::Words parts = zel_Formula::split(formula, L"=");
+    const zel_Formula::Words parts = vc_split(formula, L'=', vc_Pieces::allOrNone);
     if (parts.size() > 1 && parts[0] == keyword)
-        return zel_Formula::split(formula.substr(parts[0].size() + 1), L",");
-    return zel_Formula::split(formula, L",");
+        return vc_split(formula.substr(parts[0].size() + 1), L',', vc_Pieces::allOrNone);
+    return vc_split(formula, L',', vc_Pieces::allOrNone);
 }
 
 }  // namespace calcmgr::named

@@ -12,6 +12,7 @@
 #include "OCALC_named.h"
 
 #include "ow_GlobalContext.h"
+#include "vc_Split.h"
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
 
@@ -42,7 +43,7 @@ bool typeListed(const wchar_t* types, const std::wstring& type)
 {
     if (!types || !*types)
         return true;
-    for (const std::wstring& code : zel_Formula::split(types, L";"))
+    for (const std::wstring& code : vc_split(types, L';', vc_Pieces::allOrNone))
         if (code == type)
             return true;
     return false;

@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "owu_ElectricUtil.h"
+#include "vc_Split.h"
 #include "zel_ErrorReport.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::wstring sortedList(const std::wstring& text, const std::wstring& separator)
 {
     if (text.empty())
         return text;
-    return zel_Formula::join(sortedOnce(splitAt(text, separator)), separator.c_str());
+    return zel_Formula::join(sortedOnce(vc_split(text, separator)), separator.c_str());
 }
 
 // The joining rule: non-empty values in order, "  " between them.
@@ -175,7 +176,7 @@ zel_Property* contacts(zel_PropertyObject* object, const std::wstring& keyword, 
         if (all.present()) {
             if (all.text().empty())
                 return value;
-            listed = zel_Formula::split(all.text(), L":");
+            listed = vc_split(all.text(), L':', vc_Pieces::allOrNone);
         }
     }
     vc_Collection<zel_PropertyObject> found;

@@ -50,8 +50,6 @@ std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, int kinds, c
 std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds, const char* types);
 // Words ordered by character codes, each once.
 std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words);
-// The words of a text joined with the separator (empty words kept).
-std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& separator);
 // The type codes of a ":"-separated list (empty words dropped), and whether
 // an object's type code is one of them.
 std::vector<std::wstring> typeCodesOf(const std::wstring& list);

@@ -12,6 +12,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
@@ -105,14 +106,8 @@ ReportAttributeExchange* ReportAttributeExchange::installed() { return g_exchang
 
 void PipeLineTypeNumbers::appendCodes(ow_TypeManager* manager, const std::wstring& codes)
 {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = codes.find(L':', start);
-        append(manager, narrow(codes.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start)));
-        if (end == std::wstring::npos)
-            return;
-        start = end + 1;
-    }
+    for (const std::wstring& code : vc_split(codes, L':'))
+        append(manager, narrow(code));
 }
 
 void PipeLineTypeNumbers::append(ow_TypeManager* manager, const zel_String& code)

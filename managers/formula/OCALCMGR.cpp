@@ -20,6 +20,7 @@
 // to the calculations by object type.
 
 #include "OCALCMGR_detail.h"
+#include "vc_Split.h"
 #include "zel_Point.h"
 
 #include "VSession.h"
@@ -134,7 +135,7 @@ void deepSubsOfTypes(zel_PropertyObject* object, const zel_Formula::Words& codes
 
 void subsByAllRule(zel_PropertyObject* object, const std::wstring& types, vc_Collection<zel_PropertyObject>& result)
 {
-    const zel_Formula::Words codes = zel_Formula::split(types, L":");
+    const zel_Formula::Words codes = vc_split(types, L':', vc_Pieces::allOrNone);
     if (!codes.empty() && codes.back() == L"ALL")
         deepSubsOfTypes(object, codes, result);
     else
@@ -312,7 +313,7 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
     const int access = value->accessType();
     int ownFormula = 0;
     const std::wstring formula = ws(value->resolvedFormula(&ownFormula));
-    const zel_Formula::Words words = zel_Formula::split(formula, L"=");
+    const zel_Formula::Words words = vc_split(formula, L'=', vc_Pieces::allOrNone);
     const std::wstring keyword = words.size() >= 2 ? words[0] : std::wstring();
     if (keyword == L"LINKABLE" || keyword == L"FIRSTLINK" || keyword == L"DIRECTMAJOR")
         return linkedValue(object, name, value);
@@ -794,7 +795,7 @@ zel_Property* jointTypes(zel_PropertyObject* object, bool second, zel_Property* 
         entries.push_back(entry);
     }
     zel_Formula::Words once;
-    for (const std::wstring& entry : zel_Formula::split(zel_Formula::join(entries, L"/"), L"/"))
+    for (const std::wstring& entry : vc_split(zel_Formula::join(entries, L"/"), L'/', vc_Pieces::allOrNone))
         if (std::find(once.begin(), once.end(), entry) == once.end())
             once.push_back(entry);
     value->setValue(uc(zel_Formula::join(once, L"/")));
@@ -911,7 +912,7 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
 {
     if (keyword == L"PIPE_SPEC") {
         const zel_Formula::Words texts = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PSPC", L"PIPE_SPEC");
-        zel_Formula::Words words = zel_Formula::split(zel_Formula::join(texts, L"/"), L"/");
+        zel_Formula::Words words = vc_split(zel_Formula::join(texts, L"/"), L'/', vc_Pieces::allOrNone);
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
         value->setValueText(zel_Formula::join(words, L"/").c_str());
@@ -1268,14 +1269,14 @@ double zel_CalculationManager::sizeInMillimetres(const wchar_t* size)
                         text.find(L"''") != std::wstring::npos;
     if (!inches)
         return zel_Formula::readDouble(text);
-    const zel_Formula::Words blanks = zel_Formula::split(text, L" ");
+    const zel_Formula::Words blanks = vc_split(text, L' ', vc_Pieces::allOrNone);
     long long whole = 0;
     std::wstring fraction = text;
     if (blanks.size() >= 2) {
         zel_Formula::leadingInteger(blanks[0], whole);
         fraction = text.substr(text.find(L' ') + 1);
     }
-    const zel_Formula::Words parts = zel_Formula::split(fraction, L"/");
+    const zel_Formula::Words parts = vc_split(fraction, L'/', vc_Pieces::allOrNone);
     long long numerator = 0;
     long long denominator = 0;
     if (parts.size() >= 2) {

@@ -4,6 +4,7 @@
 
 #include "OCALCMGR_detail.h"
 
+#include "vc_Split.h"
 #include "zel_CadDrawing.h"
 
 #include "ObjectEvalUtil.h"
@@ -136,7 +137,7 @@ zel_Property* zel_CalculationManager::calcCountable(zel_PropertyObject* object, 
     ow_KernelState& kernel = ow_KernelState::instance();
     if (kernel.isCountersFrozen() || !object || !value || !valueOf(value).empty())
         return nullptr;
-    zel_Formula::Words words = zel_Formula::split(ws(value->resolvedFormula()), L",");
+    zel_Formula::Words words = vc_split(ws(value->resolvedFormula()), L',', vc_Pieces::allOrNone);
     const auto noIncrement = std::find(words.begin(), words.end(), std::wstring(L"NOINCREMENT"));
     const bool advance = noIncrement == words.end();
     if (advance && !ObjectEvalUtil().isCountable(ow_GlobalContext::instance().currentProject(), object))
@@ -209,7 +210,7 @@ zel_Property* zel_CalculationManager::calcCountAndFill(zel_PropertyObject* objec
     if (object->objectState() != 2 ||
         !ObjectEvalUtil().isCountable(ow_GlobalContext::instance().currentProject(), object))
         return value;
-    const zel_Formula::Words words = zel_Formula::split(ws(value->resolvedFormula()), L",");
+    const zel_Formula::Words words = vc_split(ws(value->resolvedFormula()), L',', vc_Pieces::allOrNone);
     if (value->accessType() != ow_PropertyAccessType::COUNTANDFILL || words.empty())
         return nullptr;
     vc_Collection<zel_PropertyObject> owners;

@@ -10,6 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "vc_Split.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
@@ -90,8 +91,8 @@ struct Entry {
 
 Entry entryOf(const std::wstring& text)
 {
-    const Words parts = zel_Formula::split(text, L".");
-    const Words arguments = zel_Formula::split(word(parts, 1), L",");
+    const Words parts = vc_split(text, L'.', vc_Pieces::allOrNone);
+    const Words arguments = vc_split(word(parts, 1), L',', vc_Pieces::allOrNone);
     Entry entry;
     entry.types = word(parts, 0);
     if (entry.types == L"*")
@@ -107,11 +108,11 @@ zel_Property* sums(zel_CalculationManager* manager, zel_PropertyObject* object, 
                    zel_Property* value)
 {
     const std::wstring text = zel_Formula::replaceEscapes(formula.text);
-    const std::wstring option = word(zel_Formula::split(text, L"="), 1);
+    const std::wstring option = word(vc_split(text, L'=', vc_Pieces::allOrNone), 1);
     const bool unique = zel_Formula::contains(formula.text, L"SUMUNIQUE=");
     resetValue(value);
     const bool textMode = isWordType(value->dataType());
-    const Words entries = zel_Formula::split(option, L":");
+    const Words entries = vc_split(option, L':', vc_Pieces::allOrNone);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry entry = entryOf(entries[i]);
         zel_Property total(*value);
@@ -126,7 +127,7 @@ zel_Property* sums(zel_CalculationManager* manager, zel_PropertyObject* object, 
             *value += total;
         }
         if (entry.order == L"ASC" || entry.order == L"DSC") {
-            Words words = zel_Formula::splitAt(valueOf(value), entry.separator);
+            Words words = vc_split(valueOf(value), entry.separator, vc_Pieces::allOrNone);
             if (entry.separator.empty())
                 words.clear();
             std::stable_sort(words.begin(), words.end(), [](const std::wstring& a, const std::wstring& b) {
@@ -144,7 +145,7 @@ zel_Property* optionSums(zel_CalculationManager* manager, zel_PropertyObject* ob
                          zel_Property* value, int mode)
 {
     resetValue(value);
-    for (const std::wstring& text : zel_Formula::split(formula.optionText, L":")) {
+    for (const std::wstring& text : vc_split(formula.optionText, L':', vc_Pieces::allOrNone)) {
         const Entry entry = entryOf(text);
         zel_Property total(*value);
         value->setValue(L"0");
@@ -199,7 +200,7 @@ zel_Property* subObjectCount(zel_CalculationManager* manager, zel_PropertyObject
                              zel_Property* value)
 {
     const Words& arguments = formula.arguments;
-    const std::wstring majorType = word(zel_Formula::split(word(arguments, 0), L":"), 0);
+    const std::wstring majorType = word(vc_split(word(arguments, 0), L':', vc_Pieces::allOrNone), 0);
     zel_PropertyObject* major = nullptr;
     if (object->typeManager()) {
         vc_Collection<zel_PropertyObject> majors;
@@ -228,7 +229,7 @@ zel_Property* subPropertySort(zel_PropertyObject* object, const Formula& formula
     if (arguments.size() < 5)
         return nullptr;
     vc_Collection<zel_PropertyObject> subs;
-    deepSubsOfTypes(object, zel_Formula::split(arguments[0], L":"), subs);
+    deepSubsOfTypes(object, vc_split(arguments[0], L':', vc_Pieces::allOrNone), subs);
     zel_ObjectSorter sorter(zel_TokenString(narrow(arguments[3] + L";" + arguments[4]), ";"));
     sorter.sort(subs);
     const int index = zel_Formula::readInt(arguments[1]);
@@ -328,7 +329,7 @@ zel_Property* subProperty(zel_PropertyObject* object, const Formula& formula, ze
     const Words& arguments = formula.arguments;
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, kStructureComposite, typeCodes(word(arguments, 0), ":"), subs);
-    const Words selector = zel_Formula::split(word(arguments, 1), L":");
+    const Words selector = vc_split(word(arguments, 1), L':', vc_Pieces::allOrNone);
     const int index = zel_Formula::readInt(word(selector, 0));
     zel_PropertyObject* target = nullptr;
     if (index == -1) {
@@ -352,7 +353,7 @@ zel_Property* subProperty(zel_PropertyObject* object, const Formula& formula, ze
 
 zel_Property* majProperty(zel_PropertyObject* object, const Formula& formula, zel_Property* value, bool write)
 {
-    const Words parts = zel_Formula::split(formula.argumentText, L".");
+    const Words parts = vc_split(formula.argumentText, L'.', vc_Pieces::allOrNone);
     vc_Collection<zel_PropertyObject> majors;
     directMajors(object, kStructureComposite, typeCodes(word(parts, 0), ":"), majors);
     if (majors.count() == 0 || !majors.at(0)) {
@@ -364,7 +365,7 @@ zel_Property* majProperty(zel_PropertyObject* object, const Formula& formula, ze
 
 zel_Property* langProp(zel_PropertyObject* object, const Formula& formula, zel_Property* value)
 {
-    const Words parts = zel_Formula::split(formula.optionText, L"@");
+    const Words parts = vc_split(formula.optionText, L'@', vc_Pieces::allOrNone);
     const std::wstring base = word(parts, 0);
     zel_Property* named = fetch(object, word(parts, 1));
     if (!named)
@@ -506,13 +507,13 @@ zel_Property* textFunction(zel_PropertyObject* object, const Formula& formula, z
 
 zel_Property* concat(zel_PropertyObject* object, const Formula& formula, zel_Property* value)
 {
-    const Words parts = zel_Formula::split(formula.optionText, L":");
+    const Words parts = vc_split(formula.optionText, L':', vc_Pieces::allOrNone);
     std::wstring result;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::wstring& part = parts[i];
         long long cut = 0;
         if (!part.empty() && part[0] == L'"') {
-            result += word(zel_Formula::split(part, L"\""), 1);
+            result += word(vc_split(part, L'\"', vc_Pieces::allOrNone), 1);
         } else if (i + 1 == parts.size() && zel_Formula::leadingInteger(part, cut) && cut >= 1) {
             if (cut < static_cast<long long>(result.size()))
                 result.resize(std::size_t(cut));

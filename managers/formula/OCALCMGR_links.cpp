@@ -5,6 +5,7 @@
 
 #include "OCALCMGR_detail.h"
 
+#include "vc_Split.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_XCadObject.h"
@@ -34,7 +35,7 @@ namespace {
 
 std::wstring sortedUniqueJoined(const Words& values, const std::wstring& separator)
 {
-    Words words = zel_Formula::splitAt(zel_Formula::join(values, separator), separator);
+    Words words = vc_split(zel_Formula::join(values, separator), separator, vc_Pieces::allOrNone);
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     return zel_Formula::join(words, separator);
@@ -43,7 +44,7 @@ std::wstring sortedUniqueJoined(const Words& values, const std::wstring& separat
 // The specification of a walk: the formula without its keyword and "=".
 std::wstring specificationOf(const std::wstring& formula, const wchar_t* const* keywords, std::wstring* found)
 {
-    const Words parts = zel_Formula::split(formula, L"=");
+    const Words parts = vc_split(formula, L'=', vc_Pieces::allOrNone);
     if (parts.size() >= 2) {
         for (const wchar_t* const* k = keywords; *k; ++k) {
             if (parts[0] == *k) {
@@ -121,9 +122,9 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
         kind = ow_PropertyAccessType::FIRSTLINK;
     else if (keyword == L"DIRECTMAJOR")
         kind = ow_PropertyAccessType::DIRECTMAJOR;
-    const Words u = zel_Formula::split(spec, L".");
+    const Words u = vc_split(spec, L'.', vc_Pieces::allOrNone);
     std::wstring types = typesOrAll(word(u, 0));
-    std::wstring property = word(zel_Formula::split(word(u, 1), L","), 0);
+    std::wstring property = word(vc_split(word(u, 1), L',', vc_Pieces::allOrNone), 0);
     std::wstring separator = word(u, 2);
 
     vc_Collection<zel_PropertyObject> found;
@@ -139,7 +140,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
     case ow_PropertyAccessType::DIRECTMAJOR:
         if (u.size() == 1) {
             types.clear();
-            property = word(zel_Formula::split(word(u, 0), L","), 0);
+            property = word(vc_split(word(u, 0), L',', vc_Pieces::allOrNone), 0);
         }
         directMajors(object, kStructureComposite, zel_TokenString("", ":"), found);
         break;
@@ -147,7 +148,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
         vc_Collection<zel_PropertyObject> first;
         directMajors(object, kStructureComposite, typeCodes(word(u, 0), ":"), first);
         types = word(u, 1);
-        property = word(zel_Formula::split(word(u, 2), L","), 0);
+        property = word(vc_split(word(u, 2), L',', vc_Pieces::allOrNone), 0);
         separator = word(u, 3);
         const zel_TokenString codes(narrow(types), ":");
         directMajors(object, kStructureComposite, codes, found);
@@ -168,7 +169,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
     default:
         break;
     }
-    const Words codes = zel_Formula::split(types, L":");
+    const Words codes = vc_split(types, L':', vc_Pieces::allOrNone);
     if (found.count() == 0) {
         zel_PropertyObject* project = object->project();
         if (project && (codes.empty() || listed(codes, ws(project->type()))))
@@ -222,8 +223,9 @@ zel_Property* zel_CalculationManager::connectedValue(zel_PropertyObject* object,
     if (!object || !value)
         return nullptr;
     static const wchar_t* const kKeywords[] = {L"CONNECTED", nullptr};
-    const Words u = zel_Formula::split(specificationOf(ws(value->resolvedFormula()), kKeywords, nullptr), L".");
-    const std::wstring property = word(zel_Formula::split(word(u, 1), L","), 0);
+    const Words u =
+        vc_split(specificationOf(ws(value->resolvedFormula()), kKeywords, nullptr), L'.', vc_Pieces::allOrNone);
+    const std::wstring property = word(vc_split(word(u, 1), L',', vc_Pieces::allOrNone), 0);
     vc_Collection<zel_PropertyObject> connected;
     directSubs(object, ow_LinkKind::CONNECTED, typeCodes(word(u, 0), ":"), connected);
     if (connected.count() == 0) {
@@ -276,7 +278,7 @@ zel_Property* zel_CalculationManager::subObjectValues(zel_PropertyObject* object
 {
     if (!object || !value)
         return nullptr;
-    const Words u = zel_Formula::split(valueOf(value), L".");
+    const Words u = vc_split(valueOf(value), L'.', vc_Pieces::allOrNone);
     vc_Collection<zel_PropertyObject> found;
     directSubs(object, connected ? int(ow_LinkKind::CONNECTED) : kStructureComposite, typeCodes(word(u, 0), ":"),
                found);
@@ -303,7 +305,7 @@ namespace {
 // number of lines.
 int groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds, vc_Collection<zel_PropertyObject>& lines)
 {
-    const Words u = zel_Formula::split(valueOf(value), L".");
+    const Words u = vc_split(valueOf(value), L'.', vc_Pieces::allOrNone);
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, kinds, typeCodes(word(u, 0), ":"), subs);
     zel_SumBuilder builder(zel_UcTokenString(uc(word(u, 1)), L":"));
@@ -451,13 +453,13 @@ std::wstring lowerText(std::wstring text)
 
 bool comparisonHolds(zel_PropertyObject* reference, zel_PropertyObject* object, const std::wstring& text)
 {
-    const Words parts = zel_Formula::split(text, L":");
+    const Words parts = vc_split(text, L':', vc_Pieces::allOrNone);
     zel_Property* left = fetch(object, word(parts, 0));
     if (!left)
         return false;
     const std::wstring op = word(parts, 1);
     const std::wstring given = word(parts, 2);
-    const Words dotted = zel_Formula::split(given, L".");
+    const Words dotted = vc_split(given, L'.', vc_Pieces::allOrNone);
     const std::wstring head = lowerText(word(dotted, 0));
     zel_PropertyObject* rightOwner = nullptr;
     zel_Property* right = nullptr;
@@ -515,7 +517,7 @@ void zel_CalculationManager::testObjectCondition(zel_PropertyObject* reference, 
         return;
     for (int i = 0; i < condition.wordNumber(); ++i) {
         bool holds = true;
-        for (const std::wstring& comparison : zel_Formula::split(ws(condition.word(i)), L"&")) {
+        for (const std::wstring& comparison : vc_split(ws(condition.word(i)), L'&', vc_Pieces::allOrNone)) {
             if (!comparisonHolds(reference, object, comparison)) {
                 holds = false;
                 break;

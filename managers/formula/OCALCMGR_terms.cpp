@@ -5,6 +5,7 @@
 #include "OCALCMGR_detail.h"
 
 #include "ow_KernelState.h"
+#include "vc_Split.h"
 #include "zel_LangInterface.h"
 
 using namespace calcmgr;
@@ -125,7 +126,7 @@ void evaluateNode(zel_CalculationManager* manager, zel_PropertyObject* object, z
 zel_Property* dottedProperty(zel_PropertyObject* object, const std::wstring& reference, zel_PropertyObject*& owner)
 {
     owner = nullptr;
-    const zel_Formula::Words parts = zel_Formula::split(reference, L".");
+    const zel_Formula::Words parts = vc_split(reference, L'.', vc_Pieces::allOrNone);
     const zel_TokenString codes = typeCodes(zel_Formula::word(parts, 0), ",");
     vc_Collection<zel_PropertyObject> majors;
     for (const int kind : {int(ow_LinkKind::PROJECT), int(ow_LinkKind::STRUCTURE), int(ow_LinkKind::COMPOSITE)})
@@ -181,7 +182,7 @@ bool compare(zel_PropertyObject* object, zel_Property* value, const Comparison& 
     } else if (left && !right && c.right.find(L'.') == std::wstring::npos) {
         std::wstring literal = c.right;
         if (literal.find(L'"') != std::wstring::npos)
-            literal = zel_Formula::word(zel_Formula::split(literal, L"\""), 1);
+            literal = zel_Formula::word(vc_split(literal, L'\"', vc_Pieces::allOrNone), 1);
         const zel_UcString text = uc(literal);
         const bool less = left->isLessThanText(text);
         const bool equal = left->isEqualToText(text);
@@ -232,7 +233,7 @@ void assignValueWord(zel_PropertyObject* object, zel_Property* value, const std:
         }
         return;
     }
-    const zel_Formula::Words parts = zel_Formula::split(word, L".");
+    const zel_Formula::Words parts = vc_split(word, L'.', vc_Pieces::allOrNone);
     const zel_TokenString codes = typeCodes(zel_Formula::word(parts, 0), ",");
     vc_Collection<zel_PropertyObject> majors;
     for (const int kind : {int(ow_LinkKind::PROJECT), int(ow_LinkKind::STRUCTURE), int(ow_LinkKind::COMPOSITE)})

@@ -1,5 +1,6 @@
 // The tokenizer and the parser of the formula language (zel_Formula.h).
 
+#include "vc_Split.h"
 #include "zel_Formula.h"
 
 #include <cerrno>
@@ -9,44 +10,6 @@
 #include <unordered_map>
 
 namespace zel_Formula {
-
-Words split(const std::wstring& text, const wchar_t* separators)
-{
-    Words words;
-    if (text.empty())
-        return words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of(separators, start);
-        if (end == std::wstring::npos) {
-            words.push_back(text.substr(start));
-            return words;
-        }
-        words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-Words splitAt(const std::wstring& text, const std::wstring& separator)
-{
-    Words words;
-    if (text.empty())
-        return words;
-    if (separator.empty()) {
-        words.push_back(text);
-        return words;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::wstring::npos) {
-            words.push_back(text.substr(start));
-            return words;
-        }
-        words.push_back(text.substr(start, end - start));
-        start = end + separator.size();
-    }
-}
 
 std::wstring word(const Words& words, std::size_t index)
 {
@@ -163,7 +126,7 @@ Words splitOutsideQuotes(const std::wstring& text, wchar_t c)
 // at both, its second word is not empty.
 bool isCall(const std::wstring& part)
 {
-    return !word(split(part, L"()"), 1).empty();
+    return !word(vc_splitAny(part, L"()", vc_Pieces::allOrNone), 1).empty();
 }
 
 template <class T>
@@ -193,9 +156,9 @@ std::shared_ptr<const Term> buildTerm(const std::wstring& t)
 {
     auto term = std::make_shared<Term>();
     // A whole literal: `...` with exactly three words at the backticks.
-    if (t.size() >= 2 && t.front() == L'`' && t.back() == L'`' && split(t, L"`").size() == 3) {
+    if (t.size() >= 2 && t.front() == L'`' && t.back() == L'`' && vc_split(t, L'`', vc_Pieces::allOrNone).size() == 3) {
         term->kind = Term::WholeLiteral;
-        term->text = split(t, L"`")[1];
+        term->text = vc_split(t, L'`', vc_Pieces::allOrNone)[1];
         return term;
     }
     for (const wchar_t op : {L'+', L'-', L'*', L'/'}) {
@@ -215,13 +178,13 @@ std::shared_ptr<const Term> buildTerm(const std::wstring& t)
     }
     if (t.find(L'`') != std::wstring::npos) {
         term->kind = Term::Quoted;
-        term->text = word(split(t, L"`"), 1);
+        term->text = word(vc_split(t, L'`', vc_Pieces::allOrNone), 1);
         return term;
     }
     const std::size_t hash = t.find(L'#');
     if (hash != std::wstring::npos) {
         term->kind = Term::Hash;
-        term->text = word(split(t.substr(hash + 1), L"#"), 0);
+        term->text = word(vc_split(t.substr(hash + 1), L'#', vc_Pieces::allOrNone), 0);
         return term;
     }
     if (t == L"pi" || t == L"PI" || t == L"Pi") {
@@ -317,7 +280,7 @@ Comparison parseComparison(const std::wstring& text)
                      {L">", Comparison::Greater},     {L"<", Comparison::Less}};
     Comparison comparison;
     for (const auto& o : operators) {
-        const Words words = splitAt(text, o.text);
+        const Words words = vc_split(text, o.text, vc_Pieces::allOrNone);
         if (words.size() == 2) {
             comparison.op = o.op;
             comparison.left = words[0];
@@ -327,7 +290,7 @@ Comparison parseComparison(const std::wstring& text)
     }
     for (const auto& o : {std::make_pair(L"NOTEXISTS ", Comparison::NotExists),
                           std::make_pair(L"EXISTS ", Comparison::Exists)}) {
-        const Words words = splitAt(text, o.first);
+        const Words words = vc_split(text, o.first, vc_Pieces::allOrNone);
         if (words.size() == 2) {
             comparison.op = o.second;
             comparison.left = words[1];
@@ -340,9 +303,9 @@ Comparison parseComparison(const std::wstring& text)
 Condition parseCondition(const std::wstring& text)
 {
     Condition condition;
-    for (const std::wstring& group : splitAt(text, L"&&")) {
+    for (const std::wstring& group : vc_split(text, L"&&", vc_Pieces::allOrNone)) {
         std::vector<Comparison> alternatives;
-        for (const std::wstring& comparison : splitAt(group, L"||"))
+        for (const std::wstring& comparison : vc_split(group, L"||", vc_Pieces::allOrNone))
             alternatives.push_back(parseComparison(comparison));
         condition.push_back(std::move(alternatives));
     }
@@ -356,10 +319,10 @@ std::shared_ptr<const Formula> parseFormula(const std::wstring& text)
         return found;
     auto formula = std::make_shared<Formula>();
     formula->text = text;
-    formula->pieces = split(text, L"()");
+    formula->pieces = vc_splitAny(text, L"()", vc_Pieces::allOrNone);
     formula->argumentText = word(formula->pieces, 1);
-    formula->arguments = split(formula->argumentText, L",");
-    formula->optionText = word(split(text, L"="), 1);
+    formula->arguments = vc_split(formula->argumentText, L',', vc_Pieces::allOrNone);
+    formula->optionText = word(vc_split(text, L'=', vc_Pieces::allOrNone), 1);
     if (formula->pieces.size() >= 7 && formula->pieces[0] == L"IF" && isIfChain(formula->pieces)) {
         formula->form = Form::IfChain;
         for (std::size_t i = 1; i < formula->pieces.size(); i += 2)

@@ -16,15 +16,10 @@
 
 namespace zel_Formula {
 
+// The words of a formula text: vc_split's pieces with vc_Pieces::allOrNone
+// (the empty text has no words).
 using Words = std::vector<std::wstring>;
 
-// The words of text between separators, each character of separators
-// separating on its own; adjacent separators enclose an empty word, a
-// trailing one makes an empty last word; the empty text has no words.
-Words split(const std::wstring& text, const wchar_t* separators);
-// The same with the whole separator text as one separator, found from the
-// left without overlap.
-Words splitAt(const std::wstring& text, const std::wstring& separator);
 // Word index, or the empty text when there is none.
 std::wstring word(const Words& words, std::size_t index);
 std::wstring join(const Words& words, const std::wstring& separator);

@@ -14,6 +14,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoardDetail.h"
 #include "zel_ErrorManager.h"
@@ -59,24 +60,9 @@ void reportKey(const wchar_t* key, const char* unit, int line)
                                vc_String(unit).asWChar(), line);
 }
 
-std::vector<std::wstring> optionWords(const vc_String& options)
-{
-    std::vector<std::wstring> words;
-    const std::wstring& text = options.wstr();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(L';', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
-}
-
 bool hasWord(const vc_String& options, const wchar_t* word)
 {
-    for (const std::wstring& candidate : optionWords(options))
+    for (const std::wstring& candidate : vc_split(options.wstr(), L';'))
         if (candidate == word)
             return true;
     return false;
@@ -334,7 +320,7 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
         switches.entityCopyOff();
     // The words in order: "enableAutoMerge" ends the reading.
     bool autoMerge = false;
-    for (const std::wstring& word : optionWords(options)) {
+    for (const std::wstring& word : vc_split(options.wstr(), L';')) {
         if (word == L"enableAutoMerge") {
             autoMerge = !state.setAutoMergeCopy(true);
             break;

@@ -8,6 +8,7 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
@@ -58,19 +59,6 @@ void setUseCount(zel_WorldObject* object, int count)
 {
     if (objmgr::hasProperty(object, L"DEFAULTOBJECTCOUNT"))
         object->setPropertyValue(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(std::to_wstring(count)).asWChar());
-}
-
-std::vector<std::wstring> levels(const std::wstring& path)
-{
-    std::vector<std::wstring> result;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = path.find(L'\\', start);
-        result.push_back(path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return result;
-        start = end + 1;
-    }
 }
 
 std::wstring upper(std::wstring text)
@@ -198,7 +186,7 @@ void zel_ObjectManager::renameLibrary(const vc_String& newName, const vc_String&
         if (library == from) {
             renamed = newName.wstr();
         } else {
-            const std::vector<std::wstring> parts = levels(library);
+            const std::vector<std::wstring> parts = vc_split(library, L'\\');
             // Inside the old library: its levels are the first levels of this one.
             const bool inside = parts.size() > 1 && library.compare(0, from.size(), from) == 0 &&
                                 library.size() > from.size() && library[from.size()] == L'\\';

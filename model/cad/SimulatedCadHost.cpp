@@ -11,6 +11,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "zel_Angle.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectWithGraphic.h"
@@ -488,15 +489,7 @@ int SimulatedCadHost::zoomToHandleList(const zel_UcString& handles)
 {
     if (!call("zoomToHandleList", narrow(handles)))
         return 0;
-    std::vector<std::wstring> list;
-    const std::wstring text = wide(handles);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(L';', start), text.size());
-        if (end > start)
-            list.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::wstring> list = vc_split(wide(handles), L';', vc_Pieces::nonEmpty);
     for (const auto& h : list)
         if (!m_drawing.exists(h))
             return 0;

@@ -9,6 +9,7 @@
 #include "ow_Database.h"
 #include "ow_MailSettings.h"
 #include "ow_ModelGuards.h"
+#include "vc_Split.h"
 #include "win_mail.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -47,25 +48,6 @@ bool namesObject(zel_PropertyObject& object, Ref ref)
     if (object.loid2() != 0 && sourceRefOf(object) == ref)
         return true;
     return ownRefOf(object) == ref;
-}
-
-std::vector<std::wstring> splitList(const std::wstring& text)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t semicolon = text.find(L';', start);
-        std::wstring word = text.substr(start, semicolon == std::wstring::npos ? std::wstring::npos : semicolon - start);
-        while (!word.empty() && (word.front() == L' ' || word.front() == L'\t'))
-            word.erase(word.begin());
-        while (!word.empty() && (word.back() == L' ' || word.back() == L'\t'))
-            word.pop_back();
-        if (!word.empty())
-            words.push_back(word);
-        if (semicolon == std::wstring::npos)
-            return words;
-        start = semicolon + 1;
-    }
 }
 
 }  // namespace
@@ -218,7 +200,8 @@ int ow_CheckPrjManager::sendChangeNotification(int start, const vc_Collection<ze
         zel_PropertyObject* object = objects.at(i);
         if (!object)
             continue;
-        const std::vector<std::wstring> words = splitList(object->getPropertyValue(L"NOTIFICATION").asWChar());
+        const std::vector<std::wstring> words =
+            vc_split(object->getPropertyValue(L"NOTIFICATION").wstr(), L';', vc_Pieces::trimmed);
         if (words.empty())
             continue;
         const std::wstring report = statusReport(start, object);

@@ -3,6 +3,7 @@
 
 #include "zel_Magnitude.h"
 
+#include "vc_Split.h"
 #include "zel_PropertyDetail.h"
 #include "zel_SelectionManager.h"
 
@@ -22,19 +23,6 @@ int magnitudeIntegerOf(const std::wstring& text)
     return zel_UcString(text.c_str()).asInt();
 }
 
-std::vector<std::wstring> splitMagnitudeText(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        pieces.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return pieces;
-        start = at + 1;
-    }
-}
-
 std::wstring trimmedBlanks(const std::wstring& text)
 {
     const std::size_t first = text.find_first_not_of(L' ');
@@ -48,7 +36,7 @@ std::wstring trimmedBlanks(const std::wstring& text)
 // its part reads as 0, as any other fraction that does not parse.
 bool fractionValue(const std::wstring& text, double& value)
 {
-    const std::vector<std::wstring> pieces = splitMagnitudeText(text, L'/');
+    const std::vector<std::wstring> pieces = vc_split(text, L'/');
     if (pieces.size() != 2)
         return false;
     const double denominator = magnitudeNumberOf(pieces[1]);
@@ -67,7 +55,7 @@ double fractionValueOrZero(const std::wstring& text)
 // "3 1/2": a whole number and a fraction; 0 unless exactly two words.
 double wholeAndFractionValue(const std::wstring& text)
 {
-    const std::vector<std::wstring> words = splitMagnitudeText(text, L' ');
+    const std::vector<std::wstring> words = vc_split(text, L' ');
     if (words.size() != 2)
         return 0.0;
     double value = magnitudeIntegerOf(words[0]);
@@ -108,7 +96,7 @@ double zel_Magnitude::parseValueText(const wchar_t* text)
     if (!feet && !inch && !slash && !blank)
         return magnitudeNumberOf(zel_propertytext::normalisedDecimal(v));
     if (feet) {
-        const std::vector<std::wstring> pieces = splitMagnitudeText(s, L'\'');
+        const std::vector<std::wstring> pieces = vc_split(s, L'\'');
         if (pieces.size() != 2)
             return 0.0;
         const double wholeFeet = magnitudeIntegerOf(pieces[0]);
@@ -118,7 +106,7 @@ double zel_Magnitude::parseValueText(const wchar_t* text)
             inches = magnitudeNumberOf(rest);
         } else if (blank) {
             const std::wstring r = rest.substr(std::min(rest.size(), rest.find_first_not_of(L' ')));
-            const std::vector<std::wstring> words = splitMagnitudeText(r, L' ');
+            const std::vector<std::wstring> words = vc_split(r, L' ');
             if (words.size() == 2) {
                 double part = 0.0;
                 inches = fractionValue(words[1], part) ? magnitudeIntegerOf(words[0]) + part : 0.0;
@@ -134,7 +122,7 @@ double zel_Magnitude::parseValueText(const wchar_t* text)
         return blank ? wholeAndFractionValue(s) : fractionValueOrZero(s);
     }
     if (!blank) {
-        const std::vector<std::wstring> pieces = splitMagnitudeText(s, L'"');
+        const std::vector<std::wstring> pieces = vc_split(s, L'"');
         if (pieces.size() != 2)
             return 0.0;
         return slash ? fractionValueOrZero(pieces[0]) : magnitudeNumberOf(pieces[0]);

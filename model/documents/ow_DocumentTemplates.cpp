@@ -8,6 +8,7 @@
 
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_Property.h"
@@ -46,19 +47,6 @@ bool insideReportFolder(const std::wstring& report, const std::wstring& path)
     return !report.empty() && win::IsInsideFolder(report, path);
 }
 
-std::vector<std::wstring> splitAt(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
-}
-
 // The lines of a text file (UTF-8 or the ANSI code page, as vc_String reads narrow text); false when it
 // cannot be read.
 bool readLines(const std::wstring& path, std::vector<std::wstring>& lines)
@@ -66,7 +54,7 @@ bool readLines(const std::wstring& path, std::vector<std::wstring>& lines)
     std::string bytes;
     if (!win::ReadFileBytes(path, bytes, 16 << 20))
         return false;
-    for (const std::wstring& line : splitAt(vc_String(bytes.c_str()).wstr(), L'\n'))
+    for (const std::wstring& line : vc_split(vc_String(bytes.c_str()).wstr(), L'\n'))
         lines.push_back(!line.empty() && line.back() == L'\r' ? line.substr(0, line.size() - 1) : line);
     return true;
 }
@@ -146,7 +134,7 @@ bool ow_Document::getTemplateGuid(zel_UcString& guid)
     if (isDrawingDocument())
         return false;
     const std::wstring viewType = getPropertyValue(L"VIEWTYPE").wstr();
-    const std::vector<std::wstring> words = splitAt(viewType, L':');
+    const std::vector<std::wstring> words = vc_split(viewType, L':');
     std::wstring id;
     if (words.size() == 3)
         id = words[2];
@@ -186,7 +174,7 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
         return false;
     const std::wstring report = reportFolder();
     const std::wstring viewType = getPropertyValue(L"VIEWTYPE").wstr();
-    const std::vector<std::wstring> words = splitAt(viewType, L':');
+    const std::vector<std::wstring> words = vc_split(viewType, L':');
     std::wstring path;
     std::wstring id;
     if (words.size() == 2 && startsWithNoCase(viewType, report)) {

@@ -4,6 +4,7 @@
 
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -41,22 +42,6 @@ std::wstring lower(std::wstring text)
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return text;
-}
-
-std::vector<std::wstring> splitWords(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find(separator, start);
-        const std::wstring word = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (!word.empty())
-            words.push_back(word);
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
-    return words;
 }
 
 std::wstring withoutTrailingSeparator(std::wstring path)
@@ -228,17 +213,7 @@ vc_String ow_FileUtil::uniqueFileName(const vc_String& path) const
     const std::size_t slash = whole.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? L"" : whole.substr(0, slash + 1);
     const std::wstring file = slash == std::wstring::npos ? whole : whole.substr(slash + 1);
-    const std::vector<std::wstring> parts = [&] {
-        std::vector<std::wstring> p;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t dot = file.find(L'.', start);
-            p.push_back(file.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start));
-            if (dot == std::wstring::npos)
-                return p;
-            start = dot + 1;
-        }
-    }();
+    const std::vector<std::wstring> parts = vc_split(file, L'.');
     for (unsigned n = 0;; ++n) {
         std::wstring name = parts[0] + L"_" + std::to_wstring(n);
         if (parts.size() == 2)
@@ -344,8 +319,8 @@ bool ow_FileUtil::createFoldersWithRights(const vc_TokenString& folders, const v
             if (!foldersWithRights().insert(key).second)
                 continue;
         }
-        client->changeVisibility(path, splitWords(visibility.word(i).wstr(), L';'));
-        client->changeReadOnly(path, splitWords(readOnly.word(i).wstr(), L';'));
+        client->changeVisibility(path, vc_split(visibility.word(i).wstr(), L';', vc_Pieces::nonEmpty));
+        client->changeReadOnly(path, vc_split(readOnly.word(i).wstr(), L';', vc_Pieces::nonEmpty));
     }
     return all;
 }

@@ -6,6 +6,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_Float.h"
 #include "zel_MapEntry.h"
@@ -79,19 +80,7 @@ bool zel_SelectionManager::conversionFactors(const zel_Magnitude& magnitude, con
 
 bool zel_SelectionManager::splitValueAndUnit(const vc_String& text, vc_String& value, vc_String& unit)
 {
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (wchar_t c : text.wstr()) {
-        if (c != L' ') {
-            word += c;
-            continue;
-        }
-        if (!word.empty())
-            words.push_back(std::move(word));
-        word.clear();
-    }
-    if (!word.empty())
-        words.push_back(std::move(word));
+    const std::vector<std::wstring> words = vc_split(text.wstr(), L' ', vc_Pieces::nonEmpty);
     if (words.empty())
         return false;
     ow_GlobalElements* elements = unitElementsHolder();

@@ -13,6 +13,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "zel_Article.h"
 #include "zel_ChangeNotices.h"
 #include "QBRDatabaseMgr.h"
@@ -259,18 +260,12 @@ vc_String zel_WorldObject::getDataSheetFileName()
     const std::wstring base = vc_Environment::catalogPath().wstr() + L"\\Kelvorn" + catalog + L"\\DataSheet\\";
     std::wstring result;
     bool first = true;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = files.find(L'|', start);
-        const std::wstring file = files.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    for (const std::wstring& file : vc_split(files, L'|')) {
         // A file name that is not plain is left out rather than followed out of the catalogue.
         if (isPlainName(file)) {
             result += (first ? L"" : L"|") + base + file;
             first = false;
         }
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
     }
     return vc_String(result.c_str());
 }

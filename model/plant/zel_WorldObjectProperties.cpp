@@ -6,6 +6,7 @@
 
 #include "zel_WorldObject.h"
 
+#include "vc_Split.h"
 #include "zel_FilingPasses.h"
 
 #include "PError.h"
@@ -48,19 +49,6 @@ std::wstring upper(std::wstring text)
     for (wchar_t& c : text)
         c = wchar_t(std::towupper(c));
     return text;
-}
-
-std::vector<std::wstring> splitAt(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
 }
 
 // Stamps that are written by the system alone read as read-only when their definition says no overwrite.
@@ -152,7 +140,7 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
     // "P_woart.<name>": the object's own value, not the article's. Only such
     // names are split.
     if (wide.compare(0, 8, L"P_woart.") == 0)
-        if (const std::vector<std::wstring> words = splitAt(wide, L'.');
+        if (const std::vector<std::wstring> words = vc_split(wide, L'.');
             zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str()))) {
             zel_Property* result = calculatedValue(zel_UcString(words[1].c_str()), value);
             return result ? evaluated(result) : nullptr;
@@ -216,7 +204,7 @@ zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
     if (name == L"P_canarticle")
         return new zel_Property("P_canarticle", canHaveArticle() ? 1 : 0, this);
     if (name == L"P_lastcomment") {
-        const std::vector<std::wstring> lines = splitAt(getPropertyValue(L"P_revisioncomment").wstr(), L'\n');
+        const std::vector<std::wstring> lines = vc_split(getPropertyValue(L"P_revisioncomment").wstr(), L'\n');
         auto* value = new zel_Property("P_lastcomment", lines.back().c_str(), this);
         value->setReadOnly(true);
         return value;

@@ -15,6 +15,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
+#include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
@@ -47,19 +48,6 @@ std::wstring folderUpper(std::wstring text)
     return text;
 }
 
-std::vector<std::wstring> splitFolderPath(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
 std::wstring replaceInFolderName(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
     for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
@@ -76,7 +64,7 @@ bool isContainedRootPath(const std::wstring& path)
     for (auto& c : parts)
         if (c == L'/')
             c = L'\\';
-    for (const std::wstring& part : splitFolderPath(parts, L'\\'))
+    for (const std::wstring& part : vc_split(parts, L'\\'))
         if (part == L"." || part == L"..")
             return false;
     return true;
@@ -130,7 +118,7 @@ zel_UcString zel_Project::getProjectPath()
 {
     std::wstring base = vc_Environment::prjPath().wstr() + L"\\";
     ow_model::guardAccess(this, kProjectFolderUnit, __LINE__, [&] {
-        const std::vector<std::wstring> parts = splitFolderPath(pUcWholePath.asWChar(), L'\\');
+        const std::vector<std::wstring> parts = vc_split(pUcWholePath.asWChar(), L'\\');
         if (parts.size() > 1 && prepareChange()) {
             pUcWholePath = parts.back().c_str();
             noteChangeDone();
@@ -159,7 +147,7 @@ zel_UcString zel_Project::getProjectPath()
 
 zel_UcString zel_Project::getFolderName()
 {
-    const std::vector<std::wstring> parts = splitFolderPath(getProjectPath().asWChar(), L'\\');
+    const std::vector<std::wstring> parts = vc_split(getProjectPath().asWChar(), L'\\');
     return zel_UcString(parts.back().c_str());
 }
 
@@ -180,7 +168,7 @@ void zel_Project::setFolderName(const zel_UcString& text)
     name = replaceInFolderName(name, L"\\\\", L"\\");
     if (!name.empty() && name.back() == L'.')
         name.pop_back();
-    name = splitFolderPath(name, L'\\').back();
+    name = vc_split(name, L'\\').back();
     // An empty name is made unique like any other; a name that reaches another folder is not taken.
     if (!name.empty() && !isSingleFolderName(name)) {
         reportRefusedFolderName(name);
@@ -234,7 +222,7 @@ bool zel_Project::changeFolderName(const zel_UcString& text)
 
 int zel_Project::checkProjectFolder(bool silent)
 {
-    std::vector<std::wstring> parts = splitFolderPath(getProjectPath().asWChar(), L'\\');
+    std::vector<std::wstring> parts = vc_split(getProjectPath().asWChar(), L'\\');
     if (parts.size() >= 2)
         parts[parts.size() - 2] = databaseFolderName(databaseName()).asWChar();
     std::wstring path;

@@ -19,6 +19,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ChangeNotices.h"
 #include "zel_LangInterface.h"
@@ -87,14 +88,7 @@ void zel_Project::initNewProject()
 {
     std::wstring database = databaseName().wstr();
     database = database.substr(0, database.find(L'@'));
-    std::vector<std::wstring> words;
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = database.find(L'.', start);
-        words.push_back(database.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start));
-        if (dot == std::wstring::npos)
-            break;
-        start = dot + 1;
-    }
+    const std::vector<std::wstring> words = vc_split(database, L'.');
     std::wstring name;
     if (database.empty()) {
         name = zel_LangInterface::langStr(vc_String(L"P_project")).wstr();

@@ -13,6 +13,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ListProperty.h"
@@ -39,21 +40,6 @@ using Objects = vc_Collection<zel_PropertyObject>;
 const char kUnit[] = "OPROPOBJ";
 // The line under which a failed recalculation of "P_objectrelation" is reported.
 constexpr int kRelationRecalculationLine = 1374;
-
-// The text split at the separator; an empty text is one empty word, so that
-// "more than n words" counts the separators.
-Words split(const std::wstring& text, wchar_t separator)
-{
-    Words words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
-}
 
 const std::wstring& wordAt(const Words& words, std::size_t index)
 {
@@ -119,13 +105,13 @@ zel_ListProperty* newAnswer(const char* name, zel_PropertyObject* object)
 // object answers operands "P_treeobject.<name>".
 bool conditionHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, const std::wstring& condition)
 {
-    const Words parts = split(condition, L':');
+    const Words parts = vc_split(condition, L':');
     zel_Property* left = candidate->getProperty(zel_UcString(wordAt(parts, 0).c_str()));
     if (!left)
         return false;
     const std::wstring& comparison = wordAt(parts, 1);
     const std::wstring& operand = wordAt(parts, 2);
-    const Words dotted = split(operand, L'.');
+    const Words dotted = vc_split(operand, L'.');
     const std::wstring head = lower(wordAt(dotted, 0));
 
     zel_PropertyObject* rightOwner = candidate;
@@ -173,11 +159,11 @@ bool conditionHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, c
 // alternative without conditions holds.
 bool conditionListHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, const std::wstring& list)
 {
-    for (const std::wstring& alternative : split(list, L',')) {
+    for (const std::wstring& alternative : vc_split(list, L',')) {
         if (alternative.empty())
             return true;
         bool holds = true;
-        for (const std::wstring& condition : split(alternative, L'&'))
+        for (const std::wstring& condition : vc_split(alternative, L'&'))
             if (!conditionHolds(asking, candidate, condition)) {
                 holds = false;
                 break;
@@ -264,7 +250,7 @@ void filterByTradeAndType(vc_Collection<zel_WorldObject>& candidates, const Word
     }
     const std::wstring& types = wordAt(spec, 1);
     if (!types.empty()) {
-        const Words codes = split(types, L':');
+        const Words codes = vc_split(types, L':');
         for (std::uint32_t i = candidates.count(); i-- > 0;)
             if (!hasWord(codes, typeOf(candidates.at(i))))
                 candidates.removeAt(i);
@@ -284,11 +270,11 @@ Objects asObjects(const vc_Collection<zel_WorldObject>& candidates)
 zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
 {
     using namespace builtins_tree;
-    const Words w = split(restAfter(name, 1), L';');
-    const Words listA = split(wordAt(w, 4), L',');
-    const Words listB = split(wordAt(w, 5), L',');
+    const Words w = vc_split(restAfter(name, 1), L';');
+    const Words listA = vc_split(wordAt(w, 4), L',');
+    const Words listB = vc_split(wordAt(w, 5), L',');
     const std::wstring& excluded = wordAt(w, 6);
-    const Words listX = split(excluded, L',');
+    const Words listX = vc_split(excluded, L',');
     const int depth = w.size() > 7 ? integerOf(w[7]) : 0;
 
     Objects result;
@@ -305,7 +291,7 @@ zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
     recalculateAndKeep(object, result, false);
 
     if (w.size() > 8) {
-        const Words lists = split(w[8], L':');
+        const Words lists = vc_split(w[8], L':');
         const std::wstring& structureTypes = wordAt(lists, 0);
         const std::wstring& compositeTypes = wordAt(lists, 1);
         if (!structureTypes.empty() || !compositeTypes.empty()) {
@@ -348,8 +334,8 @@ zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
 zel_Property* objectRelation(zel_PropertyObject* object, const std::wstring& name)
 {
     using namespace builtins_tree;
-    const Words r = split(restAfter(name, 1), L';');
-    Words targets = split(wordAt(r, 5), L',');
+    const Words r = vc_split(restAfter(name, 1), L';');
+    Words targets = vc_split(wordAt(r, 5), L',');
     const int levels = std::clamp(integerOf(wordAt(r, 3)), 1, 5);
 
     const std::wstring& direction = wordAt(r, 1);
@@ -420,7 +406,7 @@ zel_Property* objectRelation(zel_PropertyObject* object, const std::wstring& nam
 zel_Property* definitionObject(zel_PropertyObject* object, const std::wstring& name)
 {
     using namespace builtins_tree;
-    const Words spec = split(wordOf(name, 1), L';');
+    const Words spec = vc_split(wordOf(name, 1), L';');
     vc_Collection<zel_WorldObject> candidates;
     zel_ObjectManagerRules::current().defaultObjects(candidates);
     filterByTradeAndType(candidates, spec);
@@ -433,7 +419,7 @@ zel_Property* definitionObject(zel_PropertyObject* object, const std::wstring& n
 zel_Property* defaultObject(zel_PropertyObject* object, const std::wstring& name)
 {
     using namespace builtins_tree;
-    const Words spec = split(wordOf(name, 1), L';');
+    const Words spec = vc_split(wordOf(name, 1), L';');
     // The conditions: the rest after word 0 without its first three ";"-separated words.
     const std::wstring rest = restAfter(name, 1);
     std::wstring conditions;

@@ -11,6 +11,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_Magnitude.h"
 #include "zel_PropertyFormat.h"
@@ -38,15 +39,7 @@ bool splitValueParts(const std::wstring& text, std::wstring& value, std::wstring
         return false;
     // Pieces between the "$": piece 0 the value, the last (after the closing
     // "$") empty, the ones between the parts.
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(L'$', start);
-        pieces.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            break;
-        start = at + 1;
-    }
+    const std::vector<std::wstring> pieces = vc_split(text, L'$');
     bool recognised = false;
     std::wstring u, f, vf;
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
@@ -475,18 +468,12 @@ void zel_Property::propagate()
     targets = targets.substr(0, targets.find(L','));
     std::vector<std::pair<std::string, std::wstring>> wanted;
     std::string types;
-    std::size_t start = 0;
-    while (start <= targets.size() && !targets.empty()) {
-        const std::size_t end = targets.find(L':', start);
-        const std::wstring target = targets.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    for (const std::wstring& target : vc_split(targets, L':', vc_Pieces::allOrNone)) {
         const std::size_t dot = target.find(L'.');
         const std::string type = vc_String(target.substr(0, dot).c_str()).asChar();
         const std::wstring name = dot == std::wstring::npos ? std::wstring() : target.substr(dot + 1);
         wanted.emplace_back(type, name);
         types += (types.empty() ? "" : ";") + type;
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
     }
     vc_Collection<zel_PropertyObject> objects;
     const zel_TokenString typeList(types.c_str(), ";");

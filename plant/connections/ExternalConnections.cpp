@@ -21,6 +21,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "win_path.h"
 #include "win_profile.h"
@@ -85,20 +86,6 @@ std::wstring definitionFile(const std::wstring& folder, const wchar_t* name)
     return ow_FileUtil::confinedPath(folder, onDisk);
 }
 
-// Splits a text at each separator: the words before, between and after them.
-std::vector<std::wstring> words(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        out.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return out;
-        start = at + 1;
-    }
-}
-
 bool startsWith(const zel_UcString& text, const wchar_t* prefix)
 {
     const wchar_t* units = text.asWChar();
@@ -122,11 +109,11 @@ void ConnectionPointUtil::readExternalDefinitions(const std::wstring& fileName)
         if (file.SectionLines(section, lines, kProfileBuffer) == kProfileCut)
             continue;
         for (const std::wstring& line : lines) {
-            const std::vector<std::wstring> entry = words(line, L'=');
+            const std::vector<std::wstring> entry = vc_split(line, L'=');
             if (entry.size() != 2 || (!line.empty() && line.front() == L'#'))
                 continue;
             const bool allow = entry[1] == L"1";
-            const std::vector<std::wstring> types = words(entry[0], L'_');
+            const std::vector<std::wstring> types = vc_split(entry[0], L'_');
             if (types.size() != 2)
                 continue;
             const std::wstring& receiver = types[0];

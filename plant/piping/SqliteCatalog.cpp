@@ -3,6 +3,7 @@
 #include "SqliteCatalog.h"
 
 #include "ow_GlobalContext.h"
+#include "vc_Split.h"
 #include "win_codepage.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -56,20 +57,6 @@ std::wstring columnText(sqlite3_stmt* statement, int column)
         return {};
     return win::utf8ToWide(std::string_view(reinterpret_cast<const char*>(text),
                                             std::size_t(sqlite3_column_bytes(statement, column))));
-}
-
-// The alternatives of a value: the texts between "||".
-std::vector<std::wstring> alternativesOf(const std::wstring& value)
-{
-    std::vector<std::wstring> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = value.find(L"||", start);
-        out.push_back(value.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return out;
-        start = at + 2;
-    }
 }
 
 void setValue(zel_PropertyObject& object, const std::wstring& name, const std::wstring& value)
@@ -202,7 +189,7 @@ bool SqliteCatalog::matches(long long entry, const vc_TokenString& query)
             return false;
         const std::wstring value = entryValue(entry, name);
         bool equal = false;
-        for (const std::wstring& alternative : alternativesOf(query.word(i + 2).wstr()))
+        for (const std::wstring& alternative : vc_split(query.word(i + 2).wstr(), L"||"))
             if (alternative == value) {
                 equal = true;
                 break;

@@ -20,6 +20,7 @@
 #include "ow_UserManager.h"
 #include "ow_MailSettings.h"
 #include "ow_User.h"
+#include "vc_Split.h"
 #include "win_mail.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -59,23 +60,6 @@ bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring&
 bool isSet(const std::wstring& value)
 {
     return !value.empty() && value != kUnset;
-}
-
-// The ";"-separated user names, blanks around them removed, empty ones left out.
-void appendNames(const std::wstring& text, std::vector<std::wstring>& names)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t semicolon = text.find(L';', start);
-        std::wstring word = text.substr(start, semicolon == std::wstring::npos ? std::wstring::npos : semicolon - start);
-        const std::size_t first = word.find_first_not_of(L" \t");
-        const std::size_t last = word.find_last_not_of(L" \t");
-        if (first != std::wstring::npos)
-            names.push_back(word.substr(first, last - first + 1));
-        if (semicolon == std::wstring::npos)
-            return;
-        start = semicolon + 1;
-    }
 }
 
 // A failure of one notice, shown through the error manager.
@@ -187,8 +171,7 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
     std::wstring notification;
     if (!moc_mail::propertyText(object, L"NOTIFICATION", notification))
         return;
-    std::vector<std::wstring> names;
-    moc_mail::appendNames(notification, names);
+    std::vector<std::wstring> names = vc_split(notification, L';', vc_Pieces::trimmed);
     if (names.empty())
         return;
     // The notice shows the object's values: only users who may read objects
@@ -223,8 +206,7 @@ void owu_MOCManager::projectRecipients(std::vector<std::wstring>& list)
     std::wstring notification;
     if (!project || !moc_mail::propertyText(project, L"NOTIFICATION", notification))
         return;
-    std::vector<std::wstring> names;
-    moc_mail::appendNames(notification, names);
+    std::vector<std::wstring> names = vc_split(notification, L';', vc_Pieces::trimmed);
     resolveMailAddresses(names);
     list.insert(list.end(), names.begin(), names.end());
 }

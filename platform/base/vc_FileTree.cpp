@@ -1,5 +1,6 @@
 #include "vc_FileTree.h"
 
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -12,16 +13,7 @@ vc_FileTreeItem::~vc_FileTreeItem() = default;
 
 vc_FileTree::vc_FileTree(const vc_String& rootFolder, const vc_String& patterns) : m_root(rootFolder)
 {
-    const std::wstring& all = patterns.wstr();
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t end = all.find(L';', start);
-        if (end == std::wstring::npos)
-            end = all.size();
-        if (end > start)
-            m_patterns.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
+    m_patterns = vc_split(patterns.wstr(), L';', vc_Pieces::nonEmpty);
     readFolder(m_root, m_top);
 }
 

@@ -7,6 +7,7 @@
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectManager.h"
@@ -172,13 +173,7 @@ bool owu_DefaultObjectUtil::pathTaken(const std::wstring& path)
 std::wstring owu_DefaultObjectUtil::fileNamePattern(zel_PropertyObject* object)
 {
     const std::wstring setting = vc_Environment::getEnvironment(vc_String(L"DEFFILE_NAME")).wstr();
-    std::vector<std::wstring> words(1);
-    for (wchar_t c : setting) {
-        if (c == L'$')
-            words.emplace_back();
-        else
-            words.back() += c;
-    }
+    const std::vector<std::wstring> words = vc_split(setting, L'$');
     std::wstring text;
     size_t k = 1;
     for (; k < words.size(); k += 2) {

@@ -6,6 +6,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "vc_Split.h"
 #include "VirtualCmdSystem.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
@@ -284,12 +285,7 @@ bool owu_DefaultObjectUtil::applyDefaultObjects()
 std::vector<owu_DefaultObjectUtil::ExternalModel> owu_DefaultObjectUtil::externalModels(const std::wstring& list)
 {
     std::vector<ExternalModel> models;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(L'[', start);
-        if (end == std::wstring::npos)
-            end = list.size();
-        const std::wstring word = list.substr(start, end - start);
+    for (const std::wstring& word : vc_split(list, L'[')) {
         const size_t close = word.find(L']');
         ExternalModel model;
         model.name = word.substr(0, close);
@@ -299,7 +295,6 @@ std::vector<owu_DefaultObjectUtil::ExternalModel> owu_DefaultObjectUtil::externa
         }
         if (!model.name.empty())
             models.push_back(model);
-        start = end + 1;
     }
     return models;
 }

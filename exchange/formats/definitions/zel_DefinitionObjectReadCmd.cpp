@@ -70,11 +70,6 @@ std::wstring withArgument(const std::wstring& text, const std::wstring& argument
     return text + L" " + argument;
 }
 
-std::vector<std::wstring> splitAt(const std::wstring& text, wchar_t separator)
-{
-    return File::splitWords(text, separator);
-}
-
 // "0" and empty mean no unit.
 std::wstring unitOf(const std::wstring& word)
 {
@@ -305,7 +300,7 @@ void zel_DefinitionObjectReadCmd::readTypeDefinition(const Words& words)
     m_type = narrow(File::word(words, 3));
     m_name = File::word(words, 5);
     const std::string classWord = narrow(File::word(words, 2));
-    const std::vector<std::wstring> codes = splitAt(File::upper(File::word(words, 6)), L',');
+    const std::vector<std::wstring> codes = File::splitWords(File::upper(File::word(words, 6)), L',');
     m_current = nullptr;
     m_selected.clear();
 
@@ -451,7 +446,7 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
     format->setUcUnit(zel_UcString(unitOf(File::word(words, File::UNIT)).c_str()));
     if (words.size() > 13) {
         std::wstring sheets;
-        for (const std::wstring& sheet : splitAt(File::word(words, File::GROUP), L',')) {
+        for (const std::wstring& sheet : File::splitWords(File::word(words, File::GROUP), L',')) {
             if (!sheets.empty())
                 sheets += L",";
             sheets += sheet + L":" + std::to_wstring(m_counter++);
@@ -529,7 +524,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
         definition->setUcUnit(zel_UcString(L""));
     }
     if (n > 9) {
-        const std::vector<std::wstring> access = splitAt(File::word(words, File::PROPTYPE), L',');
+        const std::vector<std::wstring> access = File::splitWords(File::word(words, File::PROPTYPE), L',');
         definition->setAccessTypeName(zel_String(File::upper(access.empty() ? L"" : access.front()).c_str()));
     }
     const std::wstring& formula = File::word(words, File::FORMULA);

@@ -1,5 +1,6 @@
 #include "zel_PropertyDefinitionFile.h"
 
+#include "vc_Split.h"
 #include "zel_FileReader.h"
 #include "zel_UcString.h"
 
@@ -24,19 +25,7 @@ using namespace zel_PropertyDefinitionFile_cpp;
 
 zel_PropertyDefinitionFile::Words zel_PropertyDefinitionFile::splitWords(const std::wstring& line, wchar_t separator)
 {
-    Words words;
-    if (line.empty())
-        return words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        if (end == std::wstring::npos) {
-            words.push_back(line.substr(start));
-            return words;
-        }
-        words.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
+    return vc_split(line, separator, vc_Pieces::allOrNone);
 }
 
 const std::wstring& zel_PropertyDefinitionFile::word(const Words& words, std::size_t index)

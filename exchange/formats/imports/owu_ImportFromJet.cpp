@@ -5,6 +5,7 @@
 #include "ow_GlobalContext.h"
 #include "owu_JetHelper.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -38,23 +39,6 @@ bool fieldValue(int field, int size, vc_String& value)
     return true;
 }
 
-// The field names in order (empty names kept).
-std::vector<vc_String> splitFields(const std::wstring& text)
-{
-    std::vector<vc_String> fields;
-    if (text.empty())
-        return fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(L';', start);
-        fields.emplace_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
-    return fields;
-}
-
 // The current table's field names and the property names they stand for.
 bool readNames(std::vector<vc_String>& fields, std::vector<vc_String>& properties)
 {
@@ -63,7 +47,8 @@ bool readNames(std::vector<vc_String>& fields, std::vector<vc_String>& propertie
     std::vector<wchar_t> buffer(kFieldListSize, 0);
     if (zel_JetInterface::jetInter()->getTableFields(buffer.data(), kFieldListSize) != 0)
         return false;
-    fields = splitFields(buffer.data());
+    for (std::wstring& field : vc_split(buffer.data(), L';', vc_Pieces::allOrNone))
+        fields.emplace_back(std::move(field));
     owu_JetHelper helper;
     for (const vc_String& field : fields)
         properties.push_back(helper.propertyName(field));

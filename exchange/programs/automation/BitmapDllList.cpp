@@ -1,6 +1,7 @@
 #include "BitmapDllList.h"
 
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -15,18 +16,8 @@ std::vector<vc_String> configuredFolders()
 {
     std::vector<vc_String> folders;
     const std::wstring list = vc_Environment::getEnvironment(vc_String(L"EXTENSION_BITMAP_FOLDERS")).wstr();
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(L';', start);
-        if (end == std::wstring::npos)
-            end = list.size();
-        std::wstring entry = list.substr(start, end - start);
-        const auto first = entry.find_first_not_of(L" \t");
-        const auto last = entry.find_last_not_of(L" \t");
-        if (first != std::wstring::npos)
-            folders.emplace_back(entry.substr(first, last - first + 1).c_str());
-        start = end + 1;
-    }
+    for (const std::wstring& folder : vc_split(list, L';', vc_Pieces::trimmed))
+        folders.emplace_back(folder.c_str());
     return folders;
 }
 

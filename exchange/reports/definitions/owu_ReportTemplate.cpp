@@ -3,6 +3,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -29,19 +30,6 @@ bool formattedValue(zel_PropertyObject* object, const vc_String& name, vc_String
     value = vc_String(property->formattedValue().asWChar());
     object->deleteProperty(property);
     return true;
-}
-
-std::vector<std::wstring> splitAll(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
 }
 
 std::wstring folderOf(const std::wstring& path)
@@ -304,7 +292,7 @@ void owu_ObjectExport::readFileNamePrefix(const vc_String& value, bool startTemp
     fileNamePrefix = value;
     if (!sourceObject || value.find(L'$') < 0)
         return;
-    const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
+    const std::vector<std::wstring> words = vc_split(value.wstr(), L'$');
     const std::size_t n = words.size();
     if (startTemplate) {
         std::wstring result;
@@ -344,7 +332,7 @@ void owu_ObjectExport::readDocumentGroup(const vc_String& value)
     const int levels1 = vc_TokenString(paths.word(1), vc_String(L"\\")).wordNumber();
     if (levels0 == levels1 && levels0 > 0) {
         if (sourceObject && value.find(L'$') >= 0) {
-            const std::vector<std::wstring> words = splitAll(value.wstr(), L'$');
+            const std::vector<std::wstring> words = vc_split(value.wstr(), L'$');
             std::wstring result = words[0];
             for (std::size_t w = 1; w + 1 < words.size(); w += 2) {
                 vc_String property;

@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "ow_UserManager.h"
 #include "rtfInterface.h"
+#include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
@@ -22,18 +23,6 @@ const char* const kUnit = "OLISTRTF";
 constexpr int kPresetObjectLine = 1608;
 // Row templates that list themselves stop here instead of recursing without end.
 constexpr int kMaxDepth = 64;
-
-std::vector<std::wstring> cutAt(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::wstring::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
 
 std::wstring lowerCased(const std::wstring& text)
 {
@@ -118,7 +107,7 @@ std::wstring referenceText(const std::wstring& expression)
 std::wstring plainValue(zel_Property* result, zel_PropertyObject* object)
 {
     const std::wstring resultName = vc_String(result->name().asChar()).wstr();
-    const std::vector<std::wstring> nameParts = cutAt(resultName, L'(');
+    const std::vector<std::wstring> nameParts = vc_split(resultName, L'(');
     if (nameParts.size() > 1 && nameParts[0] == L"ADD") {
         std::wstring addName = nameParts[1];
         const std::size_t close = addName.find(L')');
@@ -222,7 +211,7 @@ void zel_ListToRtf::expandTemplateInDocument(zel_PropertyObject* object, const z
 
     ++depth;
     // The field list is kept: rows expanded below replace keywordList.
-    const std::vector<std::wstring> fields = cutAt(keywordList.wstr(), L'$');
+    const std::vector<std::wstring> fields = vc_split(keywordList.wstr(), L'$');
     for (std::size_t i = 0; i + 1 < fields.size(); ++i)
         expandDocumentField(object, fields[i], templateFolder);
 
@@ -484,7 +473,7 @@ void zel_ListToRtf::expandTableTemplate(const vc_Collection<zel_PropertyObject>&
         documents.initPropertyTable(n - 1);
     else
         documents.initDocContent(n - 1);
-    const std::vector<std::wstring> pieces = cutAt(fields.wstr(), L'$');
+    const std::vector<std::wstring> pieces = vc_split(fields.wstr(), L'$');
     for (int i = 0; i < n; ++i) {
         zel_PropertyObject* object = list.at(std::uint32_t(i));
         if (!object)

@@ -10,6 +10,7 @@
 #include "PError.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
@@ -30,22 +31,6 @@ constexpr int kPresetObjectLine = 2056;
 // Row templates may list themselves for objects that list themselves again;
 // deeper than this the expansion stops rather than recursing without end.
 constexpr int kMaxDepth = 64;
-
-// The text cut at every occurrence of the separator; empty pieces are kept.
-std::vector<std::wstring> cutAt(const std::wstring& text, const std::wstring& separator)
-{
-    std::vector<std::wstring> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::wstring::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-}
 
 // The folder of a name: the name up to its last separator, empty without one.
 std::wstring folderOf(const std::wstring& name)
@@ -286,7 +271,7 @@ void zel_ListToRtf::expandTemplateToFile(zel_PropertyObject* object, const zel_U
         cached = templateTexts.emplace(path, std::move(read)).first;
     }
     const std::wstring& text = cached->second;
-    const std::vector<std::wstring> pieces = cutAt(text, L"$");
+    const std::vector<std::wstring> pieces = vc_split(text, L"$");
     const std::size_t n = pieces.size();
 
     ++depth;
@@ -451,7 +436,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
     // A plain value.
     std::wstring value;
     const std::wstring resultName = vc_String(result->name().asChar()).wstr();
-    const std::vector<std::wstring> nameParts = cutAt(resultName, L"(");
+    const std::vector<std::wstring> nameParts = vc_split(resultName, L"(");
     std::wstring addName;
     if (nameParts.size() > 1 && nameParts[0] == L"ADD") {
         addName = nameParts[1];

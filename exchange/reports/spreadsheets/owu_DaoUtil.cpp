@@ -1,6 +1,7 @@
 #include "owu_DaoUtil.h"
 
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "win_codepage.h"
 
 #include <cstdlib>
@@ -27,19 +28,6 @@ std::mutex& guard()
     return m;
 }
 
-std::vector<std::wstring> split(const std::wstring& line)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = line.find(L';', start);
-        words.push_back(line.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return words;
-        start = at + 1;
-    }
-}
-
 const Table& loaded()
 {
     Table& t = table();
@@ -57,7 +45,7 @@ const Table& loaded()
         const std::wstring line = win::utf8ToWide(bytes);
         if (line.empty() || line[0] == L'#' || line.rfind(L"//", 0) == 0)
             continue;
-        t.lines.push_back(split(line));
+        t.lines.push_back(vc_split(line, L';'));
     }
     return t;
 }

@@ -6,6 +6,7 @@
 #include "ow_UserManager.h"
 #include "owu_DaoUtil.h"
 #include "vc_Environment.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
@@ -27,19 +28,9 @@ using Words = std::vector<std::wstring>;
 // text has none).
 Words words(const vc_TokenString& list)
 {
-    Words result;
-    const std::wstring& text = list.wstr();
-    const std::wstring separator = list.token().wstr().empty() ? L";" : list.token().wstr();
-    if (text.empty())
-        return result;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(separator, start);
-        result.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return result;
-        start = at + separator.size();
-    }
+    const std::wstring& separator = list.token().wstr();
+    return vc_split(list.wstr(), separator.empty() ? std::wstring_view(L";") : std::wstring_view(separator),
+                    vc_Pieces::allOrNone);
 }
 
 vc_TokenString joined(const Words& list, const vc_String& separator)

@@ -161,22 +161,6 @@ bool owu_DictionaryText::isComment(const vc_String& line)
     return true;
 }
 
-std::vector<std::wstring> owu_DictionaryText::cells(const vc_String& line)
-{
-    std::vector<std::wstring> result;
-    const std::wstring& text = line.wstr();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(L';', start);
-        if (end == std::wstring::npos) {
-            result.push_back(text.substr(start));
-            return result;
-        }
-        result.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 vc_String owu_DictionaryText::join(const std::vector<std::wstring>& cells)
 {
     std::wstring text;

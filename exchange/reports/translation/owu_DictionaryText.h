@@ -32,8 +32,8 @@ public:
     // The comment test of the dictionary readers: an empty line, or one whose
     // first character other than blanks is ";" or "#".
     static bool isComment(const vc_String& line);
-    // The cells of a line, split at ";"; an empty line is one empty cell.
-    static std::vector<std::wstring> cells(const vc_String& line);
+    // The cells of a line are its pieces split at ";" (an empty line is one
+    // empty cell); join puts them back.
     static vc_String join(const std::vector<std::wstring>& cells);
 
 private:

@@ -5,6 +5,7 @@
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
 #include "vc_SortedStringDictionary.h"
+#include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_FileReader.h"
@@ -55,7 +56,7 @@ std::vector<std::wstring> headerWords(const vc_String& line)
 {
     vc_String upper(line);
     upper.toUpper();
-    return owu_DictionaryText::cells(upper);
+    return vc_split(upper.wstr(), L';');
 }
 
 }  // namespace owu_ObjectTranslator_cpp
@@ -228,7 +229,7 @@ void owu_ObjectTranslator::loadDictionary(vc_SortedStringDictionary& dictionary)
         for (std::size_t i = 1; i < text.lineCount(); ++i) {
             if (owu_DictionaryText::isComment(text.line(i)))
                 continue;
-            const std::vector<std::wstring> cells = owu_DictionaryText::cells(text.line(i));
+            const std::vector<std::wstring> cells = vc_split(text.line(i).wstr(), L';');
             dictionary.add(translator_cpp::cellOf(cells, source), translator_cpp::cellOf(cells, target));
         }
     }
@@ -351,7 +352,7 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
         for (std::size_t i = 1; i < text.lineCount(); ++i) {
             if (owu_DictionaryText::isComment(text.line(i)))
                 continue;
-            std::vector<std::wstring> cells = owu_DictionaryText::cells(text.line(i));
+            std::vector<std::wstring> cells = vc_split(text.line(i).wstr(), L';');
             const auto found = wanted.find(translator_cpp::cellOf(cells, sourceColumn).wstr());
             if (found == wanted.end())
                 continue;
