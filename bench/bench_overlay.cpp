@@ -102,11 +102,6 @@ void fail(const std::string& what)
     std::_Exit(1);
 }
 
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
 void setText(zel_PropertyObject* object, const char* name, const char* value)
 {
     object->setPropertyText(vc_String(name), vc_String(value), false);

@@ -38,3 +38,8 @@ QBRDatabaseMgr* getDatabaseMgr()
     static QBRDatabaseMgr manager;
     return &manager;
 }
+
+bool isValid(const zel_PersistentObject* object)
+{
+    return object && theDatabase().isValidObject(object, true);
+}

@@ -5,6 +5,7 @@
 #include <atomic>
 
 class ow_Database;
+class zel_PersistentObject;
 
 class QBRDatabaseMgr {
 public:
@@ -42,3 +43,8 @@ inline ow_Database& theDatabase()
         return *ready;
     return *getDatabaseMgr()->getDatabase();
 }
+
+// Whether a kept pointer still designates an object of the process's
+// database that is not deleted: the test of an object taken from a
+// collection, a link or a record before it is used. False for null.
+bool isValid(const zel_PersistentObject* object);

@@ -32,11 +32,6 @@ using Objects = cm_CopyInteractiveCmd::Objects;
 
 constexpr int kOwnerLinks = ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
 // Sorted by address, without repeats.
 void makeSet(Objects& list)
 {
@@ -160,7 +155,7 @@ cm_CopyInteractiveCmd::cm_CopyInteractiveCmd(const Objects& objects, zel_Propert
             return;
         }
         if (auto* entry = dynamic_cast<ow_DbNetwork*>(object)) {
-            if (isType(entry, "VCS-DB") || isType(entry, "VCS-NODE") || isType(entry, "VCS-DBGP")) {
+            if (typeIs(entry, "VCS-DB") || typeIs(entry, "VCS-NODE") || typeIs(entry, "VCS-DBGP")) {
                 zel_Object::showMessage(zel_LangInterface::langStr(vc_String(L"INFO_CANNOTCOPYOBJ")).wstr().c_str());
                 m_objects.clear();
                 return;
@@ -270,7 +265,7 @@ void cm_CopyInteractiveCmd::owners(Objects& result, bool deep)
             if (dynamic_cast<zel_CadDrawing*>(owner) != nullptr || dynamic_cast<zel_RootProject*>(owner) != nullptr ||
                 dynamic_cast<ow_DocuGroup*>(owner) != nullptr)
                 continue;
-            if (isType(owner, "VCS-UMGR") || (m_withoutConstructionSets && isType(owner, "ZEL-CSET")))
+            if (typeIs(owner, "VCS-UMGR") || (m_withoutConstructionSets && typeIs(owner, "ZEL-CSET")))
                 continue;
             result.appendIfAbsent(owner);
         }
@@ -290,7 +285,7 @@ void cm_CopyInteractiveCmd::buildOffers(Objects& allOwners, Objects& directOwner
         object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         const bool drawing = dynamic_cast<zel_CadDrawing*>(object) != nullptr;
         for (std::uint32_t k = 0; k < subs.count(); ++k)
-            if (!drawing || isType(subs.at(k), "QBR-REDL"))
+            if (!drawing || typeIs(subs.at(k), "QBR-REDL"))
                 subObjects.appendIfAbsent(subs.at(k));
     }
     removeAll(subObjects, m_objects);
@@ -354,7 +349,7 @@ int cm_CopyInteractiveCmd::step()
                     m_subObjects.at(i)->collectSubObjectsDeep(below, kOwnerLinks, zel_TypeNumberList(),
                                                               zel_TypeNumberList(), 0);
                     for (std::uint32_t k = 0; k < below.count(); ++k)
-                        if (!isType(below.at(k), "VCS-MODI") && !isType(below.at(k), "QBR-TREC"))
+                        if (!typeIs(below.at(k), "VCS-MODI") && !typeIs(below.at(k), "QBR-TREC"))
                             m_subObjects.appendIfAbsent(below.at(k));
                 }
             }
@@ -413,7 +408,7 @@ void cm_CopyInteractiveCmd::copy()
                 document->collectMajorObjectsDeep(groups, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
                                                   zel_TypeNumberList(), 0);
                 for (std::uint32_t k = 0; k < groups.count(); ++k)
-                    if (isType(groups.at(k), "VCS-DGRP"))
+                    if (typeIs(groups.at(k), "VCS-DGRP"))
                         list.appendIfAbsent(groups.at(k));
                 if (dynamic_cast<zel_CadDrawing*>(document) != nullptr && m_target == nullptr && !m_globalSubDrawing) {
                     options += L";GlobalSubDrawing";

@@ -33,11 +33,6 @@ namespace zel_SearchConnectionPathCmd_cpp {
 
 using Points = std::vector<zel_ConnectionPoint*>;
 
-bool hasType(const zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 Points pointsOf(zel_ObjectWithGraphic* object)
 {
     vc_Collection<zel_ConnectionPoint> points;
@@ -107,7 +102,7 @@ zel_PropertyObject* pipelineOf(zel_PropertyObject* object)
     vc_Collection<zel_PropertyObject> above;
     object->collectObjectsBySpec(above, zel_TokenString("PIPELINE;MAJOR;STRUCTURE;;;ZEL-PLIN", ";"), 0);
     for (std::uint32_t i = 0; i < above.count(); ++i)
-        if (hasType(above.at(i), "ZEL-PLIN"))
+        if (typeIs(above.at(i), "ZEL-PLIN"))
             return above.at(i);
     return nullptr;
 }
@@ -400,8 +395,8 @@ void zel_SearchConnectionPathCmd::searchPair(zel_ObjectWithGraphic* start, zel_O
             frame.entry = partner;
             frame.exits = pointsOf(owner);
             frame.nextExit = 0;
-            frame.mayReturn = hasType(owner, "ZEL-CREF");
-            frame.paired = hasType(owner, "ZEL-PVLM") && countNumberedPoints(owner) > 2;
+            frame.mayReturn = typeIs(owner, "ZEL-CREF");
+            frame.paired = typeIs(owner, "ZEL-PVLM") && countNumberedPoints(owner) > 2;
             if (frame.paired) {
                 const int number = partner->name().asInt();
                 frame.pairNumber = number == 0 ? 0 : (number % 2 != 0 ? number + 1 : number - 1);

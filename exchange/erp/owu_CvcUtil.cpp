@@ -34,17 +34,6 @@ std::wstring typeOf(zel_PropertyObject* object)
     return zel_UcString(object->type().asChar()).asWChar();
 }
 
-// The value of the object's property; false when it has no such property.
-bool valueOf(zel_PropertyObject* object, const wchar_t* name, std::wstring& value)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return false;
-    value = property->value().asWChar();
-    object->deleteProperty(property);
-    return true;
-}
-
 // The lines of a text file that are no comments; false when it cannot be read.
 bool readLines(const vc_String& path, std::vector<vc_String>& lines)
 {
@@ -118,7 +107,7 @@ bool owu_CvcUtil::selectCheckedObjects(vc_Collection<zel_PropertyObject>& out)
     if (!project)
         return false;
     std::wstring configName;
-    if (!valueOf(project, L"CVC_CONFIGFILE", configName))
+    if (!propertyText(project, L"CVC_CONFIGFILE", configName))
         return false;
     const vc_String path = checkConfigurationFile(configName);
     std::vector<vc_String> lines;
@@ -139,7 +128,7 @@ bool owu_CvcUtil::selectCheckedObjects(vc_Collection<zel_PropertyObject>& out)
             continue;
         try {
             std::wstring catalogId;
-            if (!valueOf(object, L"CATALOG_ID", catalogId) || catalogId.empty() || !types.count(typeOf(object)))
+            if (!propertyText(object, L"CATALOG_ID", catalogId) || catalogId.empty() || !types.count(typeOf(object)))
                 continue;
         } catch (...) {
             continue;
@@ -162,7 +151,7 @@ void owu_CvcUtil::groupByCatalog(const vc_Collection<zel_PropertyObject>& list, 
             continue;
         std::wstring catalogId;
         try {
-            if (!valueOf(object, L"CATALOG_ID", catalogId))
+            if (!propertyText(object, L"CATALOG_ID", catalogId))
                 continue;
         } catch (...) {
             continue;
@@ -190,7 +179,7 @@ int owu_CvcUtil::catalogTimeStamps(CatalogObjects& group, vc_Collection<vc_Strin
             if (object) {
                 type = typeOf(object);
                 std::wstring guid;
-                if (valueOf(object, L"CATALOG_GUID", guid)) {
+                if (propertyText(object, L"CATALOG_GUID", guid)) {
                     id = guid;
                 } else if (zel_Property* substitute = timeStampProperty(object)) {
                     id = std::wstring(zel_UcString(substitute->name().asChar()).asWChar()) + L":" +
@@ -273,7 +262,7 @@ vc_String owu_CvcUtil::catalogStatus(zel_PropertyObject* object, const vc_String
 {
     const bool noStamp = result != 0 || !stamp || stamp->wstr().empty();
     std::wstring own;
-    if (object && valueOf(object, L"CATALOG_TIMESTAMP", own)) {
+    if (object && propertyText(object, L"CATALOG_TIMESTAMP", own)) {
         if (noStamp)
             return vc_String(L"NOT_AVAILABLE");
         return vc_String(own == stamp->wstr() ? L"ACTUAL" : L"NOT_ACTUAL");

@@ -89,17 +89,6 @@ void loadTables(CustomerErpInterface& erp, Exchange& exchange)
         exchange.propertyList.push_back(erp.internalFieldName(field));
 }
 
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text)
-{
-    text.clear();
-    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
-    if (!value)
-        return false;
-    text = vc_String(value->value().asWChar());
-    object->deleteProperty(value);
-    return true;
-}
-
 zel_PropertyObject* objectOfLoid(const vc_String& loid)
 {
     if (loid.isEmpty())
@@ -257,15 +246,13 @@ bool isNoValue(const vc_String& text)
 // The value text of the line's property; empty when it has none.
 vc_String lineValue(zel_PropertyObject* line, const wchar_t* name)
 {
-    vc_String text;
-    CustomerFlowFrame::propertyText(line, name, text);
-    return text;
+    return getPropertyValueOf(line, name);
 }
 
 bool hasValue(zel_PropertyObject* line, const wchar_t* name)
 {
-    vc_String text;
-    return CustomerFlowFrame::propertyText(line, name, text);
+    std::wstring text;
+    return propertyText(line, name, text);
 }
 
 }  // namespace CustomerErpInterface_flows_cpp

@@ -42,11 +42,6 @@ const wchar_t* const kDocumentNumbers[] = {L"SAP_DOCMAIN_EL_NUM", L"SAP_DOCSEC_E
 
 using CustomerFlowFrame::objectOfLoid;
 
-vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object ? object->getPropertyValue(name) : vc_String();
-}
-
 // The names of a sum line that the position does not take from it.
 bool keptFromPosition(const vc_String& name)
 {
@@ -142,10 +137,10 @@ void CustomerErpInterface::addDocumentPositions(vc_Collection<zel_PropertyObject
             number.format(L"%d", maxima[n]);
             position->setPropertyValue(vc_String(cp::kDocumentNumbers[n]), number.asWChar());
         }
-        position->setPropertyValue(vc_String(L"ORDER_NO"), cp::valueOf(last, L"ORDER_NO").asWChar());
+        position->setPropertyValue(vc_String(L"ORDER_NO"), getPropertyValueOf(last, L"ORDER_NO").asWChar());
         const vc_String productGroup = defaultValue(externalFieldName(vc_String(L"PRODUCT_GROUP")));
         for (const wchar_t* group : {L"KQD_PRODGRP_KIT", L"KQD_PRODGRP_BUC"}) {
-            const vc_String own = cp::valueOf(last, group);
+            const vc_String own = getPropertyValueOf(last, group);
             position->setPropertyValue(vc_String(group), (own.isEmpty() ? productGroup : own).asWChar());
         }
 
@@ -160,7 +155,7 @@ void CustomerErpInterface::addDocumentPositions(vc_Collection<zel_PropertyObject
                 continue;
             vc_String text(value->value().asWChar());
             if (name == L"SAP_MATNO")
-                text = cp::valueOf(last, L"SAP_MATNO") + L"-D";
+                text = getPropertyValueOf(last, L"SAP_MATNO") + L"-D";
             else if (name == L"MAT_PRICE")
                 text = vc_String(L"0.01");
             else if (name == L"SAP_QUANTITY")

@@ -34,10 +34,10 @@ bool isPackingUnit(zel_PropertyObject* object)
 // A shipping-note number that counts: not empty, "999999999" or "---".
 bool isShipped(zel_PropertyObject* object)
 {
-    vc_String number;
-    if (!fr::propertyText(object, L"KQD_T_SHIPNOTENO", number))
+    std::wstring number;
+    if (!propertyText(object, L"KQD_T_SHIPNOTENO", number))
         return false;
-    return !number.isEmpty() && number != L"999999999" && number != L"---";
+    return !number.empty() && number != L"999999999" && number != L"---";
 }
 
 void collectContents(zel_PropertyObject* unit, vc_Collection<zel_PropertyObject>& contents)
@@ -187,9 +187,8 @@ bool CustomerErpInterface::createShippingNotes(const vc_String& settingsKey,
     // Accepted: SAP answered the object with an empty error text.
     for (uint32_t i = 0; i < sent.count(); ++i) {
         zel_PropertyObject* object = sent.at(i);
-        vc_String error, state;
-        if (fr::propertyText(object, L"SAP_ERRMSG", error) && error.isEmpty() &&
-            fr::propertyText(object, L"DEL_SET_STATE", state))
+        std::wstring error, state;
+        if (propertyText(object, L"SAP_ERRMSG", error) && error.empty() && propertyText(object, L"DEL_SET_STATE", state))
             object->setPropertyValue(vc_String(L"DEL_SET_STATE"), L"1");
     }
     const std::vector<vc_String> names = fr::handedDownNames(*this, exchange, {L"DEL_SET_STATE"});

@@ -54,9 +54,6 @@ bool prepareFiles(const Exchange& exchange);
 // property list.
 void loadTables(CustomerErpInterface& erp, Exchange& exchange);
 
-// The value text of the object's property into text; false (text empty)
-// when it has none.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text);
 
 // The property object of a LOID text in the current database; null for
 // none, a failed look-up or an object that is no property object.

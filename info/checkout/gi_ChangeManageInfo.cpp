@@ -35,11 +35,6 @@ bool isOfType(const zel_PropertyObject* object, const char* type)
     return object != nullptr && std::string(object->type().asChar()) == type;
 }
 
-vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object != nullptr ? object->getPropertyValue(name) : vc_String();
-}
-
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
     if (object == nullptr)
@@ -48,11 +43,6 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     const bool found = value != nullptr;
     object->deleteProperty(value);
     return found;
-}
-
-bool isValid(zel_PropertyObject* object)
-{
-    return object != nullptr && theDatabase().isValidObject(object, true);
 }
 
 // The access types whose values the program, not the user, sets: changing
@@ -151,13 +141,13 @@ void gi_ChangeManageInfo::selectOrder()
                                      zel_TokenString("", ";"));
     vc_Collection<zel_PropertyObject> open;
     zel_PropertyObject* preferred = nullptr;
-    const vc_String projectNumber = valueOf(project, L"ORDER_NO");
+    const vc_String projectNumber = getPropertyValueOf(project, L"ORDER_NO");
     for (std::uint32_t i = 0; i < orders.count(); ++i) {
         zel_PropertyObject* order = orders.at(i);
-        if (valueOf(order, L"FINISHED") != vc_String(L"NO"))
+        if (getPropertyValueOf(order, L"FINISHED") != vc_String(L"NO"))
             continue;
         open.append(order);
-        if (valueOf(order, L"ORDER_NO") == projectNumber)
+        if (getPropertyValueOf(order, L"ORDER_NO") == projectNumber)
             preferred = order;
     }
     if (open.count() == 0) {
@@ -201,7 +191,7 @@ void gi_ChangeManageInfo::setCurrentOrder(zel_PropertyObject* order)
         m_orderNumber = vc_String();
         m_currentOrder = nullptr;
     } else if (isOfType(order, kOrderType)) {
-        m_orderNumber = valueOf(order, L"ORDER_NO");
+        m_orderNumber = getPropertyValueOf(order, L"ORDER_NO");
         m_currentOrder = order;
         // An order made current from outside (the command that activates
         // one) belongs to the current project: the next update must not
@@ -267,9 +257,9 @@ void gi_ChangeManageInfo::readSettings()
     using namespace gi_ChangeManageInfo_cpp;
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (m_useOrders == -1)
-        m_useOrders = valueOf(project, L"USEORDERS") == vc_String(L"YES") ? 1 : 0;
+        m_useOrders = getPropertyValueOf(project, L"USEORDERS") == vc_String(L"YES") ? 1 : 0;
     if (m_updateOrders == -1) {
-        const vc_String mode = valueOf(project, L"UPDATEORDERS");
+        const vc_String mode = getPropertyValueOf(project, L"UPDATEORDERS");
         m_updateOrders = mode == vc_String(L"AUTO") ? 2 : mode == vc_String(L"MAN") ? 1 : 0;
     }
 }
@@ -284,8 +274,8 @@ bool gi_ChangeManageInfo::onUpdate(const vc_Collection<vc_LinkAction>& links,
         return true;
     if (project != m_project && (changes.count() > 0 || created.count() > 0 || links.count() > 0)) {
         m_project = project;
-        if (valueOf(project, L"USEORDERS") == vc_String(L"YES") ||
-            valueOf(project, L"UPDATEORDERS") == vc_String(L"AUTO"))
+        if (getPropertyValueOf(project, L"USEORDERS") == vc_String(L"YES") ||
+            getPropertyValueOf(project, L"UPDATEORDERS") == vc_String(L"AUTO"))
             selectOrder();
         else
             setCurrentOrder(nullptr);
@@ -320,7 +310,7 @@ bool gi_ChangeManageInfo::onUpdate(const vc_Collection<vc_LinkAction>& links,
     if (m_updateOrders == 2) {
         for (std::uint32_t i = 0; i < changes.count(); ++i) {
             zel_PropertyObject* object = changes.at(i)->object();
-            if (isValid(object) && valueOf(object, L"ORDER_NO") != m_orderNumber)
+            if (isValid(object) && getPropertyValueOf(object, L"ORDER_NO") != m_orderNumber)
                 assignOrderOnChange(object, changes.at(i)->propertyName());
         }
     }
@@ -331,7 +321,7 @@ bool gi_ChangeManageInfo::onUpdate(const vc_Collection<vc_LinkAction>& links,
     for (std::uint32_t i = 0; i < links.count(); ++i) {
         const vc_LinkAction* link = links.at(i);
         zel_PropertyObject* object = link->object();
-        if (link->linkKind() != kArticleLink || !isValid(object) || valueOf(object, L"ORDER_NO") == m_orderNumber)
+        if (link->linkKind() != kArticleLink || !isValid(object) || getPropertyValueOf(object, L"ORDER_NO") == m_orderNumber)
             continue;
         if (m_updateOrders == 1 && !asked) {
             // Asked before anything is stamped: "no" leaves every object

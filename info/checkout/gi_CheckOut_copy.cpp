@@ -33,29 +33,18 @@ bool settingOn(const wchar_t* name)
     return vc_Environment::getEnvironment(vc_String(name)).wstr() == L"ON";
 }
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return std::strcmp(object->type().asChar(), type) == 0;
-}
-
 // Whether the options leave the copy behind as a revision record.
 bool isRevisionRecord(zel_PropertyObject* copy, int options)
 {
-    return ((options & gi_CheckOutCopy::ResetObjectRevisions) && isType(copy, "VCS-OREV")) ||
+    return ((options & gi_CheckOutCopy::ResetObjectRevisions) && typeIs(copy, "VCS-OREV")) ||
            ((options & gi_CheckOutCopy::ResetDocumentRevisions) &&
-            (isType(copy, "QBR-IREV") || isType(copy, "VCS-REVI")));
+            (typeIs(copy, "QBR-IREV") || typeIs(copy, "VCS-REVI")));
 }
 
 void line(const gi_CheckOutCopy::StampedLine& stamped, const wchar_t* key)
 {
     if (stamped)
         stamped(key);
-}
-
-// The value of the property, empty when the object lacks it.
-std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object->getPropertyValue(name).wstr();
 }
 
 }  // namespace gi_CheckOut_copy_cpp
@@ -178,10 +167,10 @@ void gi_CheckOutCopy::shareAutoMergeIdentities(Lists& lists, int options)
         if (!source || !copy || copy == source)
             continue;
         ow_model::guardAccess(copy, gi_CheckOut_copy_cpp::kUnit, __LINE__, [&] {
-            const std::wstring shared = valueOf(source, L"P_automerge");
+            const std::wstring shared = getPropertyValueOf(source, L"P_automerge").wstr();
             if (shared.empty())
                 zel_ObjectCopier::applyAutoMerge(copy, vc_String(L"enableAutoMerge"));
-            else if (valueOf(copy, L"P_automerge") != shared)
+            else if (getPropertyValueOf(copy, L"P_automerge").wstr() != shared)
                 copy->setPropertyText(vc_String(L"P_automerge"), vc_String(shared), true);
         });
     }

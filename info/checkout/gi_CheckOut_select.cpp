@@ -47,11 +47,6 @@ constexpr int kKindCadObject = 7;
 constexpr int kKindDocument = 8;
 constexpr int kKindDocumentGroup = 9;
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return std::string(object->type().asChar()) == code;
-}
-
 Objects subs(zel_PropertyObject* object, int kinds)
 {
     Objects result;
@@ -160,7 +155,7 @@ void gi_CheckOut::collectSubObjects(zel_PropertyObject* object)
             zel_PropertyObject* sub = found.at(i);
             if (checkOutSet.contains(sub))
                 continue;
-            if ((options & gi_CheckOutOption::NoReports) && isType(sub, "ZEL-REPO"))
+            if ((options & gi_CheckOutOption::NoReports) && typeIs(sub, "ZEL-REPO"))
                 continue;
             candidates.append(sub);
         }
@@ -196,7 +191,7 @@ void gi_CheckOut::filterDrawingObjects(vc_Collection<zel_PropertyObject>& candid
             continue;
         }
         kept.append(candidate);
-        if (kind == kKindDocument || isType(candidate, "VCS-TITL")) {
+        if (kind == kKindDocument || typeIs(candidate, "VCS-TITL")) {
             const Objects above = allMajors(candidate, kComposite | kStructure);
             zel_PropertyObject* lastDrawing = nullptr;
             bool drawingInSet = false;
@@ -237,7 +232,7 @@ void gi_CheckOut::addDocumentGroups(vc_SSPCollection<zel_PropertyObject>& set)
         object->collectMajorObjectsDeep(found, kStructure, zel_TypeNumberList(), groups, 0);
     }
     for (uint32_t i = 0; i < found.count(); ++i)
-        if (isType(found.at(i), "VCS-DGRP"))
+        if (typeIs(found.at(i), "VCS-DGRP"))
             set.insert(found.at(i));
 }
 
@@ -283,7 +278,7 @@ void gi_CheckOut::addCompositeObjects(vc_SSPCollection<zel_PropertyObject>& set)
     for (uint32_t i = walked.count(); i-- > 0;) {
         const Objects parts = subs(walked.at(i), kComposite);
         for (uint32_t j = 0; j < parts.count(); ++j) {
-            if ((options & gi_CheckOutOption::NoReports) && isType(parts.at(j), "ZEL-REPO"))
+            if ((options & gi_CheckOutOption::NoReports) && typeIs(parts.at(j), "ZEL-REPO"))
                 continue;
             set.insert(parts.at(j));
         }
@@ -297,10 +292,10 @@ void gi_CheckOut::addDocumentsByRevision(const vc_Collection<zel_PropertyObject>
         zel_PropertyObject* candidate = candidates.at(i);
         const int kind = candidate->kindCode();
         if (kind == kKindDrawing || kind == kKindDocument) {
-            if ((options & gi_CheckOutOption::NoReports) && isType(candidate, "ZEL-REPO"))
+            if ((options & gi_CheckOutOption::NoReports) && typeIs(candidate, "ZEL-REPO"))
                 continue;
             const bool revised = !revisionOf(candidate).isEmpty();
-            const bool record = isType(candidate, "VCS-REVI");
+            const bool record = typeIs(candidate, "VCS-REVI");
             if (copyMode && (options & gi_CheckOutOption::ResetDocumentRev) && (revised || record))
                 continue;
             if (record && revised)
@@ -360,9 +355,9 @@ void gi_CheckOut::selectObjects()
         for (uint32_t i = 0; i < walked.count(); ++i) {
             zel_PropertyObject* object = walked.at(i);
             int depth = 2;
-            if (quintar && (isType(object, "ZEL-ECAB") || isType(object, "ZEL-WIRE")))
+            if (quintar && (typeIs(object, "ZEL-ECAB") || typeIs(object, "ZEL-WIRE")))
                 depth = 1;
-            if (quintar && isType(object, "ZEL-CABI"))
+            if (quintar && typeIs(object, "ZEL-CABI"))
                 continue;
             Set connected;
             object->collectSubObjectSet(connected, kConnected, zel_TypeNumberList(), zel_TypeNumberList(), depth);
@@ -376,7 +371,7 @@ void gi_CheckOut::selectObjects()
         const Objects orders = subs(project, kStructure);
         for (uint32_t i = 0; i < orders.count(); ++i) {
             zel_PropertyObject* order = orders.at(i);
-            if (isType(order, "VCS-ORDR") && order->getProperty(zel_UcString(L"FINISHED")) != nullptr &&
+            if (typeIs(order, "VCS-ORDR") && order->getProperty(zel_UcString(L"FINISHED")) != nullptr &&
                 order->getPropertyValue(L"FINISHED") == vc_String(L"NO"))
                 checkOutSet.insert(order);
         }
@@ -385,7 +380,7 @@ void gi_CheckOut::selectObjects()
             project->collectSubObjectsDeep(links, kStructure, zel_TypeNumberList(),
                                            typeNumbers(project, {"VCS-ULNK", "VCS-RLNK"}), 0);
             for (uint32_t i = 0; i < links.count(); ++i)
-                if (isType(links.at(i), "VCS-ULNK") || isType(links.at(i), "VCS-RLNK"))
+                if (typeIs(links.at(i), "VCS-ULNK") || typeIs(links.at(i), "VCS-RLNK"))
                     checkOutSet.insert(links.at(i));
         }
     }
@@ -404,7 +399,7 @@ void gi_CheckOut::selectObjects()
         const Set cables = copyOf(checkOutSet);
         for (uint32_t i = cables.count(); i-- > 0;) {
             zel_PropertyObject* cable = cables.at(i);
-            if (!isType(cable, "ZEL-ECAB"))
+            if (!typeIs(cable, "ZEL-ECAB"))
                 continue;
             Set collected;
             cable->collectSubObjectSet(collected, kConnected, zel_TypeNumberList(), zel_TypeNumberList(), 1);
@@ -422,12 +417,12 @@ void gi_CheckOut::selectObjects()
         const Set ways = copyOf(checkOutSet);
         for (uint32_t i = ways.count(); i-- > 0;) {
             zel_PropertyObject* way = ways.at(i);
-            if (!isType(way, "ZEL-WAY"))
+            if (!typeIs(way, "ZEL-WAY"))
                 continue;
             Objects below;
             way->collectSubObjectsDeep(below, kStructure, zel_TypeNumberList(), zel_TypeNumberList(), 0);
             for (uint32_t j = 0; j < below.count(); ++j)
-                if (isType(below.at(j), "ZEL-ROUT") || isType(below.at(j), "ZEL-NPNT"))
+                if (typeIs(below.at(j), "ZEL-ROUT") || typeIs(below.at(j), "ZEL-NPNT"))
                     checkOutSet.insert(below.at(j));
         }
     }
@@ -442,7 +437,7 @@ void gi_CheckOut::selectObjects()
             checkOutSet.removeAt(i);
         } else if (kind == kKindDrawing || kind == kKindDocument) {
             const bool revised = !revisionOf(object).isEmpty();
-            const bool record = isType(object, "VCS-REVI");
+            const bool record = typeIs(object, "VCS-REVI");
             if ((!record || !revised) && (options & gi_CheckOutOption::EditDocuments) &&
                 ow_UserManager::instance()->mayWriteGroup(object->type(), zel_String()) != 0) {
                 if (object->hasCheckOutMark()) {

@@ -68,11 +68,6 @@ void setRegFlag(const wchar_t* key, bool on)
     vc_Environment::setRegUserVar(vc_String(), vc_String(key), vc_String(on ? L"1" : L"0"));
 }
 
-bool hasType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && std::string(object->type().asChar()) == code;
-}
-
 bool endsWithNoCase(const std::wstring& text, const wchar_t* end)
 {
     const std::wstring tail(end);
@@ -115,7 +110,7 @@ std::vector<zel_PropertyObject*> revisionRecordsOf(zel_PropertyObject* object)
     object->collectSubObjectsBySpec(found, ow_LinkKind::COMPOSITE, zel_TokenString("VCS-REVI", ","), noCodes());
     std::vector<zel_PropertyObject*> records;
     for (std::uint32_t i = 0; i < found.count(); ++i)
-        if (hasType(found.at(i), "VCS-REVI"))
+        if (typeIs(found.at(i), "VCS-REVI"))
             records.push_back(found.at(i));
     return records;
 }
@@ -265,7 +260,7 @@ void gi_CheckSt::setUpControls()
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         signs.push_back(object->getPropertyValue(L"REVISION"));
-        if (!gcs::hasType(object, "ZEL-REPO"))
+        if (!typeIs(object, "ZEL-REPO"))
             allReports = false;
         if (auto* document = dynamic_cast<ow_Document*>(object))
             if (!xlsAllowed && gcs::endsWithNoCase(document->getFileName().asWChar(), L".xls"))
@@ -303,7 +298,7 @@ void gi_CheckSt::setUpControls()
             objects.at(i)->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, gcs::noCodes(),
                                                    gcs::noCodes());
             for (std::uint32_t j = 0; j < below.count() && !some; ++j)
-                some = !gcs::hasType(below.at(j), "VCS-REVI");
+                some = !typeIs(below.at(j), "VCS-REVI");
         }
         if (!some)
             subObjects->disable();
@@ -369,7 +364,7 @@ void gi_CheckSt::setUpControls()
 
 void gi_CheckSt::checkReportTemplate()
 {
-    if (objects.count() != 1 || !gcs::hasType(objects.at(0), "ZEL-REPO"))
+    if (objects.count() != 1 || !typeIs(objects.at(0), "ZEL-REPO"))
         return;
     auto* report = dynamic_cast<ow_Document*>(objects.at(0));
     if (report == nullptr)
@@ -480,14 +475,14 @@ void gi_CheckSt::okPressed()
     if (background != nullptr && !background->isChecked()) {
         for (std::uint32_t i = 0; i < objects.count(); ++i) {
             auto* document = dynamic_cast<ow_Document*>(objects.at(i));
-            if (document == nullptr || gcs::hasType(document, "VCS-REVI"))
+            if (document == nullptr || typeIs(document, "VCS-REVI"))
                 continue;
             document->setPropertyValue(vc_String(L"DMS_SYNC"), L"0");
             vc_Collection<zel_PropertyObject> groups;
             document->collectMajorObjectsBySpec(groups, ow_LinkKind::STRUCTURE, zel_TokenString("QBR-FGRP", ","),
                                                 gcs::noCodes());
             for (std::uint32_t g = 0; g < groups.count(); ++g) {
-                if (gcs::hasType(groups.at(g), "QBR-FGRP")) {
+                if (typeIs(groups.at(g), "QBR-FGRP")) {
                     groups.at(g)->setPropertyValue(vc_String(L"DMS_SYNC"), L"0");
                     break;
                 }
@@ -615,7 +610,7 @@ void gi_CheckSt::onAutoNotify()
     vc_Collection<zel_PropertyObject> found;
     project->collectSubObjectsBySpec(found, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-ULNK", ","), gcs::noCodes());
     for (std::uint32_t i = 0; i < found.count(); ++i)
-        if (gcs::hasType(found.at(i), "VCS-ULNK"))
+        if (typeIs(found.at(i), "VCS-ULNK"))
             userLinks.append(found.at(i));
     vc_Collection<zel_PropertyObject> preselected;
     const zel_UcTokenString named(objects.at(0)->getPropertyValue(L"NOTIFICATION").asWChar(), L";");
@@ -709,7 +704,7 @@ bool gi_CheckSt::createRevisions()
     for (zel_PropertyObject* object : order) {
         if (auto* document = dynamic_cast<ow_Document*>(object)) {
             documents.append(document);
-            reportCount += gcs::hasType(object, "ZEL-REPO") ? 1 : 0;
+            reportCount += typeIs(object, "ZEL-REPO") ? 1 : 0;
         }
     }
     const bool severalReports = reportCount > 1;

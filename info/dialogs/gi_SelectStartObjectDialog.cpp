@@ -38,11 +38,6 @@ namespace gi_SelectStartObjectDialog_cpp {
 
 constexpr int kKeyF5 = 116;
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && std::string(object->type().asChar()) == type;
-}
-
 ow_DbNetwork* asEntry(zel_PropertyObject* object)
 {
     return dynamic_cast<ow_DbNetwork*>(object);
@@ -268,14 +263,14 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
         ow_Database& db = theDatabase();
         ow_DbNetwork* database = nullptr;
         for (ow_DbNetwork* at = entry; at != nullptr; at = at->parentEntry()) {
-            if (sso::isType(at, "VCS-DB")) {
+            if (typeIs(at, "VCS-DB")) {
                 database = at;
                 break;
             }
-            if (sso::isType(at, "Project")) {
+            if (typeIs(at, "Project")) {
                 lastProject = vc_String(db.loidText(at).asChar());
                 projectName = vc_String(at->treeText().asWChar());
-            } else if (m_lastDrawingMode && sso::isType(at, "CadDrawing")) {
+            } else if (m_lastDrawingMode && typeIs(at, "CadDrawing")) {
                 (hostKind() == 1 ? lastDiagram : lastCad) = vc_String(db.loidText(at).asChar());
             }
         }
@@ -437,11 +432,11 @@ void gi_SelectStartObjectDialog::createControls(const zel_String& startLoid)
             if (start == nullptr && m_lastDrawingMode)
                 start = db.findDbNetworkByLoid(startLoid);
         }
-        if (sso::asEntry(start) != nullptr && (sso::isType(start, "Project") || sso::isType(start, "CadDrawing"))) {
+        if (sso::asEntry(start) != nullptr && (typeIs(start, "Project") || typeIs(start, "CadDrawing"))) {
             vc_Collection<zel_PropertyObject> path;
             bool collecting = m_lastDrawingMode;
             for (ow_DbNetwork* at = sso::asEntry(start); at != nullptr; at = at->parentEntry()) {
-                collecting = collecting || sso::isType(at, "Project");
+                collecting = collecting || typeIs(at, "Project");
                 if (collecting)
                     path.append(at);
             }
@@ -459,7 +454,7 @@ void gi_SelectStartObjectDialog::createControls(const zel_String& startLoid)
 
 bool gi_SelectStartObjectDialog::openAlong(vc_Collection<zel_PropertyObject>& path)
 {
-    if (path.count() == 0 || !sso::isType(path.at(path.count() - 1), "VCS-DOM") || m_tree == nullptr)
+    if (path.count() == 0 || !typeIs(path.at(path.count() - 1), "VCS-DOM") || m_tree == nullptr)
         return false;
     vc_Collection<zel_PropertyObject> rootFirst;
     for (std::uint32_t i = path.count(); i-- > 0;)
@@ -476,7 +471,7 @@ void gi_SelectStartObjectDialog::updateOkButton()
     zel_PropertyObject* current = m_tree->selectedObject();
     bool enabled = false;
     if (current != nullptr) {
-        if (sso::isType(current, "CadDrawing")) {
+        if (typeIs(current, "CadDrawing")) {
             enabled = true;
             if (m_cad != nullptr) {
                 auto* drawing = dynamic_cast<zel_WorldObject*>(current);
@@ -491,7 +486,7 @@ void gi_SelectStartObjectDialog::updateOkButton()
         } else if (m_cad == nullptr) {
             for (const char* type : {"Project", "VCS-DGRP", "VCS-REVI", "ZEL-REPO", "ZEL-RDOC", "VCS-IPTD", "VCS-IAMD",
                                      "VCS-IPND", "VCS-IDWD"})
-                enabled = enabled || sso::isType(current, type);
+                enabled = enabled || typeIs(current, type);
         }
     }
     if (enabled)
@@ -637,7 +632,7 @@ bool gi_SelectStartObjectDialog::showProject(const vc_String& loid)
         return false;
     bool opened = false;
     auto* entry = dynamic_cast<ow_DbNetwork*>(object);
-    if (entry != nullptr && sso::isType(entry, "Project")) {
+    if (entry != nullptr && typeIs(entry, "Project")) {
         vc_Collection<zel_PropertyObject> path;
         for (ow_DbNetwork* at = entry; at != nullptr; at = at->parentEntry())
             path.append(at);

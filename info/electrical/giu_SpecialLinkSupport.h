@@ -1,7 +1,7 @@
 #pragma once
-// What the parts of the special links share: type tests, the session's
-// object manager, direct walks by type code and connection points by name.
-// Inline, so that each part compiles on its own.
+// What the parts of the special links share: the type test against a list,
+// the session's object manager, direct walks by type code and connection
+// points by name. Inline, so that each part compiles on its own.
 
 #include "ow_GlobalContext.h"
 #include "owu_ElectricSupport.h"
@@ -21,12 +21,11 @@ namespace giu_speciallink {
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
-using owu_electric::isType;
 
 inline bool isAnyOf(const zel_PropertyObject* object, std::initializer_list<const char*> codes)
 {
     for (const char* code : codes)
-        if (isType(object, code))
+        if (typeIs(object, code))
             return true;
     return false;
 }
@@ -47,7 +46,7 @@ inline Objects subsOf(zel_PropertyObject* object, int kinds, const char* code = 
     const zel_TypeNumberList none;
     object->collectSubObjects(all, kinds, none, none);
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || isType(all.at(i), code))
+        if (!code || typeIs(all.at(i), code))
             result.append(all.at(i));
     return result;
 }
@@ -62,7 +61,7 @@ inline Objects majorsOf(zel_PropertyObject* object, int kinds, const char* code 
     const zel_TypeNumberList none;
     object->collectMajorObjects(all, kinds, none, none);
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || isType(all.at(i), code))
+        if (!code || typeIs(all.at(i), code))
             result.append(all.at(i));
     return result;
 }

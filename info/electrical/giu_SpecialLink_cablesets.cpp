@@ -32,7 +32,6 @@
 namespace giu_speciallink_cablesets {
 
 using giu_speciallink::Objects;
-using giu_speciallink::isType;
 using giu_speciallink::objectManager;
 using giu_speciallink::subsOf;
 using giu_speciallink::majorsOf;
@@ -132,7 +131,7 @@ void giu_SpecialLink::terminalRowsOfCable(zel_PropertyObject* cable, vc_Collecti
             points.at(p)->getConnectedPoints(connected);
             for (std::uint32_t c = 0; c < connected.count(); ++c) {
                 zel_PropertyObject* owner = connected.at(c)->getGraphicObject();
-                if (!isType(owner, "ZEL-TERM"))
+                if (!typeIs(owner, "ZEL-TERM"))
                     continue;
                 const Objects terminalRows = majorsOf(owner, ow_LinkKind::STRUCTURE, "ZEL-TROW");
                 for (std::uint32_t r = 0; r < terminalRows.count(); ++r)
@@ -150,7 +149,7 @@ zel_PropertyObject* giu_SpecialLink::cabinetOf(zel_PropertyObject* object)
     Objects above;
     object->collectObjectsBySpec(above, zel_TokenString(" ;MAJOR;STRUCTURE;;", ";"), 0);
     for (std::uint32_t i = 0; i < above.count(); ++i)
-        if (isType(above.at(i), "ZEL-CABI"))
+        if (typeIs(above.at(i), "ZEL-CABI"))
             return above.at(i);
     return nullptr;
 }
@@ -159,7 +158,7 @@ void giu_SpecialLink::assignCableSetToSignalGroup(zel_PropertyObject* signalGrou
 {
     using namespace giu_speciallink_cablesets;
     zel_ObjectManager* manager = objectManager();
-    if (!signalGroup || !cableSet || !manager || !isType(signalGroup, "VCE-SGRP") || !isType(cableSet, "ZEL-CSET"))
+    if (!signalGroup || !cableSet || !manager || !typeIs(signalGroup, "VCE-SGRP") || !typeIs(cableSet, "ZEL-CSET"))
         return;
     const Objects contents = subsOf(cableSet, ow_LinkKind::STRUCTURE, nullptr);
 
@@ -168,7 +167,7 @@ void giu_SpecialLink::assignCableSetToSignalGroup(zel_PropertyObject* signalGrou
     // terminal row the user picks.
     const char* partnerType = nullptr;
     for (std::uint32_t i = 0; i < contents.count() && !partnerType; ++i)
-        if (!isType(contents.at(i), "ZEL-ECAB") && !isType(contents.at(i), "ZEL-WIRE"))
+        if (!typeIs(contents.at(i), "ZEL-ECAB") && !typeIs(contents.at(i), "ZEL-WIRE"))
             partnerType = contents.at(i)->type().asChar();
     const Objects partners = subsOf(signalGroup, ow_LinkKind::STRUCTURE, partnerType);
     Objects candidates;
@@ -202,7 +201,7 @@ void giu_SpecialLink::assignCableSetToSignalGroup(zel_PropertyObject* signalGrou
 
     Objects cables;
     for (std::uint32_t i = 0; i < contents.count(); ++i)
-        if (isType(contents.at(i), "ZEL-ECAB"))
+        if (typeIs(contents.at(i), "ZEL-ECAB"))
             cables.append(contents.at(i));
     zel_PropertyObject* newCable = cables.count() == 1 ? cables.at(0) : nullptr;
 
@@ -245,7 +244,7 @@ void giu_SpecialLink::assignCableSetToDevice(zel_PropertyObject* device, zel_Pro
         zel_PropertyObject* object = contents.at(i);
         if (group)
             group->addSubObject(object, ow_LinkKind::STRUCTURE);
-        if (!isType(object, "ZEL-ECAB"))
+        if (!typeIs(object, "ZEL-ECAB"))
             continue;
         zel_ConnectionPoint* p99 = pointOf(device, "99", true);
         if (!p99)
@@ -274,7 +273,7 @@ void giu_SpecialLink::assignCableSetToDevice(zel_PropertyObject* device, zel_Pro
                 devicePoints.at(p)->getConnectedPoints(connected);
                 for (std::uint32_t c = 0; c < connected.count() && !done; ++c) {
                     zel_PropertyObject* owner = connected.at(c)->getGraphicObject();
-                    if (isType(owner, "ZEL-WIRE") && textOf(owner, L"WIRE_NUM") == number) {
+                    if (typeIs(owner, "ZEL-WIRE") && textOf(owner, L"WIRE_NUM") == number) {
                         devicePoints.at(p)->connect(end);
                         done = true;
                     }
@@ -290,7 +289,7 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
     zel_ObjectManager* manager = objectManager();
     if (!earth || !cableSet || !manager)
         return;
-    if (isType(earth, "VCE-ERTH") && isType(cableSet, "ZEL-CSET")) {
+    if (typeIs(earth, "VCE-ERTH") && typeIs(cableSet, "ZEL-CSET")) {
         const Objects contents = subsOf(cableSet, ow_LinkKind::STRUCTURE, nullptr);
         for (std::uint32_t i = 0; i < contents.count(); ++i)
             if (const int kind = manager->mayLink(earth, contents.at(i)))
@@ -304,9 +303,9 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
         zel_PropertyObject* first = nullptr;
         zel_PropertyObject* second = nullptr;
         util.cableEnds(cables.at(i), first, second);
-        if (isType(first, "ZEL-TROW"))
+        if (typeIs(first, "ZEL-TROW"))
             row = first;
-        else if (isType(second, "ZEL-TROW"))
+        else if (typeIs(second, "ZEL-TROW"))
             row = second;
     }
 
@@ -314,7 +313,7 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
     Objects below;
     cableSet->collectObjectsBySpec(below, zel_TokenString(" ;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
     for (std::uint32_t i = 0; i < below.count() && !wire; ++i)
-        if (isType(below.at(i), "ZEL-WIRE"))
+        if (typeIs(below.at(i), "ZEL-WIRE"))
             wire = below.at(i);
 
     const Objects terminals = subsOf(row, ow_LinkKind::STRUCTURE, "ZEL-TERM");
@@ -355,7 +354,7 @@ void giu_SpecialLink::assignUnderCabinetEarth(zel_PropertyObject* owner, zel_Pro
     Objects items;
     const Objects setContents = subsOf(sets.at(0), ow_LinkKind::STRUCTURE, nullptr);
     for (std::uint32_t i = 0; i < setContents.count(); ++i)
-        if (isType(setContents.at(i), "ZEL-ECAB") || isType(setContents.at(i), "ZEL-OUTL"))
+        if (typeIs(setContents.at(i), "ZEL-ECAB") || typeIs(setContents.at(i), "ZEL-OUTL"))
             items.append(setContents.at(i));
     zel_PropertyObject* cabinet = items.count() != 0 ? cabinetOf(owner) : nullptr;
     if (!cabinet)

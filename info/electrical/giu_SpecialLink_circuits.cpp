@@ -18,7 +18,6 @@
 namespace giu_speciallink_circuits {
 
 using giu_speciallink::Objects;
-using giu_speciallink::isType;
 using giu_speciallink::subsOf;
 using giu_speciallink::pointOf;
 
@@ -89,7 +88,7 @@ void giu_SpecialLink::assignCircuitToAksObject(zel_PropertyObject* aksObject, ze
     Objects above;
     aksObject->collectObjectsBySpec(above, zel_TokenString(";MAJOR;STRUCTURE;;", ";"), 0);
     for (std::uint32_t i = 0; i < above.count(); ++i) {
-        if (isType(above.at(i), "ZEL-CABI")) {
+        if (typeIs(above.at(i), "ZEL-CABI")) {
             wireCablesToCabinet(*this, above.at(i), circuit);
             break;
         }

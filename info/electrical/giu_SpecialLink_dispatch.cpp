@@ -25,7 +25,6 @@
 
 namespace giu_speciallink_dispatch {
 
-using giu_speciallink::isType;
 using giu_speciallink::isAnyOf;
 using giu_speciallink::objectManager;
 
@@ -89,22 +88,22 @@ bool giu_SpecialLink::isSpecialLink(zel_PropertyObject* owner, zel_PropertyObjec
     ow_UserManager* users = ow_UserManager::instance();
     if (users == nullptr || users->mayLink(owner->type()) == 0)
         return false;
-    if (isType(child, "ZEL-CSET") && (isType(owner, "VCE-SGRP") || isDevice(owner) || isType(owner, "VCE-ERTH")))
+    if (typeIs(child, "ZEL-CSET") && (typeIs(owner, "VCE-SGRP") || isDevice(owner) || typeIs(owner, "VCE-ERTH")))
         return true;
-    if (isType(child, "ZEL-TROW") && isAnyOf(owner, {"ZEL-TROW", "ZEL-AREA"}))
+    if (typeIs(child, "ZEL-TROW") && isAnyOf(owner, {"ZEL-TROW", "ZEL-AREA"}))
         return true;
-    if (isType(child, "ZEL-PCIR") && isAnyOf(owner, {"ZEL-CABI", "VCS-AKSF"}))
+    if (typeIs(child, "ZEL-PCIR") && isAnyOf(owner, {"ZEL-CABI", "VCS-AKSF"}))
         return true;
-    if ((isType(child, "VCS-SPCE") && isType(owner, "VCS-SPCE")) || isAnyOf(child, {"VCS-DB", "VCS-DBGP", "VCS-NODE"}))
+    if ((typeIs(child, "VCS-SPCE") && typeIs(owner, "VCS-SPCE")) || isAnyOf(child, {"VCS-DB", "VCS-DBGP", "VCS-NODE"}))
         return false;
     if (sameType(owner, child)) {
         if (isDocumentLike(child)) {
             zel_ObjectManager* objects = objectManager();
             return objects != nullptr && objects->mayLink(owner, child) != 0;
         }
-        return !isType(child, "Project");
+        return !typeIs(child, "Project");
     }
-    if (isType(child, "ZEL-CSET"))
+    if (typeIs(child, "ZEL-CSET"))
         return removesMajors(child);
     return false;
 }
@@ -117,20 +116,20 @@ void giu_SpecialLink::linkSpecial(zel_PropertyObject* owner, zel_PropertyObject*
     if (owner == nullptr || child == nullptr || objectManager() == nullptr)
         return;
     beginWait();
-    const bool cableSet = isType(child, "ZEL-CSET");
-    if (cableSet && isType(owner, "VCE-SGRP"))
+    const bool cableSet = typeIs(child, "ZEL-CSET");
+    if (cableSet && typeIs(owner, "VCE-SGRP"))
         assignCableSetToSignalGroup(owner, child);
     if (cableSet && isDevice(owner))
         assignCableSetToDevice(owner, child);
-    if (cableSet && isType(owner, "VCE-ERTH"))
+    if (cableSet && typeIs(owner, "VCE-ERTH"))
         assignCableSetToEarth(owner, child);
-    else if (isType(child, "ZEL-TROW") && isType(owner, "ZEL-TROW"))
+    else if (typeIs(child, "ZEL-TROW") && typeIs(owner, "ZEL-TROW"))
         assignTerminalRowToRow(owner, child);
-    else if (isType(child, "ZEL-TROW") && isType(owner, "ZEL-AREA"))
+    else if (typeIs(child, "ZEL-TROW") && typeIs(owner, "ZEL-AREA"))
         assignTerminalRowToArea(owner, child);
-    else if (isType(child, "ZEL-PCIR") && isType(owner, "ZEL-CABI"))
+    else if (typeIs(child, "ZEL-PCIR") && typeIs(owner, "ZEL-CABI"))
         assignCircuitToCabinet(owner, child);
-    else if (isType(child, "ZEL-PCIR") && isType(owner, "VCS-AKSF"))
+    else if (typeIs(child, "ZEL-PCIR") && typeIs(owner, "VCS-AKSF"))
         assignCircuitToAksObject(owner, child);
     else if (sameType(owner, child))
         linkOrMigrate(owner, child);

@@ -30,7 +30,6 @@
 namespace giu_speciallink_dissolve {
 
 using giu_speciallink::Objects;
-using giu_speciallink::isType;
 using giu_speciallink::pointOf;
 
 const char kUnit[] = "giu_SpecialLink";
@@ -110,7 +109,7 @@ void reportCaught(int line)
 // Appends to related the objects joined to the cable set through its "CSET" points.
 void addJoinedObjects(zel_PropertyObject* object, Objects& related)
 {
-    if (!isType(object, "ZEL-CSET"))
+    if (!typeIs(object, "ZEL-CSET"))
         return;
     bool present = false;
     if (intProperty(object, "REMOVEMAJORS", present) != 1 || !present)
@@ -147,7 +146,7 @@ void giu_SpecialLink::linkCableSet(zel_PropertyObject* owner, zel_PropertyObject
 void giu_SpecialLink::dissolveCableSetMajors(zel_PropertyObject* cableSet)
 {
     using namespace giu_speciallink_dissolve;
-    if (!isType(cableSet, "ZEL-CSET"))
+    if (!typeIs(cableSet, "ZEL-CSET"))
         return;
     bool present = false;
     const int removeMajors = intProperty(cableSet, "REMOVEMAJORS", present);

@@ -36,7 +36,6 @@
 
 namespace giu_speciallink_rows {
 
-using giu_speciallink::isType;
 using giu_speciallink::objectManager;
 
 void subObjects(zel_PropertyObject* object, int kinds, const char* type, vc_Collection<zel_PropertyObject>& result)
@@ -69,18 +68,6 @@ std::vector<zel_PropertyObject*> terminalsOf(zel_PropertyObject* row, bool sorte
     return listOf(terminals);
 }
 
-// The property's value text; false when the object has no such property.
-bool valueOf(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return false;
-    const zel_UcString& held = value->value();
-    text = held.asWChar() != nullptr ? held.asWChar() : L"";
-    object->deleteProperty(value);
-    return true;
-}
-
 int numberOf(const std::wstring& text)
 {
     return zel_UcString(text.c_str()).asInt();
@@ -90,7 +77,7 @@ int numberOf(const std::wstring& text)
 int termNumber(zel_PropertyObject* terminal)
 {
     std::wstring text;
-    return valueOf(terminal, L"TERM_ID", text) ? std::max(0, numberOf(text)) : 0;
+    return propertyText(terminal, L"TERM_ID", text) ? std::max(0, numberOf(text)) : 0;
 }
 
 void write(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
@@ -108,7 +95,7 @@ std::wstring padded(int number)
 bool isFixedRow(zel_PropertyObject* row, bool alsoPA)
 {
     std::wstring device;
-    if (!valueOf(row, L"DEVICE", device))
+    if (!propertyText(row, L"DEVICE", device))
         return false;
     return device == L"PE" || (alsoPA && device == L"PA");
 }
@@ -152,15 +139,15 @@ struct OffsetNumbering {
     {
         std::wstring id;
         std::wstring newId;
-        if (valueOf(terminal, L"TERM_ID", id)) {
+        if (propertyText(terminal, L"TERM_ID", id)) {
             newId = fixed ? L"000" : padded(numbers.take(offset + numberOf(id)));
             write(terminal, L"TERM_ID", newId);
             std::wstring stored;
-            if (valueOf(terminal, L"TERM_ID", stored))
+            if (propertyText(terminal, L"TERM_ID", stored))
                 last = numberOf(stored);
         }
         std::wstring bridge;
-        if (!valueOf(terminal, L"BRIDGE_ID", bridge) || (bridge.empty() && !fixed))
+        if (!propertyText(terminal, L"BRIDGE_ID", bridge) || (bridge.empty() && !fixed))
             return;
         if (fixed) {
             write(terminal, L"BRIDGE_ID", L"000");
@@ -198,7 +185,7 @@ zel_PropertyObject* cabinetCableGroup(zel_PropertyObject* row)
     vc_Collection<zel_PropertyObject> above;
     row->collectObjectsBySpec(above, zel_TokenString(" ;MAJOR;STRUCTURE;;", ";"), 0);
     for (zel_PropertyObject* object : listOf(above)) {
-        if (!isType(object, "ZEL-CABI"))
+        if (!typeIs(object, "ZEL-CABI"))
             continue;
         vc_Collection<zel_PropertyObject> groups;
         subObjects(object, ow_LinkKind::STRUCTURE, "VCE-RCAB", groups);
@@ -228,7 +215,7 @@ zel_PropertyObject* giu_SpecialLink::cableAtTerminal(zel_PropertyObject* termina
         points.at(i)->getConnectedPoints(connected);
         for (std::uint32_t j = 0; j < connected.count(); ++j) {
             zel_PropertyObject* owner = connected.at(j)->getGraphicObject();
-            if (!isType(owner, "ZEL-WIRE"))
+            if (!typeIs(owner, "ZEL-WIRE"))
                 continue;
             vc_Collection<zel_PropertyObject> cables;
             majorObjects(owner, ow_LinkKind::COMPOSITE, "ZEL-ECAB", cables);
@@ -301,7 +288,7 @@ void giu_SpecialLink::assignTerminalRowToRow(zel_PropertyObject* ownerRow, zel_P
             continue;
         numbering.numbers.use(termNumber(terminal));
         std::wstring bridge;
-        if (valueOf(terminal, L"BRIDGE_ID", bridge) && !bridge.empty())
+        if (propertyText(terminal, L"BRIDGE_ID", bridge) && !bridge.empty())
             numbering.otherBridges.insert(bridge);
     }
 
@@ -337,7 +324,7 @@ void giu_SpecialLink::assignTerminalRowToRow(zel_PropertyObject* ownerRow, zel_P
             const std::wstring id = padded(++last);
             write(terminal, L"TERM_ID", id);
             std::wstring bridge;
-            if (valueOf(terminal, L"BRIDGE_ID", bridge) && !bridge.empty()) {
+            if (propertyText(terminal, L"BRIDGE_ID", bridge) && !bridge.empty()) {
                 if (bridge != previousBridge) {
                     previousBridge = bridge;
                     groupId = id;
@@ -372,7 +359,7 @@ void giu_SpecialLink::assignTerminalRowToArea(zel_PropertyObject* area, zel_Prop
     vc_SSPCollection<zel_PropertyObject> done;
     for (zel_PropertyObject* object : listOf(below)) {
         object->recalculate(done, true, true, true);
-        if (!isType(object, "ZEL-TERM"))
+        if (!typeIs(object, "ZEL-TERM"))
             continue;
         vc_Collection<zel_PropertyObject> wires;
         subObjects(object, ow_LinkKind::CONNECTED, "ZEL-WIRE", wires);
@@ -392,7 +379,7 @@ void giu_SpecialLink::assignTerminalRowToArea(zel_PropertyObject* area, zel_Prop
         numbering.offset = std::max(numbering.offset, termNumber(terminal));
         numbering.numbers.use(termNumber(terminal));
         std::wstring bridge;
-        if (valueOf(terminal, L"BRIDGE_ID", bridge) && !bridge.empty())
+        if (propertyText(terminal, L"BRIDGE_ID", bridge) && !bridge.empty())
             numbering.otherBridges.insert(bridge);
     }
     for (zel_PropertyObject* terminal : own)

@@ -27,7 +27,6 @@
 
 namespace giu_speciallink_terminals {
 
-using giu_speciallink::isType;
 
 void subObjects(zel_PropertyObject* object, int kinds, const char* type, vc_Collection<zel_PropertyObject>& result)
 {
@@ -59,18 +58,6 @@ zel_ConnectionPoint* pointOf(zel_ObjectWithGraphic* object, const char* name, bo
     object->addConnectionPoint(point);
     made = true;
     return point;
-}
-
-// The property's value text; false when the object has no such property.
-bool valueOf(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return false;
-    const zel_UcString& held = value->value();
-    text = held.asWChar() != nullptr ? held.asWChar() : L"";
-    object->deleteProperty(value);
-    return true;
 }
 
 int intValueOf(zel_PropertyObject* object, const wchar_t* name, bool& present)
@@ -109,7 +96,7 @@ bool underBuilding(zel_PropertyObject* object)
     vc_Collection<zel_PropertyObject> above;
     object->collectObjectsBySpec(above, zel_TokenString(";MAJOR;STRUCTURE;;", ";"), 0);
     for (std::uint32_t i = 0; i < above.count(); ++i)
-        if (isType(above.at(i), "ZEL-BLDG"))
+        if (typeIs(above.at(i), "ZEL-BLDG"))
             return true;
     return false;
 }
@@ -182,7 +169,7 @@ zel_ConnectionPoint* giu_SpecialLink::freePointNearTerminal(zel_ConnectionPoint*
         int n = 0;
         std::wstring lastText;
         std::wstring madeText;
-        if (valueOf(last, L"TERM_ID", lastText) && valueOf(made, L"TERM_ID", madeText)) {
+        if (propertyText(last, L"TERM_ID", lastText) && propertyText(made, L"TERM_ID", madeText)) {
             n = zel_UcString(lastText.c_str()).asInt() + 1;
             write(made, L"TERM_ID", padded(n, lastText.size()));
         } else {
@@ -190,7 +177,7 @@ zel_ConnectionPoint* giu_SpecialLink::freePointNearTerminal(zel_ConnectionPoint*
         }
         std::wstring lastBridge;
         std::wstring madeBridge;
-        if (valueOf(last, L"BRIDGE_ID", lastBridge) && valueOf(made, L"BRIDGE_ID", madeBridge)) {
+        if (propertyText(last, L"BRIDGE_ID", lastBridge) && propertyText(made, L"BRIDGE_ID", madeBridge)) {
             std::wstring bridge = lastBridge;
             if (lastBridge.empty()) {
                 write(last, L"BRIDGE_ID", lastText);
@@ -208,7 +195,7 @@ zel_ConnectionPoint* giu_SpecialLink::freePointNearTerminal(zel_ConnectionPoint*
             bool present = false;
             const int number = intValueOf(other, L"TERM_ID", present);
             std::wstring old;
-            if (present && number >= n && valueOf(other, L"TERM_ID", old))
+            if (present && number >= n && propertyText(other, L"TERM_ID", old))
                 write(other, L"TERM_ID", padded(number + 1, old.size()));
         }
         renumberBridges(row);
@@ -256,7 +243,7 @@ zel_PropertyObject* giu_SpecialLink::terminalForParallelWire(zel_PropertyObject*
         points.at(i)->getConnectedPoints(connected);
         for (std::uint32_t j = 0; j < connected.count(); ++j) {
             zel_ConnectionPoint* at = connected.at(j);
-            if (!isType(at->getGraphicObject(), "ZEL-TERM"))
+            if (!typeIs(at->getGraphicObject(), "ZEL-TERM"))
                 continue;
             zel_ConnectionPoint* free = freePointNearTerminal(at);
             if (free == nullptr)
@@ -303,11 +290,11 @@ void giu_SpecialLink::copyWireConnections(zel_PropertyObject* existingCable, zel
     subObjects(newCable, ow_LinkKind::COMPOSITE, "ZEL-WIRE", added);
     for (std::uint32_t i = 0; i < existing.count(); ++i) {
         std::wstring number;
-        if (!valueOf(existing.at(i), L"WIRE_NUM", number))
+        if (!propertyText(existing.at(i), L"WIRE_NUM", number))
             continue;
         for (std::uint32_t j = 0; j < added.count(); ++j) {
             std::wstring other;
-            if (valueOf(added.at(j), L"WIRE_NUM", other) && other == number)
+            if (propertyText(added.at(j), L"WIRE_NUM", other) && other == number)
                 connectParallelWire(existing.at(i), added.at(j));
         }
     }

@@ -50,12 +50,6 @@ zel_UcString nameOf(const vc_String& name)
     return zel_UcString(name.wstr().c_str());
 }
 
-// The object's value of the property, empty when it has none.
-std::wstring valueOf(zel_PropertyObject* object, const vc_String& name)
-{
-    return object->getPropertyValue(name.wstr().c_str()).wstr();
-}
-
 // Sets the object's property of the name to text and stores it; false when
 // the object has no such property.
 bool storeValue(zel_PropertyObject* object, const vc_String& name, const wchar_t* text)
@@ -336,7 +330,7 @@ void zel_FileEditLine::chooseFromList()
     if (ow_PropertyDefinition* definition = m_boundProperty->definition())
         keyName = vc_String(definition->ucFormula().asWChar());
     if (!keyName.isEmpty()) {
-        choice.keyValue = here::valueOf(object, keyName);
+        choice.keyValue = getPropertyValueOf(object, keyName).wstr();
         for (int c = 0; c < list->columnCount() && choice.keyColumn < 0; ++c)
             if (list->columnKey(c) != nullptr && std::wstring(list->columnKey(c)->asWChar()) == keyName.wstr())
                 choice.keyColumn = c;
@@ -344,7 +338,7 @@ void zel_FileEditLine::chooseFromList()
     choice.currentValues.push_back(choice.current);
     for (int c = 1; c < list->columnCount(); ++c)
         choice.currentValues.push_back(
-            list->columnKey(c) != nullptr ? here::valueOf(object, vc_String(list->columnKey(c)->asWChar()))
+            list->columnKey(c) != nullptr ? getPropertyValueOf(object, vc_String(list->columnKey(c)->asWChar())).wstr()
                                           : std::wstring());
     choice.clearAllowed = list->clearAllAllowed();
 

@@ -35,11 +35,6 @@ namespace zel_Nonplaced_tools_cpp {
 
 std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
 
-bool hasType(const zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && std::strcmp(object->type().asChar(), type) == 0;
-}
-
 // The plant objects the CAD side reports as selected.
 void pickedWorldObjects(zel_XCadEvent& host, vc_Collection<zel_PropertyObject>& picked)
 {
@@ -73,12 +68,12 @@ void zel_NonplacedDialog::selectRootInDrawing()
     pickedWorldObjects(*host, picked);
     if (picked.count() > 0 && picked.at(0) != nullptr) {
         zel_PropertyObject* root = picked.at(0);
-        if (hasType(root, "ZEL-PRUN") || hasType(root, "ZEL-3DCL")) {
+        if (typeIs(root, "ZEL-PRUN") || typeIs(root, "ZEL-3DCL")) {
             vc_Collection<zel_PropertyObject> pipelines;
             root->collectMajorObjectsBySpec(pipelines, 8, zel_TokenString("ZEL-PLIN", ","),
                                             zel_TokenString("ZEL-PLIN", ","));
             for (std::uint32_t i = 0; i < pipelines.count(); ++i)
-                if (hasType(pipelines.at(i), "ZEL-PLIN")) {
+                if (typeIs(pipelines.at(i), "ZEL-PLIN")) {
                     root = pipelines.at(i);
                     break;
                 }
@@ -101,7 +96,7 @@ void zel_NonplacedDialog::selectRootInDrawing()
 void zel_NonplacedDialog::showObjectPaths()
 {
     zel_PropertyObject* pipeline = currentTreeObject();
-    if (!hasType(pipeline, "ZEL-PLIN"))
+    if (!typeIs(pipeline, "ZEL-PLIN"))
         return;
     const zel_TokenString anyType("", ",");
     vc_Collection<zel_PropertyObject> members;

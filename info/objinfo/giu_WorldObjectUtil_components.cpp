@@ -26,23 +26,6 @@ const char kUnit[] = "iwoutil";
 const int kComposite = 4;
 const int kStructure = 8;
 
-// The value text of the object's property; has tells whether it has one.
-vc_String valueOf(zel_PropertyObject* object, const wchar_t* name, bool& has)
-{
-    has = false;
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return vc_String();
-    has = true;
-    vc_String text(value->value().asWChar());
-    object->deleteProperty(value);
-    return text;
-}
-
-bool hasType(zel_PropertyObject* object, const vc_String& typeCode)
-{
-    return object != nullptr && object->type() == zel_String(typeCode.asChar());
-}
 
 // The link kind the object manager grants, COMPOSITE when it grants none.
 int grantedLink(zel_PropertyObject* owner, zel_PropertyObject* member)
@@ -97,10 +80,10 @@ zel_WorldObject* matchBelow(zel_WorldObject* candidate, const Identity& identity
     candidate->collectSubObjectsBySpec(below, kStructure | kComposite, zel_TokenString(), zel_TokenString());
     for (std::uint32_t i = 0; i < below.count(); ++i) {
         zel_PropertyObject* sub = below.at(i);
-        if (!hasType(sub, identity.typeCode))
+        if (!typeIs(sub, identity.typeCode.asChar()))
             continue;
-        bool has = false;
-        if (valueOf(sub, L"SYNC_ID", has) == identity.syncId && has)
+        std::wstring sync;
+        if (propertyText(sub, L"SYNC_ID", sync) && sync == identity.syncId.wstr())
             if (auto* world = dynamic_cast<zel_WorldObject*>(sub))
                 return world;
     }
@@ -119,22 +102,22 @@ Found search(vc_Collection<zel_PropertyObject>& candidates, const Identity& iden
         try {
             bool free = true;
             if (withGuid) {
-                bool has = false;
-                const vc_String guid = valueOf(candidate, L"CATALOG_GUID", has);
-                if (has && guid == identity.guid) {
+                std::wstring guid;
+                const bool has = propertyText(candidate, L"CATALOG_GUID", guid);
+                if (has && guid == identity.guid.wstr()) {
                     if (auto* world = dynamic_cast<zel_WorldObject*>(candidate)) {
                         found.component = world;
                         return found;
                     }
-                } else if (has && !guid.isEmpty()) {
+                } else if (has && !guid.empty()) {
                     free = false;
                 }
             } else if (withSync) {
-                bool has = false;
-                const vc_String sync = valueOf(candidate, L"SYNC_ID", has);
+                std::wstring sync;
+                const bool has = propertyText(candidate, L"SYNC_ID", sync);
                 auto* world = dynamic_cast<zel_WorldObject*>(candidate);
-                if (has && sync == identity.syncId && world != nullptr) {
-                    if (hasType(world, identity.typeCode)) {
+                if (has && sync == identity.syncId.wstr() && world != nullptr) {
+                    if (typeIs(world, identity.typeCode.asChar())) {
                         found.component = world;
                         return found;
                     }
@@ -143,11 +126,11 @@ Found search(vc_Collection<zel_PropertyObject>& candidates, const Identity& iden
                         return found;
                     }
                     found.foreign = world;
-                } else if (has && !sync.isEmpty() && !(sync == identity.syncId)) {
+                } else if (has && !sync.empty() && sync != identity.syncId.wstr()) {
                     free = false;
                 }
             }
-            if (free && hasType(candidate, identity.typeCode)) {
+            if (free && typeIs(candidate, identity.typeCode.asChar())) {
                 found.freePosition = int(i);
                 if (!withGuid && !withSync)
                     return found;

@@ -38,16 +38,11 @@ std::wstring netText(const zel_String& key)
     return zel_LangInterface::langStr(vc_String(key.asChar())).wstr();
 }
 
-bool isType(ow_DbNetwork* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
-
 bool isDocumentType(ow_DbNetwork* entry)
 {
     for (const char* type : {"ZEL-RDOC", "ZEL-REPO", "VCS-REVI", "VCS-TITL", "VCS-IPTD", "VCS-IAMD", "VCS-IPND",
                              "VCS-IDWD"})
-        if (isType(entry, type))
+        if (typeIs(entry, type))
             return true;
     return false;
 }
@@ -103,7 +98,7 @@ void zel_DbNetworkInfo::setTreeEntry(ow_DbNetwork* entry)
 
 bool zel_DbNetworkInfo::isAvailable()
 {
-    return m_entry != nullptr && m_entry->status() == 0 && !isType(m_entry, "VCS-SESS");
+    return m_entry != nullptr && m_entry->status() == 0 && !typeIs(m_entry, "VCS-SESS");
 }
 
 bool zel_DbNetworkInfo::isChangeable(std::initializer_list<Right> rights)
@@ -190,20 +185,20 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     const bool single = terms.single;
 
     // Row 1: a task offers the engineering module and nothing else.
-    if (isType(m_entry, "CTN-TASK")) {
+    if (typeIs(m_entry, "CTN-TASK")) {
         if (single)
             addPopupItem(menu, L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startKovel, available);
         return;
     }
-    terms.domain = isType(m_entry, "VCS-DOM");
-    terms.host = isType(m_entry, "VCS-NODE");
-    terms.group = isType(m_entry, "VCS-DBGP");
-    terms.database = isType(m_entry, "VCS-DB");
-    terms.project = isType(m_entry, "Project");
-    terms.documentGroup = isType(m_entry, "VCS-DGRP");
-    terms.drawing = isType(m_entry, "CadDrawing");
+    terms.domain = typeIs(m_entry, "VCS-DOM");
+    terms.host = typeIs(m_entry, "VCS-NODE");
+    terms.group = typeIs(m_entry, "VCS-DBGP");
+    terms.database = typeIs(m_entry, "VCS-DB");
+    terms.project = typeIs(m_entry, "Project");
+    terms.documentGroup = typeIs(m_entry, "VCS-DGRP");
+    terms.drawing = typeIs(m_entry, "CadDrawing");
     terms.document = isDocumentType(m_entry);
-    terms.report = isType(m_entry, "ZEL-REPO");
+    terms.report = typeIs(m_entry, "ZEL-REPO");
 
     if (terms.domain && single) {
         addPopupItem(menu, L"MENU_ADDNODE", &zel_DbNetworkInfo::addHost,
@@ -222,7 +217,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         addPopupItem(menu, L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
     addDocumentEntries(menu, terms);
     const bool entryObject = single && m_entry->status() == 0 && m_entry->loid().length() > 0 && !terms.database &&
-                             !isType(m_entry, "VCS-REVI");
+                             !typeIs(m_entry, "VCS-REVI");
     if (entryObject)
         addWorkCopyEntries(menu, terms);
     if (single) {
@@ -394,9 +389,9 @@ void zel_DbNetworkInfo::addDocumentEntries(VMenu* menu, const PopupTerms& terms)
         addPopupItem(menu, L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDocument, available);
         addPopupItem(menu, L"MENU_ADDDRAWING", &zel_DbNetworkInfo::assignDrawingFile, available);
     }
-    if (terms.documentGroup || isType(m_entry, "ZEL-RDOC") || terms.report || terms.drawing) {
+    if (terms.documentGroup || typeIs(m_entry, "ZEL-RDOC") || terms.report || terms.drawing) {
         ow_DbNetwork* parent = m_entry->parentEntry();
-        if (parent != nullptr && !isType(parent, "Project")) {
+        if (parent != nullptr && !typeIs(parent, "Project")) {
             const std::wstring label =
                 netText(L"MENUTEXT_LINK1") + L" " + netText(parent->type()) + netText(L"MENUTEXT_LINK2");
             VMenuItem* made =

@@ -41,7 +41,7 @@ const wchar_t kDefaultErpClearing[] =
 
 bool isHostOrGroup(ow_DbNetwork* entry)
 {
-    return isType(entry, "VCS-NODE") || isType(entry, "VCS-DBGP");
+    return typeIs(entry, "VCS-NODE") || typeIs(entry, "VCS-DBGP");
 }
 
 void copyFailedBox()
@@ -98,7 +98,7 @@ void zel_DbNetworkInfo::copyDatabase(VMenuItem&)
 
 void zel_DbNetworkInfo::copyDatabase()
 {
-    if (!ntxCopy::isType(m_entry, "VCS-DB") || (m_copyTarget != nullptr && !ntxCopy::isHostOrGroup(m_copyTarget)))
+    if (!typeIs(m_entry, "VCS-DB") || (m_copyTarget != nullptr && !ntxCopy::isHostOrGroup(m_copyTarget)))
         return;
     const vc_String source(ow_DbNetwork::databaseNameOfEntry(m_entry).asWChar());
     ow_DbNetwork* target = m_copyTarget != nullptr ? m_copyTarget : m_entry;

@@ -45,11 +45,6 @@ std::wstring langText(const wchar_t* key)
     return zel_LangInterface::langStr(key).wstr();
 }
 
-bool isType(ow_DbNetwork* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
-
 // The busy state for the time of a scope, ended on every way out. One end
 // ends every begin: a phase inside another leaves the outer one's end to it.
 class BusyPhase {
@@ -327,7 +322,7 @@ int zel_DbNetworkInfo::runWorkCopy(int which)
     // The new work copy shows in the tree: the entries of its database
     // below the domain are reloaded.
     ow_DbNetwork* domain = m_entry;
-    while (domain != nullptr && !nent::isType(domain, "VCS-DOM"))
+    while (domain != nullptr && !typeIs(domain, "VCS-DOM"))
         domain = domain->parentEntry();
     if (domain == nullptr) {
         closeEntryObject();
@@ -375,12 +370,12 @@ void zel_DbNetworkInfo::reloadEntry(VMenuItem*, int mode)
                                               ow_DbNetwork::refreshDepth());
                 }
                 closeEntryObject();
-            } else if (nent::isType(m_entry, "VCS-DOM")) {
+            } else if (typeIs(m_entry, "VCS-DOM")) {
                 ow_DbNetwork::refreshDomain(m_entry);
-            } else if (nent::isType(m_entry, "VCS-NODE")) {
+            } else if (typeIs(m_entry, "VCS-NODE")) {
                 // A host is read again with the hosts of its domain.
                 ow_DbNetwork::refreshDomainOf(m_entry);
-            } else if (nent::isType(m_entry, "VCS-DB")) {
+            } else if (typeIs(m_entry, "VCS-DB")) {
                 ow_DbNetwork::refreshDatabase(m_entry);
             }
         } catch (const PError&) {

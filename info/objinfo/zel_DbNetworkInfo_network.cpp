@@ -126,9 +126,9 @@ void zel_DbNetworkInfo::searchObjects(VMenuItem&)
     if (m_entry == nullptr)
         return;
     zel_PropertyObject* scope = nullptr;
-    if (ntxNetwork::isType(m_entry, "VCS-DB")) {
+    if (typeIs(m_entry, "VCS-DB")) {
         scope = m_entry;
-    } else if (ntxNetwork::isType(m_entry, "Project")) {
+    } else if (typeIs(m_entry, "Project")) {
         if (ow_DbNetwork::databaseEntryAbove(m_entry->parentEntry()) == nullptr)
             return;
         scope = m_entry;

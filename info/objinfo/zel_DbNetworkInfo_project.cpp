@@ -163,7 +163,7 @@ void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&)
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&)
 {
     const vc_String group = vc_Environment::getEnvironment(L"RecycleBinFolder");
-    if (!ntxProject::isType(m_entry, "VCS-DB") || group.isEmpty())
+    if (!typeIs(m_entry, "VCS-DB") || group.isEmpty())
         return;
     owu_QbrArchiv archive;
     if (!archive.assignArchiveGroup(m_entry, group) && !archive.errorText().isEmpty()) {
@@ -204,11 +204,11 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
     zel_String loid = m_entry->loid();
     vc_String database;
     ow_DbNetwork* parent = m_entry->parentEntry();
-    if (ntxProject::isType(m_entry, "VCS-DB")) {
+    if (typeIs(m_entry, "VCS-DB")) {
         database = vc_String(m_entry->name().asWChar());
-    } else if (ntxProject::isType(m_entry, "Project") && parent != nullptr) {
+    } else if (typeIs(m_entry, "Project") && parent != nullptr) {
         database = vc_String(parent->name().asWChar());
-    } else if (ntxProject::isType(m_entry, "CTN-TASK") && parent != nullptr) {
+    } else if (typeIs(m_entry, "CTN-TASK") && parent != nullptr) {
         try {
             if (ow_DbNetwork* grandparent = parent->parentEntry()) {
                 database = vc_String(grandparent->name().asWChar());

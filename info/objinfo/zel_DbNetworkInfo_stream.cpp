@@ -152,7 +152,7 @@ ow_DbNetwork* zel_DbNetworkInfo::databaseEntryBelow(ow_DbNetwork* parent, const 
             if (sub == nullptr || !(vc_String(sub->name().asWChar()) == name))
                 continue;
             // The first of that name decides.
-            return ntxStream::isType(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
+            return typeIs(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
                                                                              : nullptr;
         } catch (const PError&) {
             reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
@@ -286,7 +286,7 @@ bool zel_DbNetworkInfo::streamOutDatabase(const vc_String& database, zel_String&
 
 void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
 {
-    if (!ntxStream::isType(m_entry, "VCS-DB"))
+    if (!typeIs(m_entry, "VCS-DB"))
         return;
     const vc_String database(m_entry->name().asWChar());
     const vc_TokenString words(database, vc_String(L".prj@"));
@@ -346,7 +346,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
                                        bool skipPostProcessing, NameValueList* profile)
 {
     newName = vc_String();
-    if (!ntxStream::isType(m_entry, "VCS-DBGP") && !ntxStream::isType(m_entry, "VCS-NODE"))
+    if (!typeIs(m_entry, "VCS-DBGP") && !typeIs(m_entry, "VCS-NODE"))
         return false;
     const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_StreamFileDialog::askImportFile();
     if (file.isEmpty())

@@ -17,11 +17,6 @@ inline vc_String text(const wchar_t* key)
     return zel_LangInterface::langStr(key);
 }
 
-inline bool isType(zel_PropertyObject* entry, const char* type)
-{
-    return entry != nullptr && entry->type() == zel_String(type);
-}
-
 // A language text on the console.
 inline void printMessage(const wchar_t* key)
 {

@@ -44,11 +44,6 @@ void accessFailure(int line)
     reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), kUnit, line);
 }
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
 // The system database stays connected for the command and is disconnected
 // at its end only when the command connected it.
 class SystemConnection {
@@ -134,9 +129,9 @@ bool zel_ProjectInfo::isMemberKind(MemberKind kind, zel_WorldObject* o)
     case MemberKind::User:
         return o->is_instance_of(PClassObject<ow_User>::Pointer(), 0) != 0;
     case MemberKind::Group:
-        return zpm::typeIs(o, "VCS-UGRP");
+        return typeIs(o, "VCS-UGRP");
     case MemberKind::Role:
-        return o->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 0) != 0 && zpm::typeIs(o, "VCS-ROLE");
+        return o->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 0) != 0 && typeIs(o, "VCS-ROLE");
     }
     return false;
 }
@@ -218,7 +213,7 @@ void zel_ProjectInfo::collectLinkedMembers(MemberKind kind, MemberChoice& choice
                                            zel_TokenString("", ";"));
         for (std::uint32_t i = 0; i < links.count(); ++i) {
             zel_PropertyObject* link = links.at(i);
-            if (link == nullptr || !zpm::typeIs(link, linkType))
+            if (link == nullptr || !typeIs(link, linkType))
                 continue;
             if (kind == MemberKind::Group && link->getPropertyValue(L"P_isgroupref") != vc_String(L"1"))
                 continue;

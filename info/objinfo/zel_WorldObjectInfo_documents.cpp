@@ -35,11 +35,6 @@
 
 namespace zel_WorldObjectInfo_documents_cpp {
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
 // The document-management call ends the wait cursor before its failure is
 // told, so the message is never shown under the hourglass.
 void runDocuCall(int (zel_DocuManager::*call)(zel_PropertyObject*), zel_PropertyObject* document,
@@ -111,7 +106,7 @@ vc_String freeDocumentGroupFolder(zel_PropertyObject* project)
                                    zel_TypeNumberList(), zel_TypeNumberList(), 0);
     for (std::uint32_t i = 0; i < below.count(); ++i) {
         zel_PropertyObject* object = below.at(i);
-        if (!isType(object, "VCS-DGRP"))
+        if (!typeIs(object, "VCS-DGRP"))
             continue;
         std::wstring folder = object->getPropertyValue(L"FOLDER").wstr();
         for (wchar_t& c : folder)
@@ -259,12 +254,12 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
     if (m_worldObject == nullptr)
         return;
     zel_PropertyObject* shown = nullptr;
-    if (wdoc::isType(m_worldObject, "VCS-TITL")) {
+    if (typeIs(m_worldObject, "VCS-TITL")) {
         vc_Collection<zel_PropertyObject> parents;
         m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
                                            zel_TypeNumberList());
         for (std::uint32_t i = 0; i < parents.count() && shown == nullptr; ++i)
-            if (wdoc::isType(parents.at(i), "CadDrawing"))
+            if (typeIs(parents.at(i), "CadDrawing"))
                 shown = parents.at(i);
         if (shown == nullptr)
             shown = m_worldObject;
@@ -377,7 +372,7 @@ void zel_WorldObjectInfo::addToDefaults(VMenuItem&)
             const std::size_t cut = path.find_last_of(L"\\/");
             document->setFileName(zel_UcString((cut == std::wstring::npos ? path : path.substr(cut + 1)).c_str()));
         }
-        if (wdoc::isType(object, "VCS-REVI") || wdoc::isType(object, "VCS-OREV")) {
+        if (typeIs(object, "VCS-REVI") || typeIs(object, "VCS-OREV")) {
             revisions.append(object);
             continue;
         }

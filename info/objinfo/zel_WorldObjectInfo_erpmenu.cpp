@@ -65,11 +65,6 @@ std::wstring systemKey()
 
 using giu_PopupUtil_sections_cpp::isKind;
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object->type() == zel_String(code);
-}
-
 // Whether the object has the stored property (the transient copy released).
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
@@ -150,7 +145,7 @@ void zel_WorldObjectInfo::addSapEntries(VMenu* menu)
 
     if (key == L"SC_PM") {
         if (!document) {
-            if (!zwe::typeIs(w, "QBR-SDEL"))
+            if (!typeIs(w, "QBR-SDEL"))
                 command(L"MENU_SAP_SC_PM_NEWMOD", L"MENUHELP_SAP_SC_PM_NEWMOD", 16);
             command(L"MENU_SAP_SC_PM_DELETE_ALL", L"MENUHELP_SAP_SC_PM_DELETE_ALL", 128);
         }
@@ -229,17 +224,17 @@ void zel_WorldObjectInfo::addMovexEntries(VMenu* menu)
     if (zwe::systemKey() != L"KORTE_MEIS")
         return;
     const bool item = zwe::hasProperty(w, L"KMST_ITEMID");
-    const bool projectType = zwe::typeIs(w, "Project");
+    const bool projectType = typeIs(w, "Project");
     const auto command = [&](const wchar_t* labelKey, const wchar_t* helpKey, int number) {
         addEntry(sub, labelKey, helpKey, &zel_WorldObjectInfo::runErpCommand, number);
     };
-    if (zwe::typeIs(w, "ZEL-PLNT") || projectType)
+    if (typeIs(w, "ZEL-PLNT") || projectType)
         command(L"MENU_MOVEX_KM_PJST", L"MENUHELP_MOVEX_KM_PJST", 10);
-    if (item || projectType || zwe::typeIs(w, "VCS-CPOS")) {
+    if (item || projectType || typeIs(w, "VCS-CPOS")) {
         command(L"MENU_MOVEX_KM_ITEM", L"MENUHELP_MOVEX_KM_ITEM", 11);
         command(L"MENU_MOVEX_KM_EXEC", L"MENUHELP_MOVEX_KM_EXEC", 12);
     }
-    if (zwe::typeIs(w, "QBR-PROD") || projectType)
+    if (typeIs(w, "QBR-PROD") || projectType)
         command(L"MENU_MOVEX_KM_PROD", L"MENUHELP_MOVEX_KM_PROD", 13);
 }
 
@@ -252,7 +247,7 @@ void zel_WorldObjectInfo::addIsometricEntries(VMenu* menu)
     zel_WorldObject* w = m_worldObject;
     if (!owu_IsometExport::isVazExportOn() || w == nullptr)
         return;
-    if (!zwe::typeIs(w, "ZEL-PLIN") && !zwe::isKind<zel_Project>(w))
+    if (!typeIs(w, "ZEL-PLIN") && !zwe::isKind<zel_Project>(w))
         return;
     VPopupMenu* sub = menu->addSubmenu(zwe::text(L"MENU_ISOMETMENU"), zwe::text(L"MENUHELP_ISOMETMENU"));
     addEntry(sub, L"MENU_ISOMET_VAZ_ADD", L"MENUHELP_ISOMET_VAZ_ADD", &zel_WorldObjectInfo::isometricListEntry, 0);

@@ -50,11 +50,6 @@ std::wstring typeText(zel_PropertyObject* object)
     return zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr();
 }
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
 using giu_PopupUtil_sections_cpp::isExactly;
 using giu_PopupUtil_sections_cpp::isKind;
 
@@ -141,7 +136,7 @@ void zel_WorldObjectInfo::addEntriesBeforeBase(VMenu* menu)
 
     addDocumentEntries(menu);
 
-    if (project != nullptr && zwp::typeIs(w, "VCS-ORDR")) {
+    if (project != nullptr && typeIs(w, "VCS-ORDR")) {
         VMenuItem* order = addPlain(menu, L"MENU_ACTORDER", &Self::activateOrder);
         const bool unfinished = w->getPropertyValue(L"FINISHED") == vc_String(L"NO");
         const bool ordersOff = project->getPropertyValue(L"USEORDERS") == vc_String(L"NO") &&
@@ -149,16 +144,16 @@ void zel_WorldObjectInfo::addEntriesBeforeBase(VMenu* menu)
         order->enable(unfinished && !ordersOff);
     }
 
-    if (project != nullptr && zwp::typeIs(w, "ZEL-MEAS") && (zwp::applicationIs("Kovel") || zwp::cadHost()))
+    if (project != nullptr && typeIs(w, "ZEL-MEAS") && (zwp::applicationIs("Kovel") || zwp::cadHost()))
         addEntry(menu, L"MENU_MEASTYPICAL", L"MENU_MEASTYPICAL", &Self::addTypicalLoops);
 
-    if (!zwp::typeIs(w, "Project"))
+    if (!typeIs(w, "Project"))
         addParentEntries(menu);
 
     if (!readOnly && project != nullptr && (!vc_Environment::isCalcAlways() || vc_Environment::useCalcOnDemand()))
         addPlain(menu, L"MENU_RECALC", &Self::recalculateAll);
 
-    if (zwp::typeIs(w, "ZEL-REPO") && m_selected.count() <= 1) {
+    if (typeIs(w, "ZEL-REPO") && m_selected.count() <= 1) {
         if (!zwp::applicationIs("Voskare-Veltrin"))
             addPlain(menu, L"MENU_RECREATEREPORT", &Self::recreateReport)->enable(!readOnly);
         else
@@ -166,7 +161,7 @@ void zel_WorldObjectInfo::addEntriesBeforeBase(VMenu* menu)
         addPlain(menu, L"MENU_PRINTREPORT", &Self::printReport)->enable(!readOnly);
     }
 
-    const bool cableSet = zwp::typeIs(w, "ZEL-CSET");
+    const bool cableSet = typeIs(w, "ZEL-CSET");
     if (zwp::quintar()) {
         if (cableSet)
             addEntry(menu, L"MENU_CLEANCSET", L"MENUHELP_CLEANCSET", &Self::cleanCableSet);
@@ -248,10 +243,10 @@ void zel_WorldObjectInfo::addParentEntries(VMenu* menu)
     for (std::uint32_t i = 0; i < parents.count(); ++i)
         m_majorRows.append(parents.at(i));
 
-    const bool drawingsToo = zwp::typeIs(w, "QBR-TREC");
+    const bool drawingsToo = typeIs(w, "QBR-TREC");
     for (std::uint32_t i = 0; i < parents.count(); ++i) {
         zel_PropertyObject* row = parents.at(i);
-        if (zwp::typeIs(row, "CadDrawing") && !drawingsToo)
+        if (typeIs(row, "CadDrawing") && !drawingsToo)
             continue;
         const std::wstring label = zwp::typeText(row) + L": " + row->treeText().asWChar();
         VMenuItem* item =
@@ -375,7 +370,7 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
         w->project() != nullptr && !readOnly)
         addEntry(menu, L"MENU_SELECTFILE", L"MENUHELP_ADDDOC", &Self::addDocumentFiles);
 
-    if (zwp::typeIs(w, "ZEL-MCLH") && vc_Environment::isTarnel()) {
+    if (typeIs(w, "ZEL-MCLH") && vc_Environment::isTarnel()) {
         addEntry(menu, L"MENU_EXPORTMK", L"MENUHELP_EXPORTMK", &Self::exportMk);
         addEntry(menu, L"MENU_IMPORTMK", L"MENUHELP_IMPORTMK", &Self::importMk);
     }
@@ -383,7 +378,7 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
     if (zwp::quintar() && !readOnly)
         addEntry(menu, L"MENU_CLEARMODIFY", L"MENUHELP_CLEARMODIFY", &Self::clearModifyMarks);
 
-    if (zwp::typeIs(w, "ZEL-TERM")) {
+    if (typeIs(w, "ZEL-TERM")) {
         if (!readOnly)
             addEntry(menu, L"MENU_INSERTMULTI", L"MENUHELP_INSERTMULTI", &Self::insertTerminals);
         if (vc_Environment::getEnvironment(L"SYSDEBUG").toUpper() == vc_String(L"ON"))
@@ -393,7 +388,7 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
     addArticleEntries(menu);
     addDrawingEntries(menu);
 
-    if (zwp::typeIs(w, "VCS-SUMO"))
+    if (typeIs(w, "VCS-SUMO"))
         addPlain(menu, L"MENU_EXPLODESUMOBJ", &Self::explodeSumObject);
 
     if (!zwp::cadHost() && (zwp::isExactly<zel_WorldObject>(w) || zwp::isExactly<ow_DocuGroup>(w)))
@@ -407,7 +402,7 @@ void zel_WorldObjectInfo::addArticleEntries(VMenu* menu)
     if (management.isUserManagementType(w->type().asChar()) || m_selected.count() > 1)
         return;
     for (const char* code : {"RootProject", "Project", "CadDrawing", "ZEL-RDOC", "ZEL-REPO"})
-        if (zwp::typeIs(w, code))
+        if (typeIs(w, code))
             return;
     const bool editable =
         !zwp::readOnly() && !w->hasCheckOutMark() && !w->isAccessDenied() && !w->is3dLocked();
@@ -426,7 +421,7 @@ void zel_WorldObjectInfo::addArticleEntries(VMenu* menu)
 void zel_WorldObjectInfo::addDrawingEntries(VMenu* menu)
 {
     zel_WorldObject* w = m_worldObject;
-    if (!zwp::typeIs(w, "Project") && !zwp::typeIs(w, "VCS-DGRP"))
+    if (!typeIs(w, "Project") && !typeIs(w, "VCS-DGRP"))
         return;
     const bool mayChange = !zwp::readOnly() && !w->hasCheckOutMark() && !w->isReadOnly();
     addPlain(menu, L"MENU_ADDDOCUGROUP", &Self::addDocumentGroup)->enable(mayChange);
@@ -453,7 +448,7 @@ void zel_WorldObjectInfo::removeConnectionsWithoutWire(VMenuItem&)
                                zel_TokenString("", ";"));
     for (std::uint32_t i = 0; i < connected.count(); ++i) {
         zel_PropertyObject* other = connected.at(i);
-        if (!zwp::typeIs(other, "ZEL-WIRE"))
+        if (!typeIs(other, "ZEL-WIRE"))
             w->removeSubObject(other, ow_LinkKind::CONNECTED);
     }
 }

@@ -21,22 +21,6 @@
 
 namespace zel_WorldObjectInfo_terminals_cpp {
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
-// The property's text and whether the object has the property at all.
-bool valueOf(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return false;
-    text = value->value().asWChar();
-    object->deleteProperty(value);
-    return true;
-}
-
 // A number text as the terminal numbers are read: its leading decimal
 // digits (with a sign), 0 when it starts with none.
 long numberOf(const std::wstring& text)
@@ -47,7 +31,7 @@ long numberOf(const std::wstring& text)
 long terminalNumber(zel_PropertyObject* terminal)
 {
     std::wstring text;
-    return valueOf(terminal, L"TERM_ID", text) ? numberOf(text) : 0;
+    return propertyText(terminal, L"TERM_ID", text) ? numberOf(text) : 0;
 }
 
 std::wstring padded(long number, std::size_t width)
@@ -70,7 +54,7 @@ vc_Collection<zel_PropertyObject> majorsOfType(zel_PropertyObject* object, int k
     object->collectMajorObjects(all, kinds, zel_TypeNumberList(), zel_TypeNumberList());
     vc_Collection<zel_PropertyObject> found;
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (isType(all.at(i), code))
+        if (typeIs(all.at(i), code))
             found.append(all.at(i));
     return found;
 }
@@ -99,7 +83,7 @@ void updateCableList(const vc_Collection<zel_PropertyObject>& list, bool resetVi
     owu_ElectricUtil wiring;
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* wire = list.at(i);
-        if (!isType(wire, "ZEL-WIRE"))
+        if (!typeIs(wire, "ZEL-WIRE"))
             continue;
         const vc_Collection<zel_PropertyObject> cables = majorsOfType(wire, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
         wiring.fileCabinetInternalCable(cables.count() == 1 ? cables.at(0) : wire);
@@ -108,17 +92,17 @@ void updateCableList(const vc_Collection<zel_PropertyObject>& list, bool resetVi
     std::unordered_map<std::wstring, long> counts;
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* cable = list.at(i);
-        if (!isType(cable, "ZEL-ECAB"))
+        if (!typeIs(cable, "ZEL-ECAB"))
             continue;
         std::wstring countable;
-        const bool counts_ = valueOf(cable, L"COUNTABLEFLAG", countable) && countable == L"1";
+        const bool counts_ = propertyText(cable, L"COUNTABLEFLAG", countable) && countable == L"1";
         if (hasMajorOfType(cable, ow_LinkKind::STRUCTURE, "VCE-RCAB")) {
             if (counts_)
                 cable->setPropertyText(vc_String(L"OJM_PCIRCCOUNTER"), vc_String(L"0"), false);
             continue;
         }
         std::wstring number;
-        valueOf(cable, L"OJM_CALCCABLENO", number);
+        propertyText(cable, L"OJM_CALCCABLENO", number);
         const long count = ++counts[number.substr(0, number.find(L'.'))];
         if (counts_)
             cable->setPropertyText(vc_String(L"OJM_PCIRCCOUNTER"), vc_String(std::to_wstring(count).c_str()), false);
@@ -138,7 +122,7 @@ void updateCableList(const vc_Collection<zel_PropertyObject>& list, bool resetVi
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* object = list.at(i);
         recalculate(object);
-        if (!isType(object, "ZEL-WIRE"))
+        if (!typeIs(object, "ZEL-WIRE"))
             continue;
         vc_Collection<zel_PropertyObject> connected;
         object->collectSubObjects(connected, ow_LinkKind::CONNECTED, zel_TypeNumberList(), zel_TypeNumberList());
@@ -154,10 +138,10 @@ namespace wterm = zel_WorldObjectInfo_terminals_cpp;
 void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
 {
     zel_WorldObject* terminal = m_worldObject;
-    if (!wterm::isType(terminal, "ZEL-TERM"))
+    if (!typeIs(terminal, "ZEL-TERM"))
         return;
     std::wstring idText;
-    if (!wterm::valueOf(terminal, L"TERM_ID", idText))
+    if (!propertyText(terminal, L"TERM_ID", idText))
         return;
     const std::size_t width = idText.size();
     long start = wterm::numberOf(idText);
@@ -181,7 +165,7 @@ void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
     zel_PropertyObject* row = rows.at(0);
     giu_BusyPhase busy;
     std::wstring device;
-    wterm::valueOf(row, L"DEVICE", device);
+    propertyText(row, L"DEVICE", device);
     const bool numbering = device != L"PE" && device != L"PA";
 
     owu_ElectricUtil wiring;
@@ -223,7 +207,7 @@ void zel_WorldObjectInfo::updateCableSet(VMenuItem&)
 
 void zel_WorldObjectInfo::cleanCableSet(VMenuItem&)
 {
-    if (!wterm::isType(m_worldObject, "ZEL-CSET"))
+    if (!typeIs(m_worldObject, "ZEL-CSET"))
         return;
     const vc_Collection<zel_PropertyObject> list = wterm::cableSetList(m_worldObject);
     wterm::updateCableList(list, false);
@@ -240,13 +224,13 @@ void zel_WorldObjectInfo::cleanCableSet(VMenuItem&)
         vc_Collection<zel_PropertyObject> around;
         object->collectMajorObjectsDeep(around, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
                                         zel_TypeNumberList(), 0);
-        if (wterm::isType(object, "ZEL-WIRE") || wterm::isType(object, "ZEL-ECAB"))
+        if (typeIs(object, "ZEL-WIRE") || typeIs(object, "ZEL-ECAB"))
             object->collectSubObjects(around, ow_LinkKind::CONNECTED, zel_TypeNumberList(), zel_TypeNumberList());
         zel_PropertyObject* project = object->project();
         bool used = false;
         for (std::uint32_t k = 0; k < around.count() && !used; ++k) {
             zel_PropertyObject* other = around.at(k);
-            used = inList.count(other) == 0 && other != project && !wterm::isType(other, "VCE-CSGP");
+            used = inList.count(other) == 0 && other != project && !typeIs(other, "VCE-CSGP");
         }
         if (!used) {
             doomed.append(object);

@@ -55,11 +55,6 @@ private:
     vc_String m_previous;
 };
 
-bool isType(const zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == zel_String(code);
-}
-
 // The direct structure parents (or children) of a type, in link order.
 vc_Collection<zel_PropertyObject> linkedOfType(zel_PropertyObject* object, const char* code, bool children)
 {
@@ -70,7 +65,7 @@ vc_Collection<zel_PropertyObject> linkedOfType(zel_PropertyObject* object, const
         object->collectMajorObjects(all, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     vc_Collection<zel_PropertyObject> typed;
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (isType(all.at(i), code))
+        if (typeIs(all.at(i), code))
             typed.append(all.at(i));
     return typed;
 }
@@ -180,7 +175,7 @@ void zel_WorldObjectInfo::addUser(VMenuItem&)
     if (!keepEdited(made))
         return;
     m_worldObject->addSubObject(made, ow_LinkKind::STRUCTURE);
-    if (wua::isType(m_worldObject, "VCS-ROLE")) {
+    if (typeIs(m_worldObject, "VCS-ROLE")) {
         vc_Collection<zel_PropertyObject> parents;
         m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
                                            zel_TypeNumberList());
@@ -348,7 +343,7 @@ void zel_WorldObjectInfo::activateOrder(VMenuItem&)
     zel_PropertyObject* project = context.currentProject();
     if (m_worldObject == nullptr || project == nullptr)
         return;
-    if (wua::isType(m_worldObject, "VCS-ORDR")) {
+    if (typeIs(m_worldObject, "VCS-ORDR")) {
         // Through the change manager, which then stamps with this order.
         gi_ChangeManageInfo::install();
         giu_GuiContext::instance().changeOrderInfo()->setCurrentOrder(m_worldObject);

@@ -75,7 +75,7 @@ void appendDocuments(vc_Collection<ow_Document>& documents, std::unordered_set<c
 {
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        if (!isKind<ow_Document>(object) || (skippedType != nullptr && gps::typeIs(object, skippedType)))
+        if (!isKind<ow_Document>(object) || (skippedType != nullptr && typeIs(object, skippedType)))
             continue;
         auto* document = static_cast<ow_Document*>(object);
         if (listed.insert(document).second)
@@ -134,7 +134,7 @@ void giu_PopupUtil::collectDocuments(vc_Collection<ow_Document>& documents)
     } else if (gdc::isKind<zel_Project>(object)) {
         static_cast<zel_Project*>(object)->getDocuments(found);
         gdc::appendDocuments(documents, listed, found, nullptr);
-    } else if (gdc::isExactly<zel_WorldObject>(object) && gdc::gps::typeIs(object, "VCS-TITL")) {
+    } else if (gdc::isExactly<zel_WorldObject>(object) && typeIs(object, "VCS-TITL")) {
         object->collectMajorObjectsBySpec(found, ow_LinkKind::STRUCTURE, zel_TokenString("CadDrawing", ","),
                                           zel_TokenString("CadDrawing", ","));
         for (std::uint32_t i = 0; i < found.count(); ++i) {
@@ -275,7 +275,7 @@ void giu_PopupUtil::onResetStatusFields(VMenuItem&)
             done = true;
             resetStatusFields(object);
             zel_UpdateManager::instance()->propertyChanged(entry, "dummy", "d1", "d2", 0);
-        } else if (gdc::gps::typeIs(object, "VCS-TITL")) {
+        } else if (typeIs(object, "VCS-TITL")) {
             done = true;
             resetStatusFields(object);
         }
@@ -285,14 +285,14 @@ void giu_PopupUtil::onResetStatusFields(VMenuItem&)
     } else {
         zel_PropertyObject* object = m_currentObject;
         zel_PropertyObject* pipeline = nullptr;
-        if (gdc::gps::typeIs(object, "ZEL-PLIN")) {
+        if (typeIs(object, "ZEL-PLIN")) {
             pipeline = object;
             if (zel_PropertyObject* drawing = findIsoDrawing(pipeline))
                 object = drawing;
         } else {
             pipeline = findIsoPipeline(object);
         }
-        if (gdc::isKind<ow_Document>(object) || gdc::gps::typeIs(object, "VCS-TITL")) {
+        if (gdc::isKind<ow_Document>(object) || typeIs(object, "VCS-TITL")) {
             done = true;
             resetStatusFields(object);
         }

@@ -94,7 +94,7 @@ void writeFields(zel_PropertyObject* target, const ValueFields& fields, const vc
 // The rules of the workflow entries, asked again when a command runs.
 bool mayCheckRevision(zel_PropertyObject* object)
 {
-    return object != nullptr && !gps::typeIs(object, "CadDrawing") && !gps::typeIs(object, "VCS-REVI") &&
+    return object != nullptr && !typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI") &&
            gps::mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
 }
 
@@ -227,9 +227,9 @@ void giu_PopupUtil::setDocumentValue(VMenuItem& item, bool issued)
         }
 
         bool counts = false;
-        if (gwc::gps::typeIs(object, "CadDrawing")) {
+        if (typeIs(object, "CadDrawing")) {
             counts = true;
-        } else if (gwc::gps::typeIs(object, "ZEL-REPO")) {
+        } else if (typeIs(object, "ZEL-REPO")) {
             giu_ReportUtil reports;
             counts = reports.updateReport(object, false, true, -1);
         } else {
@@ -277,7 +277,7 @@ void giu_PopupUtil::onSetProjectState(VMenuItem& item)
 
 void giu_PopupUtil::onSetRevision(VMenuItem&)
 {
-    if (m_currentObject == nullptr || gwc::gps::typeIs(m_currentObject, "VCS-REVI") ||
+    if (m_currentObject == nullptr || typeIs(m_currentObject, "VCS-REVI") ||
         gwc::gps::readOnlySession() || !gwc::gps::isAdministrator())
         return;
     ow_DbNetwork* entry = gwc::asEntry(m_currentObject);
@@ -359,7 +359,7 @@ void giu_PopupUtil::onProjectRevision(VMenuItem&)
                                  zel_SelectionManager::instance().storeObject(), copies, vc_String(L"resetCounter"),
                                  false, nullptr);
     for (std::uint32_t i = 0; i < copies.count(); ++i) {
-        if (copies.at(i) != nullptr && gwc::gps::typeIs(copies.at(i), "Project")) {
+        if (copies.at(i) != nullptr && typeIs(copies.at(i), "Project")) {
             copies.at(i)->setPropertyValue(vc_String(L"P_prjstate"), state.asWChar());
             break;
         }

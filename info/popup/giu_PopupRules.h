@@ -18,7 +18,6 @@ bool readOnlySession();
 bool switchOn(const wchar_t* name);
 bool hasRight(ow_UserManager::Right right);
 bool isAdministrator();
-bool typeIs(zel_PropertyObject* object, const char* code);
 // Whether the user may change the object with one of the rights: never in a
 // read-only session, for an object with the check-out mark or a read-only
 // object.

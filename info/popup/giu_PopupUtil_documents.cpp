@@ -39,10 +39,10 @@ bool qualifies(zel_PropertyObject* object, bool networkEntry)
 {
     if (networkEntry) {
         const int kind = object->kindCode();
-        return kind == 4 || kind == 5 || kind == 8 || kind == 9 || gps::typeIs(object, "VCS-TITL");
+        return kind == 4 || kind == 5 || kind == 8 || kind == 9 || typeIs(object, "VCS-TITL");
     }
     if (isExactly<zel_WorldObject>(object))
-        return gps::typeIs(object, "VCS-TITL");
+        return typeIs(object, "VCS-TITL");
     return isKind<ow_Document>(object) || isKind<ow_DocuGroup>(object) || isKind<zel_Project>(object);
 }
 
@@ -64,14 +64,14 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
         return;
     if (!gdo::qualifies(object, m_objectKind == NetworkEntry))
         return;
-    const bool plainDocument = !gdo::gps::typeIs(object, "Project") && !gdo::gps::typeIs(object, "VCS-DGRP");
+    const bool plainDocument = !typeIs(object, "Project") && !typeIs(object, "VCS-DGRP");
     const bool inDatabase = gdo::isKind<zel_ObjectWithGraphic>(object) &&
                             static_cast<zel_ObjectWithGraphic*>(object)->hasOptionBits(0x10);
     const bool currentDrawing =
         object == static_cast<zel_PropertyObject*>(ow_GlobalContext::instance().currentDrawing());
     const bool onDisk = plainDocument && !inDatabase;
     const bool stored = plainDocument && inDatabase;
-    const bool revision = gdo::gps::typeIs(object, "VCS-REVI");
+    const bool revision = typeIs(object, "VCS-REVI");
 
     addEntry(menu, L"MENU_WRITEFILE", &giu_PopupUtil::onWriteFile,
              [=] { return !readOnlySession() && !currentDrawing && !onDisk && !revision; });
@@ -86,8 +86,8 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
     addEntry(menu, L"MENU_PURGEDOCUMENTS", &giu_PopupUtil::onPurgeDocuments,
              [] { return gdo::gps::isAdministrator() && !readOnlySession(); });
 
-    if (gdo::gps::typeIs(object, "ZEL-RDOC") || gdo::gps::typeIs(object, "CadDrawing") ||
-        gdo::gps::typeIs(object, "ZEL-REPO")) {
+    if (typeIs(object, "ZEL-RDOC") || typeIs(object, "CadDrawing") ||
+        typeIs(object, "ZEL-REPO")) {
         addEntry(menu, L"MENU_RENAMEDOC", &giu_PopupUtil::onRenameDocument, [] { return !readOnlySession(); });
         addEntry(menu, L"MENU_REDLINEDOC", &giu_PopupUtil::onRedlineDocument, [] { return !readOnlySession(); });
     }

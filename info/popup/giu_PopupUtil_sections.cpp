@@ -61,11 +61,6 @@ bool isAdministrator()
     return ow_UserManager::instance()->isAdministrator() != 0;
 }
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object->type() == code;
-}
-
 // Whether the user may change the object with one of the rights: never in a
 // read-only session, for an object with the check-out mark or a read-only
 // object.
@@ -115,7 +110,7 @@ void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObjec
 {
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
-    if (m_objectKind == Other || m_objectKind == PropertyLine || gps::typeIs(object, "VCS-UMGR") || m_severalObjects)
+    if (m_objectKind == Other || m_objectKind == PropertyLine || typeIs(object, "VCS-UMGR") || m_severalObjects)
         return;
     vc_String label;
     label.format(gps::text(L"TEXT_EDIT").asWChar(), zel_LangInterface::langStr(vc_String(object->type().asChar())));
@@ -123,9 +118,9 @@ void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObjec
     if (m_objectKind == NetworkEntry) {
         auto* entry = static_cast<ow_DbNetwork*>(object);
         allowed = [entry] {
-            if (entry->status() != 0 || gps::typeIs(entry, "CTN-TASK"))
+            if (entry->status() != 0 || typeIs(entry, "CTN-TASK"))
                 return false;
-            const bool structure = gps::typeIs(entry, "VCS-NODE") || gps::typeIs(entry, "VCS-DBGP") || gps::typeIs(entry, "VCS-DOM");
+            const bool structure = typeIs(entry, "VCS-NODE") || typeIs(entry, "VCS-DBGP") || typeIs(entry, "VCS-DOM");
             return !structure || gps::mayChange(entry, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
         };
     }
@@ -192,7 +187,7 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
         return;
     zel_PropertyObject* owner = value->owner();
     if (owner != nullptr) {
-        const vc_String type = gps::typeIs(line, "VCS-SPCE") ? line->getPropertyValue(L"P_originaltype")
+        const vc_String type = typeIs(line, "VCS-SPCE") ? line->getPropertyValue(L"P_originaltype")
                                                          : line->getPropertyValue(L"P_helptype");
         const vc_String name = line->getPropertyValue(L"P_helpname");
         ow_PropertyManager* properties = owner->propertyManager();
@@ -284,20 +279,20 @@ void giu_PopupUtil::addPlantEntries(VObject* window, VMenu* menu, zel_PropertyOb
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
     const bool quintar = gps::switchOn(L"QUINTAR");
-    if (gps::typeIs(object, "ZEL-PLIN") && hasLayoutGraphics(object))
+    if (typeIs(object, "ZEL-PLIN") && hasLayoutGraphics(object))
         addEntry(menu, L"MENU_OPENLAYOUTS", &giu_PopupUtil::onOpenLayouts);
-    if (gps::switchOn(L"TANKEXPORT") && gps::typeIs(object, "ZEL-TANK"))
+    if (gps::switchOn(L"TANKEXPORT") && typeIs(object, "ZEL-TANK"))
         addEntry(menu, L"MENU_EXPORTTANK", &giu_PopupUtil::onExportTank);
     if (quintar && m_objectKind != NetworkEntry)
         addEntry(menu, L"MENU_EXPORT2TOE", &giu_PopupUtil::onExport2Toe);
-    if (quintar && !gps::readOnlySession() && (gps::typeIs(object, "ZEL-TROW") || gps::typeIs(object, "ZEL-ENDD")))
+    if (quintar && !gps::readOnlySession() && (typeIs(object, "ZEL-TROW") || typeIs(object, "ZEL-ENDD")))
         addEntry(menu, L"MENU_STARTWAYSEARCH", &giu_PopupUtil::onStartWaySearch);
-    if (quintar && !gps::readOnlySession() && gps::typeIs(object, "ZEL-NDSW"))
+    if (quintar && !gps::readOnlySession() && typeIs(object, "ZEL-NDSW"))
         addEntry(menu, L"MENU_UPDATE_WAY", &giu_PopupUtil::onUpdateWay);
-    if (gps::typeIs(object, "VCS-SPCE"))
+    if (typeIs(object, "VCS-SPCE"))
         addEntry(menu, L"MENU_ADDPROPERTY", &giu_PopupUtil::onAddProperty);
 
-    if (gps::typeIs(object, "VCS-DOM") || ow_GlobalContext::instance().kernelState().isUserAdministration())
+    if (typeIs(object, "VCS-DOM") || ow_GlobalContext::instance().kernelState().isUserAdministration())
         return;
     // The rights below are those of the object's project, evaluated for this
     // section only.

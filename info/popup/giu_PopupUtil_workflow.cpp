@@ -116,14 +116,14 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
         menu->addSubmenu(gwf::gps::text(L"MENU_WORKFLOW").wstr(), gwf::gps::text(L"MENUHELP_WORKFLOW").wstr());
 
     addEntry(workflow, L"MENU_CHECK_REV", &giu_PopupUtil::onCheckRevision, [object] {
-        return !gwf::gps::typeIs(object, "CadDrawing") && !gwf::gps::typeIs(object, "VCS-REVI") &&
+        return !typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI") &&
                mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
     });
     if (gwf::gps::switchOn(L"QUINTAR"))
         addEntry(workflow, L"MENU_SET_REV", &giu_PopupUtil::onSetRevision,
-                 [object] { return !gwf::gps::typeIs(object, "VCS-REVI") && gwf::gps::isAdministrator(); });
+                 [object] { return !typeIs(object, "VCS-REVI") && gwf::gps::isAdministrator(); });
     addEntry(workflow, L"MENU_CHECK_STAT", &giu_PopupUtil::onCheckStatus, [] { return gwf::gps::isAdministrator(); });
-    if (gwf::gps::typeIs(object, "Project")) {
+    if (typeIs(object, "Project")) {
         addEntry(workflow, L"MENU_PROJECTREVISION", &giu_PopupUtil::onProjectRevision, [] {
             return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0;
         });
@@ -154,7 +154,7 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
         addEntry(workflow, L"MENU_RESETSTATUSFIELDS", &giu_PopupUtil::onResetStatusFields, mayReset);
         addDocumentStateMenu(workflow, object, false, false);
         addDocumentStateMenu(workflow, object, false, true);
-    } else if (!flagged && gwf::gps::typeIs(object, "ZEL-PLIN") && findIsoDrawing(object) != nullptr) {
+    } else if (!flagged && typeIs(object, "ZEL-PLIN") && findIsoDrawing(object) != nullptr) {
         addEntry(workflow, L"MENU_RESETSTATUSFIELDS", &giu_PopupUtil::onResetStatusFields, mayReset);
     } else if (flagged && ow_GlobalContext::instance().applicationName() == "UMA-PDV") {
         bool documents = m_selection.count() > 0;
@@ -260,7 +260,7 @@ void giu_PopupUtil::markDocument(const char* userField, const char* dateField, c
             if (zel_PropertyObject* pipeline = findIsoPipeline(target))
                 setLayerLock3D(pipeline, true);
         closeNetworkObject(entry);
-    } else if (approval && gwf::gps::typeIs(object, "ZEL-PLIN")) {
+    } else if (approval && typeIs(object, "ZEL-PLIN")) {
         // The approval of a pipeline is that of its isometric drawing when it
         // has one. Its 3D layer is locked as for the drawing's own approval:
         // only while the current project locks pipelines.
@@ -323,7 +323,7 @@ zel_PropertyObject* giu_PopupUtil::findIsoPipeline(zel_PropertyObject* document)
 
 zel_PropertyObject* giu_PopupUtil::findIsoDrawing(zel_PropertyObject* pipeline)
 {
-    if (pipeline == nullptr || !gwf::gps::typeIs(pipeline, "ZEL-PLIN") ||
+    if (pipeline == nullptr || !typeIs(pipeline, "ZEL-PLIN") ||
         ow_GlobalContext::instance().currentProject() == nullptr)
         return nullptr;
     vc_Collection<zel_PropertyObject> drawings;
@@ -337,7 +337,7 @@ zel_PropertyObject* giu_PopupUtil::findIsoDrawing(zel_PropertyObject* pipeline)
 
 void giu_PopupUtil::setLayerLock3D(zel_PropertyObject* pipeline, bool lock)
 {
-    if (pipeline == nullptr || !gwf::gps::typeIs(pipeline, "ZEL-PLIN"))
+    if (pipeline == nullptr || !typeIs(pipeline, "ZEL-PLIN"))
         return;
     zel_Property* value = pipeline->getProperty(zel_UcString(L"LAYER_LOCK_3D"));
     if (value == nullptr)

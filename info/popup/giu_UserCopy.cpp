@@ -22,11 +22,6 @@ namespace giu_UserCopy_cpp {
 
 std::atomic<giu_UserCatalog*> g_catalog{nullptr};
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && std::string(object->type().asChar()) == type;
-}
-
 // The default database for the time of a scope, as the link objects are
 // made and linked in the project's database.
 class DefaultDatabase {
@@ -72,7 +67,7 @@ giu_UserCatalog* giu_UserCatalog::installed()
 int giu_UserCopy::indexOfType(const Objects& objects, const char* type, int start)
 {
     for (std::uint32_t i = start < 0 ? 0u : static_cast<std::uint32_t>(start); i < objects.count(); ++i)
-        if (giu_UserCopy_cpp::isType(objects.at(i), type))
+        if (typeIs(objects.at(i), type))
             return static_cast<int>(i);
     return -1;
 }
@@ -91,7 +86,7 @@ vc_String giu_UserCopy::userKey(zel_PropertyObject* object)
         return vc_String();
     if (auto* user = dynamic_cast<ow_User*>(object))
         return user->uid();
-    if (giu_UserCopy_cpp::isType(object, "VCS-ULNK") || giu_UserCopy_cpp::isType(object, "VCS-UGRP")) {
+    if (typeIs(object, "VCS-ULNK") || typeIs(object, "VCS-UGRP")) {
         vc_String uid = object->getPropertyValue(L"P_uid");
         if (uid.isEmpty()) {
             uid = object->getPropertyValue(L"P_name");
@@ -165,7 +160,7 @@ zel_PropertyObject* giu_UserCopy::createReference(zel_PropertyObject* source, co
     vc_String uid;
     if (auto* user = dynamic_cast<ow_User*>(source)) {
         uid = user->uid();
-    } else if (giu_UserCopy_cpp::isType(source, "VCS-UGRP")) {
+    } else if (typeIs(source, "VCS-UGRP")) {
         ow_GlobalContext::instance().uidOf(source, uid);
         link->setPropertyText(vc_String(L"P_isgroupref"), vc_String(L"1"), false);
     }
@@ -210,7 +205,7 @@ void giu_UserCopy::addReferences(const Objects& list, zel_PropertyObject* target
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* link = nullptr;
         if (userLinks)
-            link = findByKey(giu_UserCopy_cpp::isType(list.at(i), "VCS-UGRP") ? groupLinks : existing, list.at(i));
+            link = findByKey(typeIs(list.at(i), "VCS-UGRP") ? groupLinks : existing, list.at(i));
         if (link != nullptr) {
             giu_UserCopy_cpp::DefaultDatabase inProject(database);
             if (target->prepareChange())

@@ -30,11 +30,6 @@ constexpr int kKindProject = 4;
 constexpr int kKindDrawing = 5;
 constexpr int kKindRootProject = 6;
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && object->type() == code;
-}
-
 bool isNetworkEntry(zel_PropertyObject* object)
 {
     return object != nullptr && object->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1);

@@ -25,11 +25,6 @@
 
 namespace {
 
-bool hasType(zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && std::string(object->type().asChar()) == type;
-}
-
 std::wstring withoutTrailingSeparators(std::wstring path)
 {
     while (path.size() > 1 && win::IsPathSeparator(path.back()))
@@ -54,7 +49,7 @@ zel_PropertyObject* newReportObject(const vc_String& typeCode)
 // the file of a new report document.
 void nameReportObject(zel_PropertyObject* made, const vc_String& path)
 {
-    if (!hasType(made, "ZEL-RDOC"))
+    if (!typeIs(made, "ZEL-RDOC"))
         made->setName(zel_UcString(path.wstr().c_str()));
     if (zel_Property* file = made->getProperty(zel_UcString(L"P_filename"))) {
         file->setValue(path.wstr().c_str());
@@ -65,7 +60,7 @@ void nameReportObject(zel_PropertyObject* made, const vc_String& path)
 
 int linkKindBelow(zel_PropertyObject* parent)
 {
-    return hasType(parent, "Project") ? ow_LinkKind::STRUCTURE : ow_LinkKind::COMPOSITE;
+    return typeIs(parent, "Project") ? ow_LinkKind::STRUCTURE : ow_LinkKind::COMPOSITE;
 }
 
 }  // namespace
@@ -162,7 +157,7 @@ zel_PropertyObject* giu_ReportUtil::createReportDocumentForObjects(vc_Collection
 zel_PropertyObject* giu_ReportUtil::openReportProject(zel_PropertyObject* object, bool& opened)
 {
     opened = false;
-    if (!hasType(object, "ZEL-REPO"))
+    if (!typeIs(object, "ZEL-REPO"))
         return nullptr;
     auto* entry = dynamic_cast<ow_DbNetwork*>(object);
     if (entry == nullptr)

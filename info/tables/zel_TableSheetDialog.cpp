@@ -55,10 +55,10 @@ void zel_TableSheetDlg::buildSheetNames()
     std::unordered_set<std::wstring> seen;
     for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
         zel_PropertyObject* object = m_allObjects->at(i);
-        vc_String value;
-        if (object == nullptr || !zel_SheetDialogs::propertyText(object, L"P_SHEET", value))
+        std::wstring value;
+        if (object == nullptr || !propertyText(object, L"P_SHEET", value))
             continue;
-        if (seen.insert(value.wstr()).second)
+        if (seen.insert(value).second)
             m_sheetNames.append(new vc_String(value));
     }
 }
@@ -156,8 +156,9 @@ void zel_TableSheetDlg::sheetPressed(int k)
         if (m_allObjects != nullptr)
             for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
                 zel_PropertyObject* object = m_allObjects->at(i);
-                vc_String value;
-                if (zel_TableSheetDialog_cpp::isShowable(object) && zel_SheetDialogs::propertyText(object, L"P_FAVOR", value) && value == vc_String(L"*"))
+                std::wstring value;
+                if (zel_TableSheetDialog_cpp::isShowable(object) && propertyText(object, L"P_FAVOR", value) &&
+                    value == L"*")
                     rows.push_back(object);
             }
     } else if (k >= 3) {
@@ -167,8 +168,9 @@ void zel_TableSheetDlg::sheetPressed(int k)
         const vc_String& sheet = *m_sheetNames.at(name);
         for (std::uint32_t i = 0; i < m_allObjects->count(); ++i) {
             zel_PropertyObject* object = m_allObjects->at(i);
-            vc_String value;
-            if (zel_TableSheetDialog_cpp::isShowable(object) && zel_SheetDialogs::propertyText(object, L"P_SHEET", value) && value == sheet)
+            std::wstring value;
+            if (zel_TableSheetDialog_cpp::isShowable(object) && propertyText(object, L"P_SHEET", value) &&
+                value == sheet.wstr())
                 rows.push_back(object);
         }
     }

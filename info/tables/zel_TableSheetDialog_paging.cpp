@@ -300,16 +300,6 @@ void zel_SheetDialogs::removeDeleted(vc_Collection<zel_PropertyObject>& objects,
         objects.removeAt(objects.count() - 1);
 }
 
-bool zel_SheetDialogs::propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
-        return false;
-    text = vc_String(property->value().asWChar());
-    object->deleteProperty(property);
-    return true;
-}
-
 void zel_SheetDialogs::columnStateRule(zel_TableView& view, int& remembered)
 {
     const int shown = view.verticalScrollBarShown() ? 1 : 0;
@@ -335,9 +325,9 @@ std::unique_ptr<VPopupMenu> zel_SheetDialogs::buildPopup(VWindow* dialog, zel_Ta
         item->enable(!readOnly);
     }
     if (toggleFavourite) {
-        vc_String favour;
+        std::wstring favour;
         if (propertyText(object, L"P_FAVOR", favour)) {
-            const bool marked = favour == vc_String(L"*");
+            const bool marked = favour == L"*";
             menu->addSeparator();
             VMenuItem* item =
                 menu->addItem(zel_LangInterface::langStr(marked ? L"TEXT_DELFAVOR" : L"TEXT_ADDFAVOR").wstr(),

@@ -107,9 +107,6 @@ namespace zel_SheetDialogs {
 // deleted object's memory is never read).
 void removeDeleted(vc_Collection<zel_PropertyObject>& objects, const vc_Collection<vc_DeleteAction>& deletes);
 
-// The value text of the object's property; false when it has none.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text);
-
 // The column state rule after new rows: when the table window's vertical
 // scroll bar is shown as it was after the previous change (remembered), the
 // column widths are fitted; the answer is then remembered.

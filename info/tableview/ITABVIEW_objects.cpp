@@ -101,7 +101,7 @@ bool deleteObjects(vc_Collection<zel_PropertyObject>& objects)
 bool anyDrawing(const vc_Collection<zel_PropertyObject>& objects)
 {
     for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (gps::typeIs(objects.at(i), "CadDrawing"))
+        if (typeIs(objects.at(i), "CadDrawing"))
             return true;
     return false;
 }
@@ -156,7 +156,7 @@ void zel_TableView::cutCurrentObject()
     zel_PropertyObject* object = currentObject();
     if (!m_cutEnabled || itvo::tvp::readOnly() || clipBoards == nullptr || object == nullptr)
         return;
-    if (itvo::gps::typeIs(object, "CadDrawing"))
+    if (typeIs(object, "CadDrawing"))
         return;
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);

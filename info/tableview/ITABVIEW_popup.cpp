@@ -137,11 +137,6 @@ Command withItem(zel_TableView* view, void (zel_TableView::*command)(VMenuItem&)
     return [view, command](VMenuItem& item) { (view->*command)(item); };
 }
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && gps::typeIs(object, code);
-}
-
 bool allTyped(const vc_Collection<zel_PropertyObject>& objects, const char* code)
 {
     for (std::uint32_t i = 0; i < objects.count(); ++i)

@@ -299,7 +299,7 @@ void zel_TableView::onRemoveFromMajor(VMenuItem* item)
         // Each object by its own type's link right.
         if (users->mayLink(object->type()) == 0)
             continue;
-        if (itvc::gps::typeIs(major, "VCS-DGRP") && !giu_DocumentUtil().checkDocumentsReadIn(object, true, false))
+        if (typeIs(major, "VCS-DGRP") && !giu_DocumentUtil().checkDocumentsReadIn(object, true, false))
             return;
         // The parts are read before the links change.
         vc_Collection<zel_PropertyObject> parts;

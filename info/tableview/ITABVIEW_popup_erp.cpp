@@ -180,7 +180,7 @@ void addErpMenu(ErpInterface& erp, VMenu* menu, zel_TableView* view, const vc_Co
     if (variant == L"SC_PM") {
         bool deletion = false;
         for (std::uint32_t i = 0; i < selection.count(); ++i)
-            deletion = deletion || gps::typeIs(selection.at(i), "QBR-SDEL");
+            deletion = deletion || typeIs(selection.at(i), "QBR-SDEL");
         if (!deletion)
             addCode(sub, view, L"MENU_SAP_SC_PM_NEWMOD", L"MENUHELP_SAP_SC_PM_NEWMOD", 32);
         addCode(sub, view, L"MENU_SAP_SC_PM_DELETE", L"MENUHELP_SAP_SC_PM_DELETE", 256);
@@ -216,9 +216,9 @@ void addMovexMenu(VMenu* menu, zel_TableView* view, const vc_Collection<zel_Prop
     bool item = false;
     for (std::uint32_t i = selection.count(); i-- > 0;) {
         zel_PropertyObject* object = selection.at(i);
-        if (gps::typeIs(object, "ZEL-PLNT"))
+        if (typeIs(object, "ZEL-PLNT"))
             project = true;
-        else if (gps::typeIs(object, "QBR-PROD"))
+        else if (typeIs(object, "QBR-PROD"))
             product = true;
         else if (hasValue(object, L"KMST_ITEMID"))
             item = true;

@@ -34,21 +34,12 @@ namespace ITABVIEW_terminals_cpp {
 
 bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
 
-bool typeIs(zel_PropertyObject* object, const char* type) { return owu_electric::isType(object, type); }
-
 vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
-
-std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    bool present = false;
-    return owu_electric::propertyText(object, name, present);
-}
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    bool present = false;
-    owu_electric::propertyText(object, name, present);
-    return present;
+    std::wstring text;
+    return propertyText(object, name, text);
 }
 
 void store(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
@@ -61,14 +52,14 @@ bool numberOf(zel_PropertyObject* terminal, long& number)
 {
     if (!hasProperty(terminal, L"TERM_ID"))
         return false;
-    number = std::wcstol(valueOf(terminal, L"TERM_ID").c_str(), nullptr, 10);
+    number = std::wcstol(getPropertyValueOf(terminal, L"TERM_ID").wstr().c_str(), nullptr, 10);
     return true;
 }
 
 // The number as text, "0" in front up to the length of the present text.
 void renumber(zel_PropertyObject* terminal, long number)
 {
-    const std::wstring present = valueOf(terminal, L"TERM_ID");
+    const std::wstring present = getPropertyValueOf(terminal, L"TERM_ID").wstr();
     std::wstring digits = std::to_wstring(number);
     if (digits.size() < present.size())
         digits.insert(0, present.size() - digits.size(), L'0');
@@ -100,7 +91,7 @@ void logicalStripTerminals(zel_PropertyObject* terminal, vc_Collection<zel_Prope
 
 bool isProtectiveStrip(zel_PropertyObject* strip)
 {
-    const std::wstring device = valueOf(strip, L"DEVICE");
+    const std::wstring device = getPropertyValueOf(strip, L"DEVICE").wstr();
     return device == L"PE" || device == L"PA";
 }
 
@@ -205,7 +196,7 @@ void zel_TableView::onDisconnectWire(VMenuItem& item)
         return;
     zel_PropertyObject* terminal = currentObject();
     const char* side = tvt::wireSide(columnPropertyName(item.itemData()));
-    if (tvt::typeIs(terminal, "ZEL-TERM") && side != nullptr) {
+    if (typeIs(terminal, "ZEL-TERM") && side != nullptr) {
         zel_ConnectionPoint* point = tvt::pointOf(terminal, side, false);
         if (zel_ConnectionPoint* other = tvt::firstConnected(point))
             point->disconnect(other);
@@ -220,7 +211,7 @@ void zel_TableView::onMoveWire(VMenuItem& item)
         return;
     zel_PropertyObject* terminal = currentObject();
     const char* side = tvt::wireSide(columnPropertyName(item.itemData()));
-    if (tvt::typeIs(terminal, "ZEL-TERM") && side != nullptr) {
+    if (typeIs(terminal, "ZEL-TERM") && side != nullptr) {
         zel_ConnectionPoint* point = tvt::pointOf(terminal, side, false);
         if (zel_ConnectionPoint* wirePoint = tvt::firstConnected(point))
             zel_MdiTreeDialog::setWireMove(window, wirePoint->getGraphicObject(), point, wirePoint);
@@ -240,10 +231,10 @@ void zel_TableView::completeWireMove(int row, int column)
         return;
     }
     zel_ConnectionPoint* newPoint = nullptr;
-    if (tvt::typeIs(object, "ZEL-TERM")) {
+    if (typeIs(object, "ZEL-TERM")) {
         if (const char* side = tvt::wireSide(columnPropertyName(column)))
             newPoint = tvt::pointOf(object, side, true);
-    } else if (tvt::typeIs(object, "ZEL-ENDD")) {
+    } else if (typeIs(object, "ZEL-ENDD")) {
         newPoint = tvt::pointOf(object, "1", true);
     }
     if (newPoint != nullptr) {
@@ -271,7 +262,7 @@ void zel_TableView::onDeleteTerminals()
     if (terminals.count() == 0)
         return;
     for (std::uint32_t i = 0; i < terminals.count(); ++i)
-        if (!tvt::typeIs(terminals.at(i), "ZEL-TERM"))
+        if (!typeIs(terminals.at(i), "ZEL-TERM"))
             return;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view == nullptr || !view->askYesNo(true, tvt::text(L"YESNO_OBJDEL").asWChar(),
@@ -323,7 +314,7 @@ void zel_TableView::onMoveTerminals()
     pending.clear();
     selectedObjects(pending);
     for (std::uint32_t i = 0; i < pending.count(); ++i) {
-        if (!tvt::typeIs(pending.at(i), "ZEL-TERM")) {
+        if (!typeIs(pending.at(i), "ZEL-TERM")) {
             pending.clear();
             return;
         }
@@ -342,7 +333,7 @@ void zel_TableView::completeTerminalMove()
         tvt::showPendingCursor(*this, false);
         pending.clear();
     };
-    if (!tvt::typeIs(target, "ZEL-TERM")) {
+    if (!typeIs(target, "ZEL-TERM")) {
         endMove();
         return;
     }
@@ -402,7 +393,7 @@ void zel_TableView::onAddBridge()
     giu_BusyPhase busy;
     std::wstring bridge;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        const std::wstring own = tvt::valueOf(objects.at(i), L"BRIDGE_ID");
+        const std::wstring own = getPropertyValueOf(objects.at(i), L"BRIDGE_ID").wstr();
         if (own.empty())
             continue;
         if (bridge.empty())
@@ -411,7 +402,7 @@ void zel_TableView::onAddBridge()
             return;  // two bridges: nothing changes
     }
     if (bridge.empty() || bridge == L" ")
-        bridge = tvt::valueOf(objects.at(0), L"TERM_ID");
+        bridge = getPropertyValueOf(objects.at(0), L"TERM_ID").wstr();
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         tvt::store(objects.at(i), L"BRIDGE_ID", bridge);
 }

@@ -47,16 +47,6 @@ void flushPending()
 
 zel_UcString wide(const zel_String& text) { return zel_UcString(text.asChar()); }
 
-std::wstring valueOf(zel_PropertyObject* object, const zel_UcString& name)
-{
-    zel_Property* value = object->getProperty(name);
-    if (value == nullptr)
-        return std::wstring();
-    std::wstring text = value->value().asWChar();
-    object->deleteProperty(value);
-    return text;
-}
-
 bool isArticle(zel_PropertyObject* object)
 {
     return object != nullptr && object->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
@@ -189,14 +179,14 @@ void zel_TableView::chooseListFromFileValue(zel_PropertyObject* first, zel_Prope
         choice.rows.push_back(std::move(cells));
     }
     if (!formula.empty()) {
-        choice.keyValue = tvv::valueOf(first, zel_UcString(formula.c_str()));
+        choice.keyValue = getPropertyValueOf(first, vc_String(zel_UcString(formula.c_str()).asWChar())).wstr();
         for (int c = 0; c < int(columns.size()) && choice.keyColumn < 0; ++c)
             if (std::wstring(columns[std::size_t(c)].asWChar()) == formula)
                 choice.keyColumn = c;
     }
     choice.currentValues.push_back(choice.current);
     for (std::size_t c = 1; c < columns.size(); ++c)
-        choice.currentValues.push_back(tvv::valueOf(first, columns[c]));
+        choice.currentValues.push_back(getPropertyValueOf(first, vc_String(columns[c].asWChar())).wstr());
     choice.clearAllowed = list->clearAllAllowed();
 
     tvv::flushPending();

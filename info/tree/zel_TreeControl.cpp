@@ -46,11 +46,6 @@ std::uintptr_t address(const void* object)
     return reinterpret_cast<std::uintptr_t>(object);
 }
 
-bool typeIs(const zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && object->type() == type;
-}
-
 bool settingIs(const wchar_t* name, const wchar_t* value)
 {
     return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) == value;
@@ -252,7 +247,7 @@ zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyOb
         item->childrenPending = false;
 
     ui::TreeInsert where = append ? ui::TreeInsert::Last : ui::TreeInsert::First;
-    if ((zel_TreeControl_cpp::typeIs(object, "ZEL-ENDD") || zel_TreeControl_cpp::typeIs(object, "ZEL-TERM")) && zel_TreeControl_cpp::typeIs(objectOfHandle(parent), "ZEL-NDSW")) {
+    if ((typeIs(object, "ZEL-ENDD") || typeIs(object, "ZEL-TERM")) && typeIs(objectOfHandle(parent), "ZEL-NDSW")) {
         // End devices and terminals keep their order below a network switch.
         where = ui::TreeInsert::Last;
     } else if (m_sortedInsert != 0) {
@@ -749,7 +744,7 @@ bool zel_TreeControl::onUpdate(const vc_Collection<vc_LinkAction>& links, const 
                 if (rebuilt.insert(object).second)
                     sync(firstItemOf(object));
                 zel_PropertyObject* major = object->project();
-                if (major == nullptr && m_owner != nullptr && zel_TreeControl_cpp::typeIs(m_owner->rootObject(), "VCS-UMGR")) {
+                if (major == nullptr && m_owner != nullptr && typeIs(m_owner->rootObject(), "VCS-UMGR")) {
                     vc_Collection<zel_PropertyObject> owners;
                     object->collectMajorObjectsBySpec(owners, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-UMGR", ";"),
                                                       zel_TokenString("VCS-UMGR", ";"));

@@ -37,11 +37,6 @@ namespace zel_TreeView_cpp {
 
 constexpr const char* kUnit = "ITREVIEW";
 
-bool typeIs(const zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && object->type() == type;
-}
-
 template <class T>
 bool isKind(const zel_PropertyObject* object)
 {
@@ -303,9 +298,9 @@ void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_Pr
     const zel_TreeHandle handle = m_treeControl->insertItem(parent, object, mode, append);
     if (handle == 0)
         return;
-    const bool below = noDescend || zel_TreeView_cpp::typeIs(object, "CadDrawing") ||
-                       zel_TreeView_cpp::typeIs(object, "VCS-CISS") || zel_TreeView_cpp::typeIs(object, "VCS-COSS");
-    if (!zel_TreeView_cpp::typeIs(object, "ZEL-NDSW"))
+    const bool below = noDescend || typeIs(object, "CadDrawing") ||
+                       typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
+    if (!typeIs(object, "ZEL-NDSW"))
         sortChildren(work, start, end);
     bool inserted = false;
     for (std::uint32_t i = start; i < end; ++i) {
@@ -363,7 +358,7 @@ int zel_TreeView::collectChildren(vc_Collection<zel_PropertyObject>& out, zel_Pr
                     children.removeAt(i);
             }
         }
-        if (zel_TreeView_cpp::typeIs(object, "VCS-UMGR")) {
+        if (typeIs(object, "VCS-UMGR")) {
             for (std::uint32_t i = children.count(); i-- > 0;) {
                 zel_PropertyObject* child = children.at(i);
                 if (!zel_TreeView_cpp::isExactly<ow_User>(child))
@@ -409,9 +404,9 @@ void zel_TreeView::expandItem(zel_PropertyObject* object, zel_TreeHandle handle)
 {
     if (m_treeControl == nullptr || object == nullptr)
         return;
-    const bool noDescend = zel_TreeView_cpp::typeIs(object, "CadDrawing") ||
-                           zel_TreeView_cpp::typeIs(object, "VCS-CISS") || zel_TreeView_cpp::typeIs(object, "VCS-COSS");
-    const bool belowSwitch = zel_TreeView_cpp::typeIs(object, "ZEL-NDSW");
+    const bool noDescend = typeIs(object, "CadDrawing") ||
+                           typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
+    const bool belowSwitch = typeIs(object, "ZEL-NDSW");
     vc_Collection<zel_PropertyObject> children;
     collectChildren(children, object, handle);
     if (children.count() == 0) {
@@ -553,7 +548,7 @@ void zel_TreeView::refreshChildren(zel_PropertyObject* object)
             wanted.erase(match);
             if (zel_TreeItem* item = m_treeControl->firstItemOf(child))
                 item->textStale = true;
-            if (!zel_TreeView_cpp::typeIs(child, "Project"))
+            if (!typeIs(child, "Project"))
                 again.push_back(child);
         }
         for (std::uint32_t i = 0; i < collected.count(); ++i) {
@@ -605,14 +600,13 @@ zel_PropertyObject* zel_TreeView::hostOfType(zel_PropertyObject* object, const c
     std::set<zel_PropertyObject*> seen;
     for (zel_PropertyObject* at = object; at != nullptr && seen.insert(at).second;
          at = zel_TreeView_cpp::firstStructureOwner(at))
-        if (zel_TreeView_cpp::typeIs(at, type))
+        if (typeIs(at, type))
             return at;
     return nullptr;
 }
 
 unsigned zel_TreeView::linkKindForDrop(zel_PropertyObject* parent, zel_PropertyObject* child)
 {
-    using zel_TreeView_cpp::typeIs;
     if (parent == nullptr || child == nullptr)
         return 0;
     const bool bothNetwork =

@@ -50,8 +50,6 @@ void printMessage(const vc_String& message)
 
 void printKey(const wchar_t* key) { printMessage(text(key)); }
 
-bool typeIs(zel_PropertyObject* object, const char* type) { return object->type() == zel_String(type); }
-
 // Exactly of the class, not of one derived from it (the copy and cut rules
 // tell projects and drawings apart from what derives from them).
 template <class T>
@@ -184,7 +182,7 @@ void zel_TreeView::deleteSelected()
         ztc::printKey(L"INFO_CANNOTCUTROOT");
         return;
     }
-    if (ztc::typeIs(object, "VCS-SACC"))
+    if (typeIs(object, "VCS-SACC"))
         return;
     draggedObject = nullptr;
     dragStateOfViews = Idle;
@@ -203,7 +201,7 @@ void zel_TreeView::cutSelected()
     if (object == nullptr || ztc::isExactly<zel_CadDrawing>(object) || ztc::isExactly<zel_Project>(object))
         return;
     if (ztc::isNetworkEntry(object)) {
-        if (ztc::typeIs(object, "CadDrawing") || ztc::typeIs(object, "Project"))
+        if (typeIs(object, "CadDrawing") || typeIs(object, "Project"))
             return;
         ztc::useSystemClipBoard();
     }
@@ -232,7 +230,7 @@ bool zel_TreeView::copySelected(bool allowDrawings)
     if (giu_GuiContext::instance().appMode() == 1 && ztc::isExactly<zel_Project>(object))
         return false;
     if (ztc::isNetworkEntry(object)) {
-        if (ztc::typeIs(object, "Project") || (!allowDrawings && ztc::typeIs(object, "CadDrawing")))
+        if (typeIs(object, "Project") || (!allowDrawings && typeIs(object, "CadDrawing")))
             return false;
         ztc::useSystemClipBoard();
     }
@@ -291,7 +289,7 @@ void zel_TreeView::removeFromMajor(int entry)
     zel_PropertyObject* major = m_ownerObjects.at(static_cast<std::uint32_t>(entry));
     if (object == nullptr || major == nullptr)
         return;
-    if (ztc::typeIs(major, "VCS-DGRP") && !giu_DocumentUtil().checkDocumentsReadIn(object, false, true))
+    if (typeIs(major, "VCS-DGRP") && !giu_DocumentUtil().checkDocumentsReadIn(object, false, true))
         return;
     // Each link on its own: a link that is not there stops none of the others.
     const auto remove = [major](zel_PropertyObject* sub, int kind) {

@@ -77,8 +77,6 @@ bool confirmOtherType()
 
 bool isWorldObject(zel_PropertyObject* object) { return dynamic_cast<zel_WorldObject*>(object) != nullptr; }
 
-bool typeIs(zel_PropertyObject* object, const char* type) { return object->type() == zel_String(type); }
-
 // The interactive-selection mark around a rights test, with Quintar on.
 class InteractiveMark {
 public:
@@ -391,8 +389,8 @@ bool zel_TreeView::drop(int x, int y)
         if (state == CopyDrag || state == Insert) {
             if (state == CopyDrag && zte::isExactlyNetworkEntry(target) && zte::isExactlyNetworkEntry(draggedObject)) {
                 busy.end();
-                if ((zte::typeIs(target, "VCS-DBGP") || zte::typeIs(target, "VCS-NODE")) &&
-                    zte::typeIs(draggedObject, "VCS-DB") && mayCopyDatabase(draggedObject)) {
+                if ((typeIs(target, "VCS-DBGP") || typeIs(target, "VCS-NODE")) &&
+                    typeIs(draggedObject, "VCS-DB") && mayCopyDatabase(draggedObject)) {
                     copyDatabaseEntry(draggedObject, target);
                     return true;
                 }
@@ -461,7 +459,7 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
     // says so (a construction set's always); cancel gives up the copy.
     if (!addStructureToCopy(toPaste))
         return false;
-    if (zte::typeIs(draggedObject, "ZEL-CSET"))
+    if (typeIs(draggedObject, "ZEL-CSET"))
         options = vc_String(L"resetCounter");
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     const zel_UcString user(vc_Environment::userName().asWChar());

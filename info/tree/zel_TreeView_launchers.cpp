@@ -26,11 +26,6 @@
 
 namespace zel_TreeView_launchers_cpp {
 
-bool typeIs(zel_PropertyObject* object, const char* type)
-{
-    return object != nullptr && object->type() == zel_String(type);
-}
-
 bool readOnly()
 {
     return ow_KernelState::instance().isReadOnly();
@@ -91,7 +86,7 @@ void zel_TreeView::checkProperties()
 void zel_TreeView::calculateLight()
 {
     zel_PropertyObject* object = selectedObject();
-    if (ztl::readOnly() || !ztl::typeIs(object, "ZEL-ROOM"))
+    if (ztl::readOnly() || !typeIs(object, "ZEL-ROOM"))
         return;
     runCommand("zel_CalculateLightCmd", object);
 }
@@ -99,7 +94,7 @@ void zel_TreeView::calculateLight()
 void zel_TreeView::importRolls()
 {
     zel_PropertyObject* object = selectedObject();
-    if (ztl::readOnly() || !ztl::typeIs(object, "WUB-RPLN"))
+    if (ztl::readOnly() || !typeIs(object, "WUB-RPLN"))
         return;
     runCommand("zel_RollImportCmd", object);
 }

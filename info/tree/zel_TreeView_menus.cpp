@@ -212,7 +212,7 @@ bool userManagementWithoutReports(zel_PropertyObject* object)
 {
     for (const char* code :
          {"VCS-UMGR", "VCS-USER", "VCS-UGRP", "VCS-ROLE", "VCS-STAT", "VCS-SACC", "VCS-CACC", "VCS-GACC"})
-        if (gps::typeIs(object, code))
+        if (typeIs(object, code))
             return true;
     return false;
 }
@@ -353,7 +353,7 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
     view->m_ownerObjects.clear();
     for (std::uint32_t i = 0; i < majors.count(); ++i) {
         zel_PropertyObject* major = majors.at(i);
-        if (major != nullptr && !tvm::gps::typeIs(major, "CadDrawing") && !tvm::gps::typeIs(major, "RootProject"))
+        if (major != nullptr && !typeIs(major, "CadDrawing") && !typeIs(major, "RootProject"))
             view->m_ownerObjects.appendIfAbsent(major);
     }
     if (view->m_ownerObjects.count() == 0)
@@ -448,7 +448,6 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
 {
     using tvm::gps::isExactly;
     using tvm::gps::isKind;
-    using tvm::gps::typeIs;
     if (menu == nullptr || object == nullptr)
         return;
     giu_UserManagement rights(object);

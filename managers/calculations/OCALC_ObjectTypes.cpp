@@ -18,7 +18,6 @@
 #include <vector>
 
 using namespace calcmgr;
-using calcmgr::named::typeIs;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 using namespace calcmgr;
-using calcmgr::named::typeIs;
 
 struct zel_CalculationManager::WalkVisits {
     std::unordered_set<zel_PropertyObject*> entered;

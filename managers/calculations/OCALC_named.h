@@ -38,10 +38,6 @@ private:
     zel_Property* m_value;
 };
 
-inline bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
 // The objects of a collection in order, without nulls.
 std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found);
 // The direct sub / major objects through the link kinds of the ";"-separated

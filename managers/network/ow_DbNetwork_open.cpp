@@ -58,11 +58,6 @@ void forgetConnection(ow_DbNetwork* entry)
         }
 }
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return object->type() == zel_String(type);
-}
-
 // The first entry at or above this one, following the first structure owner;
 // a damaged tree with a cycle must not hang the walk.
 template <class Match>
@@ -141,13 +136,13 @@ bool ow_DbNetwork::prepareChange()
 
 int ow_DbNetwork::hostStatus(ow_DbNetwork* entry)
 {
-    ow_DbNetwork* host = walkUp(entry, [](ow_DbNetwork* e) { return isType(e, "VCS-NODE"); });
+    ow_DbNetwork* host = walkUp(entry, [](ow_DbNetwork* e) { return typeIs(e, "VCS-NODE"); });
     return host != nullptr ? int(host->pStatus) : 0;
 }
 
 ow_DbNetwork* ow_DbNetwork::databaseEntryAbove(ow_DbNetwork* entry)
 {
-    return walkUp(entry, [](ow_DbNetwork* e) { return isType(e, "VCS-DB"); });
+    return walkUp(entry, [](ow_DbNetwork* e) { return typeIs(e, "VCS-DB"); });
 }
 
 zel_UcString ow_DbNetwork::databaseNameOfEntry(ow_DbNetwork* entry)

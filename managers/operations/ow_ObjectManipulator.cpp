@@ -49,9 +49,10 @@ ow_Database& manipulatorDatabase()
     return *getDatabaseMgr()->getDatabase();
 }
 
-bool isValid(const zel_PersistentObject* object)
+// A valid object (the database manager's isValid) that is still persistent.
+bool isValidPersistent(const zel_PersistentObject* object)
 {
-    return object && manipulatorDatabase().isValidObject(object, true) && object->checkPersistent();
+    return isValid(object) && object->checkPersistent();
 }
 
 struct TextFields : zel_XPropertyText {
@@ -231,7 +232,7 @@ zel_XCadObject* ow_ObjectManipulator::objectCopied(zel_XCadObject* source,
                                                    const vc_Collection<zel_UcString>& /*oldHandles*/,
                                                    const vc_Collection<zel_UcString>& newHandles, bool attach)
 {
-    if (!source || !m_enabled || !isValid(source))
+    if (!source || !m_enabled || !isValidPersistent(source))
         return nullptr;
     zel_XCadObject* copy = nullptr;
     ow_model::guardAccess(source, kManipulatorUnit, __LINE__, [&] {
@@ -252,7 +253,7 @@ zel_XCadObject* ow_ObjectManipulator::objectCopied(zel_XCadObject* source,
 
 bool ow_ObjectManipulator::objectModified(zel_PropertyObject* object)
 {
-    if (!isValid(object))
+    if (!isValidPersistent(object))
         return false;
     ow_model::guardAccess(object, kManipulatorUnit, __LINE__, [&] {
         if (auto* cad = dynamic_cast<zel_XCadObject*>(object))
@@ -273,7 +274,7 @@ bool ow_ObjectManipulator::objectModified(zel_PropertyObject* object)
 
 bool ow_ObjectManipulator::objectErased(zel_PropertyObject* object)
 {
-    if (!m_enabled || !isValid(object))
+    if (!m_enabled || !isValidPersistent(object))
         return false;
     bool recorded = false;
     ow_model::guardAccess(object, kManipulatorUnit, __LINE__, [&] {
@@ -349,7 +350,7 @@ bool ow_ObjectManipulator::objectDeleted(zel_PropertyObject* object)
 
 bool ow_ObjectManipulator::graphicChanged(zel_PropertyObject* graphic)
 {
-    if (!isValid(graphic))
+    if (!isValidPersistent(graphic))
         return false;
     auto* cad = dynamic_cast<zel_XCadObject*>(graphic);
     if (cad && entityGone(cad, entities()))
@@ -528,7 +529,7 @@ void ow_ObjectManipulator::refreshAfterEvents()
         return;
     for (std::uint32_t i = 0; i < m_copies.count(); ++i) {
         zel_PersistentObject* copy = m_copies.at(i);
-        if (!isValid(copy))
+        if (!isValidPersistent(copy))
             continue;
         if (typeid(*copy) == typeid(zel_XObjectGraphic)) {
             auto* graphic = static_cast<zel_XObjectGraphic*>(copy);
@@ -540,7 +541,7 @@ void ow_ObjectManipulator::refreshAfterEvents()
         }
     }
     for (std::uint32_t i = 0; i < toRefresh.count(); ++i)
-        if (auto* object = dynamic_cast<zel_XCadObject*>(toRefresh.at(i)); object && isValid(object))
+        if (auto* object = dynamic_cast<zel_XCadObject*>(toRefresh.at(i)); object && isValidPersistent(object))
             ow_model::guardAccess(object, kManipulatorUnit, __LINE__, [&] { refreshInDrawing(object, cad); });
 }
 
@@ -560,7 +561,7 @@ bool ow_ObjectManipulator::processErased()
     std::vector<zel_PropertyObject*> noted;
     for (std::size_t i = set.size(); i-- > 0;) {
         zel_PropertyObject* object = set[i];
-        if (!isValid(object))
+        if (!isValidPersistent(object))
             continue;
         if (dynamic_cast<zel_XConnectionMarker*>(object) || dynamic_cast<zel_XPropertyText*>(object)) {
             details.append(object);
@@ -613,18 +614,18 @@ bool ow_ObjectManipulator::processErased()
 void ow_ObjectManipulator::purgeInvalid()
 {
     for (std::uint32_t i = m_sources.count(); i-- > 0;)
-        if (!isValid(m_sources.at(i))) {
+        if (!isValidPersistent(m_sources.at(i))) {
             m_sources.removeAt(i);
             m_copies.removeAt(i);
         }
     for (std::uint32_t i = m_copies.count(); i-- > 0;)
-        if (!isValid(m_copies.at(i))) {
+        if (!isValidPersistent(m_copies.at(i))) {
             m_sources.removeAt(i);
             m_copies.removeAt(i);
         }
     for (auto* list : {&m_propertyTexts, &m_changedGraphics, &m_touchedGraphics})
         for (std::uint32_t i = list->count(); i-- > 0;)
-            if (!isValid(list->at(i)))
+            if (!isValidPersistent(list->at(i)))
                 list->removeAt(i);
 }
 
@@ -640,7 +641,7 @@ bool ow_ObjectManipulator::checkErasedEntities()
     vc_Collection<zel_PropertyObject> noted;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_XCadObject* object = objects.at(i);
-        if (!isValid(object))
+        if (!isValidPersistent(object))
             continue;
         ow_model::guardAccess(object, kManipulatorUnit, __LINE__, [&] {
             if (!entityGone(object, cad))
@@ -648,7 +649,7 @@ bool ow_ObjectManipulator::checkErasedEntities()
             gone.append(object);
             if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object)) {
                 zel_ObjectWithGraphic* owner = graphic->graphicObject();
-                if (!owner || !isValid(owner) || m_handledGraphics.indexOf(graphic) >= 0)
+                if (!owner || !isValidPersistent(owner) || m_handledGraphics.indexOf(graphic) >= 0)
                     return;
                 if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
                     connections->disconnectGraphic(graphic);
@@ -664,7 +665,7 @@ bool ow_ObjectManipulator::checkErasedEntities()
     }
     for (std::uint32_t i = 0; i < gone.count(); ++i) {
         auto* marker = dynamic_cast<zel_XConnectionMarker*>(gone.at(i));
-        if (!marker || !isValid(marker) || marker->isSubGraphic())
+        if (!marker || !isValidPersistent(marker) || marker->isSubGraphic())
             continue;
         if (marker->getLineEnd() == 0) {
             noted.appendIfAbsent(marker);
@@ -705,7 +706,7 @@ void ow_ObjectManipulator::updateTouchedConnections()
     vc_Collection<zel_XObjectGraphic> graphics;
     for (std::uint32_t i = 0; i < m_touchedGraphics.count(); ++i) {
         auto* graphic = dynamic_cast<zel_XObjectGraphic*>(m_touchedGraphics.at(i));
-        if (!graphic || !isValid(graphic))
+        if (!graphic || !isValidPersistent(graphic))
             continue;
         ow_model::guardAccess(graphic, kManipulatorUnit, __LINE__, [&] {
             if (!entityGone(graphic, cad))
@@ -802,7 +803,7 @@ bool ow_ObjectManipulator::copyStep(bool flag)
         if (!chosen) {
             // The copy is refused: the CAD-side copies go, the host takes its command back.
             for (std::uint32_t i = m_copies.count(); i-- > 0;)
-                if (isValid(m_copies.at(i)))
+                if (isValidPersistent(m_copies.at(i)))
                     delete m_copies.at(i);
             m_copies.clear();
             if (zel_XCadEvent* cad = host())

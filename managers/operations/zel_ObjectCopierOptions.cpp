@@ -41,11 +41,6 @@ vc_TokenString optionWords(const vc_String& options)
     return vc_TokenString(options, vc_String(L";"));
 }
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return std::strcmp(object->type().asChar(), type) == 0;
-}
-
 // The value becomes the empty text and is stored; nothing when the object lacks the property.
 void clearProperty(zel_PropertyObject* object, const wchar_t* name)
 {
@@ -101,9 +96,9 @@ bool isRevisionObject(zel_PropertyObject* object, const vc_String& word)
     if (!object)
         return false;
     if (word.wstr() == L"resetObjectRevision")
-        return isType(object, "VCS-OREV");
+        return typeIs(object, "VCS-OREV");
     if (word.wstr() == L"resetDocumentRevision") {
-        if (isType(object, "VCS-REVI") || isType(object, "QBR-IREV"))
+        if (typeIs(object, "VCS-REVI") || typeIs(object, "QBR-IREV"))
             return true;
         const int kind = object->kindCode();
         return (kind == 8 || kind == 5) && !object->getPropertyValue(L"VODUZU-REVISION").isEmpty();
@@ -159,7 +154,7 @@ void zel_ObjectCopier::applyResetOptions(zel_PropertyObject* copy, const vc_Stri
             if (word == L"resetVisibility") {
                 if (!hasProperty(copy, L"P_acl")) {
                     copy->setPropertyText(vc_String(L"P_acl"), vc_String(L""), false);
-                } else if (!isType(copy, "VCS-DGRP")) {
+                } else if (!typeIs(copy, "VCS-DGRP")) {
                     clearProperty(copy, L"P_acl");
                 } else {
                     resetToStandard(copy, L"P_acl");
@@ -180,7 +175,7 @@ void zel_ObjectCopier::applyResetOptions(zel_PropertyObject* copy, const vc_Stri
                     resetTitleStates(copy);
                 } else if (dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
                     clearProperty(copy, L"VODUZU-REVISION");
-                } else if (isType(copy, "VCS-TITL")) {
+                } else if (typeIs(copy, "VCS-TITL")) {
                     resetTitleStates(copy);
                 }
             } else if (word == L"resetCreator") {

@@ -54,11 +54,6 @@ using ruletables::dropLinkDependencyTable;
 
 namespace {
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return object && std::strcmp(object->type().asChar(), type) == 0;
-}
-
 template <class T>
 bool isExactly(zel_PropertyObject* object)
 {
@@ -182,7 +177,7 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
         return 0;
     if (!mayLinkType(owner))
         return 0;
-    if (isType(owner, "ZEL-PRUN") && isType(member, "ZEL-PRUN"))
+    if (typeIs(owner, "ZEL-PRUN") && typeIs(member, "ZEL-PRUN"))
         return 0;
     if (const int kind = interactiveKind(owner))
         return kind;
@@ -190,7 +185,7 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
         return 8;
     if (isExactly<zel_Project>(member) || isExactly<zel_RootProject>(member))
         return 0;
-    if (isType(owner, "ZEL-PLNT") || isType(owner, "ZEL-AREA")) {
+    if (typeIs(owner, "ZEL-PLNT") || typeIs(owner, "ZEL-AREA")) {
         bool ownerHas = false;
         bool memberHas = false;
         const int ownerDiscipline = disciplineOf(owner, ownerHas);
@@ -202,22 +197,22 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
     auto* world = dynamic_cast<zel_WorldObject*>(member);
     if (world && !world->canLink())
         return 0;
-    if (isType(member, "VCS-REVI"))
-        return rulesQuintarOn() && (isType(owner, "CadDrawing") || isType(owner, "ZEL-REPO") || isType(owner, "ZEL-RDOC"))
+    if (typeIs(member, "VCS-REVI"))
+        return rulesQuintarOn() && (typeIs(owner, "CadDrawing") || typeIs(owner, "ZEL-REPO") || typeIs(owner, "ZEL-RDOC"))
                    ? 4
                    : 0;
-    if (((isType(owner, "ZEL-CSET") || isType(owner, "ZEL-TYPI")) && world) ||
-        (owner->kindCode() == 1 && isType(member, "ZEL-CSET")) || dynamic_cast<zel_Project*>(owner))
+    if (((typeIs(owner, "ZEL-CSET") || typeIs(owner, "ZEL-TYPI")) && world) ||
+        (owner->kindCode() == 1 && typeIs(member, "ZEL-CSET")) || dynamic_cast<zel_Project*>(owner))
         return 8;
     if (owner->kindCode() == 2 && member->kindCode() == 2)
         return 4;
-    if (isType(owner, "VCS-DGRP") && documentHasFile(member))
+    if (typeIs(owner, "VCS-DGRP") && documentHasFile(member))
         return 0;
     if (auto* group = dynamic_cast<ow_DocuGroup*>(member); group && groupHasFiles(group))
         return 0;
-    if (isType(owner, "VCS-SPCE") && world) {
+    if (typeIs(owner, "VCS-SPCE") && world) {
         const vc_String original = objmgr::property(owner, L"P_originaltype");
-        return isType(member, "VCS-SPCE") || original.isEmpty() || original == vc_String(member->type().asChar())
+        return typeIs(member, "VCS-SPCE") || original.isEmpty() || original == vc_String(member->type().asChar())
                    ? 8
                    : 0;
     }
@@ -247,7 +242,7 @@ int zel_ObjectManager::mayLinkGuarded(zel_PropertyObject* owner, zel_PropertyObj
         return 0;
     if (member->kindCode() == 9 && member->loid1() != 0)
         return 0;
-    if (isType(member, "VCS-ORDR") || isType(member, "VCS-NODE"))
+    if (typeIs(member, "VCS-ORDR") || typeIs(member, "VCS-NODE"))
         return 0;
     if (const int kind = interactiveKind(owner))
         return kind;

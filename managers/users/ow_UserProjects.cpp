@@ -391,17 +391,6 @@ void ow_UserManager::clearProjectStateCache()
 
 namespace user_read_rights {
 
-// The value text of the object's property; false when it has none.
-bool propertyText(zel_PropertyObject* object, const char* name, std::wstring& text)
-{
-    zel_Property* property = object ? object->getProperty(zel_UcString(vc_String(name).asWChar())) : nullptr;
-    if (!property)
-        return false;
-    text = property->value().asWChar();
-    object->deleteProperty(property);
-    return true;
-}
-
 // The read bit of a role state's account container: the first class account
 // ("VCS-CACC") of the type, else the container's own access value, else
 // every right.
@@ -409,11 +398,11 @@ bool containerGrantsRead(zel_PropertyObject* container, const std::string& type)
 {
     int bits = 31;
     std::wstring text;
-    if (propertyText(container, "GACCOUNT", text))
+    if (propertyText(container, L"GACCOUNT", text))
         bits = owusr::accessBits(int(std::wcstol(text.c_str(), nullptr, 10)));
     for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-CACC")) {
         std::wstring accountType;
-        if (!propertyText(account, "OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
+        if (!propertyText(account, L"OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
             continue;
         bits = 0;
         if (zel_Property* access = account->getProperty(zel_UcString(L"GACCOUNT"))) {
@@ -432,7 +421,7 @@ std::wstring projectRoleOf(zel_PropertyObject* project, const std::wstring& user
     for (zel_PropertyObject* roleLink : owusr::subObjects(project, "VCS-RLNK")) {
         for (zel_PropertyObject* link : owusr::subObjects(roleLink, "VCS-ULNK")) {
             std::wstring linkUid;
-            propertyText(link, "P_uid", linkUid);
+            propertyText(link, L"P_uid", linkUid);
             if (link->name().asWChar() == user || (!uid.empty() && linkUid == uid))
                 return roleLink->name().asWChar();
         }
@@ -451,7 +440,7 @@ bool ow_UserManager::mayUserReadType(zel_PropertyObject* userManagerObject, zel_
     if (role.empty())
         return true;
     std::wstring state;
-    user_read_rights::propertyText(project, "P_prjstate", state);
+    propertyText(project, L"P_prjstate", state);
     for (zel_PropertyObject* roleObject : owusr::subObjects(userManagerObject, "VCS-ROLE")) {
         if (roleObject->name().asWChar() != role)
             continue;

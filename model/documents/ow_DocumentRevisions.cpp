@@ -16,11 +16,6 @@ constexpr const char* kApprovalProperties[] = {"CHECKED",   "CHECK_DATE",  "APPR
                                                "STDCHK_DATE", "STATE",     "STATE_USER",  "STATE_DATE", "ISSUED",
                                                "ISSUED_USER", "ISSUED_DATE", "REVISION"};
 
-std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object ? object->getPropertyValue(name).wstr() : std::wstring();
-}
-
 }  // namespace
 
 void ow_Document::collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation)
@@ -50,8 +45,8 @@ zel_Property* ow_Document::revisionProperty(const std::wstring& name)
         collectRevisions(revisions, false);
         auto line = [&](uint32_t i) {
             zel_PropertyObject* r = revisions.at(i);
-            return valueOf(r, L"P_lastcomment") + L"\t" + valueOf(r, L"DRAWN_DATE") + L"\t" + valueOf(r, L"SFB_ID") +
-                   L"\t" + valueOf(r, L"REVISION");
+            return getPropertyValueOf(r, L"P_lastcomment").wstr() + L"\t" + getPropertyValueOf(r, L"DRAWN_DATE").wstr() + L"\t" + getPropertyValueOf(r, L"SFB_ID").wstr() +
+                   L"\t" + getPropertyValueOf(r, L"REVISION").wstr();
         };
         for (uint32_t i = 0; i < revisions.count() && i < 11; ++i) {
             if (i > 0)
@@ -64,18 +59,18 @@ zel_Property* ow_Document::revisionProperty(const std::wstring& name)
         vc_Collection<zel_PropertyObject> revisions;
         collectRevisions(revisions, false);
         const bool date = name == L"OJM_LASTUPDATE_DATE";
-        value = revisions.count() > 0 ? valueOf(revisions.at(0), date ? L"DRAWN_DATE" : L"DRAWN")
-                                      : valueOf(this, date ? L"P_updatedate" : L"P_updateuser");
+        value = revisions.count() > 0 ? getPropertyValueOf(revisions.at(0), date ? L"DRAWN_DATE" : L"DRAWN").wstr()
+                                      : getPropertyValueOf(this, date ? L"P_updatedate" : L"P_updateuser").wstr();
     } else if (name == L"P_lastrevision" || name == L"P_lastrevisiondate" || name == L"P_lastrevisiondatetime" ||
                name == L"P_lastrevisionuser") {
         vc_Collection<zel_PropertyObject> revisions;
         collectRevisions(revisions, true);
         if (revisions.count() > 0) {
             zel_PropertyObject* last = revisions.at(revisions.count() - 1);
-            value = name == L"P_lastrevision"       ? valueOf(last, L"REVISION")
-                    : name == L"P_lastrevisiondate" ? valueOf(last, L"P_creationdate")
-                    : name == L"P_lastrevisionuser" ? valueOf(last, L"P_creationuser")
-                                                    : valueOf(last, L"P_creationdatetime");
+            value = name == L"P_lastrevision"       ? getPropertyValueOf(last, L"REVISION").wstr()
+                    : name == L"P_lastrevisiondate" ? getPropertyValueOf(last, L"P_creationdate").wstr()
+                    : name == L"P_lastrevisionuser" ? getPropertyValueOf(last, L"P_creationuser").wstr()
+                                                    : getPropertyValueOf(last, L"P_creationdatetime").wstr();
         }
     } else {
         known = false;

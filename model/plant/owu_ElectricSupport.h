@@ -1,8 +1,10 @@
 #pragma once
 // Small helpers shared by the parts of the wiring utility and the electrical
-// units above it (built-ins, special links, change marks): type tests,
-// property texts and the walks over holders and sub objects by type code.
-// Inline, so that each part of the utility compiles on its own.
+// units above it (built-ins, special links, change marks): the storing of
+// property texts and the walks over holders and sub objects by type code (the
+// type test and the reading of property texts are the object model's typeIs,
+// getPropertyValueOf and propertyText). Inline, so that each part of the
+// utility compiles on its own.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -13,44 +15,13 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 
-#include <cstring>
 #include <string>
 
 namespace owu_electric {
 
-inline bool isType(const zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 inline std::wstring wideOf(const zel_UcString& text)
 {
     return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
-}
-
-// The value text of the property; empty when the object lacks it.
-inline std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    if (!object)
-        return std::wstring();
-    const vc_String text = object->getPropertyValue(name);
-    return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
-}
-
-// The value text of the property through getProperty, released at once;
-// present tells whether the object has the property at all.
-inline std::wstring propertyText(zel_PropertyObject* object, const wchar_t* name, bool& present)
-{
-    present = false;
-    if (!object)
-        return std::wstring();
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (!value)
-        return std::wstring();
-    present = true;
-    std::wstring text = wideOf(value->value());
-    object->deleteProperty(value);
-    return text;
 }
 
 // Writes the text as the property's value and stores it; an object without

@@ -23,25 +23,25 @@ constexpr int kMarkerLink = 0x400;
 
 bool isRelayOrContact(const zel_PropertyObject* object)
 {
-    return isType(object, "ZEL-RLAY") || isType(object, "ZEL-CONT");
+    return typeIs(object, "ZEL-RLAY") || typeIs(object, "ZEL-CONT");
 }
 
 // A terminal row, terminal, relay or contact stands for the last cabinet
 // above the first area that holds it; other ends stay as they are.
 zel_PropertyObject* cabinetOfEnd(zel_PropertyObject* end)
 {
-    if (!(isType(end, "ZEL-TROW") || isType(end, "ZEL-TERM") || isRelayOrContact(end)))
+    if (!(typeIs(end, "ZEL-TROW") || typeIs(end, "ZEL-TERM") || isRelayOrContact(end)))
         return end;
     vc_Collection<zel_PropertyObject> holders;
     bySpec(end, " ;MAJOR;STRUCTURE,COMPOSITE;;", holders);
     for (std::uint32_t i = 0; i < holders.count(); ++i) {
-        if (!isType(holders.at(i), "ZEL-AREA"))
+        if (!typeIs(holders.at(i), "ZEL-AREA"))
             continue;
         vc_Collection<zel_PropertyObject> above;
         bySpec(holders.at(i), " ;MAJOR;STRUCTURE,COMPOSITE;;ZEL-CABI", above);
         zel_PropertyObject* cabinet = nullptr;
         for (std::uint32_t j = 0; j < above.count(); ++j)
-            if (isType(above.at(j), "ZEL-CABI"))
+            if (typeIs(above.at(j), "ZEL-CABI"))
                 cabinet = above.at(j);
         return cabinet ? cabinet : end;
     }
@@ -119,9 +119,9 @@ bool owu_ElectricUtil::fileCabinetInternalCable(zel_PropertyObject* cableOrWire)
         return false;
     zel_PropertyObject* a = nullptr;
     zel_PropertyObject* e = nullptr;
-    if (isType(cableOrWire, "ZEL-ECAB")) {
+    if (typeIs(cableOrWire, "ZEL-ECAB")) {
         cableEnds(cableOrWire, a, e);
-    } else if (isType(cableOrWire, "ZEL-WIRE")) {
+    } else if (typeIs(cableOrWire, "ZEL-WIRE")) {
         zel_String aLabel;
         zel_String eLabel;
         wireEnds(cableOrWire, a, e, aLabel, eLabel);
@@ -130,9 +130,9 @@ bool owu_ElectricUtil::fileCabinetInternalCable(zel_PropertyObject* cableOrWire)
     e = cabinetOfEnd(e);
     // A relay or contact that is not in an area of the cabinet at the other
     // end still counts as that cabinet's.
-    if (a && e && a != e && isType(e, "ZEL-CABI") && isRelayOrContact(a))
+    if (a && e && a != e && typeIs(e, "ZEL-CABI") && isRelayOrContact(a))
         a = e;
-    if (a && e && a != e && isType(a, "ZEL-CABI") && isRelayOrContact(e))
+    if (a && e && a != e && typeIs(a, "ZEL-CABI") && isRelayOrContact(e))
         e = a;
     if (!a || a != e)
         return false;
@@ -165,7 +165,7 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
 
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* wire = list.at(i);
-        if (!isType(wire, "ZEL-WIRE"))
+        if (!typeIs(wire, "ZEL-WIRE"))
             continue;
         vc_Collection<zel_PropertyObject> cables;
         majorsOf(wire, ow_LinkKind::COMPOSITE, "ZEL-ECAB", cables);
@@ -176,10 +176,10 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
     std::map<zel_PropertyObject*, bool> internal;
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* cable = list.at(i);
-        if (!isType(cable, "ZEL-ECAB") || internal.count(cable))
+        if (!typeIs(cable, "ZEL-ECAB") || internal.count(cable))
             continue;
         internal[cable] = underInternalGroup(cable);
-        if (internal[cable] && valueOf(cable, L"COUNTABLEFLAG") == L"1")
+        if (internal[cable] && getPropertyValueOf(cable, L"COUNTABLEFLAG").wstr() == L"1")
             cable->setPropertyValue(vc_String(L"OJM_PCIRCCOUNTER"), L"0");
     }
 
@@ -188,11 +188,11 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
     std::map<std::wstring, int> seen;
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* at = list.at(i);
-        if (isType(at, "ZEL-ECAB") && !internal[at]) {
-            const std::wstring number = valueOf(at, L"OJM_CALCCABLENO");
+        if (typeIs(at, "ZEL-ECAB") && !internal[at]) {
+            const std::wstring number = getPropertyValueOf(at, L"OJM_CALCCABLENO").wstr();
             const std::wstring prefix = number.substr(0, number.find(L'.'));
             const int count = ++seen[prefix];
-            if (valueOf(at, L"COUNTABLEFLAG") == L"1")
+            if (getPropertyValueOf(at, L"COUNTABLEFLAG").wstr() == L"1")
                 at->setPropertyValue(vc_String(L"OJM_PCIRCCOUNTER"), std::to_wstring(count).c_str());
         }
         if (zel_Property* view = at->getProperty(zel_UcString(L"P_viewstring"))) {
@@ -206,7 +206,7 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* at = list.at(i);
         at->recalculate(done, true, true, true);
-        if (!isType(at, "ZEL-WIRE"))
+        if (!typeIs(at, "ZEL-WIRE"))
             continue;
         vc_Collection<zel_PropertyObject> connected;
         at->collectSubObjects(connected, ow_LinkKind::CONNECTED, none, none);
@@ -218,7 +218,7 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
 
 void owu_ElectricUtil::reverseCable(zel_PropertyObject* cable)
 {
-    if (!isType(cable, "ZEL-ECAB"))
+    if (!typeIs(cable, "ZEL-ECAB"))
         return;
     auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(cable);
     if (!graphic)
@@ -237,7 +237,7 @@ void owu_ElectricUtil::reverseCable(zel_PropertyObject* cable)
 
 void owu_ElectricUtil::reverseWire(zel_PropertyObject* wire)
 {
-    if (!dynamic_cast<zel_WorldObject*>(wire) || !isType(wire, "ZEL-WIRE"))
+    if (!dynamic_cast<zel_WorldObject*>(wire) || !typeIs(wire, "ZEL-WIRE"))
         return;
     swapPointsOf(wire);
 }

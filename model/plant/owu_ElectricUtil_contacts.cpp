@@ -29,11 +29,10 @@ void owu_ElectricUtil::contactDescriptor(zel_PropertyObject* object, zel_UcToken
     if (!object)
         return;
     descriptor.assign(L"");
-    descriptor.addWord(zel_UcString(valueOf(object, L"P_name").c_str()));
+    descriptor.addWord(zel_UcString(getPropertyValueOf(object, L"P_name").wstr().c_str()));
     for (int n = 1; n <= kLastConnection; ++n) {
-        bool present = false;
-        const std::wstring value = propertyText(object, connectionName(n).c_str(), present);
-        if (!present)
+        std::wstring value;
+        if (!propertyText(object, connectionName(n).c_str(), value))
             break;
         descriptor.addWord(zel_UcString(value.c_str()));
     }
@@ -54,9 +53,8 @@ int owu_ElectricUtil::connectionCount(zel_PropertyObject* object)
         return -1;
     int count = 0;
     for (int n = 1; n <= kLastConnection; ++n) {
-        bool present = false;
-        propertyText(object, connectionName(n).c_str(), present);
-        if (!present)
+        std::wstring value;
+        if (!propertyText(object, connectionName(n).c_str(), value))
             break;
         count = n;
     }
@@ -69,7 +67,7 @@ bool owu_ElectricUtil::matchingContacts(zel_PropertyObject* contact, const zel_U
     if (!contact)
         return false;
     matches.assign(L"");
-    const std::wstring name = valueOf(contact, L"P_name");
+    const std::wstring name = getPropertyValueOf(contact, L"P_name").wstr();
     const int connections = connectionCount(contact);
     const int entries = list.wordNumber();
     bool any = false;
@@ -93,12 +91,12 @@ bool owu_ElectricUtil::hasFreeContact(zel_PropertyObject* contact, zel_PropertyO
 {
     if (!contact || !device)
         return false;
-    bool present = false;
-    const std::wstring all = propertyText(device, L"ALL_CONTACTS", present);
+    std::wstring all;
+    propertyText(device, L"ALL_CONTACTS", all);
     if (all.empty())
         return true;
-    const std::wstring free = propertyText(device, L"FREE_CONTACTS", present);
-    if (!present)
+    std::wstring free;
+    if (!propertyText(device, L"FREE_CONTACTS", free))
         return true;
     if (free.empty())
         return false;
@@ -108,11 +106,12 @@ bool owu_ElectricUtil::hasFreeContact(zel_PropertyObject* contact, zel_PropertyO
 
 bool owu_ElectricUtil::deviceContactsFree(zel_PropertyObject* exchange, zel_PropertyObject* device)
 {
-    bool present = false;
-    const std::wstring all = propertyText(device, L"ALL_CONTACTS", present);
+    std::wstring all;
+    propertyText(device, L"ALL_CONTACTS", all);
     if (all.empty())
         return true;
-    const std::wstring offered = propertyText(exchange, L"DEVICE_CONTACTS", present);
+    std::wstring offered;
+    propertyText(exchange, L"DEVICE_CONTACTS", offered);
     if (offered.empty())
         return true;
     const std::wstring bounded = L":" + all + L":";

@@ -21,9 +21,9 @@ void sortBy(vc_Collection<zel_PropertyObject>& objects, const char* keys)
 // The rows a terminal sits in, or the row itself.
 void ownRows(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& rows)
 {
-    if (isType(object, "ZEL-TERM"))
+    if (typeIs(object, "ZEL-TERM"))
         majorsOf(object, ow_LinkKind::STRUCTURE, "ZEL-TROW", rows);
-    else if (isType(object, "ZEL-TROW"))
+    else if (typeIs(object, "ZEL-TROW"))
         rows.append(object);
 }
 
@@ -39,8 +39,8 @@ Designation designationOf(zel_PropertyObject* row)
 {
     if (!row)
         return {};
-    const bool byMark = valueOf(row, L"OJM_AKS_PRIORITY") == L"0";
-    return {valueOf(row, byMark ? L"OJM_AKS_BMK" : L"DEVICE"), valueOf(row, L"USEDCABI")};
+    const bool byMark = getPropertyValueOf(row, L"OJM_AKS_PRIORITY").wstr() == L"0";
+    return {getPropertyValueOf(row, byMark ? L"OJM_AKS_BMK" : L"DEVICE").wstr(), getPropertyValueOf(row, L"USEDCABI").wstr()};
 }
 
 Designation referenceOf(zel_PropertyObject* object)
@@ -56,7 +56,7 @@ void matchingRows(const vc_Collection<zel_PropertyObject>& candidates, const Des
 {
     for (std::uint32_t i = 0; i < candidates.count(); ++i) {
         zel_PropertyObject* candidate = candidates.at(i);
-        if (isType(candidate, "ZEL-TROW") && designationOf(candidate) == reference)
+        if (typeIs(candidate, "ZEL-TROW") && designationOf(candidate) == reference)
             rows.append(candidate);
     }
 }
@@ -66,7 +66,7 @@ void cabinetsAbove(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>
     vc_Collection<zel_PropertyObject> holders;
     bySpec(object, " ;MAJOR;STRUCTURE;;ZEL-TROW,ZEL-AREA,ZEL-CABI;", holders);
     for (std::uint32_t i = 0; i < holders.count(); ++i)
-        if (isType(holders.at(i), "ZEL-CABI"))
+        if (typeIs(holders.at(i), "ZEL-CABI"))
             cabinets.append(holders.at(i));
 }
 
@@ -82,8 +82,8 @@ using namespace electric_terminals;
 
 void owu_ElectricUtil::bridgedTerminals(zel_PropertyObject* terminal, vc_Collection<zel_PropertyObject>& terminals)
 {
-    bool present = false;
-    const std::wstring bridge = propertyText(terminal, L"BRIDGE_ID", present);
+    std::wstring bridge;
+    propertyText(terminal, L"BRIDGE_ID", bridge);
     if (bridge.empty())
         return;
     vc_Collection<zel_PropertyObject> rows;
@@ -97,9 +97,8 @@ void owu_ElectricUtil::bridgedTerminals(zel_PropertyObject* terminal, vc_Collect
     if (at < 0)
         return;
     const auto bridged = [&](zel_PropertyObject* other) {
-        bool has = false;
-        const std::wstring id = propertyText(other, L"BRIDGE_ID", has);
-        return has && !id.empty() && id == bridge;
+        std::wstring id;
+        return propertyText(other, L"BRIDGE_ID", id) && !id.empty() && id == bridge;
     };
     for (std::int32_t i = at - 1; i >= 0 && bridged(row.at(std::uint32_t(i))); --i)
         terminals.append(row.at(std::uint32_t(i)));
@@ -125,7 +124,7 @@ void owu_ElectricUtil::deviceTerminalRows(zel_PropertyObject* object, vc_Collect
     sortBy(areas, "OJM_AREA_NO;ASC");
     vc_Collection<zel_PropertyObject> candidates;
     for (std::uint32_t i = 0; i < areas.count(); ++i)
-        if (isType(areas.at(i), "ZEL-AREA"))
+        if (typeIs(areas.at(i), "ZEL-AREA"))
             bySpec(areas.at(i), " ;SUB;STRUCTURE;;ZEL-TROW;", candidates);
     matchingRows(candidates, reference, rows);
 }
@@ -162,7 +161,7 @@ void owu_ElectricUtil::collectPotentialWires(zel_PropertyObject* wire, vc_Collec
     while (!pending.empty()) {
         zel_PropertyObject* at = pending.back();
         pending.pop_back();
-        if (!isType(at, "ZEL-WIRE") || !listed.insert(at).second)
+        if (!typeIs(at, "ZEL-WIRE") || !listed.insert(at).second)
             continue;
         wires.append(at);
         vc_Collection<zel_PropertyObject> atTerminals;

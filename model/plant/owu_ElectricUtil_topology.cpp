@@ -32,18 +32,18 @@ zel_PropertyObject* sideEnd(const vc_Collection<zel_PropertyObject>& side)
 {
     for (std::uint32_t i = 0; i < side.count(); ++i) {
         zel_PropertyObject* object = side.at(i);
-        if (isType(object, "ZEL-WIRE"))
+        if (typeIs(object, "ZEL-WIRE"))
             continue;
-        if (!isType(object, "ZEL-TERM"))
+        if (!typeIs(object, "ZEL-TERM"))
             return object;
         vc_Collection<zel_PropertyObject> holders;
         bySpec(object, " ;MAJOR;STRUCTURE,COMPOSITE;;", holders);
         for (std::uint32_t j = 0; j < holders.count(); ++j)
-            if (isType(holders.at(j), "ZEL-TROW") || isType(holders.at(j), "ZEL-RNOD"))
+            if (typeIs(holders.at(j), "ZEL-TROW") || typeIs(holders.at(j), "ZEL-RNOD"))
                 return holders.at(j);
     }
     for (std::uint32_t i = 0; i < side.count(); ++i)
-        if (isType(side.at(i), "ZEL-WIRE"))
+        if (typeIs(side.at(i), "ZEL-WIRE"))
             return side.at(i);
     return nullptr;
 }
@@ -58,14 +58,16 @@ zel_PropertyObject* cableOf(zel_PropertyObject* wire)
 
 bool isCabinetOrRow(const zel_PropertyObject* object)
 {
-    return isType(object, "ZEL-CABI") || isType(object, "ZEL-TROW");
+    return typeIs(object, "ZEL-CABI") || typeIs(object, "ZEL-TROW");
 }
 
 // The plant number of an end, read through getProperty; present tells
 // whether the end has that property.
 std::wstring plantNumber(zel_PropertyObject* end, const wchar_t* name, bool& present)
 {
-    return propertyText(end, name, present);
+    std::wstring text;
+    present = propertyText(end, name, text);
+    return text;
 }
 
 bool naturallyAfter(const std::wstring& first, const std::wstring& second)
@@ -103,7 +105,7 @@ void owu_ElectricUtil::connectedAtPoint(zel_PropertyObject* object, const zel_St
                 continue;
             zel_PropertyObject* owner = partner->getGraphicObject();
             const std::wstring pointText = wideOf(partner->name());
-            std::wstring label = owner ? valueOf(owner, (L"CONNECTION_" + pointText).c_str()) : std::wstring();
+            std::wstring label = owner ? getPropertyValueOf(owner, (L"CONNECTION_" + pointText).c_str()).wstr() : std::wstring();
             if (label.empty())
                 label = pointText;
             text += anyLabel ? L";" + label : label;
@@ -196,7 +198,7 @@ void owu_ElectricUtil::wireEnds(zel_PropertyObject* wire, zel_PropertyObject*& a
     const auto endOf = [](const vc_Collection<zel_PropertyObject>& list, const zel_String& labels,
                           zel_String& label) -> zel_PropertyObject* {
         for (std::uint32_t i = 0; i < list.count(); ++i) {
-            if (isType(list.at(i), "ZEL-WIRE"))
+            if (typeIs(list.at(i), "ZEL-WIRE"))
                 continue;
             label = zel_TokenString(labels, ";").word(int(i));
             return list.at(i);
@@ -255,9 +257,9 @@ void owu_ElectricUtil::cablesAtObject(zel_PropertyObject* object, vc_Collection<
     connectedAtPoint(object, zel_String(""), owners);
     for (std::uint32_t i = 0; i < owners.count(); ++i) {
         zel_PropertyObject* owner = owners.at(i);
-        if (isType(owner, "ZEL-ECAB"))
+        if (typeIs(owner, "ZEL-ECAB"))
             cables.appendIfAbsent(owner);
-        else if (isType(owner, "ZEL-WIRE"))
+        else if (typeIs(owner, "ZEL-WIRE"))
             if (zel_PropertyObject* cable = cableOf(owner))
                 cables.appendIfAbsent(cable);
     }
@@ -291,11 +293,11 @@ void owu_ElectricUtil::collectCableNetwork(zel_PropertyObject* object, vc_Collec
     while (!pending.empty()) {
         zel_PropertyObject* at = pending.back();
         pending.pop_back();
-        const bool cable = isType(at, "ZEL-ECAB");
+        const bool cable = typeIs(at, "ZEL-ECAB");
         if (!first && (cable ? inCables : inEnds).count(at))
             continue;
         first = false;
-        if (isType(at, "ZEL-TROW") || isType(at, "ZEL-CABI")) {
+        if (typeIs(at, "ZEL-TROW") || typeIs(at, "ZEL-CABI")) {
             addEnd(at);
             continue;
         }
@@ -339,15 +341,15 @@ zel_PropertyObject* owu_ElectricUtil::feedingCabinet(zel_PropertyObject* object,
         zel_PropertyObject* e = nullptr;
     };
     const auto cabinetAt = [](zel_PropertyObject* end) -> zel_PropertyObject* {
-        if (isType(end, "ZEL-CABI"))
+        if (typeIs(end, "ZEL-CABI"))
             return end;
-        if (!isType(end, "ZEL-TROW"))
+        if (!typeIs(end, "ZEL-TROW"))
             return nullptr;
         vc_Collection<zel_PropertyObject> holders;
         const zel_TypeNumberList none;
         end->collectMajorObjects(holders, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, none, none);
         for (std::uint32_t i = 0; i < holders.count(); ++i)
-            if (isType(holders.at(i), "ZEL-CABI"))
+            if (typeIs(holders.at(i), "ZEL-CABI"))
                 return holders.at(i);
         return nullptr;
     };
@@ -398,9 +400,9 @@ void owu_ElectricUtil::orderCableEnds(zel_PropertyObject*& aEnd, zel_PropertyObj
         bool hasFirst = false;
         bool hasSecond = false;
         const std::wstring first =
-            plantNumber(aEnd, isType(aEnd, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO", hasFirst);
+            plantNumber(aEnd, typeIs(aEnd, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO", hasFirst);
         const std::wstring second =
-            plantNumber(eEnd, isType(eEnd, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO", hasSecond);
+            plantNumber(eEnd, typeIs(eEnd, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO", hasSecond);
         if (hasFirst && hasSecond) {
             const bool firstCvc = std::wcsncmp(first.c_str(), L"CVC", 3) == 0;
             const bool secondCvc = std::wcsncmp(second.c_str(), L"CVC", 3) == 0;

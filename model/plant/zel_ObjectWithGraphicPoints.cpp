@@ -39,11 +39,6 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-bool isType(zel_PropertyObject* object, const char* type)
-{
-    return std::strcmp(object->type().asChar(), type) == 0;
-}
-
 struct PointMarks : zel_ConnectionPoint {
     using zel_ConnectionPoint::pConMarks;
 };
@@ -146,11 +141,11 @@ void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
             setProperty(value, true);
         }
         deleteProperty(value);
-    } else if (!isType(point, "VCS-CPSL")) {
+    } else if (!typeIs(point, "VCS-CPSL")) {
         setPropertyText(vc_String(connectionName.c_str()), vc_String(wideName.c_str()), false);
     }
 
-    if (!(isType(point, "VCS-CPLC") && startsWith(name, "EXTERNAL_"))) {
+    if (!(typeIs(point, "VCS-CPLC") && startsWith(name, "EXTERNAL_"))) {
         vc_Collection<zel_Property> values;
         point->getProperties(values, 8);
         for (std::uint32_t i = 0; i < values.count(); ++i) {
@@ -339,7 +334,7 @@ void zel_ObjectWithGraphic::changeHook(ObjectPairMap& pairs)
             if (!point || pairs.secondOf(point))
                 return;
             const std::string name = pointNameOf(point);
-            if (isType(point, "VCS-CPLC") || startsWith(name, "EXTERNAL_"))
+            if (typeIs(point, "VCS-CPLC") || startsWith(name, "EXTERNAL_"))
                 return;
             zel_ConnectionPoint* fresh = nullptr;
             if (state.isCheckRepair())
@@ -354,7 +349,7 @@ void zel_ObjectWithGraphic::changeHook(ObjectPairMap& pairs)
                     addConnectionPoint(fresh);
                 }
             }
-            if (!fresh || !startsWith(name, "CSET") || !isType(this, "ZEL-CSET"))
+            if (!fresh || !startsWith(name, "CSET") || !typeIs(this, "ZEL-CSET"))
                 return;
             BiLinkVstr<zel_ConnectionPoint>& partners = plantlinks::partnersOf(point);
             for (std::size_t j = partners.size(); j-- > 0;)

@@ -128,11 +128,6 @@ void clearOneSided(PObject* owner, PBiLink& link)
     (link.*(&BiLinkAccess::ulink)).clear();
 }
 
-bool isType(const zel_PropertyObject* object, const char* code)
-{
-    return std::strcmp(object->type().asChar(), code) == 0;
-}
-
 bool isDocumentLikeType(const zel_String& type, bool removal)
 {
     static const char* const kCodes[] = {"CadDrawing", "ZEL-RDOC", "ZEL-REPO", "VCS-DGRP",
@@ -974,7 +969,7 @@ void zel_Project::getCadDrawings(vc_Collection<zel_CadDrawing>& result)
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
-            if (!master || !isType(master, "CadDrawing"))
+            if (!master || !typeIs(master, "CadDrawing"))
                 return;
             vc_Collection<zel_PropertyObject> objects;
             master->collectWorldObjects(objects);
@@ -991,7 +986,7 @@ int zel_Project::countDocuments()
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
-            if (master && (isType(master, "CadDrawing") || isType(master, "ZEL-RDOC") || isType(master, "ZEL-REPO")))
+            if (master && (typeIs(master, "CadDrawing") || typeIs(master, "ZEL-RDOC") || typeIs(master, "ZEL-REPO")))
                 count += master->worldObjectCount();
         });
     }
@@ -1038,11 +1033,11 @@ bool standsAtTop(zel_PropertyObject* object, const zel_TypeNumberList& listA,
     majors.clear();
     object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
     bool topLevel = majors.count() == 0;
-    if (!topLevel && isType(object, "CadDrawing")) {
+    if (!topLevel && typeIs(object, "CadDrawing")) {
         // A drawing filed only under drawings stands at the top too.
         topLevel = true;
         for (std::uint32_t m = 0; m < majors.count() && topLevel; ++m)
-            topLevel = majors.at(m) && isType(majors.at(m), "CadDrawing");
+            topLevel = majors.at(m) && typeIs(majors.at(m), "CadDrawing");
     }
     return topLevel;
 }
@@ -1425,11 +1420,11 @@ private:
     {
         const auto number = static_cast<std::uint16_t>(object->storedTypeNumber());
         if (number == 0)
-            return isType(object, "CadDrawing");
+            return typeIs(object, "CadDrawing");
         const std::uint64_t bit = std::uint64_t(1) << (number & 63);
         if (!(m_typeKnown[number >> 6] & bit)) {
             m_typeKnown[number >> 6] |= bit;
-            if (isType(object, "CadDrawing"))
+            if (typeIs(object, "CadDrawing"))
                 m_drawingType[number >> 6] |= bit;
         }
         return (m_drawingType[number >> 6] & bit) != 0;
@@ -1525,7 +1520,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     ow_TypeMaster* master = pTypeMasters.relative(i);
                     if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
                         continue;
-                    const bool drawings = isType(master, "CadDrawing");
+                    const bool drawings = typeIs(master, "CadDrawing");
                     std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
@@ -1542,7 +1537,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     return;
                 if (queryMode) {
                     // The same two predicates serve every type master.
-                    const bool drawings = isType(master, "CadDrawing");
+                    const bool drawings = typeIs(master, "CadDrawing");
                     std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));

@@ -36,7 +36,6 @@
 namespace firstword {
 namespace electric_lists {
 
-using owu_electric::isType;
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
@@ -226,11 +225,11 @@ void linesWithSwitch(Lines& lines, zel_PropertyObject* area)
     // Taken from the last to the first: rows and relays come out in the
     // reverse order of the walk, the others keep it.
     keepFromLast(others, [&](zel_PropertyObject* sub) {
-        if (isType(sub, "ZEL-TROW")) {
+        if (typeIs(sub, "ZEL-TROW")) {
             rows.append(sub);
             return false;
         }
-        if (isType(sub, "ZEL-RLAY")) {
+        if (typeIs(sub, "ZEL-RLAY")) {
             relays.append(sub);
             return false;
         }
@@ -285,7 +284,7 @@ zel_Property* usedLvObjects(zel_PropertyObject* object, const std::wstring& name
     std::unordered_set<zel_PropertyObject*> wiresWalked;
     for (std::uint32_t i = 0; i < tree.count(); ++i) {
         zel_PropertyObject* terminal = tree.at(i);
-        if (!isType(terminal, "ZEL-TERM"))
+        if (!typeIs(terminal, "ZEL-TERM"))
             continue;
         Objects wires;
         directSubs(terminal, ow_LinkKind::CONNECTED, "ZEL-WIRE", ";", wires);
@@ -296,7 +295,7 @@ zel_Property* usedLvObjects(zel_PropertyObject* object, const std::wstring& name
             Objects above;
             walk(wire, kAboveWire, above);
             for (std::uint32_t a = 0; a < above.count(); ++a)
-                if (isType(above.at(a), "ZEL-CABI"))
+                if (typeIs(above.at(a), "ZEL-CABI"))
                     used.addUnlessPresent(above.at(a));
         }
     }
@@ -313,20 +312,20 @@ zel_Property* usedCvcObjects(zel_PropertyObject* object, const std::wstring& nam
     owu_ElectricUtil wiring;
     for (std::uint32_t i = 0; i < tree.count(); ++i) {
         zel_PropertyObject* cable = tree.at(i);
-        if (!isType(cable, "ZEL-ECAB"))
+        if (!typeIs(cable, "ZEL-ECAB"))
             continue;
         zel_PropertyObject* ends[2] = {nullptr, nullptr};
         wiring.cableEnds(cable, ends[0], ends[1]);
         for (zel_PropertyObject* end : ends) {
             if (!end)
                 continue;
-            if (isType(end, "ZEL-CABI")) {
+            if (typeIs(end, "ZEL-CABI")) {
                 used.addUnlessPresent(end);
-            } else if (isType(end, "ZEL-TROW")) {
+            } else if (typeIs(end, "ZEL-TROW")) {
                 Objects above;
                 walk(end, kAboveRow, above);
                 for (std::uint32_t a = 0; a < above.count(); ++a)
-                    if (isType(above.at(a), "ZEL-CABI"))
+                    if (typeIs(above.at(a), "ZEL-CABI"))
                         used.addUnlessPresent(above.at(a));
             }
         }
@@ -355,7 +354,7 @@ zel_Property* directCables(zel_PropertyObject* object, const std::wstring& name)
         Objects found;
         walk(object, kStructureTree, found);
         keepFromLast(found, [&](zel_PropertyObject* cable) {
-            if (!isType(cable, "ZEL-ECAB"))
+            if (!typeIs(cable, "ZEL-ECAB"))
                 return false;
             return textOf(cable, L"OJM_FROM").find(plantNumber) != std::wstring::npos ||
                    textOf(cable, L"OJM_TO").find(plantNumber) != std::wstring::npos;
@@ -368,7 +367,7 @@ zel_Property* directCables(zel_PropertyObject* object, const std::wstring& name)
     // A cable stays when it is connected to the object itself or to
     // something from which the walk up to cabinets and areas reaches it.
     keepFromLast(result.objects, [&](zel_PropertyObject* cable) {
-        if (!isType(cable, "ZEL-ECAB"))
+        if (!typeIs(cable, "ZEL-ECAB"))
             return false;
         Objects connected;
         directSubs(cable, ow_LinkKind::CONNECTED, "", ":", connected);
@@ -400,7 +399,7 @@ zel_Property* directCables(zel_PropertyObject* object, const std::wstring& name)
         Objects tree;
         walk(circuits.objects.at(i), kStructureTree, tree);
         for (std::uint32_t t = 0; t < tree.count(); ++t)
-            if (isType(tree.at(t), "ZEL-ECAB"))
+            if (typeIs(tree.at(t), "ZEL-ECAB"))
                 result.addUnlessPresent(tree.at(t));
     }
 
@@ -423,7 +422,7 @@ zel_Property* areaObjects(zel_PropertyObject* object, const std::wstring& name)
     Objects lowest;
     for (std::uint32_t i = 0; i < tree.count(); ++i) {
         zel_PropertyObject* area = tree.at(i);
-        if (!isType(area, "ZEL-AREA"))
+        if (!typeIs(area, "ZEL-AREA"))
             continue;
         Objects subAreas;
         directSubs(area, ow_LinkKind::STRUCTURE, "ZEL-AREA", ";", subAreas);

@@ -703,6 +703,22 @@ vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name)
     return object ? object->getPropertyValue(name.asWChar()) : vc_String();
 }
 
+bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
+{
+    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    if (!value)
+        return false;
+    const wchar_t* held = value->value().asWChar();
+    text = held ? held : L"";
+    object->deleteProperty(value);
+    return true;
+}
+
+bool typeIs(const zel_PropertyObject* object, const char* code)
+{
+    return object && object->type() == code;
+}
+
 bool zel_PropertyObject::setPropertyValue(const vc_String& name, const wchar_t* text)
 {
     zel_Property* value = getProperty(zel_UcString(name.asWChar()));

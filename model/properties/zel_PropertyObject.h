@@ -494,5 +494,11 @@ bool zel_admitsType(const zel_TypeNumberList& types, zel_PropertyObject* object)
 template <>
 PClass* PClassObject<zel_PropertyObject>::Pointer();
 
-// The value text of an object's property by name, through its own operations.
+// The value text of an object's property by name, through its own operations
+// (getPropertyValue); empty without object or property.
 vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name);
+// The same value text, and whether the object has the property at all: false,
+// the text left as it was, without object or property.
+bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text);
+// Whether the object's type code is code; false without object.
+bool typeIs(const zel_PropertyObject* object, const char* code);

@@ -50,11 +50,6 @@ constexpr double kRunAngle = 0.1;
 constexpr double kGapToPoint = 0.999;
 constexpr double kGapInRun = 0.499;
 
-bool hasType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 // The segment of the line at the marker's end: the first at its start, else the last.
 const zel_GeoObject* endSegment(zel_XConnection* line, zel_XConnectionMarker* marker)
 {
@@ -200,7 +195,7 @@ int ConnectUtil::closeLinesAtGraphic(zel_XObjectGraphic* symbol, vc_Collection<z
             continue;
         ow_model::guardAccess(symbolMarker, kUnit, kLineReadSymbolMarker, [&] {
             // A location's lines run past it: they are not the symbol's to close.
-            const bool location = hasType(symbolMarker->getConnectionPoint(), "VCS-CPLC");
+            const bool location = typeIs(symbolMarker->getConnectionPoint(), "VCS-CPLC");
             vc_Collection<zel_XConnectionMarker> partners;
             symbolMarker->getIndependentMarkers(partners);
             for (uint32_t m = 0; m < partners.count(); ++m) {

@@ -34,9 +34,7 @@ bool ConnectUtil::autoLock = false;
 namespace {
 
 using owu_connect::kUnit;
-using owu_connections::isValid;
 using owu_connections::kReportMode;
-using owu_connections::typeIs;
 
 // The line under which the failure of connecting two markers is reported.
 constexpr int32_t kConnectLine = 523;

@@ -24,7 +24,6 @@
 namespace {
 
 using owu_connect::kUnit;
-using owu_connections::isValid;
 using owu_connections::kReportMode;
 
 // Link kind of a connection point's markers in its sub-object walk.

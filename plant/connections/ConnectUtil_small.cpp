@@ -30,7 +30,6 @@
 namespace {
 
 using owu_connect::kUnit;
-using owu_connections::isValid;
 using owu_connections::kPi;
 using owu_connections::kReportMode;
 

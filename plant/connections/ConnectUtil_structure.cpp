@@ -43,8 +43,6 @@
 namespace {
 
 using owu_connect::kUnit;
-using owu_connections::isValid;
-using owu_connections::typeIs;
 
 constexpr const wchar_t* kLockName = L"P_cplock";
 constexpr const wchar_t* kLinkName = L"P_linkonconnection";

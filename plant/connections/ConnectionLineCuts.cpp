@@ -63,11 +63,6 @@ int flagOfKind(int kind)
     }
 }
 
-bool hasType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 bool isExactLine(zel_PersistentObject* object)
 {
     return object && typeid(*object) == typeid(zel_XConnection);
@@ -89,7 +84,7 @@ bool mayConnect(zel_PropertyObject* lineObject, zel_PropertyObject* other, zel_X
 bool isSingleFlangeMarker(zel_XConnectionMarker* marker)
 {
     zel_XObjectGraphic* graphic = marker->objectGraphic();
-    if (!graphic || !hasType(marker->getGraphicObject(), "ZEL-PFLG"))
+    if (!graphic || !typeIs(marker->getGraphicObject(), "ZEL-PFLG"))
         return false;
     vc_Collection<zel_XConnectionMarker> markers;
     graphic->getConnectionMarkers(markers);
@@ -398,7 +393,7 @@ void ConnectionPointUtil::takeOutPlaceMarkers(zel_XConnection* line, std::vector
                 removed = true;
             }
             zel_ConnectionPoint* point = marker->getConnectionPoint();
-            if (!hasType(point, "VCS-CPLC"))
+            if (!typeIs(point, "VCS-CPLC"))
                 return;
             if (!locationReachesLine(point, line))
                 addLocationMarker(line, marker, point);

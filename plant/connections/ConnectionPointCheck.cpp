@@ -50,16 +50,6 @@ constexpr int kMostMarkersAtPoint = 100;
 // Two directions count as straight through when their angle is within this of pi.
 constexpr double kStraightTolerance = 0.01;
 
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && getDatabaseMgr()->getDatabase()->isValidObject(object, true);
-}
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 bool is3dLineType(zel_PropertyObject* object)
 {
     for (const char* code : {"ZEL-3DCL", "QBR-3DDL", "QBR-3DCL", "QBR-3DTL"})
@@ -599,17 +589,6 @@ int ConnectUtil::checkMarkersAtPoint(zel_XConnectionMarker** markers, int count,
 
 namespace {
 
-// A property's value text, and whether the object has the property.
-bool valueOf(zel_PropertyObject* object, const wchar_t* name, zel_UcString& value)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return false;
-    value = property->value();
-    object->deleteProperty(property);
-    return true;
-}
-
 // The allowed length in the unit; false when the object lacks it or it is empty.
 bool allowedLength(zel_PropertyObject* object, const zel_UcString& unit, double& length)
 {
@@ -663,9 +642,9 @@ bool ConnectUtil::mayCombine3dLines(zel_XConnectionMarker* a, zel_XConnectionMar
     if (!isValid(objectA) || !isValid(objectB))
         return false;
 
-    zel_UcString sizeA;
-    zel_UcString sizeB;
-    if (!valueOf(objectA, L"DN", sizeA) || !valueOf(objectB, L"DN", sizeB) || !(sizeA == sizeB))
+    std::wstring sizeA;
+    std::wstring sizeB;
+    if (!propertyText(objectA, L"DN", sizeA) || !propertyText(objectB, L"DN", sizeB) || sizeA != sizeB)
         return false;
 
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
@@ -682,11 +661,11 @@ bool ConnectUtil::mayCombine3dLines(zel_XConnectionMarker* a, zel_XConnectionMar
     if (pipeLineA && pipeLineB && pipeLineA != pipeLineB)
         return false;
 
-    zel_UcString catalogueA;
-    zel_UcString catalogueB;
-    const bool listedA = valueOf(objectA, L"CATALOG_ID", catalogueA);
-    const bool listedB = valueOf(objectB, L"CATALOG_ID", catalogueB);
-    if (listedA != listedB || (listedA && !(catalogueA == catalogueB)))
+    std::wstring catalogueA;
+    std::wstring catalogueB;
+    const bool listedA = propertyText(objectA, L"CATALOG_ID", catalogueA);
+    const bool listedB = propertyText(objectB, L"CATALOG_ID", catalogueB);
+    if (listedA != listedB || (listedA && catalogueA != catalogueB))
         return false;
 
     if (hasEndAngle(objectA) || hasEndAngle(objectB))

@@ -35,7 +35,6 @@ namespace {
 
 using owu_connmgr::kUnit;
 using owu_connections::hostAttached;
-using owu_connections::isValid;
 using owu_connections::kReportMode;
 using owu_connections::kTolerance;
 

@@ -48,7 +48,6 @@
 namespace {
 
 using owu_connmgr::kUnit;
-using owu_connections::isValid;
 using owu_connections::kReportMode;
 
 // Reports of a failure with one element name no object.

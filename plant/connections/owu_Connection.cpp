@@ -93,17 +93,6 @@ zel_UcString langText(const char* key)
     return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
-// The value text of a property, or false when the object has no such property.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (!value)
-        return false;
-    text = value->value().asWChar();
-    object->deleteProperty(value);
-    return true;
-}
-
 // New objects are made in the project database; the session's default database is set again at the end.
 class ProjectDatabaseScope {
 public:

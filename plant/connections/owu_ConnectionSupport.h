@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers the connection utilities share: the validity test of objects
-// taken from collections and links, the type test, and the names the units
-// report their failures under. Each unit takes what it uses with a using-
+// Small helpers the connection utilities share: the type test and the names
+// the units report their failures under (objects taken from collections and
+// links are tested with the database manager's isValid). Each unit takes what it uses with a using-
 // declaration, so units compiled together share one definition of each.
 
 #include "QBRDatabaseMgr.h"
@@ -21,16 +21,6 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 // Points closer than this are the same point.
 inline constexpr double kTolerance = 1e-4;
-
-inline bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-inline bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 // A CAD host is attached with its entity interface.
 inline bool hostAttached()

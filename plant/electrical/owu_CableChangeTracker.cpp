@@ -24,7 +24,6 @@
 
 namespace owu_cablechangetracker {
 
-using owu_electric::isType;
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
@@ -47,11 +46,6 @@ const char* const kUntracked[] = {"P_viewstring",          "REVISION",         "
                                   "P_updatedatetime",      "P_updateuser",     "P_lastobjrevisionuser",
                                   "P_lastobjrevisiondate", "P_articlegraphicentries", "CATALOG_ID"};
 
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
 Objects holdersOf(zel_PropertyObject* object, int kinds, const char* code1, const char* code2 = nullptr)
 {
     Objects all;
@@ -61,7 +55,7 @@ Objects holdersOf(zel_PropertyObject* object, int kinds, const char* code1, cons
     const zel_TypeNumberList none;
     object->collectMajorObjects(all, kinds, none, none);
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (isType(all.at(i), code1) || (code2 && isType(all.at(i), code2)))
+        if (typeIs(all.at(i), code1) || (code2 && typeIs(all.at(i), code2)))
             result.append(all.at(i));
     return result;
 }
@@ -75,7 +69,7 @@ Objects subsOf(zel_PropertyObject* object, int kinds, const char* code)
     const zel_TypeNumberList none;
     object->collectSubObjects(all, kinds, none, none);
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || isType(all.at(i), code))
+        if (!code || typeIs(all.at(i), code))
             result.append(all.at(i));
     return result;
 }
@@ -153,8 +147,8 @@ void updateForConnection(const vc_LinkAction& link)
     zel_PropertyObject* first = sideObject(link.object());
     zel_PropertyObject* linked = link.linkedObject();
     zel_PropertyObject* second = isValid(linked) ? sideObject(linked) : nullptr;
-    zel_PropertyObject* terminal = isType(first, "ZEL-TERM") ? first : isType(second, "ZEL-TERM") ? second : nullptr;
-    zel_PropertyObject* wire = isType(first, "ZEL-WIRE") ? first : isType(second, "ZEL-WIRE") ? second : nullptr;
+    zel_PropertyObject* terminal = typeIs(first, "ZEL-TERM") ? first : typeIs(second, "ZEL-TERM") ? second : nullptr;
+    zel_PropertyObject* wire = typeIs(first, "ZEL-WIRE") ? first : typeIs(second, "ZEL-WIRE") ? second : nullptr;
     if (!terminal || !wire)
         return;
     const Objects cables = holdersOf(wire, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
@@ -172,19 +166,19 @@ void updateForConnection(const vc_LinkAction& link)
         if (cableGroups.count() == 0)
             return;
         util.cableEnds(cable, aEnd, eEnd);
-        if (!((aEnd && !isType(aEnd, "ZEL-TERM")) || (eEnd && !isType(eEnd, "ZEL-TERM"))))
+        if (!((aEnd && !typeIs(aEnd, "ZEL-TERM")) || (eEnd && !typeIs(eEnd, "ZEL-TERM"))))
             return;
         zel_PropertyObject* group = cableGroups.at(0);
         group->removeSubObject(cable, ow_LinkKind::STRUCTURE);
-        if (aEnd && !isType(aEnd, "ZEL-TROW"))
+        if (aEnd && !typeIs(aEnd, "ZEL-TROW"))
             group->removeSubObject(aEnd, ow_LinkKind::STRUCTURE);
-        if (eEnd && !isType(eEnd, "ZEL-TROW"))
+        if (eEnd && !typeIs(eEnd, "ZEL-TROW"))
             group->removeSubObject(eEnd, ow_LinkKind::STRUCTURE);
         return;
     }
     util.cableEnds(cable, aEnd, eEnd);
     zel_PropertyObject* target = nullptr;
-    if (isType(aEnd, "VCS-EPNT") || isType(eEnd, "VCS-EPNT")) {
+    if (typeIs(aEnd, "VCS-EPNT") || typeIs(eEnd, "VCS-EPNT")) {
         const Objects cabinets = holdersOf(terminal, ow_LinkKind::STRUCTURE, "ZEL-CABI");
         const Objects earths = cabinets.count() != 0 ? subsOf(cabinets.at(0), ow_LinkKind::STRUCTURE, "ZEL-ERTH")
                                                       : Objects();
@@ -195,9 +189,9 @@ void updateForConnection(const vc_LinkAction& link)
         target = groups.at(0);
     }
     fileUnder(target, cable);
-    if (aEnd && !isType(aEnd, "ZEL-TROW"))
+    if (aEnd && !typeIs(aEnd, "ZEL-TROW"))
         fileUnder(target, aEnd);
-    if (eEnd && !isType(eEnd, "ZEL-TROW"))
+    if (eEnd && !typeIs(eEnd, "ZEL-TROW"))
         fileUnder(target, eEnd);
 }
 
@@ -260,7 +254,7 @@ bool owu_CableChangeTracker::onUpdate(const vc_Collection<vc_LinkAction>& links,
         if (kind == ow_LinkKind::STRUCTURE || kind == ow_LinkKind::COMPOSITE || kind == ow_LinkKind::CONNECTED) {
             // A changed link of a cable renumbers its circuit counter.
             for (zel_PropertyObject* side : {object, linked})
-                if (isValid(side) && isType(side, "ZEL-ECAB"))
+                if (isValid(side) && typeIs(side, "ZEL-ECAB"))
                     side->setPropertyValue(vc_String(L"OJM_PCIRCCOUNTER"), L"");
         }
         if (kind == ow_LinkKind::CONNECTED) {
@@ -275,16 +269,16 @@ bool owu_CableChangeTracker::onUpdate(const vc_Collection<vc_LinkAction>& links,
             zel_PropertyObject* linkedOwner = point->getGraphicObject();
             zel_PropertyObject* owner = linkedOwner;
             zel_UcString pointName = point->name();
-            if (!isType(owner, "ZEL-TERM")) {
+            if (!typeIs(owner, "ZEL-TERM")) {
                 if (auto* own = dynamic_cast<zel_ConnectionPoint*>(object)) {
                     owner = own->getGraphicObject();
                     pointName = own->name();
                 }
             }
             const wchar_t* name = pointName.asWChar() ? pointName.asWChar() : L"";
-            if (isType(owner, "ZEL-TERM") && std::wcscmp(name, L"A") == 0) {
+            if (typeIs(owner, "ZEL-TERM") && std::wcscmp(name, L"A") == 0) {
                 writeMark(owner, "OJM_MODIFY_A", sideMark, false);
-            } else if (isType(owner, "ZEL-TERM") && std::wcscmp(name, L"E") == 0) {
+            } else if (typeIs(owner, "ZEL-TERM") && std::wcscmp(name, L"E") == 0) {
                 writeMark(owner, "OJM_MODIFY_E", sideMark, false);
             } else if (owner) {
                 markChanged(owner, "OJM_MODIFY");
@@ -294,7 +288,7 @@ bool owu_CableChangeTracker::onUpdate(const vc_Collection<vc_LinkAction>& links,
                 }
             }
         } else if (object) {
-            if (isValid(object) && isType(object, "ZEL-WAY"))
+            if (isValid(object) && typeIs(object, "ZEL-WAY"))
                 markChanged(object, "OJM_MODIFY");
             if (isValid(linked))
                 markChanged(linked, "OJM_MODIFY");
@@ -326,7 +320,7 @@ void owu_CableChangeTracker::markModified(zel_PropertyObject* object, const char
     markedObjects().append(object);
     markChanged(object, mark);
 
-    if (isType(object, "ZEL-ECAB")) {
+    if (typeIs(object, "ZEL-ECAB")) {
         const Objects ways = holdersOf(object, ow_LinkKind::STRUCTURE, "ZEL-WAY");
         for (std::uint32_t i = 0; i < ways.count(); ++i)
             markModified(ways.at(i), "OJM_MODIFY", false);
@@ -335,7 +329,7 @@ void owu_CableChangeTracker::markModified(zel_PropertyObject* object, const char
             markModified(wires.at(i), "OJM_MODIFY", true);
         return;
     }
-    if (isType(object, "ZEL-WIRE")) {
+    if (typeIs(object, "ZEL-WIRE")) {
         const Objects cables = holdersOf(object, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
         for (std::uint32_t i = 0; i < cables.count(); ++i)
             markModified(cables.at(i), "OJM_MODIFY", true);
@@ -346,7 +340,7 @@ void owu_CableChangeTracker::markModified(zel_PropertyObject* object, const char
             zel_PropertyObject* end = ends[e];
             if (!end)
                 continue;
-            if (isType(end, "ZEL-TERM")) {
+            if (typeIs(end, "ZEL-TERM")) {
                 const char* label = labels[e].asChar() ? labels[e].asChar() : "";
                 if (std::strcmp(label, "A") == 0)
                     markModified(end, "OJM_MODIFY_A", true);
@@ -358,7 +352,7 @@ void owu_CableChangeTracker::markModified(zel_PropertyObject* object, const char
         }
         return;
     }
-    if (keepLocal || isType(object, "ZEL-TERM") || isType(object, "ZEL-CABI"))
+    if (keepLocal || typeIs(object, "ZEL-TERM") || typeIs(object, "ZEL-CABI"))
         return;
     const Objects connected = subsOf(object, ow_LinkKind::CONNECTED, nullptr);
     for (std::uint32_t i = 0; i < connected.count(); ++i)

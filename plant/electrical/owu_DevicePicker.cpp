@@ -14,7 +14,6 @@
 
 namespace owu_devicepicker {
 
-using owu_electric::isType;
 
 const wchar_t kDeviceKinds[] = L"ZEL-RLAY,ZEL-SWIT,ZEL-PSWT,ZEL-MPRO,ZEL-MREL,ZEL-CBRK,ZEL-CPRO,ZEL-FISC,ZEL-FICP";
 
@@ -69,8 +68,8 @@ bool owu_DevicePicker::onUpdate(const vc_Collection<vc_LinkAction>& links, const
     const auto look = [&](const zel_PropertyObject* object) {
         if (!object)
             return;
-        plants = plants || isType(object, "ZEL-PLNT");
-        areas = areas || isType(object, "ZEL-AREA") || isType(object, "ZEL-CABI");
+        plants = plants || typeIs(object, "ZEL-PLNT");
+        areas = areas || typeIs(object, "ZEL-AREA") || typeIs(object, "ZEL-CABI");
         devices = devices || (!chosen.isEmpty() && vc_String(object->type().asChar()) == chosen);
     };
     for (std::uint32_t i = 0; i < created.count(); ++i)

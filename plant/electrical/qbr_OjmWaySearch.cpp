@@ -55,11 +55,6 @@ void tell(const wchar_t* key)
 
 // --- navigation -------------------------------------------------------------------------------------------------
 
-bool qbr_OjmWaySearch::isType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
 void qbr_OjmWaySearch::rowsOf(zel_PropertyObject* area, vc_Collection<zel_PropertyObject>& rows)
 {
     qbr_waysearch::directSubs(area, ow_LinkKind::STRUCTURE, "ZEL-TROW", rows);
@@ -205,7 +200,7 @@ bool qbr_OjmWaySearch::resolveEndpoint(zel_PropertyObject* object, bool isStart,
 {
     if (!object || !object->typeManager())
         return false;
-    if (isType(object, "ZEL-TROW")) {
+    if (typeIs(object, "ZEL-TROW")) {
         isEndDevice = false;
         area = areaOf(object);
         if (!area)
@@ -213,7 +208,7 @@ bool qbr_OjmWaySearch::resolveEndpoint(zel_PropertyObject* object, bool isStart,
         (isStart ? startRow : goalRow) = object;
         return true;
     }
-    if (!isType(object, "ZEL-ENDD"))
+    if (!typeIs(object, "ZEL-ENDD"))
         return false;
     isEndDevice = true;
     vc_Collection<zel_PropertyObject> wires;

@@ -94,7 +94,6 @@ public:
     zel_PropertyObject* leavingWire(zel_PropertyObject* terminal);
     static bool isOnWay(zel_PropertyObject* object);
     static zel_PropertyObject* firstFreeTerminal(zel_PropertyObject* row);
-    static bool isType(zel_PropertyObject* object, const char* code);
 
     // --- the details and result lists -----------------------------------------------------------------
 

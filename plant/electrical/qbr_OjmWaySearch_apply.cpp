@@ -62,7 +62,7 @@ bool qbr_OjmWaySearch::applyWay(long position, const vc_String& plantNumber)
     qbr_waytools::InteractiveSelection selection;
     way->setPropertyValue(vc_String(L"OJM_PLANTNO"), plantNumber.asWChar());
     for (const WayHop& hop : hops) {
-        zel_PropertyObject* member = isType(hop.area, "ZEL-ENDD") ? hop.area : hop.terminal;
+        zel_PropertyObject* member = typeIs(hop.area, "ZEL-ENDD") ? hop.area : hop.terminal;
         if (member)
             if (const int kind = objects->mayLink(way, member))
                 way->addSubObject(member, kind);

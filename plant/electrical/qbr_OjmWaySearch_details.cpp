@@ -10,11 +10,6 @@
 
 namespace qbr_waysearch_details {
 
-vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object->getPropertyValue(name);
-}
-
 }  // namespace qbr_waysearch_details
 
 bool qbr_OjmWaySearch::startChain(zel_PropertyObject* endDevice, zel_PropertyObject*& row,
@@ -46,7 +41,7 @@ bool qbr_OjmWaySearch::buildWayDetails()
     std::vector<WayHop> startHops;
     zel_PropertyObject* firstRow = nullptr;
     zel_PropertyObject* firstTerminal = nullptr;
-    if (!isType(start, "ZEL-TROW"))
+    if (!typeIs(start, "ZEL-TROW"))
         startChain(start, firstRow, firstTerminal, startHops);
     else
         firstRow = start;
@@ -70,7 +65,7 @@ bool qbr_OjmWaySearch::buildWayDetails()
         hops.push_back(last);
         if (goalTerminal && (goalRow != row || goalTerminal != terminal))
             hops.push_back(WayHop{area, goalRow, goalTerminal, {}});
-        if (isType(start, "ZEL-TROW") && goalTerminal)
+        if (typeIs(start, "ZEL-TROW") && goalTerminal)
             goalChain(hops);
         wayDetails[name] = std::move(hops);
     }
@@ -191,7 +186,7 @@ bool qbr_OjmWaySearch::goalChain(std::vector<WayHop>& hops)
         hops.push_back(WayHop{area, row, end, {}});
         current = end;
     }
-    if (isType(lastEnd, "ZEL-ENDD"))
+    if (typeIs(lastEnd, "ZEL-ENDD"))
         hops.push_back(WayHop{lastEnd, nullptr, nullptr, {}});
     return true;
 }
@@ -199,7 +194,6 @@ bool qbr_OjmWaySearch::goalChain(std::vector<WayHop>& hops)
 std::int64_t qbr_OjmWaySearch::buildResultLists(vc_Collection<vc_String>& names, vc_ValueCollection<int>& jumperCounts,
                                                 vc_Collection<vc_Collection<vc_Collection<vc_String>>>& lines)
 {
-    using qbr_waysearch_details::valueOf;
     // A missing row or terminal repeats the cell before it: one running text
     // and one jumper flag serve all ways.
     vc_String text;
@@ -211,8 +205,8 @@ std::int64_t qbr_OjmWaySearch::buildResultLists(vc_Collection<vc_String>& names,
             auto* cells = new vc_Collection<vc_String>;
             bool endDevice = false;
             if (hop.area) {
-                endDevice = isType(hop.area, "ZEL-ENDD");
-                text = valueOf(hop.area, endDevice ? L"OJM_CALCPLANTNO" : L"AREA_NO");
+                endDevice = typeIs(hop.area, "ZEL-ENDD");
+                text = getPropertyValueOf(hop.area, endDevice ? L"OJM_CALCPLANTNO" : L"AREA_NO");
             }
             cells->append(new vc_String(text));
             if (endDevice) {
@@ -220,10 +214,10 @@ std::int64_t qbr_OjmWaySearch::buildResultLists(vc_Collection<vc_String>& names,
                 cells->append(new vc_String(L"1"));
             } else {
                 if (hop.row)
-                    text = valueOf(hop.row, L"DEVICE");
+                    text = getPropertyValueOf(hop.row, L"DEVICE");
                 cells->append(new vc_String(text));
                 if (hop.terminal)
-                    text = valueOf(hop.terminal, L"TERM_ID");
+                    text = getPropertyValueOf(hop.terminal, L"TERM_ID");
                 cells->append(new vc_String(text));
             }
             if (previousHadJumper) {

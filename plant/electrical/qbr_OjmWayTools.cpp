@@ -35,7 +35,7 @@ zel_PropertyObject* qbr_OjmWayTools::otherEnd(zel_PropertyObject* wire, zel_Prop
 
 bool qbr_OjmWayTools::retraceWay(zel_PropertyObject* way)
 {
-    if (!qbr_OjmWaySearch::isType(way, "ZEL-NDSW"))
+    if (!typeIs(way, "ZEL-NDSW"))
         return false;
     const zel_TokenString codes("ZEL-TERM;ZEL-ENDD", ";");
     vc_Collection<zel_PropertyObject> members;

@@ -155,10 +155,10 @@ namespace owu_mlcontroller {
 // The line's object when the graphic is readable and shows one, else null.
 zel_PropertyObject* lineObjectOf(zel_XCadObject* object)
 {
-    if (!owu_overlay::isValid(object))
+    if (!isValid(object))
         return nullptr;
     zel_PropertyObject* shown = object->getGraphicObject();
-    return owu_overlay::isValid(shown) ? shown : nullptr;
+    return isValid(shown) ? shown : nullptr;
 }
 
 }  // namespace owu_mlcontroller
@@ -230,7 +230,7 @@ void owu_MLController::deleteTemplates()
     for (uint32_t i = 0; i < m_templateObjects.count(); ++i) {
         zel_WorldObject* object = m_templateObjects.at(i);
         guarded(__LINE__, [&] {
-            if (!owu_overlay::isValid(object))
+            if (!isValid(object))
                 return;
             zel_ObjectDeleter deleter;
             deleter.deleteObject(object, 0, false, false, true);
@@ -277,8 +277,8 @@ int owu_MLController::filterConnections(zel_XCadObject* line, std::vector<zel_XC
         zel_XConnectionMarker* candidate = markers[i];
         guarded(__LINE__, [&] {
             zel_PropertyObject* other =
-                owu_overlay::isValid(candidate) ? candidate->getGraphicObject() : nullptr;
-            if (other && !owu_overlay::isValid(other))
+                isValid(candidate) ? candidate->getGraphicObject() : nullptr;
+            if (other && !isValid(other))
                 other = nullptr;
             if (mayConnect(lineObject, other))
                 return;
@@ -291,7 +291,7 @@ int owu_MLController::filterConnections(zel_XCadObject* line, std::vector<zel_XC
             if (pipes->isBranchMarker(candidate))
                 return;
             zel_XObjectGraphic* graphic = candidate->objectGraphic();
-            if (other == handledLast || !owu_overlay::isValid(graphic))
+            if (other == handledLast || !isValid(graphic))
                 return;
             const bool onLine = graphic->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 1);
             ConnectUtil::global().adoptStructureOwners(other, onLine, lineObject);

@@ -94,7 +94,7 @@ int owu_MLController::splitArc(sMLData* line, sMLVertexData* vertex, std::vector
         guarded(__LINE__, [&] {
             std::wstring name = L"SELTYPE_" + type.wstr();
             std::replace(name.begin(), name.end(), L'-', L'_');
-            const vc_String value = valueOf(m_pipeClass, name.c_str());
+            const vc_String value = getPropertyValueOf(m_pipeClass, name.c_str());
             if (value.length() > 0) {
                 selection.addWord(m_selTypeProp);
                 selection.addWord(vc_String(L"="));
@@ -182,7 +182,7 @@ void owu_MLController::catalogAngles(const vc_String& type, const vc_String& cat
     guarded(__LINE__, [&] { context.rightLists(names, values); });
     vc_String language;
     if (zel_PropertyObject* project = context.currentProject(); isValid(project))
-        language = valueOf(project, L"LANGUAGE");
+        language = getPropertyValueOf(project, L"LANGUAGE");
     const vc_TokenString columns(column, vc_String(L";"));
     guarded(__LINE__, [&] {
         manager->queryCatalog(zel_String(type.asWChar()), catalog, selections, result, names ? *names : noNames,

@@ -30,7 +30,6 @@
 
 namespace overlay_catalog {
 
-using owu_overlay::isValid;
 
 // The key of a request: type, "@", catalogue, "#", the whole selection.
 vc_String selectionKey(const vc_String& type, const vc_String& catalog, const vc_TokenString& selection)
@@ -206,7 +205,7 @@ zel_XObjectGraphic* owu_MLController::createCatalogPart(const vc_String& catalog
             part = copy;
     }
 
-    if (owu_overlay::typeIs(part, "VCS-VSGR") || owu_overlay::typeIs(part, "QBR-TREN")) {
+    if (typeIs(part, "VCS-VSGR") || typeIs(part, "QBR-TREN")) {
         if (orientation == 1)
             part->setPropertyValue(vc_String(L"PARAMETER_DS"), L"1");
         else if (orientation == 0)

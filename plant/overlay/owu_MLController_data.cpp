@@ -19,7 +19,6 @@
 
 namespace overlay_data {
 
-using owu_overlay::isValid;
 
 bool sameCode(const vc_String& code, const char* other)
 {
@@ -65,12 +64,12 @@ sMLData* owu_MLController::createData(zel_XCadObject* graphic)
         showError(text(L"E2001_INVALID_POLYLINE"), nullptr);
         return nullptr;
     }
-    sMLConfigData* config = findConfig(lineObject->type(), owu_overlay::valueOf(lineObject, L"DUCT_SHAPE"));
+    sMLConfigData* config = findConfig(lineObject->type(), getPropertyValueOf(lineObject, L"DUCT_SHAPE"));
     if (!config) {
         showError(text(L"E2000_INVALID_GRAPHIC"), nullptr);
         return nullptr;
     }
-    const vc_String catalog = owu_overlay::valueOf(lineObject, config->catalogProperty.asWChar());
+    const vc_String catalog = getPropertyValueOf(lineObject, config->catalogProperty.asWChar());
     if (catalog.isEmpty()) {
         showError(text(L"E2003_NO_CATALOG"), nullptr);
         return nullptr;
@@ -95,7 +94,7 @@ sMLData* owu_MLController::createData(zel_XCadObject* graphic)
     record->vertexCount = segmentCount + 1;
     record->catalog = catalog;
     record->config = config;
-    record->dn = owu_overlay::valueOf(lineObject, config->dnProperty.asWChar());
+    record->dn = getPropertyValueOf(lineObject, config->dnProperty.asWChar());
 
     // The last structure major object of the configured type carries the line's settings.
     vc_Collection<zel_PropertyObject> majors;
@@ -173,12 +172,12 @@ sMLData* owu_MLController::findData(zel_XCadObject* line)
 
 bool owu_MLController::isValidData(const sMLData* line)
 {
-    return line && owu_overlay::isValid(line->line) && owu_overlay::isValid(line->lineObject) && line->config;
+    return line && isValid(line->line) && isValid(line->lineObject) && line->config;
 }
 
 bool owu_MLController::isValidPlacedObject(const sMLPlacedObjectData* placed)
 {
-    return placed && owu_overlay::isValid(placed->graphic) && owu_overlay::isValid(placed->object) &&
+    return placed && isValid(placed->graphic) && isValid(placed->object) &&
            isValidData(placed->lineData);
 }
 
@@ -235,10 +234,10 @@ void owu_MLController::removeConfig(sMLConfigData* record)
 
 void owu_MLController::setArcKindForLine(zel_XCadObject* line)
 {
-    if (!owu_overlay::isValid(line))
+    if (!isValid(line))
         return;
     zel_PropertyObject* object = line->getGraphicObject();
-    if (!owu_overlay::isValid(object))
+    if (!isValid(object))
         return;
     const zel_String& code = object->type();
     if (code == "ZEL-3DCL" || code == "QBR-3DCL")

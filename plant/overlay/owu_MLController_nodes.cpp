@@ -18,7 +18,6 @@
 
 namespace overlay_branch_nodes {
 
-using owu_overlay::isValid;
 using owu_overlay::kTolerance;
 
 // The markers of the lines of the record's type whose ends lie at the record's start (or end).
@@ -103,7 +102,7 @@ bool owu_MLController::processBranchNodes(sMLData* line)
 
 bool owu_MLController::isFreeLineEnd(zel_XConnectionMarker* marker)
 {
-    if (!owu_overlay::isValid(marker))
+    if (!isValid(marker))
         return false;
     bool free = false;
     sMLData* record = nullptr;
@@ -198,7 +197,7 @@ bool owu_MLController::generateTNode(const zel_Point& node, zel_XConnection* a, 
                     }
                     if (part) {
                         if (duct && swap == 1)
-                            if (zel_PropertyObject* object = part->getGraphicObject(); owu_overlay::isValid(object))
+                            if (zel_PropertyObject* object = part->getGraphicObject(); isValid(object))
                                 object->setPropertyText(vc_String(L"SWAP"), vc_String(L"1"), true);
                         showInfo(text(L"I2040_TELEMENT_GENERATED"), part);
                     }

@@ -19,9 +19,7 @@
 
 namespace overlay_orientation {
 
-using owu_overlay::isValid;
 using owu_overlay::kPointTolerance;
-using owu_overlay::typeIs;
 
 const zel_Vector kZ(0, 0, 1);
 const zel_Vector kX(1, 0, 0);
@@ -41,17 +39,6 @@ sMLPlacedObjectData* firstDistributor(sMLData* line)
             return placed;
     }
     return nullptr;
-}
-
-// The value text of a property, or false when the object has no such property.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, zel_UcString& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (!value)
-        return false;
-    text = value->value();
-    object->deleteProperty(value);
-    return true;
 }
 
 // The markers of a connection point.
@@ -135,11 +122,11 @@ void owu_MLController::computeFlipFlags(sMLData* line)
                 continue;
             if (!typeIs(placed->object, "VCS-VSGR") && !typeIs(placed->object, "QBR-TREN"))
                 continue;
-            zel_UcString value;
+            std::wstring value;
             if (!propertyText(placed->object, L"PARAMETER_DS", value))
                 continue;
             const bool flipped = placed->segment->flipped != 0;
-            if ((flipped && value == zel_UcString(L"0")) || (!flipped && value == zel_UcString(L"1")))
+            if ((flipped && value == L"0") || (!flipped && value == L"1"))
                 mismatch = true;
         }
     });

@@ -38,7 +38,6 @@
 
 namespace overlay_placed {
 
-using owu_overlay::isValid;
 using owu_overlay::kPointTolerance;
 using owu_overlay::kTolerance;
 
@@ -136,17 +135,10 @@ bool prefixWithDN()
     return prefix;
 }
 
-// The text of a property of the object, released after use; empty when it has none.
-vc_String propertyText(zel_PropertyObject* object, const wchar_t* name)
+// The value text of a property of a valid object; empty for an object that is not valid or lacks it.
+vc_String validValueOf(zel_PropertyObject* object, const wchar_t* name)
 {
-    if (!isValid(object))
-        return vc_String();
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return vc_String();
-    vc_String text(property->value().asWChar());
-    object->deleteProperty(property);
-    return text;
+    return isValid(object) ? getPropertyValueOf(object, name) : vc_String();
 }
 
 // Takes the object out of the chain it hangs on, if any. An arc part inside a segment is hung on its segment
@@ -602,17 +594,17 @@ vc_String owu_MLController::connectionPointDN(sMLData* line, zel_ConnectionPoint
     vc_String number;
     vc_String text;
     if (isCode(code, "VCS-CPX1") || isCode(code, "VCS-CPX2")) {
-        text = propertyText(point, L"DN");
+        text = validValueOf(point, L"DN");
     } else if (connectionPointNumber(code, number)) {
         const vc_String name = vc_String(L"DN") + number;
-        text = propertyText(point, name.asWChar());
+        text = validValueOf(point, name.asWChar());
     } else if (isCode(code, "VCS-CPSY")) {
         zel_PropertyObject* owner = point->getGraphicObject();
         if (isValid(owner))
-            text = propertyText(owner, L"DN");
+            text = validValueOf(owner, L"DN");
     }
     if ((text.isEmpty() || text == vc_String(L"999999999")) && line->config)
-        text = owu_overlay::valueOf(line->lineObject, line->config->dnProperty.asWChar());
+        text = getPropertyValueOf(line->lineObject, line->config->dnProperty.asWChar());
     if (!text.isEmpty() && !std::iswalpha(wint_t(text.charAt(0))) && text.charAt(text.length() - 1) != L'\'' &&
         prefixWithDN())
         text = vc_String(L"DN") + text;

@@ -18,7 +18,7 @@
 bool owu_MLController::graphicReferencePoint(zel_XObjectGraphic* graphic, zel_Point& point)
 {
     point = zel_Point(0, 0, 0);
-    if (!owu_overlay::isValid(graphic))
+    if (!isValid(graphic))
         return false;
     bool done = false;
     zel_Point result(0, 0, 0);
@@ -31,8 +31,8 @@ bool owu_MLController::graphicReferencePoint(zel_XObjectGraphic* graphic, zel_Po
         bool fromHost = count == 1;
         if (count == 2) {
             zel_XConnectionMarker* second = graphic->findConnectionMarker(zel_String("2"));
-            zel_ConnectionPoint* location = owu_overlay::isValid(second) ? second->getConnectionPoint() : nullptr;
-            fromHost = owu_overlay::isValid(location) && std::strcmp(location->type().asChar(), "VCS-CPLC") == 0;
+            zel_ConnectionPoint* location = isValid(second) ? second->getConnectionPoint() : nullptr;
+            fromHost = isValid(location) && std::strcmp(location->type().asChar(), "VCS-CPLC") == 0;
         }
         if (fromHost) {
             // Without the CAD side's entity interface nobody can tell where the graphic stands.
@@ -47,7 +47,7 @@ bool owu_MLController::graphicReferencePoint(zel_XObjectGraphic* graphic, zel_Po
         }
         zel_XConnectionMarker* a = markers.at(0);
         zel_XConnectionMarker* b = markers.at(count == 2 ? 1 : 2);
-        if (!owu_overlay::isValid(a) || !owu_overlay::isValid(b))
+        if (!isValid(a) || !isValid(b))
             return;
         zel_Vector dA(0, 0, 0);
         zel_Vector dB(0, 0, 0);

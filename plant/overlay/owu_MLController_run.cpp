@@ -26,9 +26,9 @@ constexpr int kReportLimit = 511;
 // The value of P_name of the record's major object; empty without one.
 vc_String recordName(sMLData* record)
 {
-    if (!record || !owu_overlay::isValid(record->majorObject))
+    if (!record || !isValid(record->majorObject))
         return vc_String();
-    return owu_overlay::valueOf(record->majorObject, L"P_name");
+    return getPropertyValueOf(record->majorObject, L"P_name");
 }
 
 // "text of key" + " " + the name.
@@ -46,13 +46,13 @@ void setProgress(int step)
 
 zel_PropertyObject* firstMajorOfType(zel_PropertyObject* object, const char* code)
 {
-    if (!owu_overlay::isValid(object))
+    if (!isValid(object))
         return nullptr;
     vc_Collection<zel_PropertyObject> majors;
     const zel_TokenString codes(code, ",");
     object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, codes, codes);
     for (uint32_t i = 0; i < majors.count(); ++i)
-        if (owu_overlay::isValid(majors.at(i)))
+        if (isValid(majors.at(i)))
             return majors.at(i);
     return nullptr;
 }
@@ -66,14 +66,14 @@ void takePipeClass(owu_MLController& c, zel_PropertyObject* lineObject)
     if (!pipeline || !pipeClass)
         return;
     c.m_pipeClass = pipeClass;
-    c.m_branchCatalogId = owu_overlay::valueOf(pipeClass, L"BRANCHTABLE");
+    c.m_branchCatalogId = getPropertyValueOf(pipeClass, L"BRANCHTABLE");
     if (!c.m_branchCatalogId.isEmpty())
-        c.m_branchCatalogId = owu_overlay::valueOf(pipeClass, L"CATALOG_ID");
+        c.m_branchCatalogId = getPropertyValueOf(pipeClass, L"CATALOG_ID");
 }
 
 bool isDuctOrTrench(zel_PropertyObject* lineObject)
 {
-    return owu_overlay::typeIs(lineObject, "QBR-3DDL") || owu_overlay::typeIs(lineObject, "QBR-3DTL");
+    return typeIs(lineObject, "QBR-3DDL") || typeIs(lineObject, "QBR-3DTL");
 }
 
 // The stretch between the two points as stations of the line's polyline; 0 to 0 when either is off it.
@@ -87,7 +87,7 @@ void setRange(sMLData* record, bool section, const std::pair<double, double>& ra
 
 std::pair<double, double> rangeOf(zel_XCadObject* line, const zel_Point& first, const zel_Point& second)
 {
-    if (!owu_overlay::isValid(line) || !line->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 1))
+    if (!isValid(line) || !line->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 1))
         return {0, 0};
     const zel_PolyLine& course = static_cast<zel_XConnection*>(line)->getPolyline();
     zel_Float a = 0;
@@ -177,7 +177,7 @@ int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_P
     });
     failed = caught || !done;
     if (failed) {
-        if (record && owu_overlay::isValid(record->lineObject))
+        if (record && isValid(record->lineObject))
             lineObject = record->lineObject;
         c.showError(keyAndName(g_mlFailureKey, name), lineObject);
         if (record)
@@ -228,11 +228,11 @@ void owu_MLController::setRunTexts(zel_XCadObject* line)
     };
     zel_UcString* targets[7] = {&g_mlStartKey,        &g_mlEndKey,   &g_mlFailureKey,  &g_mlGeneratedKey,
                                 &g_mlNotGeneratedKey, &g_mlErrorKey, &g_mlErrorInfoKey};
-    zel_PropertyObject* object = owu_overlay::isValid(line) ? line->getGraphicObject() : nullptr;
-    if (!owu_overlay::isValid(object))
+    zel_PropertyObject* object = isValid(line) ? line->getGraphicObject() : nullptr;
+    if (!isValid(object))
         return;
     for (const Keys& kind : kinds) {
-        if (!owu_overlay::typeIs(object, kind.code))
+        if (!typeIs(object, kind.code))
             continue;
         for (int k = 0; k < 7; ++k)
             *targets[k] = zel_UcString(kind.keys[k]);
@@ -257,7 +257,7 @@ int owu_MLController::overlayLines(vc_Collection<zel_XCadObject>& objects)
         zel_XCadObject* object = objects.at(i);
         if (!isOverlayConnection(object))
             continue;
-        const double size = parseNominalSize(owu_overlay::valueOf(object->getGraphicObject(), L"DN"));
+        const double size = parseNominalSize(getPropertyValueOf(object->getGraphicObject(), L"DN"));
         auto at = work.begin();
         while (at != work.end() && !(at->first < size))
             ++at;

@@ -20,7 +20,6 @@
 
 namespace overlay_selection {
 
-using owu_overlay::isValid;
 using owu_overlay::kTolerance;
 
 // More than ends of one station, lying closer than the tolerance to each other, can be out of station order.
@@ -134,7 +133,7 @@ vc_TokenString owu_MLController::buildArcSelection(sMLData* line, sMLVertexData*
     double diameter = 0;
     nominalSizeAt(line, vertex, size, diameter);
     if (vertex && vertex->flipped && line && line->config && !line->config->round &&
-        (owu_overlay::typeIs(line->lineObject, "QBR-3DDL") || owu_overlay::typeIs(line->lineObject, "QBR-3DTL")))
+        (typeIs(line->lineObject, "QBR-3DDL") || typeIs(line->lineObject, "QBR-3DTL")))
         swapDimensions(size);
     if (!buildSelection(selection, line, m_arcKind, size, vc_String()))
         return selection;

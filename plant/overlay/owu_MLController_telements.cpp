@@ -22,7 +22,6 @@
 
 namespace overlay_telements {
 
-using owu_overlay::isValid;
 using owu_overlay::kTolerance;
 
 // 45 degrees less the angle tolerance: a branch that leaves the perpendicular by more is not aligned.

@@ -18,7 +18,6 @@
 
 namespace overlay_xelements {
 
-using owu_overlay::isValid;
 
 // How far the lines of a cross may leave a right angle, and opposite lines a straight run.
 constexpr double kCrossTolerance = 0.01;

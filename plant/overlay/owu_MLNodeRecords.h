@@ -34,14 +34,14 @@ public:
     bool make(const std::vector<zel_XConnection*>& lines)
     {
         for (zel_XConnection* line : lines)
-            if (!owu_overlay::isValid(line))
+            if (!isValid(line))
                 return false;
         if (!ow_GlobalContext::instance().currentDrawing())
             return false;
         for (zel_XConnection* line : lines) {
             vc_Collection<zel_XConnectionMarker> markers;
             line->getConnectionMarkers(markers);
-            if (markers.count() != 2 || !owu_overlay::isValid(markers.at(0)) || !owu_overlay::isValid(markers.at(1)))
+            if (markers.count() != 2 || !isValid(markers.at(0)) || !isValid(markers.at(1)))
                 return false;
             ends.push_back({markers.at(0), markers.at(1)});
             if (!m_controller.isOverlayConnection(line))
@@ -98,7 +98,7 @@ inline vc_String firstCatalog(const std::vector<NodeLine>& lines)
 
 inline bool isDuctOrTrench(zel_PropertyObject* object)
 {
-    return owu_overlay::typeIs(object, "QBR-3DDL") || owu_overlay::typeIs(object, "QBR-3DTL");
+    return typeIs(object, "QBR-3DDL") || typeIs(object, "QBR-3DTL");
 }
 
 // The configured part type of the kind for the line, empty without configuration.

@@ -1,7 +1,8 @@
 #pragma once
-// Small helpers every unit of the centre-line overlay uses: the validity test
-// of objects taken from collections and links, the CAD host's two
-// interfaces, type and property tests, and the overlay's tolerances.
+// Small helpers every unit of the centre-line overlay uses: the CAD host's
+// two interfaces, type and property tests, and the overlay's tolerances.
+// Objects taken from collections and links are tested with the database
+// manager's isValid.
 
 #include "CadEntityInterface.h"
 #include "QBRDatabaseMgr.h"
@@ -28,11 +29,6 @@ constexpr double kEqualPoint = 1.1e-10;
 // The source unit of the controller's reports.
 constexpr const char* kUnit = "owu_MLController";
 
-inline bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
 // The attached CAD host's event interface, or null.
 inline zel_XCadEvent* host()
 {
@@ -43,18 +39,6 @@ inline zel_XCadEvent* host()
 inline CadEntityInterface* entities()
 {
     return ow_UtilityContext::instance().cadEntityInterface();
-}
-
-// Whether the object's type code is the code (false for no object).
-inline bool typeIs(const zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == code;
-}
-
-// The value text of the object's property (built-in "P_" properties included); empty without object.
-inline vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    return object ? object->getPropertyValue(name) : vc_String();
 }
 
 // The direction facing the other way (without negative zeros, which the host would write as "-0").

@@ -35,10 +35,8 @@
 namespace {
 
 using owu_piping::host;
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
-using owu_piping::typeIs;
 
 bool is3dConnectionLine(zel_PropertyObject* object)
 {

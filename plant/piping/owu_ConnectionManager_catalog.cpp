@@ -35,7 +35,6 @@
 
 namespace {
 
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
 
@@ -46,19 +45,6 @@ constexpr std::size_t kAliasValueLength = 1024;
 vc_String lang(const char* key)
 {
     return zel_LangInterface::langStr(vc_String(key));
-}
-
-// The value text of a property of the object; present is false when the object has no such property.
-vc_String propertyText(zel_PropertyObject* object, const wchar_t* name, bool& present)
-{
-    present = false;
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return vc_String();
-    present = true;
-    vc_String text(property->value().asWChar());
-    object->deleteProperty(property);
-    return text;
 }
 
 // The valid major objects of the object of the type codes, through the link kinds.
@@ -84,10 +70,9 @@ vc_String specNameOf(zel_PropertyObject* owner, const vc_Collection<zel_Property
         return vc_String();
     vc_String name;
     ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
-        bool present = false;
-        name = propertyText(owner, L"PIPE_SPEC", present);
-        if (!present || name.isEmpty())
-            name = propertyText(owner, L"CATALOG_SPEC", present);
+        name = getPropertyValueOf(owner, L"PIPE_SPEC");
+        if (name.isEmpty())
+            name = getPropertyValueOf(owner, L"CATALOG_SPEC");
     }, kReportMode);
     return name;
 }

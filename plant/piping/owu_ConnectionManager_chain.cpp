@@ -25,10 +25,8 @@
 
 namespace {
 
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
-using owu_piping::typeIs;
 
 // Reports of a failure on one element name no object.
 

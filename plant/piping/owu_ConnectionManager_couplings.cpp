@@ -28,7 +28,7 @@ bool eitherEndIs(const ConnectionChainNode* node, const wchar_t* jointType)
 // The name of the node's marker that gets a coupling or loose flange; empty when the node gets none.
 vc_String triggerMarkerName(ConnectionChainNode* node)
 {
-    if (hasType(node->part, "ZEL-PBRD") || hasType(node->part, "ZEL-PBND"))
+    if (typeIs(node->part, "ZEL-PBRD") || typeIs(node->part, "ZEL-PBND"))
         return vc_String(L"3");
     zel_ConnectionPoint* end = node->end1 ? node->end1 : node->end2;
     const vc_String endName = isValid(end) ? vc_String(end->name().asWChar()) : vc_String();
@@ -56,7 +56,7 @@ bool isComponentOfAssembly(zel_PropertyObject* object)
     object->collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE, codes, codes);
     for (uint32_t i = 0; i < majors.count(); ++i)
         if (zel_PropertyObject* major = majors.at(i);
-            isValid(major) && (hasType(major, "ZEL-PFIT") || hasType(major, "ZEL-MWAY")))
+            isValid(major) && (typeIs(major, "ZEL-PFIT") || typeIs(major, "ZEL-MWAY")))
             return true;
     return false;
 }

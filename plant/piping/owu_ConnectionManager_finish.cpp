@@ -30,10 +30,8 @@
 
 namespace {
 
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
-using owu_piping::typeIs;
 
 // The composite link under which a part carries its weld.
 constexpr int kCompositeLink = ow_LinkKind::COMPOSITE;

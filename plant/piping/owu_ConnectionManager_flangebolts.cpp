@@ -30,7 +30,6 @@ namespace {
 
 using owu_piping::host;
 using owu_piping::isOneOf;
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
 using owu_piping::language;

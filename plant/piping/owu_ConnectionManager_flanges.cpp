@@ -24,7 +24,6 @@
 namespace {
 
 using owu_piping::isOneOf;
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
 

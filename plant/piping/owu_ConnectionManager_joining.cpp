@@ -37,7 +37,7 @@ zel_PropertyObject* pipeLineAbove(zel_PropertyObject* part)
     part->collectMajorObjectsDeep(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
                                   zel_TypeNumberList(), 1);
     for (uint32_t i = 0; i < majors.count(); ++i)
-        if (zel_PropertyObject* major = majors.at(i); isValid(major) && hasType(major, "ZEL-PLIN"))
+        if (zel_PropertyObject* major = majors.at(i); isValid(major) && typeIs(major, "ZEL-PLIN"))
             return major;
     return nullptr;
 }

@@ -24,10 +24,8 @@
 
 namespace {
 
-using owu_piping::isValid;
 using owu_piping::kReportMode;
 using owu_piping::kUnit;
-using owu_piping::typeIs;
 
 // A pipe-end parameter below this (in absolute value) counts as none.
 constexpr double kZero = 1.1e-10;

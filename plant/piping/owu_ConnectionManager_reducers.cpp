@@ -125,9 +125,9 @@ bool owu_ConnectionManager::isBranchMarker(zel_XConnectionMarker* marker)
             return;
         const vc_String name(marker->name().asWChar());
         if (name == L"3")
-            branch = hasType(object, "ZEL-PTEE") || hasType(object, "VCS-VATR") || hasType(object, "VCS-VYTC");
+            branch = typeIs(object, "ZEL-PTEE") || typeIs(object, "VCS-VATR") || typeIs(object, "VCS-VYTC");
         else if (name == L"1")
-            branch = hasType(object, "ZEL-PSAD");
+            branch = typeIs(object, "ZEL-PSAD");
     });
     return branch;
 }

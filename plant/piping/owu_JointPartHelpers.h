@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers of the connection manager's part generators (joint matching,
-// gaskets and welds, size changes, couplings): validity, type and point-kind
-// tests, the deletion of a part the run made, the no-cut message and the
-// project's drawing switches.
+// gaskets and welds, size changes, couplings): point-kind tests, the
+// deletion of a part the run made, the no-cut message and the project's
+// drawing switches.
 
 #include "QBRDatabaseMgr.h"
 #include "owu_PipingSupport.h"
@@ -22,12 +22,6 @@ namespace owu_parts {
 
 using owu_piping::kUnit;
 
-using owu_piping::isValid;
-
-inline bool hasType(zel_PropertyObject* object, const char* type)
-{
-    return object && std::strcmp(object->type().asChar(), type) == 0;
-}
 
 inline vc_String typeOf(zel_PropertyObject* object)
 {
@@ -37,7 +31,7 @@ inline vc_String typeOf(zel_PropertyObject* object)
 // A connection-point location ("VCS-CPLC").
 inline bool isLocation(zel_ConnectionPoint* point)
 {
-    return isValid(point) && hasType(point, "VCS-CPLC");
+    return isValid(point) && typeIs(point, "VCS-CPLC");
 }
 
 // A connection-point location that stands for a connection to an outside system: its name begins with

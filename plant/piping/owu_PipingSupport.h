@@ -1,9 +1,9 @@
 #pragma once
-// Small helpers every unit of the piping connection manager uses: the
-// validity test of objects taken from collections and links, language
+// Small helpers every unit of the piping connection manager uses: language
 // texts, the CAD host, and the configuration files of the global
 // configuration folder (their names are written with a leading "\" as the
-// suite names its configuration files).
+// suite names its configuration files). Objects taken from collections and
+// links are tested with the database manager's isValid.
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -28,16 +28,6 @@ inline constexpr const char* kUnit = "owu_ConnectionManager";
 
 // Guarded accesses report a failure and carry on.
 inline constexpr int32_t kReportMode = 2;
-
-inline bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-inline bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 // The language text of the key.
 inline zel_UcString language(const wchar_t* key)

@@ -109,11 +109,6 @@ inline std::string language(const char* key)
     return cadtest::narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
 }
 
-inline bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
 // Whether a lists b among its independent markers.
 inline bool linked(zel_XConnectionMarker* a, zel_XConnectionMarker* b)
 {

@@ -46,17 +46,6 @@ std::wstring languageText(const char* key)
     return zel_LangInterface::langStr(vc_String(key)).asWChar();
 }
 
-// The value text of the object's property; false when it has none.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
-{
-    zel_Property* property = object ? object->getProperty(zel_UcString(name)) : nullptr;
-    if (!property)
-        return false;
-    text = property->value().asWChar();
-    object->deleteProperty(property);
-    return true;
-}
-
 bool isSet(const std::wstring& value)
 {
     return !value.empty() && value != kUnset;
@@ -138,7 +127,7 @@ void owu_MOCManager::appendRecordField(const wchar_t* name, zel_PropertyObject* 
 void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_PropertyObject* object)
 {
     std::wstring notification;
-    if (!moc_mail::propertyText(object, L"NOTIFICATION", notification) || !moc_mail::isSet(notification))
+    if (!propertyText(object, L"NOTIFICATION", notification) || !moc_mail::isSet(notification))
         return;
     m_mailText = vc_String();
     std::vector<std::wstring> recipients;
@@ -148,7 +137,7 @@ void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_Prope
     // The record carries the object's LOID text, also for a deleted object,
     // whose transient stand-in has none of its own.
     std::wstring loid;
-    moc_mail::propertyText(record, L"LOID", loid);
+    propertyText(record, L"LOID", loid);
     if (loid.empty())
         loid = vc_String(theDatabase().loidText(object).asChar()).asWChar();
     for (const std::wstring& recipient : recipients) {
@@ -169,7 +158,7 @@ void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_Prope
 void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<std::wstring>& list)
 {
     std::wstring notification;
-    if (!moc_mail::propertyText(object, L"NOTIFICATION", notification))
+    if (!propertyText(object, L"NOTIFICATION", notification))
         return;
     std::vector<std::wstring> names = vc_split(notification, L';', vc_Pieces::trimmed);
     if (names.empty())
@@ -183,7 +172,7 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
         zel_WorldObject* userManager = system.userManager();
         // A deleted object's stand-in carries the type code as "P_type".
         std::wstring typeText;
-        moc_mail::propertyText(object, L"P_type", typeText);
+        propertyText(object, L"P_type", typeText);
         const std::string type = typeText.empty() ? std::string(object->type().asChar())
                                                   : std::string(vc_String(typeText.c_str()).asChar());
         std::vector<std::wstring> readers;
@@ -204,7 +193,7 @@ void owu_MOCManager::projectRecipients(std::vector<std::wstring>& list)
 {
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     std::wstring notification;
-    if (!project || !moc_mail::propertyText(project, L"NOTIFICATION", notification))
+    if (!project || !propertyText(project, L"NOTIFICATION", notification))
         return;
     std::vector<std::wstring> names = vc_split(notification, L';', vc_Pieces::trimmed);
     resolveMailAddresses(names);
@@ -246,7 +235,7 @@ void owu_MOCManager::loadMailAddresses()
             const std::wstring name = user->name().asWChar();
             if (m_mailAddresses.emplace(name, address).second) {
                 std::wstring uid;
-                moc_mail::propertyText(user, L"P_uid", uid);
+                propertyText(user, L"P_uid", uid);
                 m_mailUserUids[name] = uid;
             }
         } catch (const PError& e) {

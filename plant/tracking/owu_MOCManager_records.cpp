@@ -113,13 +113,6 @@ private:
     zel_Property* m_value;
 };
 
-// The value text of the object's property; empty when it has none.
-vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
-{
-    HeldProperty value(object, name);
-    return value ? wide(value->value()) : vc_String();
-}
-
 // Makes the project database the session's default for as long as it lives
 // and gives the previous default back when it goes, also when an exception
 // passes. Only a record's creation runs inside it: every other database
@@ -521,7 +514,7 @@ void owu_MOCManager::fillTrackingRecord(zel_PropertyObject* object, zel_Property
     }
 
     writeRecordProperty(record, L"ACTION", action, false);
-    const vc_String type = captured ? moc_records::valueOf(object, L"P_type") : moc_records::wide(object->type());
+    const vc_String type = captured ? getPropertyValueOf(object, L"P_type") : moc_records::wide(object->type());
     writeRecordProperty(record, L"OBJECTTYPE", type, false);
 
     if (m_notifyAll) {
@@ -551,7 +544,7 @@ vc_String owu_MOCManager::projectStatusText() const
 {
     vc_String status;
     if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject())
-        status = moc_records::valueOf(project, L"P_prjstate");
+        status = getPropertyValueOf(project, L"P_prjstate");
     if (status.isEmpty())
         status = moc_records::text("STATUS_NO_PROJECT_STATUS");
     return status;
@@ -564,7 +557,7 @@ void owu_MOCManager::readUserList()
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (!project)
         return;
-    const std::wstring list = moc_records::valueOf(project, L"USERLIST").wstr();
+    const std::wstring list = getPropertyValueOf(project, L"USERLIST").wstr();
     if (list.empty())
         return;
 

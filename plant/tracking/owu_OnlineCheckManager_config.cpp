@@ -24,17 +24,6 @@ constexpr int kNewObjectsSection = 3;
 // A header this file does not know: its lines are ignored.
 constexpr int kIgnoredSection = -2;
 
-// The text of the object's property; false when the object has no such property.
-bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text)
-{
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (!value)
-        return false;
-    text = vc_String(value->value().asWChar());
-    object->deleteProperty(value);
-    return true;
-}
-
 // The language text of the key, shown when an error manager is registered.
 void showText(const wchar_t* key)
 {
@@ -137,11 +126,12 @@ bool OnlineCheckConfig::load()
 
     if (!project)
         return false;
-    vc_String name;
-    if (!olc_config::propertyText(project, L"ONLINECHECKCFG", name)) {
+    std::wstring configured;
+    if (!propertyText(project, L"ONLINECHECKCFG", configured)) {
         olc_config::showText(L"ERROR_OLC_NO_CONFIGURATION_AVAILABLE");
         return false;
     }
+    vc_String name(configured);
     while (!name.isEmpty() && (name.charAt(name.length() - 1) == L' ' || name.charAt(name.length() - 1) == L'\t'))
         name = name.left(name.length() - 1);
     if (name.right(4) != vc_String(L".ock"))
@@ -324,9 +314,9 @@ bool OnlineCheckConfig::isTrackingActive(zel_PropertyObject* object,
                     ++matched;
             }
         }
-        vc_String current;
-        if (olc_config::propertyText(object, name.asWChar(), current)) {
-            if (current.isEmpty() || current == value || object->isDeleted())
+        std::wstring current;
+        if (propertyText(object, name.asWChar(), current)) {
+            if (current.empty() || current == value.wstr() || object->isDeleted())
                 return false;
             ++matched;
         }

@@ -65,74 +65,19 @@ void vc_TokenString::token(const vc_String& separator)
     m_token = separator;
 }
 
-std::size_t vc_TokenString::nextSeparator(std::size_t from, std::size_t& width) const
+vc_TokenWords<wchar_t> vc_TokenString::words() const
 {
-    const std::wstring& sep = m_token.wstr();
-    if (sep.empty())
-        return npos;
-    if (m_multiToken) {
-        width = 1;
-        return m_text.find_first_of(sep, from);
-    }
-    width = sep.size();
-    return m_text.find(sep, from);
-}
-
-std::wstring vc_TokenString::joinSeparator() const
-{
-    const std::wstring& sep = m_token.wstr();
-    if (m_multiToken && !sep.empty())
-        return sep.substr(0, 1);
-    return sep;
-}
-
-bool vc_TokenString::wordBounds(int index, std::size_t& start, std::size_t& end) const
-{
-    if (index < 0)
-        index = 0;
-    if (m_text.empty()) {
-        if (!m_emptyWord || index != 0)
-            return false;
-        start = 0;
-        end = npos;
-        return true;
-    }
-    if (m_token.isEmpty())
-        return false;
-    std::size_t pos = 0;
-    for (int i = 0;; ++i) {
-        std::size_t width = 0;
-        const std::size_t sep = nextSeparator(pos, width);
-        if (i == index) {
-            start = pos;
-            end = sep;
-            return true;
-        }
-        if (sep == npos)
-            return false;
-        pos = sep + width;
-    }
+    return vc_TokenWords<wchar_t>(m_text, m_token.wstr(), m_multiToken, m_emptyWord);
 }
 
 int vc_TokenString::wordNumber() const
 {
-    if (m_text.empty())
-        return m_emptyWord ? 1 : 0;
-    if (m_token.isEmpty())
-        return 0;
-    int count = 1;
-    std::size_t pos = 0, width = 0;
-    for (std::size_t sep; (sep = nextSeparator(pos, width)) != npos; pos = sep + width)
-        ++count;
-    return count;
+    return words().wordNumber();
 }
 
 vc_String vc_TokenString::word(int index) const
 {
-    std::size_t start = 0, end = 0;
-    if (!wordBounds(index, start, end))
-        return vc_String();
-    return vc_String(m_text.substr(start, end == npos ? npos : end - start));
+    return vc_String(std::wstring(words().word(index)));
 }
 
 int vc_TokenString::findWord(const vc_String& text, bool wildcard) const
@@ -140,13 +85,14 @@ int vc_TokenString::findWord(const vc_String& text, bool wildcard) const
     // A word equal to a non-empty text needs that text somewhere in the list.
     if (!wildcard && !text.isEmpty() && m_text.find(text.wstr()) == npos)
         return -1;
-    const int n = wordNumber();
-    for (int i = 0; i < n; ++i) {
-        const vc_String w = word(i);
-        if (wildcard ? w.wildCardCheck(text, true) : w == text)
-            return i;
-    }
-    return -1;
+    int found = -1;
+    words().forEach([&](int i, std::wstring_view w) {
+        if (wildcard ? !vc_String(std::wstring(w)).wildCardCheck(text, true) : w != text.wstr())
+            return true;
+        found = i;
+        return false;
+    });
+    return found;
 }
 
 void vc_TokenString::addWord(const vc_String& word)
@@ -158,7 +104,7 @@ void vc_TokenString::addWord(const vc_String& word)
             vc_String::operator=(word);
         return;
     }
-    m_text += joinSeparator();
+    m_text += words().joiner();
     m_text += word.wstr();
     changed();
 }
@@ -173,18 +119,16 @@ bool vc_TokenString::insWord(int index, const vc_String& word)
     }
     if (m_text.empty() && m_emptyWord) {
         // One empty word so far: the new word follows it, wherever asked.
-        m_text = joinSeparator() + word.wstr();
+        m_text = std::wstring(words().joiner()) + word.wstr();
         changed();
         return true;
     }
-    std::size_t start = 0, end = 0;
-    if (wordBounds(index, start, end) && start < m_text.size()) {
-        m_text.insert(start, word.wstr() + joinSeparator());
-    } else {
-        if (!m_text.empty())
-            m_text += joinSeparator();
-        m_text += word.wstr();
-    }
+    bool appended = false;
+    const std::wstring text = words().inserted(index, word.wstr(), appended);
+    if (appended)
+        m_text += text;
+    else
+        m_text = text;
     changed();
     return true;
 }
@@ -200,7 +144,7 @@ bool vc_TokenString::delWord(int index)
 bool vc_TokenString::replaceWord(int index, const vc_String& word)
 {
     std::size_t start = 0, end = 0;
-    if (index < 0 || !wordBounds(index, start, end))
+    if (index < 0 || !words().bounds(index, start, end))
         return false;
     m_text.replace(start, end == npos ? npos : end - start, word.wstr());
     // The only word made empty is still one (empty) word.
@@ -212,20 +156,10 @@ bool vc_TokenString::replaceWord(int index, const vc_String& word)
 
 vc_String vc_TokenString::withoutWord(int index) const
 {
-    std::size_t start = 0, end = 0;
-    if (index < 0 || !wordBounds(index, start, end))
+    // A negative index names no word here (word() reads it as word 0).
+    if (index < 0)
         return vc_String(m_text);
-    if (end == npos) {
-        if (start == 0)
-            return vc_String();
-        // The last word goes with the separator before it.
-        const std::size_t width = m_multiToken ? 1 : m_token.wstr().size();
-        return vc_String(m_text.substr(0, start - width));
-    }
-    const std::size_t width = m_multiToken ? 1 : m_token.wstr().size();
-    std::wstring rest = m_text;
-    rest.erase(start, end + width - start);
-    return vc_String(std::move(rest));
+    return vc_String(words().without(index));
 }
 
 void vc_TokenString::replaceToken(const vc_String& joiner)
@@ -233,12 +167,12 @@ void vc_TokenString::replaceToken(const vc_String& joiner)
     // With no separator the whole text is one piece and stays as it is.
     if (!m_token.isEmpty() && !m_text.empty()) {
         std::wstring joined;
-        std::size_t pos = 0, width = 0;
-        for (std::size_t sep; (sep = nextSeparator(pos, width)) != npos; pos = sep + width) {
-            joined.append(m_text, pos, sep - pos);
-            joined += joiner.wstr();
-        }
-        joined.append(m_text, pos, npos);
+        words().forEach([&](int i, std::wstring_view w) {
+            if (i > 0)
+                joined += joiner.wstr();
+            joined.append(w);
+            return true;
+        });
         m_text.swap(joined);
         changed();
     }
@@ -251,22 +185,22 @@ void vc_TokenString::sort(bool unique)
 {
     if (m_multiToken)
         return;
-    const int n = wordNumber();
-    std::vector<std::wstring> words;
-    words.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        words.push_back(word(i).wstr());
-    std::sort(words.begin(), words.end());
+    std::vector<std::wstring> sorted;
+    words().forEach([&](int, std::wstring_view w) {
+        sorted.emplace_back(w);
+        return true;
+    });
+    std::sort(sorted.begin(), sorted.end());
     if (unique)
-        words.erase(std::unique(words.begin(), words.end()), words.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::wstring text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i != 0)
             text += m_token.wstr();
-        text += words[i];
+        text += sorted[i];
     }
     m_text.swap(text);
     // A list of one empty word keeps being one empty word.
-    m_emptyWord = words.size() == 1 && words[0].empty();
+    m_emptyWord = sorted.size() == 1 && sorted[0].empty();
     changed();
 }

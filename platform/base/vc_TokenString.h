@@ -8,6 +8,7 @@
 // is no word at all, or one empty word while the empty-word flag is set.
 
 #include "vc_String.h"
+#include "vc_TokenWords.h"
 
 class vc_TokenString : public vc_String {
 public:
@@ -57,12 +58,8 @@ public:
     void sort(bool unique = false);
 
 private:
-    // Start of word index and the position of the separator that ends it
-    // (npos at the text's end); false when there is no such word.
-    bool wordBounds(int index, std::size_t& start, std::size_t& end) const;
-    // Position and width of the first separator at or after from; npos when none.
-    std::size_t nextSeparator(std::size_t from, std::size_t& width) const;
-    std::wstring joinSeparator() const;
+    // The words of the text as the separator and the flags read it.
+    vc_TokenWords<wchar_t> words() const;
 
     vc_String m_token;
     bool m_multiToken = false;

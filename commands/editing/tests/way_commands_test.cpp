@@ -181,7 +181,7 @@ protected:
         member->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         std::vector<std::wstring> result;
         for (std::uint32_t i = 0; i < majors.count(); ++i)
-            if (qbr_OjmWaySearch::isType(majors.at(i), "ZEL-NDSW"))
+            if (typeIs(majors.at(i), "ZEL-NDSW"))
                 result.push_back(valueOf(majors.at(i), "OJM_PLANTNO"));
         return result;
     }
@@ -309,7 +309,7 @@ TEST_F(WayCommandTest, TheToolsRebuildOneWayOrAllWaysBelowAnObject)
         vc_Collection<zel_PropertyObject> majors;
         start->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         for (std::uint32_t i = 0; i < majors.count(); ++i)
-            if (qbr_OjmWaySearch::isType(majors.at(i), "ZEL-NDSW"))
+            if (typeIs(majors.at(i), "ZEL-NDSW"))
                 way = majors.at(i);
     }
     ASSERT_NE(way, nullptr);

@@ -79,9 +79,9 @@ protected:
     }
     std::wstring favourText(int position)
     {
-        vc_String text;
-        EXPECT_TRUE(zel_SheetDialogs::propertyText(all[std::size_t(position)], L"P_FAVOR", text));
-        return text.wstr();
+        std::wstring text;
+        EXPECT_TRUE(propertyText(all[std::size_t(position)], L"P_FAVOR", text));
+        return text;
     }
 
     std::unique_ptr<wintest::ScopedEnv> layouts;

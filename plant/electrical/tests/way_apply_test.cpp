@@ -71,7 +71,7 @@ protected:
         vc_Collection<zel_PropertyObject> majors;
         member->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         for (uint32_t i = 0; i < majors.count(); ++i)
-            if (qbr_OjmWaySearch::isType(majors.at(i), "ZEL-NDSW"))
+            if (typeIs(majors.at(i), "ZEL-NDSW"))
                 return majors.at(i);
         return nullptr;
     }

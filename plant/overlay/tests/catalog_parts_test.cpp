@@ -62,7 +62,7 @@ TEST_F(CatalogParts, TwoEqualRequestsInOneRunAskTheCatalogueOnce)
     zel_XObjectGraphic* first = request("ZEL-PELB", kElbow90);
     ASSERT_NE(first, nullptr);
     zel_PropertyObject* firstPart = objectOf(first);
-    ASSERT_TRUE(owu_overlay::isValid(firstPart));
+    ASSERT_TRUE(isValid(firstPart));
     EXPECT_EQ(valueOf(firstPart, "NAME"), "ELB-90.0");
     EXPECT_EQ(valueOf(firstPart, "MADE_BY"), "MLC");
     ASSERT_EQ(controller().m_templateKeys.count(), 1u);
@@ -73,7 +73,7 @@ TEST_F(CatalogParts, TwoEqualRequestsInOneRunAskTheCatalogueOnce)
     zel_XObjectGraphic* second = request("ZEL-PELB", kElbow90);
     ASSERT_NE(second, nullptr);
     zel_PropertyObject* secondPart = objectOf(second);
-    ASSERT_TRUE(owu_overlay::isValid(secondPart)) << "a template's copy loses the deleted mark";
+    ASSERT_TRUE(isValid(secondPart)) << "a template's copy loses the deleted mark";
     EXPECT_NE(second, first);
     EXPECT_NE(secondPart, firstPart);
     EXPECT_EQ(valueOf(secondPart, "NAME"), "ELB-90.0");
@@ -112,10 +112,10 @@ TEST_F(CatalogParts, ALaterRunCopiesTheArticleWithoutAskingTheCatalogue)
     zel_XObjectGraphic* later = request("ZEL-PELB", kElbow90);
     ASSERT_NE(later, nullptr);
     zel_PropertyObject* part = objectOf(later);
-    ASSERT_TRUE(owu_overlay::isValid(part)) << "the article's copy loses the deleted mark";
+    ASSERT_TRUE(isValid(part)) << "the article's copy loses the deleted mark";
     EXPECT_EQ(valueOf(part, "NAME"), "ELB-90.0");
     ASSERT_NE(pointOf(part, "1"), nullptr);
-    EXPECT_TRUE(owu_overlay::isValid(pointOf(part, "1"))) << "and so do its connection points";
+    EXPECT_TRUE(isValid(pointOf(part, "1"))) << "and so do its connection points";
     EXPECT_EQ(recorder.count("select ZEL-PELB"), 1);
     EXPECT_EQ(controller().m_templateKeys.count(), 1u) << "a new template for the rest of the run";
     EXPECT_EQ(controller().m_articleKeys.count(), 1u);

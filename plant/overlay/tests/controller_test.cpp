@@ -241,7 +241,7 @@ protected:
         }
         return made;
     }
-    static bool gone(zel_WorldObject* object) { return !owu_overlay::isValid(object) || object->isDeleted(); }
+    static bool gone(zel_WorldObject* object) { return !isValid(object) || object->isDeleted(); }
     FailingListener listener;
 };
 

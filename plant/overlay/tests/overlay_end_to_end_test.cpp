@@ -43,9 +43,9 @@ protected:
         drawing->getXCadObjects(objects);
         for (uint32_t i = 0; i < objects.count(); ++i) {
             auto* graphic = dynamic_cast<zel_XObjectGraphic*>(objects.at(i));
-            if (!graphic || dynamic_cast<zel_XConnection*>(graphic) || !owu_overlay::isValid(graphic))
+            if (!graphic || dynamic_cast<zel_XConnection*>(graphic) || !isValid(graphic))
                 continue;
-            if (zel_PropertyObject* object = graphic->getGraphicObject(); owu_overlay::isValid(object))
+            if (zel_PropertyObject* object = graphic->getGraphicObject(); isValid(object))
                 ++counts[object->type().asChar()];
         }
         return counts;

@@ -170,10 +170,10 @@ protected:
         std::vector<zel_XCadObject*> found;
         for (uint32_t i = 0; i < all.count(); ++i) {
             auto* g = dynamic_cast<zel_XObjectGraphic*>(all.at(i));
-            if (!g || !owu_overlay::isValid(g) || g->isDeleted())
+            if (!g || !isValid(g) || g->isDeleted())
                 continue;
             zel_PropertyObject* object = g->getGraphicObject();
-            if (owu_overlay::isValid(object) && !object->isDeleted() && owu_overlay::typeIs(object, pipeType.c_str()))
+            if (isValid(object) && !object->isDeleted() && typeIs(object, pipeType.c_str()))
                 found.push_back(g);
         }
         return found;

@@ -18,7 +18,6 @@
 namespace overlaytest {
 namespace telements_test {
 
-using connectiontest::isValid;
 
 // The node of the tests.
 const zel_Point& node()

@@ -231,14 +231,14 @@ TEST_F(FlangeBoltsTest, ReuseDeletesSurplusAndMismatchingBolts)
     bolts.append(first);
     bolts.append(surplus);
     EXPECT_EQ(manager().reuseBolt(bolts, vc_String("M16"), vc_String()), first);
-    EXPECT_TRUE(connectiontest::isValid(first));
-    EXPECT_FALSE(connectiontest::isValid(surplus));
+    EXPECT_TRUE(isValid(first));
+    EXPECT_FALSE(isValid(surplus));
 
     zel_WorldObject* other = bolt();
     setText(other, "SCREW_TYPE", "M20");
     bolts.append(other);
     EXPECT_EQ(manager().reuseBolt(bolts, vc_String("M16"), vc_String()), nullptr);
-    EXPECT_FALSE(connectiontest::isValid(other));
+    EXPECT_FALSE(isValid(other));
 }
 
 TEST_F(FlangeBoltsTest, AttachingConnectsThePartAtThePoint)

@@ -145,9 +145,9 @@ TEST_F(GasketsWeldsTest, AJointKeepsTheFirstOfItsWeldsAndGetsNoNewOne)
     EXPECT_EQ(manager().generateWeld(vc_String(L"ZEL-PWLD"), left, right, made), 1);
     EXPECT_EQ(made, nullptr);
     EXPECT_TRUE(catalog.asked.empty());
-    EXPECT_TRUE(connectiontest::isValid(first));
+    EXPECT_TRUE(isValid(first));
     // Outside a run the surplus weld goes at once.
-    EXPECT_FALSE(connectiontest::isValid(second));
+    EXPECT_FALSE(isValid(second));
 }
 
 TEST_F(GasketsWeldsTest, AWeldAtALocationIsMadeWithoutGraphicAndMarkedForTheIsometry)

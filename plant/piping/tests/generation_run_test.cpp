@@ -16,7 +16,6 @@
 namespace generationrun {
 namespace {
 
-using connectiontest::isValid;
 
 const char* const kShownValues[] = {"NAME",       "DN",           "JOINTYPE1",       "JOINTYPE2", "THICKNESS",
                                     "SCREW_TYPE", "SCREW_LENGTH", "SCREW_LENGTH_CALC", "QUANTITY", "QUANTITY_NUT",

@@ -363,7 +363,7 @@ TEST_F(JointChainTest, KeepFirstDeleteRestEmptiesTheCollection)
     objects.append(world("ZEL-PGSK"));
     EXPECT_EQ(m.keepFirstDeleteRest(objects), first);
     EXPECT_EQ(objects.count(), 0u);
-    EXPECT_TRUE(connectiontest::isValid(first));
+    EXPECT_TRUE(isValid(first));
 }
 
 TEST_F(JointChainTest, PipeLineMembership)

@@ -298,8 +298,8 @@ TEST_F(JointMatchingTest, ADiscardedPartNodeLeavesTheRunAndTheChain)
     EXPECT_EQ(right->prev, left);
     EXPECT_EQ(manager().generatedParts.count(), 1u);
     EXPECT_EQ(manager().generatedParts.indexOf(gasket), -1);
-    EXPECT_FALSE(connectiontest::isValid(gasket));
-    EXPECT_TRUE(connectiontest::isValid(leftPipe));
+    EXPECT_FALSE(isValid(gasket));
+    EXPECT_TRUE(isValid(leftPipe));
     ConnectionChainNode* none = nullptr;
     manager().discardPartNode(none);
 }

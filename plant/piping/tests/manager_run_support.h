@@ -11,7 +11,6 @@
 
 namespace pipingtest {
 
-using connectiontest::isValid;
 using connectiontest::language;
 using connectiontest::linked;
 
