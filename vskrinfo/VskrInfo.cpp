@@ -127,7 +127,7 @@ private:
             node.enabled = item->isEnabled();
             node.checked = item->isChecked();
             if (item->submenu() != nullptr)
-                node.children = nodesOf(*item->submenu());
+                showsMenu(node, *item->submenu());
             else if (!node.separator)
                 node.chosen = [this, item, generation = m_generation] {
                     // After the signal: the entry may rebuild the bar that holds it.
@@ -141,20 +141,32 @@ private:
         return nodes;
     }
 
+    // The menu's entries, refilled from the kit's menu when it opens, after
+    // its opening handler brought them up to date.
+    void showsMenu(ui::MenuNode& node, VMenu& menu)
+    {
+        node.children = nodesOf(menu);
+        node.opening = [this, &menu, generation = m_generation] {
+            if (generation != m_generation)
+                return std::vector<ui::MenuNode>();
+            menu.open();
+            return nodesOf(menu);
+        };
+    }
+
     void showMenuBar()
     {
         QWidget* frame = m_presenter != nullptr ? m_presenter->widget(m_view.handle()) : nullptr;
         VMenu* installed = m_view.installedMenu();
         if (frame == nullptr || installed == nullptr)
             return;
-        m_view.openFileMenu();
         ++m_generation;
         std::vector<ui::MenuNode> bar = nodesOf(*installed);
         // A tree window's bar ends with the entries that stand for the main
         // view's shared Window and Help menus.
         if (installed != m_view.mainMenuBar() && bar.size() >= 2) {
-            bar[bar.size() - 2].children = nodesOf(*m_view.windowMenu());
-            bar[bar.size() - 1].children = nodesOf(*m_view.helpMenu());
+            showsMenu(bar[bar.size() - 2], *m_view.windowMenu());
+            showsMenu(bar[bar.size() - 1], *m_view.helpMenu());
         }
         m_bar = ui::showMenuBar(frame, bar);
         m_shownMenu = installed;

@@ -863,6 +863,7 @@ VMenu* zel_VoskareView::mainMenuBar()
     m_mainMenuBar = std::make_unique<VMenu>();
     VPopupMenu* file = m_mainMenuBar->addSubmenu(vv::text(L"MENU_FILE"), vv::text(L"MENUHELP_FILE"));
     m_fileMenu = file;
+    file->uponOpening([this](VMenu& menu) { updateFileMenu(menu); });
     vv::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE", [this] { openProjectDatabase(); });
     vv::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE", [this] { closeProjectDatabase(); });
     file->addSeparator();
@@ -891,12 +892,6 @@ VMenu* zel_VoskareView::mainMenuBar()
 void zel_VoskareView::showMainMenuBar()
 {
     installMdiMenu(mainMenuBar());
-}
-
-void zel_VoskareView::openFileMenu()
-{
-    mainMenuBar();
-    updateFileMenu(*m_fileMenu);
 }
 
 void zel_VoskareView::updateFileMenu(VMenu& menu)

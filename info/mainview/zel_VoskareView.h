@@ -163,8 +163,6 @@ public:
     VToolBar* projectToolBar();
     // The File popup of the main menu bar (null before it is built).
     VPopupMenu* fileMenu() const { return m_fileMenu; }
-    // Runs the file popup's update handler, as the kit does before it opens.
-    void openFileMenu();
     void updateProjectDatabases();
     void reinitProjectDatabase();
     void importFromSap();

@@ -140,6 +140,10 @@ void zel_TableView::setUp()
         m_modelUnowned = false;
     m_editFont = std::make_unique<VFont>(m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0);
     m_editBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::White, VColor::White);
+    // A right press on a cell opens the object popup menu unless the dialog
+    // gave the view a handler of its own.
+    if (!m_rightPressHandler)
+        m_rightPressHandler = [this](int row, int column) { popupObjectMenu(row, column); };
     if (m_model != nullptr)
         m_model->setMode(1);
     if (m_partner != nullptr) {

@@ -228,9 +228,6 @@ public:
     int updateTreeMenu(VMenu& menu);
     int updateWorkCopyMenu(VMenu& menu);
     int updateImportMenu(VMenu& menu);
-    // The opening handler of a menu of the bar (what the presenter calls
-    // when the menu opens); 0 when it has none.
-    int openMenu(VMenu* menu);
     // The commands that another part of the system does not offer yet:
     // recorded by key in standInLog.
     int standIn(const char* key);
@@ -285,6 +282,8 @@ private:
     void buildDefinitionMenu(VPopupMenu& menu);
     void buildDefinitionBox(bool projectManager);
     void layoutToolBar();
+    // The menu's opening handler (VMenu::uponOpening), which the presenter
+    // runs each time the menu is about to show.
     void setOpeningHandler(VMenu* menu, std::function<int(VMenu&)> handler);
     int runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObject*), bool busy);
 
@@ -339,7 +338,6 @@ private:
     std::vector<std::string> m_standIns;
     std::wstring m_reportFile;
     std::vector<std::pair<std::wstring, VButton*>> m_buttons;
-    std::vector<std::pair<VMenu*, std::function<int(VMenu&)>>> m_openers;
     std::unique_ptr<giu_ReportUtil> m_reportUtil;
     // ===== connect mode (zel_MdiTreeDialog_connect.cpp) =====
 public:

@@ -89,15 +89,7 @@ void zel_MdiTreeDialog::buildMenuBarAndToolBar(bool)
 
 void zel_MdiTreeDialog::setOpeningHandler(VMenu* menu, std::function<int(VMenu&)> handler)
 {
-    m_openers.emplace_back(menu, std::move(handler));
-}
-
-int zel_MdiTreeDialog::openMenu(VMenu* menu)
-{
-    for (auto& opener : m_openers)
-        if (opener.first == menu)
-            return opener.second(*menu);
-    return 0;
+    menu->uponOpening([handler = std::move(handler)](VMenu& opened) { handler(opened); });
 }
 
 namespace zel_MdiTreeDialog_menu_cpp {

@@ -2,6 +2,9 @@
 
 #include "kit_Window.h"
 
+#include <algorithm>
+#include <map>
+
 V_CLASS_DEFINE(VMenuItem, VObject)
 V_CLASS_DEFINE(VMenu, VObject)
 V_CLASS_DEFINE(VPopupMenu, VMenu)
@@ -79,6 +82,16 @@ void VMenu::insertSeparator(std::size_t index)
     insertAt(index, std::move(item));
 }
 
+bool VMenu::open()
+{
+    if (!m_opening)
+        return false;
+    // The handler may give the menu a new one.
+    const std::function<void(VMenu&)> handler = m_opening;
+    handler(*this);
+    return true;
+}
+
 VMenuItem* VMenu::itemLabelled(const std::wstring& label) const
 {
     for (const auto& item : m_items)
@@ -87,27 +100,47 @@ VMenuItem* VMenu::itemLabelled(const std::wstring& label) const
     return nullptr;
 }
 
-VMenuItem* VPopupMenu::track(VWindow* owner, int x, int y)
+namespace kit_Menu_cpp {
+
+// The entries as the core shows them, submenus with their entries. The
+// menu's own entries keep their command numbers (what a script answers);
+// every menu numbers its items from 1000, so a submenu's entries, whose
+// numbers would repeat their parent's, are numbered on from next.
+std::vector<ui::MenuItem> shownItems(const VMenu& menu, bool own, std::map<int, VMenuItem*>& chosen, int& next)
 {
     std::vector<ui::MenuItem> items;
-    for (std::size_t i = 0; i < count(); ++i) {
-        const VMenuItem* item = itemAt(i);
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        VMenuItem* item = menu.itemAt(i);
         ui::MenuItem shown;
         shown.separator = item->isSeparator();
-        shown.id = item->isSeparator() ? 0 : item->id();
         shown.text = item->label();
         shown.enabled = item->isEnabled();
         shown.checked = item->isChecked();
-        items.push_back(shown);
+        if (item->submenu() != nullptr) {
+            shown.children = shownItems(*item->submenu(), false, chosen, next);
+        } else if (!shown.separator) {
+            shown.id = own ? item->id() : next++;
+            chosen[shown.id] = item;
+        }
+        items.push_back(std::move(shown));
     }
+    return items;
+}
+
+}  // namespace kit_Menu_cpp
+
+VMenuItem* VPopupMenu::track(VWindow* owner, int x, int y)
+{
+    int next = 1;
+    for (std::size_t i = 0; i < count(); ++i)
+        next = std::max(next, itemAt(i)->id() + 1);
+    std::map<int, VMenuItem*> entries;
+    const std::vector<ui::MenuItem> items = kit_Menu_cpp::shownItems(*this, true, entries, next);
     const ui::Handle ownerHandle = owner != nullptr ? owner->topLevelWindow()->handle() : 0;
     const int chosen = ui::Core::instance().trackPopupMenu(ownerHandle, items, x, y);
-    for (std::size_t i = 0; i < count(); ++i) {
-        VMenuItem* item = itemAt(i);
-        if (!item->isSeparator() && item->id() == chosen) {
-            item->choose();
-            return item;
-        }
-    }
-    return nullptr;
+    const auto found = entries.find(chosen);
+    if (chosen == 0 || found == entries.end())
+        return nullptr;
+    found->second->choose();
+    return found->second;
 }

@@ -78,9 +78,16 @@ public:
     // A separator before index (at the end when index is past the last entry).
     void insertSeparator(std::size_t index);
 
+    // The menu's opening handler: what brings its entries up to date (greys,
+    // checks, fills them) each time the menu is about to show. open runs it;
+    // false when the menu has none.
+    void uponOpening(std::function<void(VMenu&)> handler) { m_opening = std::move(handler); }
+    bool open();
+
 private:
     std::vector<std::unique_ptr<VMenuItem>> m_items;
     int m_nextId = 1000;
+    std::function<void(VMenu&)> m_opening;
 };
 
 class VPopupMenu : public VMenu {

@@ -58,6 +58,17 @@ std::string narrow(const std::wstring& text)
     return out;
 }
 
+bool offers(const std::vector<MenuItem>& items, int chosen)
+{
+    for (const MenuItem& item : items) {
+        if (item.separator || !item.enabled)
+            continue;
+        if (item.children.empty() ? item.id == chosen : offers(item.children, chosen))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Core& Core::instance()
@@ -1685,11 +1696,8 @@ int Core::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x
         chosen = shown->trackPopupMenu(owner, items, x, y);
     else
         chosen = takeAnswer("a popup menu", nullptr);
-    // Only an enabled item of the menu can be chosen.
-    for (const MenuItem& item : items)
-        if (!item.separator && item.id == chosen && item.enabled)
-            return chosen;
-    return 0;
+    // Only an enabled item of the menu or of an enabled submenu can be chosen.
+    return offers(items, chosen) ? chosen : 0;
 }
 
 bool Core::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path)

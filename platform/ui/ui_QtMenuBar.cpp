@@ -8,6 +8,36 @@
 
 namespace ui_QtMenuBar_cpp {
 
+void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries);
+
+// The menu's entries go; its submenus, which the menu owns as children and
+// not through their entries, go with them.
+void empty(QMenu* menu)
+{
+    std::vector<QMenu*> submenus;
+    for (QAction* action : menu->actions())
+        if (QMenu* sub = action->menu(); sub != nullptr && sub->parent() == menu)
+            submenus.push_back(sub);
+    menu->clear();
+    for (QMenu* sub : submenus)
+        delete sub;
+}
+
+// A menu of the bar or a submenu: its entries now, and with an opening
+// handler its entries refilled from the handler each time it opens.
+void show(QMenu* menu, const ui::MenuNode& node)
+{
+    menu->setEnabled(node.enabled);
+    fill(menu, node.children);
+    if (!node.opening)
+        return;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, opening = node.opening] {
+        const std::vector<ui::MenuNode> entries = opening();
+        empty(menu);
+        fill(menu, entries);
+    });
+}
+
 void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
 {
     for (const ui::MenuNode& entry : entries) {
@@ -16,10 +46,8 @@ void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
             continue;
         }
         const QString text = QString::fromStdWString(entry.text);
-        if (!entry.children.empty()) {
-            QMenu* sub = menu->addMenu(text);
-            sub->setEnabled(entry.enabled);
-            fill(sub, entry.children);
+        if (!entry.children.empty() || entry.opening) {
+            show(menu->addMenu(text), entry);
             continue;
         }
         QAction* action = menu->addAction(text);
@@ -45,9 +73,7 @@ QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus)
         delete old;
     auto* bar = new QMenuBar(window);
     for (const MenuNode& menu : menus) {
-        QMenu* shown = bar->addMenu(QString::fromStdWString(menu.text));
-        shown->setEnabled(menu.enabled);
-        ui_QtMenuBar_cpp::fill(shown, menu.children);
+        ui_QtMenuBar_cpp::show(bar->addMenu(QString::fromStdWString(menu.text)), menu);
     }
     bar->setGeometry(0, 0, window->width(), bar->sizeHint().height());
     bar->show();

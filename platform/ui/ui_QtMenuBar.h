@@ -1,7 +1,9 @@
 #pragma once
 // A window's menu bar on the Qt presenter: the menus and their entries as
 // the program built them (titles, separators, disabled and checked marks,
-// submenus), shown as a Qt menu bar along the window's top edge.
+// submenus), shown as a Qt menu bar along the window's top edge. A menu with
+// an opening handler is a live view: each time it is about to show, the
+// handler runs and the menu shows the entries it answers.
 
 #include <functional>
 #include <string>
@@ -20,6 +22,9 @@ struct MenuNode {
     std::vector<MenuNode> children;  // a submenu's entries
     // Runs when the user picks the entry; an entry without one only shows.
     std::function<void()> chosen;
+    // A menu's opening handler: runs when the menu is about to show and
+    // answers its entries as they are then (they replace children).
+    std::function<std::vector<MenuNode>()> opening;
 };
 
 // Replaces the menu bar shown on the window (a widget of the presenter) by

@@ -1169,12 +1169,20 @@ int QtPresenter::ask(Handle owner, const Question& question, std::wstring* text)
     return 0;
 }
 
-int QtPresenter::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y)
+namespace {
+
+// A popup's entries, its submenus' entries in submenus of their own.
+void fillPopup(QMenu& menu, const std::vector<MenuItem>& items)
 {
-    QMenu menu(m_impl->widget(owner));
     for (const MenuItem& item : items) {
         if (item.separator) {
             menu.addSeparator();
+            continue;
+        }
+        if (!item.children.empty()) {
+            QMenu* sub = menu.addMenu(toQt(item.text));
+            sub->setEnabled(item.enabled);
+            fillPopup(*sub, item.children);
             continue;
         }
         QAction* action = menu.addAction(toQt(item.text));
@@ -1183,6 +1191,14 @@ int QtPresenter::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
     }
+}
+
+}  // namespace
+
+int QtPresenter::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y)
+{
+    QMenu menu(m_impl->widget(owner));
+    fillPopup(menu, items);
     QAction* chosen = menu.exec(QPoint(x, y));
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }

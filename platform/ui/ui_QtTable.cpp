@@ -3,9 +3,11 @@
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QString>
@@ -56,6 +58,23 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ContextMenu) {
+            // The right button's press already asked for the menu; the menu
+            // key (a context-menu event from the platform) asks for the
+            // current cell's.
+            if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+                askForMenu();
+            return true;
+        }
+        if (type == QEvent::KeyPress && watched == m_grid) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_F10 || (key->modifiers() & Qt::ShiftModifier) == 0)
+                return false;
+            askForMenu();
+            return true;
+        }
+        if (watched == m_grid)
+            return false;
         if (type == QEvent::MouseMove && watched == m_grid->viewport()) {
             // The table shows the help of the cell under the mouse; Qt goes
             // on with its own handling.
@@ -99,6 +118,24 @@ public:
     }
 
 private:
+    // The keyboard's menu: a right press on the current cell (on the first
+    // selected row when no cell is current).
+    void askForMenu()
+    {
+        const ui::WindowInfo* info = m_core.info(m_table);
+        if (info == nullptr)
+            return;
+        const ui::TableCells& cells = info->table;
+        int row = cells.currentRow;
+        if (row < 0 && !cells.selectedRows.empty())
+            row = cells.selectedRows.front();
+        const int column = cells.currentColumn >= 0 ? cells.currentColumn : cells.firstColumn;
+        int x = 0;
+        int y = 0;
+        if (row >= 0 && kitPoint(*info, row, column, x, y))
+            m_core.rightButtonDown(m_table, x, y);
+    }
+
     void moveOver(const QPoint& at)
     {
         const ui::WindowInfo* info = m_core.info(m_table);
@@ -172,6 +209,7 @@ QWidget* makeTable(Core& core, Handle table, QWidget* parent)
     grid->viewport()->installEventFilter(input);
     grid->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->installEventFilter(input);
+    grid->installEventFilter(input);
     if (const WindowInfo* info = core.info(table))
         showTable(*info, grid);
     return grid;

@@ -3,11 +3,13 @@
 #include "ui_Tree.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -209,8 +211,8 @@ private:
 // The view: it asks the store to make the texts in view before it paints.
 class TreeWidget : public QTreeView {
 public:
-    TreeWidget(ui::Handle window, QWidget* parent)
-        : QTreeView(parent), m_window(window), m_model(new TreeModel(this))
+    TreeWidget(ui::Core& core, ui::Handle window, QWidget* parent)
+        : QTreeView(parent), m_core(core), m_window(window), m_model(new TreeModel(this))
     {
         setHeaderHidden(true);
         setUniformRowHeights(true);
@@ -286,7 +288,48 @@ protected:
         QTreeView::paintEvent(event);
     }
 
+    // The right button, the menu key (the platform sends a context-menu
+    // event for it) and Shift+F10 ask for the popup menu: the kit's window
+    // takes it as a right press on the item, the keyboard's on the current
+    // item; a press beside the items asks for the background menu.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (event->reason() == QContextMenuEvent::Keyboard)
+            askForMenu(currentIndex(), false);
+        else
+            askForMenu(indexAt(event->pos()), true);
+        event->accept();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier) != 0) {
+            askForMenu(currentIndex(), false);
+            event->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
 private:
+    void askForMenu(const QModelIndex& index, bool besideItems)
+    {
+        TreeNodes* store = m_model->store();
+        if (store == nullptr || (!index.isValid() && !besideItems))
+            return;
+        if (index.isValid())
+            scrollTo(index);
+        // The store's rows in view as Qt shows them, as before painting.
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        store->setFirstVisible(top.isValid() ? TreeModel::nodeOf(top) : 0);
+        const TreeNode node = index.isValid() ? TreeModel::nodeOf(index) : 0;
+        int x = 0;
+        int y = 0;
+        if (store->pointOn(node, x, y))
+            m_core.rightButtonDown(m_window, x, y);
+    }
+
+    ui::Core& m_core;
     ui::Handle m_window;
     TreeModel* m_model;
     bool m_painting = false;
@@ -296,9 +339,9 @@ private:
 
 namespace ui {
 
-QWidget* makeTree(Core&, Handle window, QWidget* parent)
+QWidget* makeTree(Core& core, Handle window, QWidget* parent)
 {
-    return new ui_QtTree_cpp::TreeWidget(window, parent);
+    return new ui_QtTree_cpp::TreeWidget(core, window, parent);
 }
 
 void attachTree(Handle, QWidget* shown)

@@ -510,6 +510,30 @@ TreeNode TreeNodes::hitTest(int x, int y, std::uint32_t& flags) const
     return at;
 }
 
+bool TreeNodes::pointOn(TreeNode node, int& x, int& y) const
+{
+    const int rowHeight = std::max(m_metrics.rowHeight, 1);
+    if (node == 0) {
+        int rows = 0;
+        for (TreeNode at = firstVisible(); at != 0; at = nextVisible(at))
+            ++rows;
+        x = 1;
+        y = rows * rowHeight + rowHeight / 2;
+        return true;
+    }
+    const int row = exists(node) ? rowInView(node) : -1;
+    if (row < 0)
+        return false;
+    int left = (depth(node) + 1) * m_metrics.indent;
+    if (!m_stateStrip.empty() && m_nodes.at(node).stateImage > 0)
+        left += m_metrics.stateWidth;
+    if (!m_iconBitmaps.empty())
+        left += m_metrics.iconWidth;
+    x = left + 1;
+    y = row * rowHeight + rowHeight / 2;
+    return true;
+}
+
 void TreeNodes::setImages(std::vector<std::wstring> iconBitmaps, std::wstring stateStrip)
 {
     m_iconBitmaps = std::move(iconBitmaps);

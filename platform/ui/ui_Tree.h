@@ -180,6 +180,11 @@ public:
     // The node at a point of the window's client area and where on it the
     // point lies (treehit flags).
     TreeNode hitTest(int x, int y, std::uint32_t& flags) const;
+    // A point on the node's label that hitTest finds again, in the store's
+    // measures: how a presenter that draws the rows its own way reports a
+    // click on a node. Node 0: a point below the last row in view. False
+    // when the node is not in view.
+    bool pointOn(TreeNode node, int& x, int& y) const;
     void setMetrics(const TreeMetrics& metrics) { m_metrics = metrics; }
     const TreeMetrics& metrics() const { return m_metrics; }
 

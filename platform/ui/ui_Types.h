@@ -208,11 +208,12 @@ enum class Change : std::uint8_t {
 };
 
 struct MenuItem {
-    int id = 0;  // 0 for a separator
+    int id = 0;  // 0 for a separator and a submenu
     std::wstring text;
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    std::vector<MenuItem> children;  // a submenu's entries
 };
 
 // What a kit window is made of (Core::createWindow). Its frame is in pixels:

@@ -56,7 +56,7 @@ TEST_F(MainViewQtTest, TheFrameShowsItsMenuBarAndToolBar)
         EXPECT_EQ(main.setUpFrame(), 1);
         QWidget* frame = presenter.widget(main.handle());
         ASSERT_NE(frame, nullptr);
-        main.openFileMenu();
+        main.fileMenu()->open();
         QMenuBar* bar = ui::showMenuBar(frame, infotest::menuNodesOf(*main.installedMenu()));
         ASSERT_NE(bar, nullptr);
         main.mainToolBar()->move(VFrame{0, bar->sizeHint().height(), main.clientSize().first, 40});

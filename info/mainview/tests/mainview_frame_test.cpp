@@ -109,9 +109,10 @@ TEST_F(MainViewFrameTest, FileMenuEntriesFollowTheSessionState)
         main.setStoreObject(c.open ? project : nullptr);
         kernel().setReadOnly(c.readOnly);
         giu_GuiContext::instance().setAppMode(c.appMode);
-        main.openFileMenu();
+        main.mainMenuBar();
         VPopupMenu* file = main.fileMenu();
         ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->open()) << "the File menu has an opening handler";
         const bool selector = std::string(c.catalogue).size() > 0;
         EXPECT_EQ(file->itemLabelled(text(L"MENU_CHANGEARTICLEDATABASE")) == nullptr, selector) << c.what;
         for (int i = 0; i < 5; ++i) {

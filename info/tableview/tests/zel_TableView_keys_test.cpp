@@ -144,10 +144,12 @@ TEST_F(TableViewKeys, AnEditedCellIsCommittedWhenTheLineCloses)
     EXPECT_EQ(medium(2), "Gas");
     EXPECT_TRUE(parent->keys.empty()) << "an Esc that closed the line is not passed on";
 
-    // A right press closes it too; a line is never open twice.
+    // A right press closes it too (and opens the object popup, left
+    // unchosen); a line is never open twice.
     view->table()->setCurrentCell(5, 1);
     view->beginCellEdit();
     view->editLine()->setText(L"Air");
+    core.script().answer(0);
     view->onRightPress(5, 1);
     EXPECT_EQ(medium(5), "Air");
     EXPECT_FALSE(view->isEditing());

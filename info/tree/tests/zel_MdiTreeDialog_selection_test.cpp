@@ -319,7 +319,7 @@ TEST_F(MdiTreeSelectionTest, EditMenuRightsAndTheProjectManager)
         select(*window, unit1);
         ow_KernelState::instance().setReadOnly(c.readOnly);
         VMenu* edit = window->menuBar()->itemAt(1)->submenu();
-        window->openMenu(edit);
+        edit->open();
         EXPECT_EQ(edit->itemAt(0)->isEnabled(), c.cutEnabled);
         EXPECT_EQ(edit->itemAt(4)->isEnabled(), c.deleteEnabled);
         ow_KernelState::instance().setReadOnly(false);
@@ -336,7 +336,7 @@ TEST_F(MdiTreeSelectionTest, TreeMenuTicksFollowTheWindow)
     // The quick insert dialog shows its layout from the shipped layouts.
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
     window->onQuickObjectInsert();
-    window->openMenu(tree);
+    tree->open();
     EXPECT_TRUE(tree->itemAt(23)->isChecked());  // quick insert shown
     EXPECT_TRUE(tree->itemAt(24)->isChecked());  // only sub
     window->onTableShowOnlyLeaf(tree->itemAt(24));
