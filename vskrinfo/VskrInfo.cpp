@@ -145,6 +145,7 @@ private:
     // its opening handler brought them up to date.
     void showsMenu(ui::MenuNode& node, VMenu& menu)
     {
+        node.chosen = nullptr;
         node.children = nodesOf(menu);
         node.opening = [this, &menu, generation = m_generation] {
             if (generation != m_generation)
