@@ -346,6 +346,28 @@ TEST_F(KitTest, PopupMenusQuestionsAndFileChoicesAreScripted)
     EXPECT_EQ(menu.track(&dialog, 5, 5), nullptr);
     EXPECT_EQ(chosen, std::vector<int>{11});
 
+    // A submenu's entries are numbered after the menu's own, which keep
+    // theirs; an entry of a disabled submenu cannot be chosen.
+    VPopupMenu withSubmenus;
+    std::vector<std::wstring> labels;
+    auto label = [&](VMenuItem& item) { labels.push_back(item.label()); };
+    VMenuItem* own = withSubmenus.addItem(L"Own", label);
+    VPopupMenu* reports = withSubmenus.addSubmenu(L"Reports");
+    reports->addItem(L"Parts", label);
+    reports->addItem(L"Cables", label);
+    VPopupMenu* disabled = withSubmenus.addSubmenu(L"Off");
+    disabled->addItem(L"Hidden", label);
+    withSubmenus.itemAt(2)->enable(false);
+    const int firstOfSubmenus = withSubmenus.itemAt(2)->id() + 1;
+    core.script().answer(own->id()).answer(firstOfSubmenus + 1).answer(firstOfSubmenus + 2).answer(own->id() + 1);
+    EXPECT_EQ(withSubmenus.track(&dialog, 5, 5), own);
+    VMenuItem* cables = withSubmenus.track(&dialog, 5, 5);
+    ASSERT_NE(cables, nullptr);
+    EXPECT_EQ(cables->label(), L"Cables");
+    EXPECT_EQ(withSubmenus.track(&dialog, 5, 5), nullptr) << "in a disabled submenu";
+    EXPECT_EQ(withSubmenus.track(&dialog, 5, 5), nullptr) << "a submenu's own entry is no command";
+    EXPECT_EQ(labels, (std::vector<std::wstring>{L"Own", L"Cables"}));
+
     ui::Question question;
     question.caption = L"Name";
     question.text = L"The new name:";
@@ -383,6 +405,24 @@ layout Empty
     frame 0 0 100 50
 end
 )";
+
+TEST_F(KitTest, AMenuRunsItsOpeningHandlerEachTimeItOpens)
+{
+    VMenu menu;
+    EXPECT_FALSE(menu.open()) << "no handler";
+    int opened = 0;
+    menu.uponOpening([&](VMenu& opening) {
+        ++opened;
+        while (opening.count() != 0)
+            opening.remove(0);
+        opening.addItem(L"Entry " + std::to_wstring(opened), nullptr);
+    });
+    EXPECT_TRUE(menu.open());
+    EXPECT_TRUE(menu.open());
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(menu.count(), 1u);
+    EXPECT_EQ(menu.itemAt(0)->label(), L"Entry 2");
+}
 
 TEST_F(KitTest, ALayoutIsReadIntoADialogWithItsControls)
 {

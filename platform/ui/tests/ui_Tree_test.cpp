@@ -230,4 +230,37 @@ TEST_F(TreeNodesTest, RowsInViewFollowExpansionAndScrollingAndHitTestsNameTheSpo
     EXPECT_EQ(recorder.log.back(), "paint");
 }
 
+TEST_F(TreeNodesTest, APointOnANodeIsFoundOnItsLabelByTheHitTest)
+{
+    const TreeNode a = add(0, L"a");
+    const TreeNode b = add(a, L"bb");
+    const TreeNode c = add(b, L"c");
+    const TreeNode d = add(0, L"d");
+    recorder.childrenToAdd = {};
+    store.expand(a);
+    store.expand(b);
+    store.setImages({L"SMALL_LEAF"}, L"STATES");
+    // A state image moves the label of its node alone.
+    store.setState(c, 2, false);
+    store.setFirstVisible(b);
+    for (const TreeNode node : {b, c, d}) {
+        int x = -1;
+        int y = -1;
+        ASSERT_TRUE(store.pointOn(node, x, y)) << store.text(node);
+        std::uint32_t flags = 0;
+        EXPECT_EQ(store.hitTest(x, y, flags), node) << store.text(node);
+        EXPECT_EQ(flags, ui::treehit::OnLabel) << store.text(node);
+    }
+    int x = -1;
+    int y = -1;
+    EXPECT_FALSE(store.pointOn(a, x, y)) << "above the first row in view";
+    ASSERT_TRUE(store.pointOn(0, x, y)) << "beside the rows";
+    std::uint32_t flags = 0;
+    EXPECT_EQ(store.hitTest(x, y, flags), 0u);
+    EXPECT_EQ(flags, ui::treehit::Nowhere);
+    store.collapse(b);
+    EXPECT_FALSE(store.pointOn(c, x, y)) << "below a collapsed node";
+    EXPECT_FALSE(store.pointOn(987654, x, y)) << "no such node";
+}
+
 }  // namespace ui_Tree_test
