@@ -14,13 +14,11 @@
 #include "win_path.h"
 #include "zel_LangInterface.h"
 
-#include <QComboBox>
 #include <QRect>
 
 #include <algorithm>
 #include <cwctype>
 #include <map>
-#include <set>
 
 namespace vskrinfo_windows_test {
 
