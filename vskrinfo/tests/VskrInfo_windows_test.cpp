@@ -13,6 +13,7 @@
 #include "vc_Split.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
+#include "zel_TokenString.h"
 
 #include <QRect>
 
@@ -285,6 +286,17 @@ TEST_F(ProgramWindowsTest, EveryKeyALayoutAMenuOrAComboShowsHasATextInEachShippe
             VPopupMenu onObject;
             window->treeView()->fillPopupMenu(&onObject, root);
             collectMenu(onObject, "tree popup", keys);
+            // And on a plant object below the project.
+            vc_Collection<zel_PropertyObject> below;
+            const zel_TokenString anyType("", ";");
+            if (root != nullptr)
+                root->collectSubObjectsBySpec(below, 8, anyType, anyType);
+            if (below.count() != 0) {
+                VPopupMenu onPlantObject;
+                window->treeView()->fillPopupMenu(&onPlantObject, below.at(0));
+                collectMenu(onPlantObject, "tree popup of " + std::string(below.at(0)->type().asChar()), keys);
+            }
+            EXPECT_NE(below.count(), 0u) << "objects below the project";
             VPopupMenu onSpace;
             window->treeView()->fillSpaceMenu(&onSpace);
             collectMenu(onSpace, "tree space popup", keys);
