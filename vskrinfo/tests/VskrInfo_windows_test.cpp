@@ -3,7 +3,8 @@
 // bars and combo boxes show has a text in each shipped language file, and
 // its tree windows share the screen (a new one leaves the first in sight;
 // after tiling and cascading every window keeps its tool bar below the menu
-// bar and its combo box and buttons inside the window).
+// bar and its combo box and buttons inside the window). Pictures of the
+// arrangements are kept beside the test program (artefacts/windows_*.png).
 
 #include "VskrInfo_road.h"
 
@@ -415,6 +416,11 @@ TEST_F(ProgramWindowsTest, ANewTreeWindowLeavesTheFirstInSightAndArrangedWindows
             }
             entry->choose();
             settle();
+            // A picture of each arrangement beside the test program.
+            const std::filesystem::path picture =
+                vskrinfo_test::artefactFolder() / ("windows_" + narrow(arrangement) + ".png");
+            if (!vskrinfo_test::presenter()->savePicture(view.handle(), picture.wstring()))
+                faults.push_back("no picture of " + narrow(arrangement));
             for (std::size_t i = 0; i < view.treeWindows().size(); ++i) {
                 QWidget* bar = menuBar();
                 const std::string fault = bar != nullptr ? barFaults(view.treeWindows()[i], bar) : "no menu bar";
