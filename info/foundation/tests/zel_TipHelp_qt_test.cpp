@@ -143,6 +143,10 @@ TEST_F(TipHelpQtTest, TheBoxGoesWhenTheMouseLeavesTheControl)
         QWidget* buttonWidget = presenter.widget(button->handle());
         ASSERT_NE(buttonWidget, nullptr);
         QEvent leave(QEvent::Leave);
+        // The cursor starts off the button: Qt reports no move to where the
+        // cursor already is (an earlier test may have left it there).
+        QTest::mouseMove(presenter.widget(dialog.handle()), QPoint(250, 110));
+        QApplication::processEvents();
 
         // Shown, then left.
         QTest::mouseMove(buttonWidget, QPoint(30, 10));
