@@ -36,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 namespace VskrInfo_cpp {
@@ -181,27 +180,18 @@ private:
             m_bar->setGeometry(0, 0, size.first, top);
         VToolBar* installed = m_view.installedToolBar();
         // The frame's own bars stay where they were made when another one
-        // takes their place: only the installed one shows.
+        // takes their place: only the installed one shows, below the menu
+        // bar, while no tree window is open. A tree window's bar is its
+        // own: the window lays it out at its top.
         for (VToolBar* own : {m_view.mainToolBar(), m_view.projectToolBar()})
             if (own != nullptr && own != installed)
                 own->hide();
-        if (installed != nullptr) {
+        if (installed != nullptr && (installed == m_view.mainToolBar() || installed == m_view.projectToolBar())) {
             installed->move(VFrame{0, top, size.first, 40});
             installed->show();
-            top += 40;
         }
-        const int height = std::max(1, size.second);
-        for (zel_MdiTreeDialog* window : m_view.treeWindows()) {
-            if (window == nullptr || m_placed.count(window) != 0)
-                continue;
-            // The view places its windows in its whole client area; here the
-            // bars take its top.
-            const VFrame at = window->frame();
-            const int y = top + at.y * (height - top) / height;
-            const int h = std::max(1, at.height * (height - top) / height);
-            window->move(VFrame{at.x, y, at.width, h});
-            m_placed.insert(window);
-        }
+        // The tree windows share what is below the menu bar.
+        m_view.setChildAreaTop(top);
         m_clientSize = size;
     }
 
@@ -241,17 +231,12 @@ private:
             quit();
             return;
         }
-        std::set<zel_MdiTreeDialog*> open(m_view.treeWindows().begin(), m_view.treeWindows().end());
-        for (auto it = m_placed.begin(); it != m_placed.end();)
-            it = open.count(*it) != 0 ? std::next(it) : m_placed.erase(it);
         if (m_view.installedMenu() != m_shownMenu)
             showMenuBar();
-        if (m_view.clientSize() != m_clientSize) {
-            m_placed.clear();
+        if (m_view.clientSize() != m_clientSize)
             for (zel_MdiTreeDialog* window : m_view.treeWindows())
                 if (window != nullptr && window->isMaximized())
-                    window->move(VFrame{0, 0, m_view.clientSize().first, m_view.clientSize().second});
-        }
+                    window->move(m_view.childArea());
         layOut();
     }
 
@@ -261,7 +246,6 @@ private:
     QPointer<QMenuBar> m_bar;
     VMenu* m_shownMenu = nullptr;
     unsigned m_generation = 0;
-    std::set<zel_MdiTreeDialog*> m_placed;
     std::pair<int, int> m_clientSize{0, 0};
 };
 

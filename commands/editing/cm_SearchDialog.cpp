@@ -21,6 +21,18 @@ std::wstring lang(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
+// What the lists show of type codes and property names: their texts, as
+// everywhere else (a code without a text shows as it is). The dialog keeps
+// the codes themselves for the search.
+mfc_SearchDialog::Names displayTexts(const mfc_SearchDialog::Names& codes)
+{
+    mfc_SearchDialog::Names texts;
+    texts.reserve(codes.size());
+    for (const vc_String& code : codes)
+        texts.push_back(zel_LangInterface::langStr(code));
+    return texts;
+}
+
 int indexOf(const mfc_SearchDialog::Names& names, const vc_String& name)
 {
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -166,7 +178,7 @@ void cm_SearchDialog::projectChosen()
     const vc_String project = m_libraryMode ? vc_String() : m_chosenProject;
     if ((m_libraryMode || !m_chosenProject.isEmpty()) && m_lists.types != nullptr)
         m_lists.types(m_chosenDatabase, project, m_types);
-    fillList(list(L"types"), L"TEXT_SEARCH_TYPES", m_types);
+    fillList(list(L"types"), L"TEXT_SEARCH_TYPES", cm_SearchDialog_cpp::displayTexts(m_types));
     typeChosen();
 }
 
@@ -176,7 +188,7 @@ void cm_SearchDialog::typeChosen()
     const vc_String project = m_libraryMode ? vc_String() : m_chosenProject;
     if (!m_chosenType.isEmpty() && m_lists.properties != nullptr)
         m_lists.properties(m_chosenDatabase, project, m_chosenType, m_properties);
-    fillList(list(L"properties"), L"TEXT_SEARCH_PROPERTIES", m_properties);
+    fillList(list(L"properties"), L"TEXT_SEARCH_PROPERTIES", cm_SearchDialog_cpp::displayTexts(m_properties));
 }
 
 void cm_SearchDialog::addCondition()
@@ -213,7 +225,8 @@ void cm_SearchDialog::showConditions()
         return;
     std::vector<std::vector<std::wstring>> rows;
     for (const vc_TokenString& condition : m_conditions)
-        rows.push_back({condition.word(0).wstr(), condition.word(1).wstr(), condition.word(2).wstr()});
+        rows.push_back({zel_LangInterface::langStr(condition.word(0)).wstr(), condition.word(1).wstr(),
+                        condition.word(2).wstr()});
     using cm_SearchDialog_cpp::lang;
     conditions->setRows({lang(L"TEXT_SEARCH_PROPERTY"), lang(L"TEXT_SEARCH_OPERATOR"), lang(L"TEXT_SEARCH_VALUE")},
                         {200, 70, 200}, std::move(rows));

@@ -122,6 +122,14 @@ void leftButtonDown(VControl* control)
         zel_TipHelp::deleteGlobal();
 }
 
+// The mouse left a control with a tip text: its box goes, and a tip armed
+// over it does not show any more.
+void mouseLeft(VControl* control)
+{
+    if (globalTipHelp != nullptr && !control->tipText().empty())
+        zel_TipHelp::deleteGlobal();
+}
+
 void mouseMoved(VControl* control, int x, int y)
 {
     const std::wstring tip = control->tipText();
@@ -157,6 +165,7 @@ void zel_TipHelp::installHooks()
     hooks.keyPressed = zel_TipHelp_cpp::keyPressed;
     hooks.leftButtonDown = zel_TipHelp_cpp::leftButtonDown;
     hooks.mouseMoved = zel_TipHelp_cpp::mouseMoved;
+    hooks.mouseLeft = zel_TipHelp_cpp::mouseLeft;
     hooks.appViewStarting = zel_TipHelp_cpp::appViewStarting;
     hooks.appViewEnding = zel_TipHelp_cpp::appViewEnding;
     VControlHooks::install(hooks);

@@ -5,8 +5,9 @@
 // light-yellow box (zel_NoFocus) with its left edge at the cursor and its
 // top 15 pixels below it. Every new position removes a shown box and starts
 // the second again. A key press in a control, or a left click in a control
-// with a tip text, deletes the tooltip object (and its box); the next mouse
-// move over a control with a tip text makes a new one.
+// with a tip text, or the mouse leaving such a control, deletes the tooltip
+// object (and its box); the next mouse move over a control with a tip text
+// makes a new one.
 //
 // Lifetimes: the window the mouse rests on is kept by its handle, never by
 // its address, so a window deleted while the second runs or while the box

@@ -214,22 +214,48 @@ std::vector<zel_MdiTreeDialog*> openWindows(const std::vector<zel_MdiTreeDialog*
 
 }  // namespace zel_VoskareView_cpp
 
+VFrame zel_VoskareView::childArea() const
+{
+    const auto size = clientSize();
+    const int top = std::clamp(m_childAreaTop, 0, std::max(0, size.second - 1));
+    return VFrame{0, top, std::max(1, size.first), std::max(1, size.second - top)};
+}
+
+void zel_VoskareView::setChildAreaTop(int top)
+{
+    top = std::max(0, top);
+    if (top == m_childAreaTop)
+        return;
+    const VFrame before = childArea();
+    m_childAreaTop = top;
+    const VFrame area = childArea();
+    // Each window keeps its place relative to the area's top; what would
+    // reach past the area's bottom is cut there.
+    for (zel_MdiTreeDialog* tree : m_trees) {
+        if (tree->isMinimized())
+            continue;
+        const VFrame f = tree->frame();
+        const int y = std::max(area.y, f.y - before.y + area.y);
+        const int height = std::max(1, std::min(f.height, area.y + area.height - y));
+        tree->move(VFrame{f.x, y, f.width, height});
+    }
+}
+
 void zel_VoskareView::cascadeWindows()
 {
     const std::vector<zel_MdiTreeDialog*> open = vv::openWindows(m_trees);
     if (open.empty())
         return;
-    const auto size = clientSize();
+    const VFrame area = childArea();
     // Each window one caption further down and right, the last on top;
-    // all of them three quarters of the client area.
-    constexpr int kStep = 24;
-    const int width = std::max(1, size.first * 3 / 4);
-    const int height = std::max(1, size.second * 3 / 4);
-    const int room = std::max(0, std::min(size.first - width, size.second - height));
-    const int places = room / kStep + 1;
+    // all of them three quarters of the area.
+    const int width = std::max(1, area.width * 3 / 4);
+    const int height = std::max(1, area.height * 3 / 4);
+    const int room = std::max(0, std::min(area.width - width, area.height - height));
+    const int places = room / kCascadeStep + 1;
     for (std::size_t i = 0; i < open.size(); ++i) {
-        const int offset = static_cast<int>(i % static_cast<std::size_t>(places)) * kStep;
-        open[i]->move(VFrame{offset, offset, width, height});
+        const int offset = static_cast<int>(i % static_cast<std::size_t>(places)) * kCascadeStep;
+        open[i]->move(VFrame{area.x + offset, area.y + offset, width, height});
         open[i]->raise();
     }
     activateChild(open.back());
@@ -240,15 +266,15 @@ void zel_VoskareView::tileWindows(bool horizontal)
     const std::vector<zel_MdiTreeDialog*> open = vv::openWindows(m_trees);
     if (open.empty())
         return;
-    const auto size = clientSize();
+    const VFrame area = childArea();
     const int count = static_cast<int>(open.size());
-    const int length = horizontal ? size.second : size.first;
+    const int length = horizontal ? area.height : area.width;
     for (int i = 0; i < count; ++i) {
         // The rest of an uneven division goes to the last window.
         const int start = length * i / count;
         const int extent = std::max(1, length * (i + 1) / count - start);
-        open[static_cast<std::size_t>(i)]->move(horizontal ? VFrame{0, start, std::max(1, size.first), extent}
-                                                           : VFrame{start, 0, extent, std::max(1, size.second)});
+        open[static_cast<std::size_t>(i)]->move(horizontal ? VFrame{area.x, area.y + start, area.width, extent}
+                                                           : VFrame{area.x + start, area.y, extent, area.height});
     }
 }
 
@@ -306,17 +332,31 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
     if (active->hasRecentSeparator())
         for (int i = 0; i < active->separatorIndex() && i < 9; ++i)
             recent.append(new zel_UcTokenString(*active->definitions().at(static_cast<std::uint32_t>(i))));
-    const auto size = clientSize();
-    const int width = std::max(1, size.first);
-    const int height = std::max(1, size.second);
+    const VFrame area = childArea();
+    const int width = area.width;
     // A following window takes the right 40 per cent; another one the
-    // active window's place.
-    VFrame frame = follow ? VFrame{width * 6 / 10, 0, std::max(1, width - width * 6 / 10), height} : active->frame();
-    if (frame.width <= 0 || frame.height <= 0)
-        frame = VFrame{0, 0, width, height};
+    // active window's size one cascade step further down and right, so that
+    // the active window stays in sight. Where that leaves too little of the
+    // area, every window is cascaded once the new one is open.
+    VFrame frame = follow ? VFrame{area.x + width * 6 / 10, area.y, std::max(1, width - width * 6 / 10), area.height}
+                          : active->frame();
+    bool cascade = false;
+    if (frame.width <= 0 || frame.height <= 0) {
+        frame = area;
+    } else if (!follow && !active->isMaximized()) {
+        frame.x += kCascadeStep;
+        frame.y += kCascadeStep;
+        frame.width = std::min(frame.width, area.x + area.width - frame.x);
+        frame.height = std::min(frame.height, area.y + area.height - frame.y);
+        cascade = frame.width < area.width / 2 || frame.height < area.height / 2;
+        if (cascade)
+            frame = area;
+    }
     ++m_treeWindowCount;
     zel_MdiTreeDialog* window = addTreeWindow(frame, object, !follow && active->isMaximized());
     recent.clearAndDestroy();
+    if (cascade)
+        cascadeWindows();
     if (follow) {
         active->addFollower(window);
         window->setLeader(active);
@@ -330,11 +370,10 @@ void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
 {
     // The area of a window at 0.6, 0, 0.4, 1 of the client area, in screen
     // pixels: reckoned, not measured with a window made and deleted for it.
-    const auto size = clientSize();
-    const int left = size.first * 6 / 10;
-    const auto origin = ui::Core::instance().clientToScreen(handle(), left, 0);
-    mainview_showInspectorAt(window, origin.first, origin.second, std::max(1, size.first - left),
-                             std::max(1, size.second));
+    const VFrame area = childArea();
+    const int left = area.width * 6 / 10;
+    const auto origin = ui::Core::instance().clientToScreen(handle(), area.x + left, area.y);
+    mainview_showInspectorAt(window, origin.first, origin.second, std::max(1, area.width - left), area.height);
     window->setFocus();
 }
 
@@ -361,23 +400,23 @@ zel_MdiTreeDialog* zel_VoskareView::openFirstWindows(zel_PropertyObject* root, b
 
 zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, bool readMaximized)
 {
-    const auto size = clientSize();
-    const int width = std::max(1, size.first);
-    const int height = std::max(1, size.second);
+    const VFrame area = childArea();
+    const int width = area.width;
+    const int height = area.height;
     zel_MdiTreeDialog* first = nullptr;
     if (vv::config(L"QUINTAR") == L"ON") {
         // Two windows side by side: the main one (30 per cent) on the
         // objects not worked on yet, the other on the rest.
         const int left = width * 3 / 10;
-        first = addTreeWindow(VFrame{0, 0, std::max(1, left), height}, root, false);
+        first = addTreeWindow(VFrame{area.x, area.y, std::max(1, left), height}, root, false);
         first->setLastTree(true);
         first->selectDefinition("Nicht Bearbeitet");
-        addTreeWindow(VFrame{left, 0, std::max(1, width - left), height}, root, false);
+        addTreeWindow(VFrame{area.x + left, area.y, std::max(1, width - left), height}, root, false);
         return first;
     }
     if (vv::config(L"MHLV") == L"ON") {
         // The main window on the left 60 per cent, its inspector beside it.
-        first = addTreeWindow(VFrame{0, 0, std::max(1, width * 6 / 10), height}, root, false);
+        first = addTreeWindow(VFrame{area.x, area.y, std::max(1, width * 6 / 10), height}, root, false);
         first->setLastTree(true);
         first->update();
         placeInspector(first);
@@ -385,7 +424,7 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
     }
     const bool maximized =
         readMaximized && vc_Environment::getRegUserVar(vc_String(), vc_String(L"TREEWNDMAX")).wstr() == L"1";
-    first = addTreeWindow(VFrame{0, 0, width, height}, root, maximized);
+    first = addTreeWindow(area, root, maximized);
     // The first window is the main tree window: closing it asks first.
     first->setLastTree(true);
     return first;
@@ -401,8 +440,7 @@ int zel_VoskareView::openUserAdministration()
     if (rights == nullptr || rights->isAdministrator() == 0)
         vv::showMessageKey(L"INFO_USERMENU_NOADMINRIGHTS");
     vv::kernel().setUserAdministration(true);
-    const auto size = clientSize();
-    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, users, false);
+    addTreeWindow(childArea(), users, false);
     return 1;
 }
 
@@ -414,8 +452,7 @@ int zel_VoskareView::openWasteBasket()
     ow_WasteBasket* basket = database.wasteBasket(database.projectDbName());
     if (basket == nullptr)
         return 1;
-    const auto size = clientSize();
-    addTreeWindow(VFrame{0, 0, std::max(1, size.first), std::max(1, size.second)}, basket, false);
+    addTreeWindow(childArea(), basket, false);
     return 1;
 }
 
@@ -626,12 +663,15 @@ bool zel_VoskareView::quit()
 int zel_VoskareView::setUpFrame()
 {
     const bool readOnly = vv::kernel().isReadOnly();
-    const std::wstring domain = vv::text(L"TEXT_DOMAIN") + L" " + vv::config(L"DOMAIN");
+    // Without a domain name the title ends with the program's name: no
+    // separator before an empty domain.
+    const std::wstring name = vv::config(L"DOMAIN");
+    const std::wstring domain = name.empty() ? std::wstring() : L" - " + vv::text(L"TEXT_DOMAIN") + L" " + name;
     if (readOnly)
         m_title = vv::text(vv::kernel().isLockFree() ? L"VOSKARE_VELTRIN" : L"VOSKARE_KOVEL") + L" (" +
-                  vv::text(L"TEXT_READONLY") + L") - " + domain;
+                  vv::text(L"TEXT_READONLY") + L")" + domain;
     else
-        m_title = vv::text(L"VOSKARE_KOVEL") + L" - " + domain;
+        m_title = vv::text(L"VOSKARE_KOVEL") + domain;
     setText(m_title);
     showMainMenuBar();
     installToolBar(mainToolBar());

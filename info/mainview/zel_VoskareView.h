@@ -28,6 +28,8 @@ class zel_VoskareView : public zel_CmdInfoManager {
 public:
     // Most tree windows counted open at a time.
     static constexpr int kMaxTreeWindows = 30;
+    // How far each cascaded window lies below and right of the one before.
+    static constexpr int kCascadeStep = 24;
 
     // The class table's creator: the application's view, no project
     // database open.
@@ -70,6 +72,12 @@ public:
     zel_MdiTreeDialog* activeTreeWindow() const;
     void activateChild(zel_MdiTreeDialog* window);
     const std::vector<zel_MdiTreeDialog*>& treeWindows() const { return m_trees; }
+    // The part of the client area the tree windows share (cascading, tiling,
+    // new windows): below the frame's bars, whose height the frame that
+    // draws them gives with setChildAreaTop (0 at first: the whole client
+    // area). A change moves the open windows along, inside the new area.
+    VFrame childArea() const;
+    void setChildAreaTop(int top);
 
     // The MDI menu and tool bar installed by the active child (not owned).
     void installMdiMenu(VMenu* menuBar) { m_menuBar = menuBar; }
@@ -219,6 +227,7 @@ private:
     std::unique_ptr<VMenuItem> m_windowMenu;
     std::unique_ptr<VMenuItem> m_helpMenu;
     std::vector<zel_MdiTreeDialog*> m_trees;
+    int m_childAreaTop = 0;
     zel_MdiTreeDialog* m_active = nullptr;
     VMenu* m_menuBar = nullptr;
     VToolBar* m_toolBar = nullptr;

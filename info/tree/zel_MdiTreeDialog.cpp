@@ -264,10 +264,8 @@ void zel_MdiTreeDialog::construct(bool maximized)
         m_mainView->activateChild(this);
     else
         buildMenuBarAndToolBar(true);
-    if (maximized && m_mainView != nullptr) {
-        const auto size = m_mainView->clientSize();
-        move(VFrame{0, 0, size.first, size.second});
-    }
+    if (maximized && m_mainView != nullptr)
+        move(m_mainView->childArea());
     setBackground(giu_faceBrush);
     zel_UcTokenString* entry = m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex));
     m_currentDefinition = entry != nullptr ? *entry : zel_UcTokenString(L"Default", L";");
@@ -928,9 +926,10 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
 {
     constexpr int kMargin = 10;
     constexpr int kSash = 4;
-    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
+    // The tool bar first: in a narrow window its rows grow in number.
     if (m_toolBar != nullptr && m_toolBar->parentWindow() == this)
-        m_toolBar->move(VFrame{0, 0, width, m_toolBar->frame().height});
+        layoutToolBar(width);
+    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
     if (m_horizontalSash == nullptr)
         return 1;
     const int paneHeight = std::max(0, height - top);

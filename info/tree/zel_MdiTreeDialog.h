@@ -281,7 +281,9 @@ private:
     void buildToolBar(bool wasteBasket, bool projectManager);
     void buildDefinitionMenu(VPopupMenu& menu);
     void buildDefinitionBox(bool projectManager);
-    void layoutToolBar();
+    // Lays the tool bar's controls out in rows for width (the bar's own
+    // width when negative); the bar takes width and the rows' height.
+    void layoutToolBar(int width = -1);
     // The menu's opening handler (VMenu::uponOpening), which the presenter
     // runs each time the menu is about to show.
     void setOpeningHandler(VMenu* menu, std::function<int(VMenu&)> handler);

@@ -469,30 +469,52 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
     updateObjectManagerButtons();
 }
 
-// Left to right, 1 pixel apart, each centred in the bar's height; the help
-// button keeps to the right edge.
-void zel_MdiTreeDialog::layoutToolBar()
+namespace zel_MdiTreeDialog_menu_cpp {
+
+// The definition box's width where the bar has room for it.
+constexpr int kDefinitionBoxWidth = 250;
+
+}  // namespace zel_MdiTreeDialog_menu_cpp
+
+// Left to right, 1 pixel apart, each centred in its row; what does not fit
+// in the bar's width starts a new row below, and the bar grows to hold its
+// rows, so that a narrow window keeps every control within reach. A control
+// wider than the bar is narrowed to it. The help button keeps to the right
+// edge of its row. The bar lies at the window's top.
+void zel_MdiTreeDialog::layoutToolBar(int width)
 {
     if (m_toolBar == nullptr)
         return;
-    const int height = m_toolBar->frame().height;
-    const int width = m_toolBar->frame().width;
+    constexpr int kRow = 30;
+    constexpr int kMargin = 5;
+    if (width < 0)
+        width = m_toolBar->frame().width;
+    width = std::max(1, width);
     int x = 0;
+    int row = 0;
     for (VWindow* child : m_toolBar->childWindows()) {
-        const VFrame f = child->frame();
-        child->move(VFrame{x, (height - f.height) / 2, f.width, f.height});
+        VFrame f = child->frame();
+        const int natural = child == m_definitionBox ? mtdm::kDefinitionBoxWidth : f.width;
+        f.width = std::min(natural, std::max(1, width - 2 * kMargin));
+        if (x > 0 && x + f.width > width) {
+            x = 0;
+            ++row;
+        }
+        child->move(VFrame{x, kMargin + row * kRow + (kRow - f.height) / 2, f.width, f.height});
         x += f.width + 1;
     }
     if (VButton* help = toolButton(L"HELP")) {
         const VFrame f = help->frame();
-        help->move(VFrame{std::max(x - f.width - 1, width - f.width - 5), f.y, f.width, f.height});
+        help->move(VFrame{std::max(f.x, width - f.width - kMargin), f.y, f.width, f.height});
     }
+    m_toolBar->move(VFrame{0, 0, width, 2 * kMargin + (row + 1) * kRow});
 }
 
 void zel_MdiTreeDialog::buildDefinitionBox(bool projectManager)
 {
     m_definitionBox = new zel_DefinitionBox();
-    m_definitionBox->create(m_toolBar, VFrame{100, 5, 250, 24}, ui::style::Visible | ui::style::TabStop);
+    m_definitionBox->create(m_toolBar, VFrame{100, 5, mtdm::kDefinitionBoxWidth, 24},
+                            ui::style::Visible | ui::style::TabStop);
     m_definitionBox->setFont(m_uiFont.get());
     std::vector<std::wstring> rows;
     bool grouped = m_hasRecentSeparator;

@@ -546,6 +546,12 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return answer;
     }
     case ui::MsgKind::MouseLeave:
+        if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().mouseLeft) {
+            const ui::Handle self = handle();
+            VControlHooks::installed().mouseLeft(control);
+            if (fromHandle(self) != this)
+                return 1;
+        }
         return mouseLeave();
     case ui::MsgKind::LeftButtonDown:
         if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().leftButtonDown) {

@@ -284,10 +284,11 @@ struct VControlHooks {
     // Every control constructed.
     void (*controlCreated)(VControl* control) = nullptr;
     // A key pressed in the control, a left button going down over it, the
-    // mouse moving over it (a point of its client area).
+    // mouse moving over it (a point of its client area), the mouse leaving it.
     void (*keyPressed)(VControl* control, int key) = nullptr;
     void (*leftButtonDown)(VControl* control) = nullptr;
     void (*mouseMoved)(VControl* control, int x, int y) = nullptr;
+    void (*mouseLeft)(VControl* control) = nullptr;
     // An application view made, and going.
     void (*appViewStarting)(VAppView* view) = nullptr;
     void (*appViewEnding)(VAppView* view) = nullptr;

@@ -291,6 +291,9 @@ public:
         case QEvent::Enter:
             core.mouseEnter(window, QGuiApplication::mouseButtons() != Qt::NoButton);
             return false;
+        case QEvent::Leave:
+            core.mouseLeave(window);
+            return false;
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             noteMouseState(core, *mouse);

@@ -23,8 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace searchqttest {
 namespace {
@@ -75,6 +80,21 @@ protected:
     ui::QtPresenter presenter{core};
     infotest::DialogCapture capture{presenter, core};
     std::unique_ptr<wintest::ScopedEnv> layouts;
+
+    // The first column's texts of the item view that draws the list.
+    std::vector<std::wstring> rowTexts(VWindow* control)
+    {
+        std::vector<std::wstring> texts;
+        QWidget* widget = control != nullptr ? presenter.widget(control->handle()) : nullptr;
+        auto* view = qobject_cast<QAbstractItemView*>(widget);
+        if (view == nullptr && widget != nullptr)
+            view = widget->findChild<QAbstractItemView*>();
+        if (view == nullptr || view->model() == nullptr)
+            return texts;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            texts.push_back(view->model()->index(row, 0).data().toString().toStdWString());
+        return texts;
+    }
 };
 
 TEST_F(SearchDialogQtTest, TheListsAndAConditionAreDrawnInRealWidgets)
@@ -102,6 +122,53 @@ TEST_F(SearchDialogQtTest, TheListsAndAConditionAreDrawnInRealWidgets)
     vc_Collection<zel_PropertyObject> hits;
     command.getResults(hits);
     EXPECT_EQ(hits.count(), 0u);
+}
+
+// The lists show the texts of the types and properties, as the rest of the
+// program does; the search still runs on their codes.
+TEST_F(SearchDialogQtTest, TheTypesAndPropertiesShowTheirTextsAndTheSearchRunsOnTheirCodes)
+{
+    const std::string texts = dir.file("texts.lng");
+    wintest::writeBytes(texts, wintest::readBytes(infotest::englishLanguageFile()) +
+                                   "\nPUMP=Pump\nVALVE=Valve\nSIZE=Nominal size\n");
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.c_str())));
+    ow_DbNetwork* database = infotest::networkEntry("VCS-DB", L"work.prj", nullptr);
+    infotest::networkEntry("Project", L"Plant", database);
+    std::vector<std::wstring> types, properties, conditions;
+    std::unique_ptr<VTimer> closeHits;
+    capture.whenShown("search_dialog_texts.png", [&](zel_InfoObject& shown) {
+        auto& dialog = dynamic_cast<cm_SearchDialog&>(shown);
+        types = rowTexts(dialog.list(L"types"));
+        const auto pump = std::find(types.begin(), types.end(), L"Pump");
+        ASSERT_NE(pump, types.end());
+        core.chooseRow(dialog.list(L"types")->handle(), int(pump - types.begin()));
+        properties = rowTexts(dialog.list(L"properties"));
+        const auto size = std::find(properties.begin(), properties.end(), L"Nominal size");
+        ASSERT_NE(size, properties.end());
+        core.chooseRow(dialog.list(L"properties")->handle(), int(size - properties.begin()));
+        core.chooseRow(dialog.list(L"operators")->handle(), 0);
+        core.type(dialog.valueLine()->handle(), L"DN50");
+        dialog.addCondition();
+        conditions = rowTexts(dialog.list(L"conditions"));
+        // The table of hits that follows is closed as soon as it shows.
+        closeHits = std::make_unique<VTimer>([] {
+            if (auto* table = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                table->close();
+        });
+        closeHits->start(50);
+        core.click(dialog.okButton()->handle());
+    });
+    cm_SearchInDatabases command(project(), vc_String(L"Plant"));
+    command.run();
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"Pump", L"Valve"}));
+    EXPECT_NE(std::find(properties.begin(), properties.end(), L"Name"), properties.end()) << "P_name's text";
+    EXPECT_EQ(conditions, (std::vector<std::wstring>{L"Nominal size"}));
+    // The pump alone: the chosen type and the condition went by their codes.
+    vc_Collection<zel_PropertyObject> hits;
+    command.getResults(hits);
+    ASSERT_EQ(hits.count(), 1u);
+    EXPECT_EQ(std::string(hits.at(0)->type().asChar()), "PUMP");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -116,6 +117,60 @@ TEST_F(TipHelpQtTest, TheBoxShowsBesideTheCursorWithoutTakingTheFocus)
         QApplication::processEvents();
         EXPECT_FALSE(core.isVisible(shown));
         EXPECT_FALSE(box->isVisible());
+    }
+    zel_TipHelp::deleteGlobal();
+    zel_TipHelp::removeHooks();
+    QApplication::processEvents();
+    core.setPresenter(nullptr);
+}
+
+// The mouse leaves the button: the box it shows goes at once, and a tip
+// armed over it does not show afterwards.
+TEST_F(TipHelpQtTest, TheBoxGoesWhenTheMouseLeavesTheControl)
+{
+    infotest::qtApplication();
+    zel_TipHelp::installHooks();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    core.useRealTime(true);
+    {
+        VDialog dialog(VFrame{200, 150, 320, 140}, nullptr, L"Tooltip");
+        auto* button = new VPushButton(VFrame{20, 20, 120, 26}, &dialog);
+        button->setText(L"List");
+        button->setTipText(L"Opens the list of pumps");
+        dialog.show();
+        QApplication::processEvents();
+        QWidget* buttonWidget = presenter.widget(button->handle());
+        ASSERT_NE(buttonWidget, nullptr);
+        QEvent leave(QEvent::Leave);
+        // The cursor starts off the button: Qt reports no move to where the
+        // cursor already is (an earlier test may have left it there).
+        QTest::mouseMove(presenter.widget(dialog.handle()), QPoint(250, 110));
+        QApplication::processEvents();
+
+        // Shown, then left.
+        QTest::mouseMove(buttonWidget, QPoint(30, 10));
+        QApplication::processEvents();
+        ASSERT_NE(globalTipHelp, nullptr);
+        ASSERT_TRUE(globalTipHelp->isArmed());
+        globalTipHelp->onTimer();
+        ASSERT_NE(globalTipHelp->tipPopup(), nullptr);
+        const QPointer<QWidget> box = presenter.widget(globalTipHelp->tipPopup()->handle());
+        ASSERT_FALSE(box.isNull());
+        ASSERT_TRUE(box->isVisible());
+        QApplication::sendEvent(buttonWidget, &leave);
+        QApplication::processEvents();
+        EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the box stayed after the mouse left";
+        EXPECT_TRUE(globalTipHelp == nullptr || globalTipHelp->tipPopup() == nullptr);
+
+        // Armed, then left before the second is over: nothing shows.
+        QTest::mouseMove(buttonWidget, QPoint(40, 12));
+        QApplication::processEvents();
+        ASSERT_NE(globalTipHelp, nullptr);
+        ASSERT_TRUE(globalTipHelp->isArmed());
+        QApplication::sendEvent(buttonWidget, &leave);
+        QApplication::processEvents();
+        EXPECT_TRUE(globalTipHelp == nullptr || !globalTipHelp->isArmed());
     }
     zel_TipHelp::deleteGlobal();
     zel_TipHelp::removeHooks();

@@ -164,6 +164,37 @@ TEST_F(MainViewFrameTest, WithoutSapTheFileMenuEndsWithExit)
     EXPECT_EQ(file->itemAt(file->count() - 1)->label(), text(L"MENU_EXIT"));
 }
 
+// ===== the title ===================================================================================
+
+TEST_F(MainViewFrameTest, TheTitleNamesTheDomainOnlyWhenThereIsOne)
+{
+    struct Case {
+        const char* domain;
+        bool readOnly;
+        bool lockFree;
+        std::wstring expected;
+    };
+    const std::wstring kovel = text(L"VOSKARE_KOVEL");
+    const std::wstring readOnly = L" (" + text(L"TEXT_READONLY") + L")";
+    const std::wstring domain = L" - " + text(L"TEXT_DOMAIN") + L" plantnet";
+    const Case cases[] = {
+        {"plantnet", false, false, kovel + domain},
+        {"", false, false, kovel},
+        {"plantnet", true, false, kovel + readOnly + domain},
+        {"", true, false, kovel + readOnly},
+        {"", true, true, text(L"VOSKARE_VELTRIN") + readOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.domain) + (c.readOnly ? " read-only" : "") + (c.lockFree ? " lock-free" : ""));
+        wintest::ScopedEnv name("DOMAIN", std::string(c.domain));
+        kernel().setReadOnly(c.readOnly);
+        kernel().setLockFree(c.lockFree);
+        view->setUpFrame();
+        EXPECT_EQ(view->text(), c.expected);
+    }
+    kernel().setLockFree(false);
+}
+
 // ===== keys and save ===============================================================================
 
 TEST_F(MainViewFrameTest, CtrlSSavesUnlessReadOnlyAndCountsAsHandled)

@@ -19,11 +19,13 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -151,6 +153,98 @@ TEST_F(MainViewWindowsTest, CascadeAndTilingArrangeTheOpenWindowsInTheClientArea
         EXPECT_LE(f.x + f.width, width) << "inside the client area";
     }
     EXPECT_EQ(view->activeTreeWindow(), trees.back()) << "the last window on top is the active one";
+}
+
+// The frame's bars take the top of the client area: the arrangements and
+// new windows keep below them, and windows open before the bars came move
+// along.
+TEST_F(MainViewWindowsTest, TheWindowsShareTheAreaBelowTheFramesBars)
+{
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    const auto [width, height] = view->clientSize();
+    constexpr int kBars = 30;
+    const VFrame before = view->treeWindows()[1]->frame();
+    view->setChildAreaTop(kBars);
+    EXPECT_EQ(view->childArea().y, kBars);
+    EXPECT_EQ(view->childArea().height, height - kBars);
+    EXPECT_EQ(view->treeWindows()[1]->frame().y, before.y + kBars) << "moved along";
+    for (zel_MdiTreeDialog* tree : view->treeWindows())
+        EXPECT_LE(tree->frame().y + tree->frame().height, height) << "cut at the area's bottom";
+
+    for (const wchar_t* arrangement : {L"MENU_TILEHORI", L"MENU_TILEVERT", L"MENU_CASCADE"}) {
+        windowEntry(arrangement)->choose();
+        for (zel_MdiTreeDialog* tree : view->treeWindows()) {
+            const VFrame f = tree->frame();
+            SCOPED_TRACE(std::string(vc_String(arrangement).copyAsUTF8()));
+            EXPECT_GE(f.y, kBars) << "below the bars";
+            EXPECT_LE(f.y + f.height, height);
+            EXPECT_LE(f.x + f.width, width);
+        }
+    }
+    windowEntry(L"MENU_TILEHORI")->choose();
+    EXPECT_EQ(view->treeWindows()[0]->frame().y, kBars);
+    EXPECT_EQ(view->treeWindows()[1]->frame().y + view->treeWindows()[1]->frame().height, height);
+}
+
+// A further window leaves the active one in sight: one cascade step further
+// down and right, with the active window's size as far as the area allows;
+// where that leaves too little room, every window is cascaded.
+TEST_F(MainViewWindowsTest, AFurtherWindowLeavesTheActiveOneInSight)
+{
+    zel_MdiTreeDialog* first = view->openTreeWindow(work);
+    ASSERT_NE(first, nullptr);
+    const VFrame area = view->childArea();
+    ASSERT_EQ(first->frame().width, area.width) << "the first fills the area";
+    zel_MdiTreeDialog* second = view->openTreeWindow(work);
+    ASSERT_NE(second, nullptr);
+    const VFrame f = second->frame();
+    EXPECT_EQ(f.x, zel_VoskareView::kCascadeStep);
+    EXPECT_EQ(f.y, zel_VoskareView::kCascadeStep);
+    EXPECT_EQ(f.x + f.width, area.width) << "within the area";
+    EXPECT_EQ(f.y + f.height, area.height);
+
+    // Each further one a step on, until less than half the area is left:
+    // then the windows are cascaded, all of them in sight.
+    for (int i = 0; i < 30 && view->treeWindows().size() < 20; ++i)
+        ASSERT_NE(view->openTreeWindow(work), nullptr);
+    const std::vector<zel_MdiTreeDialog*>& trees = view->treeWindows();
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const VFrame t = trees[i]->frame();
+        EXPECT_GE(t.width, area.width / 2) << i;
+        EXPECT_GE(t.height, area.height / 2) << i;
+        EXPECT_LE(t.x + t.width, area.width) << i;
+        EXPECT_LE(t.y + t.height, area.height) << i;
+    }
+    EXPECT_EQ(view->activeTreeWindow(), trees.back());
+}
+
+// A narrow window keeps every control of its tool bar: what does not fit
+// goes to a further row and the bar grows; wide again, one row.
+TEST_F(MainViewWindowsTest, ANarrowWindowsToolBarWrapsItsControlsIntoRows)
+{
+    zel_MdiTreeDialog* window = view->openTreeWindow(work);
+    ASSERT_NE(window, nullptr);
+    VToolBar* bar = window->toolBar();
+    ASSERT_NE(bar, nullptr);
+    for (int width : {3000, 420, 200, 3000}) {
+        SCOPED_TRACE(width);
+        window->move(VFrame{0, 0, width, 500});
+        window->sizeChanged(window->clientSize().first, window->clientSize().second);
+        const int inside = window->clientSize().first;
+        EXPECT_EQ(bar->frame().width, inside);
+        int bottom = 0;
+        for (VWindow* child : bar->childWindows()) {
+            const VFrame f = child->frame();
+            EXPECT_GE(f.x, 0);
+            EXPECT_LE(f.x + f.width, inside) << vc_String(child->text()).copyAsUTF8();
+            bottom = std::max(bottom, f.y + f.height);
+        }
+        EXPECT_LE(bottom, bar->frame().height) << "the rows lie in the bar";
+        EXPECT_EQ(bar->frame().height > 40, width < 3000) << "more rows only when narrow";
+        EXPECT_EQ(window->definitionBox()->frame().width, std::min(250, inside - 10));
+        EXPECT_GE(window->treeView()->frame().y, bar->frame().height) << "the tree below the bar";
+    }
 }
 
 TEST_F(MainViewWindowsTest, CloseAndCloseAllOfTheWindowMenu)
