@@ -206,7 +206,7 @@ void collectMenu(const VMenu& menu, const std::string& where, SeenKeys& keys, ze
         note(keys, item->help(), at + " (help)");
         if (VPopupMenu* submenu = item->submenu()) {
             if (window != nullptr)
-                window->openMenu(submenu);
+                submenu->open();
             collectMenu(*submenu, at, keys, window);
         }
     }
