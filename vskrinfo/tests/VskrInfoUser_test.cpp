@@ -1,0 +1,290 @@
+// What a user of the information program reaches: the program's own
+// start-up over a small demo project on Qt's screenless platform, then every
+// entry of the tree window's menus and tool bar, its keys, a right click on
+// a tree row and on a table row, and the main view's own menus and tool bar
+// once no tree window is open; each with what the user then sees. The
+// cases whose behaviour is still to come say which change they wait for
+// (waitsFor); they run with the others and fail until that change is in.
+
+#include "VskrInfoUser_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_test {
+
+using vskrinfo_test::InfoProgramTest;
+using namespace vskrinfo_user;
+
+// The changes the waiting cases wait for.
+constexpr char kBoxes[] = "message boxes of the main view (questions asked, notices shown)";
+constexpr char kMenus[] = "menus prepared when they open and the object popup";
+constexpr char kSilent[] = "commands that end with what they did (no silent end)";
+constexpr char kTexts[] = "language texts on screen and window tiling";
+constexpr char kStandIns[] = "the main view's stand-ins (help, SAP, inspector)";
+constexpr char kTreeStandIns[] = "the tree window's stand-ins (no change is planned for them yet)";
+constexpr char kUnplanned[] = "an entry that ends without anything shown (no change is planned for it yet)";
+
+std::function<std::string()> dialog(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+// A box with the text of the language key (a few keys take arguments: then
+// the text up to the first one).
+std::function<std::string()> boxOf(const wchar_t* key, bool prefix = false)
+{
+    return [key, prefix] {
+        std::string text = utf8(shown(key));
+        if (prefix)
+            text = text.substr(0, text.find('%')) + "*";
+        return "box:" + text;
+    };
+}
+std::function<std::string()> event(const char* what)
+{
+    return [what] { return std::string(what); };
+}
+std::function<std::string()> nothing()
+{
+    return [] { return std::string(); };
+}
+
+std::string treeWindowsMore(World& world)
+{
+    return world.treeWindows() == world.treeWindowsBefore + 1
+               ? ""
+               : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " +
+                     std::to_string(world.treeWindows());
+}
+std::string fileWritten(World& world, const char* name)
+{
+    const std::filesystem::path file = std::filesystem::path(world.folder) / name;
+    std::error_code error;
+    return std::filesystem::file_size(file, error) > 0 && !error ? "" : "no file " + file.string();
+}
+
+class InfoUserTest : public InfoProgramTest {
+protected:
+    // Walks the cases on a fresh demo; one result per case, each reported
+    // by its name (and the change it waits for).
+    void walk(std::vector<Case> cases)
+    {
+        makeDemo(12);
+        const std::string folder = dir.file("out");
+        std::filesystem::create_directories(folder);
+        UserWalk walker(cases, folder);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        const int result = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        EXPECT_EQ(result, 0);
+        ASSERT_TRUE(walker.reachedMainView);
+        EXPECT_FALSE(walker.late);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const Result& r = walker.results[i];
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name, r.seen.c_str(),
+                        r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor);
+            EXPECT_TRUE(r.passed) << c.name << ": " << r.why << " (saw: " << r.seen << ")"
+                                  << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
+        }
+    }
+};
+
+Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected,
+          const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+Case tool(const char* name, const wchar_t* tip, std::function<std::string()> expected, const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Tool;
+    c.path = {tip};
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+Case key(const char* name, int code, Qt::KeyboardModifiers modifiers, std::function<std::string()> expected,
+         const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Key;
+    c.key = code;
+    c.modifiers = modifiers;
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+// A right click: the object popup with its entries.
+Case rightClick(const char* name, Via via)
+{
+    Case c;
+    c.name = name;
+    c.via = via;
+    c.expected = event("popup:+");
+    c.waitsFor = kMenus;
+    return c;
+}
+template <class Change>
+Case with(Case c, Change change)
+{
+    change(c);
+    return c;
+}
+
+// The tree window's menu bar, entry by entry.
+TEST_F(InfoUserTest, TheTreeWindowsMenus)
+{
+    walk({
+        // The demo's tree window has changes: the user is asked first (here: Cancel).
+        with(menu("File > Open project database...", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+                  boxOf(L"YESNO_SAVEDATA")),
+             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+        with(menu("File > Open tree", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        menu("File > Change article database...", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, event("dialog:*")),
+        // The demo has no report template: the user is asked for one.
+        menu("File > Export > RTF", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
+             event("file:Choose the report template")),
+        with(menu("File > Export > CSV", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, event("file:*"),
+                  kSilent),
+             [](Case& c) {
+                 c.fileName = "tree.csv";
+                 c.effect = [](World& w) { return fileWritten(w, "tree.csv"); };
+             }),
+        with(menu("File > Export > Excel XML", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"},
+                  event("file:*"), kSilent),
+             [](Case& c) {
+                 c.fileName = "tree.xml";
+                 c.effect = [](World& w) { return fileWritten(w, "tree.xml"); };
+             }),
+        menu("File > Export > Aucotec", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, event("box:*"),
+             kSilent),
+        menu("File > Import > CSV", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, event("file:*")),
+        menu("File > Import > Excel XML", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"},
+             event("file:*")),
+        menu("File > Import > Access", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"},
+             event("file:Access database")),
+        menu("File > Import > Aucotec", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, event("box:*"),
+             kSilent),
+        menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:+"), kMenus),
+        menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+        menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
+        menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
+        menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
+        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, event("dialog:*"),
+             kSilent),
+        menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+        menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*"), kTreeStandIns),
+        menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*"), kTreeStandIns),
+        menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
+        menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
+        menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, event("dialog:*"),
+             kSilent),
+        menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*"), kTreeStandIns),
+        menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()),
+        menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()),
+        menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()),
+        menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
+        menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager"),
+             kUnplanned),
+        menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager"),
+             kUnplanned),
+        menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*"), kUnplanned),
+        menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
+        menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
+        menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, event("dialog:*"), kStandIns),
+        menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+"), kTexts),
+        menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, dialog("Quickobjectinsert"),
+             kUnplanned),
+        menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
+        menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
+        menu("Extra", {L"MENU_EXTRA"}, event("submenu:+"), kMenus),
+        menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
+        menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
+        menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
+        menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
+        menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, event("box:*"), kStandIns),
+        menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
+    });
+}
+
+// The tree window's tool bar, its keys and right clicks.
+TEST_F(InfoUserTest, TheTreeWindowsToolBarKeysAndRightClicks)
+{
+    walk({
+        with(tool("Tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", boxOf(L"YESNO_SAVEDATA")),
+             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+        tool("Tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
+        with(tool("Tool bar: open tree", L"MDI_TOOLTIP_OPENTREE", nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()),
+        tool("Tool bar: next layer", L"MDI_TOOLTIP_NEXTLAYER", nothing()),
+        tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()),
+        tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
+        tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager"),
+             kUnplanned),
+        tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager"),
+             kUnplanned),
+        tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*"), kUnplanned),
+        tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
+        tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", event("dialog:*"), kStandIns),
+        tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", event("box:*"), kTreeStandIns),
+        tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()),
+        tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*"), kTreeStandIns),
+        tool("Tool bar: help", L"MDI_TOOLTIP_HELP", event("box:*"), kStandIns),
+        key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),
+        key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*"), kSilent),
+        key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing(), kSilent),
+        key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing(), kSilent),
+        key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+"), kMenus),
+        rightClick("Tree: right click on a row", Via::TreeContext),
+        rightClick("Table: right click on a row", Via::TableContext),
+        key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, event("box:*"), kSilent),
+    });
+}
+
+// The main view's own menus and tool bar, once every tree window is closed.
+TEST_F(InfoUserTest, TheMainViewsMenusAndToolBar)
+{
+    walk({
+        // The main tree window closes only after the user agreed.
+        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, event("box:*"), kBoxes),
+             [](Case& c) { c.answer = L"TEXT_YES"; }),
+        with(menu("Main: File > New tree window", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing(), kUnplanned),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing(), kUnplanned),
+        menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
+             event("box:*"), kSilent),
+        menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
+             dialog("Databaseselection")),
+        menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+        menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, event("box:*"), kStandIns),
+        tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", event("box:*"), kStandIns),
+        tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", event("dialog:*"), kSilent),
+        menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, event("dialog:*"),
+             kSilent),
+        menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
+             kBoxes),
+    });
+}
+
+}  // namespace vskrinfo_user_test
