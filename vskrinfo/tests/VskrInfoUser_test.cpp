@@ -7,11 +7,17 @@
 // (waitsFor); they run with the others and fail until that change is in.
 
 #include "VskrInfoUser_walk.h"
+#include "installed_services.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +291,87 @@ TEST_F(InfoUserTest, TheMainViewsMenusAndToolBar)
         menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
              kBoxes),
     });
+}
+
+// ===== what tests install, and what the program's start-up installs =====
+
+// After the program's own start-up, with its main view shown: every row
+// that says its service is installed and can be asked is; every row that
+// says it is not is not (else the row is outdated); a row that cannot be
+// asked says how it is known.
+TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
+{
+    std::map<std::string, bool> answers;
+    Case probe;
+    probe.name = "the services asked with the main view shown";
+    probe.via = Via::Run;
+    probe.expected = nothing();
+    probe.run = [&answers](World&) {
+        for (const vskrinfo_services::Service& service : vskrinfo_services::services())
+            if (service.installed)
+                answers[service.name] = service.installed();
+    };
+    walk({probe});
+    for (const vskrinfo_services::Service& service : vskrinfo_services::services()) {
+        SCOPED_TRACE(service.name);
+        const std::string why = service.why;
+        EXPECT_FALSE(why.empty());
+        if (service.installed) {
+            ASSERT_EQ(answers.count(service.name), 1u) << "not asked";
+            EXPECT_EQ(answers[service.name], service.installedByStartUp)
+                << (service.installedByStartUp ? "the row says the start-up installs it; it is not installed"
+                                               : "installed now: the row is outdated, say so in the list");
+        }
+        if (!service.installedByStartUp) {
+            EXPECT_TRUE(why.rfind(vskrinfo_services::kNotYet, 0) == 0 || why.rfind(vskrinfo_services::kBuiltIn, 0) == 0 ||
+                        why.rfind("not a service", 0) == 0)
+                << "a service not installed says \"" << vskrinfo_services::kNotYet << "<what the user sees>\"";
+        }
+    }
+}
+
+// The installs made in tests, found in the source tree now: each has a row.
+TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
+{
+    const std::filesystem::path source = VSKR_SOURCE_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(source / "vskrinfo")) << source;
+    const std::regex qualified(R"(\b([A-Za-z_]\w*)::(install|set\w*(Hook|Dialogs?|Factory)|register\w*)\s*\()");
+    const std::regex hook(R"((^|[^\w:.>])(set\w*Hook)\s*\()");
+    std::map<std::string, std::string> found;  // name -> a file that has it
+    std::size_t files = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(source);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name.rfind("build", 0) == 0 || name == ".git" || name == "artefacts")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = it->path().extension().string();
+        if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        const std::string relative = std::filesystem::relative(it->path(), source).generic_string();
+        if (relative.find("/tests/") == std::string::npos && relative.rfind("tests/", 0) != 0)
+            continue;
+        ++files;
+        std::ifstream in(it->path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        for (std::sregex_iterator m(all.begin(), all.end(), qualified), end; m != end; ++m)
+            if ((*m)[2].str().rfind("registered", 0) != 0)
+                found.emplace((*m)[1].str() + "::" + (*m)[2].str(), relative);
+        for (std::sregex_iterator m(all.begin(), all.end(), hook), end; m != end; ++m)
+            found.emplace((*m)[2].str(), relative);
+    }
+    EXPECT_GT(files, 100u) << "the tests of the tree were read";
+    std::set<std::string> rows;
+    for (const vskrinfo_services::Service& service : vskrinfo_services::services())
+        EXPECT_TRUE(rows.insert(service.name).second) << "two rows for " << service.name;
+    for (const auto& [name, file] : found)
+        EXPECT_EQ(rows.count(name), 1u) << name << " (installed in " << file
+                                        << ") has no row in vskrinfo/tests/installed_services.h";
+    for (const std::string& row : rows)
+        EXPECT_EQ(found.count(row), 1u) << row << ": no test installs it any more; the row goes";
 }
 
 }  // namespace vskrinfo_user_test
