@@ -13,21 +13,35 @@
 // set...Hook function without a class.
 
 #include "CatalogSelectorLibrary.h"
+#include "ITABVIEW_popup.h"
 #include "CmdSystem.h"
 #include "PipeLineConnectionCheck.h"
 #include "giu_CheckDialogs.h"
+#include "giu_PopupCommandDialogs.h"
 #include "giu_PopupDataCommands.h"
 #include "giu_PopupUtil.h"
 #include "giu_PropertyDialogs.h"
+#include "giu_SuiteDialogs.h"
 #include "giu_UserCopy.h"
+#include "kit_Window.h"
+#include "ow_ContextServices.h"
+#include "ow_DatabaseServices.h"
 #include "ow_FileUtil.h"
+#include "ow_TrackingManagers.h"
+#include "owu_Automation.h"
+#include "owu_FileDialogs.h"
+#include "qbr_AucotecDialogs.h"
 #include "zel_CatalogSelector.h"
+#include "zel_DefinitionDialogs.h"
 #include "zel_DocuManager.h"
+#include "zel_LayerServices.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_TreeView.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace vskrinfo_services {
@@ -41,6 +55,25 @@ struct Service {
     bool installedByStartUp; // by the start-up main runs (vskrinfo::startUpLayers, runProgram)
     const char* why;         // how that is known, or why not
 };
+
+// The services whose accessor falls back on an object of the service's
+// own class when none is installed: installed when it answers another.
+template <class Service>
+Probe notItsOwnClass(Service& (*current)())
+{
+    return [current] { return typeid(current()) != typeid(Service); };
+}
+// The services whose install answers the one it replaces: asked by
+// installing it again.
+template <class Service>
+Probe byExchange(Service* (*install)(Service*))
+{
+    return [install] {
+        Service* was = install(nullptr);
+        install(was);
+        return was != nullptr;
+    };
+}
 
 constexpr char kNotYet[] = "not installed yet: ";
 // A row whose service has a real implementation built in, used while none
@@ -57,15 +90,16 @@ inline const std::vector<Service>& services()
          "the report tools install it"},
         {"zel_ObjectManagerRules::install", [] { return zel_ObjectManagerRules::installed() != nullptr; }, true,
          "the managers layer installs its rules"},
-        {"VControlHooks::install", nullptr, true,
+        {"VControlHooks::install", [] { return VControlHooks::installed().controlCreated != nullptr; }, true,
          "the tip help of the information layer installs it (the kit's hooks have no way to ask)"},
         {"gi_ChangeManageInfo::install", nullptr, true, "the information layer's start-up installs it"},
-        {"giu_SuiteDialogs::install", nullptr, true, "the information layer's start-up installs the kit's dialogs"},
-        {"zel_DefinitionDialogs::install", nullptr, true, "the information layer's start-up installs them"},
-        {"ow_DatabaseManagers::install", nullptr, true, "the managers layer's services install them"},
-        {"ow_ModelServices::install", nullptr, true, "the model layer's services install them"},
-        {"zel_ObjectDescriptions::install", nullptr, true, "the model layer's services install them"},
-        {"ow_TrackingManagers::install", nullptr, true, "the plant layer's services install them"},
+        {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true, "the information layer's start-up installs the kit's dialogs"},
+        {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true, "the information layer's start-up installs them"},
+        {"ow_DatabaseManagers::install", notItsOwnClass(&ow_DatabaseManagers::current), true, "the managers layer's services install them"},
+        {"ow_ModelServices::install", notItsOwnClass(&ow_ModelServices::current), true, "the model layer's services install them"},
+        {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true, "the model layer's services install them"},
+        {"ow_TrackingManagers::install",
+         [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true, "the plant layer's services install them"},
         {"rtfInterface::install", nullptr, true, "the report tools install the RTF documents"},
         {"zel_CSVImport::setXmlImportFactory", nullptr, true, "the transfer commands install the XML import"},
 
@@ -114,23 +148,23 @@ inline const std::vector<Service>& services()
         {"cm_DrawingOpener::setExitHook", nullptr, false,
          "not installed yet: a hook only tests set; without it the drawing opener ends as it always does"},
         {"cm_WayDialogs::install", nullptr, false, "built in: the command layer's own dialogs are used"},
-        {"giu_PopupCommandDialogs::install", nullptr, false,
+        {"giu_PopupCommandDialogs::install", notItsOwnClass(&giu_PopupCommandDialogs::current), false,
          "built in: the popup's own command dialogs are used"},
         {"ow_AccessControlClient::setFactory", nullptr, false,
          "not installed yet: no outside access control server; the built-in client answers"},
         {"ow_OsAccount::install", nullptr, false,
          "built in: the account the program runs under is read from the system"},
-        {"owu_AutomationHost::install", nullptr, false,
+        {"owu_AutomationHost::install", byExchange(&owu_AutomationHost::install), false,
          "not installed yet: there is no COM on Linux; automation of outside programs is not offered"},
-        {"owu_FileDialogs::install", nullptr, false,
+        {"owu_FileDialogs::install", byExchange(&owu_FileDialogs::install), false,
          "built in: the automation layer's own file dialogs are used"},
-        {"qbr_AucotecDialogs::install", nullptr, false,
+        {"qbr_AucotecDialogs::install", notItsOwnClass(&qbr_AucotecDialogs::current), false,
          "not installed yet: the Aucotec export and import open no dialog and end without a word"},
         {"zel_FileEditLine::setDialogs", nullptr, false,
          "built in: the file edit line's own dialogs are used"},
         {"zel_LanguageTexts::setDialog", nullptr, false,
          "built in: the language texts' own choice dialog is used"},
-        {"zel_TableObjectServices::install", nullptr, false,
+        {"zel_TableObjectServices::install", notItsOwnClass(&zel_TableObjectServices::current), false,
          "not installed yet: the table's popup services are stand-ins; the table row's popup does little"},
     };
     return rows;
