@@ -80,6 +80,11 @@ protected:
     void walk(std::vector<Case> cases)
     {
         makeDemo(12);
+        run(std::move(cases));
+    }
+    // Walks the cases on the demo as it is now (a restart of the program).
+    void run(std::vector<Case> cases)
+    {
         const std::string folder = dir.file("out");
         std::filesystem::create_directories(folder);
         UserWalk walker(cases, folder);
@@ -291,6 +296,49 @@ TEST_F(InfoUserTest, TheMainViewsMenusAndToolBar)
         menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
              kBoxes),
     });
+}
+
+// Edit > Delete on the picked object: the question, No keeps it; Yes takes
+// it from the tree; File > Save stores that, and the program started again
+// shows the project without it.
+TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
+{
+    auto kept = [](World& world) {
+        return world.projectRowTexts().contains(world.pickedBefore) ? std::string()
+                                                                    : "the object was deleted although the answer was No";
+    };
+    auto gone = [](World& world) {
+        return world.projectRowTexts().contains(world.pickedBefore) ? "the object is still in the tree"
+                                                                    : std::string();
+    };
+    QString deleted;
+    makeDemo(12);
+    run({
+        with(menu("Edit > Delete, answered No", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+             [&](Case& c) {
+                 c.answer = L"TEXT_NO";
+                 c.effect = kept;
+             }),
+        with(menu("Edit > Delete, answered Yes", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+             [&](Case& c) {
+                 c.answer = L"TEXT_YES";
+                 c.effect = [&deleted, gone](World& world) {
+                     deleted = world.pickedBefore;
+                     return gone(world);
+                 };
+             }),
+        menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+    });
+    ASSERT_FALSE(deleted.isEmpty());
+    Case again;
+    again.name = "after a restart: the deleted object is not in the project";
+    again.via = Via::Run;
+    again.expected = nothing();
+    again.waitsFor = kSilent;
+    again.effect = [&deleted](World& world) {
+        return world.projectRowTexts().contains(deleted) ? "still stored: " + utf8(deleted) : std::string();
+    };
+    run({again});
 }
 
 // ===== what tests install, and what the program's start-up installs =====

@@ -117,6 +117,7 @@ struct World {
     std::string folder;  // where chosen files go
     int treeWindowsBefore = 0;
     int projectRowsBefore = 0;
+    QString pickedBefore;  // the text of the row picked before the action
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
     zel_MdiTreeDialog* tree() const
@@ -131,6 +132,18 @@ struct World {
         if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
             return -1;
         return view->model()->rowCount(view->model()->index(0, 0));
+    }
+    // The texts of the rows below the project.
+    QStringList projectRowTexts() const
+    {
+        QStringList texts;
+        QTreeView* view = treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return texts;
+        const QModelIndex project = view->model()->index(0, 0);
+        for (int row = 0; row < view->model()->rowCount(project); ++row)
+            texts << view->model()->index(row, 0, project).data().toString();
+        return texts;
     }
 };
 
@@ -335,6 +348,8 @@ private:
             pickObject();
         m_world.treeWindowsBefore = m_world.treeWindows();
         m_world.projectRowsBefore = m_world.projectRows();
+        m_world.pickedBefore =
+            m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
         m_seen = Seen{};
         m_fileGiven = false;
         m_caseBegun = Clock::now();
@@ -613,8 +628,11 @@ private:
                 for (const std::string& e : m_seen.events)
                     if (const std::string key = rawKeyIn(e); !key.empty())
                         result.why = "a raw language key is shown: " + key;
-            if (result.why.empty() && c.effect)
-                result.why = c.effect(m_world);
+            // The effect is asked also when the case saw the wrong thing:
+            // what it says is part of the report.
+            if (c.effect)
+                if (const std::string wrong = c.effect(m_world); !wrong.empty())
+                    result.why += (result.why.empty() ? "" : "; ") + wrong;
         }
         result.passed = result.why.empty();
         ++m_index;
