@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -73,17 +74,19 @@ std::string fileWritten(World& world, const char* name)
     return std::filesystem::file_size(file, error) > 0 && !error ? "" : "no file " + file.string();
 }
 
+// One walk of the program: its results, one per case, and how it ended.
+struct Walked {
+    int exitCode = -1;
+    bool reachedMainView = false;
+    bool late = false;
+    std::vector<Result> results;
+};
+
 class InfoUserTest : public InfoProgramTest {
 protected:
-    // Walks the cases on a fresh demo; one result per case, each reported
-    // by its name (and the change it waits for).
-    void walk(std::vector<Case> cases)
-    {
-        makeDemo(12);
-        run(std::move(cases));
-    }
-    // Walks the cases on the demo as it is now (a restart of the program).
-    void run(std::vector<Case> cases)
+    // Walks the cases on the demo as it is now (a second run is a restart
+    // of the program on what the first stored).
+    Walked run(const std::vector<Case>& cases)
     {
         const std::string folder = dir.file("out");
         std::filesystem::create_directories(folder);
@@ -92,19 +95,31 @@ protected:
         int argc = 1;
         char name[] = "vskr_info";
         char* argv[] = {name, nullptr};
-        const int result = vskrinfo::runProgram(argc, argv, walker.observer());
+        Walked walked;
+        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
         ui::Core::instance().reset();
-        EXPECT_EQ(result, 0);
-        ASSERT_TRUE(walker.reachedMainView);
-        EXPECT_FALSE(walker.late);
+        walked.reachedMainView = walker.reachedMainView;
+        walked.late = walker.late;
+        walked.results = walker.results;
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
-            const Result& r = walker.results[i];
+            const Result& r = walked.results[i];
             std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name, r.seen.c_str(),
                         r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor);
-            EXPECT_TRUE(r.passed) << c.name << ": " << r.why << " (saw: " << r.seen << ")"
-                                  << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
         }
+        return walked;
+    }
+    // The program ended as File > Exit ends it, the walk in time.
+    static void expectWalked(const Walked& walked)
+    {
+        EXPECT_EQ(walked.exitCode, 0);
+        EXPECT_TRUE(walked.reachedMainView) << "the main view with its tree window on the project never showed";
+        EXPECT_FALSE(walked.late) << "the walk did not end in time";
+    }
+    static void expectCase(const Case& c, const Result& r)
+    {
+        EXPECT_TRUE(r.passed) << c.name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen << ")"
+                              << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
     }
 };
 
@@ -159,9 +174,9 @@ Case with(Case c, Change change)
 }
 
 // The tree window's menu bar, entry by entry.
-TEST_F(InfoUserTest, TheTreeWindowsMenus)
+std::vector<Case> treeWindowMenus()
 {
-    walk({
+    return {
         // The demo's tree window has changes: the user is asked first (here: Cancel).
         with(menu("File > Open project database...", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
                   boxOf(L"YESNO_SAVEDATA")),
@@ -235,13 +250,13 @@ TEST_F(InfoUserTest, TheTreeWindowsMenus)
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
         menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, event("box:*"), kStandIns),
         menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
-    });
+    };
 }
 
 // The tree window's tool bar, its keys and right clicks.
-TEST_F(InfoUserTest, TheTreeWindowsToolBarKeysAndRightClicks)
+std::vector<Case> treeWindowToolBarKeysAndRightClicks()
 {
-    walk({
+    return {
         with(tool("Tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", boxOf(L"YESNO_SAVEDATA")),
              [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
         tool("Tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
@@ -270,13 +285,13 @@ TEST_F(InfoUserTest, TheTreeWindowsToolBarKeysAndRightClicks)
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
         key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, event("box:*"), kSilent),
-    });
+    };
 }
 
 // The main view's own menus and tool bar, once every tree window is closed.
-TEST_F(InfoUserTest, TheMainViewsMenusAndToolBar)
+std::vector<Case> mainViewMenusAndToolBar()
 {
-    walk({
+    return {
         // The main tree window closes only after the user agreed.
         with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, event("box:*"), kBoxes),
              [](Case& c) { c.answer = L"TEXT_YES"; }),
@@ -295,8 +310,81 @@ TEST_F(InfoUserTest, TheMainViewsMenusAndToolBar)
              kSilent),
         menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
              kBoxes),
-    });
+    };
 }
+
+// The tables, each walked in one run of the program (the cases of a table
+// follow each other as a user's actions do); every case is a test of its
+// own, the first of a table to run walks the table.
+struct Table {
+    const char* name;
+    std::vector<Case> (*cases)();
+};
+const Table kTables[] = {
+    {"TreeWindowMenus", treeWindowMenus},
+    {"TreeWindowToolBarKeysAndRightClicks", treeWindowToolBarKeysAndRightClicks},
+    {"MainViewMenusAndToolBar", mainViewMenusAndToolBar},
+};
+
+struct Action {
+    std::size_t table;
+    std::size_t index;
+};
+
+void PrintTo(const Action& action, std::ostream* out)
+{
+    *out << kTables[action.table].name << " #" << action.index;
+}
+
+std::vector<Action> everyAction()
+{
+    std::vector<Action> actions;
+    for (std::size_t t = 0; t < std::size(kTables); ++t)
+        for (std::size_t i = 0; i < kTables[t].cases().size(); ++i)
+            actions.push_back({t, i});
+    return actions;
+}
+
+std::string testNameOf(const testing::TestParamInfo<Action>& info)
+{
+    std::string name = std::string(kTables[info.param.table].name) + "_";
+    bool gap = false;
+    for (const char ch : std::string(kTables[info.param.table].cases()[info.param.index].name)) {
+        const bool word = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        if (word && gap && name.back() != '_')
+            name += '_';
+        if (word)
+            name += ch;
+        gap = !word;
+    }
+    return name;
+}
+
+class InfoUserAction : public InfoUserTest, public testing::WithParamInterface<Action> {
+protected:
+    static std::map<std::size_t, Walked>& walkedTables()
+    {
+        static std::map<std::size_t, Walked> walked;
+        return walked;
+    }
+};
+
+TEST_P(InfoUserAction, ShowsTheUserItsEffect)
+{
+    const Action action = GetParam();
+    std::map<std::size_t, Walked>& walked = walkedTables();
+    if (walked.count(action.table) == 0) {
+        makeDemo(12);
+        walked[action.table] = run(kTables[action.table].cases());
+    }
+    const Walked& table = walked[action.table];
+    expectWalked(table);
+    const std::vector<Case> cases = kTables[action.table].cases();
+    ASSERT_LT(action.index, table.results.size());
+    expectCase(cases[action.index], table.results[action.index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, InfoUserAction, testing::ValuesIn(everyAction()), testNameOf);
 
 // Edit > Delete on the picked object: the question, No keeps it; Yes takes
 // it from the tree; File > Save stores that, and the program started again
@@ -313,7 +401,7 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     };
     QString deleted;
     makeDemo(12);
-    run({
+    const std::vector<Case> first = {
         with(menu("Edit > Delete, answered No", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
              [&](Case& c) {
                  c.answer = L"TEXT_NO";
@@ -328,7 +416,11 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
                  };
              }),
         menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
-    });
+    };
+    const Walked walked = run(first);
+    expectWalked(walked);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        expectCase(first[i], walked.results[i]);
     ASSERT_FALSE(deleted.isEmpty());
     Case again;
     again.name = "after a restart: the deleted object is not in the project";
@@ -338,7 +430,9 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     again.effect = [&deleted](World& world) {
         return world.projectRowTexts().contains(deleted) ? "still stored: " + utf8(deleted) : std::string();
     };
-    run({again});
+    const Walked restarted = run({again});
+    expectWalked(restarted);
+    expectCase(again, restarted.results.front());
 }
 
 // ===== what tests install, and what the program's start-up installs =====
@@ -359,7 +453,8 @@ TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
             if (service.installed)
                 answers[service.name] = service.installed();
     };
-    walk({probe});
+    makeDemo(12);
+    expectWalked(run({probe}));
     for (const vskrinfo_services::Service& service : vskrinfo_services::services()) {
         SCOPED_TRACE(service.name);
         const std::string why = service.why;
