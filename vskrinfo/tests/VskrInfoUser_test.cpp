@@ -55,6 +55,11 @@ std::function<std::string()> event(const char* what)
 {
     return [what] { return std::string(what); };
 }
+// Anything shown at all (the help: a viewer, or a box that says why none).
+std::function<std::string()> shownAtAll()
+{
+    return [] { return std::string("*"); };
+}
 std::function<std::string()> nothing()
 {
     return [] { return std::string(); };
@@ -213,14 +218,14 @@ std::vector<Case> treeWindowMenus()
         menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
         menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
         menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
-        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, event("dialog:*"),
+        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog"),
              kSilent),
-        menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+        menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
         menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*"), kTreeStandIns),
         menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*"), kTreeStandIns),
         menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
         menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
-        menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, event("dialog:*"),
+        menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"),
              kSilent),
         menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*"), kTreeStandIns),
         menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()),
@@ -237,7 +242,7 @@ std::vector<Case> treeWindowMenus()
         menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*"), kTreeStandIns),
         menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
         menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
-        menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, event("dialog:*"), kStandIns),
+        menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable"), kStandIns),
         menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+"), kTexts),
         menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, dialog("Quickobjectinsert"),
              kUnplanned),
@@ -248,7 +253,7 @@ std::vector<Case> treeWindowMenus()
         menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
         menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
-        menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, event("box:*"), kStandIns),
+        menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
         menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
     };
 }
@@ -272,11 +277,11 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
              kUnplanned),
         tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*"), kUnplanned),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
-        tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", event("dialog:*"), kStandIns),
-        tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", event("box:*"), kTreeStandIns),
+        tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable"), kStandIns),
+        tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer"), kTreeStandIns),
         tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()),
         tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*"), kTreeStandIns),
-        tool("Tool bar: help", L"MDI_TOOLTIP_HELP", event("box:*"), kStandIns),
+        tool("Tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*"), kSilent),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing(), kSilent),
@@ -284,7 +289,7 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+"), kMenus),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
-        key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, event("box:*"), kSilent),
+        key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, dialog("DeleteQuestion"), kSilent),
     };
 }
 
@@ -299,15 +304,16 @@ std::vector<Case> mainViewMenusAndToolBar()
              [](Case& c) { c.effect = treeWindowsMore; }),
         menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing(), kUnplanned),
         menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
-             event("box:*"), kSilent),
+             dialog("InitDatabase"), kSilent),
         menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
              dialog("Databaseselection")),
         menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
-        menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, event("box:*"), kStandIns),
-        tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", event("box:*"), kStandIns),
-        tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", event("dialog:*"), kSilent),
-        menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, event("dialog:*"),
+        menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
+        tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
+        tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", dialog("SelectStartObject"),
              kSilent),
+        menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+             dialog("SelectStartObject"), kSilent),
         menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
              kBoxes),
     };
@@ -386,14 +392,14 @@ TEST_P(InfoUserAction, ShowsTheUserItsEffect)
 
 INSTANTIATE_TEST_SUITE_P(EveryEntry, InfoUserAction, testing::ValuesIn(everyAction()), testNameOf);
 
-// Edit > Delete on the picked object: the question, No keeps it; Yes takes
-// it from the tree; File > Save stores that, and the program started again
+// Edit > Delete on the picked object: the delete question, its cancel
+// button keeps it; OK takes it from the tree; File > Save stores that, and the program started again
 // shows the project without it.
 TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
 {
     auto kept = [](World& world) {
         return world.projectRowTexts().contains(world.pickedBefore) ? std::string()
-                                                                    : "the object was deleted although the answer was No";
+                                                                    : "the object was deleted although the question was cancelled";
     };
     auto gone = [](World& world) {
         return world.projectRowTexts().contains(world.pickedBefore) ? "the object is still in the tree"
@@ -402,14 +408,13 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     QString deleted;
     makeDemo(12);
     const std::vector<Case> first = {
-        with(menu("Edit > Delete, answered No", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+        with(menu("Edit > Delete, cancelled", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
              [&](Case& c) {
-                 c.answer = L"TEXT_NO";
                  c.effect = kept;
              }),
-        with(menu("Edit > Delete, answered Yes", {L"MENU_EDIT", L"MENU_DELETE"}, event("box:*"), kSilent),
+        with(menu("Edit > Delete, confirmed", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
              [&](Case& c) {
-                 c.answer = L"TEXT_YES";
+                 c.confirm = true;
                  c.effect = [&deleted, gone](World& world) {
                      deleted = world.pickedBefore;
                      return gone(world);

@@ -104,6 +104,8 @@ struct Case {
     std::function<std::string(World&)> effect;
     // The change whose behaviour this case waits for; "" when it works today.
     const char* waitsFor = "";
+    // A kit dialog is answered by its OK button instead of its cancel button.
+    bool confirm = false;
     // Picks a popup menu's entry (language key) instead of closing it.
     const wchar_t* popupChoice = nullptr;
     // Accepts a file chooser with this file of the test's folder.
@@ -352,6 +354,7 @@ private:
             m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
         m_seen = Seen{};
         m_fileGiven = false;
+        m_confirmed = false;
         m_caseBegun = Clock::now();
         m_phase = Phase::Watch;
         std::string missing = act(c);
@@ -563,7 +566,10 @@ private:
                 return;
             m_hiddenTicks = 0;
             note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
-            if (dialog->cancelButton() != nullptr)
+            if (c != nullptr && c->confirm && dialog->okButton() != nullptr && !m_confirmed) {
+                m_confirmed = true;
+                ui::Core::instance().click(dialog->okButton()->handle());
+            } else if (dialog->cancelButton() != nullptr)
                 ui::Core::instance().click(dialog->cancelButton()->handle());
             else
                 dialog->close();
@@ -605,7 +611,7 @@ private:
             return;
         }
         const bool came = expected.empty() ? spent > std::chrono::milliseconds(300) : matches(m_seen, expected);
-        if (came || spent > std::chrono::milliseconds(800))
+        if (came || spent > std::chrono::milliseconds(700))
             m_phase = Phase::Settle;
     }
 
@@ -676,6 +682,7 @@ private:
     bool m_inTick = false;
     int m_hiddenTicks = 0;
     bool m_fileGiven = false;
+    bool m_confirmed = false;
     Clock::time_point m_tickBegun;
     QTimer* m_guard = nullptr;
     Seen m_seen;

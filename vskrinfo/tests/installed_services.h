@@ -61,7 +61,10 @@ struct Service {
 template <class Service>
 Probe notItsOwnClass(Service& (*current)())
 {
-    return [current] { return typeid(current()) != typeid(Service); };
+    return [current] {
+        Service& now = current();
+        return typeid(now) != typeid(Service);
+    };
 }
 // The services whose install answers the one it replaces: asked by
 // installing it again.
