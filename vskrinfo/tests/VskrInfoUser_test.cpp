@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,52 @@ std::string treeWindowsMore(World& world)
                : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " +
                      std::to_string(world.treeWindows());
 }
+// The tree windows after tiling, as the user sees them: side by side (or
+// one above the other), none over another nor over the bars above them.
+std::string tiled(World& world, bool horizontal)
+{
+    QWidget* frame = world.frame();
+    if (frame == nullptr || world.treeWindows() < 2)
+        return "fewer than two tree windows to tile";
+    int barsBottom = 0;
+    if (auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        barsBottom = bar->geometry().bottom() + 1;
+    if (QWidget* tools = vskrinfo_test::widgetOf(world.view->installedToolBar()); tools != nullptr && tools->isVisible())
+        barsBottom = std::max(barsBottom, tools->mapTo(frame, QPoint(0, tools->height())).y());
+    std::vector<QRect> shown;
+    for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+        QWidget* widget = vskrinfo_test::widgetOf(window);
+        if (widget == nullptr || !widget->isVisible())
+            continue;
+        shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+    }
+    if (shown.size() < 2)
+        return "fewer than two tree windows shown";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].top() < barsBottom)
+            return "a tiled window lies under the bars (top " + std::to_string(shown[i].top()) + " < " +
+                   std::to_string(barsBottom) + ")";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i].intersects(shown[j]))
+                return "two tiled windows lie over each other";
+        const bool across = horizontal ? shown[i].width() >= shown[0].width() && shown[i].left() == shown[0].left()
+                                       : shown[i].height() >= shown[0].height() && shown[i].top() == shown[0].top();
+        if (!across)
+            return horizontal ? "the windows are not one above the other" : "the windows are not side by side";
+    }
+    return "";
+}
+
+// Ctrl+V after Ctrl+C on the picked row: a copy of it is in the tree.
+std::string pastedACopy(World& world)
+{
+    const std::vector<QModelIndex> rows = vskrinfo_test::rowsOf(world.treeView());
+    int same = 0;
+    for (const QModelIndex& row : rows)
+        same += row.data().toString() == world.pickedBefore ? 1 : 0;
+    return same >= 2 ? "" : "no copy of '" + utf8(world.pickedBefore) + "' in the tree";
+}
+
 std::string fileWritten(World& world, const char* name)
 {
     const std::filesystem::path file = std::filesystem::path(world.folder) / name;
@@ -249,9 +296,14 @@ std::vector<Case> treeWindowMenus()
         menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
         menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
         menu("Extra", {L"MENU_EXTRA"}, event("submenu:+"), kMenus),
+        // A second window to arrange.
+        with(menu("File > Open tree, to arrange two", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
         menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
-        menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
-        menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
+        with(menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
+             [](Case& c) { c.effect = [](World& w) { return tiled(w, true); }; }),
+        with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
+             [](Case& c) { c.effect = [](World& w) { return tiled(w, false); }; }),
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
         menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
         menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
@@ -284,8 +336,9 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*"), kSilent),
-        key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing(), kSilent),
-        key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing(), kSilent),
+        key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
+        with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing(), kSilent),
+             [](Case& c) { c.effect = pastedACopy; }),
         key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+"), kMenus),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),

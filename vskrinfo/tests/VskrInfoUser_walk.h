@@ -118,7 +118,6 @@ struct World {
     zel_VoskareView* view = nullptr;
     std::string folder;  // where chosen files go
     int treeWindowsBefore = 0;
-    int projectRowsBefore = 0;
     QString pickedBefore;  // the text of the row picked before the action
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
@@ -128,13 +127,6 @@ struct World {
     }
     QTreeView* treeView() const { return tree() != nullptr ? vskrinfo_test::treeViewOf(tree()->treeView()) : nullptr; }
     int treeWindows() const { return view != nullptr ? int(view->treeWindows().size()) : 0; }
-    int projectRows() const
-    {
-        QTreeView* view = treeView();
-        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
-            return -1;
-        return view->model()->rowCount(view->model()->index(0, 0));
-    }
     // The texts of the rows below the project.
     QStringList projectRowTexts() const
     {
@@ -349,7 +341,6 @@ private:
         if (!m_world.view->treeWindows().empty())
             pickObject();
         m_world.treeWindowsBefore = m_world.treeWindows();
-        m_world.projectRowsBefore = m_world.projectRows();
         m_world.pickedBefore =
             m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
         m_seen = Seen{};
