@@ -119,6 +119,59 @@ std::string pastedACopy(World& world)
     return same >= 2 ? "" : "no copy of '" + utf8(world.pickedBefore) + "' in the tree";
 }
 
+// The rows the user sees in the tree: those below expanded rows.
+int shownRows(QTreeView* view, const QModelIndex& parent = QModelIndex())
+{
+    if (view == nullptr || view->model() == nullptr)
+        return 0;
+    int rows = 0;
+    for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, parent);
+        rows += 1 + (view->isExpanded(index) ? shownRows(view, index) : 0);
+    }
+    return rows;
+}
+
+// A layer command on the project's row, picked by the user: previous
+// closes it (fewer rows shown); next and all open it again once the user
+// has closed it (more rows shown).
+Case layer(Case c, int direction)
+{
+    c.before = [direction](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        view->setCurrentIndex(project);
+        if (direction > 0)
+            view->collapse(project);
+        world.numberBefore = shownRows(view);
+    };
+    c.effect = [direction](World& world) {
+        const int now = shownRows(world.treeView());
+        const bool right = direction > 0 ? now > world.numberBefore : now < world.numberBefore;
+        return right ? std::string()
+                     : "rows shown " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
+    };
+    return c;
+}
+
+// A checked entry: its check mark turns over.
+Case toggles(Case c, std::vector<const wchar_t*> entry)
+{
+    c.before = [entry](World& world) {
+        QAction* action = menuAction(world.frame(), entry);
+        world.numberBefore = action != nullptr && action->isChecked() ? 1 : 0;
+    };
+    c.effect = [entry](World& world) {
+        QAction* action = menuAction(world.frame(), entry);
+        if (action == nullptr)
+            return std::string("the entry went");
+        return (action->isChecked() ? 1 : 0) != world.numberBefore ? std::string() : "the check mark stayed";
+    };
+    return c;
+}
+
 std::string fileWritten(World& world, const char* name)
 {
     const std::filesystem::path file = std::filesystem::path(world.folder) / name;
@@ -275,9 +328,9 @@ std::vector<Case> treeWindowMenus()
         menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"),
              kSilent),
         menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*"), kTreeStandIns),
-        menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()),
-        menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()),
-        menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()),
+        layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
+        layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
+        layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
         menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
         menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager"),
              kUnplanned),
@@ -288,7 +341,8 @@ std::vector<Case> treeWindowMenus()
         menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*"), kTreeStandIns),
         menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*"), kTreeStandIns),
         menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
-        menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
+        toggles(menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
+                {L"MENU_TREE", L"MENU_TREESORTED"}),
         menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable"), kStandIns),
         menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+"), kTexts),
         menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, dialog("Quickobjectinsert"),
@@ -319,9 +373,9 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
         with(tool("Tool bar: open tree", L"MDI_TOOLTIP_OPENTREE", nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
-        tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()),
-        tool("Tool bar: next layer", L"MDI_TOOLTIP_NEXTLAYER", nothing()),
-        tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()),
+        layer(tool("Tool bar: next layer", L"MDI_TOOLTIP_NEXTLAYER", nothing()), +1),
+        layer(tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()), -1),
+        layer(tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()), +1),
         tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
         tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager"),
              kUnplanned),
@@ -331,7 +385,9 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
         tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable"), kStandIns),
         tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer"), kTreeStandIns),
-        tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()),
+        // The menu's check mark follows the button once the menu is prepared when it opens.
+        toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing(), kMenus),
+                {L"MENU_TREE", L"MENU_TREESORTED"}),
         tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*"), kTreeStandIns),
         tool("Tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),

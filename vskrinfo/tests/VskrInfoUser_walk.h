@@ -111,6 +111,8 @@ struct Case {
     // Accepts a file chooser with this file of the test's folder.
     const char* fileName = nullptr;
     std::function<void(World&)> run;  // Via::Run
+    // Notes what the effect compares with, just before the action.
+    std::function<void(World&)> before;
 };
 
 // The running program as the walk sees it.
@@ -119,6 +121,7 @@ struct World {
     std::string folder;  // where chosen files go
     int treeWindowsBefore = 0;
     QString pickedBefore;  // the text of the row picked before the action
+    int numberBefore = 0;  // what the case's before noted
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
     zel_MdiTreeDialog* tree() const
@@ -169,7 +172,7 @@ inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& pa
     return found;
 }
 
-// The visible button of the frame whose tool tip (or text) is the key's text.
+// The visible button below the widget whose tool tip (or text) is the key's text.
 inline QAbstractButton* toolButton(QWidget* frame, const wchar_t* key)
 {
     if (frame == nullptr)
@@ -343,6 +346,8 @@ private:
         m_world.treeWindowsBefore = m_world.treeWindows();
         m_world.pickedBefore =
             m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
+        if (c.before)
+            c.before(m_world);
         m_seen = Seen{};
         m_fileGiven = false;
         m_confirmed = false;
@@ -380,7 +385,9 @@ private:
             return "";
         }
         case Via::Tool: {
-            QAbstractButton* button = toolButton(frame, c.path.front());
+            // The bar the main view shows now: that of the active window.
+            QWidget* bar = vskrinfo_test::widgetOf(m_world.view->installedToolBar());
+            QAbstractButton* button = toolButton(bar != nullptr ? bar : frame, c.path.front());
             if (button == nullptr)
                 return "no visible tool bar button '" + utf8(shown(c.path.front())) + "'";
             if (!button->isEnabled())
