@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QAbstractButton>
 
@@ -474,21 +475,12 @@ private:
     // case words joined by '_'), "" when there is none.
     static std::string rawKeyIn(const std::string& event)
     {
-        const std::size_t colon = event.find(':');
-        std::string rest = colon == std::string::npos ? event : event.substr(colon + 1);
-        std::size_t from = 0;
-        while (from <= rest.size()) {
-            const std::size_t bar = rest.find('|', from);
-            const std::string word = rest.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-            bool upper = word.find('_') != std::string::npos;
-            for (char ch : word)
-                upper = upper && ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_');
-            if (upper)
-                return word;
-            if (bar == std::string::npos)
-                break;
-            from = bar + 1;
-        }
+        const QString text = QString::fromStdString(event);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        static const QRegularExpression key(QStringLiteral("^[A-Z0-9]+(_[A-Z0-9]+)+$"));
+        for (const QString& word : text.mid(colon + 1).split(QLatin1Char('|')))
+            if (key.match(word).hasMatch())
+                return word.toStdString();
         return "";
     }
 
