@@ -53,7 +53,7 @@ enum class Via {
     Key,           // a key pressed in the tree
     TreeContext,   // a right click on the picked tree row
     TableContext,  // a right click on the first table row
-    Run,           // code of the case (set-up such as closing every window)
+    Run,           // code of the case (asking the running program something)
 };
 
 // What the user sees, as the walk notes it.
@@ -61,7 +61,12 @@ enum class Via {
 //   box:<text>        a question or notice box, by its text
 //   file:<title>      a file chooser, by its title
 //   popup:<e1>|<e2>   a popup menu, by its entries
+//   submenu:<e1>|<e2> the entries of a menu bar's submenu the user opens
 //   dialog-qt:<title> another Qt dialog
+//   modal:<class>     another modal window of the kit
+// An expectation ending in '*' is met by any event that begins so, one
+// ending in '+' by one that begins so and lists something after it; "*"
+// alone by anything shown at all.
 struct Seen {
     std::vector<std::string> events;
     std::string text() const
@@ -78,7 +83,6 @@ struct Seen {
                 return true;
         return false;
     }
-    // An expectation ending in '*' is met by any event that begins so.
     bool hasPrefix(const std::string& prefix) const
     {
         for (const std::string& e : events)
