@@ -360,6 +360,15 @@ std::vector<Case> treeWindowMenus()
         with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
              [](Case& c) { c.effect = [](World& w) { return tiled(w, false); }; }),
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
+        // The main tree window closes only after the user agreed: No keeps it.
+        with(menu("Window > Close, the main tree window, answered No", {L"MENU_WINDOW", L"MENU_CLOSE"},
+                  event("box:*")),
+             [](Case& c) {
+                 c.answer = L"TEXT_NO";
+                 c.effect = [](World& w) {
+                     return w.treeWindows() == w.treeWindowsBefore ? std::string() : "the window closed";
+                 };
+             }),
         menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
         menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
     };
@@ -541,7 +550,6 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     again.name = "after a restart: the deleted object is not in the project";
     again.via = Via::Run;
     again.expected = nothing();
-    again.waitsFor = kSilent;
     again.effect = [&deleted](World& world) {
         return world.projectRowTexts().contains(deleted) ? "still stored: " + utf8(deleted) : std::string();
     };
