@@ -1,0 +1,643 @@
+// What a user of the information program reaches: the program's own
+// start-up over a small demo project on Qt's screenless platform, then every
+// entry of the tree window's menus and tool bar, its keys, a right click on
+// a tree row and on a table row, and the main view's own menus and tool bar
+// once no tree window is open; each with what the user then sees. The
+// cases whose behaviour is still to come say which change they wait for
+// (waitsFor); they run with the others and fail until that change is in.
+
+#include "VskrInfoUser_walk.h"
+#include "installed_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_test {
+
+using vskrinfo_test::InfoProgramTest;
+using namespace vskrinfo_user;
+
+// The changes the waiting cases wait for.
+constexpr char kBoxes[] = "message boxes of the main view (questions asked, notices shown)";
+constexpr char kMenus[] = "menus prepared when they open and the object popup";
+constexpr char kSilent[] = "commands that end with what they did (no silent end)";
+constexpr char kTexts[] = "language texts on screen and window tiling";
+constexpr char kStandIns[] = "the main view's stand-ins (help, SAP, inspector)";
+constexpr char kTreeStandIns[] = "the tree window's stand-ins (no change is planned for them yet)";
+constexpr char kUnplanned[] = "an entry that ends without anything shown (no change is planned for it yet)";
+
+std::function<std::string()> dialog(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+// A box with the text of the language key (a few keys take arguments: then
+// the text up to the first one).
+std::function<std::string()> boxOf(const wchar_t* key, bool prefix = false)
+{
+    return [key, prefix] {
+        std::string text = utf8(shown(key));
+        if (prefix)
+            text = text.substr(0, text.find('%')) + "*";
+        return "box:" + text;
+    };
+}
+std::function<std::string()> event(const char* what)
+{
+    return [what] { return std::string(what); };
+}
+// Anything shown at all (the help: a viewer, or a box that says why none).
+std::function<std::string()> shownAtAll()
+{
+    return [] { return std::string("*"); };
+}
+std::function<std::string()> nothing()
+{
+    return [] { return std::string(); };
+}
+
+std::string treeWindowsMore(World& world)
+{
+    return world.treeWindows() == world.treeWindowsBefore + 1
+               ? ""
+               : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " +
+                     std::to_string(world.treeWindows());
+}
+// The tree windows after tiling, as the user sees them: side by side (or
+// one above the other), none over another nor over the bars above them.
+std::string tiled(World& world, bool horizontal)
+{
+    QWidget* frame = world.frame();
+    if (frame == nullptr || world.treeWindows() < 2)
+        return "fewer than two tree windows to tile";
+    int barsBottom = 0;
+    if (auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        barsBottom = bar->geometry().bottom() + 1;
+    if (QWidget* tools = vskrinfo_test::widgetOf(world.view->installedToolBar()); tools != nullptr && tools->isVisible())
+        barsBottom = std::max(barsBottom, tools->mapTo(frame, QPoint(0, tools->height())).y());
+    std::vector<QRect> shown;
+    for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+        QWidget* widget = vskrinfo_test::widgetOf(window);
+        if (widget == nullptr || !widget->isVisible())
+            continue;
+        shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+    }
+    if (shown.size() < 2)
+        return "fewer than two tree windows shown";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].top() < barsBottom)
+            return "a tiled window lies under the bars (top " + std::to_string(shown[i].top()) + " < " +
+                   std::to_string(barsBottom) + ")";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i].intersects(shown[j]))
+                return "two tiled windows lie over each other";
+        const bool across = horizontal ? shown[i].width() >= shown[0].width() && shown[i].left() == shown[0].left()
+                                       : shown[i].height() >= shown[0].height() && shown[i].top() == shown[0].top();
+        if (!across)
+            return horizontal ? "the windows are not one above the other" : "the windows are not side by side";
+    }
+    return "";
+}
+
+// Ctrl+V after Ctrl+C on the picked row: a copy of it is in the tree.
+std::string pastedACopy(World& world)
+{
+    const std::vector<QModelIndex> rows = vskrinfo_test::rowsOf(world.treeView());
+    int same = 0;
+    for (const QModelIndex& row : rows)
+        same += row.data().toString() == world.pickedBefore ? 1 : 0;
+    return same >= 2 ? "" : "no copy of '" + utf8(world.pickedBefore) + "' in the tree";
+}
+
+// The rows the user sees in the tree: those below expanded rows.
+int shownRows(QTreeView* view, const QModelIndex& parent = QModelIndex())
+{
+    if (view == nullptr || view->model() == nullptr)
+        return 0;
+    int rows = 0;
+    for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, parent);
+        rows += 1 + (view->isExpanded(index) ? shownRows(view, index) : 0);
+    }
+    return rows;
+}
+
+// A layer command on the project's row, picked by the user: previous
+// closes it (fewer rows shown); next and all open it again once the user
+// has closed it (more rows shown).
+Case layer(Case c, int direction)
+{
+    c.before = [direction](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        view->setCurrentIndex(project);
+        if (direction > 0)
+            view->collapse(project);
+        world.numberBefore = shownRows(view);
+    };
+    c.effect = [direction](World& world) {
+        const int now = shownRows(world.treeView());
+        const bool right = direction > 0 ? now > world.numberBefore : now < world.numberBefore;
+        return right ? std::string()
+                     : "rows shown " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
+    };
+    return c;
+}
+
+// A checked entry: its check mark turns over.
+Case toggles(Case c, std::vector<const wchar_t*> entry)
+{
+    c.before = [entry](World& world) {
+        QAction* action = menuAction(world.frame(), entry);
+        world.numberBefore = action != nullptr && action->isChecked() ? 1 : 0;
+    };
+    c.effect = [entry](World& world) {
+        QAction* action = menuAction(world.frame(), entry);
+        if (action == nullptr)
+            return std::string("the entry went");
+        return (action->isChecked() ? 1 : 0) != world.numberBefore ? std::string() : "the check mark stayed";
+    };
+    return c;
+}
+
+std::string fileWritten(World& world, const char* name)
+{
+    const std::filesystem::path file = std::filesystem::path(world.folder) / name;
+    std::error_code error;
+    return std::filesystem::file_size(file, error) > 0 && !error ? "" : "no file " + file.string();
+}
+
+// One walk of the program: its results, one per case, and how it ended.
+struct Walked {
+    int exitCode = -1;
+    bool reachedMainView = false;
+    bool late = false;
+    std::vector<Result> results;
+};
+
+class InfoUserTest : public InfoProgramTest {
+protected:
+    // Walks the cases on the demo as it is now (a second run is a restart
+    // of the program on what the first stored).
+    Walked run(const std::vector<Case>& cases)
+    {
+        const std::string folder = dir.file("out");
+        std::filesystem::create_directories(folder);
+        UserWalk walker(cases, folder);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        Walked walked;
+        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        walked.reachedMainView = walker.reachedMainView;
+        walked.late = walker.late;
+        walked.results = walker.results;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const Result& r = walked.results[i];
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name, r.seen.c_str(),
+                        r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor);
+        }
+        return walked;
+    }
+    // The program ended as File > Exit ends it, the walk in time.
+    static void expectWalked(const Walked& walked)
+    {
+        EXPECT_EQ(walked.exitCode, 0);
+        EXPECT_TRUE(walked.reachedMainView) << "the main view with its tree window on the project never showed";
+        EXPECT_FALSE(walked.late) << "the walk did not end in time";
+    }
+    static void expectCase(const Case& c, const Result& r)
+    {
+        EXPECT_TRUE(r.passed) << c.name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen << ")"
+                              << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
+    }
+};
+
+Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected,
+          const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+Case tool(const char* name, const wchar_t* tip, std::function<std::string()> expected, const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Tool;
+    c.path = {tip};
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+Case key(const char* name, int code, Qt::KeyboardModifiers modifiers, std::function<std::string()> expected,
+         const char* waitsFor = "")
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Key;
+    c.key = code;
+    c.modifiers = modifiers;
+    c.expected = std::move(expected);
+    c.waitsFor = waitsFor;
+    return c;
+}
+// A right click: the object popup with its entries.
+Case rightClick(const char* name, Via via)
+{
+    Case c;
+    c.name = name;
+    c.via = via;
+    c.expected = event("popup:+");
+    c.waitsFor = kMenus;
+    return c;
+}
+template <class Change>
+Case with(Case c, Change change)
+{
+    change(c);
+    return c;
+}
+
+// The tree window's menu bar, entry by entry.
+std::vector<Case> treeWindowMenus()
+{
+    return {
+        // The demo's tree window has changes: the user is asked first (here: Cancel).
+        with(menu("File > Open project database...", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+                  boxOf(L"YESNO_SAVEDATA")),
+             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+        with(menu("File > Open tree", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        menu("File > Change article database...", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, event("dialog:*")),
+        // The demo has no report template: the user is asked for one.
+        menu("File > Export > RTF", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
+             event("file:Choose the report template")),
+        with(menu("File > Export > CSV", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, event("file:*"),
+                  kSilent),
+             [](Case& c) {
+                 c.fileName = "tree.csv";
+                 c.effect = [](World& w) { return fileWritten(w, "tree.csv"); };
+             }),
+        with(menu("File > Export > Excel XML", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"},
+                  event("file:*"), kSilent),
+             [](Case& c) {
+                 c.fileName = "tree.xml";
+                 c.effect = [](World& w) { return fileWritten(w, "tree.xml"); };
+             }),
+        menu("File > Export > Aucotec", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, event("box:*"),
+             kSilent),
+        menu("File > Import > CSV", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, event("file:*")),
+        menu("File > Import > Excel XML", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"},
+             event("file:*")),
+        menu("File > Import > Access", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"},
+             event("file:Access database")),
+        menu("File > Import > Aucotec", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, event("box:*"),
+             kSilent),
+        menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:+"), kMenus),
+        menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+        menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
+        menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
+        menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
+        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog"),
+             kSilent),
+        menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
+        menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*"), kTreeStandIns),
+        menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*"), kTreeStandIns),
+        menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
+        menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
+        menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"),
+             kSilent),
+        menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*"), kTreeStandIns),
+        layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
+        layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
+        layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
+        menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
+        menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager"),
+             kUnplanned),
+        menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager"),
+             kUnplanned),
+        menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*"), kUnplanned),
+        menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*"), kTreeStandIns),
+        menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
+        toggles(menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
+                {L"MENU_TREE", L"MENU_TREESORTED"}),
+        menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable"), kStandIns),
+        menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+"), kTexts),
+        menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, dialog("Quickobjectinsert"),
+             kUnplanned),
+        menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
+        menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
+        menu("Extra", {L"MENU_EXTRA"}, event("submenu:+"), kMenus),
+        // A second window to arrange.
+        with(menu("File > Open tree, to arrange two", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
+        with(menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
+             [](Case& c) { c.effect = [](World& w) { return tiled(w, true); }; }),
+        with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
+             [](Case& c) { c.effect = [](World& w) { return tiled(w, false); }; }),
+        menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
+        // The main tree window closes only after the user agreed: No keeps it.
+        with(menu("Window > Close, the main tree window, answered No", {L"MENU_WINDOW", L"MENU_CLOSE"},
+                  event("box:*")),
+             [](Case& c) {
+                 c.answer = L"TEXT_NO";
+                 c.effect = [](World& w) {
+                     return w.treeWindows() == w.treeWindowsBefore ? std::string() : "the window closed";
+                 };
+             }),
+        menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
+        menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
+    };
+}
+
+// The tree window's tool bar, its keys and right clicks.
+std::vector<Case> treeWindowToolBarKeysAndRightClicks()
+{
+    return {
+        with(tool("Tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", boxOf(L"YESNO_SAVEDATA")),
+             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+        tool("Tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
+        with(tool("Tool bar: open tree", L"MDI_TOOLTIP_OPENTREE", nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        layer(tool("Tool bar: next layer", L"MDI_TOOLTIP_NEXTLAYER", nothing()), +1),
+        layer(tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()), -1),
+        layer(tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()), +1),
+        tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
+        tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager"),
+             kUnplanned),
+        tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager"),
+             kUnplanned),
+        tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*"), kUnplanned),
+        tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
+        tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable"), kStandIns),
+        tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer"), kTreeStandIns),
+        // The menu's check mark follows the button once the menu is prepared when it opens.
+        toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing(), kMenus),
+                {L"MENU_TREE", L"MENU_TREESORTED"}),
+        tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*"), kTreeStandIns),
+        tool("Tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
+        key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),
+        key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*"), kSilent),
+        key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
+        with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing(), kSilent),
+             [](Case& c) { c.effect = pastedACopy; }),
+        key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+"), kMenus),
+        rightClick("Tree: right click on a row", Via::TreeContext),
+        rightClick("Table: right click on a row", Via::TableContext),
+        key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, dialog("DeleteQuestion"), kSilent),
+    };
+}
+
+// The main view's own menus and tool bar, once every tree window is closed.
+std::vector<Case> mainViewMenusAndToolBar()
+{
+    return {
+        // The main tree window closes only after the user agreed.
+        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, event("box:*"), kBoxes),
+             [](Case& c) { c.answer = L"TEXT_YES"; }),
+        with(menu("Main: File > New tree window", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing(), kUnplanned),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing(), kUnplanned),
+        menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
+             dialog("InitDatabase"), kSilent),
+        menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
+             dialog("Databaseselection")),
+        menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+        menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
+        tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
+        tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", dialog("SelectStartObject"),
+             kSilent),
+        menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+             dialog("SelectStartObject"), kSilent),
+        menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
+             kBoxes),
+    };
+}
+
+// The tables, each walked in one run of the program (the cases of a table
+// follow each other as a user's actions do); every case is a test of its
+// own, the first of a table to run walks the table.
+struct Table {
+    const char* name;
+    std::vector<Case> (*cases)();
+};
+const Table kTables[] = {
+    {"TreeWindowMenus", treeWindowMenus},
+    {"TreeWindowToolBarKeysAndRightClicks", treeWindowToolBarKeysAndRightClicks},
+    {"MainViewMenusAndToolBar", mainViewMenusAndToolBar},
+};
+
+struct Action {
+    std::size_t table;
+    std::size_t index;
+};
+
+void PrintTo(const Action& action, std::ostream* out)
+{
+    *out << kTables[action.table].name << " #" << action.index;
+}
+
+std::vector<Action> everyAction()
+{
+    std::vector<Action> actions;
+    for (std::size_t t = 0; t < std::size(kTables); ++t)
+        for (std::size_t i = 0; i < kTables[t].cases().size(); ++i)
+            actions.push_back({t, i});
+    return actions;
+}
+
+std::string testNameOf(const testing::TestParamInfo<Action>& info)
+{
+    std::string name = std::string(kTables[info.param.table].name) + "_";
+    bool gap = false;
+    for (const char ch : std::string(kTables[info.param.table].cases()[info.param.index].name)) {
+        const bool word = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        if (word && gap && name.back() != '_')
+            name += '_';
+        if (word)
+            name += ch;
+        gap = !word;
+    }
+    return name;
+}
+
+class InfoUserAction : public InfoUserTest, public testing::WithParamInterface<Action> {
+protected:
+    static std::map<std::size_t, Walked>& walkedTables()
+    {
+        static std::map<std::size_t, Walked> walked;
+        return walked;
+    }
+};
+
+TEST_P(InfoUserAction, ShowsTheUserItsEffect)
+{
+    const Action action = GetParam();
+    std::map<std::size_t, Walked>& walked = walkedTables();
+    if (walked.count(action.table) == 0) {
+        makeDemo(12);
+        walked[action.table] = run(kTables[action.table].cases());
+    }
+    const Walked& table = walked[action.table];
+    expectWalked(table);
+    const std::vector<Case> cases = kTables[action.table].cases();
+    ASSERT_LT(action.index, table.results.size());
+    expectCase(cases[action.index], table.results[action.index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, InfoUserAction, testing::ValuesIn(everyAction()), testNameOf);
+
+// Edit > Delete on the picked object: the delete question, its cancel
+// button keeps it; OK takes it from the tree; File > Save stores that, and the program started again
+// shows the project without it.
+TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
+{
+    auto kept = [](World& world) {
+        return world.projectRowTexts().contains(world.pickedBefore) ? std::string()
+                                                                    : "the object was deleted although the question was cancelled";
+    };
+    auto gone = [](World& world) {
+        return world.projectRowTexts().contains(world.pickedBefore) ? "the object is still in the tree"
+                                                                    : std::string();
+    };
+    QString deleted;
+    makeDemo(12);
+    const std::vector<Case> first = {
+        with(menu("Edit > Delete, cancelled", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
+             [&](Case& c) {
+                 c.effect = kept;
+             }),
+        with(menu("Edit > Delete, confirmed", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
+             [&](Case& c) {
+                 c.confirm = true;
+                 c.effect = [&deleted, gone](World& world) {
+                     deleted = world.pickedBefore;
+                     return gone(world);
+                 };
+             }),
+        menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+    };
+    const Walked walked = run(first);
+    expectWalked(walked);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        expectCase(first[i], walked.results[i]);
+    ASSERT_FALSE(deleted.isEmpty());
+    Case again;
+    again.name = "after a restart: the deleted object is not in the project";
+    again.via = Via::Run;
+    again.expected = nothing();
+    again.effect = [&deleted](World& world) {
+        return world.projectRowTexts().contains(deleted) ? "still stored: " + utf8(deleted) : std::string();
+    };
+    const Walked restarted = run({again});
+    expectWalked(restarted);
+    expectCase(again, restarted.results.front());
+}
+
+// ===== what tests install, and what the program's start-up installs =====
+
+// After the program's own start-up, with its main view shown: every row
+// that says its service is installed and can be asked is; every row that
+// says it is not is not (else the row is outdated); a row that cannot be
+// asked says how it is known.
+TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
+{
+    std::map<std::string, bool> answers;
+    Case probe;
+    probe.name = "the services asked with the main view shown";
+    probe.via = Via::Run;
+    probe.expected = nothing();
+    probe.run = [&answers](World&) {
+        for (const vskrinfo_services::Service& service : vskrinfo_services::services())
+            if (service.installed)
+                answers[service.name] = service.installed();
+    };
+    makeDemo(12);
+    expectWalked(run({probe}));
+    for (const vskrinfo_services::Service& service : vskrinfo_services::services()) {
+        SCOPED_TRACE(service.name);
+        const std::string why = service.why;
+        EXPECT_FALSE(why.empty());
+        if (service.installed) {
+            ASSERT_EQ(answers.count(service.name), 1u) << "not asked";
+            EXPECT_EQ(answers[service.name], service.installedByStartUp)
+                << (service.installedByStartUp ? "the row says the start-up installs it; it is not installed"
+                                               : "installed now: the row is outdated, say so in the list");
+        }
+        if (!service.installedByStartUp) {
+            EXPECT_TRUE(why.rfind(vskrinfo_services::kNotYet, 0) == 0 || why.rfind(vskrinfo_services::kBuiltIn, 0) == 0 ||
+                        why.rfind("not a service", 0) == 0)
+                << "a service not installed says \"" << vskrinfo_services::kNotYet << "<what the user sees>\"";
+        }
+    }
+}
+
+// The installs made in tests, found in the source tree now: each has a row.
+TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
+{
+    const std::filesystem::path source = VSKR_SOURCE_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(source / "vskrinfo")) << source;
+    const std::regex qualified(R"(\b([A-Za-z_]\w*)::(install|set\w*(Hook|Dialogs?|Factory)|register\w*)\s*\()");
+    const std::regex hook(R"((^|[^\w:.>])(set\w*Hook)\s*\()");
+    std::map<std::string, std::string> found;  // name -> a file that has it
+    std::size_t files = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(source);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name.rfind("build", 0) == 0 || name == ".git" || name == "artefacts")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = it->path().extension().string();
+        if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        const std::string relative = std::filesystem::relative(it->path(), source).generic_string();
+        if (relative.find("/tests/") == std::string::npos && relative.rfind("tests/", 0) != 0)
+            continue;
+        ++files;
+        std::ifstream in(it->path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        for (std::sregex_iterator m(all.begin(), all.end(), qualified), end; m != end; ++m)
+            if ((*m)[2].str().rfind("registered", 0) != 0)
+                found.emplace((*m)[1].str() + "::" + (*m)[2].str(), relative);
+        for (std::sregex_iterator m(all.begin(), all.end(), hook), end; m != end; ++m)
+            found.emplace((*m)[2].str(), relative);
+    }
+    EXPECT_GT(files, 100u) << "the tests of the tree were read";
+    std::set<std::string> rows;
+    for (const vskrinfo_services::Service& service : vskrinfo_services::services())
+        EXPECT_TRUE(rows.insert(service.name).second) << "two rows for " << service.name;
+    for (const auto& [name, file] : found)
+        EXPECT_EQ(rows.count(name), 1u) << name << " (installed in " << file
+                                        << ") has no row in vskrinfo/tests/installed_services.h";
+    for (const std::string& row : rows)
+        EXPECT_EQ(found.count(row), 1u) << row << ": no test installs it any more; the row goes";
+}
+
+}  // namespace vskrinfo_user_test

@@ -1,0 +1,688 @@
+#pragma once
+// A user at the information program: its own start-up over a small demo
+// project, the start dialog answered as the road answers it, then one
+// action after the other as a user takes it (an entry of the Qt menu bar
+// chosen by its shown text, a tool bar button clicked, a key pressed in the
+// tree, a right click on a tree row or a table row), each followed by what
+// the user then sees: the dialog that opens (its layout's name), the
+// question or notice (its text and the answer given), the file chooser, the
+// popup menu's entries. Whatever opens is answered or closed by the walk's
+// timer, so that an action that shows the wrong thing, or nothing, ends the
+// case instead of the test.
+
+#include "VskrInfo_road.h"
+
+#include "zel_LangInterface.h"
+#include "zel_TableView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QAbstractButton>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user {
+
+using Clock = std::chrono::steady_clock;
+
+// The language text of a key, as the program shows it.
+inline QString shown(const wchar_t* key)
+{
+    return QString::fromStdWString(zel_LangInterface::langStr(vc_String(key)).wstr());
+}
+
+// A menu's text without its mnemonic marks.
+inline QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// How the user takes the action.
+enum class Via {
+    Menu,          // the menu bar: path of language keys, menu title first
+    Tool,          // the tool bar: the button whose tool tip is the key's text
+    Key,           // a key pressed in the tree
+    TreeContext,   // a right click on the picked tree row
+    TableContext,  // a right click on the first table row
+    Run,           // code of the case (asking the running program something)
+};
+
+// What the user sees, as the walk notes it.
+//   dialog:<layout>   a dialog of the kit, by the name of its layout
+//   box:<text>        a question or notice box, by its text
+//   file:<title>      a file chooser, by its title
+//   popup:<e1>|<e2>   a popup menu, by its entries
+//   submenu:<e1>|<e2> the entries of a menu bar's submenu the user opens
+//   dialog-qt:<title> another Qt dialog
+//   modal:<class>     another modal window of the kit
+// An expectation ending in '*' is met by any event that begins so, one
+// ending in '+' by one that begins so and lists something after it; "*"
+// alone by anything shown at all.
+struct Seen {
+    std::vector<std::string> events;
+    std::string text() const
+    {
+        std::string all;
+        for (const std::string& event : events)
+            all += (all.empty() ? "" : "; ") + event;
+        return all.empty() ? "nothing" : all;
+    }
+    bool has(const std::string& event) const
+    {
+        for (const std::string& e : events)
+            if (e == event)
+                return true;
+        return false;
+    }
+    bool hasPrefix(const std::string& prefix) const
+    {
+        for (const std::string& e : events)
+            if (e.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+struct World;
+
+// One user action and what the user must see.
+struct Case {
+    const char* name = "";
+    Via via = Via::Run;
+    std::vector<const wchar_t*> path;  // menu keys, or the tool tip key
+    int key = 0;                       // Via::Key
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // The observation that must come (see Seen), "" when none must.
+    std::function<std::string()> expected;
+    // The button of a box pressed (language key); null: the box is closed.
+    const wchar_t* answer = nullptr;
+    // Checked once the case has ended and everything is closed; "" when right.
+    std::function<std::string(World&)> effect;
+    // The change whose behaviour this case waits for; "" when it works today.
+    const char* waitsFor = "";
+    // A kit dialog is answered by its OK button instead of its cancel button.
+    bool confirm = false;
+    // Picks a popup menu's entry (language key) instead of closing it.
+    const wchar_t* popupChoice = nullptr;
+    // Accepts a file chooser with this file of the test's folder.
+    const char* fileName = nullptr;
+    std::function<void(World&)> run;  // Via::Run
+    // Notes what the effect compares with, just before the action.
+    std::function<void(World&)> before;
+};
+
+// The running program as the walk sees it.
+struct World {
+    zel_VoskareView* view = nullptr;
+    std::string folder;  // where chosen files go
+    int treeWindowsBefore = 0;
+    QString pickedBefore;  // the text of the row picked before the action
+    int numberBefore = 0;  // what the case's before noted
+
+    QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
+    zel_MdiTreeDialog* tree() const
+    {
+        return view != nullptr && !view->treeWindows().empty() ? view->treeWindows().front() : nullptr;
+    }
+    QTreeView* treeView() const { return tree() != nullptr ? vskrinfo_test::treeViewOf(tree()->treeView()) : nullptr; }
+    int treeWindows() const { return view != nullptr ? int(view->treeWindows().size()) : 0; }
+    // The texts of the rows below the project.
+    QStringList projectRowTexts() const
+    {
+        QStringList texts;
+        QTreeView* view = treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return texts;
+        const QModelIndex project = view->model()->index(0, 0);
+        for (int row = 0; row < view->model()->rowCount(project); ++row)
+            texts << view->model()->index(row, 0, project).data().toString();
+        return texts;
+    }
+};
+
+struct Result {
+    bool passed = false;
+    std::string seen;
+    std::string why;
+};
+
+// The menu bar entry at the path of language keys; null when there is none.
+inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& path)
+{
+    QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar == nullptr || path.empty())
+        return nullptr;
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (const wchar_t* key : path) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (!action->isSeparator() && plain(action->text()) == plain(shown(key))) {
+                found = action;
+                break;
+            }
+        if (found == nullptr)
+            return nullptr;
+        actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*>();
+    }
+    return found;
+}
+
+// The visible button below the widget whose tool tip (or text) is the key's text.
+inline QAbstractButton* toolButton(QWidget* frame, const wchar_t* key)
+{
+    if (frame == nullptr)
+        return nullptr;
+    for (QAbstractButton* button : frame->findChildren<QAbstractButton*>())
+        if (button->isVisible() && (button->toolTip() == shown(key) || button->text() == shown(key)))
+            return button;
+    return nullptr;
+}
+
+inline std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Walks the cases on the running program's loop, a step every 20 ms.
+class UserWalk {
+public:
+    UserWalk(std::vector<Case> cases, std::string folder) : m_cases(std::move(cases))
+    {
+        m_world.folder = std::move(folder);
+        results.resize(m_cases.size());
+    }
+
+    vskrinfo::Observer observer()
+    {
+        vskrinfo::Observer watch;
+        watch.started = [this] { start(); };
+        watch.mainViewShown = [this](zel_VoskareView& view) { m_world.view = &view; };
+        return watch;
+    }
+
+    std::vector<Result> results;
+    bool reachedMainView = false;
+    bool late = false;
+    std::vector<std::string> trace;
+
+private:
+    enum class Phase { StartDialog, MainView, Prepare, Watch, Settle, Exit, Done };
+
+    void start()
+    {
+        m_begun = Clock::now();
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            m_inTick = true;
+            m_tickBegun = Clock::now();
+            const bool goOn = tick();
+            m_inTick = false;
+            if (!goOn) {
+                timer->stop();
+                m_guard->stop();
+            }
+        });
+        timer->start(20);
+        // A step that ran into a loop of its own (a dialog opened within it)
+        // holds the walk's timer: this one closes what is open until the
+        // step has ended.
+        m_guard = new QTimer(qApp);
+        QObject::connect(m_guard, &QTimer::timeout, [this] {
+            if (m_inTick && Clock::now() - m_tickBegun > std::chrono::seconds(2)) {
+                m_seen.events.push_back("(held within a step)");
+                closeWhatIsOpen(nullptr);
+            }
+        });
+        m_guard->start(100);
+    }
+
+    bool tick()
+    {
+        // The whole walk is bounded: a case that leaves the program stuck
+        // ends the run, and the cases not walked fail.
+        const auto limit = std::chrono::milliseconds(10000 + 1500 * int(m_cases.size()));
+        if (!late && Clock::now() - m_begun > limit) {
+            late = true;
+            trace.push_back("late in phase " + std::to_string(int(m_phase)));
+            if (m_index < results.size()) {
+                VWindow* modal = VNotifier::instance().modalTop();
+                results[m_index].seen = m_seen.text();
+                results[m_index].why = std::string("the walk was late here; open: ") +
+                                       (modal != nullptr ? typeid(*modal).name() : "no modal window");
+            }
+            m_phase = Phase::Exit;
+        }
+        switch (m_phase) {
+        case Phase::StartDialog: startDialog(); return true;
+        case Phase::MainView: mainView(); return true;
+        case Phase::Prepare: prepare(); return true;
+        case Phase::Watch: watch(); return true;
+        case Phase::Settle: settle(); return true;
+        case Phase::Exit: return exitProgram();
+        case Phase::Done: return false;
+        }
+        return false;
+    }
+
+    // The start dialog: opened down to the demo project, picked, OK.
+    void startDialog()
+    {
+        auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+        if (m_okPressed) {
+            if (dialog == nullptr)
+                m_phase = Phase::MainView;
+            return;
+        }
+        QTreeView* view = dialog != nullptr ? vskrinfo_test::treeViewOf(dialog->tree()) : nullptr;
+        if (view == nullptr || !view->isVisible())
+            return;
+        const std::vector<QModelIndex> rows = vskrinfo_test::rowsOf(view);
+        for (const QModelIndex& index : rows) {
+            if (index.data().toString() != QStringLiteral("Demo"))
+                continue;
+            view->setCurrentIndex(index);
+            auto* ok = qobject_cast<QAbstractButton*>(vskrinfo_test::widgetOf(dialog->okButton()));
+            if (ok == nullptr || !ok->isEnabled())
+                return;
+            m_okPressed = true;
+            QTimer::singleShot(0, ok, [ok] { ok->click(); });
+            return;
+        }
+        for (const QModelIndex& index : rows)
+            if (!view->isExpanded(index) && view->model()->hasChildren(index))
+                view->expand(index);
+    }
+
+    // The main view with its tree window on the project, expanded.
+    void mainView()
+    {
+        if (m_world.view == nullptr || pickObject() < 0)
+            return;
+        reachedMainView = true;
+        trace.push_back("main view");
+        m_phase = Phase::Prepare;
+    }
+
+    // Expands the project's row and picks its first object; the number of
+    // rows below the project, -1 while there is no tree to pick in.
+    int pickObject()
+    {
+        QTreeView* view = m_world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return -1;
+        const QModelIndex project = view->model()->index(0, 0);
+        if (!view->isExpanded(project))
+            view->expand(project);
+        const int rows = view->model()->rowCount(project);
+        if (rows > 0 && !m_world.view->treeWindows().empty()) {
+            if (m_world.view->activeTreeWindow() != m_world.tree())
+                m_world.view->activateChild(m_world.tree());
+            view->setCurrentIndex(view->model()->index(0, 0, project));
+            view->setFocus();
+        }
+        return rows;
+    }
+
+    // Before a case: a tree window with an object picked (unless the last
+    // case closed them all), then the action.
+    void prepare()
+    {
+        if (m_index >= m_cases.size()) {
+            m_phase = Phase::Exit;
+            return;
+        }
+        if (anythingOpen()) {
+            closeWhatIsOpen(nullptr);
+            return;
+        }
+        const Case& c = m_cases[m_index];
+        if (!m_world.view->treeWindows().empty())
+            pickObject();
+        m_world.treeWindowsBefore = m_world.treeWindows();
+        m_world.pickedBefore =
+            m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
+        if (c.before)
+            c.before(m_world);
+        m_seen = Seen{};
+        m_fileGiven = false;
+        m_confirmed = false;
+        m_caseBegun = Clock::now();
+        m_phase = Phase::Watch;
+        std::string missing = act(c);
+        if (!missing.empty()) {
+            results[m_index].why = missing;
+            m_phase = Phase::Settle;
+        }
+    }
+
+    // Takes the case's action after this step, as a user's event comes:
+    // a dialog it opens runs a loop of its own.
+    std::string act(const Case& c)
+    {
+        QWidget* frame = m_world.frame();
+        switch (c.via) {
+        case Via::Menu: {
+            QAction* action = menuAction(frame, c.path);
+            if (action == nullptr)
+                return "no such entry in the menu bar: " + vskrinfo_test::menuBarText(frame);
+            if (!action->isEnabled())
+                return "the entry is disabled";
+            if (action->menu() != nullptr) {
+                // A submenu: what it lists is what the user sees.
+                std::string entries;
+                for (QAction* entry : action->menu()->actions())
+                    if (!entry->isSeparator())
+                        entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
+                m_seen.events.push_back("submenu:" + entries);
+                return "";
+            }
+            QTimer::singleShot(0, action, [action] { action->trigger(); });
+            return "";
+        }
+        case Via::Tool: {
+            // The bar the main view shows now: that of the active window.
+            QWidget* bar = vskrinfo_test::widgetOf(m_world.view->installedToolBar());
+            QAbstractButton* button = toolButton(bar != nullptr ? bar : frame, c.path.front());
+            if (button == nullptr)
+                return "no visible tool bar button '" + utf8(shown(c.path.front())) + "'";
+            if (!button->isEnabled())
+                return "the button is disabled";
+            QTimer::singleShot(0, button, [button] { button->click(); });
+            return "";
+        }
+        case Via::Key: {
+            QTreeView* view = m_world.treeView();
+            if (view == nullptr)
+                return "no tree";
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, c.key, c.modifiers));
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, c.key, c.modifiers));
+            return "";
+        }
+        case Via::TreeContext: {
+            QTreeView* view = m_world.treeView();
+            if (view == nullptr || !view->currentIndex().isValid())
+                return "no picked tree row";
+            const QPoint at = view->visualRect(view->currentIndex()).center();
+            QCoreApplication::postEvent(view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                              view->viewport()->mapToGlobal(at)));
+            return "";
+        }
+        case Via::TableContext: {
+            zel_MdiTreeDialog* tree = m_world.tree();
+            QWidget* widget = tree != nullptr ? vskrinfo_test::widgetOf(tree->tableView()) : nullptr;
+            auto* table = qobject_cast<QTableView*>(widget);
+            if (table == nullptr && widget != nullptr)
+                table = widget->findChild<QTableView*>();
+            if (table == nullptr || table->model() == nullptr || table->model()->rowCount() == 0)
+                return "no table rows";
+            const QModelIndex first = table->model()->index(0, 0);
+            table->setCurrentIndex(first);
+            const QPoint at = table->visualRect(first).center();
+            QCoreApplication::postEvent(table->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                               table->viewport()->mapToGlobal(at)));
+            return "";
+        }
+        case Via::Run:
+            if (c.run)
+                c.run(m_world);
+            return "";
+        }
+        return "";
+    }
+
+    static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
+    static QFileDialog* fileChooser()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
+                return chooser;
+        return nullptr;
+    }
+    static QDialog* otherDialog()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible() &&
+                                                          qobject_cast<QMessageBox*>(top) == nullptr &&
+                                                          qobject_cast<QFileDialog*>(top) == nullptr)
+                return dialog;
+        return nullptr;
+    }
+    static zel_InfoObject* kitDialog() { return dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()); }
+    static QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    static bool matches(const Seen& seen, const std::string& expected)
+    {
+        // '+': an event that begins so and lists something after it.
+        if (!expected.empty() && expected.back() == '+') {
+            const std::string prefix = expected.substr(0, expected.size() - 1);
+            for (const std::string& e : seen.events)
+                if (e.rfind(prefix, 0) == 0 && e.size() > prefix.size())
+                    return true;
+            return false;
+        }
+        if (!expected.empty() && expected.back() == '*')
+            return seen.hasPrefix(expected.substr(0, expected.size() - 1));
+        return seen.has(expected);
+    }
+
+    // The first entry or text of the event that is a language key (upper
+    // case words joined by '_'), "" when there is none.
+    static std::string rawKeyIn(const std::string& event)
+    {
+        const QString text = QString::fromStdString(event);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        static const QRegularExpression key(QStringLiteral("^[A-Z0-9]+(_[A-Z0-9]+)+$"));
+        for (const QString& word : text.mid(colon + 1).split(QLatin1Char('|')))
+            if (key.match(word).hasMatch())
+                return word.toStdString();
+        return "";
+    }
+
+    static bool anythingOpen()
+    {
+        return box() != nullptr || fileChooser() != nullptr || kitDialog() != nullptr || popup() != nullptr ||
+               VNotifier::instance().modalTop() != nullptr;
+    }
+
+    // The name of the layout a kit dialog was loaded from: the first word
+    // of its tag.
+    static std::string layoutOf(zel_InfoObject& dialog)
+    {
+        VWindow* loaded = dialog.loadedDialog();
+        if (loaded == nullptr)
+            return "(no layout)";
+        const std::wstring tag = vc_String(loaded->name()).wstr();
+        return vc_String(tag.substr(0, tag.find(L';')).c_str()).copyAsUTF8();
+    }
+
+    // Notes what is open and answers or closes it as the case says; with no
+    // case, closes whatever is open.
+    void closeWhatIsOpen(const Case* c)
+    {
+        if (QMenu* menu = popup()) {
+            std::string entries;
+            QAction* choice = nullptr;
+            for (QAction* entry : menu->actions()) {
+                if (entry->isSeparator())
+                    continue;
+                entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
+                if (c != nullptr && c->popupChoice != nullptr && plain(entry->text()) == plain(shown(c->popupChoice)))
+                    choice = entry;
+            }
+            note("popup:" + entries);
+            if (choice != nullptr) {
+                menu->setActiveAction(choice);
+                QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            } else {
+                menu->close();
+            }
+            return;
+        }
+        if (QMessageBox* question = box()) {
+            note("box:" + utf8(question->text()));
+            QAbstractButton* chosen = nullptr;
+            if (c != nullptr && c->answer != nullptr)
+                for (QAbstractButton* button : question->buttons())
+                    if (plain(button->text()) == plain(shown(c->answer)))
+                        chosen = button;
+            if (chosen != nullptr)
+                chosen->click();
+            else
+                question->reject();
+            return;
+        }
+        if (QFileDialog* chooser = fileChooser()) {
+            note("file:" + utf8(chooser->windowTitle()));
+            // The file is given once: a chooser that comes again is cancelled.
+            if (c != nullptr && c->fileName != nullptr && !m_fileGiven) {
+                m_fileGiven = true;
+                chooser->selectFile(QString::fromStdString(m_world.folder + "/" + c->fileName));
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+            } else {
+                chooser->reject();
+            }
+            return;
+        }
+        if (zel_InfoObject* dialog = kitDialog()) {
+            QWidget* shownDialog = vskrinfo_test::widgetOf(dialog->loadedDialog());
+            // A dialog not drawn yet is given a moment.
+            if (shownDialog != nullptr && !shownDialog->isVisible() && ++m_hiddenTicks < 10)
+                return;
+            m_hiddenTicks = 0;
+            note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
+            if (c != nullptr && c->confirm && dialog->okButton() != nullptr && !m_confirmed) {
+                m_confirmed = true;
+                ui::Core::instance().click(dialog->okButton()->handle());
+            } else if (dialog->cancelButton() != nullptr)
+                ui::Core::instance().click(dialog->cancelButton()->handle());
+            else
+                dialog->close();
+            return;
+        }
+        if (QDialog* other = otherDialog()) {
+            note("dialog-qt:" + utf8(other->windowTitle()));
+            other->reject();
+            return;
+        }
+        if (VWindow* modal = VNotifier::instance().modalTop()) {
+            note("modal:" + std::string(typeid(*modal).name()));
+            modal->close();
+        }
+    }
+
+    void note(const std::string& event)
+    {
+        if (m_seen.events.empty() || m_seen.events.back() != event)
+            m_seen.events.push_back(event);
+    }
+
+    // While the case runs: what opens is noted and answered; the case ends
+    // once what it waits for came and nothing is open, or after its time.
+    void watch()
+    {
+        const Case& c = m_cases[m_index];
+        const std::string expected = c.expected ? c.expected() : std::string();
+        const auto spent = Clock::now() - m_caseBegun;
+        if (anythingOpen()) {
+            // A case that shows one thing after the other without end is
+            // ended: whatever comes is closed from now on.
+            if (m_seen.events.size() > 12 || spent > std::chrono::seconds(4)) {
+                closeWhatIsOpen(nullptr);
+                return;
+            }
+            if (spent > std::chrono::milliseconds(150) || popup() != nullptr || box() != nullptr)
+                closeWhatIsOpen(&c);
+            return;
+        }
+        const bool came = expected.empty() ? spent > std::chrono::milliseconds(300) : matches(m_seen, expected);
+        if (came || spent > std::chrono::milliseconds(700))
+            m_phase = Phase::Settle;
+    }
+
+    // After a case: everything closed, then its result.
+    void settle()
+    {
+        if (anythingOpen()) {
+            closeWhatIsOpen(nullptr);
+            return;
+        }
+        const Case& c = m_cases[m_index];
+        Result& result = results[m_index];
+        result.seen = m_seen.text();
+        if (result.why.empty()) {
+            const std::string expected = c.expected ? c.expected() : std::string();
+            if (!expected.empty() && !matches(m_seen, expected))
+                result.why = "expected " + expected;
+            // A language key on screen instead of its text.
+            if (result.why.empty())
+                for (const std::string& e : m_seen.events)
+                    if (const std::string key = rawKeyIn(e); !key.empty())
+                        result.why = "a raw language key is shown: " + key;
+            // The effect is asked also when the case saw the wrong thing:
+            // what it says is part of the report.
+            if (c.effect)
+                if (const std::string wrong = c.effect(m_world); !wrong.empty())
+                    result.why += (result.why.empty() ? "" : "; ") + wrong;
+        }
+        result.passed = result.why.empty();
+        ++m_index;
+        m_phase = m_world.view->isQuitting() ? Phase::Exit : Phase::Prepare;
+    }
+
+    // The end: the program asked to quit; a question about unsaved changes
+    // is answered Quit.
+    bool exitProgram()
+    {
+        if (auto* question = box()) {
+            for (QAbstractButton* button : question->buttons())
+                if (plain(button->text()) == plain(shown(L"TEXT_QUIT")))
+                    button->click();
+            if (box() == question)
+                question->reject();
+            return true;
+        }
+        if (anythingOpen()) {
+            closeWhatIsOpen(nullptr);
+            return true;
+        }
+        if (!m_quitAsked) {
+            m_quitAsked = true;
+            m_exitBegun = Clock::now();
+            vskrinfo::requestQuit();
+        } else if (Clock::now() - m_exitBegun > std::chrono::seconds(10)) {
+            // The quit did not end the loop: the loop ends here.
+            QCoreApplication::exit(0);
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<Case> m_cases;
+    World m_world;
+    Phase m_phase = Phase::StartDialog;
+    std::size_t m_index = 0;
+    bool m_okPressed = false;
+    bool m_quitAsked = false;
+    bool m_inTick = false;
+    int m_hiddenTicks = 0;
+    bool m_fileGiven = false;
+    bool m_confirmed = false;
+    Clock::time_point m_tickBegun;
+    QTimer* m_guard = nullptr;
+    Seen m_seen;
+    Clock::time_point m_begun;
+    Clock::time_point m_caseBegun;
+    Clock::time_point m_exitBegun;
+};
+
+}  // namespace vskrinfo_user

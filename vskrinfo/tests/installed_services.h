@@ -1,0 +1,176 @@
+#pragma once
+// Every service, hook and dialog factory that some test installs, one row
+// each: whether the programs' start-up installs it too, how to ask, and
+// when it does not, why (and what the user sees then). A test installs its
+// own implementation of a service to see a caller use it; a program reaches
+// the caller only when its start-up installs a real one, so every row that
+// says "installed" is asked after the information program's start-up, and
+// the source tree is scanned for installs made in tests that have no row.
+//
+// What the scan finds, in files below a folder named tests: calls of a
+// class's install, set...Hook, set...Dialog, set...Dialogs, set...Factory
+// and register... (not registered..., which only ask), and calls of a
+// set...Hook function without a class.
+
+#include "CatalogSelectorLibrary.h"
+#include "ITABVIEW_popup.h"
+#include "CmdSystem.h"
+#include "PipeLineConnectionCheck.h"
+#include "giu_CheckDialogs.h"
+#include "giu_PopupCommandDialogs.h"
+#include "giu_PopupDataCommands.h"
+#include "giu_PopupUtil.h"
+#include "giu_PropertyDialogs.h"
+#include "giu_SuiteDialogs.h"
+#include "giu_UserCopy.h"
+#include "kit_Window.h"
+#include "ow_ContextServices.h"
+#include "ow_DatabaseServices.h"
+#include "ow_FileUtil.h"
+#include "ow_TrackingManagers.h"
+#include "owu_Automation.h"
+#include "owu_FileDialogs.h"
+#include "qbr_AucotecDialogs.h"
+#include "zel_CatalogSelector.h"
+#include "zel_DefinitionDialogs.h"
+#include "zel_DocuManager.h"
+#include "zel_LayerServices.h"
+#include "zel_ObjectManagerRules.h"
+#include "zel_TreeView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace vskrinfo_services {
+
+// The answer of a probe: whether an implementation is installed.
+using Probe = std::function<bool()>;
+
+struct Service {
+    const char* name;        // as the scan finds it: Class::function, or function
+    Probe installed;         // null: no accessor tells an installed one from none
+    bool installedByStartUp; // by the start-up main runs (vskrinfo::startUpLayers, runProgram)
+    const char* why;         // how that is known, or why not
+};
+
+// The services whose accessor falls back on an object of the service's
+// own class when none is installed: installed when it answers another.
+template <class Service>
+Probe notItsOwnClass(Service& (*current)())
+{
+    return [current] {
+        Service& now = current();
+        return typeid(now) != typeid(Service);
+    };
+}
+// The services whose install answers the one it replaces: asked by
+// installing it again.
+template <class Service>
+Probe byExchange(Service* (*install)(Service*))
+{
+    return [install] {
+        Service* was = install(nullptr);
+        install(was);
+        return was != nullptr;
+    };
+}
+
+constexpr char kNotYet[] = "not installed yet: ";
+// A row whose service has a real implementation built in, used while none
+// is installed.
+constexpr char kBuiltIn[] = "built in: ";
+
+inline const std::vector<Service>& services()
+{
+    static const std::vector<Service> rows = {
+        // Installed by the layers' start-ups or the layers' own service objects.
+        {"PipeEndNominalSizes::install", [] { return PipeEndNominalSizes::installed() != nullptr; }, true,
+         "the plant layer's services install it"},
+        {"ReportAttributeExchange::install", [] { return ReportAttributeExchange::installed() != nullptr; }, true,
+         "the report tools install it"},
+        {"zel_ObjectManagerRules::install", [] { return zel_ObjectManagerRules::installed() != nullptr; }, true,
+         "the managers layer installs its rules"},
+        {"VControlHooks::install", [] { return VControlHooks::installed().controlCreated != nullptr; }, true,
+         "the tip help of the information layer installs it (the kit's hooks have no way to ask)"},
+        {"gi_ChangeManageInfo::install", nullptr, true, "the information layer's start-up installs it"},
+        {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true, "the information layer's start-up installs the kit's dialogs"},
+        {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true, "the information layer's start-up installs them"},
+        {"ow_DatabaseManagers::install", notItsOwnClass(&ow_DatabaseManagers::current), true, "the managers layer's services install them"},
+        {"ow_ModelServices::install", notItsOwnClass(&ow_ModelServices::current), true, "the model layer's services install them"},
+        {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true, "the model layer's services install them"},
+        {"ow_TrackingManagers::install",
+         [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true, "the plant layer's services install them"},
+        {"rtfInterface::install", nullptr, true, "the report tools install the RTF documents"},
+        {"zel_CSVImport::setXmlImportFactory", nullptr, true, "the transfer commands install the XML import"},
+
+        // Registries the start-ups fill with their own entries: tests add theirs.
+        {"CmdSystem::registerCommandClass", nullptr, true,
+         "a registry: the command layer's registration fills it with every command class"},
+        {"VNotifier::registerMessage", nullptr, true, "a registry: the information layer's start-up registers its messages"},
+        {"zel_CmdInterpreter::registerMessage", nullptr, true,
+         "a registry: the command layer's registration registers its messages"},
+
+        // Set while the program runs, by the code that owns the thing, not at start-up.
+        {"CmdSystem::setOutsideTreeDialog", [] { return CmdSystem::outsideTreeDialog() != nullptr; }, false,
+         "not a service: the project selection command sets it while it runs"},
+        {"zel_TreeView::setRegisteredTreeDialog", [] { return zel_TreeView::registeredTreeDialog() != nullptr; },
+         false, "not a service: a tree dialog registers itself while it is open"},
+        {"giu_ReportUtil::registerDrawingFile", nullptr, false,
+         "not a service: files the drawing a user drops or attaches"},
+        {"setBenchmarkExtractionHook", nullptr, false,
+         "not a service of the information program: the benchmark's own hook over its extraction"},
+
+        // Not installed by any start-up today.
+        {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, false,
+         "not installed yet: the outside catalogue selector library does not exist on Linux; the selector entries "
+         "find no catalogue"},
+        {"giu_AlternativeTreeDialogs::install", [] { return giu_AlternativeTreeDialogs::current() != nullptr; },
+         false, "not installed yet: the popup's alternative tree command opens no dialog"},
+        {"giu_CheckDialogs::install", [] { return giu_CheckDialogs::current() != nullptr; }, true,
+         "the information layer installs it (asked after the start-up)"},
+        {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
+         "not installed yet: there is no CAD host on Linux; the popup's CAD commands find none"},
+        {"giu_PropertyDialogs::install", [] { return giu_PropertyDialogs::current() != nullptr; }, false,
+         "not installed yet: the popup's property definition commands open no dialog"},
+        {"giu_UserCatalog::install", [] { return giu_UserCatalog::installed() != nullptr; }, false,
+         "not installed yet: the user copy finds no user catalogue"},
+        {"ow_FolderRightsClient::install", [] { return ow_FolderRightsClient::installed() != nullptr; }, false,
+         "not installed yet: no outside folder rights server; folder rights are not set"},
+        {"zel_CatalogSelector::install", [] { return zel_CatalogSelector::selector() != nullptr; }, true,
+         "the information layer installs it (asked after the start-up)"},
+        {"zel_DocuManager::install", [] { return zel_DocuManager::docuManager() != nullptr; }, true,
+         "the information layer installs it (asked after the start-up)"},
+        {"OfficeConverter::install", nullptr, false,
+         "built in: the converter built into the PDF layer is used"},
+        {"Printer::install", nullptr, false, "built in: the printer built into the PDF layer is used"},
+        {"PdfConverter::install", nullptr, false,
+         "built in: the converter built into the check-out layer is used"},
+        {"cm_DrawingOpener::setExitHook", nullptr, false,
+         "not installed yet: a hook only tests set; without it the drawing opener ends as it always does"},
+        {"cm_WayDialogs::install", nullptr, false, "built in: the command layer's own dialogs are used"},
+        {"giu_PopupCommandDialogs::install", notItsOwnClass(&giu_PopupCommandDialogs::current), false,
+         "built in: the popup's own command dialogs are used"},
+        {"ow_AccessControlClient::setFactory", nullptr, false,
+         "not installed yet: no outside access control server; the built-in client answers"},
+        {"ow_OsAccount::install", nullptr, false,
+         "built in: the account the program runs under is read from the system"},
+        {"owu_AutomationHost::install", byExchange(&owu_AutomationHost::install), false,
+         "not installed yet: there is no COM on Linux; automation of outside programs is not offered"},
+        {"owu_FileDialogs::install", byExchange(&owu_FileDialogs::install), false,
+         "built in: the automation layer's own file dialogs are used"},
+        {"qbr_AucotecDialogs::install", notItsOwnClass(&qbr_AucotecDialogs::current), false,
+         "not installed yet: the Aucotec export and import open no dialog and end without a word"},
+        {"zel_FileEditLine::setDialogs", nullptr, false,
+         "built in: the file edit line's own dialogs are used"},
+        {"zel_LanguageTexts::setDialog", nullptr, false,
+         "built in: the language texts' own choice dialog is used"},
+        {"zel_TableObjectServices::install", notItsOwnClass(&zel_TableObjectServices::current), false,
+         "not installed yet: the table's popup services are stand-ins; the table row's popup does little"},
+    };
+    return rows;
+}
+
+}  // namespace vskrinfo_services
