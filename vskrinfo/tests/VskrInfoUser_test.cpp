@@ -84,7 +84,15 @@ std::string tiled(World& world, bool horizontal)
     int barsBottom = 0;
     if (auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         barsBottom = bar->geometry().bottom() + 1;
-    if (QWidget* tools = vskrinfo_test::widgetOf(world.view->installedToolBar()); tools != nullptr && tools->isVisible())
+    // A tree window's tool bar is its own, at its top: only a bar of the
+    // frame itself lies above the windows.
+    QWidget* tools = vskrinfo_test::widgetOf(world.view->installedToolBar());
+    for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+        QWidget* widget = vskrinfo_test::widgetOf(window);
+        if (tools != nullptr && widget != nullptr && widget->isAncestorOf(tools))
+            tools = nullptr;
+    }
+    if (tools != nullptr && tools->isVisible())
         barsBottom = std::max(barsBottom, tools->mapTo(frame, QPoint(0, tools->height())).y());
     std::vector<QRect> shown;
     for (zel_MdiTreeDialog* window : world.view->treeWindows()) {

@@ -172,7 +172,15 @@ inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& pa
             }
         if (found == nullptr)
             return nullptr;
-        actions = found->menu() != nullptr ? found->menu()->actions() : QList<QAction*>();
+        // The user opens the menu: the program fills it as it is about to
+        // show, so its entries are read after that.
+        if (QMenu* menu = found->menu()) {
+            if (found->isEnabled())
+                emit menu->aboutToShow();
+            actions = menu->actions();
+        } else {
+            actions = QList<QAction*>();
+        }
     }
     return found;
 }
