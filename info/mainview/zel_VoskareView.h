@@ -5,8 +5,7 @@
 // tree windows, opening a tree window on an object, the menu bar and tool
 // bar of the active child, the tool-bar buttons, the quick insert dialog, and
 // its own commands bound to the windows' menus. commandLog records which of
-// the commands ran, so that the menus can be checked; the few whose work
-// another subsystem does are the stand-ins of mainview_standins.h.
+// the commands ran, so that the menus can be checked.
 //
 // Everything runs on the user-interface thread.
 

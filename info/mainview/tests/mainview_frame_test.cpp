@@ -6,7 +6,6 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
-#include "mainview_standins.h"
 #include "numbering_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -44,6 +43,19 @@ std::wstring text(const wchar_t* key)
 
 using ShownMessages = numberingtooltest::MessageRecorder;
 
+// The questions for a typed answer the user is asked (each declined).
+class AskedTexts : public zel_ErrorManager {
+public:
+    AskedTexts() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~AskedTexts() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    bool askText(const vc_String& question, vc_String&, int32_t) override
+    {
+        asked.push_back(question.wstr());
+        return false;
+    }
+    std::vector<std::wstring> asked;
+};
+
 class MainViewFrameTest : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
@@ -51,7 +63,6 @@ protected:
         InfoProjectTest::SetUp();
         view = std::make_unique<zel_VoskareView>(VFrame{10, 20, 1200, 760}, L"main");
         savedProjectName = theDatabase().projectDbName();
-        mainview_standInLog().clear();
     }
     void TearDown() override
     {
@@ -136,8 +147,12 @@ TEST_F(MainViewFrameTest, TheMenuBarAndToolBarsHoldTheirEntries)
     VPopupMenu* file = main.fileMenu();
     EXPECT_EQ(file->count(), 13u);
     EXPECT_EQ(file->itemAt(12)->label(), text(L"MENU_IMPORT_FROM_SAP"));
-    file->itemAt(12)->choose();
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{L"SAPEXPORT"}));
+    {
+        // The SAP import without a parameter file of its own asks for one.
+        AskedTexts questions;
+        file->itemAt(12)->choose();
+        EXPECT_EQ(questions.asked, (std::vector<std::wstring>{text(L"ASK_INSERTSAPPARAMFILE")}));
+    }
 
     // Twenty buttons on the main bar, seventeen of them blank; three on the
     // project bar.
@@ -562,23 +577,35 @@ TEST_F(MainViewOpenTest, CancellingTheQuestionStopsTheOpening)
 
 TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
 {
+    // Each update run reads its parameter file from the entry of its key
+    // and asks for one when the entry is missing: the questions count the
+    // runs whose keys have no entry. An entry naming a file that is not
+    // there ends its run without a question.
     struct Case {
         const char* ini;
-        std::vector<std::wstring> expected;
+        std::size_t asked;
     };
     const Case cases[] = {
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n",
-         {L"order MENU_SAP_CMD_KQD_BESTUP", L"shipping MENU_SAP_CMD_KQD_SHIPUP", L"revision MENU_SAP_CMD_KQD_REVICN"}},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", {L"order SAP_BEST_UPDT"}},
-        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", {}},
-        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", {}},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 3},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n", 2},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
+         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\n",
+         1},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
+         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\nMENU_SAP_CMD_KQD_REVICN=none3.ini\n",
+         0},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", 1},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=none1.ini\n", 0},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=OTHER\n", 0},
+        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", 0},
+        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 0},
     };
     for (const Case& c : cases) {
-        rewriteIni(std::string("[SAP-INITIALISIERUNG]\n") + c.ini);
-        mainview_standInLog().clear();
+        rewriteIni(std::string("[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=") + dir.file("sap") + "/\n" + c.ini);
+        AskedTexts questions;
         theDatabase().commit();
         view->openProjectDatabase();
-        EXPECT_EQ(mainview_standInLog(), c.expected) << c.ini;
+        EXPECT_EQ(questions.asked, std::vector<std::wstring>(c.asked, text(L"ASK_INSERTSAPPARAMFILE"))) << c.ini;
     }
 }
 
