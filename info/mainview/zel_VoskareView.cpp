@@ -290,6 +290,8 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
 {
     if (!hasProjectDatabase())
         return nullptr;
+    // Shift held as the window is asked for: it follows the active one.
+    follow = follow || ui::Core::instance().keyDown(ui::kKeyShift);
     zel_MdiTreeDialog* active = m_active;
     if (object == nullptr && active != nullptr)
         object = active->objectToOpen() != nullptr ? active->objectToOpen() : active->currentObject();

@@ -56,8 +56,9 @@ public:
 
     // Opens a tree window on the object; without one on the active window's
     // objectToOpen, else its selected object. The recent definitions of the
-    // active window go to the GUI context's recent list first; with follow
-    // the new window follows the active one. The first window opened is the
+    // active window go to the GUI context's recent list first; with follow,
+    // or with Shift held (the UI core's keyboard state), the new window
+    // follows the active one. The first window opened is the
     // last tree. Null when none was opened (no object, or the count is full:
     // "NO_MORE_CADVIEWS" is reported).
     zel_MdiTreeDialog* openTreeWindow(zel_PropertyObject* object = nullptr, bool follow = false);

@@ -643,4 +643,39 @@ TEST_F(MainViewFrameTest, AFollowingWindowTakesTheRightFortyPerCent)
     EXPECT_EQ(view->treeWindowCount(), 2);
 }
 
+// Shift held as a further tree window is asked for (the tree window's File
+// menu, the main view's, or the tool button) links it to the active window:
+// it opens in the right 40 per cent and follows the active one.
+TEST_F(MainViewFrameTest, ShiftHeldAsATreeWindowIsAskedForLinksItToTheActiveWindow)
+{
+    view->setStoreObject(project);
+    zel_MdiTreeDialog* first = view->openTreeWindow(project);
+    ASSERT_NE(first, nullptr);
+    const auto size = view->clientSize();
+    VMenuItem* fileMenu = first->menuBar()->itemLabelled(text(L"MENU_FILE"));
+    ASSERT_NE(fileMenu, nullptr);
+    VMenuItem* openTree = fileMenu->submenu()->itemLabelled(text(L"MENU_OPENTREE"));
+    ASSERT_NE(openTree, nullptr);
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "Shift held" : "no Shift");
+        view->activateChild(first);
+        const std::size_t before = view->treeWindows().size();
+        core.setKeyDown(ui::kKeyShift, shift);
+        openTree->choose();
+        core.setKeyDown(ui::kKeyShift, false);
+        ASSERT_EQ(view->treeWindows().size(), before + 1);
+        zel_MdiTreeDialog* opened = view->treeWindows().back();
+        EXPECT_EQ(opened->leader(), shift ? first : nullptr);
+        EXPECT_EQ(first->followers().find(opened) != nullptr, shift);
+        if (shift) {
+            EXPECT_EQ(opened->frame().x, size.first * 6 / 10);
+            EXPECT_EQ(opened->frame().x + opened->frame().width, size.first);
+            EXPECT_FALSE(opened->isMaximized());
+        } else {
+            EXPECT_EQ(opened->frame().x, first->frame().x);
+            EXPECT_EQ(opened->frame().width, first->frame().width);
+        }
+    }
+}
+
 }  // namespace mainview_frame_test
