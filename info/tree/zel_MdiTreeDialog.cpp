@@ -742,6 +742,8 @@ bool zel_MdiTreeDialog::onTreeSelection()
     if (m_treeView != nullptr && m_tableView != nullptr && o != nullptr && updates != nullptr &&
         updates->isEnabled() && !mtd::hasMultiRowSelection(m_tableView))
         syncTableTo(*this);
+    if (m_inspector != nullptr && !m_inspector->isHidden())
+        m_inspector->refresh(o, true, true, false);
     updateFollowers();
     return true;
 }

@@ -20,6 +20,9 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
 
@@ -312,6 +315,28 @@ TEST_F(MainViewWindowsTest, WithMhlvTheInspectorOpensBesideTheTreeWindow)
     EXPECT_EQ(view->treeWindows()[0]->frame().width, width * 6 / 10);
     expectInspectorBeside(view->treeWindows()[0], "the object's window");
     EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+// The inspector beside the window shows what the window's tree selects.
+TEST_F(MainViewWindowsTest, TheInspectorBesideTheWindowShowsWhatTheTreeSelects)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    giu_GuiContext& context = giu_GuiContext::instance();
+    context.clearTreeDefinitions();
+    context.addTreeDefinition(new zel_UcTokenString(L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L";"));
+    zel_WorldObject* valve = object("ZEL-VALV");
+    ASSERT_EQ(work->addSubObject(valve, ow_LinkKind::STRUCTURE), 1);
+    zel_MdiTreeDialog::resetLastTreeSelection();
+    zel_MdiTreeDialog* window = view->openTreeWindow(work);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->inspector(), nullptr);
+    EXPECT_NE(window->inspector()->shownObject(), valve);
+    window->treeView()->treeControl()->expandAll();
+    ASSERT_NE(window->treeView()->treeControl()->selectObject(valve), 0u);
+    window->treeView()->notifySelectionChanged();
+    EXPECT_EQ(window->inspector()->shownObject(), valve);
+    view->closeAllWindows();
+    context.clearTreeDefinitions();
 }
 
 // Without MHLV no window has an inspector of its own.
