@@ -17,6 +17,7 @@
 #include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
+#include "vc_TokenString.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,48 @@ TEST_F(MainViewFrameTest, TheMenuBarAndToolBarsHoldTheirEntries)
     EXPECT_EQ(tools->childWindows()[19]->name(), L"HELP");
     ASSERT_EQ(main.projectToolBar()->childWindows().size(), 3u);
     EXPECT_EQ(main.projectToolBar()->childWindows()[1]->name(), L"OPENTREE");
+}
+
+// The SAP import's selection, and what the user is told.
+class SapImportUser : public zel_ErrorManager {
+public:
+    SapImportUser() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~SapImportUser() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    int32_t selectCatalogItems(const vc_String&, const vc_String&, vc_Collection<vc_TokenString>&,
+                               vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>*,
+                               vc_Collection<vc_String>*, const zel_UcString&, const wchar_t*, const vc_TokenString&,
+                               const vc_String&, const vc_TokenString*) override
+    {
+        auto* item = new vc_Collection<vc_TokenString>();
+        item->append(new vc_TokenString(vc_String(L"K1;ITEMKEY")));
+        item->append(new vc_TokenString(vc_String(L"M-1;SAP_MATNO")));
+        items.append(item);
+        return 1;
+    }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// The SAP import with its parameter file and a chosen item, but no bridge
+// program configured: the user is told the bridge could not be started.
+TEST_F(MainViewFrameTest, TheSapImportWithoutABridgeProgramSaysSo)
+{
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+    const std::string sap = dir.file("sap");
+    std::filesystem::create_directories(sap);
+    wintest::writeBytes(sap + "/import.ini", "FIELDS=KEY;MATNR\nCAEFILE=" + sap + "/req.txt\nSAPFILE=" + sap +
+                                                 "/res.txt\nASSIGNFILE=assign.txt\n");
+    wintest::writeBytes(sap + "/assign.txt", "ITEMKEY;KEY\nSAP_MATNO;MATNR\n");
+    rewriteIni("[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_DEFAULT_PATH=" + sap + "/\nSAPINI_SAPCAE=import.ini\n");
+    zel_VoskareView main(VFrame{0, 0, 1200, 700}, L"main");
+    main.mainMenuBar();
+    VMenuItem* import = main.fileMenu()->itemLabelled(text(L"MENU_IMPORT_FROM_SAP"));
+    ASSERT_NE(import, nullptr);
+    SapImportUser user;
+    import->choose();
+    EXPECT_EQ(wintest::readBytes(sap + "/req.txt"), "KEY;MATNR\r\nK1;M-1\r\n") << "the request was written";
+    EXPECT_EQ(user.shown, (std::vector<std::wstring>{text(L"INFO_ERROR_ON_PROGRAM")}));
+    EXPECT_NE(text(L"INFO_ERROR_ON_PROGRAM"), L"INFO_ERROR_ON_PROGRAM") << "a text, not its key";
 }
 
 TEST_F(MainViewFrameTest, WithoutSapTheFileMenuEndsWithExit)
