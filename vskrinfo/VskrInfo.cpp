@@ -300,7 +300,7 @@ int runSession(const vskrinfo::Observer& observer)
     if (account.isEmpty() || login(account, vc_String(), false) != 1)
         std::fprintf(stderr, "vskr_info: the account '%s' is no user of the system database\n",
                      account.copyAsUTF8().c_str());
-    vskrinfo::ensureTreeDefinitions();
+    vskrinfo::readTreeDefinitions();
     zel_InfoSystemManager information;
     // The start dialog's message boxes as the kit's, in real dialogs:
     // without them its refusals would show nothing at all. The main view

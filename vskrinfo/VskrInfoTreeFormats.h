@@ -1,12 +1,14 @@
 #pragma once
-// The tree definitions the program's tree windows offer.
+// The tree definitions the program's tree windows offer, read at start-up.
 
 namespace vskrinfo {
 
-// The program does not run the tree-format command (zel_ReadTreeFormatCmd)
-// at start: when no tree definition is known, the structure tree of the
-// project (its sub-objects by structure and composite links) and the tree of
-// connections are offered.
-void ensureTreeDefinitions();
+// Reads the installation's tree-format files (the configuration folders'
+// *.tdf) through the tree-format command. An installation without any gets
+// the structure tree of the project (its sub-objects by structure and
+// composite links) and the tree of connections. Then has the session's link
+// table built (giu_collectLinkableTypes), which the tree windows' link
+// questions and the definition editor read.
+void readTreeDefinitions();
 
 }  // namespace vskrinfo

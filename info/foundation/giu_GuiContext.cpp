@@ -1,12 +1,16 @@
 #include "giu_GuiContext.h"
 
 #include "kit.h"
+#include "ow_DependencyTable.h"
+#include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "win_file.h"
 #include "zel_Dialog.h"
 #include "zel_InfoManager.h"
+#include "zel_ObjectManager.h"
 #include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
 
 VBrush* giu_whiteBrush = nullptr;
 VBrush* giu_faceBrush = nullptr;
@@ -203,4 +207,25 @@ zel_PropertyObject* giu_GuiContext::transferSource() const
 void giu_GuiContext::setTransferSource(zel_PropertyObject* object)
 {
     values().transferSource = object;
+}
+
+void giu_collectLinkableTypes(const vc_String& type, vc_Collection<vc_String>& result)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* manager = context.objectManager();
+    if (manager == nullptr)
+        return;
+    if (context.linkDependencies() == nullptr)
+        manager->readLinkDependence();
+    ow_DependencyTable* table = context.linkDependencies();
+    if (table == nullptr)
+        return;
+    vc_Collection<zel_WorldObject> templates;
+    manager->defaultObjects(templates);
+    const zel_String partner(type.asChar());
+    for (std::uint32_t i = 0; i < templates.count(); ++i) {
+        zel_WorldObject* object = templates.at(i);
+        if (object != nullptr && table->lookup(object->type(), partner) != 0)
+            result.append(new vc_String(object->type().asChar()));
+    }
 }

@@ -96,6 +96,15 @@ private:
     giu_GuiContext() = default;
 };
 
+// The types that may be linked under an object of the given type: each
+// template object of the session's object manager whose type the link
+// table pairs with that type adds its type code to result (a new string
+// the collection owns). The link table is built first when the session has
+// none; without an object manager nothing is added. What the tree
+// definition editor asks; the program's start-up calls it once so that the
+// session's link table stands before the first tree window.
+void giu_collectLinkableTypes(const vc_String& type, vc_Collection<vc_String>& result);
+
 // The layer's two brushes, made at start-up: white and the system's button face.
 extern VBrush* giu_whiteBrush;
 extern VBrush* giu_faceBrush;

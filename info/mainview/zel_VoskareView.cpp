@@ -2,13 +2,14 @@
 
 #include "zel_VoskareView.h"
 
+#include "CustomerErpInterface.h"
 #include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "SapMaterialExchange.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
-#include "mainview_standins.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -22,6 +23,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
 #include "zel_GraphicKey.h"
+#include "zel_HelpFile.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
@@ -314,6 +316,8 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
 {
     if (!hasProjectDatabase())
         return nullptr;
+    // Shift held as the window is asked for: it follows the active one.
+    follow = follow || ui::Core::instance().keyDown(ui::kKeyShift);
     zel_MdiTreeDialog* active = m_active;
     if (object == nullptr && active != nullptr)
         object = active->objectToOpen() != nullptr ? active->objectToOpen() : active->currentObject();
@@ -373,7 +377,7 @@ void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
     const VFrame area = childArea();
     const int left = area.width * 6 / 10;
     const auto origin = ui::Core::instance().clientToScreen(handle(), area.x + left, area.y);
-    mainview_showInspectorAt(window, origin.first, origin.second, std::max(1, area.width - left), area.height);
+    window->showInspectorAt(origin.first, origin.second, std::max(1, area.width - left), std::max(1, area.height));
     window->setFocus();
 }
 
@@ -787,13 +791,24 @@ void zel_VoskareView::openProjectDatabase()
         return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).wstr();
     };
     if (sap(L"SAP") == L"ON" && sap(L"SAP_UPDTATOPEN") == L"ON") {
+        // Each run gets the current project alone (all of its orders, notes
+        // and revisions) in a collection of its own: a run may change the
+        // collection it is given.
+        using Run = bool (CustomerErpInterface::*)(const vc_String&, vc_Collection<zel_PropertyObject>&);
+        auto update = [](Run run, const wchar_t* key) {
+            vc_Collection<zel_PropertyObject> objects;
+            if (zel_PropertyObject* current = ow_GlobalContext::instance().currentProject())
+                objects.append(current);
+            CustomerErpInterface erp;
+            (erp.*run)(vc_String(key), objects);
+        };
         const std::wstring system = sap(L"SAP_SYSTEM");
         if (system == L"YOK_TBS")
-            mainview_runSapUpdate(L"order", L"SAP_BEST_UPDT");
+            update(&CustomerErpInterface::updateOrders, L"SAP_BEST_UPDT");
         else if (system == L"KQD-SAP") {
-            mainview_runSapUpdate(L"order", L"MENU_SAP_CMD_KQD_BESTUP");
-            mainview_runSapUpdate(L"shipping", L"MENU_SAP_CMD_KQD_SHIPUP");
-            mainview_runSapUpdate(L"revision", L"MENU_SAP_CMD_KQD_REVICN");
+            update(&CustomerErpInterface::updateOrders, L"MENU_SAP_CMD_KQD_BESTUP");
+            update(&CustomerErpInterface::updateShippingNotes, L"MENU_SAP_CMD_KQD_SHIPUP");
+            update(&CustomerErpInterface::confirmRevisions, L"MENU_SAP_CMD_KQD_REVICN");
         }
     }
 }
@@ -876,13 +891,13 @@ void zel_VoskareView::importFromSap()
 {
     m_log.emplace_back("importFromSap");
     giu_BusyPhase busy;
-    mainview_runSapExport();
+    SapMaterialExchange().importMaterialsFromSapViaErrorManager();
 }
 
 void zel_VoskareView::showHelpContents()
 {
     m_log.emplace_back("showHelpContents");
-    mainview_showHelpTopic(L"voskare");
+    const zel_HelpFile help(zel_UcString(L"voskare"));
 }
 
 // ===== menus and tool bars =====

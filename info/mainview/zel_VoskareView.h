@@ -5,8 +5,7 @@
 // tree windows, opening a tree window on an object, the menu bar and tool
 // bar of the active child, the tool-bar buttons, the quick insert dialog, and
 // its own commands bound to the windows' menus. commandLog records which of
-// the commands ran, so that the menus can be checked; the few whose work
-// another subsystem does are the stand-ins of mainview_standins.h.
+// the commands ran, so that the menus can be checked.
 //
 // Everything runs on the user-interface thread.
 
@@ -59,8 +58,9 @@ public:
 
     // Opens a tree window on the object; without one on the active window's
     // objectToOpen, else its selected object. The recent definitions of the
-    // active window go to the GUI context's recent list first; with follow
-    // the new window follows the active one. The first window opened is the
+    // active window go to the GUI context's recent list first; with follow,
+    // or with Shift held (the UI core's keyboard state), the new window
+    // follows the active one. The first window opened is the
     // last tree. Null when none was opened (no object, or the count is full:
     // "NO_MORE_CADVIEWS" is reported).
     zel_MdiTreeDialog* openTreeWindow(zel_PropertyObject* object = nullptr, bool follow = false);

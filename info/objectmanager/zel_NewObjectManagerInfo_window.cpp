@@ -55,6 +55,23 @@ void reportKey(const wchar_t* key, const wchar_t* tail = L"")
         errors->report(zel_UcString((zel_LangInterface::langStr(vc_String(key)).wstr() + tail).c_str()));
 }
 
+// The slide of the object's graphic entry for the first current graphic
+// key that has one; none for an object without any.
+zel_UcString slideOf(zel_PropertyObject* object, const std::wstring& none)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    zel_GraphicEntry* entry = nullptr;
+    for (std::uint32_t i = 0; graphic != nullptr && keys != nullptr && i < keys->count() && entry == nullptr; ++i)
+        if (keys->at(i) != nullptr)
+            entry = graphic->findGraphicEntry(*keys->at(i), false);
+    if (entry == nullptr)
+        return zel_UcString(none.c_str());
+    const zel_UcString file = entry->slideFileName();
+    zel_GraphicEntry::deleteEntry(&entry);
+    return file;
+}
+
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
@@ -487,7 +504,7 @@ void zel_NewObjectManagerInfo::refreshSlides()
             continue;
         }
         zel_PropertyObject* object = m_rows.at(visible[at]);
-        view->showSlide(zel_UcString(none.c_str()), 0);
+        view->showSlide(nomw::slideOf(object, none), 0);
         view->show();
         if (m_table->isSelected(object) || object == current)
             view->select(1);

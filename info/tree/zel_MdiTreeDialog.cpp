@@ -13,6 +13,7 @@
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoard.h"
+#include "zel_InspectorInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableModel.h"
@@ -327,6 +328,18 @@ void zel_MdiTreeDialog::buildPanes()
     m_verticalSash->setBackground(giu_faceBrush);
     const auto size = clientSize();
     sizeChanged(size.first, size.second);
+}
+
+void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
+{
+    if (m_inspector == nullptr) {
+        m_inspector = std::make_unique<zel_InspectorInfo>(this);
+        m_inspector->open(currentObject());
+    } else {
+        m_inspector->refresh(currentObject(), true, true, false);
+    }
+    m_inspector->move(VFrame{x, y, width, height});
+    m_inspector->show();
 }
 
 zel_MdiTreeDialog::~zel_MdiTreeDialog() noexcept
@@ -727,6 +740,8 @@ bool zel_MdiTreeDialog::onTreeSelection()
     if (m_treeView != nullptr && m_tableView != nullptr && o != nullptr && updates != nullptr &&
         updates->isEnabled() && !mtd::hasMultiRowSelection(m_tableView))
         syncTableTo(*this);
+    if (m_inspector != nullptr && !m_inspector->isHidden())
+        m_inspector->refresh(o, true, true, false);
     updateFollowers();
     return true;
 }

@@ -39,6 +39,7 @@ class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
 class vc_LinkAction;
+class zel_InspectorInfo;
 class zel_PropertyObject;
 class zel_TableView;
 class zel_TreeView;
@@ -94,6 +95,11 @@ public:
     void removeFollower(zel_MdiTreeDialog* window);
     zel_MdiTreeDialog* leader() const { return m_leader; }
     const vc_Collection<zel_MdiTreeDialog>& followers() const { return m_followers; }
+    // The window's inspector on its current object, made on first use and
+    // shown in that area of the screen (the main view's "MHLV" layout puts
+    // it beside the window). Null until then.
+    void showInspectorAt(int x, int y, int width, int height);
+    zel_InspectorInfo* inspector() const { return m_inspector.get(); }
     void setTablePaneFocus(bool on) { m_tablePaneFocus = on; }
     bool tablePaneFocus() const { return m_tablePaneFocus; }
 
@@ -339,6 +345,7 @@ private:
     std::wstring m_status;
     std::vector<std::string> m_standIns;
     std::wstring m_reportFile;
+    std::unique_ptr<zel_InspectorInfo> m_inspector;
     std::vector<std::pair<std::wstring, VButton*>> m_buttons;
     std::unique_ptr<giu_ReportUtil> m_reportUtil;
     // ===== connect mode (zel_MdiTreeDialog_connect.cpp) =====

@@ -1,12 +1,27 @@
 #include "ui_QtMenuBar.h"
 
+#include "ui_Core.h"
+
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
 #include <QWidget>
 
 namespace ui_QtMenuBar_cpp {
+
+// The modifiers held as an entry is chosen go into the core's keyboard
+// state first: a command may ask for them (Shift opens a linked tree
+// window), and the menu's own key and mouse events reach no kit window.
+void noteModifiers()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    ui::Core& core = ui::Core::instance();
+    core.setKeyDown(ui::kKeyShift, (held & Qt::ShiftModifier) != 0);
+    core.setKeyDown(ui::kKeyControl, (held & Qt::ControlModifier) != 0);
+    core.setKeyDown(ui::kKeyMenu, (held & Qt::AltModifier) != 0);
+}
 
 void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries);
 
@@ -57,7 +72,10 @@ void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
             action->setChecked(true);
         }
         if (entry.chosen)
-            QObject::connect(action, &QAction::triggered, action, [chosen = entry.chosen] { chosen(); });
+            QObject::connect(action, &QAction::triggered, action, [chosen = entry.chosen] {
+                noteModifiers();
+                chosen();
+            });
     }
 }
 

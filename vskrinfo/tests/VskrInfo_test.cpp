@@ -5,7 +5,12 @@
 
 #include "VskrInfo_road.h"
 
+#include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
 #include "win_process.h"
+#include "win_test_support.h"
+#include "zel_UcTokenString.h"
 
 #include <QTimer>
 
@@ -17,7 +22,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +223,54 @@ TEST_F(InfoProgramTest, TheStartDialogEndedByCancelOrAQuitSignalEndsTheProgram)
     struct sigaction now = {};
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// The start-up reads the installation's tree formats; an installation
+// without any offers the program's own two trees. The program ends at the
+// start dialog.
+TEST_F(InfoProgramTest, TheStartUpReadsTheInstallationsTreeDefinitions)
+{
+    makeDemo(5);
+    const std::string config = dir.file("cfg");
+    std::filesystem::create_directories(config);
+    const struct {
+        const char* what;
+        const char* format;  // null: no tree-format file
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {"installed", "Plant structure\nSTRUCTURE,COMPOSITE\nProject\n\n\n", {L"Plant structure"}},
+        {"none installed", nullptr, {L"TREE_STRUCTURE", L"TREE_CONNECTED"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(config + "/plant.tdf");
+        if (c.format != nullptr)
+            wintest::writeBytes(config + "/plant.tdf", c.format);
+        rewriteIni("CONFIG_PATH=" + config + "\nGLOBAL_CFG_PATH=" + config + "\n");
+        giu_GuiContext::instance().clearTreeDefinitions();
+        std::vector<std::wstring> names;
+        bool managed = false;
+        bool linkTable = false;
+        vskrinfo::Observer watch;
+        watch.started = [&] {
+            const vc_Collection<zel_UcTokenString>& definitions = giu_GuiContext::instance().treeDefinitions();
+            for (std::uint32_t i = 0; i < definitions.count(); ++i)
+                names.push_back(definitions.at(i)->word(0).asWChar());
+            managed = ow_GlobalContext::instance().objectManager() != nullptr;
+            linkTable = ow_GlobalContext::instance().linkDependencies() != nullptr;
+            vskrinfo::requestQuit();
+        };
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(vskrinfo::runProgram(argc, argv, watch), 0);
+        ui::Core::instance().reset();
+        EXPECT_EQ(names, c.names);
+        // The demo's session finds no object manager at start: then there
+        // is no link table to build either.
+        EXPECT_EQ(linkTable, managed);
+    }
 }
 
 // The program and the demo's filing tool started as programs: a job that

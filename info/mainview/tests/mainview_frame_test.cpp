@@ -6,7 +6,6 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
-#include "mainview_standins.h"
 #include "numbering_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -18,6 +17,7 @@
 #include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
+#include "vc_TokenString.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ std::wstring text(const wchar_t* key)
 
 using ShownMessages = numberingtooltest::MessageRecorder;
 
+// The questions for a typed answer the user is asked (each declined).
+class AskedTexts : public zel_ErrorManager {
+public:
+    AskedTexts() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~AskedTexts() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    bool askText(const vc_String& question, vc_String&, int32_t) override
+    {
+        asked.push_back(question.wstr());
+        return false;
+    }
+    std::vector<std::wstring> asked;
+};
+
 class MainViewFrameTest : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
@@ -51,7 +65,6 @@ protected:
         InfoProjectTest::SetUp();
         view = std::make_unique<zel_VoskareView>(VFrame{10, 20, 1200, 760}, L"main");
         savedProjectName = theDatabase().projectDbName();
-        mainview_standInLog().clear();
     }
     void TearDown() override
     {
@@ -137,8 +150,12 @@ TEST_F(MainViewFrameTest, TheMenuBarAndToolBarsHoldTheirEntries)
     VPopupMenu* file = main.fileMenu();
     EXPECT_EQ(file->count(), 13u);
     EXPECT_EQ(file->itemAt(12)->label(), text(L"MENU_IMPORT_FROM_SAP"));
-    file->itemAt(12)->choose();
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{L"SAPEXPORT"}));
+    {
+        // The SAP import without a parameter file of its own asks for one.
+        AskedTexts questions;
+        file->itemAt(12)->choose();
+        EXPECT_EQ(questions.asked, (std::vector<std::wstring>{text(L"ASK_INSERTSAPPARAMFILE")}));
+    }
 
     // Twenty buttons on the main bar, seventeen of them blank; three on the
     // project bar.
@@ -154,6 +171,48 @@ TEST_F(MainViewFrameTest, TheMenuBarAndToolBarsHoldTheirEntries)
     EXPECT_EQ(tools->childWindows()[19]->name(), L"HELP");
     ASSERT_EQ(main.projectToolBar()->childWindows().size(), 3u);
     EXPECT_EQ(main.projectToolBar()->childWindows()[1]->name(), L"OPENTREE");
+}
+
+// The SAP import's selection, and what the user is told.
+class SapImportUser : public zel_ErrorManager {
+public:
+    SapImportUser() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~SapImportUser() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    int32_t selectCatalogItems(const vc_String&, const vc_String&, vc_Collection<vc_TokenString>&,
+                               vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>*,
+                               vc_Collection<vc_String>*, const zel_UcString&, const wchar_t*, const vc_TokenString&,
+                               const vc_String&, const vc_TokenString*) override
+    {
+        auto* item = new vc_Collection<vc_TokenString>();
+        item->append(new vc_TokenString(vc_String(L"K1;ITEMKEY")));
+        item->append(new vc_TokenString(vc_String(L"M-1;SAP_MATNO")));
+        items.append(item);
+        return 1;
+    }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// The SAP import with its parameter file and a chosen item, but no bridge
+// program configured: the user is told the bridge could not be started.
+TEST_F(MainViewFrameTest, TheSapImportWithoutABridgeProgramSaysSo)
+{
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+    const std::string sap = dir.file("sap");
+    std::filesystem::create_directories(sap);
+    wintest::writeBytes(sap + "/import.ini", "FIELDS=KEY;MATNR\nCAEFILE=" + sap + "/req.txt\nSAPFILE=" + sap +
+                                                 "/res.txt\nASSIGNFILE=assign.txt\n");
+    wintest::writeBytes(sap + "/assign.txt", "ITEMKEY;KEY\nSAP_MATNO;MATNR\n");
+    rewriteIni("[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_DEFAULT_PATH=" + sap + "/\nSAPINI_SAPCAE=import.ini\n");
+    zel_VoskareView main(VFrame{0, 0, 1200, 700}, L"main");
+    main.mainMenuBar();
+    VMenuItem* import = main.fileMenu()->itemLabelled(text(L"MENU_IMPORT_FROM_SAP"));
+    ASSERT_NE(import, nullptr);
+    SapImportUser user;
+    import->choose();
+    EXPECT_EQ(wintest::readBytes(sap + "/req.txt"), "KEY;MATNR\r\nK1;M-1\r\n") << "the request was written";
+    EXPECT_EQ(user.shown, (std::vector<std::wstring>{text(L"INFO_ERROR_ON_PROGRAM")}));
+    EXPECT_NE(text(L"INFO_ERROR_ON_PROGRAM"), L"INFO_ERROR_ON_PROGRAM") << "a text, not its key";
 }
 
 TEST_F(MainViewFrameTest, WithoutSapTheFileMenuEndsWithExit)
@@ -594,23 +653,35 @@ TEST_F(MainViewOpenTest, CancellingTheQuestionStopsTheOpening)
 
 TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
 {
+    // Each update run reads its parameter file from the entry of its key
+    // and asks for one when the entry is missing: the questions count the
+    // runs whose keys have no entry. An entry naming a file that is not
+    // there ends its run without a question.
     struct Case {
         const char* ini;
-        std::vector<std::wstring> expected;
+        std::size_t asked;
     };
     const Case cases[] = {
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n",
-         {L"order MENU_SAP_CMD_KQD_BESTUP", L"shipping MENU_SAP_CMD_KQD_SHIPUP", L"revision MENU_SAP_CMD_KQD_REVICN"}},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", {L"order SAP_BEST_UPDT"}},
-        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", {}},
-        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", {}},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 3},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n", 2},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
+         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\n",
+         1},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
+         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\nMENU_SAP_CMD_KQD_REVICN=none3.ini\n",
+         0},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", 1},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=none1.ini\n", 0},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=OTHER\n", 0},
+        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", 0},
+        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 0},
     };
     for (const Case& c : cases) {
-        rewriteIni(std::string("[SAP-INITIALISIERUNG]\n") + c.ini);
-        mainview_standInLog().clear();
+        rewriteIni(std::string("[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=") + dir.file("sap") + "/\n" + c.ini);
+        AskedTexts questions;
         theDatabase().commit();
         view->openProjectDatabase();
-        EXPECT_EQ(mainview_standInLog(), c.expected) << c.ini;
+        EXPECT_EQ(questions.asked, std::vector<std::wstring>(c.asked, text(L"ASK_INSERTSAPPARAMFILE"))) << c.ini;
     }
 }
 
@@ -646,6 +717,41 @@ TEST_F(MainViewFrameTest, AFollowingWindowTakesTheRightFortyPerCent)
     EXPECT_EQ(follower->frame().x, size.first * 6 / 10);
     EXPECT_EQ(follower->frame().x + follower->frame().width, size.first);
     EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+// Shift held as a further tree window is asked for (the tree window's File
+// menu, the main view's, or the tool button) links it to the active window:
+// it opens in the right 40 per cent and follows the active one.
+TEST_F(MainViewFrameTest, ShiftHeldAsATreeWindowIsAskedForLinksItToTheActiveWindow)
+{
+    view->setStoreObject(project);
+    zel_MdiTreeDialog* first = view->openTreeWindow(project);
+    ASSERT_NE(first, nullptr);
+    const auto size = view->clientSize();
+    VMenuItem* fileMenu = first->menuBar()->itemLabelled(text(L"MENU_FILE"));
+    ASSERT_NE(fileMenu, nullptr);
+    VMenuItem* openTree = fileMenu->submenu()->itemLabelled(text(L"MENU_OPENTREE"));
+    ASSERT_NE(openTree, nullptr);
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "Shift held" : "no Shift");
+        view->activateChild(first);
+        const std::size_t before = view->treeWindows().size();
+        core.setKeyDown(ui::kKeyShift, shift);
+        openTree->choose();
+        core.setKeyDown(ui::kKeyShift, false);
+        ASSERT_EQ(view->treeWindows().size(), before + 1);
+        zel_MdiTreeDialog* opened = view->treeWindows().back();
+        EXPECT_EQ(opened->leader(), shift ? first : nullptr);
+        EXPECT_EQ(first->followers().find(opened) != nullptr, shift);
+        if (shift) {
+            EXPECT_EQ(opened->frame().x, size.first * 6 / 10);
+            EXPECT_EQ(opened->frame().x + opened->frame().width, size.first);
+            EXPECT_FALSE(opened->isMaximized());
+        } else {
+            EXPECT_EQ(opened->frame().x, first->frame().x);
+            EXPECT_EQ(opened->frame().width, first->frame().width);
+        }
+    }
 }
 
 }  // namespace mainview_frame_test

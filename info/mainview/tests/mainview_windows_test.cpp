@@ -9,25 +9,34 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
-#include "mainview_standins.h"
 #include "numbering_tool_world.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_ErrorManager.h"
+#include "zel_InspectorInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,7 +66,6 @@ protected:
         work = makeIn<zel_Project>(project());
         view = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1000, 700}, L"main");
         view->setStoreObject(work);
-        mainview_standInLog().clear();
         previousCommands = ow_GlobalContext::instance().cmdSystem();
     }
     void TearDown() override
@@ -107,8 +115,71 @@ TEST_F(MainViewWindowsTest, TheWindowMenuHoldsItsEntriesBeforeTheListOfWindows)
     // The help menu's entry.
     ASSERT_EQ(view->helpMenu()->count(), 1u);
     EXPECT_EQ(view->helpMenu()->itemAt(0)->label(), text(L"MENU_CONTENTS"));
-    view->helpMenu()->itemAt(0)->choose();
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{L"help voskare"}));
+}
+
+// The messages the user is shown.
+class ShownMessages : public zel_ErrorManager {
+public:
+    ShownMessages() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// Help > Contents and the project bar's HELP button hand the suite's help
+// file to the viewer program; a viewer that cannot start is named in a
+// message.
+TEST_F(MainViewWindowsTest, TheHelpEntryAndButtonOpenTheHelpFileInTheViewer)
+{
+    // The program's own texts: the message is to say something.
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+    const std::string help = dir.file("voskare help.chm");
+    std::ofstream(help) << "chm";
+    const std::string record = dir.file("viewer.txt");
+    const std::string viewer = dir.file("viewer.sh");
+    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record << ".part'\n"
+                          << "mv '" << record << ".part' '" << record << "'\n";
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    wintest::ScopedEnv file("HELP_FILE", help);
+    // The viewer runs on its own: its record is awaited, at most five seconds.
+    const auto recorded = [&] {
+        for (int i = 0; i < 250 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(record);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(record);
+        return text;
+    };
+    VButton* button = nullptr;
+    for (VWindow* child : view->projectToolBar()->childWindows())
+        if (child->name() == L"HELP")
+            button = kit_cast<VButton>(child);
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } roads[] = {
+        {"menu", [&] { view->helpMenu()->itemAt(0)->choose(); }},
+        {"button", [&] { core().click(button->handle()); }},
+    };
+    for (const auto& road : roads) {
+        ShownMessages messages;
+        {
+            wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", viewer);
+            road.ask();
+            EXPECT_EQ(recorded(), help + "\n") << road.what;
+        }
+        EXPECT_TRUE(messages.shown.empty()) << road.what;
+
+        const std::string missing = dir.file("no such viewer");
+        wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", missing);
+        road.ask();
+        ASSERT_EQ(messages.shown.size(), 1u) << road.what;
+        const std::wstring said = messages.shown[0];
+        EXPECT_NE(said.find(std::filesystem::path(missing).wstring()), std::wstring::npos) << road.what;
+        EXPECT_NE(said.find(std::filesystem::path(help).wstring()), std::wstring::npos) << road.what;
+        EXPECT_EQ(said.find(L"HELPVIEWER_NOT_STARTED"), std::wstring::npos) << "a text, not its key";
+    }
 }
 
 TEST_F(MainViewWindowsTest, CascadeAndTilingArrangeTheOpenWindowsInTheClientArea)
@@ -303,14 +374,27 @@ TEST_F(MainViewWindowsTest, WithMhlvTheInspectorOpensBesideTheTreeWindow)
     EXPECT_FALSE(first->isMaximized());
     EXPECT_TRUE(first->isLastTree());
     const auto origin = core().clientToScreen(view->handle(), width * 6 / 10, 0);
-    const std::wstring inspector = L"inspector " + std::to_wstring(origin.first) + L"," +
-                                   std::to_wstring(origin.second) + L"," +
-                                   std::to_wstring(width - width * 6 / 10) + L"," + std::to_wstring(height);
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector}));
+    const VFrame beside{origin.first, origin.second, width - width * 6 / 10, height};
+    // The window's own inspector, on its object, shown in the right 40 per
+    // cent of the client area.
+    const auto expectInspectorBeside = [&](zel_MdiTreeDialog* window, const char* what) {
+        zel_InspectorInfo* inspector = window->inspector();
+        ASSERT_NE(inspector, nullptr) << what;
+        EXPECT_FALSE(inspector->isHidden()) << what;
+        const VFrame at = inspector->frame();
+        EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}),
+                  std::vector<int>({beside.x, beside.y, beside.width, beside.height}))
+            << what;
+        EXPECT_EQ(inspector->shownObject(), window->currentObject()) << what;
+        EXPECT_NE(inspector->shownObject(), nullptr) << what;
+    };
+    expectInspectorBeside(first, "first window");
 
     // A further window gets its inspector there as well.
-    ASSERT_NE(view->openTreeWindow(work), nullptr);
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector, inspector}));
+    zel_MdiTreeDialog* further = view->openTreeWindow(work);
+    ASSERT_NE(further, nullptr);
+    expectInspectorBeside(further, "further window");
+    EXPECT_NE(further->inspector(), first->inspector());
     EXPECT_EQ(view->treeWindowCount(), 2);
 
     // So do the windows of one object, without counting.
@@ -318,13 +402,43 @@ TEST_F(MainViewWindowsTest, WithMhlvTheInspectorOpensBesideTheTreeWindow)
     work->addWorldObject(pipe);
     view->closeAllWindows();
     view->setStoreObject(work);
-    mainview_standInLog().clear();
     const vc_String loid(theDatabase().loidText(pipe).asChar());
     EXPECT_EQ(view->openTreeWindowsFor(loid), 1);
     ASSERT_EQ(view->treeWindows().size(), 1u);
     EXPECT_EQ(view->treeWindows()[0]->frame().width, width * 6 / 10);
-    EXPECT_EQ(mainview_standInLog(), (std::vector<std::wstring>{inspector}));
+    expectInspectorBeside(view->treeWindows()[0], "the object's window");
     EXPECT_EQ(view->treeWindowCount(), 2);
+}
+
+// The inspector beside the window shows what the window's tree selects.
+TEST_F(MainViewWindowsTest, TheInspectorBesideTheWindowShowsWhatTheTreeSelects)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    giu_GuiContext& context = giu_GuiContext::instance();
+    context.clearTreeDefinitions();
+    context.addTreeDefinition(new zel_UcTokenString(L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L";"));
+    zel_WorldObject* valve = object("ZEL-VALV");
+    ASSERT_EQ(work->addSubObject(valve, ow_LinkKind::STRUCTURE), 1);
+    zel_MdiTreeDialog::resetLastTreeSelection();
+    zel_MdiTreeDialog* window = view->openTreeWindow(work);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->inspector(), nullptr);
+    EXPECT_NE(window->inspector()->shownObject(), valve);
+    window->treeView()->treeControl()->expandAll();
+    ASSERT_NE(window->treeView()->treeControl()->selectObject(valve), 0u);
+    window->treeView()->notifySelectionChanged();
+    EXPECT_EQ(window->inspector()->shownObject(), valve);
+    view->closeAllWindows();
+    context.clearTreeDefinitions();
+}
+
+// Without MHLV no window has an inspector of its own.
+TEST_F(MainViewWindowsTest, WithoutMhlvNoInspectorOpens)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::nullopt);
+    zel_MdiTreeDialog* first = view->openTreeWindow(work);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->inspector(), nullptr);
 }
 
 // ===== the quick insert dialog =====================================================================

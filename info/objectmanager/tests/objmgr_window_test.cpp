@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -119,6 +120,49 @@ TEST_F(ObjectManagerWindowTest, TheWindowShowsTheListsAndACancelledRunHandsNothi
     vc_Collection<zel_PropertyObject> taken;
     dialog().takeResults(taken);
     EXPECT_EQ(taken.count(), 0u);
+}
+
+// Each slide shows its object's own slide: that of the object's graphic
+// entry for the first current graphic key that has one; an object with no
+// entry for any current key shows the "no picture" slide.
+TEST_F(ObjectManagerWindowTest, EachSlideShowsTheSlideOfItsObjectsEntryForTheCurrentKeys)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 3);
+    zel_WorldObject* other = item("ZEL-PUMP", L"P2", L"Lib", 1, 2);
+    item("ZEL-PUMP", L"P3", L"Lib", 1, 1);
+    link(pump, L"\\pump.dwg", "SYMBOL", 2);
+    link(pump, L"\\pump3d.dwg", "TOP", 0);
+    link(other, L"\\other3d.dwg", "TOP", 0);
+    writeSlide(L"\\pump.dwg");
+    // Held on the heap: a key's destructor may throw, a test's may not.
+    const auto symbol = std::make_unique<zel_GraphicKey>(key("SYMBOL", 2));
+    ow_UtilityContext::instance().entryCollection()->append(symbol.get());
+    std::vector<std::wstring> shown;
+    core.script().then([&] {
+        for (int k = 1; k <= 12; ++k) {
+            auto* slide = kit_cast<zel_SldView>(dialog().findControl(vc_String(L"sldView" + std::to_wstring(k))));
+            if (slide != nullptr && !slide->isHidden())
+                shown.emplace_back(slide->fileName().asWChar());
+        }
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ow_UtilityContext::instance().entryCollection()->clear();
+    ASSERT_EQ(shown.size(), 3u);
+    const auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    int own = 0;
+    int none = 0;
+    for (const std::wstring& file : shown) {
+        own += endsWith(file, L"pump.sld") ? 1 : 0;
+        none += endsWith(file, L"norep.sld") ? 1 : 0;
+    }
+    EXPECT_EQ(own, 1) << "the pump's symbol slide";
+    EXPECT_EQ(none, 2) << "no entry for the current key: the other pump's top view does not count";
+    EXPECT_TRUE(std::find_if(shown.begin(), shown.end(), [&](const std::wstring& file) {
+                    return endsWith(file, L"pump3d.sld") || endsWith(file, L"other3d.sld");
+                }) == shown.end());
 }
 
 TEST_F(ObjectManagerWindowTest, InsertingEndsTheRunWithTheCurrentObject)

@@ -7,12 +7,16 @@
 
 #include "kit.h"
 #include "ui_Core.h"
+#include "ui_QtMenuBar.h"
 #include "ui_QtPresenter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +26,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -191,6 +196,45 @@ TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
             buttonDrawn = picture.pixel(x, 42) != inside;
         EXPECT_TRUE(buttonDrawn);
         core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
+// An entry of a window's menu bar chosen with Shift held finds Shift in the
+// core's keyboard state, and one chosen without finds none: the menu's own
+// events reach no kit window, and a command may ask (a linked tree window).
+TEST(QtPresenter, AMenuEntryFindsTheModifiersHeldAsItIsChosen)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "ui_qt_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        std::vector<bool> shiftSeen;
+        ui::MenuNode file;
+        file.text = L"File";
+        ui::MenuNode open;
+        open.text = L"Open";
+        open.chosen = [&] { shiftSeen.push_back(core.keyDown(ui::kKeyShift)); };
+        file.children.push_back(open);
+        QMenuBar* bar = ui::showMenuBar(&window, {file});
+        ASSERT_NE(bar, nullptr);
+        QAction* entry = bar->actions().at(0)->menu()->actions().at(0);
+        // The core's state was left held by an earlier key: the choice
+        // tells the truth all the same.
+        core.setKeyDown(ui::kKeyShift, true);
+        entry->trigger();
+        QTest::keyPress(window.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+        entry->trigger();
+        QTest::keyRelease(window.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+        entry->trigger();
+        EXPECT_EQ(shiftSeen, (std::vector<bool>{false, true, false}));
     }
     core.reset();
 }
