@@ -748,8 +748,10 @@ TEST_F(MainViewFrameTest, ShiftHeldAsATreeWindowIsAskedForLinksItToTheActiveWind
             EXPECT_EQ(opened->frame().x + opened->frame().width, size.first);
             EXPECT_FALSE(opened->isMaximized());
         } else {
-            EXPECT_EQ(opened->frame().x, first->frame().x);
-            EXPECT_EQ(opened->frame().width, first->frame().width);
+            // Unlinked, it takes the active window's place one step on.
+            EXPECT_EQ(opened->frame().x, first->frame().x + zel_VoskareView::kCascadeStep);
+            EXPECT_EQ(opened->frame().y, first->frame().y + zel_VoskareView::kCascadeStep);
+            EXPECT_EQ(opened->frame().x + opened->frame().width, first->frame().x + first->frame().width);
         }
     }
 }
