@@ -8,7 +8,7 @@
 #include "giu_GuiContext.h"
 #include "giu_StartUp.h"
 #include "kit.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "ow_Database.h"
 #include "ow_UserManager.h"
 #include "owu_ExchangeStartUp.h"
@@ -22,6 +22,7 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_SelectProjectDbCmd.h"
 #include "zel_String.h"
 #include "zel_VoskareView.h"
 
@@ -268,6 +269,36 @@ private:
     QTimer m_poll;
 };
 
+// The project-database choice the main view lends the selection command
+// (File > Open project database..., the Open button, Ctrl+N): the start
+// dialog again, on the window dialogs are opened on.
+class StartDialogChoice : public zel_ProjectDbChoice {
+public:
+    void select(vc_String& databaseName, zel_String& loidText) override
+    {
+        const StartDialogWatch watch;
+        gi_SelectStartObjectDialog dialog(giu_GuiContext::instance().dialogParent());
+        if (!dialog.run(databaseName, loidText) || g_quitRequested != 0)
+            databaseName = vc_String();
+        m_filePath = vc_String(dialog.dbFilePath().asWChar());
+    }
+    vc_String filePath() override { return m_filePath; }
+
+private:
+    vc_String m_filePath;
+};
+
+// The information system of the session: the layer's, with the project
+// database choice above.
+class SessionInformation : public zel_InfoSystemManager {
+public:
+    void* newSelectProjectDbDialog() override
+    {
+        zel_ProjectDbChoice* choice = new StartDialogChoice;
+        return choice;
+    }
+};
+
 // The dialogs' layouts: the configured folder, else the installation's;
 // a program run from its build, with neither, takes the source tree's.
 void chooseLayoutFolder()
@@ -301,12 +332,12 @@ int runSession(const vskrinfo::Observer& observer)
         std::fprintf(stderr, "vskr_info: the account '%s' is no user of the system database\n",
                      account.copyAsUTF8().c_str());
     vskrinfo::readTreeDefinitions();
-    zel_InfoSystemManager information;
-    // The start dialog's message boxes as the kit's, in real dialogs:
-    // without them its refusals would show nothing at all. The main view
-    // goes on without one: with an outside implementation it hands the
-    // object dialogs to that implementation's editor, which the kit's lacks.
-    information.setMfcInfoSystem(new mi_KitInfoSystem(nullptr));
+    SessionInformation information;
+    // The message boxes and questions of the whole session as the kit's, in
+    // real dialogs: the start dialog's refusals, then every question and
+    // notice of the main view and its windows. No outside implementation is
+    // installed: the object dialogs stay the layer's own.
+    information.setMessageBoxes(new mi_KitMessageBoxes(nullptr));
     giu_GuiContext& context = giu_GuiContext::instance();
     context.setMainView(&information);
     if (observer.started)
@@ -326,7 +357,6 @@ int runSession(const vskrinfo::Observer& observer)
         // program's view is made with its frame.
         bool maximized = false;
         const VFrame frame = initialFrame(maximized);
-        information.setMfcInfoSystem(nullptr);
         zel_VoskareView view(frame, L"VOSKARE");
         view.setProjectDatabaseOpen(false);
         view.setStoreObject(nullptr);

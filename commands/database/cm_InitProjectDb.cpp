@@ -38,15 +38,15 @@ ui::Handle ownerHandle()
 }
 
 // A question with two or three buttons, answered with the number of the
-// button chosen (0: none). The main view's box serves when its outside
-// implementation can ask; otherwise the kit's own box asks, so that a user
-// can still answer: the view alone answers 0 to every question, which would
-// end every interactive initialisation unasked.
+// button chosen (0: none). The main view's box serves when it has its
+// boxes; otherwise the kit's own box asks, so that a user can still answer:
+// a view without boxes answers 0 to every question, which would end every
+// interactive initialisation unasked.
 int askButtons(const std::wstring& question, const std::vector<std::wstring>& buttons)
 {
     const bool three = buttons.size() == 3;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view != nullptr && view->mfcInfoSystem() != nullptr)
+    if (view != nullptr && view->messageBoxes() != nullptr)
         return view->askWithButtons(three, L"", buttons[0].c_str(), buttons[1].c_str(),
                                     three ? buttons[2].c_str() : nullptr, question.c_str(), zel_MessageArgs());
     ui::Question box;

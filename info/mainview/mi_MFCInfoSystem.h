@@ -1,8 +1,9 @@
 #pragma once
 // mi_MFCInfoSystem: the outside user-interface implementation behind the
-// information system manager: the dialogs it lends and every message box
-// and question of the system. The operations declared here are those the
-// manager forwards so far.
+// information system manager: the dialogs it lends, its object editor and
+// object manager. The message boxes and questions are a service of their
+// own (mi_MessageBoxes). The operations declared here are those the manager
+// forwards so far.
 //
 // The dialogs it lends are its own objects with interfaces of their own; a
 // dialog of an operation with a release operation (deleteTableDialog and the
@@ -13,7 +14,6 @@
 #include "vc_Collection.h"
 
 #include <cstdint>
-#include <string>
 
 class zel_ObjectViewer;
 class zel_PropertyObject;
@@ -25,18 +25,6 @@ public:
     virtual ~mi_MFCInfoSystem() = default;
 
     virtual int registerMfcWindow(std::uintptr_t window, int showCode) = 0;
-    // The buttons' texts, the third null for two buttons; the chosen button
-    // (1 to 3), 0 for none.
-    virtual int messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
-                                         const wchar_t* button2, const wchar_t* button3, int zero,
-                                         int defaultButton) = 0;
-    virtual int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
-                                  const wchar_t* button2, const wchar_t* button3, int sixth) = 0;
-    // The text entered; confirmed tells whether the user confirmed it.
-    virtual std::wstring askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
-                                 const wchar_t* defaultText) = 0;
-    // The Windows message-box flags; the id of the button chosen (6 Yes).
-    virtual int messageBox(const wchar_t* text, const wchar_t* caption, int flags) = 0;
     // The table text colour of an index (0xRRGGBB) when the implementation
     // has its own; false leaves the table's default.
     virtual bool tableColor(int index, std::int32_t& colour)

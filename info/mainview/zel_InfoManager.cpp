@@ -240,6 +240,13 @@ zel_InfoManager::~zel_InfoManager()
     delete m_uiFont;
 }
 
+void zel_InfoManager::setMessageBoxes(mi_MessageBoxes*) {}
+
+mi_MessageBoxes* zel_InfoManager::messageBoxes()
+{
+    return nullptr;
+}
+
 void zel_InfoManager::setMfcInfoSystem(mi_MFCInfoSystem*) {}
 
 mi_MFCInfoSystem* zel_InfoManager::mfcInfoSystem()

@@ -28,6 +28,7 @@
 
 class zel_ObjectViewer;
 class mi_MFCInfoSystem;
+class mi_MessageBoxes;
 class vc_String;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -204,6 +205,10 @@ public:
     virtual void* reserved27() { return nullptr; }
     virtual void reserved28() {}
     virtual void reserved29() {}
+
+    // ===== the message boxes and questions (none here) =====
+    virtual void setMessageBoxes(mi_MessageBoxes* boxes);
+    virtual mi_MessageBoxes* messageBoxes();
 
     // ===== the outside user-interface implementation =====
     virtual void setMfcInfoSystem(mi_MFCInfoSystem* system);

@@ -6,6 +6,7 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
 #include "mi_MFCInfoSystem.h"
+#include "mi_MessageBoxes.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
@@ -55,6 +56,15 @@ zel_InfoSystemManager::~zel_InfoSystemManager()
     m_objectManagerDialog = nullptr;
     delete m_mfc;
     m_mfc = nullptr;
+    delete m_boxes;
+    m_boxes = nullptr;
+}
+
+void zel_InfoSystemManager::setMessageBoxes(mi_MessageBoxes* boxes)
+{
+    if (boxes != m_boxes)
+        delete m_boxes;
+    m_boxes = boxes;
 }
 
 void zel_InfoSystemManager::setMfcInfoSystem(mi_MFCInfoSystem* system)
@@ -72,21 +82,21 @@ int zel_InfoSystemManager::registerMfcWindow(std::uintptr_t window, int showCode
 int zel_InfoSystemManager::messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                              const wchar_t* button2, const wchar_t* button3, int sixth)
 {
-    return m_mfc != nullptr ? m_mfc->messageBoxButtons(text, title, button1, button2, button3, sixth) : 0;
+    return m_boxes != nullptr ? m_boxes->messageBoxButtons(text, title, button1, button2, button3, sixth) : 0;
 }
 
 int zel_InfoSystemManager::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
 {
-    return m_mfc != nullptr ? m_mfc->messageBox(text, caption, flags) : 0;
+    return m_boxes != nullptr ? m_boxes->messageBox(text, caption, flags) : 0;
 }
 
 int zel_InfoSystemManager::box(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args, int flags)
 {
     zel_UcString text;
     formatMessage(format, args, text);
-    if (m_mfc == nullptr)
+    if (m_boxes == nullptr)
         return 0;
-    return m_mfc->messageBox(text.asWChar(), caption, flags);
+    return m_boxes->messageBox(text.asWChar(), caption, flags);
 }
 
 int zel_InfoSystemManager::errorBox(const wchar_t* format, const zel_MessageArgs& args)
@@ -141,9 +151,9 @@ int zel_InfoSystemManager::askWithButtonsDefault(bool threeButtons, const wchar_
 {
     zel_UcString text;
     formatMessage(format, args, text);
-    if (m_mfc == nullptr)
+    if (m_boxes == nullptr)
         return 0;
-    return m_mfc->messageBoxButtonsDefault(text.asWChar(), title, button1, button2, threeButtons ? button3 : nullptr,
+    return m_boxes->messageBoxButtonsDefault(text.asWChar(), title, button1, button2, threeButtons ? button3 : nullptr,
                                            0, defaultButton);
 }
 
@@ -153,9 +163,9 @@ int zel_InfoSystemManager::askWithButtons(bool threeButtons, const wchar_t* titl
 {
     zel_UcString text;
     formatMessage(format, args, text);
-    if (m_mfc == nullptr)
+    if (m_boxes == nullptr)
         return 0;
-    return m_mfc->messageBoxButtons(text.asWChar(), title, button1, button2, threeButtons ? button3 : nullptr, 0);
+    return m_boxes->messageBoxButtons(text.asWChar(), title, button1, button2, threeButtons ? button3 : nullptr, 0);
 }
 
 zel_UcString zel_InfoSystemManager::askText(bool& confirmed, const wchar_t* caption, const wchar_t* defaultText,
@@ -164,12 +174,12 @@ zel_UcString zel_InfoSystemManager::askText(bool& confirmed, const wchar_t* capt
     zel_UcString text;
     formatMessage(format, args, text);
     confirmed = false;
-    if (m_mfc == nullptr)
+    if (m_boxes == nullptr)
         return zel_UcString();
     const vc_String fallback = zel_LangInterface::langStr(L"lt1432");
     bool answered = false;
     const std::wstring entered =
-        m_mfc->askText(answered, text.asWChar(), caption != nullptr ? caption : fallback.asWChar(), defaultText);
+        m_boxes->askText(answered, text.asWChar(), caption != nullptr ? caption : fallback.asWChar(), defaultText);
     if (!answered)
         return zel_UcString();
     confirmed = true;

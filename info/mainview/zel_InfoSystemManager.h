@@ -1,8 +1,9 @@
 #pragma once
 // zel_InfoSystemManager: the information-system operations with their
-// working behaviour. Message boxes and questions go to the installed outside
-// user-interface implementation (mi_MFCInfoSystem), which the manager owns;
-// without one they answer 0, false or an empty text.
+// working behaviour. Message boxes and questions go to the installed boxes
+// (mi_MessageBoxes), which the manager owns; without them they answer 0,
+// false or an empty text. The boxes are a service of their own: whether
+// they are installed changes nothing of the outside implementation's road.
 //
 // Switches. Per dialog a per-user value "INVOKE_OLD_<word>" chooses between
 // the outside implementation ("0", or no value) and the layer's own dialog
@@ -35,6 +36,10 @@ public:
     using zel_InfoManager::infoBox;
     using zel_InfoManager::warningBox;
 
+    // The manager owns the boxes from then on (a second one replaces and
+    // deletes the first).
+    void setMessageBoxes(mi_MessageBoxes* boxes) override;
+    mi_MessageBoxes* messageBoxes() override { return m_boxes; }
     // The manager owns the implementation from then on (a second one
     // replaces and deletes the first).
     void setMfcInfoSystem(mi_MFCInfoSystem* system) override;
@@ -129,4 +134,5 @@ private:
     int box(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args, int flags);
 
     mi_MFCInfoSystem* m_mfc = nullptr;
+    mi_MessageBoxes* m_boxes = nullptr;
 };

@@ -119,12 +119,11 @@ int askSaveOrQuit(VWindow* owner)
     const std::wstring cancel = text(L"TEXT_CANCEL");
     const std::wstring question = text(L"YESNO_SAVEDATA");
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view != nullptr && view->mfcInfoSystem() != nullptr)
+    if (view != nullptr && view->messageBoxes() != nullptr)
         return view->askWithButtons(true, title.c_str(), save.c_str(), quit.c_str(), cancel.c_str(),
                                     question.c_str(), zel_MessageArgs());
-    // Without an outside implementation the information view answers 0 to
-    // every question, which would cancel every exit and close for good:
-    // the kit asks instead.
+    // A main view without boxes answers 0 to every question, which would
+    // cancel every exit and close for good: the kit asks instead.
     ui::Question box;
     box.caption = title;
     box.text = question;

@@ -4,7 +4,7 @@
 
 #include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
@@ -121,7 +121,7 @@ void InfoProjectTest::TearDown()
 
 MainViewScope::MainViewScope() : m_view(std::make_unique<zel_InfoSystemManager>(false))
 {
-    m_view->setMfcInfoSystem(new mi_KitInfoSystem(m_view.get()));
+    m_view->setMessageBoxes(new mi_KitMessageBoxes(m_view.get()));
     giu_GuiContext::instance().setMainView(m_view.get());
 }
 

@@ -69,6 +69,8 @@ public:
     // cleared; locks released.
     void rollback();
     void savepoint();
+    // Back to the last savepoint; without one, to the transaction's beginning
+    // (locks kept).
     void undosavepoint();
     // Action 18 commits only the given objects (keeping locks); others raise
     // NotSupported. The output lists are emptied.

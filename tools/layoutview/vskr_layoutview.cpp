@@ -31,7 +31,7 @@
 #include "giu_GuiContext.h"
 #include "giu_StartUp.h"
 #include "kit.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "owu_ExchangeStartUp.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
@@ -235,7 +235,7 @@ int main(int argc, char** argv)
 
     return ui::runWithQtPresenter(argc, argv, [&] {
         zel_InfoSystemManager mainView(false);
-        mainView.setMfcInfoSystem(new mi_KitInfoSystem(&mainView));
+        mainView.setMessageBoxes(new mi_KitMessageBoxes(&mainView));
         giu_GuiContext::instance().setMainView(&mainView);
 
         const std::unique_ptr<zel_InfoObject> shown = openDialog(&mainView, path, options);

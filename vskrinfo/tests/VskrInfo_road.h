@@ -175,6 +175,12 @@ public:
     {
     }
 
+    // What the user does in the object dialog instead of Cancel (e.g. edits
+    // a field and presses OK); the button answered at the unsaved-changes
+    // question on exit.
+    std::function<void(zel_InfoObject&)> inObjectDialog;
+    QString exitAnswer = QStringLiteral("Save");
+
     vskrinfo::Observer observer()
     {
         vskrinfo::Observer watch;
@@ -368,7 +374,9 @@ private:
         report.dialogClass = QString::fromUtf8(typeid(*dialog).name()).toStdWString();
         report.dialogPicture = keep(dialog->loadedDialog(), "object_dialog");
         note("object dialog shown");
-        if (dialog->cancelButton() != nullptr)
+        if (inObjectDialog)
+            inObjectDialog(*dialog);
+        else if (dialog->cancelButton() != nullptr)
             ui::Core::instance().click(dialog->cancelButton()->handle());
         else
             dialog->close();
@@ -391,16 +399,16 @@ private:
         return true;
     }
 
-    // The question about unsaved changes, when one comes: Save.
+    // The question about unsaved changes, when one comes: exitAnswer.
     bool answerQuestion()
     {
         auto* box = openQuestion();
         if (box == nullptr)
             return true;
         for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == QStringLiteral("Save")) {
+            if (button->text() == exitAnswer) {
                 report.question = box->text().toStdWString();
-                note("saved on exit");
+                note("answered " + exitAnswer.toStdString() + " on exit");
                 button->click();
                 m_phase = 5;
                 return false;

@@ -12,7 +12,8 @@
 #include "giu_GuiContext.h"
 #include "info_test_support.h"
 #include "kit_Window.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
+#include "mi_MFCInfoSystem.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -183,9 +184,10 @@ public:
 
 // The outside implementation of the tests' main view: counts the requests
 // passed on to it.
-class CountingOutside : public mi_KitInfoSystem {
+class CountingOutside : public mi_MFCInfoSystem {
 public:
-    explicit CountingOutside(VWindow* owner, int* forwarded) : mi_KitInfoSystem(owner), m_forwarded(forwarded) {}
+    explicit CountingOutside(int* forwarded) : m_forwarded(forwarded) {}
+    int registerMfcWindow(std::uintptr_t, int) override { return 1; }
     void forwardToOutside() override { ++*m_forwarded; }
 
 private:
@@ -513,7 +515,8 @@ TEST_F(EditingCommandTest, TheLittleCommandsOpenAProjectFirstExceptForMode2)
         return new Selection;
     });
     int forwarded = 0;
-    view->setMfcInfoSystem(new CountingOutside(view.get(), &forwarded));
+    view->setMessageBoxes(new mi_KitMessageBoxes(view.get()));
+    view->setMfcInfoSystem(new CountingOutside(&forwarded));
     struct Case {
         int mode;
         bool projectChosen;

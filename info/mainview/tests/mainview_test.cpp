@@ -6,7 +6,7 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "zel_Dialog.h"
 #include "zel_InfoSystemManager.h"
 #include "win_codepage.h"
@@ -68,14 +68,37 @@ TEST_F(MainViewTest, TheInformationManagerAnswersNothingByDefault)
     EXPECT_TRUE(core.questions().empty());
 }
 
-TEST_F(MainViewTest, WithoutAnOutsideImplementationTheManagerAnswersNoToo)
+// The boxes are a service of their own: with them and no outside
+// implementation every question is asked and answered, and nothing else
+// changes (no outside implementation, no dialog lent).
+TEST_F(MainViewTest, WithoutAnOutsideImplementationTheBoxesAskAndAnswer)
 {
     zel_InfoSystemManager view(false);
-    bool confirmed = true;
-    EXPECT_FALSE(view.askYesNo(false, nullptr, L"Delete?"));
-    EXPECT_EQ(std::wstring(view.askText(confirmed, nullptr, L"", L"Name").asWChar()), L"");
-    EXPECT_FALSE(confirmed);
-    EXPECT_EQ(view.askWithButtons(true, L"t", L"a", L"b", L"c", L"q"), 0);
+    view.setMessageBoxes(new mi_KitMessageBoxes(&view));
+    EXPECT_EQ(view.mfcInfoSystem(), nullptr);
+    EXPECT_EQ(view.newTableDialog(), nullptr);
+    EXPECT_EQ(view.setVisibilityDialog(), nullptr);
+
+    core.script().answer(6);
+    EXPECT_TRUE(view.askYesNo(false, nullptr, L"Delete?"));
+    ASSERT_EQ(core.messageBoxes().size(), 1u);
+    EXPECT_EQ(core.messageBoxes().back().text, L"Delete?");
+    bool confirmed = false;
+    core.script().answerText(1, L"P-101");
+    EXPECT_EQ(std::wstring(view.askText(confirmed, nullptr, L"", L"Name").asWChar()), L"P-101");
+    EXPECT_TRUE(confirmed);
+    core.script().answer(2);
+    EXPECT_EQ(view.askWithButtons(true, L"t", L"a", L"b", L"c", L"q"), 2);
+    core.script().answer(1);
+    EXPECT_EQ(view.infoBox(nullptr, L"Done"), 1);
+    EXPECT_EQ(core.messageBoxes().size(), 2u);
+    EXPECT_EQ(core.questions().size(), 2u);
+
+    // Without boxes nothing is shown and every question answers no.
+    zel_InfoSystemManager bare(false);
+    EXPECT_FALSE(bare.askYesNo(true, nullptr, L"Delete?"));
+    EXPECT_EQ(bare.infoBox(nullptr, L"Done"), 0);
+    EXPECT_EQ(core.messageBoxes().size(), 2u);
 }
 
 TEST_F(MainViewTest, MessageBoxesGetTheirCaptionsAndFlags)

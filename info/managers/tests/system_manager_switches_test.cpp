@@ -34,23 +34,6 @@ public:
     explicit ScriptedOutside(std::string& log) : m_log(log) {}
 
     int registerMfcWindow(std::uintptr_t, int) override { return 1; }
-    int messageBoxButtonsDefault(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int,
-                                 int) override
-    {
-        return 0;
-    }
-    int messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                          int) override
-    {
-        return 0;
-    }
-    std::wstring askText(bool& confirmed, const wchar_t*, const wchar_t*, const wchar_t*) override
-    {
-        confirmed = false;
-        return {};
-    }
-    int messageBox(const wchar_t*, const wchar_t*, int) override { return 0; }
-
     int editObjectInputForm(zel_PropertyObject*, unsigned char mode, int a, int b, int c) override
     {
         m_log += "form(" + std::to_string(mode) + "," + std::to_string(a + b + c) + ");";

@@ -8,6 +8,7 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "zel_InfoObject.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
@@ -86,9 +87,19 @@ TEST_F(ProjectCommandsTest, ANewProjectOnlyWhenTheObjectManagerMakesOne)
     EXPECT_EQ(projects().size(), 1u);
     installObjectManager();
 
-    // The editor cancelled: the project goes again.
+    // The editor (the layer's project dialog: no outside implementation is
+    // installed) cancelled: the project goes again.
     setSettings("SHOW_OBJECTEDITOR_ON_NEW=ON\n");
+    const wintest::ScopedEnv layouts{"VRF_PATH", infotest::layerLayouts()};
+    bool edited = false;
+    core().script().then([&] {
+        auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+        edited = dialog != nullptr;
+        if (dialog != nullptr)
+            dialog->close();
+    });
     run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_TRUE(edited) << "the project dialog was shown";
     EXPECT_EQ(projects().size(), 1u);
     EXPECT_EQ(std::string(databaseEntry->loid().asChar()), rootLoid);
 }

@@ -7,7 +7,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoSystemManager.h"

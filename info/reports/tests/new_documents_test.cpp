@@ -8,7 +8,7 @@
 #include "giu_ReportUtil.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -52,7 +52,7 @@ public:
 // which may change the object first.
 class EditingView : public zel_InfoSystemManager {
 public:
-    EditingView() : zel_InfoSystemManager(false) { setMfcInfoSystem(new mi_KitInfoSystem(this)); }
+    EditingView() : zel_InfoSystemManager(false) { setMessageBoxes(new mi_KitMessageBoxes(this)); }
     bool editObject(zel_PropertyObject* object, int, int) override
     {
         edited.push_back(object);

@@ -16,7 +16,8 @@
 // when one cannot be), then writes each database's objects in one write of its store, new ones many at a time;
 // a database written stays written when a later one fails, and the others keep their changes. rollback reads
 // the changed objects again in place, drops the new ones and releases the locks. A savepoint keeps an encoded
-// image of each touched object, which undoSavepoint decodes back into place.
+// image of each touched object, which undoSavepoint decodes back into place; without a savepoint undoSavepoint
+// goes back to the transaction's beginning and keeps the locks.
 //
 // Locks are the lock manager's, shared with other processes through each database's lock table; a descriptor's
 // lock field mirrors what the session holds, and kCodFresh tells that no other session can have changed the
@@ -1418,8 +1419,11 @@ void Session::restoreImage(Cod& cod, const std::string& image)
 
 void Session::undoSavepoint()
 {
+    // Without a savepoint the transaction's beginning (the session's start,
+    // the last commit or rollback) is the one to go back to: no object has an
+    // image then, so the new ones go and the others are read as stored.
     if (!m_savepoint)
-        throw PError(PError::NotSupported, "there is no savepoint to go back to");
+        m_images.clear();
     std::vector<Loid> loids = m_touched;
     for (Loid l : loids) {
         Cod* c = find(l);

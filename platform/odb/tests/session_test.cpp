@@ -427,7 +427,6 @@ TEST_F(SessionTest, DatabaseErrors)
          [&] { PLink::fromLoid(odb::makeLoid(102, 1)).get(); }, PError::NotConnected},
         {"link to a missing object", [&] { PLink::fromLoid(odb::makeLoid(101, 5555)).get(); }, PError::NoSuchObject},
         {"link to a transient object", [&] { tst_Root t; PLink l(&t); }, PError::BadArgument},
-        {"undo without savepoint", [&] { m_dom->undosavepoint(); }, PError::NotSupported},
         {"unknown transaction action", [&] { m_dom->xactwithvstr(PLinkVstr(), 3, 0); }, PError::NotSupported},
         {"second session", [&] { VSession s("other", "alpha", "VOSKARE", 0, 0, nullptr); }, PError::NotSupported},
     };

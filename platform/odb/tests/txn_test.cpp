@@ -171,7 +171,45 @@ TEST_F(TxnTest, UndoSavepointRestoresTheStateAtTheSavepoint)
     EXPECT_EQ(storedP4(m_root, "alpha", lf), 5);
     EXPECT_EQ(storedP4(m_root, "alpha", lg), 6);
     EXPECT_EQ(storedP4(m_root, "alpha", lb), -1);
-    EXPECT_EQ(errorOf([&] { m_dom->undosavepoint(); }), PError::NotSupported);  // commit ended it
+}
+
+// A commit ends the savepoint: undo then goes back to the transaction's
+// beginning, the state the commit stored, and keeps the locks taken since.
+TEST_F(TxnTest, UndoSavepointWithoutASavepointGoesBackToTheLastCommit)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* d = newPersistent<tst_Root>();
+    a->p4 = 1;
+    d->p4 = 4;
+    const PLink la(a), ld(d);
+    m_dom->savepoint();
+    m_dom->checkpointcommit();
+
+    a->dirty();
+    a->p4 = 2;
+    d->deleteobj();
+    const PLink lb(newPersistent<tst_Root>());
+    m_dom->undosavepoint();
+
+    EXPECT_EQ(la.get(), static_cast<PObject*>(a)) << "read back in place";
+    EXPECT_EQ(a->p4, 1);
+    EXPECT_FALSE(a->is_dirty());
+    EXPECT_EQ(lockOf(la), WLOCK);
+    EXPECT_FALSE(ld.is_deleted());
+    EXPECT_EQ(errorOf([&] { lb.get(); }), PError::NoSuchObject);
+    o_resetcoditer(2);
+    EXPECT_EQ(o_nextcod(), nullptr) << "nothing left to commit";
+    m_dom->commit();
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 1);
+    EXPECT_EQ(storedP4(m_root, "alpha", ld), 4);
+    EXPECT_EQ(storedP4(m_root, "alpha", lb), -1);
+
+    // The same from the session's start, before any commit.
+    reopen();
+    tst_Root* fresh = newPersistent<tst_Root>();
+    const PLink lfresh(fresh);
+    m_dom->undosavepoint();
+    EXPECT_EQ(errorOf([&] { lfresh.get(); }), PError::NoSuchObject);
 }
 
 TEST_F(TxnTest, CheckpointCommitKeepsLocksAndCommitReleasesThem)

@@ -1,19 +1,19 @@
 #pragma once
-// mi_KitInfoSystem: our outside user-interface implementation, on the GUI
-// kit's core: message boxes and questions are the core's, so that a test
-// script answers them headless and the Qt presenter shows them as real
-// dialogs. It lends no dialogs of its own.
+// mi_KitMessageBoxes: the information system manager's message boxes and
+// questions on the GUI kit's core, so that a test script answers them
+// headless and the Qt presenter shows them as real dialogs.
 
-#include "mi_MFCInfoSystem.h"
+#include "mi_MessageBoxes.h"
+
+#include <cstdint>
 
 class VWindow;
 
-class mi_KitInfoSystem : public mi_MFCInfoSystem {
+class mi_KitMessageBoxes : public mi_MessageBoxes {
 public:
-    // The boxes are owned by owner's window (the main view; none when null).
-    explicit mi_KitInfoSystem(VWindow* owner) : m_owner(owner) {}
+    // The boxes are owned by owner's window (none when null).
+    explicit mi_KitMessageBoxes(VWindow* owner) : m_owner(owner) {}
 
-    int registerMfcWindow(std::uintptr_t window, int showCode) override;
     int messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                  const wchar_t* button2, const wchar_t* button3, int zero,
                                  int defaultButton) override;

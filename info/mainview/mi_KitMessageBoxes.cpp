@@ -1,4 +1,4 @@
-#include "mi_KitInfoSystem.h"
+#include "mi_KitMessageBoxes.h"
 
 #include "kit.h"
 
@@ -11,19 +11,14 @@ std::wstring textOf(const wchar_t* text)
 
 }  // namespace
 
-std::uintptr_t mi_KitInfoSystem::ownerHandle() const
+std::uintptr_t mi_KitMessageBoxes::ownerHandle() const
 {
     if (m_owner == nullptr || !VWindow::isLive(m_owner))
         return 0;
     return m_owner->topLevelWindow()->handle();
 }
 
-int mi_KitInfoSystem::registerMfcWindow(std::uintptr_t, int)
-{
-    return 1;
-}
-
-int mi_KitInfoSystem::messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+int mi_KitMessageBoxes::messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                                const wchar_t* button2, const wchar_t* button3, int,
                                                int defaultButton)
 {
@@ -38,13 +33,13 @@ int mi_KitInfoSystem::messageBoxButtonsDefault(const wchar_t* text, const wchar_
     return answer >= 0 && answer <= static_cast<int>(question.buttons.size()) ? answer : 0;
 }
 
-int mi_KitInfoSystem::messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+int mi_KitMessageBoxes::messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                         const wchar_t* button2, const wchar_t* button3, int sixth)
 {
     return messageBoxButtonsDefault(text, title, button1, button2, button3, sixth, 1);
 }
 
-std::wstring mi_KitInfoSystem::askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
+std::wstring mi_KitMessageBoxes::askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
                                        const wchar_t* defaultText)
 {
     ui::Question question;
@@ -57,7 +52,7 @@ std::wstring mi_KitInfoSystem::askText(bool& confirmed, const wchar_t* text, con
     return confirmed ? entered : std::wstring();
 }
 
-int mi_KitInfoSystem::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
+int mi_KitMessageBoxes::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
 {
     return ui::Core::instance().messageBox(static_cast<ui::Handle>(ownerHandle()), textOf(text), textOf(caption),
                                            static_cast<std::uint32_t>(flags));

@@ -1,0 +1,374 @@
+// The information program's session on Qt's screenless platform: what the
+// answer to the unsaved-changes question on exit leaves in the project
+// database, seen by a session opened afresh after the program has ended;
+// the questions of the main view asked in real boxes; a project database
+// closed and opened again.
+
+#include "VskrInfo_road.h"
+
+#include "PClass.h"
+#include "giu_GuiContext.h"
+#include "PQuery.h"
+#include "ow_Property.h"
+#include "zel_WorldObject.h"
+#include "zel_Property.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_session_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::menuEntry;
+using vskrinfo_test::openQuestion;
+using vskrinfo_test::rowsOf;
+using vskrinfo_test::treeViewOf;
+using vskrinfo_test::widgetOf;
+
+// Picks the demo project in the open start dialog and presses OK; false
+// while the dialog is not there or has not listed the project yet.
+bool pickDemoInStartDialog()
+{
+    auto* dialog = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+    QTreeView* view = dialog != nullptr ? treeViewOf(dialog->tree()) : nullptr;
+    if (view == nullptr || !view->isVisible())
+        return false;
+    const std::vector<QModelIndex> rows = rowsOf(view);
+    for (const QModelIndex& index : rows) {
+        if (index.data().toString() != QStringLiteral("Demo"))
+            continue;
+        view->setCurrentIndex(index);
+        QApplication::processEvents();
+        QWidget* ok = widgetOf(dialog->okButton());
+        if (ok == nullptr || !ok->isEnabled())
+            return false;
+        // After this step: the dialog's OK runs on the program's loop.
+        QTimer::singleShot(0, qApp, [ok] {
+            if (auto* button = qobject_cast<QAbstractButton*>(ok))
+                button->click();
+        });
+        return true;
+    }
+    for (const QModelIndex& index : rows)
+        if (!view->isExpanded(index) && view->model()->hasChildren(index))
+            view->expand(index);
+    return false;
+}
+
+// The main view's text of the first row of its first tree window; empty
+// while there is none.
+std::wstring firstTreeRow(zel_VoskareView* main)
+{
+    if (main == nullptr || main->treeWindows().empty())
+        return L"";
+    QTreeView* view = treeViewOf(main->treeWindows().front()->treeView());
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return L"";
+    return view->model()->index(0, 0).data().toString().toStdWString();
+}
+
+// Walks a list of steps on the running program's loop, one try every 30 ms:
+// each step answers true once done. The walk ends the program when the
+// steps are done or after 30 s (then late). A question with Save that comes
+// on the way is answered Save; once the steps are done, a box is answered
+// with Quit or closed.
+class StepWalker {
+public:
+    explicit StepWalker(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {}
+
+    vskrinfo::Observer observer()
+    {
+        vskrinfo::Observer watch;
+        watch.started = [this] { start(); };
+        watch.mainViewShown = [this](zel_VoskareView& view) { main = &view; };
+        return watch;
+    }
+    zel_VoskareView* main = nullptr;
+    std::size_t done = 0;
+    bool late = false;
+    std::vector<std::wstring> questions;  // answered with Save on the way
+
+private:
+    void start()
+    {
+        m_started = std::chrono::steady_clock::now();
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            if (!late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30))
+                late = true;
+            if (done < m_steps.size() && !late) {
+                // The unsaved-changes question on the way: Save.
+                if (QMessageBox* box = openQuestion()) {
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == QStringLiteral("Save")) {
+                            questions.push_back(box->text().toStdWString());
+                            button->click();
+                            return;
+                        }
+                }
+                if (m_steps[done]())
+                    ++done;
+                return;
+            }
+            if (auto* box = openQuestion()) {
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QStringLiteral("Quit")) {
+                        button->click();
+                        return;
+                    }
+                box->reject();
+                return;
+            }
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            else
+                vskrinfo::requestQuit();
+        });
+        timer->start(30);
+    }
+
+    std::vector<std::function<bool()>> m_steps;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+class InfoSessionTest : public InfoProgramTest {
+protected:
+    // Opens the demo project database in a session of the test's own.
+    void openDemo()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        db->setProjectDbName(vc_String(L"demo.prj"));
+    }
+    void closeDemo(bool commit)
+    {
+        db->setProjectDbName(vc_String());
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(commit);
+    }
+    static PLinkVstr plantObjects()
+    {
+        return PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+    }
+    static std::size_t storedValues()
+    {
+        return PClassObject<ow_Property>::Pointer()->select("demo.prj", 1, PPredicate()).size();
+    }
+
+    // Every plant object of the demo gets the comment "old comment"; answers
+    // the number of stored values then.
+    std::size_t commentEveryObject()
+    {
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        EXPECT_GT(objects.size(), 0u);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            static_cast<zel_WorldObject*>(objects[i].get())
+                ->setPropertyText(vc_String(L"P_comment"), vc_String(L"old comment"), false);
+        db->commit();
+        const std::size_t values = storedValues();
+        closeDemo(true);
+        return values;
+    }
+
+    struct Stored {
+        std::wstring comment;
+        int commentValues = 0;  // stored values of the object named P_comment
+        std::size_t values = 0; // stored values of the whole database
+        std::size_t valuesUnchanged = 0;  // those after a session that changed nothing
+    };
+    Stored storedOf(odb::Loid loid)
+    {
+        Stored stored;
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            if (object->getloid() != loid)
+                continue;
+            stored.comment = object->getPropertyValue(L"P_comment").wstr();
+            vc_Collection<zel_Property> values;
+            object->getStoredProperties(values);
+            for (uint32_t v = 0; v < values.count(); ++v)
+                if (values.at(v) != nullptr && std::string(values.at(v)->name().asChar()) == "P_comment")
+                    ++stored.commentValues;
+            object->deletePropertyList(values);
+        }
+        stored.values = storedValues();
+        closeDemo(false);
+        return stored;
+    }
+
+// The user changes the comment in the object dialog, presses OK, ends the
+// program through File > Exit and answers the unsaved-changes question;
+// then a session of its own reads the object again.
+    Stored exitAnswering(const char* answer)
+    {
+        makeDemo(10);
+        commentEveryObject();
+        // The values stored after a session of the program in which the
+        // user changed nothing (and saved what its start stores).
+        RoadWalker unchanged("exit_unchanged");
+        const int walked = runOn("offscreen", unchanged);
+        expectRoadWalked(unchanged.report, walked);
+        odb::Loid any = 0;
+        const std::size_t valuesUnchanged = storedOf(any).values;
+
+        RoadWalker walker(std::string("exit_") + answer);
+        walker.exitAnswer = QString::fromUtf8(answer);
+        odb::Loid loid = 0;
+        walker.inObjectDialog = [&](zel_InfoObject& dialog) {
+            auto* info = dynamic_cast<zel_WorldObjectInfo*>(&dialog);
+            VWindow* field = info != nullptr ? info->findControl(L"comment") : nullptr;
+            if (field == nullptr || info->worldObject() == nullptr) {
+                ADD_FAILURE() << "no plant object dialog with its comment";
+                dialog.close();
+                return;
+            }
+            loid = info->worldObject()->getloid();
+            EXPECT_EQ(field->text(), L"old comment");
+            field->setText(L"new comment");
+            ui::Core::instance().click(info->okButton()->handle());
+        };
+        const int result = runOn("offscreen", walker);
+        expectRoadWalked(walker.report, result);
+        EXPECT_EQ(walker.report.question, L"There are unsaved changes. Save them before you go on?");
+        EXPECT_NE(loid, 0u);
+        Stored stored = storedOf(loid);
+        stored.valuesUnchanged = valuesUnchanged;
+        return stored;
+    }
+};
+
+// Quit leaves the database as it was saved: the old comment in its one value.
+TEST_F(InfoSessionTest, QuitOnExitDiscardsTheChangesSinceTheLastSave)
+{
+    const Stored stored = exitAnswering("Quit");
+    EXPECT_EQ(stored.comment, L"old comment");
+    EXPECT_EQ(stored.commentValues, 1);
+    EXPECT_EQ(stored.values, stored.valuesUnchanged) << "nothing of the discarded changes left behind";
+}
+
+// Save keeps the new comment, in the one value the object had.
+TEST_F(InfoSessionTest, SaveOnExitKeepsTheChanges)
+{
+    const Stored stored = exitAnswering("Save");
+    EXPECT_EQ(stored.comment, L"new comment");
+    EXPECT_EQ(stored.commentValues, 1);
+}
+
+// After the start dialog the main view's questions and notices are asked in
+// real boxes, for the whole session: a question of a window of the main view
+// is answered as the user answers it.
+TEST_F(InfoProgramTest, TheMainViewsQuestionsAreAskedInRealBoxes)
+{
+    makeDemo(10);
+    bool asked = false;
+    bool answer = false;
+    std::wstring shown;
+    StepWalker* self = nullptr;
+    StepWalker walker({
+        [] { return pickDemoInStartDialog(); },
+        [&] { return !firstTreeRow(self->main).empty(); },
+        [&] {
+            // The box gets its answer on the loop the question runs.
+            QTimer::singleShot(100, qApp, [&] {
+                if (QMessageBox* box = openQuestion()) {
+                    shown = box->text().toStdWString();
+                    for (QAbstractButton* button : box->buttons())
+                        if (box->buttonRole(button) == QMessageBox::YesRole)
+                            button->click();
+                }
+            });
+            zel_InfoManager* view = giu_GuiContext::instance().mainView();
+            answer = view != nullptr && view->askYesNo(false, nullptr, L"Delete %s?", L"P-101");
+            asked = true;
+            return true;
+        },
+    });
+    self = &walker;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+    ui::Core::instance().reset();
+    EXPECT_FALSE(walker.late);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(shown, L"Delete P-101?");
+    EXPECT_TRUE(answer) << "Yes in the box answers yes";
+}
+
+// File > Close project database or Window > Close all, then File > Open
+// project database... or Ctrl+N: the start dialog's choice comes again and
+// the tree window shows the project chosen.
+TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
+{
+    makeDemo(10);
+    const struct {
+        const char* what;
+        const char* closeMenu;
+        const char* closeEntry;
+        bool byKey;
+    } cases[] = {
+        {"close the project database, open it by the menu", "File", "Close project database", false},
+        {"close all windows, open by Ctrl+N", "Window", "Close all", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring before;
+        std::wstring afterClose = L"unseen";
+        std::wstring reopened;
+        StepWalker* self = nullptr;
+        StepWalker walker({
+            [] { return pickDemoInStartDialog(); },
+            [&] { return !(before = firstTreeRow(self->main)).empty(); },
+            [&] {
+                QAction* close = menuEntry(widgetOf(self->main), QString::fromUtf8(c.closeMenu),
+                                           QString::fromUtf8(c.closeEntry));
+                if (close == nullptr || !close->isEnabled())
+                    return false;
+                close->trigger();
+                return true;
+            },
+            [&] {
+                if (!self->main->treeWindows().empty())
+                    return false;
+                afterClose = firstTreeRow(self->main);
+                return true;
+            },
+            [&] {
+                if (c.byKey) {
+                    // After this step: the choice runs a loop of its own.
+                    QTimer::singleShot(0, qApp, [&] { self->main->onKey(zel_VoskareView::kCtrlN); });
+                    return true;
+                }
+                QAction* open = menuEntry(widgetOf(self->main), QStringLiteral("File"),
+                                          QStringLiteral("Open project database..."));
+                if (open == nullptr || !open->isEnabled())
+                    return false;
+                QTimer::singleShot(0, qApp, [open] { open->trigger(); });
+                return true;
+            },
+            [] { return pickDemoInStartDialog(); },
+            [&] { return !(reopened = firstTreeRow(self->main)).empty(); },
+        });
+        self = &walker;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+        ui::Core::instance().reset();
+        EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
+        EXPECT_EQ(before, L"Demo");
+        EXPECT_EQ(afterClose, L"") << "closed: no tree window";
+        EXPECT_EQ(reopened, L"Demo") << "the tree window shows the project again";
+    }
+}
+
+}  // namespace vskrinfo_session_test
