@@ -21,6 +21,7 @@
 // folders, per-user values, DBA password file) and reads nothing of the
 // user's; the made databases are removed after each measurement.
 
+#include "bench_clock.h"
 #include "PDOM.h"
 #include "bench_demo_environment.h"
 #include "PError.h"
@@ -48,19 +49,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 using bench_demo::makeDatabase;
 

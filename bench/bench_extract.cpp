@@ -50,6 +50,7 @@
 //   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
+#include "bench_clock.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -94,19 +95,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 std::size_t residentBytes()
 {

@@ -3,6 +3,7 @@
 // command line, and a throwaway folder with a settings file of its own, so a
 // bench never reads or writes the user's configuration.
 
+#include "bench_clock.h"
 #include "vc_Environment.h"
 
 #include <cstdio>
@@ -13,11 +14,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-// The build type the bench was compiled in, for its report line (the CMake list defines it).
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
 
 namespace bench {
 
