@@ -6,6 +6,7 @@
 #include "bench_clock.h"
 #include "vc_Environment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,18 @@ inline bool readCounts(int argc, char** argv, const char* program, const std::ve
     if (counts.empty())
         counts = defaults;
     return true;
+}
+
+// The counts of a ","-separated list ("10000,100000"), in its order.
+inline std::vector<long> countList(const std::string& list)
+{
+    std::vector<long> counts;
+    for (std::size_t p = 0; p <= list.size();) {
+        const std::size_t q = std::min(list.find(',', p), list.size());
+        counts.push_back(std::stol(list.substr(p, q - p)));
+        p = q + 1;
+    }
+    return counts;
 }
 
 // A new private folder below /tmp with "db" (the databases) and "prj" (the
