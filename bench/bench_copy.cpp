@@ -22,12 +22,10 @@
 
 #include "PClass.h"
 #include "bench_growth.h"
+#include "bench_database.h"
 #include "bench_support.h"
 #include "PDOM.h"
-#include "QBRDatabaseMgr.h"
 #include "VSession.h"
-#include "engine/store.h"
-#include "ow_Database.h"
 #include "schema_registration.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -51,14 +49,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 constexpr int kPumpsPerArea = 49;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 zel_WorldObject* make(PDOM& dom, const char* type, const std::wstring& name)
 {
@@ -174,25 +168,12 @@ int main(int argc, char** argv)
         return 1;
     zel_startUp();
 
-    const std::string root = (data / "db").string();
-    PDOM dom(0, nullptr);
-    dom.setdbpath(root.c_str());
-    odb::Store::create(root, "bench.sys", 411);
-    odb::Store::create(root, "bench.prj", 412);
-    odb::Store::create(root, "bench.def", 413);
     int status = 0;
     std::vector<Figures> figures;
     {
-        VSession session("bench_copy", "bench.sys", "VOSKARE", 0, 0, nullptr);
-        dom.connectdb("bench.prj");
-        dom.connectdb("bench.def");
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setSystemDbName(vc_String(L"bench"));
-        db->setProjectDbName(vc_String(L"bench"));
-        db->setDefinitionDbName(vc_String(L"bench"));
-        db->accessData(db->systemDbName());
-        db->accessData(db->projectDbName());
-        db->accessData(db->definitionDbName());
+        bench::SystemDatabases databases(data, "bench_copy", 411);
+        PDOM& dom = databases.dom();
+        VSession& session = databases.session();
 
         for (int size : sizes) {
             zel_WorldObject* plant = buildPlant(dom, size);

@@ -21,6 +21,7 @@
 // folders, per-user values, DBA password file) and reads nothing of the
 // user's; the made databases are removed after each measurement.
 
+#include "bench_support.h"
 #include "PDOM.h"
 #include "bench_demo_environment.h"
 #include "PError.h"
@@ -48,19 +49,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 using bench_demo::makeDatabase;
 
@@ -230,13 +223,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--sizes=", 0) == 0) {
-            sizes.clear();
-            std::string list = a.substr(8);
-            for (std::size_t p = 0; p <= list.size();) {
-                const std::size_t q = std::min(list.find(',', p), list.size());
-                sizes.push_back(std::stol(list.substr(p, q - p)));
-                p = q + 1;
-            }
+            sizes = bench::countList(a.substr(8));
         } else if (a.rfind("--reps=", 0) == 0) {
             reps = std::max(1, std::stoi(a.substr(7)));
         } else if (a.rfind("--data=", 0) == 0) {

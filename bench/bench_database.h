@@ -1,8 +1,10 @@
 #pragma once
 // What the bench programs that work in one throwaway project database share:
-// the database made, opened and removed around the timed runs, and the clock.
+// the database made, opened and removed around the timed runs, and the clock
+// (bench_clock.h).
 
 #include "PClass.h"
+#include "bench_clock.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -11,7 +13,7 @@
 #include "schema_registration.h"
 #include "vc_String.h"
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -20,18 +22,11 @@
 
 namespace bench {
 
-using Clock = std::chrono::steady_clock;
-
 // A new persistent object of the class, made as the system makes its objects.
 template <class T, class... Args>
 T* make(Args&&... args)
 {
     return new (PClassObject<T>::Pointer()) T(std::forward<Args>(args)...);
-}
-
-inline double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // Starts the system, makes the database "<project>.prj" in a folder of its
@@ -60,5 +55,48 @@ void inProjectDatabase(const char* program, const char* project, Body&& body)
     }
     std::filesystem::remove_all(root);
 }
+
+// The three databases of a bench that works as the system does, "bench.sys",
+// "bench.prj" and "bench.def" (ids firstDbid and the two after it), made in
+// the workspace's "db" folder (makeWorkspace), with a session open on them and
+// the data of each reachable while the object lives. The system is started
+// before.
+class SystemDatabases {
+public:
+    SystemDatabases(const std::filesystem::path& workspace, const char* program, uint16_t firstDbid)
+        : m_made((workspace / "db").string(), firstDbid), m_session(program, "bench.sys", "VOSKARE", 0, 0, nullptr)
+    {
+        m_made.dom.connectdb("bench.prj");
+        m_made.dom.connectdb("bench.def");
+        ow_Database* db = getDatabaseMgr()->getDatabase();
+        db->setSystemDbName(vc_String(L"bench"));
+        db->setProjectDbName(vc_String(L"bench"));
+        db->setDefinitionDbName(vc_String(L"bench"));
+        db->accessData(db->systemDbName());
+        db->accessData(db->projectDbName());
+        db->accessData(db->definitionDbName());
+    }
+    SystemDatabases(const SystemDatabases&) = delete;
+    SystemDatabases& operator=(const SystemDatabases&) = delete;
+
+    PDOM& dom() { return m_made.dom; }
+    VSession& session() { return m_session; }
+
+private:
+    // The databases exist before the session opens on them.
+    struct Made {
+        Made(const std::string& root, uint16_t firstDbid)
+        {
+            dom.setdbpath(root.c_str());
+            odb::Store::create(root, "bench.sys", firstDbid);
+            odb::Store::create(root, "bench.prj", uint16_t(firstDbid + 1));
+            odb::Store::create(root, "bench.def", uint16_t(firstDbid + 2));
+        }
+        PDOM dom{0, nullptr};
+    };
+
+    Made m_made;
+    VSession m_session;
+};
 
 }  // namespace bench

@@ -50,6 +50,7 @@
 //   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
+#include "bench_support.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -94,19 +95,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 std::size_t residentBytes()
 {
@@ -719,14 +712,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--sizes=", 0) == 0) {
-            sizes.clear();
             sizesGiven = true;
-            std::string list = a.substr(8);
-            for (std::size_t p = 0; p <= list.size();) {
-                const std::size_t q = std::min(list.find(',', p), list.size());
-                sizes.push_back(std::stol(list.substr(p, q - p)));
-                p = q + 1;
-            }
+            sizes = bench::countList(a.substr(8));
         } else if (a.rfind("--reps=", 0) == 0) {
             reps = std::max(1, std::stoi(a.substr(7)));
         } else if (a.rfind("--data=", 0) == 0) {

@@ -17,12 +17,10 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
+#include "bench_database.h"
 #include "bench_support.h"
 #include "PDOM.h"
-#include "QBRDatabaseMgr.h"
 #include "VSession.h"
-#include "engine/store.h"
-#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -50,12 +48,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 struct Plant {
     std::vector<zel_WorldObject*> lines;
@@ -218,24 +212,11 @@ int main(int argc, char** argv)
         return 1;
     zel_startUp();
 
-    const std::string root = (data / "db").string();
-    PDOM dom(0, nullptr);
-    dom.setdbpath(root.c_str());
-    odb::Store::create(root, "bench.sys", 401);
-    odb::Store::create(root, "bench.prj", 402);
-    odb::Store::create(root, "bench.def", 403);
     int status = 0;
     {
-        VSession session("bench_formula", "bench.sys", "VOSKARE", 0, 0, nullptr);
-        dom.connectdb("bench.prj");
-        dom.connectdb("bench.def");
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setSystemDbName(vc_String(L"bench"));
-        db->setProjectDbName(vc_String(L"bench"));
-        db->setDefinitionDbName(vc_String(L"bench"));
-        db->accessData(db->systemDbName());
-        db->accessData(db->projectDbName());
-        db->accessData(db->definitionDbName());
+        bench::SystemDatabases databases(data, "bench_formula", 401);
+        PDOM& dom = databases.dom();
+        VSession& session = databases.session();
 
         dom.set_default_db("bench.prj");
         auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project();

@@ -16,11 +16,9 @@
 
 #include "PClass.h"
 #include "PDOM.h"
-#include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_database.h"
 #include "bench_support.h"
-#include "engine/store.h"
-#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_PropertyObjectMerge.h"
 #include "schema_registration.h"
@@ -44,9 +42,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using bench::Clock;
+using bench::secondsSince;
 
 zel_WorldObject* make(PDOM& dom, zel_Project* project, const char* type, const std::wstring& name)
 {
@@ -127,25 +124,12 @@ int main(int argc, char** argv)
     std::ofstream(data / "cfg" / "PRJCOPY.MRG") << "ZEL-PUMP;P_name\nZEL-VALV;P_name\n";
     zel_startUp();
 
-    const std::string root = (data / "db").string();
-    PDOM dom(0, nullptr);
-    dom.setdbpath(root.c_str());
-    odb::Store::create(root, "bench.sys", 421);
-    odb::Store::create(root, "bench.prj", 422);
-    odb::Store::create(root, "bench.def", 423);
     int status = 0;
     std::vector<Figures> figures;
     {
-        VSession session("bench_mergerules", "bench.sys", "VOSKARE", 0, 0, nullptr);
-        dom.connectdb("bench.prj");
-        dom.connectdb("bench.def");
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setSystemDbName(vc_String(L"bench"));
-        db->setProjectDbName(vc_String(L"bench"));
-        db->setDefinitionDbName(vc_String(L"bench"));
-        db->accessData(db->systemDbName());
-        db->accessData(db->projectDbName());
-        db->accessData(db->definitionDbName());
+        bench::SystemDatabases databases(data, "bench_mergerules", 421);
+        PDOM& dom = databases.dom();
+        VSession& session = databases.session();
         vc_EnvironmentScope config(vc_String(L"CONFIG_PATH"), vc_String((data / "cfg").wstring().c_str()));
 
         for (int size : {small, large}) {

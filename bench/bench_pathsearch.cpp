@@ -21,11 +21,9 @@
 
 #include "PClass.h"
 #include "PDOM.h"
-#include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_database.h"
 #include "bench_support.h"
-#include "engine/store.h"
-#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "schema_registration.h"
 #include "vc_String.h"
@@ -49,10 +47,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 using Route = std::vector<zel_PropertyObject*>;
-
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 struct Builder {
     PDOM& dom;
@@ -221,26 +218,13 @@ int main(int argc, char** argv)
     if (data.empty())
         return 1;
     zel_startUp();
-    const std::string root = (data / "db").string();
-    PDOM dom(0, nullptr);
-    dom.setdbpath(root.c_str());
-    odb::Store::create(root, "bench.sys", 431);
-    odb::Store::create(root, "bench.prj", 432);
-    odb::Store::create(root, "bench.def", 433);
     int status = 0;
     QuietErrors errors;
     ow_GlobalContext::instance().setErrorManager(&errors);
     {
-        VSession session("bench_pathsearch", "bench.sys", "VOSKARE", 0, 0, nullptr);
-        dom.connectdb("bench.prj");
-        dom.connectdb("bench.def");
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setSystemDbName(vc_String(L"bench"));
-        db->setProjectDbName(vc_String(L"bench"));
-        db->setDefinitionDbName(vc_String(L"bench"));
-        db->accessData(db->systemDbName());
-        db->accessData(db->projectDbName());
-        db->accessData(db->definitionDbName());
+        bench::SystemDatabases databases(data, "bench_pathsearch", 431);
+        PDOM& dom = databases.dom();
+        VSession& session = databases.session();
         Builder make{dom};
 
         std::printf("bench_pathsearch (%s build), best of %d rounds\n", BENCH_BUILD_TYPE, rounds);

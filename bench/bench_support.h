@@ -3,8 +3,10 @@
 // command line, and a throwaway folder with a settings file of its own, so a
 // bench never reads or writes the user's configuration.
 
+#include "bench_clock.h"
 #include "vc_Environment.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +15,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-// The build type the bench was compiled in, for its report line (the CMake list defines it).
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
 
 namespace bench {
 
@@ -38,6 +35,18 @@ inline bool readCounts(int argc, char** argv, const char* program, const std::ve
     if (counts.empty())
         counts = defaults;
     return true;
+}
+
+// The counts of a ","-separated list ("10000,100000"), in its order.
+inline std::vector<long> countList(const std::string& list)
+{
+    std::vector<long> counts;
+    for (std::size_t p = 0; p <= list.size();) {
+        const std::size_t q = std::min(list.find(',', p), list.size());
+        counts.push_back(std::stol(list.substr(p, q - p)));
+        p = q + 1;
+    }
+    return counts;
 }
 
 // A new private folder below /tmp with "db" (the databases) and "prj" (the

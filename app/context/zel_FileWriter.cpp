@@ -12,6 +12,7 @@
 #include "zel_UcTokenString.h"
 
 #include <string>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -36,28 +37,19 @@ std::FILE* openFile(const wchar_t* path, bool append)
     return file;
 }
 
-template <class Tokens>
-std::wstring joinedWide(const Tokens& tokens)
+// The words joined by ";", in narrow or wide text.
+template <class Ch, class Tokens>
+std::basic_string<Ch> joined(const Tokens& tokens)
 {
-    std::wstring line;
+    std::basic_string<Ch> line;
     const int count = tokens.wordNumber();
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            line += L';';
-        line += tokens.word(i).asWChar();
-    }
-    return line;
-}
-
-template <class Tokens>
-std::string joinedNarrow(const Tokens& tokens)
-{
-    std::string line;
-    const int count = tokens.wordNumber();
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            line += ';';
-        line += tokens.word(i).asChar();
+            line += Ch(';');
+        if constexpr (std::is_same_v<Ch, wchar_t>)
+            line += tokens.word(i).asWChar();
+        else
+            line += tokens.word(i).asChar();
     }
     return line;
 }
@@ -168,12 +160,12 @@ void zel_FileWriter::writeTokens(const zel_TokenString& tokens)
 {
     // Words are converted one by one, as a conversion to the wide token
     // string would: the result is the same line.
-    putNarrowLine(joinedNarrow(tokens).c_str());
+    putNarrowLine(joined<char>(tokens).c_str());
 }
 
 void zel_FileWriter::writeTokens(const zel_UcTokenString& tokens)
 {
-    putWideLine(joinedWide(tokens).c_str());
+    putWideLine(joined<wchar_t>(tokens).c_str());
 }
 
 void zel_FileWriter::writeObjectLine(zel_PropertyObject* object, const zel_UcTokenString& columns)

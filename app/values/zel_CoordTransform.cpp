@@ -43,6 +43,18 @@ zel_Matrix inverse3(const zel_Matrix& m)
     return inv;
 }
 
+// The turn by the angle in the plane of axes a and b (a before b), from a to b: the other axis stays.
+zel_Matrix planeRotation(const zel_Angle& angle, int a, int b)
+{
+    const double c = std::cos(double(angle)), s = std::sin(double(angle));
+    zel_Matrix m(3, 3);
+    m.set(a, a, c);
+    m.set(a, b, -s);
+    m.set(b, a, s);
+    m.set(b, b, c);
+    return m;
+}
+
 }  // namespace
 
 zel_CoordTransform::zel_CoordTransform()
@@ -167,37 +179,19 @@ void zel_CoordTransform::flatten()
 
 zel_Matrix zel_CoordTransform::rotationX(const zel_Angle& angle)
 {
-    const double c = std::cos(double(angle)), s = std::sin(double(angle));
-    zel_Matrix m(3, 3);
-    m.set(1, 1, c);
-    m.set(1, 2, -s);
-    m.set(2, 1, s);
-    m.set(2, 2, c);
-    return m;
+    return planeRotation(angle, 1, 2);
 }
 
 // The sign pattern is the system's own: it turns clockwise about y, seen with
 // the y axis pointing at the viewer.
 zel_Matrix zel_CoordTransform::rotationY(const zel_Angle& angle)
 {
-    const double c = std::cos(double(angle)), s = std::sin(double(angle));
-    zel_Matrix m(3, 3);
-    m.set(0, 0, c);
-    m.set(0, 2, -s);
-    m.set(2, 0, s);
-    m.set(2, 2, c);
-    return m;
+    return planeRotation(angle, 0, 2);
 }
 
 zel_Matrix zel_CoordTransform::rotationZ(const zel_Angle& angle)
 {
-    const double c = std::cos(double(angle)), s = std::sin(double(angle));
-    zel_Matrix m(3, 3);
-    m.set(0, 0, c);
-    m.set(0, 1, -s);
-    m.set(1, 0, s);
-    m.set(1, 1, c);
-    return m;
+    return planeRotation(angle, 0, 1);
 }
 
 // The rotation about a unit axis k by an angle t (Rodrigues):

@@ -43,6 +43,28 @@ bool refreshing()
     return ow_KernelState::instance().isRefreshing();
 }
 
+// Whether the error is one that waiting for the other session ends (a lock
+// conflict or a lock timeout); conflicts counts the conflicts in a row, which
+// a refresh or a timeout starts again. A conflict outside a refresh waits a
+// moment before the retry.
+bool waitForOtherSession(int error, int& conflicts)
+{
+    if (error == kLockConflict) {
+        if (refreshing()) {
+            conflicts = 0;
+        } else {
+            ++conflicts;
+            win::Sleep(100);
+        }
+        return true;
+    }
+    if (error == kLockTimeout) {
+        conflicts = 0;
+        return true;
+    }
+    return false;
+}
+
 // The object that holds this one in the database: itself, or for a value
 // embedded in a persistent object the object it is embedded in. Locks and
 // re-reads work on that object.
@@ -261,16 +283,7 @@ bool zel_PersistentObject::markDirty()
         } catch (const PError& e) {
             done = false;
             lastError = e.get_error_number();
-            if (lastError == kLockConflict) {
-                if (refreshing()) {
-                    conflicts = 0;
-                } else {
-                    ++conflicts;
-                    win::Sleep(100);
-                }
-                retry = true;
-            } else if (lastError == kLockTimeout) {
-                conflicts = 0;
+            if (waitForOtherSession(lastError, conflicts)) {
                 retry = true;
             } else if (lastError == kDuplicateLoid) {
                 zel_UcString text("OPERSOBJ (line 685) ");
@@ -323,16 +336,7 @@ bool zel_PersistentObject::lockForUpdate()
         } catch (const PError& e) {
             granted = false;
             lastError = e.get_error_number();
-            if (lastError == kLockConflict) {
-                if (refreshing()) {
-                    conflicts = 0;
-                } else {
-                    ++conflicts;
-                    win::Sleep(100);
-                }
-                retry = true;
-            } else if (lastError == kLockTimeout) {
-                conflicts = 0;
+            if (waitForOtherSession(lastError, conflicts)) {
                 retry = true;
             } else if (lastError != kNoSuchObject) {
                 conflicts = 0;

@@ -82,6 +82,36 @@ std::wstring askTable(const wchar_t* defaultName)
 void beginBusy() { giu_GuiContext::instance().beginBusy(); }
 void endBusy() { giu_GuiContext::instance().endBusy(); }
 
+// Asks the database file and the header table's name and opens the file
+// (create: the export makes a file that is not there yet). Null when the user
+// cancels or, after its message, when the file cannot be opened; else the
+// database is open and the busy cursor on.
+zel_JetInterface* openDatabase(bool create, std::wstring& header)
+{
+    const std::wstring path = chooseDatabase();
+    if (path.empty())
+        return nullptr;
+    header = askTable(L"HEADER");
+    if (header.empty())
+        return nullptr;
+    beginBusy();
+    zel_JetInterface* jet = zel_JetInterface::jetInter();
+    if (jet->openDB(path.c_str(), true, false, nullptr) == 0 || (create && jet->createDB(path.c_str()) == 0))
+        return jet;
+    message(create ? L"ERROR_CANNOTCREATEACCESSFILE" : L"ERROR_CANNOTOPENACCESSFILE", path);
+    endBusy();
+    return nullptr;
+}
+
+// Ends an exchange that cannot go on: its message, the database closed, the
+// busy cursor off.
+void abandon(zel_JetInterface* jet, const wchar_t* key, const std::wstring& detail)
+{
+    message(key, detail);
+    jet->closeDB();
+    endBusy();
+}
+
 // The kind a field is created with, and the kind its value is written with
 // (the header record writes no value into L fields); -1 for none.
 int createKind(wchar_t type)
@@ -201,60 +231,56 @@ bool zel_MKMapping::read(const vc_String& path)
     return true;
 }
 
+// --- what both directions share ----------------------------------------------------------------------------------
+
+zel_MKExchangeCmd::zel_MKExchangeCmd() = default;
+
+zel_MKExchangeCmd::zel_MKExchangeCmd(zel_PropertyObject* anchor, const vc_String& headerMapping,
+                                     const vc_String& tableMapping)
+    : m_anchor(anchor), m_headerMapping(headerMapping), m_tableMapping(tableMapping)
+{
+    owu_JetHelper::enableAdo64Com32();
+}
+
+bool zel_MKExchangeCmd::readMapping(bool header)
+{
+    return m_mapping.read(header ? m_headerMapping : m_tableMapping);
+}
+
+int zel_MKExchangeCmd::step()
+{
+    readMapping(true);
+    if (m_anchor != nullptr)
+        exchange();
+    return 1;
+}
+
 // --- export ------------------------------------------------------------------------------------------------------
 
 zel_MKExportCmd::zel_MKExportCmd() = default;
 
 zel_MKExportCmd::zel_MKExportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping,
                                  const vc_String& tableMapping)
-    : m_anchor(anchor), m_headerMapping(headerMapping), m_tableMapping(tableMapping)
+    : zel_MKExchangeCmd(anchor, headerMapping, tableMapping)
 {
-    owu_JetHelper::enableAdo64Com32();
-}
-
-bool zel_MKExportCmd::readMapping(bool header)
-{
-    return m_mapping.read(header ? m_headerMapping : m_tableMapping);
-}
-
-int zel_MKExportCmd::step()
-{
-    readMapping(true);
-    if (m_anchor != nullptr)
-        exportToAccess();
-    return 1;
 }
 
 void zel_MKExportCmd::exportToAccess()
 {
-    const std::wstring path = mkx::chooseDatabase();
-    if (path.empty())
+    std::wstring header;
+    zel_JetInterface* jet = mkx::openDatabase(true, header);
+    if (jet == nullptr)
         return;
-    const std::wstring header = mkx::askTable(L"HEADER");
-    if (header.empty())
-        return;
-    mkx::beginBusy();
-    zel_JetInterface* jet = zel_JetInterface::jetInter();
-    if (jet->openDB(path.c_str(), true, false, nullptr) != 0 && jet->createDB(path.c_str()) != 0) {
-        mkx::message(L"ERROR_CANNOTCREATEACCESSFILE", path);
-        mkx::endBusy();
-        return;
-    }
     // Replaces a table of the name; the other tables of the file stay.
     auto freshTable = [jet](const std::wstring& name) {
         if (jet->openTable(name.c_str()) == 0)
             jet->deleteTable(name.c_str());
         return jet->newTable(name.c_str()) == 0;
     };
-    auto stop = [jet](const wchar_t* key, const std::wstring& detail) {
-        mkx::message(key, detail);
-        jet->closeDB();
-        mkx::endBusy();
-    };
     if (!freshTable(header))
-        return stop(L"ERROR_CANNOTCREATEACCESSTABLE", header);
+        return mkx::abandon(jet, L"ERROR_CANNOTCREATEACCESSTABLE", header);
     if (!createFields())
-        return stop(L"ERROR_CANNOTWRITETABLE", std::wstring());
+        return mkx::abandon(jet, L"ERROR_CANNOTWRITETABLE", std::wstring());
     if (!writeHeaderRecord())
         mkx::message(L"ERROR_CANNOTWRITETABLELINE");
     jet->closeTable();
@@ -263,9 +289,9 @@ void zel_MKExportCmd::exportToAccess()
     const std::wstring table = mkx::askTable(L"TABLE");
     mkx::beginBusy();
     if (!freshTable(table))
-        return stop(L"ERROR_CANNOTCREATEACCESSTABLE", table);
+        return mkx::abandon(jet, L"ERROR_CANNOTCREATEACCESSTABLE", table);
     if (!createFields())
-        return stop(L"ERROR_CANNOTWRITETABLE", std::wstring());
+        return mkx::abandon(jet, L"ERROR_CANNOTWRITETABLE", std::wstring());
     if (!writeRows())
         mkx::message(L"ERROR_CANNOTWRITETABLELINE");
     // The file is written when it is closed: a failed write is a failed
@@ -359,45 +385,20 @@ zel_MKImportCmd::zel_MKImportCmd() = default;
 
 zel_MKImportCmd::zel_MKImportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping,
                                  const vc_String& tableMapping)
-    : m_anchor(anchor), m_headerMapping(headerMapping), m_tableMapping(tableMapping)
+    : zel_MKExchangeCmd(anchor, headerMapping, tableMapping)
 {
-    owu_JetHelper::enableAdo64Com32();
-}
-
-bool zel_MKImportCmd::readMapping(bool header)
-{
-    return m_mapping.read(header ? m_headerMapping : m_tableMapping);
-}
-
-int zel_MKImportCmd::step()
-{
-    readMapping(true);
-    if (m_anchor != nullptr)
-        importFromAccess();
-    return 1;
 }
 
 void zel_MKImportCmd::importFromAccess()
 {
-    const std::wstring path = mkx::chooseDatabase();
-    if (path.empty())
+    std::wstring header;
+    zel_JetInterface* jet = mkx::openDatabase(false, header);
+    if (jet == nullptr)
         return;
-    const std::wstring header = mkx::askTable(L"HEADER");
-    if (header.empty())
-        return;
-    mkx::beginBusy();
-    zel_JetInterface* jet = zel_JetInterface::jetInter();
-    if (jet->openDB(path.c_str(), true, false, nullptr) != 0) {
-        mkx::message(L"ERROR_CANNOTOPENACCESSFILE", path);
-        mkx::endBusy();
-        return;
-    }
     auto openTable = [jet](const std::wstring& name) {
         if (jet->openTable(name.c_str()) == 0 && jet->openTableRecord() == 0)
             return true;
-        mkx::message(L"ERROR_CANNOTOPENACCESSTABLE", name);
-        jet->closeDB();
-        mkx::endBusy();
+        mkx::abandon(jet, L"ERROR_CANNOTOPENACCESSTABLE", name);
         return false;
     };
     if (!openTable(header))

@@ -57,35 +57,50 @@ struct zel_MKMapping {
     std::vector<Level> levels;
 };
 
-class zel_MKExportCmd : public zel_Command {
+// What the export and the import share: the anchor, the two mapping files
+// and the mapping read last. The first step reads the header mapping and,
+// with an anchor, runs the exchange.
+class zel_MKExchangeCmd : public zel_Command {
 public:
-    zel_MKExportCmd();
-    zel_MKExportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping, const vc_String& tableMapping);
     int step() override;
 
     // header true reads the header mapping, false the table mapping.
     bool readMapping(bool header);
+
+    const zel_MKMapping& mapping() const { return m_mapping; }
+
+protected:
+    zel_MKExchangeCmd();
+    zel_MKExchangeCmd(zel_PropertyObject* anchor, const vc_String& headerMapping, const vc_String& tableMapping);
+    virtual void exchange() = 0;
+
+    zel_PropertyObject* m_anchor = nullptr;  // not owned
+    zel_MKMapping m_mapping;
+
+private:
+    vc_String m_headerMapping;
+    vc_String m_tableMapping;
+};
+
+class zel_MKExportCmd : public zel_MKExchangeCmd {
+public:
+    zel_MKExportCmd();
+    zel_MKExportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping, const vc_String& tableMapping);
+
     void exportToAccess();
     bool createFields();
     bool writeHeaderRecord();
     bool writeRows();
 
-    const zel_MKMapping& mapping() const { return m_mapping; }
-
-private:
-    zel_PropertyObject* m_anchor = nullptr;  // not owned
-    vc_String m_headerMapping;
-    vc_String m_tableMapping;
-    zel_MKMapping m_mapping;
+protected:
+    void exchange() override { exportToAccess(); }
 };
 
-class zel_MKImportCmd : public zel_Command {
+class zel_MKImportCmd : public zel_MKExchangeCmd {
 public:
     zel_MKImportCmd();
     zel_MKImportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping, const vc_String& tableMapping);
-    int step() override;
 
-    bool readMapping(bool header);
     void importFromAccess();
     bool readHeaderRecord();
     // Creates the MK rows of the table; on a failure every object it made
@@ -95,9 +110,8 @@ public:
     // the text that names one; null when none does.
     zel_WorldObject* createByTypePrefix(const std::wstring& type);
 
-    const zel_MKMapping& mapping() const { return m_mapping; }
-
 protected:
+    void exchange() override { importFromAccess(); }
     // A new object of the object manager by type or name (null when none is
     // made); the one place the import makes objects.
     virtual zel_WorldObject* newObject(const wchar_t* type);
@@ -106,10 +120,6 @@ private:
     bool createRows(std::vector<zel_PropertyObject*>& made);
     void indexCreatableNames();
 
-    zel_PropertyObject* m_anchor = nullptr;  // not owned
-    vc_String m_headerMapping;
-    vc_String m_tableMapping;
-    zel_MKMapping m_mapping;
     // The names the object manager makes objects of (default object names,
     // their short names in lower case, definition type codes), read once per
     // import so that finding a type by its prefix does not walk the defaults

@@ -36,34 +36,15 @@ inline zel_ObjectManager* objectManager()
     return ow_GlobalContext::instance().objectManager();
 }
 
-// The direct sub objects over the link kinds, of the type (all for null), in order.
+// The direct sub / major objects over the link kinds, of the type (all for null), in order.
 inline Objects subsOf(zel_PropertyObject* object, int kinds, const char* code = nullptr)
 {
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectSubObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || typeIs(all.at(i), code))
-            result.append(all.at(i));
-    return result;
+    return owu_electric::subsOfType(object, kinds, code);
 }
 
-// The direct major objects over the link kinds, of the type (all for null), in order.
 inline Objects majorsOf(zel_PropertyObject* object, int kinds, const char* code = nullptr)
 {
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectMajorObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || typeIs(all.at(i), code))
-            result.append(all.at(i));
-    return result;
+    return owu_electric::majorsOfType(object, kinds, code);
 }
 
 // The object's point of the name; made with the point type when missing and

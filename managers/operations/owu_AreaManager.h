@@ -148,6 +148,10 @@ private:
     std::int32_t countPointsInArea(vskr_XRefArea& area);
     void markPointsInBox(const zel_Point& lower, const zel_Point& upper, std::vector<std::int32_t>& counts) const;
     void restrictToChangedAreas(const vc_Collection<zel_XAssignArea>& changedAreas);
+    // Gives every record whose corner points all lie in an area the smallest
+    // such area (m_assigned); false when the areas cannot be loaded.
+    bool findContainingAreas(const vc_Collection<zel_XObjectGraphic>& graphics,
+                             const vc_Collection<zel_XAssignArea>& areas);
     void assignByContainment(const vc_Collection<zel_XObjectGraphic>& graphics,
                              const vc_Collection<zel_XAssignArea>& areas);
     void assignByType(const vc_Collection<zel_XObjectGraphic>& graphics, const vc_Collection<zel_XAssignArea>& areas,

@@ -244,18 +244,8 @@ int owu_AreaManager::markObjectsInAreas(const vc_String& areaType, const vc_Stri
 
     for (std::uint32_t i = 0; i < graphics.count(); ++i)
         areaassign::objectOf(graphics.at(i))->setPropertyText(propertyName, vc_String(), false);
-    startRun();
-    if (!loadAreas(areas))
+    if (!findContainingAreas(graphics, areas))
         return 1;
-    loadPoints(graphics);
-    sortPoints();
-    for (std::int32_t a = 0; a < m_areaCount; ++a) {
-        if (countPointsInArea(m_areas[a]) > 0)
-            for (std::int32_t r = 0; r < m_recordCount; ++r)
-                if (m_records[r].m_pointCount > 0 && m_records[r].m_hits == m_records[r].m_pointCount)
-                    m_records[r].m_assigned = &m_areas[a];
-        resetHits();
-    }
     for (std::int32_t r = 0; r < m_recordCount; ++r) {
         const GraphicRecord& record = m_records[r];
         if (!record.m_assigned)
@@ -534,12 +524,12 @@ void owu_AreaManager::resetHits()
 
 // --- the two methods ---------------------------------------------------------------------------------------
 
-void owu_AreaManager::assignByContainment(const vc_Collection<zel_XObjectGraphic>& graphics,
+bool owu_AreaManager::findContainingAreas(const vc_Collection<zel_XObjectGraphic>& graphics,
                                           const vc_Collection<zel_XAssignArea>& areas)
 {
     startRun();
     if (!loadAreas(areas))
-        return;
+        return false;
     loadPoints(graphics);
     sortPoints();
     // Largest first, so an item inside several areas ends with the smallest.
@@ -550,6 +540,14 @@ void owu_AreaManager::assignByContainment(const vc_Collection<zel_XObjectGraphic
                     m_records[r].m_assigned = &m_areas[a];
         resetHits();
     }
+    return true;
+}
+
+void owu_AreaManager::assignByContainment(const vc_Collection<zel_XObjectGraphic>& graphics,
+                                          const vc_Collection<zel_XAssignArea>& areas)
+{
+    if (!findContainingAreas(graphics, areas))
+        return;
     for (std::int32_t r = 0; r < m_recordCount; ++r) {
         const GraphicRecord& record = m_records[r];
         if (!record.m_assigned)

@@ -57,6 +57,17 @@ zel_PersistentObject* storedCopyOf(zel_PersistentObject* object)
     return nullptr;
 }
 
+// The stored copy with the copy options carried out on it; null when it
+// cannot be made.
+zel_PersistentObject* copyWithOptions(zel_PersistentObject* object, const vc_String& options)
+{
+    zel_PersistentObject* copy = storedCopyOf(object);
+    if (copy && !options.isEmpty())
+        if (zel_PropertyObject* target = asPropertyObject(copy))
+            zel_ObjectCopier::applyResetOptions(target, options);
+    return copy;
+}
+
 zel_WorldObject* viewAsWorldObject(zel_PersistentObject* object)
 {
     try {
@@ -224,12 +235,9 @@ void zel_ObjectCopier::copyObjects(const vc_Collection<zel_PropertyObject>& obje
         zel_PropertyObject* object = objects.at(n);
         if (!object)
             continue;
-        zel_PersistentObject* copy = storedCopyOf(object);
+        zel_PersistentObject* copy = copyWithOptions(object, options);
         if (!copy)
             continue;
-        if (!options.isEmpty())
-            if (zel_PropertyObject* target = asPropertyObject(copy))
-                applyResetOptions(target, options);
         vc_Collection<zel_PersistentObject> sources;
         vc_Collection<zel_PersistentObject> copies;
         vc_SSPCollection<zel_PersistentObject> skipped;
@@ -306,12 +314,9 @@ void zel_ObjectCopier::copyObjectSet(const vc_Collection<zel_PersistentObject>& 
         zel_PersistentObject* object = objects.at(i);
         if (!object)
             continue;
-        zel_PersistentObject* copy = storedCopyOf(object);
+        zel_PersistentObject* copy = copyWithOptions(object, options);
         if (!copy)
             continue;
-        if (!options.isEmpty())
-            if (zel_PropertyObject* target = asPropertyObject(copy))
-                applyResetOptions(target, options);
         sources.append(object);
         made.append(copy);
     }

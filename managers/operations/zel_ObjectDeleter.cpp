@@ -202,6 +202,21 @@ int zel_ObjectDeleter::deleteObjects(Objects& objects, int kindFlags, bool relea
 
 namespace {
 
+// Runs the step; false, after the report, when it throws.
+template <class Step>
+bool reportingFailure(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kDeleterUnit, __LINE__);
+    }
+    return false;
+}
+
 std::wstring erpTrimmed(const vc_String& text)
 {
     const std::wstring& s = text.wstr();
@@ -282,27 +297,11 @@ int zel_ObjectDeleter::deleteOne(Objects& working, zel_PropertyObject* object, i
     relinkKeptDocuments(working, kept);
     if (!isLiveForDeletion(object))
         return 0;
-    try {
-        leaveEmptyConnectionSet(working, object, releaseCounters);
-    } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
+    if (!reportingFailure([&] { leaveEmptyConnectionSet(working, object, releaseCounters); }))
         return 0;
-    } catch (...) {
-        reportCaughtException(kDeleterUnit, __LINE__);
-        return 0;
-    }
     if (!object->prepareChange())
         return 1;
-    try {
-        finish(working, object, releaseCounters);
-    } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
-        return 0;
-    } catch (...) {
-        reportCaughtException(kDeleterUnit, __LINE__);
-        return 0;
-    }
-    return 1;
+    return reportingFailure([&] { finish(working, object, releaseCounters); }) ? 1 : 0;
 }
 
 void zel_ObjectDeleter::leaveEmptyConnectionSet(Objects& working, zel_PropertyObject* object, bool releaseCounters)

@@ -231,50 +231,34 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
     repair = changing;
     // A check without repair writes nothing: missing back links and partner entries are reported as findings
     // and completed only when repair is asked for.
-    try {
-        if (!pConPnt.is_null()) {
-            zel_ConnectionPoint* point = pConPnt.get();
-            if (!point || !marksOf(point).contains(this)) {
-                found = true;
-                if (repair) {
-                    dirty();
-                    pConPnt.clear();
-                    if (mode == 2 && point && point->prepareChange()) {
-                        marksOf(point).add(this);
-                        point->noteChangeDone();
-                    }
-                }
+    // A partner that cannot be read or does not list the marker is a finding; the repair drops the link, and
+    // mode 2 puts the marker into the partner's list as well.
+    auto checkPartner = [&](auto& link, auto&& listOf) {
+        try {
+            if (link.is_null())
+                return;
+            auto* partner = link.get();
+            if (partner && listOf(partner).contains(this))
+                return;
+            found = true;
+            if (!repair)
+                return;
+            dirty();
+            link.clear();
+            if (mode == 2 && partner && partner->prepareChange()) {
+                listOf(partner).add(this);
+                partner->noteChangeDone();
+            }
+        } catch (...) {
+            found = true;
+            if (repair) {
+                dirty();
+                link.clear();
             }
         }
-    } catch (...) {
-        found = true;
-        if (repair) {
-            dirty();
-            pConPnt.clear();
-        }
-    }
-    try {
-        if (!pObjectGraphic.is_null()) {
-            zel_XObjectGraphic* graphic = pObjectGraphic.get();
-            if (!graphic || !markersOf(graphic).contains(this)) {
-                found = true;
-                if (repair) {
-                    dirty();
-                    pObjectGraphic.clear();
-                    if (mode == 2 && graphic && graphic->prepareChange()) {
-                        markersOf(graphic).add(this);
-                        graphic->noteChangeDone();
-                    }
-                }
-            }
-        }
-    } catch (...) {
-        found = true;
-        if (repair) {
-            dirty();
-            pObjectGraphic.clear();
-        }
-    }
+    };
+    checkPartner(pConPnt, [](zel_ConnectionPoint* point) -> auto& { return marksOf(point); });
+    checkPartner(pObjectGraphic, [](zel_XObjectGraphic* graphic) -> auto& { return markersOf(graphic); });
     for (std::size_t i = pDepConMark.size(); i-- > 0;) {
         bool readable = true;
         try {

@@ -97,6 +97,26 @@ bool inOrder(const std::vector<T*>& objects, Compare&& compare)
     return true;
 }
 
+// Puts the object at its place in the sorted list; false, and the list as it
+// was, when an entry of its key is there already.
+template <class T, class Compare>
+bool placeSorted(std::vector<T*>& sorted, T* object, Compare&& compare)
+{
+    std::size_t lo = 0, hi = sorted.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const int c = compare(object, sorted[mid]);
+        if (c == 0)
+            return false;
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    sorted.insert(sorted.begin() + std::ptrdiff_t(lo), object);
+    return true;
+}
+
 // The entries in their old order, each at its place; a later entry of a key
 // already placed is left out (not deleted).
 template <class T, class Compare>
@@ -104,24 +124,8 @@ std::vector<T*> sortedEntries(const std::vector<T*>& objects, Compare&& compare)
 {
     std::vector<T*> sorted;
     for (T* object : objects) {
-        if (!object)
-            continue;
-        std::size_t lo = 0, hi = sorted.size();
-        bool present = false;
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            const int c = compare(object, sorted[mid]);
-            if (c == 0) {
-                present = true;
-                break;
-            }
-            if (c < 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (!present)
-            sorted.insert(sorted.begin() + std::ptrdiff_t(lo), object);
+        if (object)
+            placeSorted(sorted, object, compare);
     }
     return sorted;
 }
@@ -306,26 +310,8 @@ void ow_GlobalElements::resortFormats(bool force)
             owglobal::report(3317);
             return;
         }
-        if (!format)
-            continue;
-        std::size_t lo = 0, hi = kept.size();
-        bool present = false;
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            const int c = compareFormats(format, kept[mid]);
-            if (c == 0) {
-                present = true;
-                break;
-            }
-            if (c < 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (present)
+        if (format && !placeSorted(kept, format, compareFormats))
             duplicates.add(format);
-        else
-            kept.insert(kept.begin() + std::ptrdiff_t(lo), format);
     }
     setLinksInOrder(pFormats, kept);
     if (duplicates.size() == 0)

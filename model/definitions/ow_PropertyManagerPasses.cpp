@@ -251,27 +251,35 @@ bool ow_PropertyManager::removeUnusedProperties()
     };
     const SweepPass values{db, 1000, 1000000, false, kept};
 
+    // Sets or clears the deleted mark of every value; false when no value can be selected.
+    const auto markValues = [&](bool deleted) {
+        PLinkVstr all;
+        try {
+            all = select(PClassObject<ow_Property>::Pointer(), false);
+        } catch (...) {
+            return false;
+        }
+        if (all.size() == 0)
+            return false;
+        try {
+            values.run(all, [deleted](PLink& link) {
+                try {
+                    if (auto* value = static_cast<ow_Property*>(link.get()))
+                        value->setDeletedMark(deleted);
+                } catch (...) {
+                }
+            });
+        } catch (...) {
+        }
+        all.release();
+        return true;
+    };
+
     // 1. Every value marked.
     std::printf("\n\nSelecting properties...");
+    if (!markValues(true))
+        return false;
     PLinkVstr list;
-    try {
-        list = select(PClassObject<ow_Property>::Pointer(), false);
-    } catch (...) {
-        return false;
-    }
-    if (list.size() == 0)
-        return false;
-    try {
-        values.run(list, [](PLink& link) {
-            try {
-                if (auto* value = static_cast<ow_Property*>(link.get()))
-                    value->setDeletedMark(true);
-            } catch (...) {
-            }
-        });
-    } catch (...) {
-    }
-    list.release();
 
     // 2. The marks of the values that objects link cleared.
     std::printf("\n\nSelecting property objects...");
@@ -319,24 +327,8 @@ bool ow_PropertyManager::removeUnusedProperties()
     // 4. No value stays marked after a failure.
     if (!succeeded) {
         std::printf("\n\nResetting properties...");
-        try {
-            list = select(PClassObject<ow_Property>::Pointer(), false);
-        } catch (...) {
+        if (!markValues(false))
             return false;
-        }
-        if (list.size() == 0)
-            return false;
-        try {
-            values.run(list, [](PLink& link) {
-                try {
-                    if (auto* value = static_cast<ow_Property*>(link.get()))
-                        value->setDeletedMark(false);
-                } catch (...) {
-                }
-            });
-        } catch (...) {
-        }
-        list.release();
     }
     std::fflush(stdout);
     return succeeded;

@@ -15,6 +15,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 
+#include <cstdint>
 #include <string>
 
 namespace owu_electric {
@@ -52,6 +53,40 @@ inline void subsOf(zel_PropertyObject* object, int kinds, const char* codes, vc_
         return;
     const zel_TokenString list(codes, ",");
     object->collectSubObjectsBySpec(result, kinds, list, list);
+}
+
+// The direct sub objects (majors false) or major objects over the link kinds
+// that keep takes, in their order.
+template <class Keep>
+vc_Collection<zel_PropertyObject> directWhere(zel_PropertyObject* object, int kinds, bool majors, Keep&& keep)
+{
+    vc_Collection<zel_PropertyObject> all;
+    vc_Collection<zel_PropertyObject> result;
+    if (!object)
+        return result;
+    const zel_TypeNumberList none;
+    if (majors)
+        object->collectMajorObjects(all, kinds, none, none);
+    else
+        object->collectSubObjects(all, kinds, none, none);
+    for (std::uint32_t i = 0; i < all.count(); ++i)
+        if (keep(all.at(i)))
+            result.append(all.at(i));
+    return result;
+}
+
+// The direct sub / major objects over the link kinds of the type (all for
+// null), in their order.
+inline vc_Collection<zel_PropertyObject> subsOfType(zel_PropertyObject* object, int kinds, const char* code)
+{
+    return directWhere(object, kinds, false,
+                       [code](const zel_PropertyObject* sub) { return !code || typeIs(sub, code); });
+}
+
+inline vc_Collection<zel_PropertyObject> majorsOfType(zel_PropertyObject* object, int kinds, const char* code)
+{
+    return directWhere(object, kinds, true,
+                       [code](const zel_PropertyObject* major) { return !code || typeIs(major, code); });
 }
 
 // The objects an object spec (";"-separated words) walks to, at any depth.

@@ -204,6 +204,42 @@ void appendGrowing(ObjectList& result, zel_PropertyObject* object)
     result.append(object);
 }
 
+// The direct objects one way (down: collectSubObjects, up: collectMajorObjects) and the walk on from each of
+// them: the sub and the major walks differ only in these, called on each object so that an override is met.
+using StepWalk = void (zel_PropertyObject::*)(ObjectList&, int, const zel_TypeNumberList&, const zel_TypeNumberList&);
+using ListWalk = void (zel_PropertyObject::*)(ObjectList&, int, const zel_TypeNumberList&, const zel_TypeNumberList&,
+                                              int);
+using SetWalk = void (zel_PropertyObject::*)(vc_SSPCollection<zel_PropertyObject>&, int, const zel_TypeNumberList&,
+                                             const zel_TypeNumberList&, int);
+
+// Appends the direct objects the list does not hold yet, each followed by its own walk while depth allows.
+void appendWalkingOn(ObjectList& result, ResultIndex& index, const ObjectList& direct, ListWalk walk, int linkKinds,
+                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+{
+    for (std::uint32_t i = 0; i < direct.count(); ++i) {
+        zel_PropertyObject* object = direct.at(i);
+        if (!object || index.holds(object))
+            continue;
+        appendGrowing(result, object);
+        if (depth != 1)
+            (object->*walk)(result, linkKinds, listA, listB, nextDepth(depth));
+    }
+}
+
+// The set walk from one object: only an object new to the set is walked on.
+void collectSet(zel_PropertyObject& from, StepWalk step, SetWalk walk, vc_SSPCollection<zel_PropertyObject>& set,
+                int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+{
+    ScratchLevel level;
+    ObjectList& direct = level.list();
+    (from.*step)(direct, linkKinds, listA, listB);
+    for (std::uint32_t i = 0; i < direct.count(); ++i) {
+        zel_PropertyObject* object = direct.at(i);
+        if (object && set.insert(object) && depth != 1)
+            (object->*walk)(set, linkKinds, listA, listB, nextDepth(depth));
+    }
+}
+
 using ow_model::WorkingArray;
 
 constexpr unsigned kDigitBits = 11;
@@ -887,14 +923,8 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
         walkLevels(result, *index, first, (*index).unmarked() == unmarkedBefore, linkKinds, listA, listB, depth);
         return;
     }
-    for (std::uint32_t i = 0; i < direct.count(); ++i) {
-        zel_PropertyObject* object = direct.at(i);
-        if (!object || (*index).holds(object))
-            continue;
-        appendGrowing(result, object);
-        if (depth != 1)
-            object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
-    }
+    appendWalkingOn(result, *index, direct, &zel_PropertyObject::collectSubObjectsDeep, linkKinds, listA, listB,
+                    depth);
 }
 
 void zel_PropertyObject::collectMajorObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
@@ -905,42 +935,24 @@ void zel_PropertyObject::collectMajorObjectsDeep(vc_Collection<zel_PropertyObjec
     ScratchLevel level;
     ObjectList& direct = level.list();
     collectMajorObjects(direct, linkKinds, listA, listB);
-    for (std::uint32_t i = 0; i < direct.count(); ++i) {
-        zel_PropertyObject* object = direct.at(i);
-        if (!object || (*index).holds(object))
-            continue;
-        appendGrowing(result, object);
-        if (depth != 1)
-            object->collectMajorObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
-    }
+    appendWalkingOn(result, *index, direct, &zel_PropertyObject::collectMajorObjectsDeep, linkKinds, listA, listB,
+                    depth);
 }
 
 void zel_PropertyObject::collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
                                              const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
                                              int depth)
 {
-    ScratchLevel level;
-    ObjectList& direct = level.list();
-    collectSubObjects(direct, linkKinds, listA, listB);
-    for (std::uint32_t i = 0; i < direct.count(); ++i) {
-        zel_PropertyObject* object = direct.at(i);
-        if (object && set.insert(object) && depth != 1)
-            object->collectSubObjectSet(set, linkKinds, listA, listB, nextDepth(depth));
-    }
+    collectSet(*this, &zel_PropertyObject::collectSubObjects, &zel_PropertyObject::collectSubObjectSet, set,
+               linkKinds, listA, listB, depth);
 }
 
 void zel_PropertyObject::collectMajorObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
                                                const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
                                                int depth)
 {
-    ScratchLevel level;
-    ObjectList& direct = level.list();
-    collectMajorObjects(direct, linkKinds, listA, listB);
-    for (std::uint32_t i = 0; i < direct.count(); ++i) {
-        zel_PropertyObject* object = direct.at(i);
-        if (object && set.insert(object) && depth != 1)
-            object->collectMajorObjectSet(set, linkKinds, listA, listB, nextDepth(depth));
-    }
+    collectSet(*this, &zel_PropertyObject::collectMajorObjects, &zel_PropertyObject::collectMajorObjectSet, set,
+               linkKinds, listA, listB, depth);
 }
 
 // --- walks by words ----------------------------------------------------------------------------------

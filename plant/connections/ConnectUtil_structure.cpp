@@ -228,6 +228,33 @@ zel_PropertyObject* majority(const std::vector<zel_PropertyObject*>& group)
     return tie ? nullptr : winner;
 }
 
+// Calls visit with the graphic of every partner that a connection marker of the graphic is joined to; a branch
+// marker on either side joins nothing.
+template <class Visit>
+void forEachJoinedGraphic(zel_XObjectGraphic* graphic, Visit&& visit)
+{
+    vc_Collection<zel_XConnectionMarker> markers;
+    graphic->getConnectionMarkers(markers);
+    for (std::uint32_t i = 0; i < markers.count(); ++i) {
+        zel_XConnectionMarker* marker = markers.at(i);
+        if (!isValid(marker))
+            continue;
+        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
+            if (isBranchMarker(marker))
+                return;
+            vc_Collection<zel_XConnectionMarker> partners;
+            marker->getIndependentMarkers(partners);
+            for (std::uint32_t j = 0; j < partners.count(); ++j) {
+                zel_XConnectionMarker* partner = partners.at(j);
+                if (!isValid(partner) || isBranchMarker(partner))
+                    continue;
+                if (zel_XObjectGraphic* other = partner->objectGraphic(); isValid(other))
+                    visit(other);
+            }
+        });
+    }
+}
+
 }  // namespace
 
 // --- the auto-lock switch ------------------------------------------------------------------------------------------
@@ -273,33 +300,14 @@ int ConnectUtil::collectConnectedStructure(zel_XObjectGraphic* graphic, vc_Colle
             }
         }
     } else {
-        vc_Collection<zel_XConnectionMarker> markers;
-        graphic->getConnectionMarkers(markers);
-        for (std::uint32_t i = 0; i < markers.count(); ++i) {
-            zel_XConnectionMarker* marker = markers.at(i);
-            if (!isValid(marker))
-                continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                if (isBranchMarker(marker))
-                    return;
-                vc_Collection<zel_XConnectionMarker> partners;
-                marker->getIndependentMarkers(partners);
-                for (std::uint32_t j = 0; j < partners.count(); ++j) {
-                    zel_XConnectionMarker* partner = partners.at(j);
-                    if (!isValid(partner))
-                        continue;
-                    zel_XObjectGraphic* other = partner->objectGraphic();
-                    if (!isValid(other) || isBranchMarker(partner))
-                        continue;
-                    zel_ObjectWithGraphic* neighbour = other->graphicObject();
-                    if (!isValid(neighbour))
-                        continue;
-                    // One candidate for every pair of a neighbour and one of its majors: the vote counts them.
-                    structureMajors(neighbour, candidates);
-                    connected.appendIfAbsent(neighbour);
-                }
-            });
-        }
+        forEachJoinedGraphic(graphic, [&](zel_XObjectGraphic* other) {
+            zel_ObjectWithGraphic* neighbour = other->graphicObject();
+            if (!isValid(neighbour))
+                return;
+            // One candidate for every pair of a neighbour and one of its majors: the vote counts them.
+            structureMajors(neighbour, candidates);
+            connected.appendIfAbsent(neighbour);
+        });
     }
     removeExcluded(candidates, false);
     return 1;
@@ -411,26 +419,7 @@ int ConnectUtil::assignStructureAroundGraphic(zel_XObjectGraphic* graphic)
     vc_Collection<zel_XObjectGraphic> graphics;
     graphics.append(graphic);
     if (isValid(graphic)) {
-        vc_Collection<zel_XConnectionMarker> markers;
-        graphic->getConnectionMarkers(markers);
-        for (std::uint32_t i = 0; i < markers.count(); ++i) {
-            zel_XConnectionMarker* marker = markers.at(i);
-            if (!isValid(marker))
-                continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                if (isBranchMarker(marker))
-                    return;
-                vc_Collection<zel_XConnectionMarker> partners;
-                marker->getIndependentMarkers(partners);
-                for (std::uint32_t j = 0; j < partners.count(); ++j) {
-                    zel_XConnectionMarker* partner = partners.at(j);
-                    if (!isValid(partner) || isBranchMarker(partner))
-                        continue;
-                    if (zel_XObjectGraphic* other = partner->objectGraphic(); isValid(other))
-                        graphics.appendIfAbsent(other);
-                }
-            });
-        }
+        forEachJoinedGraphic(graphic, [&](zel_XObjectGraphic* other) { graphics.appendIfAbsent(other); });
     }
     for (std::uint32_t i = 0; i < graphics.count(); ++i)
         assignStructureFromConnections(graphics.at(i));

@@ -593,10 +593,11 @@ int followSplit(owu_Connection& runs, EntityKeeper& kept, zel_XConnection*& line
     return 1;
 }
 
-}  // namespace
-
-int owu_Connection::breakAtPoint(zel_XConnection*& line, const zel_Point& point, zel_XConnection*& first,
-                                 zel_XConnection*& second)
+// Breaks or cuts the line: split asks the host to change the entity into two, naming the pieces; then both
+// pieces stand for the line, or neither does.
+template <class Split>
+int splitLine(owu_Connection& runs, zel_XConnection*& line, zel_XConnection*& first, zel_XConnection*& second,
+              const Split& split)
 {
     first = nullptr;
     second = nullptr;
@@ -611,55 +612,42 @@ int owu_Connection::breakAtPoint(zel_XConnection*& line, const zel_Point& point,
         EntityKeeper kept({line});
         zel_UcString one;
         zel_UcString two;
-        int broken = 0;
+        int done = 0;
         try {
-            broken = geometry->breakEntity(handle, one, two, point, true);
+            done = split(*geometry, handle, one, two);
         } catch (...) {
             reportCaughtException(kUnit, __LINE__);
             kept.giveBack({&one, &two});
             return 0;
         }
-        if (!broken)
+        if (!done)
             return 0;
-        return followSplit(*this, kept, line, owner, handle, one, two, first, second);
+        return followSplit(runs, kept, line, owner, handle, one, two, first, second);
     } catch (...) {
         reportCaughtException(kUnit, __LINE__);
     }
     return 0;
 }
 
+}  // namespace
+
+int owu_Connection::breakAtPoint(zel_XConnection*& line, const zel_Point& point, zel_XConnection*& first,
+                                 zel_XConnection*& second)
+{
+    return splitLine(*this, line, first, second,
+                     [&](CadGeometryInterface& geometry, const zel_UcString& handle, zel_UcString& one,
+                         zel_UcString& two) { return geometry.breakEntity(handle, one, two, point, true); });
+}
+
 int owu_Connection::cutBetweenPoints(zel_XConnection*& line, const zel_Point& firstPoint,
                                      const zel_Point& secondPoint, zel_XConnection*& first,
                                      zel_XConnection*& second)
 {
-    first = nullptr;
-    second = nullptr;
-    CadGeometryInterface* geometry = ow_UtilityContext::instance().cadGeometryInterface();
-    zel_ObjectWithGraphic* owner = ownerOf(line);
-    if (!geometry || !owner)
-        return 0;
-    try {
-        if (!line->ensureMarkers())
-            return 0;
-        const zel_UcString handle = handleOf(line);
-        EntityKeeper kept({line});
-        zel_UcString one;
-        zel_UcString two;
-        int cut = 0;
-        try {
-            cut = geometry->cutEntity(handle, one, two, firstPoint, secondPoint, true);
-        } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
-            kept.giveBack({&one, &two});
-            return 0;
-        }
-        if (!cut)
-            return 0;
-        return followSplit(*this, kept, line, owner, handle, one, two, first, second);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
-    return 0;
+    return splitLine(*this, line, first, second,
+                     [&](CadGeometryInterface& geometry, const zel_UcString& handle, zel_UcString& one,
+                         zel_UcString& two) {
+                         return geometry.cutEntity(handle, one, two, firstPoint, secondPoint, true);
+                     });
 }
 
 int owu_Connection::renewConnection(zel_XConnection*& line, zel_XConnection*& renewed)

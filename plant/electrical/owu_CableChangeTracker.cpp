@@ -48,30 +48,14 @@ const char* const kUntracked[] = {"P_viewstring",          "REVISION",         "
 
 Objects holdersOf(zel_PropertyObject* object, int kinds, const char* code1, const char* code2 = nullptr)
 {
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectMajorObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (typeIs(all.at(i), code1) || (code2 && typeIs(all.at(i), code2)))
-            result.append(all.at(i));
-    return result;
+    return owu_electric::directWhere(object, kinds, true, [code1, code2](const zel_PropertyObject* holder) {
+        return typeIs(holder, code1) || (code2 && typeIs(holder, code2));
+    });
 }
 
 Objects subsOf(zel_PropertyObject* object, int kinds, const char* code)
 {
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectSubObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || typeIs(all.at(i), code))
-            result.append(all.at(i));
-    return result;
+    return owu_electric::subsOfType(object, kinds, code);
 }
 
 // Writes the mark: always, or (changedOnly) as "A" unless it is "N" or "A"

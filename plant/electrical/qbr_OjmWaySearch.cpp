@@ -101,6 +101,26 @@ zel_PropertyObject* qbr_OjmWaySearch::otherEnd(zel_PropertyObject* wire, zel_Pro
     return nullptr;
 }
 
+zel_PropertyObject* qbr_OjmWaySearch::nextAlongWires(zel_PropertyObject* current, zel_PropertyObject*& previousWire,
+                                                     std::set<zel_PropertyObject*>& visited)
+{
+    vc_Collection<zel_PropertyObject> wires;
+    wiresAt(current, wires);
+    if (wires.count() == 0)
+        return nullptr;
+    zel_PropertyObject* wire = wires.at(0);
+    if (wire == previousWire) {
+        if (wires.count() < 2)
+            return nullptr;
+        wire = wires.at(1);
+    }
+    previousWire = wire;
+    zel_PropertyObject* end = otherEnd(wire, current);
+    if (!end || !visited.insert(end).second)
+        return nullptr;
+    return end;
+}
+
 zel_PropertyObject* qbr_OjmWaySearch::nextWire(zel_PropertyObject* terminal, zel_PropertyObject* wire)
 {
     vc_Collection<zel_PropertyObject> wires;

@@ -87,6 +87,13 @@ public:
     static bool rowAndArea(zel_PropertyObject* terminal, zel_PropertyObject*& row, zel_PropertyObject*& area);
     // The first object at the wire that is not passOver; none when there is none.
     static zel_PropertyObject* otherEnd(zel_PropertyObject* wire, zel_PropertyObject* passOver);
+    // One step of a trace along the wires: over the first wire at current, or
+    // its second when the first is the one the trace came by (previousWire,
+    // then the wire taken), to the object at that wire's other end; null at
+    // the end of the trace or at an object visited already (a closed loop
+    // would turn the trace forever), else the object, now in visited.
+    static zel_PropertyObject* nextAlongWires(zel_PropertyObject* current, zel_PropertyObject*& previousWire,
+                                              std::set<zel_PropertyObject*>& visited);
     // The terminal's other wire: none with fewer than two, the second when the
     // first is the given one, else the first.
     static zel_PropertyObject* nextWire(zel_PropertyObject* terminal, zel_PropertyObject* wire);

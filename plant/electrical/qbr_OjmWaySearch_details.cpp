@@ -163,21 +163,7 @@ bool qbr_OjmWaySearch::goalChain(std::vector<WayHop>& hops)
     zel_PropertyObject* current = goalTerminal;
     zel_PropertyObject* previousWire = nullptr;
     zel_PropertyObject* lastEnd = nullptr;
-    for (;;) {
-        vc_Collection<zel_PropertyObject> wires;
-        wiresAt(current, wires);
-        if (wires.count() == 0)
-            break;
-        zel_PropertyObject* wire = wires.at(0);
-        if (wire == previousWire) {
-            if (wires.count() < 2)
-                break;
-            wire = wires.at(1);
-        }
-        previousWire = wire;
-        zel_PropertyObject* end = otherEnd(wire, current);
-        if (!end || !visited.insert(end).second)
-            break;
+    while (zel_PropertyObject* end = nextAlongWires(current, previousWire, visited)) {
         lastEnd = end;
         zel_PropertyObject* row = nullptr;
         zel_PropertyObject* area = nullptr;

@@ -53,21 +53,7 @@ bool qbr_OjmWayTools::retraceWay(zel_PropertyObject* way)
     std::set<zel_PropertyObject*> visited{members.at(0)};
     zel_PropertyObject* current = members.at(0);
     zel_PropertyObject* previousWire = nullptr;
-    for (;;) {
-        vc_Collection<zel_PropertyObject> wires;
-        qbr_OjmWaySearch::wiresAt(current, wires);
-        if (wires.count() == 0)
-            break;
-        zel_PropertyObject* wire = wires.at(0);
-        if (wire == previousWire) {
-            if (wires.count() < 2)
-                break;
-            wire = wires.at(1);
-        }
-        previousWire = wire;
-        zel_PropertyObject* end = otherEnd(wire, current);
-        if (!end || !visited.insert(end).second)
-            break;
+    while (zel_PropertyObject* end = qbr_OjmWaySearch::nextAlongWires(current, previousWire, visited)) {
         traced.push_back(end);
         current = end;
     }

@@ -151,30 +151,34 @@ owu_bolts::ClampLengths owu_bolts::clampLengths(BoltMode mode, const JointDepths
 
 // --- values at connection points and of parts --------------------------------------------------------------
 
-int owu_ConnectionManager::endIntProperty(zel_ConnectionPoint* point, const vc_String& baseName)
+namespace {
+
+// The value text of the point's end property; empty when the point has no
+// such property or its value is empty.
+vc_String endValueText(owu_ConnectionManager& manager, zel_ConnectionPoint* point, const vc_String& baseName)
 {
     if (!isValid(point))
-        return 0;
-    zel_Property* property = getEndProperty(point, baseName);
+        return vc_String();
+    zel_Property* property = manager.getEndProperty(point, baseName);
     if (!property)
-        return 0;
-    const vc_String text(property->value().asWChar());
-    const int value = text.isEmpty() || property->isEmpty() ? 0 : text.asInt();
+        return vc_String();
+    const vc_String text = property->isEmpty() ? vc_String() : vc_String(property->value().asWChar());
     point->deleteProperty(property);
-    return value;
+    return text;
+}
+
+}  // namespace
+
+int owu_ConnectionManager::endIntProperty(zel_ConnectionPoint* point, const vc_String& baseName)
+{
+    const vc_String text = endValueText(*this, point, baseName);
+    return text.isEmpty() ? 0 : text.asInt();
 }
 
 double owu_ConnectionManager::endDoubleProperty(zel_ConnectionPoint* point, const vc_String& baseName)
 {
-    if (!isValid(point))
-        return 0;
-    zel_Property* property = getEndProperty(point, baseName);
-    if (!property)
-        return 0;
-    const vc_String text(property->value().asWChar());
-    const double value = text.isEmpty() || property->isEmpty() ? 0.0 : text.asDouble();
-    point->deleteProperty(property);
-    return value;
+    const vc_String text = endValueText(*this, point, baseName);
+    return text.isEmpty() ? 0.0 : text.asDouble();
 }
 
 int owu_ConnectionManager::throughBoltCount(zel_PropertyObject* object)

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
+#include <type_traits>
 #include <vector>
 #include <wctype.h>
 
@@ -409,6 +410,18 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
     return out;
 }
 
+// The formatted text from a copy of the arguments: the caller's list stays
+// unread.
+template <typename Ch>
+std::wstring formatCopy(const Ch* fmt, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    std::wstring text = formatText(fmt, copy, std::is_same_v<Ch, wchar_t>);
+    va_end(copy);
+    return text;
+}
+
 }  // namespace
 
 // ---- construction and assignment -------------------------------------------------
@@ -765,11 +778,8 @@ vc_String& vc_String::formatArgs(const char* fmt, ...)
 
 vc_String& vc_String::formatV(const wchar_t* fmt, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
     // The format may be this string's own text: build first, then replace.
-    std::wstring text = formatText(fmt, copy, true);
-    va_end(copy);
+    std::wstring text = formatCopy(fmt, args);
     m_text.swap(text);
     changed();
     return *this;
@@ -777,10 +787,7 @@ vc_String& vc_String::formatV(const wchar_t* fmt, va_list args)
 
 vc_String& vc_String::formatV(const char* fmt, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
-    std::wstring text = formatText(fmt, copy, false);
-    va_end(copy);
+    std::wstring text = formatCopy(fmt, args);
     m_text.swap(text);
     changed();
     return *this;

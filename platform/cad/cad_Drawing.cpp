@@ -102,6 +102,25 @@ PointOnLine nearestOnLinear(const Entity& e, const Point& p)
 }
 
 // Whether the angle lies on the arc running counter-clockwise from start to end.
+// Why the point gives no place on the open line or polyline (whyClosed when it is closed); empty when it does,
+// and on is that place.
+std::wstring whyNoPlaceOnOpenLine(const Entity& e, const Point& point, double tolerance, const wchar_t* whyClosed,
+                                  PointOnLine& on)
+{
+    if (!e.isLinear())
+        return L"entity " + e.handle + L" is no line or polyline";
+    if (e.closed)
+        return whyClosed;
+    if (!finite(point))
+        return L"the point is not on the entity";
+    on = nearestOnLinear(e, point);
+    if (!finite(on.point))
+        return kBeyondRange;
+    if (on.distance > tolerance)
+        return L"the point is not on the entity";
+    return std::wstring();
+}
+
 bool angleOnArc(double angle, double start, double end)
 {
     const double span = normalizedAngle(end - start);
@@ -880,18 +899,11 @@ EditResult Drawing::breakAt(const std::wstring& handle, const Point& point)
     const std::wstring why = whyNotEditable(handle);
     if (!why.empty())
         return fail(call, why);
-    const Entity& e = *entity(handle);
-    if (!e.isLinear())
-        return fail(call, L"entity " + handle + L" is no line or polyline");
-    if (e.closed)
-        return fail(call, L"a closed polyline cannot be broken at one point");
-    if (!finite(point))
-        return fail(call, L"the point is not on the entity");
-    const PointOnLine on = nearestOnLinear(e, point);
-    if (!finite(on.point))
-        return fail(call, kBeyondRange);
-    if (on.distance > m_tolerance)
-        return fail(call, L"the point is not on the entity");
+    PointOnLine on;
+    const std::wstring whyNot =
+        whyNoPlaceOnOpenLine(*entity(handle), point, m_tolerance, L"a closed polyline cannot be broken at one point", on);
+    if (!whyNot.empty())
+        return fail(call, whyNot);
     return splitLinear(call, handle, on, on);
 }
 
@@ -1033,17 +1045,10 @@ EditResult Drawing::trim(const std::wstring& handle, LineEnd end, const Point& p
     if (!why.empty())
         return fail(call, why);
     Entity& e = *find(handle);
-    if (!e.isLinear())
-        return fail(call, L"entity " + handle + L" is no line or polyline");
-    if (e.closed)
-        return fail(call, L"a closed polyline has no ends");
-    if (!finite(point))
-        return fail(call, L"the point is not on the entity");
-    const PointOnLine on = nearestOnLinear(e, point);
-    if (!finite(on.point))
-        return fail(call, kBeyondRange);
-    if (on.distance > m_tolerance)
-        return fail(call, L"the point is not on the entity");
+    PointOnLine on;
+    const std::wstring whyNot = whyNoPlaceOnOpenLine(e, point, m_tolerance, L"a closed polyline has no ends", on);
+    if (!whyNot.empty())
+        return fail(call, whyNot);
     std::vector<Point> kept;
     if (end == LineEnd::First) {
         kept.push_back(on.point);

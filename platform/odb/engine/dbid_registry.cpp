@@ -293,29 +293,39 @@ uint16_t DbidRegistry::reserve(const std::string& name, const std::string& kind,
     return insert(name, kind, version, location, makingIn);
 }
 
-bool DbidRegistry::finish(const std::string& name)
+bool DbidRegistry::changeRecord(const std::string& name, const char* sql, const char* doing)
 {
     const std::string base = checkDatabaseName(name);
     begin();
-    Query q(registryDb(m_handle), "UPDATE dbid SET making='' WHERE name=?1 AND making<>''");
+    Query q(registryDb(m_handle), sql);
     q.bind(1, base);
     if (!q.ok() || q.step() != SQLITE_DONE)
-        fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
-    const bool finished = sqlite3_changes(registryDb(m_handle)) > 0;
+        fail(PError::CommitFailed, std::string("cannot ") + doing + " database \"" + base + "\"");
+    const bool changed = sqlite3_changes(registryDb(m_handle)) > 0;
     commit();
-    return finished;
+    return changed;
+}
+
+std::vector<DbidRecord> DbidRegistry::records(const std::string& sql)
+{
+    std::vector<DbidRecord> found;
+    Query q(registryDb(m_handle), sql.c_str());
+    int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
+    while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
+        found.push_back(recordOf(q));
+    if (rc != SQLITE_DONE)
+        fail(PError::CorruptDatabase, "cannot be read");
+    return found;
+}
+
+bool DbidRegistry::finish(const std::string& name)
+{
+    return changeRecord(name, "UPDATE dbid SET making='' WHERE name=?1 AND making<>''", "register");
 }
 
 std::vector<DbidRecord> DbidRegistry::unfinished()
 {
-    std::vector<DbidRecord> records;
-    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE making<>'' ORDER BY id").c_str());
-    int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
-    while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
-        records.push_back(recordOf(q));
-    if (rc != SQLITE_DONE)
-        fail(PError::CorruptDatabase, "cannot be read");
-    return records;
+    return records(std::string(kRecordColumns) + " WHERE making<>'' ORDER BY id");
 }
 
 uint16_t DbidRegistry::insert(const std::string& name, const std::string& kind, int32_t version,
@@ -417,27 +427,12 @@ std::optional<DbidRecord> DbidRegistry::lookup(uint16_t dbid)
 
 bool DbidRegistry::remove(const std::string& name)
 {
-    const std::string base = checkDatabaseName(name);
-    begin();
-    Query q(registryDb(m_handle), "DELETE FROM dbid WHERE name=?1");
-    q.bind(1, base);
-    if (!q.ok() || q.step() != SQLITE_DONE)
-        fail(PError::CommitFailed, "cannot unregister database \"" + base + "\"");
-    const bool removed = sqlite3_changes(registryDb(m_handle)) > 0;
-    commit();
-    return removed;
+    return changeRecord(name, "DELETE FROM dbid WHERE name=?1", "unregister");
 }
 
 std::vector<DbidRecord> DbidRegistry::list()
 {
-    std::vector<DbidRecord> records;
-    Query q(registryDb(m_handle), (std::string(kRecordColumns) + kFinished + " ORDER BY id").c_str());
-    int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
-    while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
-        records.push_back(recordOf(q));
-    if (rc != SQLITE_DONE)
-        fail(PError::CorruptDatabase, "cannot be read");
-    return records;
+    return records(std::string(kRecordColumns) + kFinished + " ORDER BY id");
 }
 
 }  // namespace odb

@@ -86,6 +86,12 @@ private:
     uint16_t insert(const std::string& name, const std::string& kind, int32_t version, const std::string& location,
                     const std::string& makingIn);
     void setUp();
+    // Runs the statement on the record of the name (?1) in a transaction of
+    // its own; whether it changed a record. doing names the change in the
+    // error ("register", "unregister").
+    bool changeRecord(const std::string& name, const char* sql, const char* doing);
+    // The records the statement selects.
+    std::vector<DbidRecord> records(const std::string& sql);
     [[noreturn]] void fail(int number, const std::string& what);
     void begin();
     void commit();

@@ -1098,6 +1098,18 @@ std::vector<Param> rangeParams(const RangePage& page)
     return {pg::binary(int8Array(page.lo.data(), page.lo.size())),
             pg::binary(int8Array(page.hi.data(), page.hi.size()))};
 }
+
+// A paged read that ends early (an error, a sink that throws) drops the page
+// it sent ahead, so that the connection is ready for the next statement.
+struct DropAhead {
+    pg::Connection& c;
+    bool& ahead;
+    ~DropAhead()
+    {
+        if (ahead)
+            c.dropAhead();
+    }
+};
 }  // namespace
 
 void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
@@ -1175,15 +1187,7 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
         "SELECT o.loid, o.cls, o.data FROM unnest($1::int8[], $2::int8[]) AS r(lo, hi) "
         "CROSS JOIN LATERAL (SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN r.lo AND r.hi ORDER BY loid) AS o";
     bool ahead = false;  // the next page was sent ahead
-    struct DropAhead {
-        pg::Connection& c;
-        bool& ahead;
-        ~DropAhead()
-        {
-            if (ahead)
-                c.dropAhead();
-        }
-    } dropAhead{*m_conn, ahead};
+    const DropAhead dropAhead{*m_conn, ahead};
     size_t next = 0;  // the next LOID asked for, as the rows come in LOID order
     size_t found = SIZE_MAX;  // the index of the last LOID asked for whose row came
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -1243,15 +1247,7 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
         return p;
     };
     bool ahead = false;  // the next page was sent ahead
-    struct DropAhead {
-        pg::Connection& c;
-        bool& ahead;
-        ~DropAhead()
-        {
-            if (ahead)
-                c.dropAhead();
-        }
-    } dropAhead{*m_conn, ahead};
+    const DropAhead dropAhead{*m_conn, ahead};
     Result r = m_conn->once(statement, pageAfter(INT64_MIN, limit), true);
     for (;;) {
         if (!r.ok())
