@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTableView>
@@ -412,6 +413,13 @@ private:
             QTreeView* view = m_world.treeView();
             if (view == nullptr)
                 return "no tree";
+            if (c.key == Qt::Key_Menu) {
+                // The menu key reaches the widget with the focus as the
+                // window system's context-menu event from the keyboard.
+                QCoreApplication::postEvent(view, new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                                                        view->mapToGlobal(QPoint(1, 1))));
+                return "";
+            }
             QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, c.key, c.modifiers));
             QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, c.key, c.modifiers));
             return "";
@@ -436,8 +444,17 @@ private:
             const QModelIndex first = table->model()->index(0, 0);
             table->setCurrentIndex(first);
             const QPoint at = table->visualRect(first).center();
-            QCoreApplication::postEvent(table->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
-                                                                               table->viewport()->mapToGlobal(at)));
+            // A right click as the window system gives it: the button's press
+            // and release, then the context-menu event.
+            QWidget* viewport = table->viewport();
+            const QPointF local(at);
+            const QPointF global(viewport->mapToGlobal(at));
+            QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::RightButton,
+                                                                  Qt::RightButton, Qt::NoModifier));
+            QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                                  Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(viewport,
+                                        new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
             return "";
         }
         case Via::Run:
