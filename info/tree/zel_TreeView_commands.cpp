@@ -8,6 +8,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "cm_ExportDBStructure.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
@@ -182,13 +183,24 @@ void zel_TreeView::deleteSelected()
         ztc::printKey(L"INFO_CANNOTCUTROOT");
         return;
     }
-    if (typeIs(object, "VCS-SACC"))
+    if (typeIs(object, "VCS-SACC")) {
+        // A system account is never deleted from here.
+        ztc::printMessage(vc_String(
+            (ztc::text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " + vc_String(object->type().asChar()).wstr()).c_str()));
         return;
+    }
     draggedObject = nullptr;
     dragStateOfViews = Idle;
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    ztc::deleteWithRights(objects);
+    if (!ztc::mayDeleteAll(objects))
+        return;
+    // The delete command asks its question first (with or without the
+    // composite sub objects) and deletes only on yes, as every other delete
+    // entry does.
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr || !commands->runCommand("zel_DeleteCmd", object, nullptr))
+        ztc::printKey(L"INFO_NODELETECOMMAND");
     if (m_treeControl != nullptr)
         m_treeControl->setFocus();
 }
