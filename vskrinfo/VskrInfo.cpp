@@ -18,6 +18,8 @@
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "ow_GlobalContext.h"
+#include "zel_InfoErrorManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -312,6 +315,12 @@ int runSession(const vskrinfo::Observer& observer)
     information.setMfcInfoSystem(new mi_KitInfoSystem(nullptr));
     giu_GuiContext& context = giu_GuiContext::instance();
     context.setMainView(&information);
+    // What the commands tell the user (why one did nothing, "nothing
+    // found") comes up in the main view's boxes, not on the console.
+    zel_InfoErrorManager errors;
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    const std::unique_ptr<zel_ErrorManager, void (*)(zel_ErrorManager*)> registered(
+        &errors, [](zel_ErrorManager*) { ow_GlobalContext::instance().setErrorManager(nullptr); });
     if (observer.started)
         observer.started();
 
