@@ -51,6 +51,15 @@ void printMessage(const vc_String& message)
 
 void printKey(const wchar_t* key) { printMessage(text(key)); }
 
+// A read-only session changes nothing; the user is told why.
+bool readOnlyTold()
+{
+    if (!readOnly())
+        return false;
+    printKey(L"INFO_SESSION_READONLY");
+    return true;
+}
+
 // Exactly of the class, not of one derived from it (the copy and cut rules
 // tell projects and drawings apart from what derives from them).
 template <class T>
@@ -176,7 +185,7 @@ bool zel_TreeView::majorTreeRefuses()
 
 void zel_TreeView::deleteSelected()
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr || object == m_rootObject) {
@@ -207,7 +216,7 @@ void zel_TreeView::deleteSelected()
 
 void zel_TreeView::cutSelected()
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr || ztc::isExactly<zel_CadDrawing>(object) || ztc::isExactly<zel_Project>(object))
@@ -232,7 +241,7 @@ void zel_TreeView::cutSelected()
 
 bool zel_TreeView::copySelected(bool allowDrawings)
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return false;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr)
@@ -256,7 +265,7 @@ bool zel_TreeView::copySelected(bool allowDrawings)
 
 void zel_TreeView::paste(bool askCount)
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     ztc::Busy busy;
     zel_PropertyObject* target = selectedObject();
@@ -285,8 +294,11 @@ void zel_TreeView::paste(bool askCount)
     for (int i = 0; i < count; ++i) {
         vc_Collection<zel_PropertyObject> pasted;
         // The clipboard answers false when nothing could be pasted.
-        if (!clipBoards->paste(ztc::userName(), target, pasted))
+        if (!clipBoards->paste(ztc::userName(), target, pasted)) {
+            if (i == 0)
+                ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
             break;
+        }
     }
     invalidate();
 }
