@@ -3,12 +3,15 @@
 // view's commands through the presenter and the core, each doing what its
 // menu entry does.
 
-#include "tree_events_support.h"
+#include "tree_test_world.h"
 
 #include "info_qt_application.h"
+#include "giu_GuiContext.h"
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_InfoManager.h"
+#include "zel_ObjectManager.h"
 
 #include <QTest>
 #include <QTreeView>
@@ -23,12 +26,31 @@
 
 namespace zel_TreeView_keys_qt_test_cpp {
 
-class TreeKeysQtTest : public treeevents::EventWorld {
+// The main view as the tree's Enter reaches it.
+class EditingView : public zel_InfoManager {
+public:
+    EditingView() : zel_InfoManager(false) {}
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        return false;
+    }
+    std::vector<zel_PropertyObject*> edited;
+};
+
+class TreeKeysQtTest : public treetest::TreeWorld {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
     void SetUp() override
     {
-        EventWorld::SetUp();
+        TreeWorld::SetUp();
+        ow_GlobalContext& context = ow_GlobalContext::instance();
+        // The world's managers, as the program's start-up makes them.
+        ASSERT_EQ(context.objectManager(), nullptr);
+        ASSERT_EQ(context.clipBoardManager(), nullptr);
+        context.setObjectManager(new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager);
+        context.setClipBoardManager(new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager);
+        giu_GuiContext::instance().setMainView(&mainView);
         infotest::qtApplication();
         presenter = std::make_unique<ui::QtPresenter>(ui::Core::instance());
         ui::Core::instance().setPresenter(presenter.get());
@@ -42,7 +64,18 @@ protected:
         host.reset();
         ui::Core::instance().setPresenter(nullptr);
         presenter.reset();
-        EventWorld::TearDown();
+        for (int key : {ui::kKeyControl, ui::kKeyShift})
+            ui::Core::instance().setKeyDown(key, false);
+        giu_GuiContext::instance().setMainView(nullptr);
+        ow_GlobalContext::instance().setClipBoardManager(nullptr);
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        TreeWorld::TearDown();
+    }
+    static bool holds(zel_PropertyObject* parent, zel_PropertyObject* child)
+    {
+        vc_Collection<zel_PropertyObject> subs;
+        parent->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        return subs.find(child) != nullptr;
     }
     QWidget* treeWidget(zel_TreeView* view)
     {
@@ -53,13 +86,15 @@ protected:
     static int heldCount(zel_PropertyObject* parent, const char* type)
     {
         vc_Collection<zel_PropertyObject> subs;
-        parent->collectSubObjects(subs, treeevents::kLinked, zel_TypeNumberList(), zel_TypeNumberList());
+        parent->collectSubObjects(subs, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                  zel_TypeNumberList());
         int n = 0;
         for (std::uint32_t i = 0; i < subs.count(); ++i)
             n += subs.at(i)->type() == zel_String(type) ? 1 : 0;
         return n;
     }
     std::unique_ptr<ui::QtPresenter> presenter;
+    EditingView mainView;
 };
 
 TEST_F(TreeKeysQtTest, EnterCopyPasteAndDeleteRunTheirEntries)
@@ -85,7 +120,7 @@ TEST_F(TreeKeysQtTest, EnterCopyPasteAndDeleteRunTheirEntries)
     view->treeControl()->selectObject(pipe3);
     QTest::keyClick(tree, Qt::Key_Delete);
     EXPECT_EQ(commands.ran, (std::vector<std::string>{"zel_DeleteCmd"})) << "Delete runs the delete entry";
-    EXPECT_FALSE(holds(unit1, pipe3, ow_LinkKind::STRUCTURE));
+    EXPECT_FALSE(holds(unit1, pipe3));
 }
 
 }  // namespace zel_TreeView_keys_qt_test_cpp
