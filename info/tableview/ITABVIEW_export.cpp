@@ -216,22 +216,27 @@ std::wstring headerTitle(zel_TableModel& model, int column)
            vc_String(model.columnProperties().word(column).asChar()).wstr() + L")";
 }
 
-// The import finds a line's object by the identity in its first column
-// alone: a table that does not lead with it (the tree window's shows the
-// names only) gets it in front, or no edited export could be read back.
-bool leadsWithIdentity(zel_TableModel& model)
+std::wstring identityOf(zel_PropertyObject* object)
 {
-    return model.columnCount() > 0 && vc_String(model.columnProperties().word(0).asChar()).wstr() == L"P_loid";
+    return vc_String(theDatabase().loidText(object).asChar()).wstr();
+}
+
+// The import finds a line's object by the identity in its first column
+// alone: a table of stored objects that does not lead with it (the tree
+// window's shows the names only) gets it in front, or no edited export could
+// be read back. Objects that are not stored (a check's result rows) have no
+// identity: their table is written as it is shown.
+bool needsIdentityColumn(zel_TableModel& model)
+{
+    if (model.columnCount() > 0 && vc_String(model.columnProperties().word(0).asChar()).wstr() == L"P_loid")
+        return false;
+    zel_PropertyObject* first = model.rowCount() > 0 ? model.rowObject(0) : nullptr;
+    return first != nullptr && !identityOf(first).empty();
 }
 
 std::wstring identityTitle()
 {
     return zel_LangInterface::langStr(L"P_loid").wstr() + L" (P_loid)";
-}
-
-std::wstring identityOf(zel_PropertyObject* object)
-{
-    return vc_String(theDatabase().loidText(object).asChar()).wstr();
 }
 
 std::wstring unitTitle()
@@ -274,7 +279,7 @@ std::string zel_TableView::csvText()
     const zel_TokenString& names = m_model->columnProperties();
     const std::wstring notThere = zel_LangInterface::langStr(L"P_not_exist").wstr();
     const std::vector<bool> magnitude = ITABVIEW_export_cpp::magnitudeColumns(*m_model);
-    const bool identity = !ITABVIEW_export_cpp::leadsWithIdentity(*m_model);
+    const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
 
     std::wstring text;
     if (identity)
@@ -361,7 +366,7 @@ std::string zel_TableView::spreadsheetXmlText()
     int magnitudes = 0;
     for (bool m : magnitude)
         magnitudes += m ? 1 : 0;
-    const bool identity = !ITABVIEW_export_cpp::leadsWithIdentity(*m_model);
+    const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
 
     vc_XmlWriter xml;
     xml.writeWorkbookStart(false);

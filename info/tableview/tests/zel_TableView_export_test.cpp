@@ -130,9 +130,10 @@ TEST_F(TableExportTest, EmptyTablesGiveTheHeaderAlone)
     // No rows: no magnitude column can be known (nor the format of a title),
     // one header line, one row.
     showAll();
-    EXPECT_EQ(view->csvText(), "P_loid (P_loid);Name (NAME);Note (NOTE);Ratio (R);Length (L);Other (NOTHERE)\r\n");
+    EXPECT_EQ(view->csvText(), "Name (NAME);Note (NOTE);Ratio (R);Length (L);Other (NOTHERE)\r\n")
+        << "no row, no identity to write";
     const std::string xml = view->spreadsheetXmlText();
-    EXPECT_NE(xml.find("ss:ExpandedColumnCount=\"6\" ss:ExpandedRowCount=\"1\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("ss:ExpandedColumnCount=\"5\" ss:ExpandedRowCount=\"1\""), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<Row>"), xml.rfind("<Row>")) << "the header row alone";
 }
 
