@@ -1,5 +1,6 @@
 #include "VskrInfo.h"
 
+#include "ITABVIEW_replace_dialog.h"
 #include "QBRDatabaseMgr.h"
 #include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
@@ -344,6 +345,9 @@ int runSession(const vskrinfo::Observer& observer)
         view.setStoreObject(nullptr);
         if (maximized)
             view.setPlacement(true, frame);
+        // The search window of the trees and tables (F3, the search button).
+        giu_SearchReplaceDialog search(&view);
+        context.setSearchDialog(&search);
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();
@@ -356,6 +360,7 @@ int runSession(const vskrinfo::Observer& observer)
         if (!view.isQuitting())
             QApplication::exec();
         view.destroyChildWindows();
+        context.setSearchDialog(nullptr);
     }
     context.setMainView(nullptr);
     database.closeSession(false);

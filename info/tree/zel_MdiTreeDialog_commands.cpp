@@ -380,9 +380,9 @@ int zel_MdiTreeDialog::onSearchProject()
 
 void zel_MdiTreeDialog::findInTree(VWindow* window)
 {
-    // The tree's search comes with the tree commands; the request is kept.
+    // The search window's find button: the tree's search for its text.
     if (auto* self = kit_cast<zel_MdiTreeDialog>(window); self != nullptr && self->m_treeView != nullptr)
-        self->standIn("SEARCHPROJECT");
+        self->m_treeView->searchFromWindow();
 }
 
 int zel_MdiTreeDialog::onObjectEdit()

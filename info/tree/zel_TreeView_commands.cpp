@@ -488,8 +488,10 @@ void zel_TreeView::showFound(zel_PropertyObject* object, zel_PropertyObject* pre
 void zel_TreeView::searchAgain()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     const wchar_t* current = window->searchText();
     if (current == nullptr || *current == 0) {
         openSearchWindow();
@@ -501,8 +503,10 @@ void zel_TreeView::searchAgain()
 void zel_TreeView::searchFromWindow()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     const wchar_t* current = window->searchText();
     search(vc_String(current != nullptr ? current : L""), window->searchOption());
 }
@@ -510,8 +514,10 @@ void zel_TreeView::searchFromWindow()
 void zel_TreeView::openSearchWindow()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     window->setFindHandler(this, [](VWindow* target) {
         if (auto* view = dynamic_cast<zel_TreeView*>(target))
             view->searchFromWindow();
