@@ -1,5 +1,6 @@
 #include "VskrInfo.h"
 
+#include "ITABVIEW_replace_dialog.h"
 #include "QBRDatabaseMgr.h"
 #include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
@@ -18,6 +19,8 @@
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "ow_GlobalContext.h"
+#include "zel_InfoErrorManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
@@ -37,6 +40,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace VskrInfo_cpp {
@@ -340,6 +345,12 @@ int runSession(const vskrinfo::Observer& observer)
     information.setMessageBoxes(new mi_KitMessageBoxes(nullptr));
     giu_GuiContext& context = giu_GuiContext::instance();
     context.setMainView(&information);
+    // What the commands tell the user (why one did nothing, "nothing
+    // found") comes up in the main view's boxes, not on the console.
+    zel_InfoErrorManager errors;
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    const std::unique_ptr<zel_ErrorManager, void (*)(zel_ErrorManager*)> registered(
+        &errors, [](zel_ErrorManager*) { ow_GlobalContext::instance().setErrorManager(nullptr); });
     if (observer.started)
         observer.started();
 
@@ -362,6 +373,9 @@ int runSession(const vskrinfo::Observer& observer)
         view.setStoreObject(nullptr);
         if (maximized)
             view.setPlacement(true, frame);
+        // The search window of the trees and tables (F3, the search button).
+        giu_SearchReplaceDialog search(&view);
+        context.setSearchDialog(&search);
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();
@@ -374,6 +388,7 @@ int runSession(const vskrinfo::Observer& observer)
         if (!view.isQuitting())
             QApplication::exec();
         view.destroyChildWindows();
+        context.setSearchDialog(nullptr);
     }
     context.setMainView(nullptr);
     database.closeSession(false);

@@ -196,6 +196,12 @@ void cm_SearchInDatabases::search(const Names& databases, const Tokens& projects
 
 void cm_SearchInDatabases::showResults()
 {
+    // An empty result table would leave the user guessing whether anything
+    // was searched at all.
+    if (m_results.count() == 0) {
+        showCommandMessage(L"INFO_NOTHINGFOUND");
+        return;
+    }
     const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SEARCHRESULT"));
     // The project of each hit leads the table.
     zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {

@@ -437,8 +437,10 @@ int zel_VoskareView::openUserAdministration()
 {
     m_log.emplace_back("openUserAdministration");
     zel_WorldObject* users = theDatabase().userManagerObject();
-    if (users == nullptr)
+    if (users == nullptr) {
+        vv::showMessageKey(L"INFO_NO_USERDIRECTORY");
         return 1;
+    }
     const ow_UserManager* rights = ow_UserManager::instance();
     if (rights == nullptr || rights->isAdministrator() == 0)
         vv::showMessageKey(L"INFO_USERMENU_NOADMINRIGHTS");
@@ -449,12 +451,16 @@ int zel_VoskareView::openUserAdministration()
 
 int zel_VoskareView::openWasteBasket()
 {
-    if (m_storeObject == nullptr)
+    if (m_storeObject == nullptr) {
+        vv::showMessageKey(L"INFO_NO_WASTEBASKET");
         return 1;
+    }
     ow_Database& database = theDatabase();
     ow_WasteBasket* basket = database.wasteBasket(database.projectDbName());
-    if (basket == nullptr)
+    if (basket == nullptr) {
+        vv::showMessageKey(L"INFO_NO_WASTEBASKET");
         return 1;
+    }
     addTreeWindow(childArea(), basket, false);
     return 1;
 }
@@ -863,20 +869,28 @@ void zel_VoskareView::openProjectDatabaseByName(const vc_String& name, const vc_
 
 void zel_VoskareView::changeArticleDatabase()
 {
-    if (vv::kernel().isReadOnly())
+    if (vv::kernel().isReadOnly()) {
+        vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
+    }
     m_log.emplace_back("changeArticleDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_ChangeArticleDb", nullptr, nullptr);
+    else
+        vv::showMessageKey(L"INFO_COMMAND_NOT_AVAILABLE");
 }
 
 void zel_VoskareView::updateProjectDatabases()
 {
-    if (vv::kernel().isReadOnly())
+    if (vv::kernel().isReadOnly()) {
+        vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
+    }
     m_log.emplace_back("updateProjectDatabases");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_UpdateProjectDBs", nullptr, nullptr);
+    else
+        vv::showMessageKey(L"INFO_COMMAND_NOT_AVAILABLE");
 }
 
 void zel_VoskareView::reinitProjectDatabase()
@@ -884,6 +898,8 @@ void zel_VoskareView::reinitProjectDatabase()
     m_log.emplace_back("reinitProjectDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("cm_InitProjectDb", nullptr, nullptr);
+    else
+        vv::showMessageKey(L"INFO_COMMAND_NOT_AVAILABLE");
 }
 
 void zel_VoskareView::importFromSap()

@@ -1,12 +1,17 @@
 // The table view's reaction to the update manager's notices, and its
 // exports: CSV and spreadsheet XML into new temporary files shown by the CSV
 // viewer, XLS and Access through the export commands (source unit ITABVIEW).
+// The CSV and XML exports lead with the objects' identity column, so that
+// the CSV and spreadsheet imports can read an edited export back.
 #include "zel_TableView.h"
 
 #include "ProcessRunner.h"
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "vc_Split.h"
 #include "vc_XmlWriter.h"
 #include "VirtualCmdSystem.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -15,6 +20,7 @@
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_Table.h"
@@ -123,11 +129,34 @@ vc_String writeNewTempFile(const std::wstring& stem, const std::wstring& extensi
     return vc_String();
 }
 
+// A failed export is told in a box of the main view; without one (a table
+// outside the program's windows) the error manager reports it.
 void reportFileOpenError()
 {
+    const std::wstring text = zel_LangInterface::langStr(L"ERROR_FILEOPEN").wstr();
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        view->errorBoxCaption(nullptr, text.c_str(), zel_MessageArgs());
+        return;
+    }
     zel_ReportScope scope(false);
     if (scope)
-        scope->report(zel_UcString(zel_LangInterface::langStr(L"ERROR_FILEOPEN").wstr().c_str()));
+        scope->report(zel_UcString(text.c_str()));
+}
+
+// The file is complete but nothing shows it: the user is told where it lies,
+// or it would sit unnoticed in the temporary folder. The text goes without
+// arguments, which a box would shorten: the path is shown whole.
+void reportNoViewer(const vc_String& file)
+{
+    const std::wstring text =
+        replaced(zel_LangInterface::langStr(L"INFO_EXPORT_NOVIEWER").wstr(), L"%s", file.wstr());
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        view->infoBox(nullptr, text.c_str(), zel_MessageArgs());
+        return;
+    }
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->report(zel_UcString(text.c_str()));
 }
 
 // The row object's property of the column's name; released on destruction.
@@ -187,6 +216,29 @@ std::wstring headerTitle(zel_TableModel& model, int column)
            vc_String(model.columnProperties().word(column).asChar()).wstr() + L")";
 }
 
+std::wstring identityOf(zel_PropertyObject* object)
+{
+    return vc_String(theDatabase().loidText(object).asChar()).wstr();
+}
+
+// The import finds a line's object by the identity in its first column
+// alone: a table of stored objects that does not lead with it (the tree
+// window's shows the names only) gets it in front, or no edited export could
+// be read back. Objects that are not stored (a check's result rows) have no
+// identity: their table is written as it is shown.
+bool needsIdentityColumn(zel_TableModel& model)
+{
+    if (model.columnCount() > 0 && vc_String(model.columnProperties().word(0).asChar()).wstr() == L"P_loid")
+        return false;
+    zel_PropertyObject* first = model.rowCount() > 0 ? model.rowObject(0) : nullptr;
+    return first != nullptr && !identityOf(first).empty();
+}
+
+std::wstring identityTitle()
+{
+    return zel_LangInterface::langStr(L"P_loid").wstr() + L" (P_loid)";
+}
+
 std::wstring unitTitle()
 {
     return zel_LangInterface::langStr(L"NAME_UNIT").wstr() + L" (NAME_UNIT)";
@@ -216,7 +268,8 @@ vc_String zel_TableView::csvViewer()
 void zel_TableView::startViewer(const vc_String& file)
 {
     // An argument vector: neither the file name nor the setting reaches a shell.
-    ProcessRunner().runExternalProgram(std::vector<std::wstring>{csvViewer().wstr(), file.wstr()});
+    if (!ProcessRunner().runExternalProgram(std::vector<std::wstring>{csvViewer().wstr(), file.wstr()}))
+        ITABVIEW_export_cpp::reportNoViewer(file);
 }
 
 std::string zel_TableView::csvText()
@@ -226,10 +279,13 @@ std::string zel_TableView::csvText()
     const zel_TokenString& names = m_model->columnProperties();
     const std::wstring notThere = zel_LangInterface::langStr(L"P_not_exist").wstr();
     const std::vector<bool> magnitude = ITABVIEW_export_cpp::magnitudeColumns(*m_model);
+    const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
 
     std::wstring text;
+    if (identity)
+        text += ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::identityTitle());
     for (int c = 0; c < columns; ++c) {
-        if (c > 0)
+        if (c > 0 || identity)
             text += L";";
         text += ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::headerTitle(*m_model, c));
         if (magnitude[static_cast<std::size_t>(c)])
@@ -241,8 +297,10 @@ std::string zel_TableView::csvText()
         if (object == nullptr)
             continue;
         std::wstring line;
+        if (identity)
+            line += ITABVIEW_export_cpp::csvQuoted(L"'" + ITABVIEW_export_cpp::identityOf(object));
         for (int c = 0; c < columns; ++c) {
-            if (c > 0)
+            if (c > 0 || identity)
                 line += L";";
             const std::wstring shown = m_model->cellText(r, c).asWChar();
             std::wstring cell = shown;
@@ -287,9 +345,9 @@ vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* exte
         ITABVIEW_export_cpp::reportFileOpenError();
         return file;
     }
+    VNotifier::instance().endBusy();
     // The file is complete and closed before the viewer starts.
     startViewer(file);
-    VNotifier::instance().endBusy();
     return file;
 }
 
@@ -308,13 +366,14 @@ std::string zel_TableView::spreadsheetXmlText()
     int magnitudes = 0;
     for (bool m : magnitude)
         magnitudes += m ? 1 : 0;
+    const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
 
     vc_XmlWriter xml;
     xml.writeWorkbookStart(false);
     xml.writeStartElement(L"Worksheet", true);
     xml.writeAttributeString(L"ss:Name", L"Voskare");
     xml.writeStartElement(L"Table", true);
-    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns + magnitudes));
+    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns + magnitudes + (identity ? 1 : 0)));
     xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows + 1));
     xml.writeAttributeString(L"x:FullColumns", L"1");
     xml.writeAttributeString(L"x:FullRows", L"1");
@@ -335,6 +394,8 @@ std::string zel_TableView::spreadsheetXmlText()
         xml.writeEndElement(true, false);
     };
     xml.writeStartElement(L"Row", true);
+    if (identity)
+        cell(L"String", ITABVIEW_export_cpp::identityTitle(), false);
     for (int c = 0; c < columns; ++c) {
         cell(L"String", ITABVIEW_export_cpp::headerTitle(*m_model, c), false);
         if (magnitude[static_cast<std::size_t>(c)])
@@ -346,6 +407,8 @@ std::string zel_TableView::spreadsheetXmlText()
         if (object == nullptr)
             continue;
         xml.writeStartElement(L"Row", true);
+        if (identity)
+            cell(L"String", ITABVIEW_export_cpp::identityOf(object), false);
         for (int c = 0; c < columns; ++c) {
             const std::wstring shown = ITABVIEW_export_cpp::plainCellText(*m_model, r, c).asWChar();
             ITABVIEW_export_cpp::HeldProperty property(object, names, c);

@@ -132,7 +132,8 @@ public:
                          const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes);
     // Writes the shown rows as ";"-separated text into a new temporary CSV
     // file (never one that exists) and opens it in the CSV viewer
-    // (CSV_VIEWER, else "excel"). The file written; empty when none could be.
+    // (CSV_VIEWER, else "excel"). The file written; empty when none could be
+    // (the user is told either way).
     vc_String exportCsv();
 
     // ===== switches and handlers =====
@@ -414,7 +415,8 @@ public:
     static vc_String csvViewer();
 
 private:
-    // Starts the viewer on the file without waiting, as an argument vector.
+    // Starts the viewer on the file without waiting, as an argument vector;
+    // when none starts, the user is told where the file was written.
     static void startViewer(const vc_String& file);
     void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
                     zel_TokenString& properties);

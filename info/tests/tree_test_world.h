@@ -32,10 +32,13 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
+#include "VirtualCmdSystem.h"
 #include "kit.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TreeControl.h"
@@ -120,6 +123,25 @@ inline std::vector<std::string> treeLines(zel_TreeControl& control)
     return lines;
 }
 
+// The command system the tree's delete entry runs: the commands' delete
+// with its question answered yes, the object deleted as it would delete it.
+// The delete command itself lies above this layer (its question is tested
+// there).
+class DeletingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* name, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+    {
+        ran.emplace_back(name != nullptr ? name : "");
+        if (ran.back() != "zel_DeleteCmd" || object == nullptr)
+            return false;
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(object);
+        zel_ObjectDeleter().deleteObjects(objects, 0, true, false, false);
+        return true;
+    }
+    std::vector<std::string> ran;
+};
+
 class TreeWorld : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
@@ -152,9 +174,12 @@ protected:
         deletedValve->setDeleted(true);
 
         host = std::make_unique<VDialog>(VFrame{0, 0, 400, 600}, nullptr, std::wstring(L"Trees"));
+        previousCommands = ow_GlobalContext::instance().cmdSystem();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
     }
     void TearDown() override
     {
+        ow_GlobalContext::instance().setCmdSystem(previousCommands);
         views.clear();
         host.reset();
         zel_TreeView::setDragState(zel_TreeView::Idle);
@@ -229,6 +254,8 @@ protected:
 
     std::unique_ptr<VDialog> host;
     std::vector<zel_TreeView*> views;  // children of host
+    DeletingCommands commands;
+    VirtualCmdSystem* previousCommands = nullptr;
     zel_WorldObject* area1 = nullptr;
     zel_WorldObject* area2 = nullptr;
     zel_WorldObject* unit1 = nullptr;

@@ -21,6 +21,7 @@
 #include "win_path.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_ListToRtf.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -236,11 +237,42 @@ int zel_MdiTreeDialog::onUpDown(VMenuItem* entry)
 
 namespace zel_MdiTreeDialog_commands_cpp {
 
+// Why an entry did not do its work, told to the user (the program's error
+// manager shows it in a box).
+void tell(const wchar_t* key)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(text(key).c_str());
+}
+
 // Commands that change data do nothing in a read-only session, whatever the
-// menu showed.
+// menu showed; the user is told so.
 bool refused()
 {
-    return readOnly();
+    if (!readOnly())
+        return false;
+    tell(L"INFO_SESSION_READONLY");
+    return true;
+}
+
+// The command system runs the commands of the upper layers; without it an
+// entry says that its command is not there.
+VirtualCmdSystem* commandsOrTell()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr)
+        tell(L"INFO_COMMAND_NOT_AVAILABLE");
+    return commands;
+}
+
+// The tree's selection for an entry that works on one object; without one the
+// user is asked to choose it first.
+zel_PropertyObject* chosenOrTell(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        tell(L"INFO_CHOOSE_OBJECT_FIRST");
+    return object;
 }
 
 }  // namespace zel_MdiTreeDialog_commands_cpp
@@ -317,11 +349,15 @@ int zel_MdiTreeDialog::onSelectorSingle()
 int zel_MdiTreeDialog::onShowDbClipboard()
 {
     zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
-    if (manager == nullptr || m_mainView == nullptr)
+    if (manager == nullptr || m_mainView == nullptr) {
+        mtdc::tell(L"INFO_COMMAND_NOT_AVAILABLE");
         return 0;
+    }
     zel_ClipBoard* clipboard = manager->clipBoardFor(zel_UcString(vc_Environment::userName().asWChar()));
-    if (clipboard == nullptr)
+    if (clipboard == nullptr) {
+        mtdc::tell(L"INFO_CLIPBOARD_EMPTY");
         return 0;
+    }
     // The main view opens the window on what this one names.
     m_objectToOpen = clipboard;
     m_mainView->activateChild(this);
@@ -333,8 +369,10 @@ int zel_MdiTreeDialog::onShowDbClipboard()
 int zel_MdiTreeDialog::onSearchProject()
 {
     giu_SearchDialog* search = giu_GuiContext::instance().searchDialog();
-    if (search == nullptr)
+    if (search == nullptr) {
+        mtdc::tell(L"INFO_COMMAND_NOT_AVAILABLE");
         return 1;
+    }
     search->setFindHandler(this, &zel_MdiTreeDialog::findInTree);
     search->run();
     return 1;
@@ -342,15 +380,15 @@ int zel_MdiTreeDialog::onSearchProject()
 
 void zel_MdiTreeDialog::findInTree(VWindow* window)
 {
-    // The tree's search comes with the tree commands; the request is kept.
+    // The search window's find button: the tree's search for its text.
     if (auto* self = kit_cast<zel_MdiTreeDialog>(window); self != nullptr && self->m_treeView != nullptr)
-        self->standIn("SEARCHPROJECT");
+        self->m_treeView->searchFromWindow();
 }
 
 int zel_MdiTreeDialog::onObjectEdit()
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    zel_PropertyObject* object = treeSelected();
+    zel_PropertyObject* object = mtdc::chosenOrTell(treeSelected());
     if (view != nullptr && object != nullptr)
         view->editObject(object, 0, 0);
     return 1;
@@ -367,6 +405,8 @@ int zel_MdiTreeDialog::onCsvPrint()
 {
     if (m_tableView != nullptr)
         m_tableView->exportCsv();
+    else
+        mtdc::tell(L"INFO_NO_TABLE_TO_EXPORT");
     return 1;
 }
 
@@ -374,6 +414,8 @@ int zel_MdiTreeDialog::onExcelXmlPrint()
 {
     if (m_tableView != nullptr)
         m_tableView->exportSpreadsheetXml();
+    else
+        mtdc::tell(L"INFO_NO_TABLE_TO_EXPORT");
     return 1;
 }
 
@@ -381,7 +423,7 @@ int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObj
 {
     if (mtdc::refused())
         return 1;
-    zel_PropertyObject* object = treeSelected();
+    zel_PropertyObject* object = mtdc::chosenOrTell(treeSelected());
     if (object == nullptr)
         return 1;
     giu_PopupUtil popup;
@@ -403,7 +445,7 @@ void zel_MdiTreeDialog::removeReportFile()
 
 int zel_MdiTreeDialog::onRtfPrint()
 {
-    zel_PropertyObject* object = treeSelected();
+    zel_PropertyObject* object = mtdc::chosenOrTell(treeSelected());
     if (object == nullptr)
         return 1;
     setStatus(mtdc::text(L"TEXT_EXPORT_REPORT"));
@@ -441,7 +483,7 @@ int zel_MdiTreeDialog::onRtfPrint()
 
 int zel_MdiTreeDialog::onAccessImport()
 {
-    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    VirtualCmdSystem* commands = mtdc::commandsOrTell();
     if (commands == nullptr)
         return 1;
     commands->runCommand("zel_ImportAccessCmd", nullptr, nullptr);
@@ -451,7 +493,7 @@ int zel_MdiTreeDialog::onAccessImport()
 
 int zel_MdiTreeDialog::onCsvImport()
 {
-    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    VirtualCmdSystem* commands = mtdc::commandsOrTell();
     if (commands == nullptr)
         return 1;
     commands->runCommand("zel_CSVImport", nullptr, nullptr);
@@ -460,7 +502,7 @@ int zel_MdiTreeDialog::onCsvImport()
 
 int zel_MdiTreeDialog::onExcelXmlImport()
 {
-    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    VirtualCmdSystem* commands = mtdc::commandsOrTell();
     if (commands == nullptr)
         return 1;
     commands->runCommand("cmd_ExcelXmlImport", nullptr, nullptr);
@@ -469,8 +511,8 @@ int zel_MdiTreeDialog::onExcelXmlImport()
 
 int zel_MdiTreeDialog::onSearchObjects()
 {
-    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
-    zel_PropertyObject* selected = treeSelected();
+    VirtualCmdSystem* commands = mtdc::commandsOrTell();
+    zel_PropertyObject* selected = commands != nullptr ? mtdc::chosenOrTell(treeSelected()) : nullptr;
     if (commands == nullptr || selected == nullptr)
         return 0;
     // A network entry presets what it names itself (the search command reads
@@ -479,8 +521,10 @@ int zel_MdiTreeDialog::onSearchObjects()
     if (dynamic_cast<ow_DbNetwork*>(selected) != nullptr)
         return commands->runCommand("cm_SearchInDatabases", selected, nullptr) ? 1 : 0;
     auto* project = dynamic_cast<zel_Project*>(selected->project());
-    if (project == nullptr || project->rootProject() == nullptr)
+    if (project == nullptr || project->rootProject() == nullptr) {
+        mtdc::tell(L"INFO_SEARCH_NEEDS_PROJECT");
         return 0;
+    }
     return commands->runCommand("cm_SearchInDatabases", project, nullptr) ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "cm_ExportDBStructure.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
@@ -49,6 +50,15 @@ void printMessage(const vc_String& message)
 }
 
 void printKey(const wchar_t* key) { printMessage(text(key)); }
+
+// A read-only session changes nothing; the user is told why.
+bool readOnlyTold()
+{
+    if (!readOnly())
+        return false;
+    printKey(L"INFO_SESSION_READONLY");
+    return true;
+}
 
 // Exactly of the class, not of one derived from it (the copy and cut rules
 // tell projects and drawings apart from what derives from them).
@@ -175,27 +185,38 @@ bool zel_TreeView::majorTreeRefuses()
 
 void zel_TreeView::deleteSelected()
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr || object == m_rootObject) {
         ztc::printKey(L"INFO_CANNOTCUTROOT");
         return;
     }
-    if (typeIs(object, "VCS-SACC"))
+    if (typeIs(object, "VCS-SACC")) {
+        // A system account is never deleted from here.
+        ztc::printMessage(vc_String(
+            (ztc::text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " + vc_String(object->type().asChar()).wstr()).c_str()));
         return;
+    }
     draggedObject = nullptr;
     dragStateOfViews = Idle;
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    ztc::deleteWithRights(objects);
+    if (!ztc::mayDeleteAll(objects))
+        return;
+    // The delete command asks its question first (with or without the
+    // composite sub objects) and deletes only on yes, as every other delete
+    // entry does.
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr || !commands->runCommand("zel_DeleteCmd", object, nullptr))
+        ztc::printKey(L"INFO_NODELETECOMMAND");
     if (m_treeControl != nullptr)
         m_treeControl->setFocus();
 }
 
 void zel_TreeView::cutSelected()
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr || ztc::isExactly<zel_CadDrawing>(object) || ztc::isExactly<zel_Project>(object))
@@ -220,7 +241,7 @@ void zel_TreeView::cutSelected()
 
 bool zel_TreeView::copySelected(bool allowDrawings)
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return false;
     zel_PropertyObject* object = selectedObject();
     if (object == nullptr)
@@ -244,7 +265,7 @@ bool zel_TreeView::copySelected(bool allowDrawings)
 
 void zel_TreeView::paste(bool askCount)
 {
-    if (ztc::readOnly() || majorTreeRefuses())
+    if (ztc::readOnlyTold() || majorTreeRefuses())
         return;
     ztc::Busy busy;
     zel_PropertyObject* target = selectedObject();
@@ -273,8 +294,11 @@ void zel_TreeView::paste(bool askCount)
     for (int i = 0; i < count; ++i) {
         vc_Collection<zel_PropertyObject> pasted;
         // The clipboard answers false when nothing could be pasted.
-        if (!clipBoards->paste(ztc::userName(), target, pasted))
+        if (!clipBoards->paste(ztc::userName(), target, pasted)) {
+            if (i == 0)
+                ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
             break;
+        }
     }
     invalidate();
 }
@@ -464,8 +488,10 @@ void zel_TreeView::showFound(zel_PropertyObject* object, zel_PropertyObject* pre
 void zel_TreeView::searchAgain()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     const wchar_t* current = window->searchText();
     if (current == nullptr || *current == 0) {
         openSearchWindow();
@@ -477,8 +503,10 @@ void zel_TreeView::searchAgain()
 void zel_TreeView::searchFromWindow()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     const wchar_t* current = window->searchText();
     search(vc_String(current != nullptr ? current : L""), window->searchOption());
 }
@@ -486,8 +514,10 @@ void zel_TreeView::searchFromWindow()
 void zel_TreeView::openSearchWindow()
 {
     giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
+    if (window == nullptr) {
+        ztc::printKey(L"INFO_COMMAND_NOT_AVAILABLE");
         return;
+    }
     window->setFindHandler(this, [](VWindow* target) {
         if (auto* view = dynamic_cast<zel_TreeView*>(target))
             view->searchFromWindow();

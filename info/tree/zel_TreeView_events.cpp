@@ -551,6 +551,12 @@ bool zel_TreeView::onCharacter(int key)
             view->editObject(selectedObject(), 0, 0);
         return true;
     }
+    // Enter opens the chosen object as the tree menu's edit entry does; in a
+    // tree without main view (the start dialog's) it is the dialog's key.
+    if (key == ui::kKeyReturn && gui.appMode() != 1 && gui.mainView() != nullptr && selectedObject() != nullptr) {
+        gui.mainView()->editObject(selectedObject(), 0, 0);
+        return true;
+    }
     switch (key) {
     case zte::kCtrl | 'X':
         cutSelected();

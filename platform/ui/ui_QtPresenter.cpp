@@ -58,6 +58,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -180,6 +181,32 @@ int kitKeyOf(const QKeyEvent* event)
     return 0;
 }
 
+// The keys a tree's commands take besides those every window gets: Delete,
+// Insert, F3 and F5, and the clipboard's Ctrl+C, Ctrl+X and Ctrl+V (the
+// modifier comes with the core's key state). Qt's own handling of them in a
+// tree (none that the kit's trees use) gives way.
+int kitTreeKeyOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_F3:
+        return 0x72;
+    case Qt::Key_F5:
+        return 0x74;
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_V:
+        if ((event->modifiers() & Qt::ControlModifier) != 0 && (event->modifiers() & Qt::AltModifier) == 0)
+            return event->key();
+        return 0;
+    default:
+        return kitKeyOf(event);
+    }
+}
+
 }  // namespace
 
 // A top-level window of the kit: its close box, moves and sizes reach the core.
@@ -282,7 +309,7 @@ public:
                 core.setKeyDown(kKeyEscape, down);
             if (!down)
                 return false;
-            const int code = kitKeyOf(key);
+            const int code = qobject_cast<QTreeView*>(widget) != nullptr ? kitTreeKeyOf(key) : kitKeyOf(key);
             if (code == 0)
                 return false;
             core.pressKey(window, code);

@@ -180,6 +180,10 @@ public:
     // question on exit.
     std::function<void(zel_InfoObject&)> inObjectDialog;
     QString exitAnswer = QStringLiteral("Save");
+    // When set, the walk hands over once an object of the tree is picked:
+    // called every step with the main view and its tree window until it
+    // answers false; then the walk closes the program.
+    std::function<bool(zel_VoskareView&, zel_MdiTreeDialog&)> afterPick;
 
     vskrinfo::Observer observer()
     {
@@ -256,6 +260,7 @@ private:
         case 2: return objectDialog();
         case 3: return exitProgram();
         case 4: return answerQuestion();
+        case 6: return walkAfterPick();
         default: return false;
         }
     }
@@ -346,6 +351,11 @@ private:
         report.objectPicked = window->currentObject() != nullptr;
         report.mainPicture = keep(m_view, "main_view");
         note("tree expanded");
+        if (afterPick) {
+            m_window = window;
+            m_phase = 6;
+            return true;
+        }
         // Tree > Edit object... on the window's menu bar, as the user picks it.
         QAction* edit = menuEntry(widgetOf(m_view), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
         if (edit == nullptr) {
@@ -360,6 +370,13 @@ private:
         }
         m_phase = 2;
         edit->trigger();
+        return true;
+    }
+
+    bool walkAfterPick()
+    {
+        if (!afterPick(*m_view, *m_window))
+            m_phase = 3;
         return true;
     }
 
@@ -422,6 +439,7 @@ private:
     int m_phase = 0;
     bool m_okPressed = false;
     zel_VoskareView* m_view = nullptr;
+    zel_MdiTreeDialog* m_window = nullptr;
     std::chrono::steady_clock::time_point m_started;
 };
 

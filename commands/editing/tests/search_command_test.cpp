@@ -84,17 +84,19 @@ TEST_F(SearchCommandTest, TheListFormSearchesWhatTheDialogChoseAndShowsTheHits)
     EXPECT_EQ(sortedNames(hits), shownRows);
 }
 
-TEST_F(SearchCommandTest, AnEmptyHitListIsStillShown)
+// An empty result table once looked like a search that had not run.
+TEST_F(SearchCommandTest, ASearchWithoutHitsSaysNothingWasFoundInsteadOfAnEmptyTable)
 {
     dialog.reply.databases = {project()};
     dialog.reply.projects = {token(L"Plant;work.prj")};
     dialog.reply.types = {vc_String(L"PUMP")};
     dialog.reply.conditions = conditions({L"SIZE;=;nothing"});
-    expectTable();
+    texts.shown.clear();
     cm_SearchInDatabases command;
     command.run();
-    EXPECT_EQ(tables, 1);
-    EXPECT_TRUE(shownRows.empty());
+    EXPECT_EQ(tables, 0) << "no table dialog";
+    EXPECT_EQ(core.topModal(), 0u);
+    EXPECT_EQ(texts.shown, Lines{"Nothing found"});
 }
 
 TEST_F(SearchCommandTest, CancelSearchesNothing)

@@ -119,6 +119,7 @@ protected:
         UnitsTest::SetUp();
         loadTexts("INFO_NODBSELECTED=No database\nINFO_NOPROJECTSSELECTED=No project\n"
                   "INFO_NOTYPESSELECTED=No type\nINFO_NOPROPERTIESSELECTED=No condition\n"
+                  "INFO_NOTHINGFOUND=Nothing found\n"
                   "TITLE_MFCSEARCHDIALOG=Search\nTITLE_SEARCHRESULT=Search result\n");
         previousErrors = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&texts);

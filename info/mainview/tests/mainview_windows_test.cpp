@@ -11,6 +11,8 @@
 #include "kit.h"
 #include "numbering_tool_world.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "zel_ErrorManager.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
@@ -528,6 +530,52 @@ TEST_F(MainViewWindowsTest, ObjectsMadeUnderAnObjectOfAnotherKindStayUnassigned)
     EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 2), 1);
     EXPECT_TRUE(commands.assigned.empty());
     EXPECT_EQ(manager->defaultObjectList().count(), before) << "the new objects are no default objects";
+}
+
+// ===== entries that cannot do their work ===========================================================
+
+// The messages meant for the user, as the program's error manager gets them.
+class ToldMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { told.emplace_back(text); }
+    std::vector<std::wstring> told;
+};
+
+// Entries of the main view that once returned without a word now say why.
+TEST_F(MainViewWindowsTest, AnEntryThatCannotDoItsWorkSaysWhy)
+{
+    ToldMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    struct Case {
+        const char* what;
+        bool readOnly;
+        bool commands;
+        std::function<void()> run;
+        const wchar_t* told;  // the key of the text told
+    };
+    RecordingCommands commands;
+    const std::vector<Case> cases = {
+        {"article database, read-only", true, true, [&] { view->changeArticleDatabase(); }, L"INFO_SESSION_READONLY"},
+        {"update databases, read-only", true, true, [&] { view->updateProjectDatabases(); }, L"INFO_SESSION_READONLY"},
+        {"reinit without commands", false, false, [&] { view->reinitProjectDatabase(); },
+         L"INFO_COMMAND_NOT_AVAILABLE"},
+        {"waste basket without a project database", false, true,
+         [&] {
+             view->setStoreObject(nullptr);
+             view->openWasteBasket();
+             view->setStoreObject(work);
+         },
+         L"INFO_NO_WASTEBASKET"},
+    };
+    for (const Case& c : cases) {
+        ow_GlobalContext::instance().setCmdSystem(c.commands ? &commands : nullptr);
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        messages.told.clear();
+        c.run();
+        ow_KernelState::instance().setReadOnly(false);
+        EXPECT_EQ(messages.told, (std::vector<std::wstring>{text(c.told)})) << c.what;
+    }
+    ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
 }  // namespace mainview_windows_test

@@ -229,7 +229,16 @@ TEST_F(TableDialogTest, TheCsvButtonWritesANewFileEveryTime)
     EXPECT_NE(files[0], first);
     std::string bytes;
     ASSERT_TRUE(win::ReadFileBytes(std::wstring(files[0].begin(), files[0].end()), bytes));
-    EXPECT_EQ(bytes, "Name (P_name);Type (P_type);X (NOTHERE)\r\n"
+    // Each line leads with the object's identity, for the CSV import.
+    std::string shown;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        const std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        EXPECT_EQ(line.rfind(at == 0 ? "P_loid (P_loid);" : "\"'", 0), 0u) << line;
+        shown += line.substr(line.find(';') + 1) + "\r\n";
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    EXPECT_EQ(shown, "Name (P_name);Type (P_type);X (NOTHERE)\r\n"
                      "\"'P1\";\"'ZEL-PIPE\";\r\n"
                      "\"'P2\";\"'ZEL-PIPE\";\r\n"
                      "\"'P3\";\"'ZEL-PIPE\";\r\n"

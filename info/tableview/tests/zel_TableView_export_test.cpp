@@ -4,7 +4,9 @@
 
 #include "zel_TableView_menu_world.h"
 
+#include "giu_GuiContext.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
 
 #include <cstdlib>
 #include <string>
@@ -68,31 +70,46 @@ protected:
         row({{"NAME", L"=1+1"}});
     }
     void showAll() { show("NAME;NOTE;R;L;NOTHERE", L"Name;Note;Ratio;Length;Other"); }
+    // The text with each row's identity written as "row-n": the golden
+    // files do not depend on the identities the store hands out.
+    std::string withRowNames(std::string text)
+    {
+        for (std::uint32_t i = 0; i < rows.count(); ++i) {
+            const std::string id = db->loidText(rows.at(i)).asChar();
+            const std::string name = "row-" + std::to_string(i + 1);
+            for (std::size_t at = text.find(id); at != std::string::npos; at = text.find(id, at + name.size()))
+                text.replace(at, id.size(), name);
+        }
+        return text;
+    }
 };
 
 TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField) 
 {
     fillRows();
     showAll();
-    const std::string text = view->csvText();
+    const std::string text = withRowNames(view->csvText());
     EXPECT_EQ(text, fixture("export_table.csv"));
 
     // What the CSV import reads from it: the columns stay in place even
-    // where a text holds the separator or quotation marks.
+    // where a text holds the separator or quotation marks; the identity the
+    // import finds the objects by comes first.
     const auto lines = readCsv(text);
     ASSERT_EQ(lines.size(), 4u);
     for (const auto& line : lines)
-        EXPECT_EQ(line.size(), 6u) << "five columns and the length's unit";
-    EXPECT_EQ(lines[0][3], "Length [mm] (L)");
-    EXPECT_EQ(lines[0][4], "Unit (NAME_UNIT)");
-    EXPECT_EQ(lines[1][0], "'Main line");
-    EXPECT_EQ(lines[1][1], "'first\\nsecond") << "the note's line break written as \\n";
-    EXPECT_EQ(lines[1][2], "'-1.5") << "a leading minus would start a formula";
-    EXPECT_EQ(lines[1][3], "12.50");
-    EXPECT_EQ(lines[1][4], "mm");
-    EXPECT_EQ(lines[2][0], "'a;b \"c\"");
-    EXPECT_EQ(lines[3][0], "'=1+1");
-    EXPECT_EQ(lines[3][3], "") << "an empty length keeps both its fields";
+        EXPECT_EQ(line.size(), 7u) << "the identity, five columns and the length's unit";
+    EXPECT_EQ(lines[0][0], "P_loid (P_loid)");
+    EXPECT_EQ(lines[1][0], "'row-1");
+    EXPECT_EQ(lines[0][4], "Length [mm] (L)");
+    EXPECT_EQ(lines[0][5], "Unit (NAME_UNIT)");
+    EXPECT_EQ(lines[1][1], "'Main line");
+    EXPECT_EQ(lines[1][2], "'first\\nsecond") << "the note's line break written as \\n";
+    EXPECT_EQ(lines[1][3], "'-1.5") << "a leading minus would start a formula";
+    EXPECT_EQ(lines[1][4], "12.50");
+    EXPECT_EQ(lines[1][5], "mm");
+    EXPECT_EQ(lines[2][1], "'a;b \"c\"");
+    EXPECT_EQ(lines[3][1], "'=1+1");
+    EXPECT_EQ(lines[3][4], "") << "an empty length keeps both its fields";
 }
 
 TEST_F(TableExportTest, SpreadsheetXmlIsWrittenByteForByteAndWellFormed)
@@ -100,7 +117,7 @@ TEST_F(TableExportTest, SpreadsheetXmlIsWrittenByteForByteAndWellFormed)
     fillRows();
     showAll();
     const std::string text = view->spreadsheetXmlText();
-    EXPECT_EQ(text, fixture("export_table.xml"));
+    EXPECT_EQ(withRowNames(text), fixture("export_table.xml"));
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         return;
     const std::string file = dir.file("check.xml");
@@ -113,7 +130,8 @@ TEST_F(TableExportTest, EmptyTablesGiveTheHeaderAlone)
     // No rows: no magnitude column can be known (nor the format of a title),
     // one header line, one row.
     showAll();
-    EXPECT_EQ(view->csvText(), "Name (NAME);Note (NOTE);Ratio (R);Length (L);Other (NOTHERE)\r\n");
+    EXPECT_EQ(view->csvText(), "Name (NAME);Note (NOTE);Ratio (R);Length (L);Other (NOTHERE)\r\n")
+        << "no row, no identity to write";
     const std::string xml = view->spreadsheetXmlText();
     EXPECT_NE(xml.find("ss:ExpandedColumnCount=\"5\" ss:ExpandedRowCount=\"1\""), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<Row>"), xml.rfind("<Row>")) << "the header row alone";
@@ -152,6 +170,87 @@ TEST_F(TableExportTest, AFolderThatTakesNoFileStopsTheExport)
     EXPECT_NE(errorFile().find("The file could not be opened."), std::string::npos) << errorFile();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(wintest::readBytes(dir.file("viewer.log")), "") << "no viewer started";
+}
+
+// The main view's boxes as the user would read them.
+class BoxKeepingView : public zel_InfoManager {
+public:
+    BoxKeepingView() : zel_InfoManager(false) {}
+    int infoBox(const wchar_t*, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        infos.push_back(shown(format, args));
+        return 1;
+    }
+    int errorBoxCaption(const wchar_t*, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        errors.push_back(shown(format, args));
+        return 1;
+    }
+    std::wstring shown(const wchar_t* format, const zel_MessageArgs& args)
+    {
+        zel_UcString text;
+        formatMessage(format, args, text);
+        return text.asWChar();
+    }
+    std::vector<std::wstring> infos;
+    std::vector<std::wstring> errors;
+};
+
+class TableExportToldTest : public TableExportTest {
+protected:
+    std::string moreTexts() const override
+    {
+        return "INFO_EXPORT_NOVIEWER=No viewer could be started. The table was written to %s.\n";
+    }
+    void SetUp() override
+    {
+        TableExportTest::SetUp();
+        giu_GuiContext::instance().setMainView(&boxes);
+    }
+    void TearDown() override
+    {
+        giu_GuiContext::instance().setMainView(nullptr);
+        TableExportTest::TearDown();
+    }
+    BoxKeepingView boxes;
+};
+
+// A viewer that does not start left the file unnoticed in the temporary
+// folder: the user now reads where it is; a started viewer says nothing.
+TEST_F(TableExportToldTest, WithoutAViewerTheUserIsToldWhereTheFileIs)
+{
+    fillRows();
+    showAll();
+    const std::string viewer = wintest::readBytes(dir.file("viewer.sh"));
+    {
+        std::filesystem::remove(dir.file("viewer.sh"));
+        const vc_String csv = view->exportCsv();
+        const vc_String xml = view->exportSpreadsheetXml();
+        ASSERT_FALSE(csv.isEmpty());
+        ASSERT_FALSE(xml.isEmpty());
+        ASSERT_EQ(boxes.infos.size(), 2u);
+        EXPECT_EQ(boxes.infos[0], L"No viewer could be started. The table was written to " + csv.wstr() + L".");
+        EXPECT_EQ(boxes.infos[1], L"No viewer could be started. The table was written to " + xml.wstr() + L".");
+        EXPECT_EQ(wintest::readBytes(vc_String(csv).asChar()), view->csvText()) << "the file is there";
+    }
+    wintest::writeBytes(dir.file("viewer.sh"), viewer);
+    std::filesystem::permissions(dir.file("viewer.sh"), std::filesystem::perms::owner_all);
+    boxes.infos.clear();
+    EXPECT_FALSE(view->exportCsv().isEmpty());
+    EXPECT_FALSE(viewerLog(1).empty());
+    EXPECT_TRUE(boxes.infos.empty()) << "a started viewer shows the file itself";
+    EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST_F(TableExportToldTest, AFailedExportIsToldInABox)
+{
+    fillRows();
+    showAll();
+    wintest::ScopedEnv missing("TEMP_PATH", dir.file("no/such/folder"));
+    EXPECT_TRUE(view->exportCsv().isEmpty());
+    EXPECT_TRUE(view->exportSpreadsheetXml().isEmpty());
+    EXPECT_EQ(boxes.errors, (std::vector<std::wstring>{L"The file could not be opened.", L"The file could not be opened."}));
+    EXPECT_TRUE(boxes.infos.empty());
 }
 
 }  // namespace

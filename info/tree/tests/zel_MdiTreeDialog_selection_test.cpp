@@ -7,6 +7,9 @@
 #include "tree_test_world.h"
 
 #include "giu_GuiContext.h"
+#include "zel_ErrorManager.h"
+#include "VirtualCmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "mdi_tree_test_support.h"
 #include "ow_KernelState.h"
 #include "vc_Action.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -362,6 +366,52 @@ TEST_F(MdiTreeSelectionTest, EditAndExtraEntriesAreTheTreesCommands)
     VMenu extra;
     window->onExtraMenu(extra);
     EXPECT_GT(extra.count(), 0);
+}
+
+// The messages meant for the user, as the program's error manager gets them.
+class ToldMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { told.emplace_back(text); }
+    std::vector<std::wstring> told;
+};
+
+// Entries that could not do their work once returned without a word: each
+// now says why.
+TEST_F(MdiTreeSelectionTest, AnEntryThatCannotDoItsWorkSaysWhy)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    ASSERT_NE(window, nullptr);
+    ToldMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> run;
+        std::function<void()> tearDown;
+        const wchar_t* told;  // the key of the text told
+    };
+    const auto readOnly = [] { ow_KernelState::instance().setReadOnly(true); };
+    const auto writable = [] { ow_KernelState::instance().setReadOnly(false); };
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    const std::vector<Case> cases = {
+        {"delete, read-only", readOnly, [&] { window->onDelete(); }, writable, L"INFO_SESSION_READONLY"},
+        {"cut, read-only", readOnly, [&] { window->onCut(); }, writable, L"INFO_SESSION_READONLY"},
+        {"paste, read-only", readOnly, [&] { window->onPaste(); }, writable, L"INFO_SESSION_READONLY"},
+        {"import without commands", [] { ow_GlobalContext::instance().setCmdSystem(nullptr); },
+         [&] { window->onCsvImport(); }, [&] { ow_GlobalContext::instance().setCmdSystem(commands); },
+         L"INFO_COMMAND_NOT_AVAILABLE"},
+    };
+    select(*window, unit1);
+    select(*window, pipe3);
+    for (const Case& c : cases) {
+        c.setUp();
+        messages.told.clear();
+        c.run();
+        c.tearDown();
+        EXPECT_EQ(messages.told, (std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(c.told)).wstr()}))
+            << c.what;
+    }
+    ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
 }  // namespace
