@@ -522,8 +522,10 @@ std::vector<Case> mainViewMenusAndToolBar()
         // database with it (what was changed is stored).
         with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing()),
              [](Case& c) { c.effect = databaseClosed; }),
+        // The demo's user is no administrator: the initialisation is refused
+        // with a warning (an administrator chooses the definition folder).
         menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
-             dialog("InitDatabase"), kSilent),
+             boxOf(L"SYSWARNING_NOADMINRIGHTS"), kSilent),
         menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
              dialog("Databaseselection")),
         menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
