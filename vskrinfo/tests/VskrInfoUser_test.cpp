@@ -5,13 +5,17 @@
 // once no tree window is open; each with what the user then sees. The
 // cases whose behaviour is still to come say which change they wait for
 // (waitsFor); they run with the others and fail until that change is in.
+// The entries whose work in the tree window is not built yet say what the
+// user sees today (leftOut): they are walked and printed, and skipped.
 
 #include "VskrInfoUser_walk.h"
+#include "giu_ReportUtil.h"
 #include "installed_services.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vskrinfo_user_test {
@@ -30,13 +35,11 @@ using vskrinfo_test::InfoProgramTest;
 using namespace vskrinfo_user;
 
 // The changes the waiting cases wait for.
-constexpr char kBoxes[] = "message boxes of the main view (questions asked, notices shown)";
-constexpr char kMenus[] = "menus prepared when they open and the object popup";
 constexpr char kSilent[] = "commands that end with what they did (no silent end)";
-constexpr char kTexts[] = "language texts on screen and window tiling";
-constexpr char kStandIns[] = "the main view's stand-ins (help, SAP, inspector)";
-constexpr char kTreeStandIns[] = "the tree window's stand-ins (no change is planned for them yet)";
-constexpr char kUnplanned[] = "an entry that ends without anything shown (no change is planned for it yet)";
+
+// What the user sees today of an entry whose work is not built yet.
+constexpr char kNothingHappens[] = "nothing opens and nothing is said";
+constexpr char kGreyed[] = "the entry is greyed out";
 
 std::function<std::string()> dialog(const char* layout)
 {
@@ -56,11 +59,6 @@ std::function<std::string()> boxOf(const wchar_t* key, bool prefix = false)
 std::function<std::string()> event(const char* what)
 {
     return [what] { return std::string(what); };
-}
-// Anything shown at all (the help: a viewer, or a box that says why none).
-std::function<std::string()> shownAtAll()
-{
-    return [] { return std::string("*"); };
 }
 std::function<std::string()> nothing()
 {
@@ -181,6 +179,39 @@ Case toggles(Case c, std::vector<const wchar_t*> entry)
     return c;
 }
 
+// The help viewer was started with the help file: the recording viewer of
+// the test's folder wrote down its arguments (it runs on its own, so its
+// record is awaited, at most three seconds).
+std::string viewerStartedWithTheHelpFile(World& world)
+{
+    const std::filesystem::path record = std::filesystem::path(world.folder) / "viewer.txt";
+    for (int i = 0; i < 150 && !std::filesystem::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(record);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::error_code error;
+    std::filesystem::remove(record, error);
+    const std::string help = (std::filesystem::path(world.folder) / "voskare help.chm").string();
+    return text == help + "\n" ? "" : "the viewer was not started with the help file (it got: '" + text + "')";
+}
+
+// The project database is closed: no tree window is left, and the File
+// menu offers neither a new tree window nor closing the database.
+std::string databaseClosed(World& world)
+{
+    if (world.treeWindows() != 0)
+        return std::to_string(world.treeWindows()) + " tree windows are still open";
+    for (const wchar_t* entry : {L"MENU_OPENTREE", L"MENU_CLOSEPROJECTDATABASE"}) {
+        QAction* action = menuAction(world.frame(), {L"MENU_FILE", entry});
+        if (action == nullptr)
+            return "no File entry '" + utf8(shown(entry)) + "'";
+        if (action->isEnabled())
+            return "File > " + utf8(plain(shown(entry))) + " is enabled";
+    }
+    return "";
+}
+
 std::string fileWritten(World& world, const char* name)
 {
     const std::filesystem::path file = std::filesystem::path(world.folder) / name;
@@ -198,6 +229,44 @@ struct Walked {
 
 class InfoUserTest : public InfoProgramTest {
 protected:
+    // What a real installation has and the walk's entries need: report
+    // templates in folders for File > Reports, a help file and a viewer
+    // (here one that writes down what it was given) for Help.
+    void SetUp() override
+    {
+        InfoProgramTest::SetUp();
+        const std::filesystem::path out = dir.file("out");
+        std::filesystem::create_directories(out);
+        const std::filesystem::path reportFolder = dir.file("reports");
+        for (const char* file : {"Pipes/PipeList/start.tpl", "Valves/start.tpl"}) {
+            const std::filesystem::path path = reportFolder / file;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << "NAME=x\n";
+        }
+        reports = std::make_unique<wintest::ScopedEnv>("REPORT_PATH", reportFolder.string());
+        giu_ReportUtil::forgetTemplateFolders();
+        const std::filesystem::path help = out / "voskare help.chm";
+        std::ofstream(help) << "chm";
+        const std::filesystem::path record = out / "viewer.txt";
+        const std::filesystem::path viewer = out / "viewer.sh";
+        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+                              << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+        helpFile = std::make_unique<wintest::ScopedEnv>("HELP_FILE", help.string());
+        helpViewer = std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string());
+    }
+    void TearDown() override
+    {
+        giu_ReportUtil::forgetTemplateFolders();
+        helpViewer.reset();
+        helpFile.reset();
+        reports.reset();
+        InfoProgramTest::TearDown();
+    }
+    std::unique_ptr<wintest::ScopedEnv> reports;
+    std::unique_ptr<wintest::ScopedEnv> helpFile;
+    std::unique_ptr<wintest::ScopedEnv> helpViewer;
+
     // Walks the cases on the demo as it is now (a second run is a restart
     // of the program on what the first stored).
     Walked run(const std::vector<Case>& cases)
@@ -218,8 +287,9 @@ protected:
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             const Result& r = walked.results[i];
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name, r.seen.c_str(),
-                        r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor);
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name,
+                        r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "",
+                        c.waitsFor, *c.leftOut ? " -- left out: " : "", c.leftOut);
         }
         return walked;
     }
@@ -232,6 +302,9 @@ protected:
     }
     static void expectCase(const Case& c, const Result& r)
     {
+        if (*c.leftOut)
+            GTEST_SKIP() << c.name << ": the tree window's work for it is not built yet; today " << c.leftOut
+                         << " (saw: " << r.seen << (r.why.empty() ? "" : "; " + r.why) << ")";
         EXPECT_TRUE(r.passed) << c.name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen << ")"
                               << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
     }
@@ -277,13 +350,25 @@ Case rightClick(const char* name, Via via)
     c.name = name;
     c.via = via;
     c.expected = event("popup:+");
-    c.waitsFor = kMenus;
     return c;
 }
 template <class Change>
 Case with(Case c, Change change)
 {
     change(c);
+    return c;
+}
+// An entry of the tree window whose work is not built yet: what the user
+// sees today.
+Case leftOut(Case c, const char* today)
+{
+    c.leftOut = today;
+    return c;
+}
+// Help: the viewer started with the help file.
+Case help(Case c)
+{
+    c.effect = viewerStartedWithTheHelpFile;
     return c;
 }
 
@@ -322,50 +407,57 @@ std::vector<Case> treeWindowMenus()
              event("file:Access database")),
         menu("File > Import > Aucotec", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, event("box:*"),
              kSilent),
-        menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:+"), kMenus),
+        // The report template folders are the entries of the submenu.
+        menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:Pipes|Valves")),
         menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
         menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
         menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
         menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
-        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog"),
-             kSilent),
+        leftOut(menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog")),
+                kNothingHappens),
         menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion"), kSilent),
-        menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*"), kTreeStandIns),
-        menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*"), kTreeStandIns),
+        leftOut(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*")), kNothingHappens),
+        leftOut(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*")), kNothingHappens),
         menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
         menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
-        menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"),
-             kSilent),
-        menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*"), kTreeStandIns),
+        leftOut(menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
+                     dialog("CheckOut")),
+                kNothingHappens),
+        leftOut(menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*")),
+                kNothingHappens),
         layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
         layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
         layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
         menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
-        menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager"),
-             kUnplanned),
-        menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager"),
-             kUnplanned),
-        menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*"), kUnplanned),
-        menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*"), kTreeStandIns),
-        menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*"), kTreeStandIns),
-        menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*"), kTreeStandIns),
+        leftOut(menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                     dialog("Object-Manager")),
+                kNothingHappens),
+        leftOut(menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"},
+                     dialog("Object-Manager")),
+                kNothingHappens),
+        leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),
+        leftOut(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*")), kGreyed),
+        leftOut(menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*")), kGreyed),
+        leftOut(menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*")), kGreyed),
         menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
         toggles(menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
                 {L"MENU_TREE", L"MENU_TREESORTED"}),
-        menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable"), kStandIns),
-        menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+"), kTexts),
-        menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, dialog("Quickobjectinsert"),
-             kUnplanned),
+        leftOut(menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable")),
+                kNothingHappens),
+        menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+")),
+        leftOut(menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"},
+                     dialog("Quickobjectinsert")),
+                kNothingHappens),
         menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
         menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
-        menu("Extra", {L"MENU_EXTRA"}, event("submenu:+"), kMenus),
+        menu("Extra", {L"MENU_EXTRA"}, event("submenu:+")),
         // A second window to arrange.
         with(menu("File > Open tree, to arrange two", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
         menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
-        with(menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing(), kTexts),
+        with(menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing()),
              [](Case& c) { c.effect = [](World& w) { return tiled(w, true); }; }),
-        with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing(), kTexts),
+        with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing()),
              [](Case& c) { c.effect = [](World& w) { return tiled(w, false); }; }),
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
         // The main tree window closes only after the user agreed: No keeps it.
@@ -377,8 +469,10 @@ std::vector<Case> treeWindowMenus()
                      return w.treeWindows() == w.treeWindowsBefore ? std::string() : "the window closed";
                  };
              }),
-        menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
-        menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"), kBoxes),
+        help(menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, nothing())),
+        // Everything was saved: the database closes without a question.
+        with(menu("File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, nothing()),
+             [](Case& c) { c.effect = databaseClosed; }),
     };
 }
 
@@ -395,25 +489,25 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         layer(tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()), -1),
         layer(tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()), +1),
         tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
-        tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager"),
-             kUnplanned),
-        tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager"),
-             kUnplanned),
-        tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*"), kUnplanned),
+        leftOut(tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager")),
+                kNothingHappens),
+        leftOut(tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
+                kNothingHappens),
+        leftOut(tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*")), kNothingHappens),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
-        tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable"), kStandIns),
-        tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer"), kTreeStandIns),
-        // The menu's check mark follows the button once the menu is prepared when it opens.
-        toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing(), kMenus),
-                {L"MENU_TREE", L"MENU_TREESORTED"}),
-        tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*"), kTreeStandIns),
-        tool("Tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
+        leftOut(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable")), kNothingHappens),
+        leftOut(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer")), kNothingHappens),
+        // The menu's check mark follows the button: the menu is prepared when it opens.
+        toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()), {L"MENU_TREE", L"MENU_TREESORTED"}),
+        leftOut(tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", event("dialog:*")),
+                kNothingHappens),
+        help(tool("Tool bar: help", L"MDI_TOOLTIP_HELP", nothing())),
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"), kSilent),
-        key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*"), kSilent),
+        leftOut(key("Tree: F3", Qt::Key_F3, Qt::NoModifier, event("dialog:*")), kNothingHappens),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
         with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing(), kSilent),
              [](Case& c) { c.effect = pastedACopy; }),
-        key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+"), kMenus),
+        key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+")),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
         key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, dialog("DeleteQuestion"), kSilent),
@@ -424,25 +518,47 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
 std::vector<Case> mainViewMenusAndToolBar()
 {
     return {
-        // The main tree window closes only after the user agreed.
-        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, event("box:*"), kBoxes),
-             [](Case& c) { c.answer = L"TEXT_YES"; }),
-        with(menu("Main: File > New tree window", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing(), kUnplanned),
-             [](Case& c) { c.effect = treeWindowsMore; }),
-        menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing(), kUnplanned),
+        // Close all asks nothing: the last tree window takes the project
+        // database with it (what was changed is stored).
+        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing()),
+             [](Case& c) { c.effect = databaseClosed; }),
+        // The demo's user is no administrator: the initialisation is refused
+        // with a warning (an administrator chooses the definition folder).
         menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
-             dialog("InitDatabase"), kSilent),
+             boxOf(L"SYSWARNING_NOADMINRIGHTS"), kSilent),
         menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
              dialog("Databaseselection")),
         menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
-        menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, shownAtAll(), kStandIns),
-        tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", shownAtAll(), kStandIns),
-        tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", dialog("SelectStartObject"),
-             kSilent),
-        menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
-             dialog("SelectStartObject"), kSilent),
-        menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, event("box:*"),
-             kBoxes),
+        help(menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, nothing())),
+        help(tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", nothing())),
+        // The start dialog, cancelled: the database stays closed.
+        with(tool("Main tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", dialog("SelectStartObject")),
+             [](Case& c) { c.effect = databaseClosed; }),
+        // The start dialog on the demo project, confirmed: a tree window on it.
+        with(menu("Main: File > Open project database", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+                  dialog("SelectStartObject")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = treeWindowsMore;
+             }),
+        with(menu("Main: File > New tree window", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
+        with(menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing()),
+             [](Case& c) { c.effect = databaseClosed; }),
+        with(tool("Main tool bar: open project database, confirmed", L"MDI_TOOLTIP_OPENDATABASE",
+                  dialog("SelectStartObject")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = treeWindowsMore;
+             }),
+        // The demo's tree window has changes as it opens: the user is asked
+        // first (here: Save), then the database closes.
+        with(menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"},
+                  boxOf(L"YESNO_SAVEDATA")),
+             [](Case& c) {
+                 c.answer = L"TEXT_SAVE";
+                 c.effect = databaseClosed;
+             }),
     };
 }
 

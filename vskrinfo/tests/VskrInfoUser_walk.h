@@ -110,6 +110,9 @@ struct Case {
     std::function<std::string(World&)> effect;
     // The change whose behaviour this case waits for; "" when it works today.
     const char* waitsFor = "";
+    // What the user sees today where the entry's work is not built yet;
+    // such a case is walked and printed, and its test is skipped with this.
+    const char* leftOut = "";
     // A kit dialog is answered by its OK button instead of its cancel button.
     bool confirm = false;
     // Picks a popup menu's entry (language key) instead of closing it.
@@ -292,24 +295,31 @@ private:
                 m_phase = Phase::MainView;
             return;
         }
+        if (QAbstractButton* ok = pickDemo(dialog)) {
+            m_okPressed = true;
+            QTimer::singleShot(0, ok, [ok] { ok->click(); });
+        }
+    }
+
+    // Opens the start dialog's tree down to the demo project and picks it;
+    // its OK button once that can be pressed, else null (a step further).
+    static QAbstractButton* pickDemo(gi_SelectStartObjectDialog* dialog)
+    {
         QTreeView* view = dialog != nullptr ? vskrinfo_test::treeViewOf(dialog->tree()) : nullptr;
         if (view == nullptr || !view->isVisible())
-            return;
+            return nullptr;
         const std::vector<QModelIndex> rows = vskrinfo_test::rowsOf(view);
         for (const QModelIndex& index : rows) {
             if (index.data().toString() != QStringLiteral("Demo"))
                 continue;
             view->setCurrentIndex(index);
             auto* ok = qobject_cast<QAbstractButton*>(vskrinfo_test::widgetOf(dialog->okButton()));
-            if (ok == nullptr || !ok->isEnabled())
-                return;
-            m_okPressed = true;
-            QTimer::singleShot(0, ok, [ok] { ok->click(); });
-            return;
+            return ok != nullptr && ok->isEnabled() ? ok : nullptr;
         }
         for (const QModelIndex& index : rows)
             if (!view->isExpanded(index) && view->model()->hasChildren(index))
                 view->expand(index);
+        return nullptr;
     }
 
     // The main view with its tree window on the project, expanded.
@@ -586,8 +596,17 @@ private:
             m_hiddenTicks = 0;
             note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
             if (c != nullptr && c->confirm && dialog->okButton() != nullptr && !m_confirmed) {
+                // The start dialog is confirmed on the demo project, as the
+                // user picks it.
+                auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(dialog);
+                QAbstractButton* ok = start != nullptr ? pickDemo(start) : nullptr;
+                if (start != nullptr && ok == nullptr)
+                    return;
                 m_confirmed = true;
-                ui::Core::instance().click(dialog->okButton()->handle());
+                if (ok != nullptr)
+                    QTimer::singleShot(0, ok, [ok] { ok->click(); });
+                else
+                    ui::Core::instance().click(dialog->okButton()->handle());
             } else if (dialog->cancelButton() != nullptr)
                 ui::Core::instance().click(dialog->cancelButton()->handle());
             else
