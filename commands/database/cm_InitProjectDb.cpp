@@ -66,7 +66,11 @@ bool holdsAdministratorRight()
 void warnNoRights()
 {
     zel_ReportScope scope(true);
-    scope->reportWarning(text(L"SYSWARNING_NOADMINRIGHTS").c_str());
+    const std::wstring warning = text(L"SYSWARNING_NOADMINRIGHTS");
+    scope->reportWarning(warning.c_str());
+    // The refusal is the command's whole answer: the user is told, not
+    // only the error file.
+    scope->showMessage(warning.c_str());
 }
 
 std::wstring joined(const std::wstring& folder, const std::wstring& name)

@@ -648,7 +648,10 @@ private:
                 closeWhatIsOpen(&c);
             return;
         }
-        const bool came = expected.empty() ? spent > std::chrono::milliseconds(300) : matches(m_seen, expected);
+        // What the case changes may follow what it shows by a few steps
+        // (the tree follows a deletion's notice): the effect is waited for.
+        const bool came = expected.empty() ? spent > std::chrono::milliseconds(300)
+                                           : matches(m_seen, expected) && (!c.effect || c.effect(m_world).empty());
         if (came || spent > std::chrono::milliseconds(700))
             m_phase = Phase::Settle;
     }
