@@ -12,6 +12,8 @@
 #include "ui_Tree.h"
 
 #include <QAction>
+#include "ui_qt_application.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -36,7 +38,7 @@ protected:
     void SetUp() override
     {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        application = std::make_unique<QApplication>(argc, argv);
+        uitest::qtApplication("ui_qt_tests");
         core.reset();
         presenter = std::make_unique<ui::QtPresenter>(core);
         core.setPresenter(presenter.get());
@@ -46,13 +48,8 @@ protected:
         core.setPresenter(nullptr);
         presenter.reset();
         core.reset();
-        application.reset();
     }
 
-    int argc = 1;
-    char name[16] = "ui_qt_tests";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
     ui::Core& core = ui::Core::instance();
     std::unique_ptr<ui::QtPresenter> presenter;
 };

@@ -11,6 +11,8 @@
 #include "ui_QtPresenter.h"
 
 #include <QAction>
+#include "ui_qt_application.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -88,10 +90,7 @@ public:
 TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "ui_qt_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    uitest::qtApplication("ui_qt_tests");
 
     ui::Core& core = ui::Core::instance();
     core.reset();
@@ -156,10 +155,7 @@ TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
 TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "ui_qt_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    uitest::qtApplication("ui_qt_tests");
 
     ui::Core& core = ui::Core::instance();
     core.reset();
@@ -206,10 +202,7 @@ TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
 TEST(QtPresenter, AMenuEntryFindsTheModifiersHeldAsItIsChosen)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "ui_qt_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    uitest::qtApplication("ui_qt_tests");
     ui::Core& core = ui::Core::instance();
     core.reset();
     {
