@@ -215,8 +215,9 @@ TEST_F(InitProjectDbTest, APlainUserIsRefusedOnEveryRoad)
         SCOPED_TRACE(road.name);
         Recorder recorder;
         road.run();
-        ASSERT_EQ(recorder.said.size(), 1u);
-        EXPECT_EQ(recorder.said[0], L"warning: " + lang(L"SYSWARNING_NOADMINRIGHTS"));
+        // Written to the error file and told to the user.
+        EXPECT_EQ(recorder.said, (std::vector<std::wstring>{L"warning: " + lang(L"SYSWARNING_NOADMINRIGHTS"),
+                                                            L"message: " + lang(L"SYSWARNING_NOADMINRIGHTS")}));
         EXPECT_TRUE(core.questions().empty());
     }
     EXPECT_EQ(dump(database), "") << "nothing was read";
