@@ -1,9 +1,9 @@
 #pragma once
-// What the information layer's Qt tests share: the program's one Qt
-// application (ui_qt_application.h), the pictures' folder, a guard of a
-// dialog's modal run.
-
-#include "ui_qt_application.h"
+// The one Qt application of a test program that draws on the Qt presenter.
+// Qt keeps state of its application object that a second one in the same
+// process does not give back, so every test shares this one. It goes when
+// the tests have run, before the program's exit, when Qt's thread storage
+// that its destructor needs is still there.
 
 #include <QApplication>
 #include <QObject>
@@ -16,9 +16,30 @@
 
 namespace infotest {
 
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    explicit QtApplicationEnvironment(QApplication*& application) : m_application(application) {}
+    void TearDown() override
+    {
+        delete m_application;
+        m_application = nullptr;
+    }
+
+private:
+    QApplication*& m_application;
+};
+
 inline QApplication& qtApplication()
 {
-    return uitest::qtApplication("info_qt_tests");
+    static int argc = 1;
+    static char name[] = "info_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = nullptr;
+    if (!application) {
+        application = new QApplication(argc, argv);
+        ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
+    }
+    return *application;
 }
 
 // The folder beside the test program where the tests keep their pictures.
