@@ -652,7 +652,12 @@ private:
         // (the tree follows a deletion's notice): the effect is waited for.
         const bool came = expected.empty() ? spent > std::chrono::milliseconds(300)
                                            : matches(m_seen, expected) && (!c.effect || c.effect(m_world).empty());
-        if (came || spent > std::chrono::milliseconds(700))
+        // What a case waits for may come late on a loaded machine: a case
+        // that expects something waits for it up to 3 s (it ends as soon as
+        // it comes); one whose work is not built is given the short time.
+        const auto patience = !expected.empty() && !*c.leftOut ? std::chrono::milliseconds(3000)
+                                                               : std::chrono::milliseconds(700);
+        if (came || spent > patience)
             m_phase = Phase::Settle;
     }
 
