@@ -1041,8 +1041,11 @@ VToolBar* zel_VoskareView::projectToolBar()
 int zel_VoskareView::toggleQuickInsert()
 {
     const bool made = m_quickInsert == nullptr;
-    if (made)
+    if (made) {
         m_quickInsert = std::make_unique<zel_QuickInsertDialog>(this);
+        m_quickInsert->setInsertHandler(std::make_unique<zel_QuickInsertFunction>(
+            [this](const std::wstring& objectId, unsigned count) { insertDefaultObjects(objectId, count); }));
+    }
     if (made || m_quickInsert->isHidden()) {
         // Shown where the user left it.
         m_quickInsert->restorePlacement(true);
