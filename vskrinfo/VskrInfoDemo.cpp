@@ -73,7 +73,8 @@ int giveDefinitionsADemoCatalogue()
         auto* pump = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(kDemoDefaultType), 2);
         pump->setName(zel_UcString(kDemoDefaultObject));
         pump->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(kDemoLibrary), false);
-        pump->setPropertyText(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(L"0"), false);
+        // Used once: the window's first tab, the most used objects, lists it.
+        pump->setPropertyText(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(L"1"), false);
         // Every trade lists it.
         pump->setPropertyText(vc_String(L"GEWERK"), vc_String(L"511"), false);
         pump->setObjectState(0);
