@@ -80,7 +80,8 @@ int giveDefinitionsADemoCatalogue()
         pump->setObjectState(0);
         if (manager->addDefaultObject(pump) == pump)
             made = 1;
-        manager->addLinkType(zel_TokenString((std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + ";1:n;STRUCTURE").c_str(), ";"));
+        const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + ";1:n;STRUCTURE";
+        manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
     }
     db.commit();
     db.setDefaultDatabase(previous);
