@@ -545,6 +545,12 @@ std::vector<Case> treeWindowMenus()
         layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
         layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
         menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
+        // Before Up/down turns the tree upwards, so that the new objects show
+        // below the project; and before the object manager's window, so that
+        // nothing has registered the session's object manager yet.
+        with(menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, nothing()),
+             [](Case& c) { c.effect = quickInsertShown; }),
+        quickInsert("Quick object insert: Insert makes the typed object below the picked row"),
         // The user picks the demo's default object (Insert), then clicks a row.
         with(menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
                   dialog("Object-Manager")),
@@ -554,10 +560,6 @@ std::vector<Case> treeWindowMenus()
              }),
         clickInInsertMode("Tree: a click in insert mode makes the picked object below the row"),
         menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
-        // Before Up/down turns the tree upwards: the new objects show below the project.
-        with(menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, nothing()),
-             [](Case& c) { c.effect = quickInsertShown; }),
-        quickInsert("Quick object insert: Insert makes the typed object below the picked row"),
         // The objects inserted are stored: the later entries find nothing unsaved.
         menu("File > Save, the inserted objects", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
         leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),

@@ -516,12 +516,15 @@ TEST_F(MainViewWindowsTest, InsertDefaultObjectsMakesCountObjectsAndAssignsThemT
 }
 
 // The dialog the view made inserts: its Insert button and Enter make the
-// objects typed in the active window's current object.
+// objects typed in the active window's current object, from the definition
+// database's object manager when the session has none registered yet.
 TEST_F(MainViewWindowsTest, TheQuickInsertDialogsInsertButtonAndEnterMakeTheObjects)
 {
     RecordingCommands commands;
     ow_GlobalContext::instance().setCmdSystem(&commands);
     defaultObject("ZEL-PUMP", L"P-QUICK", L"Lib");
+    db->commit();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
     zel_MdiTreeDialog* window = view->openTreeWindow(work);
     ASSERT_NE(window, nullptr);
     view->toggleQuickInsert();
@@ -538,6 +541,7 @@ TEST_F(MainViewWindowsTest, TheQuickInsertDialogsInsertButtonAndEnterMakeTheObje
     EXPECT_STREQ(commands.assigned[0].second->type().asChar(), "ZEL-PUMP");
     EXPECT_EQ(dialog->keyPress(13), 1);
     EXPECT_EQ(commands.assigned.size(), 2u);
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), manager);
 }
 
 TEST_F(MainViewWindowsTest, ObjectsMadeUnderAnObjectOfAnotherKindStayUnassigned)
