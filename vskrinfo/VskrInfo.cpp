@@ -25,6 +25,7 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
 #include "zel_SelectProjectDbCmd.h"
 #include "zel_String.h"
 #include "zel_VoskareView.h"
@@ -392,6 +393,8 @@ int runSession(const vskrinfo::Observer& observer)
     }
     context.setMainView(nullptr);
     database.closeSession(false);
+    // The rule tables built from the session's object manager go with it.
+    zel_ObjectManager::discardSessionTables();
     return 0;
 }
 

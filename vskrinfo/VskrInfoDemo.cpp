@@ -9,9 +9,14 @@
 #include "ow_UserWalks.h"
 #include "QBRDatabaseMgr.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
+
+#include <string>
 
 namespace vskrinfo {
 
@@ -41,6 +46,48 @@ int fileProjectsBelowRoot(const vc_String& database)
     if (!wasConnected)
         db.disconnectDatabase(database);
     return filed;
+}
+
+int giveDefinitionsADemoCatalogue()
+{
+    ow_Database& db = theDatabase();
+    const vc_String database = db.definitionDbName();
+    if (database.isEmpty())
+        return -1;
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return -1;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(database);
+    zel_ObjectManager* manager = nullptr;
+    {
+        PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(database.asChar(), 0, PPredicate());
+        if (!found.is_empty())
+            manager = found[0].as<zel_ObjectManager>();
+        found.release();
+    }
+    if (manager == nullptr)
+        manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    int made = 0;
+    if (manager->defaultObjectCount() == 0) {
+        auto* pump = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(kDemoDefaultType), 2);
+        pump->setName(zel_UcString(kDemoDefaultObject));
+        pump->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(kDemoLibrary), false);
+        // Used once: the window's first tab, the most used objects, lists it.
+        pump->setPropertyText(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(L"1"), false);
+        // Every trade lists it.
+        pump->setPropertyText(vc_String(L"GEWERK"), vc_String(L"511"), false);
+        pump->setObjectState(0);
+        if (manager->addDefaultObject(pump) == pump)
+            made = 1;
+        const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + ";1:n;STRUCTURE";
+        manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
+    }
+    db.commit();
+    db.setDefaultDatabase(previous);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return made;
 }
 
 namespace {

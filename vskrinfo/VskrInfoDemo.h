@@ -16,6 +16,21 @@ namespace vskrinfo {
 // project (a read-only database, say).
 int fileProjectsBelowRoot(const vc_String& database);
 
+// The demo's catalogue: gives the definition database of the session an
+// object manager when it has none, with the library "Demo" holding one
+// default object, the pump "Demo pump" (type "ZEL-PUMP", all trades), and
+// the link rule that files pumps below plants and areas; commits. A manager
+// that has default objects already is left as it is. The session must be
+// open; the database is connected for the work and disconnected again when
+// it was not connected before. Answers the default objects made (0 when
+// there were some), or -1 when the definition database cannot be connected.
+int giveDefinitionsADemoCatalogue();
+
+// The demo catalogue's default object, library and type.
+inline constexpr const wchar_t* kDemoDefaultObject = L"Demo pump";
+inline constexpr const wchar_t* kDemoLibrary = L"Demo";
+inline constexpr const char* kDemoDefaultType = "ZEL-PUMP";
+
 // What recordAccountAsMember did.
 enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };
 

@@ -7,8 +7,10 @@
 // projects below its root project (made when missing) and records the
 // operating-system account running it as a user of the system database,
 // bound to the account, and as a member of the projects: the information
-// program logs that account in. What is there already stays as it is, so a
-// second run changes nothing.
+// program logs that account in. The definition database gets the demo's
+// catalogue for the object manager (a library with one default object)
+// when its object manager has none. What is there already stays as it is,
+// so a second run changes nothing.
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -34,10 +36,15 @@ int main(int argc, char** argv)
         vc_String account;
         const vskrinfo::MemberRecord member =
             filed < 0 ? vskrinfo::MemberRecord::Failed : vskrinfo::recordAccountAsMember(name, account);
+        const int catalogue = filed < 0 ? 0 : vskrinfo::giveDefinitionsADemoCatalogue();
         database.closeSession(true);
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
         tools::say("filed " + std::to_string(filed) + " project(s) below the root project of " + a[0]);
+        if (catalogue < 0)
+            throw PError(PError::NotConnected, "cannot connect the definition database for the object manager");
+        if (catalogue > 0)
+            tools::say("the object manager of the definition database got the library 'Demo' with a default object");
         const std::string user = account.copyAsUTF8();
         switch (member) {
         case vskrinfo::MemberRecord::Recorded:

@@ -9,6 +9,7 @@
 #include "mi_MessageBoxes.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_CadDrawingInfo.h"
@@ -363,20 +364,21 @@ void zel_InfoSystemManager::objectManager(vc_Collection<zel_PropertyObject>* res
                                           const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object,
                                           bool flag2)
 {
-    const vc_String value = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_OBJECT_MANAGER"));
-    if (value.isEmpty() || value.wstr() == L"0") {
-        if (m_mfc == nullptr)
-            return;
+    if (mi_MFCInfoSystem* outside = outsideFor(L"INVOKE_OLD_OBJECT_MANAGER")) {
         giu_GuiContext& gui = giu_GuiContext::instance();
         gui.beginBusy();
-        m_mfc->setObjectManagerValue(m_objectManagerValue);
-        m_mfc->objectManager(result, typeCode, texts, flag1 ? 1 : 0, object, flag2 ? 1 : 0);
+        outside->setObjectManagerValue(m_objectManagerValue);
+        outside->objectManager(result, typeCode, texts, flag1 ? 1 : 0, object, flag2 ? 1 : 0);
         m_objectManagerValue = -1;
         gui.endBusy();
         return;
     }
-    if (value.wstr() != L"1")
+    const vc_String value = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_OBJECT_MANAGER"));
+    if (!value.isEmpty() && value.wstr() != L"0" && value.wstr() != L"1")
         return;
+    // The window lists the session's object manager: the one of the
+    // definition database when none is registered yet.
+    owu_DefaultObjectUtil::ensureObjectManager();
     const zel_String type(typeCode.asChar());
     if (!m_objectManagerIdle) {
         // A call from inside the running object manager: a further one.

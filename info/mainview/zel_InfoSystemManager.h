@@ -103,11 +103,13 @@ public:
     void deleteGraphicSearchDialog(void* dialog) override;
     zel_ObjectViewer* newObjectViewer() override;
 
-    // "INVOKE_OLD_OBJECT_MANAGER" "0": the outside object manager, given the
-    // value of setInfoSystemValue first (which then goes back to -1). "1":
-    // the layer's object manager, kept for later calls; a call made while
-    // it runs opens a further one, kept until the outer call ends. Other
-    // values: nothing.
+    // "INVOKE_OLD_OBJECT_MANAGER" "0" or no value, with an outside
+    // implementation installed: the outside object manager, given the value
+    // of setInfoSystemValue first (which then goes back to -1). "1", or "0"
+    // and no value without one: the layer's object manager on the session's
+    // object manager (that of the definition database when none is
+    // registered), kept for later calls; a call made while it runs opens a
+    // further one, kept until the outer call ends. Other values: nothing.
     void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode,
                        const zel_UcTokenString& texts, bool flag1, zel_PropertyObject* object, bool flag2) override;
     void setInfoSystemValue(int value) override { m_objectManagerValue = value; }

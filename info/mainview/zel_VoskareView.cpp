@@ -27,6 +27,7 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "owu_DefaultObjectUtil.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
@@ -1041,8 +1042,16 @@ VToolBar* zel_VoskareView::projectToolBar()
 int zel_VoskareView::toggleQuickInsert()
 {
     const bool made = m_quickInsert == nullptr;
-    if (made)
+    if (made) {
         m_quickInsert = std::make_unique<zel_QuickInsertDialog>(this);
+        m_quickInsert->setInsertHandler(
+            std::make_unique<zel_QuickInsertFunction>([this](const std::wstring& objectId, unsigned count) {
+                // From the session's object manager: the definition
+                // database's when none is registered yet.
+                owu_DefaultObjectUtil::ensureObjectManager();
+                insertDefaultObjects(objectId, count);
+            }));
+    }
     if (made || m_quickInsert->isHidden()) {
         // Shown where the user left it.
         m_quickInsert->restorePlacement(true);

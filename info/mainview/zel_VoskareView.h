@@ -108,8 +108,9 @@ public:
     void updateFileMenu(VMenu& menu);
     // Ctrl+S and Ctrl+N reach the main view: 1 when handled.
     int keyPress(int key, int character);
-    // The quick insert dialog: made on first use (owned by the view, gone
-    // when the project database closes), then shown at its stored place
+    // The quick insert dialog: made on first use with insertDefaultObjects
+    // as its insert handler (owned by the view, gone when the project
+    // database closes), then shown at its stored place
     // when hidden and hidden when shown; 1.
     int toggleQuickInsert();
     // The dialog exists and is not hidden.
@@ -119,8 +120,8 @@ public:
     // the default object named objectId (zel_ObjectManager::createObject),
     // each assigned to the active tree window's current object when that is
     // a project or an object of kind 1. 0 without an active tree window or
-    // an object manager, else 1 after the repaint. No part of the system
-    // installs it as the dialog's insert handler.
+    // an object manager, else 1 after the repaint. The dialog's insert
+    // handler.
     int insertDefaultObjects(const std::wstring& objectId, unsigned count);
     bool hasProjectDatabase() const { return m_projectDatabaseOpen; }
     void setProjectDatabaseOpen(bool open) { m_projectDatabaseOpen = open; }

@@ -33,6 +33,7 @@
 #include "zel_TableModel.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
@@ -232,8 +233,7 @@ void zel_TableView::onAddSubObjects()
         return;
     // The main view's object manager chooses the objects.
     vc_Collection<zel_PropertyObject> chosen;
-    if (zel_TreeView::objectPicker())
-        zel_TreeView::objectPicker()(chosen, vc_String(), 0);
+    mainView->objectManager(&chosen, vc_String(), zel_UcTokenString(), false, nullptr, false);
     if (chosen.count() == 0)
         return;
     addStructureObjects(chosen);

@@ -355,15 +355,12 @@ public:
     void paste(bool askCount);
     // The entry's major object of ownerObjects lets go of the selected object.
     void removeFromMajor(int entry);
-    // Insert mode: the objects chosen through the object picker, placed one
-    // by one with clicks.
+    // Insert mode: the objects chosen in the main view's object manager,
+    // placed one by one with clicks; nothing chosen, no insert mode.
     void pickObjectsToInsert(const vc_String& choice, int mode);
     void insertUnderProject(int mode);
     void insertUnderStructure(int mode);
     void insertNewObject();
-    // The object manager's choice of objects to insert (the main view's
-    // object manager dialog installs it); false or nothing chosen: no insert.
-    static std::function<bool(vc_Collection<zel_PropertyObject>&, const vc_String&, int)>& objectPicker();
     // Data-from and data-to mode with the selected object; the holder's answer.
     bool beginDataFrom();
     bool beginDataTo();

@@ -26,6 +26,7 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 #include "zel_TreeControl.h"
 #include "zel_UpdateManagerInfo.h"
 
@@ -339,12 +340,6 @@ void zel_TreeView::removeFromMajor(int entry)
 
 // ===== insert mode and data transfer =====
 
-std::function<bool(vc_Collection<zel_PropertyObject>&, const vc_String&, int)>& zel_TreeView::objectPicker()
-{
-    static std::function<bool(vc_Collection<zel_PropertyObject>&, const vc_String&, int)> picker;
-    return picker;
-}
-
 void zel_TreeView::insertUnderProject(int mode)
 {
     m_askCount = false;
@@ -365,11 +360,11 @@ void zel_TreeView::pickObjectsToInsert(const vc_String& choice, int mode)
         ztc::printKey(L"TEXT_NOTUSEDFORMAJORTREE");
         return;
     }
-    if (giu_GuiContext::instance().mainView() == nullptr)
+    zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
+    if (mainView == nullptr)
         return;  // no object manager to choose from
     clearInsertList();
-    if (objectPicker())
-        objectPicker()(m_insertList, choice, mode);
+    mainView->objectManager(&m_insertList, choice, zel_UcTokenString(), mode != 0, nullptr, false);
     if (m_insertList.count() > 0) {
         m_insertIndex = 0;
         draggedObject = m_insertList.at(0);

@@ -1,6 +1,7 @@
 #include "ui_QtTree.h"
 
 #include "ui_Tree.h"
+#include "ui_QtTreeDrag.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -301,6 +303,23 @@ protected:
         event->accept();
     }
 
+    // The left button reaches the kit's window as well, as a press and a
+    // release on the item under the mouse (insert mode places its objects
+    // with clicks, a drag moves or copies), or below the last row when no
+    // item's label is under it; the view selects and expands first.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QTreeView::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
+            leftButton(*event, true);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTreeView::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            leftButton(*event, false);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier) != 0) {
@@ -312,6 +331,27 @@ protected:
     }
 
 private:
+    void leftButton(const QMouseEvent& event, bool down)
+    {
+        TreeNodes* store = m_model->store();
+        if (store == nullptr)
+            return;
+        ui::noteMouseState(m_core, event);
+        const QPoint at = event.position().toPoint();
+        const QModelIndex index = indexAt(at);
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        store->setFirstVisible(top.isValid() ? TreeModel::nodeOf(top) : 0);
+        const TreeNode node = index.isValid() && visualRect(index).contains(at) ? TreeModel::nodeOf(index) : 0;
+        int x = 0;
+        int y = 0;
+        if (!store->pointOn(node, x, y))
+            return;
+        if (down)
+            m_core.leftButtonDown(m_window, x, y);
+        else
+            m_core.leftButtonUp(m_window, x, y);
+    }
+
     void askForMenu(const QModelIndex& index, bool besideItems)
     {
         TreeNodes* store = m_model->store();

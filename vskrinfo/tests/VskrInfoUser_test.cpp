@@ -9,6 +9,10 @@
 #include "VskrInfoUser_walk.h"
 #include "giu_ReportUtil.h"
 #include "installed_services.h"
+#include "VskrInfoDemo.h"
+#include "zel_PropertyObject.h"
+#include "zel_QuickInsertDialog.h"
+#include "zel_TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +373,127 @@ Case help(Case c)
     return c;
 }
 
+// The objects made from the demo catalogue's default object that the
+// project (the tree window's root) holds.
+int demoPumpsOfProject(World& world)
+{
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return -1;
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    int made = 0;
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        made += std::wstring(subs.at(i)->name().asWChar()) == vskrinfo::kDemoDefaultObject ? 1 : 0;
+    return made;
+}
+// The rows below the project that show them.
+int demoPumpRows(World& world)
+{
+    int rows = 0;
+    for (const QString& text : world.projectRowTexts())
+        rows += text.contains(QString::fromWCharArray(vskrinfo::kDemoDefaultObject)) ? 1 : 0;
+    return rows;
+}
+// One more of them in the project than before, and the tree shows them.
+std::string oneMoreDemoPump(World& world)
+{
+    const int now = demoPumpsOfProject(world);
+    if (now != world.numberBefore + 1)
+        return "objects of the default object in the project " + std::to_string(world.numberBefore) + " -> " +
+               std::to_string(now) + " (current object: " +
+               (world.tree() != nullptr && world.tree()->currentObject() != nullptr
+                    ? vc_String(world.tree()->currentObject()->name().asWChar()).copyAsUTF8()
+                    : std::string("none")) +
+               ")";
+    const int rows = demoPumpRows(world);
+    return rows == now ? ""
+                       : "the tree shows " + std::to_string(rows) + " of the " + std::to_string(now) +
+                             " below the project: " + utf8(world.projectRowTexts().join(QStringLiteral("|")));
+}
+
+// The object manager's pick started insert mode with the picked object.
+std::string insertModeWithThePick(World&)
+{
+    if (zel_TreeView::dragState() != zel_TreeView::Insert)
+        return "insert mode did not start";
+    zel_PropertyObject* picked = zel_TreeView::draggedObject;
+    if (picked == nullptr || std::wstring(picked->name().asWChar()) != vskrinfo::kDemoDefaultObject)
+        return "the object to insert is not the demo's default object";
+    return "";
+}
+
+// In insert mode, the user clicks the project's row, then ends insert mode
+// with Esc.
+Case clickInInsertMode(const char* name)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.before = [](World& world) { world.numberBefore = demoPumpsOfProject(world); };
+    c.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        const QPointF at(view->visualRect(project).center());
+        QWidget* viewport = view->viewport();
+        const QPointF global(viewport->mapToGlobal(at));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                              Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    };
+    c.effect = [](World& world) {
+        const std::string wrong = oneMoreDemoPump(world);
+        if (!wrong.empty())
+            return wrong;
+        return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : std::string("insert mode stayed");
+    };
+    return c;
+}
+
+// The quick insert dialog shows.
+std::string quickInsertShown(World& world)
+{
+    zel_QuickInsertDialog* dialog = world.view->quickInsertDialog();
+    QWidget* widget = dialog != nullptr ? vskrinfo_test::widgetOf(dialog->loadedDialog()) : nullptr;
+    if (widget == nullptr)
+        widget = dialog != nullptr ? vskrinfo_test::widgetOf(dialog) : nullptr;
+    return world.view->isQuickInsertShown() && widget != nullptr && widget->isVisible()
+               ? ""
+               : "the quick insert dialog is not shown";
+}
+
+// In the quick insert dialog the user types the demo's default object,
+// picks the project's row and presses Insert; then closes the dialog.
+Case quickInsert(const char* name)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.before = [](World& world) { world.numberBefore = demoPumpsOfProject(world); };
+    c.run = [](World& world) {
+        zel_QuickInsertDialog* dialog = world.view->quickInsertDialog();
+        QTreeView* view = world.treeView();
+        if (dialog == nullptr || view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        view->setCurrentIndex(view->model()->index(0, 0));
+        VWindow* id = dialog->findControl(vc_String(L"objectid"));
+        VWindow* insert = dialog->findControl(vc_String(L"insertbutton"));
+        auto* button = qobject_cast<QAbstractButton*>(vskrinfo_test::widgetOf(insert));
+        if (id == nullptr || button == nullptr)
+            return;
+        id->setText(vskrinfo::kDemoDefaultObject);
+        button->click();
+        dialog->close();
+    };
+    c.effect = oneMoreDemoPump;
+    return c;
+}
+
 // The tree window's menu bar, entry by entry.
 std::vector<Case> treeWindowMenus()
 {
@@ -420,12 +545,23 @@ std::vector<Case> treeWindowMenus()
         layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
         layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
         menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
-        leftOut(menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                     dialog("Object-Manager")),
-                kNothingHappens),
-        leftOut(menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"},
-                     dialog("Object-Manager")),
-                kNothingHappens),
+        // Before Up/down turns the tree upwards, so that the new objects show
+        // below the project; and before the object manager's window, so that
+        // nothing has registered the session's object manager yet.
+        with(menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, nothing()),
+             [](Case& c) { c.effect = quickInsertShown; }),
+        quickInsert("Quick object insert: Insert makes the typed object below the picked row"),
+        // The user picks the demo's default object (Insert), then clicks a row.
+        with(menu("Tree > Object manager (single)", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                  dialog("Object-Manager")),
+             [](Case& c) {
+                 c.dialogButton = L"insertonlysymbol";
+                 c.effect = insertModeWithThePick;
+             }),
+        clickInInsertMode("Tree: a click in insert mode makes the picked object below the row"),
+        menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
+        // The objects inserted are stored: the later entries find nothing unsaved.
+        menu("File > Save, the inserted objects", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
         leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),
         leftOut(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*")), kGreyed),
         leftOut(menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*")), kGreyed),
@@ -436,9 +572,6 @@ std::vector<Case> treeWindowMenus()
         leftOut(menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable")),
                 kNothingHappens),
         menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+")),
-        leftOut(menu("Tree > Quick object insert", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"},
-                     dialog("Quickobjectinsert")),
-                kNothingHappens),
         menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
         menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
         menu("Extra", {L"MENU_EXTRA"}, event("submenu:+")),
@@ -480,10 +613,8 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         layer(tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()), -1),
         layer(tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()), +1),
         tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
-        leftOut(tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager")),
-                kNothingHappens),
-        leftOut(tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
-                kNothingHappens),
+        tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager")),
+        tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
         leftOut(tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*")), kNothingHappens),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
         leftOut(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable")), kNothingHappens),

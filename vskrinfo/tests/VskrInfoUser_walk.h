@@ -115,6 +115,9 @@ struct Case {
     const char* leftOut = "";
     // A kit dialog is answered by its OK button instead of its cancel button.
     bool confirm = false;
+    // A kit dialog is answered by its control of this name instead of its
+    // cancel button.
+    const wchar_t* dialogButton = nullptr;
     // Picks a popup menu's entry (language key) instead of closing it.
     const wchar_t* popupChoice = nullptr;
     // Accepts a file chooser with this file of the test's folder.
@@ -595,6 +598,13 @@ private:
                 return;
             m_hiddenTicks = 0;
             note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
+            if (c != nullptr && c->dialogButton != nullptr && !m_confirmed) {
+                m_confirmed = true;
+                if (VWindow* button = dialog->findControl(vc_String(c->dialogButton))) {
+                    ui::Core::instance().click(button->handle());
+                    return;
+                }
+            }
             if (c != nullptr && c->confirm && dialog->okButton() != nullptr && !m_confirmed) {
                 // The start dialog is confirmed on the demo project, as the
                 // user picks it.

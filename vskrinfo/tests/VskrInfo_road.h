@@ -470,7 +470,8 @@ protected:
     AnsweringProbe probe;
     wintest::ScopedEnv tools{"DB_TOOLS_PATH", std::string(VSKR_DB_TOOLS)};
 
-    // The demo as scripts/run-info makes it; with member, the account the
+    // The demo as scripts/run-info makes it, with the object manager's
+    // catalogue of the definition database; with member, the account the
     // tests run under is recorded as the demo's user and project member, as
     // vskr_infodemo records it.
     void makeDemo(int objects, bool member = true)
@@ -485,6 +486,8 @@ protected:
         demo::buildProject("Demo", shape, {});
         ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 1);
         EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
+        ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 1);
+        EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),

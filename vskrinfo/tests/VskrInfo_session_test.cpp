@@ -1,6 +1,7 @@
 // The information program's session on Qt's screenless platform: what the
 // answer to the unsaved-changes question on exit leaves in the project
 // database, seen by a session opened afresh after the program has ended;
+// an object picked in the object manager and placed with a click, saved;
 // the questions of the main view asked in real boxes; a project database
 // closed and opened again.
 
@@ -11,8 +12,16 @@
 #include "PQuery.h"
 #include "ow_Property.h"
 #include "zel_WorldObject.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_LangInterface.h"
 #include "zel_WorldObjectInfo.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 #include <functional>
 #include <string>
@@ -264,6 +273,111 @@ TEST_F(InfoSessionTest, SaveOnExitKeepsTheChanges)
 // After the start dialog the main view's questions and notices are asked in
 // real boxes, for the whole session: a question of a window of the main view
 // is answered as the user answers it.
+// Tree > Object manager (single): the user takes the demo catalogue's
+// default object (Insert), clicks the project's row, ends insert mode with
+// Esc and saves (File > Save); a session of its own finds the new object
+// below the project, made from the default object.
+TEST_F(InfoSessionTest, AnObjectPickedInTheObjectManagerAndPlacedWithAClickIsStored)
+{
+    makeDemo(10);
+    StepWalker* self = nullptr;
+    QTreeView* tree = nullptr;
+    std::string window;
+    int listed = -1;
+    bool insertMode = false;
+    // A menu bar entry of the main view by the language keys of its menu and
+    // entry, once it is enabled; it runs after the step.
+    const auto choose = [&self](const wchar_t* menu, const wchar_t* entry) {
+        const auto plain = [](const wchar_t* key) {
+            return QString::fromStdWString(zel_LangInterface::langStr(vc_String(key)).wstr()).remove(QLatin1Char('&'));
+        };
+        QWidget* frame = widgetOf(self->main);
+        QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (bar == nullptr)
+            return false;
+        for (QAction* title : bar->actions()) {
+            if (QString(title->text()).remove(QLatin1Char('&')) != plain(menu) || title->menu() == nullptr)
+                continue;
+            emit title->menu()->aboutToShow();
+            for (QAction* action : title->menu()->actions())
+                if (QString(action->text()).remove(QLatin1Char('&')) == plain(entry) && action->isEnabled()) {
+                    QTimer::singleShot(0, qApp, [action] { action->trigger(); });
+                    return true;
+                }
+        }
+        return false;
+    };
+    StepWalker walker({
+        [] { return pickDemoInStartDialog(); },
+        [&] {
+            if (firstTreeRow(self->main).empty())
+                return false;
+            tree = treeViewOf(self->main->treeWindows().front()->treeView());
+            return tree != nullptr;
+        },
+        [&] { return choose(L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"); },
+        [&] {
+            auto* manager = dynamic_cast<zel_NewObjectManagerInfo*>(VNotifier::instance().modalTop());
+            QWidget* shown = manager != nullptr ? widgetOf(manager->loadedDialog()) : nullptr;
+            VWindow* insert = manager != nullptr ? manager->findControl(vc_String(L"insertonlysymbol")) : nullptr;
+            if (shown == nullptr || !shown->isVisible() || insert == nullptr)
+                return false;
+            const std::wstring tag = vc_String(manager->loadedDialog()->name()).wstr();
+            window = vc_String(tag.substr(0, tag.find(L';')).c_str()).copyAsUTF8();
+            listed = static_cast<int>(manager->rows().count());
+            ui::Core::instance().click(insert->handle());
+            return true;
+        },
+        [&] {
+            if (VNotifier::instance().modalTop() != nullptr)
+                return false;
+            insertMode = zel_TreeView::dragState() == zel_TreeView::Insert;
+            // The user's click on the project's row, as Qt delivers it, then Esc.
+            const QModelIndex project = tree->model()->index(0, 0);
+            const QPointF at(tree->visualRect(project).center());
+            QWidget* viewport = tree->viewport();
+            const QPointF global(viewport->mapToGlobal(at));
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &release);
+            QCoreApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            return true;
+        },
+        [&] { return VNotifier::instance().modalTop() == nullptr && choose(L"MENU_FILE", L"MENU_SAVE"); },
+        [] { return VNotifier::instance().modalTop() == nullptr && openQuestion() == nullptr; },
+    });
+    self = &walker;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+    ui::Core::instance().reset();
+    EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
+    EXPECT_EQ(window, "Object-Manager");
+    EXPECT_EQ(listed, 1) << "the demo catalogue's default object is listed";
+    EXPECT_TRUE(insertMode) << "Insert started insert mode";
+
+    openDemo();
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+    zel_Project* demo = nullptr;
+    for (std::size_t i = 0; i < projects.size(); ++i)
+        if (auto* project = static_cast<zel_Project*>(projects[i].get());
+            project != nullptr && std::wstring(project->name().asWChar()) == L"Demo")
+            demo = project;
+    ASSERT_NE(demo, nullptr);
+    vc_Collection<zel_PropertyObject> subs;
+    demo->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    int made = 0;
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (std::wstring(subs.at(i)->name().asWChar()) == vskrinfo::kDemoDefaultObject &&
+            std::string(subs.at(i)->type().asChar()) == vskrinfo::kDemoDefaultType)
+            ++made;
+    closeDemo(false);
+    EXPECT_EQ(made, 1) << "one object made from the default object, stored below the project";
+}
+
 TEST_F(InfoProgramTest, TheMainViewsQuestionsAreAskedInRealBoxes)
 {
     makeDemo(10);

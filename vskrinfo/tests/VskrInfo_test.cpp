@@ -267,8 +267,9 @@ TEST_F(InfoProgramTest, TheStartUpReadsTheInstallationsTreeDefinitions)
         EXPECT_EQ(vskrinfo::runProgram(argc, argv, watch), 0);
         ui::Core::instance().reset();
         EXPECT_EQ(names, c.names);
-        // The demo's session finds no object manager at start: then there
-        // is no link table to build either.
+        // The object manager is registered when a window needs it, not at
+        // start: then there is no link table either, also none left by an
+        // earlier run of the program in this process.
         EXPECT_EQ(linkTable, managed);
     }
 }

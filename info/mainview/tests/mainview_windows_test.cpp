@@ -12,6 +12,7 @@
 #include "numbering_tool_world.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ui_Core.h"
 #include "zel_ErrorManager.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
@@ -512,6 +513,35 @@ TEST_F(MainViewWindowsTest, InsertDefaultObjectsMakesCountObjectsAndAssignsThemT
     EXPECT_EQ(view->insertDefaultObjects(L"P-QUICK", 1), 0);
     EXPECT_TRUE(messages.messages.empty());
     ow_GlobalContext::instance().setObjectManager(manager);
+}
+
+// The dialog the view made inserts: its Insert button and Enter make the
+// objects typed in the active window's current object, from the definition
+// database's object manager when the session has none registered yet.
+TEST_F(MainViewWindowsTest, TheQuickInsertDialogsInsertButtonAndEnterMakeTheObjects)
+{
+    RecordingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    defaultObject("ZEL-PUMP", L"P-QUICK", L"Lib");
+    db->commit();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_MdiTreeDialog* window = view->openTreeWindow(work);
+    ASSERT_NE(window, nullptr);
+    view->toggleQuickInsert();
+    zel_QuickInsertDialog* dialog = view->quickInsertDialog();
+    ASSERT_NE(dialog, nullptr);
+    VWindow* id = dialog->findControl(vc_String(L"objectid"));
+    VWindow* button = dialog->findControl(vc_String(L"insertbutton"));
+    ASSERT_NE(id, nullptr);
+    ASSERT_NE(button, nullptr);
+    id->setText(L"P-QUICK");
+    ui::Core::instance().click(button->handle());
+    ASSERT_EQ(commands.assigned.size(), 1u) << "the count starts at 1";
+    EXPECT_EQ(commands.assigned[0].first, work);
+    EXPECT_STREQ(commands.assigned[0].second->type().asChar(), "ZEL-PUMP");
+    EXPECT_EQ(dialog->keyPress(13), 1);
+    EXPECT_EQ(commands.assigned.size(), 2u);
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), manager);
 }
 
 TEST_F(MainViewWindowsTest, ObjectsMadeUnderAnObjectOfAnotherKindStayUnassigned)

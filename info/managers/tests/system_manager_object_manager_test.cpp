@@ -1,11 +1,12 @@
 // The information system manager's own object manager
-// ("INVOKE_OLD_OBJECT_MANAGER" = "1"): the dialog is kept for later calls,
-// a call made while it runs opens a further one that goes when the outer
-// call ends, and closing the information system lets the next call build a
-// new one.
+// ("INVOKE_OLD_OBJECT_MANAGER" = "1", or no outside one installed): the
+// dialog is kept for later calls, a call made while it runs opens a further
+// one that goes when the outer call ends, and closing the information
+// system lets the next call build a new one.
 #include "objmgr_world.h"
 
 #include "kit_Notifier.h"
+#include "ow_GlobalContext.h"
 #include "kit_Window.h"
 #include "vc_Environment.h"
 #include "zel_InfoSystemManager.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace system_manager_object_manager_test_cpp {
 
@@ -75,6 +78,38 @@ TEST_F(SystemManagerObjectManagerTest, TheDialogIsKeptAndItsChoiceAppendedUnless
     choose(result);
     EXPECT_EQ(second, first);
     EXPECT_EQ(result.count(), 1u);
+}
+
+// Without an outside object manager every switch value that chooses one
+// ("0", no value) runs the layer's own, as "1" does; the session's object
+// manager is found in the definition database when none is registered.
+TEST_F(SystemManagerObjectManagerTest, WithoutAnOutsideOneTheOwnDialogRunsOnTheDefinitionDatabasesManager)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    zel_ObjectManager* stored = slidestest::SlidesWorld::manager;
+    db->commit();
+    for (const wchar_t* value : {L"", L"0", L"1"}) {
+        SCOPED_TRACE(vc_String(value).asChar());
+        setSwitch(value);
+        manager = std::make_unique<zel_InfoSystemManager>(true);
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        std::vector<std::string> types;
+        core.script().then([&] {
+            zel_NewObjectManagerInfo* dialog = running();
+            ASSERT_NE(dialog, nullptr);
+            for (const zel_String& code : dialog->typeCodes())
+                types.push_back(code.asChar());
+            dialog->insertOnlySymbol();
+        });
+        vc_Collection<zel_PropertyObject> result;
+        choose(result);
+        EXPECT_TRUE(core.script().empty()) << "no dialog ran";
+        EXPECT_EQ(ow_GlobalContext::instance().objectManager(), stored);
+        EXPECT_EQ(types, std::vector<std::string>{"ZEL-PUMP"});
+        ASSERT_EQ(result.count(), 1u);
+        EXPECT_EQ(result.at(0), pump);
+        core.script().clear();
+    }
 }
 
 TEST_F(SystemManagerObjectManagerTest, ACallWhileItRunsOpensAFurtherDialogThatGoesWhenTheOuterCallEnds)

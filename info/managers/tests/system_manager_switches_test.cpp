@@ -8,11 +8,14 @@
 #include "CDummyContextMenu.h"
 #include "giu_PopupUtil.h"
 #include "kit_Menu.h"
+#include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "mi_MFCInfoSystem.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "ui_Core.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_NewObjectManagerInfo.h"
 #include "zel_Project.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
@@ -147,8 +150,9 @@ TEST_F(SystemManagerTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOr
         const wchar_t* switchName;
         std::function<void(zel_InfoSystemManager&)> call;
         std::string outsideCalls;
-        // "1" opens a dialog of the layer (its own tests).
-        bool ownDialogForOne = false;
+        // "1", and "0" or no value without an outside implementation, open
+        // a dialog of the layer (its own tests).
+        bool ownDialog = false;
     };
     const std::vector<Operation> operations = {
         {L"INVOKE_OLD_TABLE_DIALOG", [](zel_InfoSystemManager& m) { m.newTableDialog(); }, "table;"},
@@ -177,9 +181,10 @@ TEST_F(SystemManagerTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOr
     const Value values[] = {{nullptr, true}, {L"0", true}, {L"1", false}, {L"2", false}};
     for (const Operation& operation : operations) {
         for (const Value& value : values) {
-            if (operation.ownDialogForOne && value.value && std::wstring(value.value) == L"1")
-                continue;
             for (bool installed : {true, false}) {
+                const bool one = value.value != nullptr && std::wstring(value.value) == L"1";
+                if (operation.ownDialog && (one || (value.outside && !installed)))
+                    continue;
                 SCOPED_TRACE(vc_String(operation.switchName).asChar() + std::string("=") +
                              (value.value ? vc_String(value.value).asChar() : "(none)") +
                              (installed ? " installed" : " none installed"));
@@ -318,12 +323,23 @@ TEST_F(SystemManagerTest, TheValueForTheOutsideObjectManagerIsGivenOnceThenMinus
     EXPECT_EQ(result.at(0), pump);
 }
 
-TEST_F(SystemManagerTest, WithoutAnOutsideObjectManagerTheResultStaysAsItWas)
+// Without an outside object manager the layer's own opens; cancelled, it
+// leaves the result as it was.
+TEST_F(SystemManagerTest, WithoutAnOutsideObjectManagerTheOwnOneOpensAndCancelKeepsTheResult)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
     vc_Collection<zel_PropertyObject> result;
     result.append(pump);
+    std::string shown;
+    ui::Core::instance().script().then([&] {
+        auto* dialog = dynamic_cast<zel_NewObjectManagerInfo*>(VNotifier::instance().modalTop());
+        ASSERT_NE(dialog, nullptr);
+        shown = vc_String(dialog->loadedDialog()->name()).copyAsUTF8();
+        dialog->close();
+    });
     manager->objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), false, nullptr, false);
+    EXPECT_TRUE(ui::Core::instance().script().empty());
+    EXPECT_EQ(shown.substr(0, shown.find(';')), "Object-Manager");
     ASSERT_EQ(result.count(), 1u);
     EXPECT_EQ(result.at(0), pump);
 }

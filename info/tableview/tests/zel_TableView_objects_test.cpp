@@ -24,6 +24,7 @@
 #include "zel_TableModel.h"
 #include "zel_Project.h"
 #include "zel_TableView.h"
+#include "zel_UcTokenString.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
@@ -52,9 +53,19 @@ public:
         errors.push_back(std::wstring(caption) + L"|" + format);
         return 1;
     }
+    // The user's pick in the object manager: the objects of picked.
+    void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String&, const zel_UcTokenString&, bool,
+                       zel_PropertyObject*, bool) override
+    {
+        ++pickRequests;
+        for (zel_PropertyObject* object : picked)
+            result->append(object);
+    }
     bool answer = true;
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errors;
+    std::vector<zel_PropertyObject*> picked;
+    int pickRequests = 0;
 };
 
 // The article and sheet services, recording which was asked for which
@@ -216,6 +227,42 @@ TEST_F(TableViewObjectsTest, TheStructureQuestionOnlyForStructureObjectsWithSubO
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(asked.questions.size(), c.questions) << c.name;
     }
+}
+
+// Add sub-objects: the main view's object manager picks the objects, and a
+// copy of each goes below every selected row the rules allow (a part of the
+// tank, both being components); no pick adds nothing.
+TEST_F(TableViewObjectsTest, AddSubObjectsPastesCopiesOfTheObjectManagersPickBelowTheSelectedRows)
+{
+    AskedView asked;
+    giu_GuiContext::instance().setMainView(&asked);
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    context.setObjectManager(manager);
+    show({tank, pipe}, {0});
+    constexpr int kLinked = ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
+    const auto pipesBelowTank = [this] {
+        vc_Collection<zel_PropertyObject> subs;
+        tank->collectSubObjects(subs, kLinked, zel_TypeNumberList(), zel_TypeNumberList());
+        return subs.count();
+    };
+
+    view->onAddSubObjects();
+    EXPECT_EQ(asked.pickRequests, 1) << "the main view's object manager was asked";
+    EXPECT_EQ(pipesBelowTank(), 0u) << "nothing picked, nothing added";
+
+    asked.picked = {pipe2};
+    view->onAddSubObjects();
+    EXPECT_EQ(asked.pickRequests, 2);
+    vc_Collection<zel_PropertyObject> subs;
+    tank->collectSubObjects(subs, kLinked, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(subs.count(), 1u);
+    EXPECT_NE(subs.at(0), pipe2) << "a copy, not the picked object";
+    EXPECT_STREQ(subs.at(0)->type().asChar(), "ZEL-PIPE");
+    EXPECT_TRUE(asked.errors.empty());
+    context.setObjectManager(previous);
+    zel_ObjectManager::discardSessionTables();
 }
 
 TEST_F(TableViewObjectsTest, ReadingDocumentsFollowsACompositeLoopOnce)

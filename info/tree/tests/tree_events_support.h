@@ -22,6 +22,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,16 @@ public:
         edited.push_back(object);
         return false;
     }
+    // The user's pick in the object manager: the objects of picked.
+    void objectManager(vc_Collection<zel_PropertyObject>* result, const vc_String& typeCode, const zel_UcTokenString&,
+                       bool flag1, zel_PropertyObject*, bool) override
+    {
+        pickRequests.push_back(std::wstring(typeCode.asWChar()) + (flag1 ? L"|several" : L"|one"));
+        for (zel_PropertyObject* object : picked)
+            result->append(object);
+    }
+    std::vector<zel_PropertyObject*> picked;
+    std::vector<std::wstring> pickRequests;
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errorBoxes;
     std::vector<zel_PropertyObject*> edited;
@@ -93,7 +104,6 @@ protected:
         giu_GuiContext::instance().setMainView(nullptr);
         giu_GuiContext::instance().setTransferSource(nullptr);
         giu_GuiContext::instance().setAppMode(0);
-        zel_TreeView::objectPicker() = nullptr;
         ow_UserManager::instance()->restoreDefaultRights();
         ow_KernelState::instance().setReadOnly(false);
         ow_GlobalContext& context = ow_GlobalContext::instance();

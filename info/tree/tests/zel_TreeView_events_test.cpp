@@ -244,13 +244,9 @@ TEST_F(DragEvents, ACopyDropAsksForTheStructureAndCancelPastesNothing)
 TEST_F(DragEvents, InsertModeCyclesWithTabAndStaysOnAfterADrop)
 {
     zel_TreeView* view = buildView(treetest::kStructureTree, 3);
-    zel_TreeView::objectPicker() = [&](vc_Collection<zel_PropertyObject>& chosen, const vc_String&, int) {
-        chosen.append(valve);
-        chosen.append(instrument1);
-        chosen.append(device);
-        return true;
-    };
+    mainView.picked = {valve, instrument1, device};
     EXPECT_TRUE(view->onCharacter(0x2D));  // Insert
+    EXPECT_EQ(mainView.pickRequests, std::vector<std::wstring>{L"|one"}) << "the main view's object manager chose";
     EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Insert);
     EXPECT_EQ(zel_TreeView::draggedObject, valve);
     EXPECT_FALSE(view->askCount());
@@ -274,6 +270,41 @@ TEST_F(DragEvents, InsertModeCyclesWithTabAndStaysOnAfterADrop)
     EXPECT_TRUE(view->onCharacter(0x1B));  // Esc
     EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
     EXPECT_EQ(view->insertList().count(), 0u);
+}
+
+// The insert commands ask the main view's object manager (several objects
+// for a structure insert) and start insert mode only with a pick.
+TEST_F(DragEvents, InsertCommandsAskTheMainViewsObjectManager)
+{
+    struct Row {
+        const char* name;
+        bool structure;
+        bool pick;
+        const wchar_t* request;
+        bool askCount;
+    };
+    const Row rows[] = {
+        {"under the project", false, true, L"|one", false},
+        {"under a structure", true, true, L"|several", true},
+        {"nothing picked", false, false, L"|one", false},
+    };
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mainView.pickRequests.clear();
+        mainView.picked.clear();
+        if (row.pick)
+            mainView.picked = {valve};
+        if (row.structure)
+            view->insertUnderStructure(ow_LinkKind::STRUCTURE);
+        else
+            view->insertUnderProject(0);
+        EXPECT_EQ(mainView.pickRequests, std::vector<std::wstring>{row.request});
+        EXPECT_EQ(view->askCount(), row.askCount);
+        EXPECT_EQ(zel_TreeView::dragState(), row.pick ? zel_TreeView::Insert : zel_TreeView::Idle);
+        EXPECT_EQ(view->insertList().count(), row.pick ? 1u : 0u);
+        view->onCharacter(0x1B);  // Esc
+    }
 }
 
 TEST_F(DragEvents, DataToStaysOnForFurtherClicksAndDataFromEndsAfterOne)

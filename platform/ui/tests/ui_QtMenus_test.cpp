@@ -223,10 +223,32 @@ public:
         pressed.push_back((flags & ui::treehit::OnItem) != 0 ? node : 0);
         return 1;
     }
+    int leftButtonDown(int x, int y) override
+    {
+        left.push_back("down " + nodeAt(x, y));
+        return 1;
+    }
+    int leftButtonUp(int x, int y) override
+    {
+        left.push_back("up " + nodeAt(x, y));
+        return 1;
+    }
     std::unique_ptr<ui::TreeNodes> nodes;
     std::vector<ui::TreeNode> pressed;
+    // The left button's presses and releases: "down <text>", "up <text>",
+    // "-" beside the items.
+    std::vector<std::string> left;
 
 protected:
+    std::string nodeAt(int x, int y) const
+    {
+        std::uint32_t flags = 0;
+        const ui::TreeNode node = nodes->hitTest(x, y, flags);
+        if ((flags & ui::treehit::OnItem) == 0 || node == 0)
+            return "-";
+        const std::wstring text = nodes->text(node);
+        return std::string(text.begin(), text.end());
+    }
     void created() override
     {
         nodes = std::make_unique<ui::TreeNodes>(handle());
@@ -298,6 +320,54 @@ TEST_F(QtMenusTest, ARightClickTheMenuKeyAndShiftF10OnATreeArePressesOnTheItem)
     tree.pressed.clear();
     QTest::keyClick(view, Qt::Key_F10);
     EXPECT_TRUE(tree.pressed.empty());
+}
+
+// The left button on the tree reaches the kit's window too, at a point the
+// store finds the item at: a click on a row, a drag from one row to another,
+// a click beside the items.
+TEST_F(QtMenusTest, TheLeftButtonOnATreeIsAPressAndReleaseOnTheItem)
+{
+    VDialog dialog(VFrame{0, 0, 300, 300}, nullptr, 0u);
+    NotingTree tree(VFrame{0, 0, 280, 280}, &dialog);
+    ui::TreeNodes::Node values;
+    values.text = L"Plant";
+    const ui::TreeNode plant = tree.nodes->insert(0, ui::TreeInsert::Last, values);
+    values.text = L"Pump";
+    tree.nodes->insert(plant, ui::TreeInsert::Last, values);
+    values.text = L"Valve";
+    tree.nodes->insert(plant, ui::TreeInsert::Last, values);
+    tree.nodes->expand(plant);
+    dialog.show();
+    auto* view = qobject_cast<QTreeView*>(presenter->widget(tree.handle()));
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    const QModelIndex plantRow = view->model()->index(0, 0);
+    const QPoint pump = view->visualRect(view->model()->index(0, 0, plantRow)).center();
+    const QPoint valve = view->visualRect(view->model()->index(1, 0, plantRow)).center();
+    const QPoint below(5, view->viewport()->height() - 3);
+    struct Case {
+        const char* what;
+        QPoint press;
+        QPoint release;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a click on the valve", valve, valve, {"down Valve", "up Valve"}},
+        {"a drag from the pump to the valve", pump, valve, {"down Pump", "up Valve"}},
+        {"a click below the rows", below, below, {"down -", "up -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.left.clear();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, c.press);
+        EXPECT_TRUE(core.keyDown(0x01)) << "the button is held while pressed";
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, c.release);
+        EXPECT_EQ(tree.left, c.expected);
+    }
+    // The right button is no left press.
+    tree.left.clear();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, valve);
+    EXPECT_TRUE(tree.left.empty());
 }
 
 }  // namespace
