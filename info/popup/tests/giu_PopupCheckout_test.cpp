@@ -56,23 +56,7 @@ public:
     {
         return std::make_unique<RecordingDialog>(log, checkOut ? "own check-out" : "own check-in");
     }
-    giu_CheckInOutDialog* newCheckInOutDialog() override
-    {
-        if (!mainViewHasOne)
-            return nullptr;
-        m_main = std::make_unique<RecordingDialog>(log, "main view");
-        return m_main.get();
-    }
-    void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) override
-    {
-        log.push_back(dialog == m_main.get() ? "main view dialog handed back" : "a foreign dialog handed back");
-        m_main.reset();
-    }
-    bool mainViewHasOne = true;
     std::vector<std::string> log;
-
-private:
-    std::unique_ptr<RecordingDialog> m_main;
 };
 
 class PopupCheckoutTest : public PopupCommandsWorld {
@@ -107,39 +91,31 @@ TEST_F(PopupCheckoutTest, DialogOperationsRunTheirDialogWithTheKernelBitSet)
     drawing->setName(zel_UcString(L"plan"));
     drawing->setKindCode(5);
     using Operation = int (giu_PopupUtil::*)(zel_PropertyObject*);
+    // The main view has no check dialog of its own: whatever the setting
+    // says, the layer's own dialogs run.
     const struct {
         const char* what;
-        const char* oldDialogs;  // "ON" or "OFF"
-        bool mainViewHasOne;
+        const char* oldDialogs;  // "ON", "OFF" or unset ("")
         Operation operation;
         zel_PropertyObject* object;
-        int answer;
         std::vector<std::string> log;
     } cases[] = {
-        {"check-out, main view", "OFF", true, &giu_PopupUtil::checkOut, pipe, 1,
-         {"main view:out(pipe,-,-) bit", "main view dialog handed back"}},
-        {"check-out of a drawing", "OFF", true, &giu_PopupUtil::checkOut, drawing, 1,
-         {"main view:out(plan,drawing,-) bit", "main view dialog handed back"}},
-        {"copy", "OFF", true, &giu_PopupUtil::checkCopy, pipe, 1,
-         {"main view:out(pipe,-,copy) bit", "main view dialog handed back"}},
-        {"check-in", "OFF", true, &giu_PopupUtil::checkIn, pipe, 1,
-         {"main view:in(pipe,0,none) bit", "main view dialog handed back"}},
-        {"synchronisation", "OFF", true, &giu_PopupUtil::checkSync, pipe, 1,
-         {"main view:in(pipe,1,none) bit", "main view dialog handed back"}},
-        {"drawing check-in: the drawing's project, limited to it", "OFF", true, &giu_PopupUtil::checkInDrawing,
-         drawing, 1, {"main view:in(P,1,plan) bit", "main view dialog handed back"}},
-        {"the main view has no check dialog", "OFF", false, &giu_PopupUtil::checkIn, pipe, 0, {}},
-        {"old check-out dialog", "ON", false, &giu_PopupUtil::checkOut, pipe, 1, {"own check-out:out(pipe,-,-) bit"}},
-        {"old copy dialog", "ON", false, &giu_PopupUtil::checkCopy, drawing, 1,
-         {"own check-out:out(plan,drawing,copy) bit"}},
-        {"old check-in dialog", "ON", false, &giu_PopupUtil::checkSync, pipe, 1, {"own check-in:in(pipe,1,none) bit"}},
-        {"no object", "OFF", false, &giu_PopupUtil::checkOut, nullptr, 1, {}},
+        {"check-out", "OFF", &giu_PopupUtil::checkOut, pipe, {"own check-out:out(pipe,-,-) bit"}},
+        {"check-out of a drawing", "", &giu_PopupUtil::checkOut, drawing, {"own check-out:out(plan,drawing,-) bit"}},
+        {"copy", "OFF", &giu_PopupUtil::checkCopy, pipe, {"own check-out:out(pipe,-,copy) bit"}},
+        {"check-in", "OFF", &giu_PopupUtil::checkIn, pipe, {"own check-in:in(pipe,0,none) bit"}},
+        {"synchronisation", "", &giu_PopupUtil::checkSync, pipe, {"own check-in:in(pipe,1,none) bit"}},
+        {"drawing check-in: the drawing's project, limited to it", "OFF", &giu_PopupUtil::checkInDrawing, drawing,
+         {"own check-in:in(P,1,plan) bit"}},
+        {"old check-out dialog", "ON", &giu_PopupUtil::checkOut, pipe, {"own check-out:out(pipe,-,-) bit"}},
+        {"old copy dialog", "ON", &giu_PopupUtil::checkCopy, drawing, {"own check-out:out(plan,drawing,copy) bit"}},
+        {"old check-in dialog", "ON", &giu_PopupUtil::checkSync, pipe, {"own check-in:in(pipe,1,none) bit"}},
+        {"no object", "OFF", &giu_PopupUtil::checkOut, nullptr, {}},
     };
     for (const auto& c : cases) {
         wintest::ScopedEnv old("USE_OLD_CHECK_IN_CHECK_OUT", c.oldDialogs);
-        dialogs.mainViewHasOne = c.mainViewHasOne;
         dialogs.log.clear();
-        EXPECT_EQ((util.*c.operation)(c.object), c.answer) << c.what;
+        EXPECT_EQ((util.*c.operation)(c.object), 1) << c.what;
         EXPECT_EQ(dialogs.log, c.log) << c.what;
         EXPECT_FALSE(ow_KernelState::instance().isOldCheckInOut()) << c.what;
     }
