@@ -15,8 +15,8 @@ public:
     explicit CheckOutDialog(VWindow* owner) : m_owner(owner) {}
     void checkOut(zel_PropertyObject* object, bool /*drawing*/, bool copy) override
     {
-        gi_CheckOut dialog(m_owner);
-        dialog.open(object, copy);
+        std::unique_ptr<gi_CheckOut> dialog(gi_CheckDialogs::checkOutMaker(m_owner));
+        dialog->open(object, copy);
     }
     void checkIn(zel_PropertyObject*, int, zel_PropertyObject*) override {}
 

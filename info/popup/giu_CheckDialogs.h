@@ -1,7 +1,6 @@
 #pragma once
 // The check-in and check-out dialogs as the popup commands and the table
-// view run them: the layer's own check-out and check-in dialogs. They come
-// from the source installed here; without one from the layer's own source
+// view run them: the layer's own check-out and check-in dialogs
 // (layerDialogs).
 
 #include <memory>
@@ -27,9 +26,7 @@ public:
     // owner window.
     virtual std::unique_ptr<giu_CheckInOutDialog> newOwnDialog(VWindow* owner, bool checkOut) = 0;
 
-    // The installed source, else the layer's own.
-    static giu_CheckDialogs* current();
+    // The layer's own dialogs (info/checkout): gi_CheckOut and gi_CheckIn,
+    // made through gi_CheckDialogs' makers.
     static giu_CheckDialogs& layerDialogs();
-    // Null detaches; the caller keeps the source alive while installed.
-    static void install(giu_CheckDialogs* dialogs);
 };

@@ -21,8 +21,6 @@
 
 namespace giu_PopupUtil_checkout_cpp {
 
-giu_CheckDialogs* g_dialogs = nullptr;
-
 constexpr int kKindDrawing = 5;
 constexpr int kKindDocument = 8;
 
@@ -52,16 +50,6 @@ void setFileReadOnly(zel_PropertyObject* object, bool readOnly)
 
 namespace gco = giu_PopupUtil_checkout_cpp;
 
-giu_CheckDialogs* giu_CheckDialogs::current()
-{
-    return gco::g_dialogs != nullptr ? gco::g_dialogs : &layerDialogs();
-}
-
-void giu_CheckDialogs::install(giu_CheckDialogs* dialogs)
-{
-    gco::g_dialogs = dialogs;
-}
-
 int giu_PopupUtil::runCheckDialog(zel_PropertyObject* object, bool checkOutDialog, int mode, bool flag,
                                   zel_PropertyObject* drawing)
 {
@@ -70,7 +58,7 @@ int giu_PopupUtil::runCheckDialog(zel_PropertyObject* object, bool checkOutDialo
     // The layer's own dialogs serve both settings of USE_OLD_CHECK_IN_CHECK_OUT:
     // the main view has no check dialog of its own.
     std::unique_ptr<giu_CheckInOutDialog> dialog =
-        giu_CheckDialogs::current()->newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOutDialog);
+        giu_CheckDialogs::layerDialogs().newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOutDialog);
     ow_KernelState& kernel = ow_KernelState::instance();
     kernel.setOldCheckInOut(true);
     if (dialog != nullptr) {
