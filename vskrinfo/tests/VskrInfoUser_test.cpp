@@ -223,7 +223,7 @@ Case offersACheckOutTarget(Case c)
         world.numberBefore = -1;
         auto* timer = new QTimer;
         auto ticks = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, ticks, &world] {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, &world] {
             auto* dialog = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
             auto* list = dialog != nullptr && dialog->loadedDialog() != nullptr
                              ? kit_cast<zel_PropertyValueBox>(dialog->findControl(vc_String(L"dblist")))
@@ -479,6 +479,7 @@ std::vector<Case> treeWindowMenus()
                           boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
         onTheProject(menu("Edit > Work copy > Synchronise", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
                           boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
+        menu("Edit > Work copy > Check copy", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
         leftOut(menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*")),
                 kNothingHappens),
         layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
