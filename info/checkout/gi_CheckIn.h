@@ -9,9 +9,11 @@
 // carry the changes over. After a plain check-in the work copy may be
 // deleted.
 //
-// The run is a step machine on the dialog's one-shot timer, one step per
-// tick (gi_CheckIn_run.cpp): search, document check, analysis, wait for the
-// choice, transfer (gi_CheckIn_transfer.cpp), hand-over of the sessions. An
+// The start searches the objects and refuses a run that no check-out
+// session holds anything of. The run is then a step machine on the dialog's
+// one-shot timer, one step per tick (gi_CheckIn_run.cpp): the search's
+// estimate, document check, analysis, wait for the choice, transfer
+// (gi_CheckIn_transfer.cpp), hand-over of the sessions. An
 // abort undoes the session's uncommitted changes and winds the steps down.
 //
 // The working sets of a run belong to the dialog (one run at a time per
