@@ -4,6 +4,7 @@
 
 #include "gi_CheckIn.h"
 
+#include "PClass.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "kit_Menu.h"
@@ -16,6 +17,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -136,8 +138,30 @@ bool gi_CheckIn::prepare(zel_PropertyObject* object, bool keep, zel_PropertyObje
 
 void gi_CheckIn::open(zel_PropertyObject* object, bool keep, zel_PropertyObject* document)
 {
+    if (object == nullptr || refusedAsNothingCheckedOut(object))
+        return;
     if (prepare(object, keep, document))
         showModal();
+}
+
+bool gi_CheckIn::refusedAsNothingCheckedOut(zel_PropertyObject* object)
+{
+    zel_PropertyObject* owner = object->kindCode() == 4 ? object : object->project();
+    auto* project = owner != nullptr && owner->is_instance_of(PClassObject<zel_Project>::Pointer())
+                        ? static_cast<zel_Project*>(owner)
+                        : nullptr;
+    ow_CheckPrjManager* manager = project != nullptr ? project->getCheckPrjManager() : nullptr;
+    if (manager != nullptr && manager->targetSessionCount() != 0)
+        return false;
+    tellNothingCheckedOut();
+    return true;
+}
+
+void gi_CheckIn::tellNothingCheckedOut()
+{
+    zel_ReportScope errors(false);
+    if (errors)
+        errors->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_NOTHINGCHECKEDOUT")).asWChar());
 }
 
 std::pair<int, int> gi_CheckIn::minimumSize() const
@@ -335,10 +359,16 @@ void gi_CheckIn::onStart()
         checkManager = project->checkPrjManager();
     if (!project || !checkManager)
         return;
+    clearRun();
+    // A check-in that no session holds anything of is refused before it
+    // starts: no protocol of a run that does not happen.
+    if (searchCheckedOut() == 0) {
+        tellNothingCheckedOut();
+        return;
+    }
     selectSheet2();
     enableNamed(L"cancelbutton", false);
     m_finished = false;
-    clearRun();
     captureInput(true);
     stepCounter = 1;
     vc_String start = zel_LangInterface::langStr(vc_String(L"START_CHECK_IN"));

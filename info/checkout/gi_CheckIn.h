@@ -9,9 +9,11 @@
 // carry the changes over. After a plain check-in the work copy may be
 // deleted.
 //
-// The run is a step machine on the dialog's one-shot timer, one step per
-// tick (gi_CheckIn_run.cpp): search, document check, analysis, wait for the
-// choice, transfer (gi_CheckIn_transfer.cpp), hand-over of the sessions. An
+// The start searches the objects and refuses a run that no check-out
+// session holds anything of. The run is then a step machine on the dialog's
+// one-shot timer, one step per tick (gi_CheckIn_run.cpp): the search's
+// estimate, document check, analysis, wait for the choice, transfer
+// (gi_CheckIn_transfer.cpp), hand-over of the sessions. An
 // abort undoes the session's uncommitted changes and winds the steps down.
 //
 // The working sets of a run belong to the dialog (one run at a time per
@@ -57,7 +59,9 @@ public:
     // The entry: loads "CheckInOut" (keep checked out) or "CheckIn" of
     // "igendlgf.vrf" for the object, sets the controls up and runs the
     // dialog modally. The document handed in changes hands with its server
-    // twin (it may be null). Nothing for a null object.
+    // twin (it may be null). Nothing for a null object; an object whose
+    // project has no check-out session (it is no work copy) gets
+    // "INFO_NOTHINGCHECKEDOUT" and no dialog.
     // (Virtual so that callers' tests can record the call.)
     virtual void open(zel_PropertyObject* object, bool keepCheckedOut, zel_PropertyObject* document);
     void open(zel_PropertyObject* object, bool keepCheckedOut) override { open(object, keepCheckedOut, nullptr); }
@@ -102,7 +106,11 @@ public:
     // becoming the MB).
     static vc_String searchMessage(long long found);
     static vc_String documentMessage(long long documents, int32_t& kb);
-    // Step 1: the objects of the check-in, its documents and revisions.
+    // The search of the start: the option bits, collectObjects, and the
+    // number of found objects that the work copy's check-out sessions hold
+    // (what the run will check in; also kept for step 1's estimate).
+    long long searchCheckedOut();
+    // The objects of the check-in, its documents and revisions.
     void collectObjects();
     // Step 2: every document keeps its file in the database; the total of
     // the stored files in kB (into fileSizeKb). False when one does not.
@@ -135,6 +143,7 @@ public:
     const vc_SSPCollection<zel_PropertyObject>& documentObjects() const { return documentSet; }
     const vc_SSPCollection<zel_PropertyObject>& revisionObjects() const { return revisionSet; }
     bool cleanOffered() const { return m_cleanOffered; }
+    long long checkedOutCount() const { return m_checkedOutCount; }
 
 public:
     // The data of the dialog, in the order of its description.
@@ -193,6 +202,10 @@ private:
     void markSide(bool server);
     // The changed object of the current line; with server its server twin.
     zel_PropertyObject* currentLineObject(bool server);
+    // The refusal of the entry when the object's project has no check-out
+    // session; the message of a check-in with nothing checked out.
+    static bool refusedAsNothingCheckedOut(zel_PropertyObject* object);
+    static void tellNothingCheckedOut();
 
     // One table per session entry (same order as sessionList); the line
     // of a conflict line: its entry and row.
@@ -205,5 +218,7 @@ private:
     bool m_captured = false;
     bool m_cleanOffered = false;
     bool m_finished = false;
+    // What searchCheckedOut found the sessions hold.
+    long long m_checkedOutCount = 0;
     static YesNo s_yesNo;
 };

@@ -112,15 +112,12 @@ bool gi_CheckIn::step()
     }
     ow_KernelState& state = ow_KernelState::instance();
     switch (stepCounter) {
-    case 1: {
-        options = gi_CheckInOption::Always | gi_CheckInOption::MajorObjects | gi_CheckInOption::Documents;
-        if (keepCheckedOut && boxChecked(L"copyservernew"))
-            options |= gi_CheckInOption::CopyServerNew;
-        collectObjects();
-        stepText = searchMessage(foundSet.count());
+    case 1:
+        // The search ran at the start (searchCheckedOut); the estimate is
+        // of the objects the sessions hold, not of all that were found.
+        stepText = searchMessage(m_checkedOutCount);
         ++stepCounter;
         return true;
-    }
     case 2:
         stepCounter = 3;
         if (!(options & gi_CheckInOption::Documents) || documentSet.count() == 0)
@@ -209,6 +206,38 @@ bool gi_CheckIn::step()
         stepCounter = 0;
         return false;
     }
+}
+
+long long gi_CheckIn::searchCheckedOut()
+{
+    options = gi_CheckInOption::Always | gi_CheckInOption::MajorObjects | gi_CheckInOption::Documents;
+    if (keepCheckedOut && boxChecked(L"copyservernew"))
+        options |= gi_CheckInOption::CopyServerNew;
+    collectObjects();
+    m_checkedOutCount = 0;
+    if (!checkManager)
+        return 0;
+    // The sessions take their objects out of a copy of the found set, as
+    // the conflict search does with the set itself.
+    vc_SSPCollection<zel_PropertyObject> pool(foundSet);
+    bool anySession = false;
+    for (;;) {
+        gi_SessLst entry;
+        if (!checkManager->nextTargetSession(pool, entry.objects, entry.objectIds))
+            break;
+        anySession = true;
+        m_checkedOutCount += entry.objects.count();
+    }
+    // Without a session nothing is checked in; with one, the objects made
+    // in the work copy since go along too.
+    if (!anySession)
+        return 0;
+    ow_CheckPrjManager::ObjectSet made;
+    checkManager->collectNewObjects(0, 0, ow_CheckPrjManager::ObjectSet(), made);
+    for (uint32_t i = 0; i < pool.count(); ++i)
+        if (made.count(pool.at(i)) != 0)
+            ++m_checkedOutCount;
+    return m_checkedOutCount;
 }
 
 void gi_CheckIn::collectObjects()

@@ -1,7 +1,6 @@
 // The layer's own check dialogs as the popup commands, the tree window and
-// the table view run them when the configuration asks for the old dialogs:
-// the check-out dialog for check-out and copy, the check-in dialog for
-// check-in.
+// the table view run them: the check-out dialog for check-out and copy, the
+// check-in dialog for check-in, synchronisation and the drawing check-in.
 
 #include "gi_CheckDialogs.h"
 #include "gi_CheckOut.h"
@@ -16,8 +15,8 @@ public:
     explicit CheckOutDialog(VWindow* owner) : m_owner(owner) {}
     void checkOut(zel_PropertyObject* object, bool /*drawing*/, bool copy) override
     {
-        gi_CheckOut dialog(m_owner);
-        dialog.open(object, copy);
+        std::unique_ptr<gi_CheckOut> dialog(gi_CheckDialogs::checkOutMaker(m_owner));
+        dialog->open(object, copy);
     }
     void checkIn(zel_PropertyObject*, int, zel_PropertyObject*) override {}
 
@@ -33,9 +32,6 @@ public:
             return std::make_unique<CheckOutDialog>(owner);
         return gi_CheckDialogs::newCheckInDialog(owner);
     }
-    // The main view's own check dialog is not part of the system.
-    giu_CheckInOutDialog* newCheckInOutDialog() override { return nullptr; }
-    void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) override { delete dialog; }
 };
 
 } // namespace gi_CheckOut_callers_cpp

@@ -159,8 +159,6 @@ public:
     virtual void* newDeleteDialog() { return nullptr; }
     virtual void* newDrawingCheckDialog() { return nullptr; }
     virtual void deleteDrawingCheckDialog(void* /*dialog*/) {}
-    virtual void* newCheckInOutDialog() { return nullptr; }
-    virtual void deleteCheckInOutDialog(void* /*dialog*/) {}
     virtual void* newCopyDialog() { return nullptr; }
     virtual void deleteCopyDialog(void* /*dialog*/) {}
     virtual void* newDeleteQuestionDialog() { return nullptr; }

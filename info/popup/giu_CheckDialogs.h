@@ -1,10 +1,7 @@
 #pragma once
-// The check-in and check-out dialogs as the popup commands run them: the
-// layer's own check-out and check-in dialogs, or the main view's own check
-// dialog when the configuration does not ask for the old ones. The dialogs
-// come from the source installed here; without one from the layer's own
-// source (layerDialogs: the check-out dialog; the main view has no check
-// dialog).
+// The check-in and check-out dialogs as the popup commands and the table
+// view run them: the layer's own check-out and check-in dialogs
+// (layerDialogs).
 
 #include <memory>
 
@@ -26,16 +23,10 @@ class giu_CheckDialogs {
 public:
     virtual ~giu_CheckDialogs() = default;
     // The layer's own check-out (checkOut true) or check-in dialog with its
-    // owner window; null when there is none.
+    // owner window.
     virtual std::unique_ptr<giu_CheckInOutDialog> newOwnDialog(VWindow* owner, bool checkOut) = 0;
-    // The main view's check dialog, null when it has none; handed back with
-    // deleteCheckInOutDialog.
-    virtual giu_CheckInOutDialog* newCheckInOutDialog() = 0;
-    virtual void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) = 0;
 
-    // The installed source, else the layer's own.
-    static giu_CheckDialogs* current();
+    // The layer's own dialogs (info/checkout): gi_CheckOut and gi_CheckIn,
+    // made through gi_CheckDialogs' makers.
     static giu_CheckDialogs& layerDialogs();
-    // Null detaches; the caller keeps the source alive while installed.
-    static void install(giu_CheckDialogs* dialogs);
 };

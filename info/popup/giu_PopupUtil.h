@@ -219,8 +219,8 @@ public:
     void onRedo(VMenuItem& item);
 
     // ===== check-in and check-out (giu_PopupUtil_checkout.cpp) =====
-    // Each answers 1, or 0 when the main view's check dialog is wanted but
-    // there is none; a null object does nothing.
+    // Each answers 1; a null object does nothing. The check dialogs are the
+    // layer's own (giu_CheckDialogs).
     int checkOut(zel_PropertyObject* object);
     int checkCopy(zel_PropertyObject* object);
     int checkIn(zel_PropertyObject* object);

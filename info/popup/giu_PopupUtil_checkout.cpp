@@ -9,19 +9,17 @@
 #include "ow_Document.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
 #include "zel_UpdateManager.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 namespace giu_PopupUtil_checkout_cpp {
-
-giu_CheckDialogs* g_dialogs = nullptr;
 
 constexpr int kKindDrawing = 5;
 constexpr int kKindDocument = 8;
@@ -52,44 +50,24 @@ void setFileReadOnly(zel_PropertyObject* object, bool readOnly)
 
 namespace gco = giu_PopupUtil_checkout_cpp;
 
-giu_CheckDialogs* giu_CheckDialogs::current()
-{
-    return gco::g_dialogs != nullptr ? gco::g_dialogs : &layerDialogs();
-}
-
-void giu_CheckDialogs::install(giu_CheckDialogs* dialogs)
-{
-    gco::g_dialogs = dialogs;
-}
-
 int giu_PopupUtil::runCheckDialog(zel_PropertyObject* object, bool checkOutDialog, int mode, bool flag,
                                   zel_PropertyObject* drawing)
 {
     if (object == nullptr)
         return 1;
-    giu_CheckDialogs* dialogs = giu_CheckDialogs::current();
-    const auto run = [&](giu_CheckInOutDialog& dialog) {
-        if (checkOutDialog)
-            dialog.checkOut(object, flag, mode != 0);
-        else
-            dialog.checkIn(object, mode, drawing);
-    };
+    // The layer's own dialogs serve both settings of USE_OLD_CHECK_IN_CHECK_OUT:
+    // the main view has no check dialog of its own.
+    std::unique_ptr<giu_CheckInOutDialog> dialog =
+        giu_CheckDialogs::layerDialogs().newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOutDialog);
     ow_KernelState& kernel = ow_KernelState::instance();
-    if (vc_Environment::getEnvironment(vc_String(L"USE_OLD_CHECK_IN_CHECK_OUT")) == L"ON") {
-        std::unique_ptr<giu_CheckInOutDialog> dialog =
-            dialogs != nullptr ? dialogs->newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOutDialog)
-                               : nullptr;
-        kernel.setOldCheckInOut(true);
-        if (dialog != nullptr)
-            run(*dialog);
-    } else {
-        giu_CheckInOutDialog* dialog = dialogs != nullptr ? dialogs->newCheckInOutDialog() : nullptr;
-        if (dialog == nullptr)
-            return 0;
-        kernel.setOldCheckInOut(true);
-        run(*dialog);
-        dialogs->deleteCheckInOutDialog(dialog);
+    kernel.setOldCheckInOut(true);
+    if (dialog != nullptr) {
+        if (checkOutDialog)
+            dialog->checkOut(object, flag, mode != 0);
+        else
+            dialog->checkIn(object, mode, drawing);
     }
+    dialog.reset();
     kernel.setOldCheckInOut(false);
     return 1;
 }

@@ -46,9 +46,8 @@ bool runCheckDialog(zel_TableView& view, bool checkOut, bool secondMode)
     view.selectedObjects(selection);
     if (selection.count() == 0)
         return false;
-    giu_CheckDialogs* dialogs = giu_CheckDialogs::current();
     std::unique_ptr<giu_CheckInOutDialog> dialog =
-        dialogs != nullptr ? dialogs->newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOut) : nullptr;
+        giu_CheckDialogs::layerDialogs().newOwnDialog(giu_GuiContext::instance().dialogParent(), checkOut);
     ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
     kernel.setOldCheckInOut(true);
     if (dialog != nullptr && checkOut)

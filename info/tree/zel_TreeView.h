@@ -564,9 +564,6 @@ public:
     // The list of the exported copies for the CAD host,
     // "$batchneutraldwg.up$" in the user's own temporary folder.
     static vc_String neutralDrawingListFile();
-    // The target folder's choice (title, start folder, chosen folder; false
-    // when cancelled), installed by the main view; none: nothing is exported.
-    static std::function<bool(const std::wstring&, const std::wstring&, std::wstring&)>& folderChooser();
     // Opens the first exported drawing in the CAD host.
     static std::function<void(zel_PropertyObject*)>& drawingOpener();
 

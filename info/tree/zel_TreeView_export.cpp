@@ -10,6 +10,7 @@
 
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_SuiteDialogs_kit.h"
 #include "ow_Document.h"
 #include "ow_UserManager.h"
 #include "zel_Property.h"
@@ -83,12 +84,6 @@ std::wstring upper(std::wstring text)
 }  // namespace zel_TreeView_export_cpp
 
 namespace tve = zel_TreeView_export_cpp;
-
-std::function<bool(const std::wstring&, const std::wstring&, std::wstring&)>& zel_TreeView::folderChooser()
-{
-    static std::function<bool(const std::wstring&, const std::wstring&, std::wstring&)> chooser;
-    return chooser;
-}
 
 std::function<void(zel_PropertyObject*)>& zel_TreeView::drawingOpener()
 {
@@ -206,9 +201,12 @@ void zel_TreeView::exportNeutralDrawing()
         std::error_code ignored;
         std::filesystem::create_directories(start, ignored);
     }
-    std::wstring folder;
-    const auto& choose = folderChooser();
-    if (!choose || !choose(tve::text(L"TEXT_PATHSELECT").wstr(), start, folder) || folder.empty())
+    vc_String chosen;
+    giu_FolderDialog chooser(giu_GuiContext::instance().dialogParent());
+    if (chooser.run(tve::text(L"TEXT_PATHSELECT"), vc_String(start), chosen) != 1)
+        return;
+    std::wstring folder = chosen.wstr();
+    if (folder.empty())
         return;
     if (folder.size() > 1 && (folder.back() == L'/' || folder.back() == L'\\'))
         folder.pop_back();

@@ -7,10 +7,13 @@
 // (leftOut): they are walked and printed, and skipped.
 
 #include "VskrInfoUser_walk.h"
+#include "gi_CheckOut.h"
 #include "giu_ReportUtil.h"
 #include "installed_services.h"
 #include "VskrInfoDemo.h"
+#include "kit_Notifier.h"
 #include "zel_PropertyObject.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_TreeView.h"
 
@@ -25,6 +28,7 @@
 #include <map>
 #include <ostream>
 #include <regex>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -211,6 +215,62 @@ std::string databaseClosed(World& world)
             return "File > " + utf8(plain(shown(entry))) + " is enabled";
     }
     return "";
+}
+
+// The check-out dialog offers a target database: while it is open, its
+// database list has an entry, and choosing the first enables Start. The
+// dialog is looked at by a timer of its own (at most three seconds), before
+// the walk closes it.
+Case offersACheckOutTarget(Case c)
+{
+    c.before = [](World& world) {
+        world.numberBefore = -1;
+        auto* timer = new QTimer;
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, &world] {
+            auto* dialog = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
+            auto* list = dialog != nullptr && dialog->loadedDialog() != nullptr
+                             ? kit_cast<zel_PropertyValueBox>(dialog->findControl(vc_String(L"dblist")))
+                             : nullptr;
+            if (list == nullptr && ++*ticks < 300)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (list == nullptr || list->entries().empty()) {
+                world.numberBefore = 0;
+                return;
+            }
+            list->setSelection(0);
+            dialog->onDatabaseSelected();
+            VWindow* start = dialog->findControl(vc_String(L"startcheck"));
+            world.numberBefore = start != nullptr && start->isEnabled() ? 2 : 1;
+        });
+        timer->start(10);
+    };
+    c.effect = [](World& world) {
+        switch (world.numberBefore) {
+        case 2:
+            return std::string();
+        case 1:
+            return std::string("a target is listed, but choosing it leaves Start disabled");
+        case 0:
+            return std::string("the dialog lists no target database");
+        default:
+            return std::string("the check-out dialog was not looked at");
+        }
+    };
+    return c;
+}
+
+// The case acts on the project's row (the entry is offered for a project).
+Case onTheProject(Case c)
+{
+    c.before = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view != nullptr && view->model() != nullptr && view->model()->rowCount() != 0)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    return c;
 }
 
 std::string fileWritten(World& world, const char* name)
@@ -536,9 +596,15 @@ std::vector<Case> treeWindowMenus()
         leftOut(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*")), kNothingHappens),
         menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
         menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
-        leftOut(menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
-                     dialog("CheckOut")),
-                kNothingHappens),
+        // The demo's network has a second project database to check out to.
+        offersACheckOutTarget(
+            menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"))),
+        // The demo project is no work copy: nothing to check in, and no run.
+        onTheProject(menu("Edit > Work copy > Check in", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"},
+                          boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
+        onTheProject(menu("Edit > Work copy > Synchronise", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
+                          boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
+        menu("Edit > Work copy > Check copy", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
         leftOut(menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, event("dialog:*")),
                 kNothingHappens),
         layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),

@@ -473,12 +473,21 @@ protected:
     // The demo as scripts/run-info makes it, with the object manager's
     // catalogue of the definition database; with member, the account the
     // tests run under is recorded as the demo's user and project member, as
-    // vskr_infodemo records it.
+    // vskr_infodemo records it. The network holds a second, small project
+    // database, "work.prj" with its project "Work": the target of a
+    // check-out.
     void makeDemo(int objects, bool member = true)
     {
-        for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj"})
+        for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj", "work.prj"})
             makeDatabase(name);
         db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"work.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"work.prj")));
+        demo::ProjectShape work;
+        work.objects = 10;
+        demo::buildProject("Work", work, {});
+        ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"work.prj")), 1);
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"work.prj")));
         ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
         ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
         demo::ProjectShape shape;
@@ -493,6 +502,8 @@ protected:
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
                       vskrinfo::MemberRecord::Recorded);
             ASSERT_FALSE(account.isEmpty());
+            ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"work.prj"), account),
+                      vskrinfo::MemberRecord::Recorded);
         }
         ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
         db->closeSession(true);

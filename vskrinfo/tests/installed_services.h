@@ -16,7 +16,6 @@
 #include "ITABVIEW_popup.h"
 #include "CmdSystem.h"
 #include "PipeLineConnectionCheck.h"
-#include "giu_CheckDialogs.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupDataCommands.h"
 #include "giu_PopupUtil.h"
@@ -129,8 +128,6 @@ inline const std::vector<Service>& services()
          "find no catalogue"},
         {"giu_AlternativeTreeDialogs::install", [] { return giu_AlternativeTreeDialogs::current() != nullptr; },
          false, "not installed yet: the popup's alternative tree command opens no dialog"},
-        {"giu_CheckDialogs::install", [] { return giu_CheckDialogs::current() != nullptr; }, true,
-         "the information layer installs it (asked after the start-up)"},
         {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
          "not installed yet: there is no CAD host on Linux; the popup's CAD commands find none"},
         {"giu_PropertyDialogs::install", [] { return giu_PropertyDialogs::current() != nullptr; }, false,

@@ -1,8 +1,7 @@
 // The callers of the check-in dialog: the popup commands reach the layer's
-// own dialog when "USE_OLD_CHECK_IN_CHECK_OUT" is "ON" (and the main view's
-// alternative, which the system does not have, otherwise), with the mode
-// and the drawing they hand in, the kernel's old check-in bit set for the
-// time of the call.
+// own dialog whatever "USE_OLD_CHECK_IN_CHECK_OUT" says (the main view has
+// no check dialog of its own), with the mode and the drawing they hand in,
+// the kernel's old check-in bit set for the time of the call.
 
 #include "checkout_world.h"
 
@@ -71,7 +70,9 @@ TEST_F(CheckInCallersTest, PopupCommandsOpenTheOwnDialogInTheirMode)
         {"synchronisation keeps the work copy checked out", "ON", &giu_PopupUtil::checkSync, 1, pipe, true, nullptr, 1},
         {"a drawing's check-in: its project, the drawing handed in", "ON", &giu_PopupUtil::checkInDrawing, 1, project,
          true, pipe, 1},
-        {"the alternative dialog is none", "OFF", &giu_PopupUtil::checkIn, 0, nullptr, false, nullptr, 0},
+        {"without the old dialogs asked, the same own dialog", "OFF", &giu_PopupUtil::checkIn, 1, pipe, false, nullptr,
+         1},
+        {"the setting unset", "", &giu_PopupUtil::checkSync, 1, pipe, true, nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 
 #include "gi_CheckIn.h"
 #include "kit_Menu.h"
+#include "kit_Notifier.h"
 #include "ow_Article.h"
 #include "zel_Article.h"
 #include "zel_LangInterface.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace checkin_run_test {
 
@@ -274,19 +276,25 @@ TEST_F(CheckInRunTest, AbortUndoesTheRunAndOffersTheStartAgain)
 }
 
 // Objects that no session checked out, or that belong to no project, give
-// no run.
+// no run: the user is told before anything starts, and the protocol stays
+// empty.
 TEST_F(CheckInRunTest, NoSessionOrNoProjectRunsNothing)
 {
     checkOutPlant();
     ASSERT_FALSE(HasFatalFailure());
     // The server project itself came from no check-out.
-    dialog = std::make_unique<gi_CheckIn>(nullptr);
-    ASSERT_TRUE(dialog->prepare(project, false, nullptr));
-    dialog->onStart();
-    tick();
-    EXPECT_EQ(dialog->stepCounter, 0);
-    EXPECT_NE(protocol().find(lang(L"ABORT_CHECK_NO_SESS")), std::wstring::npos);
-    EXPECT_TRUE(enabled(L"startconflikt"));
+    {
+        cotest::ShownMessages shown;
+        dialog = std::make_unique<gi_CheckIn>(nullptr);
+        ASSERT_TRUE(dialog->prepare(project, false, nullptr));
+        dialog->onStart();
+        tick();
+        EXPECT_EQ(dialog->stepCounter, 0);
+        EXPECT_TRUE(protocol().empty()) << citest::narrow(protocol());
+        EXPECT_EQ(shown.messages, std::vector<std::wstring>{lang(L"INFO_NOTHINGCHECKEDOUT")});
+        EXPECT_TRUE(enabled(L"startconflikt"));
+        EXPECT_TRUE(enabled(L"cancelbutton"));
+    }
 
     zel_TableLine loose;
     dialog = std::make_unique<gi_CheckIn>(nullptr);
@@ -295,6 +303,62 @@ TEST_F(CheckInRunTest, NoSessionOrNoProjectRunsNothing)
     EXPECT_EQ(dialog->stepCounter, 0);
     EXPECT_EQ(dialog->project, nullptr);
     EXPECT_TRUE(protocol().empty());
+}
+
+// The entry refuses a project that is no work copy with the same message
+// and opens no dialog; a work copy's dialog opens.
+TEST_F(CheckInRunTest, TheEntryRefusesAProjectWithNothingCheckedOut)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        bool opens;
+    } cases[] = {
+        {"the server project", project, false},
+        {"an object of the server project", pump, false},
+        {"the work copy", work, true},
+        {"an object of the work copy", copyOf(L"V-1"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cotest::ShownMessages shown;
+        std::wstring opened;
+        core.script().then([&] {
+            if (VWindow* top = VNotifier::instance().modalTop()) {
+                opened = top->name();
+                top->close();
+            }
+        });
+        gi_CheckIn checkIn(nullptr);
+        checkIn.open(c.object, false, nullptr);
+        core.script().clear();
+        EXPECT_EQ(opened.rfind(L"CheckIn;", 0) == 0, c.opens) << citest::narrow(opened);
+        EXPECT_EQ(shown.messages,
+                  c.opens ? std::vector<std::wstring>{} : std::vector<std::wstring>{lang(L"INFO_NOTHINGCHECKEDOUT")});
+    }
+}
+
+// The estimate counts what the run checks in: the objects the session
+// holds (the work copy project with them) and the object made in the work
+// copy, not an object that came into the work copy's database unrecorded.
+TEST_F(CheckInRunTest, TheEstimateCountsTheCheckedOutObjects)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    changeBothSides();
+    // Q-1 is put below P-1's copy while the work copy is not the current
+    // project: its manager records nothing of it.
+    copyOfOrNew(L"Q-1");
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    // The project, P-1 with M-1, V-1 and V-2, Y-1 and X-1; Z-1 made since.
+    EXPECT_EQ(checkIn.checkedOutCount(), 8);
+    EXPECT_EQ(checkIn.foundObjects().count(), 9u) << "Q-1 is found all the same";
+    tick();
+    EXPECT_NE(protocol().find(gi_CheckIn::searchMessage(8).wstr()), std::wstring::npos) << citest::narrow(protocol());
 }
 
 // The table's menu in its order; the two choices only change the marks.

@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "gi_CheckOut.h"
 #include "giu_CheckDialogs.h"
+#include "giu_PopupUtil.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "ow_Database.h"
@@ -396,23 +397,26 @@ TEST_F(CheckOutDialogTest, TheWorkCopyOpensWithoutTheUserOnTheCommandLine)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(CheckOutDialogTest, PopupCommandsOpenTheCheckOutDialogWhenTheOldDialogsAreAsked)
+// The popup's copy entry opens the copy dialog, also when the configuration
+// does not ask for the old dialogs (the main view has no check dialog).
+TEST_F(CheckOutDialogTest, PopupCommandsOpenTheCheckOutDialog)
 {
-    wintest::ScopedEnv old("USE_OLD_CHECK_IN_CHECK_OUT", std::string("ON"));
     zel_WorldObject* pump = named("ZEL-PUMP", L"P-1");
-    std::unique_ptr<giu_CheckInOutDialog> own =
-        giu_CheckDialogs::current()->newOwnDialog(giu_GuiContext::instance().dialogParent(), true);
-    ASSERT_NE(own, nullptr);
-    std::wstring shownLayout;
-    core.script().then([&] {
-        if (VWindow* top = VNotifier::instance().modalTop())
-            shownLayout = top->name();
-        VNotifier::instance().modalTop()->close();
-    });
-    own->checkOut(pump, false, true);
-    core.script().clear();
-    EXPECT_EQ(shownLayout.rfind(L"CheckCopy;", 0), 0u);
-    EXPECT_EQ(giu_CheckDialogs::current()->newCheckInOutDialog(), nullptr);
+    for (const char* old : {"ON", "OFF"}) {
+        SCOPED_TRACE(old);
+        wintest::ScopedEnv setting("USE_OLD_CHECK_IN_CHECK_OUT", std::string(old));
+        std::wstring shownLayout;
+        core.script().then([&] {
+            if (VWindow* top = VNotifier::instance().modalTop()) {
+                shownLayout = top->name();
+                top->close();
+            }
+        });
+        giu_PopupUtil util;
+        EXPECT_EQ(util.checkCopy(pump), 1);
+        core.script().clear();
+        EXPECT_EQ(shownLayout.rfind(L"CheckCopy;", 0), 0u) << vc_String(shownLayout).asChar();
+    }
 }
 
 } // namespace checkout_dialog_test

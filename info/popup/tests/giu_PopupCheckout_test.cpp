@@ -1,11 +1,11 @@
 // The check-in and check-out operations: which check dialog runs with which
-// arguments (a recording double stands for the dialogs), the kernel's
+// arguments (recording dialogs made by the layer's makers), the kernel's
 // check-in/out bit around it, and the check-out marks, write protection and
 // file attributes of object trees on a real database.
 
 #include "popup_commands_world.h"
 
-#include "giu_CheckDialogs.h"
+#include "gi_CheckDialogs.h"
 #include "ow_KernelState.h"
 #include "zel_CadDrawing.h"
 
@@ -28,51 +28,32 @@ std::string nameOf(zel_PropertyObject* object)
     return name.substr(name.find_last_of('\\') + 1);
 }
 
-// Records every run as "dialog:operation(arguments)" with the kernel's
-// check-in/out bit as the run saw it.
-class RecordingDialog : public giu_CheckInOutDialog {
-public:
-    RecordingDialog(std::vector<std::string>& log, std::string kind) : m_log(log), m_kind(std::move(kind)) {}
-    void checkOut(zel_PropertyObject* object, bool drawing, bool copy) override
-    {
-        m_log.push_back(m_kind + ":out(" + nameOf(object) + "," + (drawing ? "drawing" : "-") + "," +
-                        (copy ? "copy" : "-") + ")" + bit());
-    }
-    void checkIn(zel_PropertyObject* object, int mode, zel_PropertyObject* drawing) override
-    {
-        m_log.push_back(m_kind + ":in(" + nameOf(object) + "," + std::to_string(mode) + "," + nameOf(drawing) + ")" +
-                        bit());
-    }
+// The layer's own dialogs, made through their makers, record every opening
+// as "dialog(arguments)" with the kernel's check-in/out bit as it saw it.
+std::vector<std::string> g_log;
 
-private:
-    static std::string bit() { return ow_KernelState::instance().isOldCheckInOut() ? " bit" : ""; }
-    std::vector<std::string>& m_log;
-    std::string m_kind;
+std::string bit()
+{
+    return ow_KernelState::instance().isOldCheckInOut() ? " bit" : "";
+}
+
+class RecordingCheckOut : public gi_CheckOut {
+public:
+    using gi_CheckOut::gi_CheckOut;
+    void open(zel_PropertyObject* object, bool copy) override
+    {
+        g_log.push_back("check-out(" + nameOf(object) + "," + (copy ? "copy" : "-") + ")" + bit());
+    }
 };
 
-class RecordingDialogs : public giu_CheckDialogs {
+class RecordingCheckIn : public gi_CheckIn {
 public:
-    std::unique_ptr<giu_CheckInOutDialog> newOwnDialog(VWindow*, bool checkOut) override
+    using gi_CheckIn::gi_CheckIn;
+    void open(zel_PropertyObject* object, bool keep, zel_PropertyObject* drawing) override
     {
-        return std::make_unique<RecordingDialog>(log, checkOut ? "own check-out" : "own check-in");
+        g_log.push_back("check-in(" + nameOf(object) + "," + (keep ? "keep" : "-") + "," + nameOf(drawing) + ")" +
+                        bit());
     }
-    giu_CheckInOutDialog* newCheckInOutDialog() override
-    {
-        if (!mainViewHasOne)
-            return nullptr;
-        m_main = std::make_unique<RecordingDialog>(log, "main view");
-        return m_main.get();
-    }
-    void deleteCheckInOutDialog(giu_CheckInOutDialog* dialog) override
-    {
-        log.push_back(dialog == m_main.get() ? "main view dialog handed back" : "a foreign dialog handed back");
-        m_main.reset();
-    }
-    bool mainViewHasOne = true;
-    std::vector<std::string> log;
-
-private:
-    std::unique_ptr<RecordingDialog> m_main;
 };
 
 class PopupCheckoutTest : public PopupCommandsWorld {
@@ -80,11 +61,14 @@ protected:
     void SetUp() override
     {
         PopupCommandsWorld::SetUp();
-        giu_CheckDialogs::install(&dialogs);
+        g_log.clear();
+        gi_CheckDialogs::checkOutMaker = [](VWindow* parent) -> gi_CheckOut* { return new RecordingCheckOut(parent); };
+        gi_CheckDialogs::checkInMaker = [](VWindow* parent) -> gi_CheckIn* { return new RecordingCheckIn(parent); };
     }
     void TearDown() override
     {
-        giu_CheckDialogs::install(nullptr);
+        gi_CheckDialogs::checkOutMaker = savedOut;
+        gi_CheckDialogs::checkInMaker = savedIn;
         ow_KernelState::instance().setOldCheckInOut(false);
         PopupCommandsWorld::TearDown();
     }
@@ -96,7 +80,8 @@ protected:
     }
     static bool fileReadOnly(ow_Document* d) { return win::IsFileReadOnly(d->filePath().asWChar()); }
 
-    RecordingDialogs dialogs;
+    gi_CheckDialogs::CheckOutMaker savedOut = gi_CheckDialogs::checkOutMaker;
+    gi_CheckDialogs::CheckInMaker savedIn = gi_CheckDialogs::checkInMaker;
 };
 
 TEST_F(PopupCheckoutTest, DialogOperationsRunTheirDialogWithTheKernelBitSet)
@@ -107,40 +92,33 @@ TEST_F(PopupCheckoutTest, DialogOperationsRunTheirDialogWithTheKernelBitSet)
     drawing->setName(zel_UcString(L"plan"));
     drawing->setKindCode(5);
     using Operation = int (giu_PopupUtil::*)(zel_PropertyObject*);
+    // The main view has no check dialog of its own: whatever the setting
+    // says, the layer's own dialogs run.
     const struct {
         const char* what;
-        const char* oldDialogs;  // "ON" or "OFF"
-        bool mainViewHasOne;
+        const char* oldDialogs;  // "ON", "OFF" or unset ("")
         Operation operation;
         zel_PropertyObject* object;
-        int answer;
         std::vector<std::string> log;
     } cases[] = {
-        {"check-out, main view", "OFF", true, &giu_PopupUtil::checkOut, pipe, 1,
-         {"main view:out(pipe,-,-) bit", "main view dialog handed back"}},
-        {"check-out of a drawing", "OFF", true, &giu_PopupUtil::checkOut, drawing, 1,
-         {"main view:out(plan,drawing,-) bit", "main view dialog handed back"}},
-        {"copy", "OFF", true, &giu_PopupUtil::checkCopy, pipe, 1,
-         {"main view:out(pipe,-,copy) bit", "main view dialog handed back"}},
-        {"check-in", "OFF", true, &giu_PopupUtil::checkIn, pipe, 1,
-         {"main view:in(pipe,0,none) bit", "main view dialog handed back"}},
-        {"synchronisation", "OFF", true, &giu_PopupUtil::checkSync, pipe, 1,
-         {"main view:in(pipe,1,none) bit", "main view dialog handed back"}},
-        {"drawing check-in: the drawing's project, limited to it", "OFF", true, &giu_PopupUtil::checkInDrawing,
-         drawing, 1, {"main view:in(P,1,plan) bit", "main view dialog handed back"}},
-        {"the main view has no check dialog", "OFF", false, &giu_PopupUtil::checkIn, pipe, 0, {}},
-        {"old check-out dialog", "ON", false, &giu_PopupUtil::checkOut, pipe, 1, {"own check-out:out(pipe,-,-) bit"}},
-        {"old copy dialog", "ON", false, &giu_PopupUtil::checkCopy, drawing, 1,
-         {"own check-out:out(plan,drawing,copy) bit"}},
-        {"old check-in dialog", "ON", false, &giu_PopupUtil::checkSync, pipe, 1, {"own check-in:in(pipe,1,none) bit"}},
-        {"no object", "OFF", false, &giu_PopupUtil::checkOut, nullptr, 1, {}},
+        {"check-out", "OFF", &giu_PopupUtil::checkOut, pipe, {"check-out(pipe,-) bit"}},
+        {"check-out of a drawing", "", &giu_PopupUtil::checkOut, drawing, {"check-out(plan,-) bit"}},
+        {"copy", "OFF", &giu_PopupUtil::checkCopy, pipe, {"check-out(pipe,copy) bit"}},
+        {"check-in", "OFF", &giu_PopupUtil::checkIn, pipe, {"check-in(pipe,-,none) bit"}},
+        {"synchronisation keeps the work copy checked out", "", &giu_PopupUtil::checkSync, pipe,
+         {"check-in(pipe,keep,none) bit"}},
+        {"drawing check-in: the drawing's project, limited to it", "OFF", &giu_PopupUtil::checkInDrawing, drawing,
+         {"check-in(P,keep,plan) bit"}},
+        {"old check-out dialog", "ON", &giu_PopupUtil::checkOut, pipe, {"check-out(pipe,-) bit"}},
+        {"old copy dialog", "ON", &giu_PopupUtil::checkCopy, drawing, {"check-out(plan,copy) bit"}},
+        {"old check-in dialog", "ON", &giu_PopupUtil::checkSync, pipe, {"check-in(pipe,keep,none) bit"}},
+        {"no object", "OFF", &giu_PopupUtil::checkOut, nullptr, {}},
     };
     for (const auto& c : cases) {
         wintest::ScopedEnv old("USE_OLD_CHECK_IN_CHECK_OUT", c.oldDialogs);
-        dialogs.mainViewHasOne = c.mainViewHasOne;
-        dialogs.log.clear();
-        EXPECT_EQ((util.*c.operation)(c.object), c.answer) << c.what;
-        EXPECT_EQ(dialogs.log, c.log) << c.what;
+        g_log.clear();
+        EXPECT_EQ((util.*c.operation)(c.object), 1) << c.what;
+        EXPECT_EQ(g_log, c.log) << c.what;
         EXPECT_FALSE(ow_KernelState::instance().isOldCheckInOut()) << c.what;
     }
 }

@@ -1,11 +1,16 @@
 // The tree view's neutral drawing export on the tree world with drawing
-// files on disk: which files are copied where, the list file for the CAD
-// host byte for byte, the folder kept for the next time, and what a
-// cancelled choice or a copy that fails leaves.
+// files on disk: the suite's folder dialog, answered as a user would, which
+// files are copied where, the list file for the CAD host byte for byte, the
+// folder kept for the next time, and what a cancelled choice or a copy that
+// fails leaves.
 
 #include "tree_commands_support.h"
 
 #include "PClass.h"
+#include "giu_ClassRegistration.h"
+#include "giu_GuiContext.h"
+#include "giu_SuiteDialogs_kit.h"
+#include "kit_Notifier.h"
 #include "win_path.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
@@ -27,6 +32,11 @@ protected:
     void SetUp() override
     {
         TreeCommandWorld::SetUp();
+        // The folder dialog's controls, as the program's start-up registers
+        // them; the dialog is the user's top window (the world's main view
+        // is a script's, no window to own it).
+        giu_registerInspectorClasses();
+        giu_GuiContext::instance().setMainView(nullptr);
         temp = ownTempFolder();
         fs::remove(listFile());
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
@@ -34,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        zel_TreeView::folderChooser() = nullptr;
+        ui::Core::instance().script().clear();
         zel_TreeView::drawingOpener() = nullptr;
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
         temp.reset();
@@ -58,15 +68,19 @@ protected:
         hold(owner, made, ow_LinkKind::STRUCTURE);
         return made;
     }
+    // The user's answer to the next folder dialog: the folder typed into its
+    // line, then OK (or Cancel). What the dialog showed is kept.
     void chooseFolder(const std::string& folder, bool ok = true)
     {
-        zel_TreeView::folderChooser() = [this, folder, ok](const std::wstring& title, const std::wstring& start,
-                                                           std::wstring& chosen) {
-            starts.push_back(start);
-            titles.push_back(title);
-            chosen = vc_String(folder.c_str()).wstr();
-            return ok;
-        };
+        ui::Core& core = ui::Core::instance();
+        core.script().then([this, folder, ok, &core] {
+            auto* dialog = dynamic_cast<giu_FolderDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr) << "no folder dialog";
+            titles.push_back(dialog->text());
+            starts.push_back(dialog->folderLine()->text());
+            core.type(dialog->folderLine()->handle(), vc_String(folder.c_str()).wstr());
+            core.click(ok ? dialog->okButton()->handle() : dialog->cancelButton()->handle());
+        });
     }
     static std::string bytesOf(const std::string& path)
     {
@@ -95,6 +109,7 @@ TEST_F(NeutralExport, TheDrawingFilesAreCopiedOnceAndListedForTheCadHost)
     chooseFolder(target + "/");
     zel_TreeView* view = selecting(top);
     view->exportNeutralDrawing();
+    EXPECT_TRUE(ui::Core::instance().script().empty()) << "the folder dialog was not shown";
 
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0], text(L"TEXT_PATHSELECT"));
@@ -110,6 +125,7 @@ TEST_F(NeutralExport, TheDrawingFilesAreCopiedOnceAndListedForTheCadHost)
     EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{top});
 
     // The kept folder is where the next choice starts.
+    chooseFolder(target);
     view->exportNeutralDrawing();
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1], vc_String(target.c_str()).wstr());
@@ -119,10 +135,11 @@ TEST_F(NeutralExport, ACancelledChoiceOrNoCopyLeavesNoListAndOpensNothing)
 {
     zel_CadDrawing* top = drawing(L"top", L"top.dwg", unit1);
     zel_TreeView* view = selecting(top);
-    view->exportNeutralDrawing();  // no folder chooser installed
     chooseFolder(dir.file("out"), false);
     view->exportNeutralDrawing();
+    EXPECT_EQ(titles.size(), 1u) << "the folder dialog was not shown";
     EXPECT_FALSE(fs::exists(listFile()));
+    EXPECT_FALSE(fs::exists(dir.file("out/top.dwg")));
     EXPECT_TRUE(opened.empty());
 
     // A copy that cannot be made (a folder in its place) is not listed: the
