@@ -1,0 +1,61 @@
+// The project tree window's editing of the tree definitions.
+#include "zel_MdiTreeDialog.h"
+
+#include "giu_GuiContext.h"
+#include "mfc_treeDefinitionDialog.h"
+#include "ow_GlobalContext.h"
+#include "zel_LangInterface.h"
+#include "zel_NonplacedDialog.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+
+#include <deque>
+#include <set>
+#include <vector>
+
+int zel_MdiTreeDialog::onEditTreeDefinitions()
+{
+    if (ow_GlobalContext::instance().objectManager() == nullptr)
+        return 0;
+    zel_UcString name = m_currentDefinition.wordNumber() > 0 ? m_currentDefinition.word(0) : zel_UcString(L"");
+    zel_UpdateManagerInfo::instance()->flushPending();
+    mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
+    // The edited files are read into the GUI context again.
+    zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
+    reloadDefinitions(name);
+
+    // Every other open tree window, found below the main view breadth
+    // first: the project tree windows, then the tree dialogs, then the
+    // not-placed dialogs.
+    std::vector<zel_MdiTreeDialog*> trees;
+    std::vector<zel_TreeDialog*> dialogs;
+    std::vector<zel_NonplacedDialog*> nonplaced;
+    std::set<VWindow*> seen;
+    std::deque<VWindow*> walk;
+    if (VWindow* main = giu_GuiContext::instance().dialogParent())
+        walk.push_back(main);
+    while (!walk.empty()) {
+        VWindow* window = walk.front();
+        walk.pop_front();
+        if (!seen.insert(window).second)
+            continue;
+        for (VWindow* child : window->childWindows())
+            walk.push_back(child);
+        if (window == this)
+            continue;
+        if (auto* mdi = dynamic_cast<zel_MdiTreeDialog*>(window))
+            trees.push_back(mdi);
+        else if (auto* tree = dynamic_cast<zel_TreeDialog*>(window))
+            dialogs.push_back(tree);
+        else if (auto* list = dynamic_cast<zel_NonplacedDialog*>(window))
+            nonplaced.push_back(list);
+    }
+    for (zel_MdiTreeDialog* window : trees)
+        window->reloadDefinitions(zel_UcString(L""));
+    for (zel_TreeDialog* window : dialogs)
+        window->reloadDefinitions(zel_UcString(L""));
+    for (zel_NonplacedDialog* window : nonplaced)
+        window->reloadTreeDefinitions(zel_UcString(L""));
+    return 1;
+}
