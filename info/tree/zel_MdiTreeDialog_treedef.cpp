@@ -3,7 +3,6 @@
 
 #include "giu_GuiContext.h"
 #include "mfc_treeDefinitionDialog.h"
-#include "ow_GlobalContext.h"
 #include "zel_LangInterface.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_TreeDialog.h"
@@ -16,8 +15,9 @@
 
 int zel_MdiTreeDialog::onEditTreeDefinitions()
 {
-    if (ow_GlobalContext::instance().objectManager() == nullptr)
-        return 0;
+    // The editor works on the configuration's tree-format files alone: it
+    // needs no object manager (a session need not have one stored), and the
+    // window itself lives only in an open session.
     zel_UcString name = m_currentDefinition.wordNumber() > 0 ? m_currentDefinition.word(0) : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
     mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
