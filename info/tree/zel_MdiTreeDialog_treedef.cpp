@@ -8,6 +8,7 @@
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
 
 #include <deque>
 #include <set>
@@ -25,16 +26,21 @@ int zel_MdiTreeDialog::onEditTreeDefinitions()
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);
 
-    // Every other open tree window, found below the main view breadth
-    // first: the project tree windows, then the tree dialogs, then the
-    // not-placed dialogs.
+    // Every other open tree window: the main view's project tree windows,
+    // then what lies below the dialogs' parent breadth first; reloaded in the
+    // order project tree windows, tree dialogs, not-placed dialogs.
     std::vector<zel_MdiTreeDialog*> trees;
     std::vector<zel_TreeDialog*> dialogs;
     std::vector<zel_NonplacedDialog*> nonplaced;
     std::set<VWindow*> seen;
     std::deque<VWindow*> walk;
+    if (m_mainView != nullptr)
+        for (zel_MdiTreeDialog* window : m_mainView->treeWindows())
+            walk.push_back(window);
     if (VWindow* main = giu_GuiContext::instance().dialogParent())
         walk.push_back(main);
+    for (zel_NonplacedDialog* list : zel_NonplacedDialog::openDialogs())
+        walk.push_back(list);
     while (!walk.empty()) {
         VWindow* window = walk.front();
         walk.pop_front();
