@@ -6,6 +6,7 @@
 #include "zel_MdiTreeDialog.h"
 
 #include "giu_GuiContext.h"
+#include "mfc_treeDefinitionDialog.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "zel_GraphicEntry.h"
@@ -526,8 +527,7 @@ void zel_NonplacedDialog::editTreeDefinitions()
                             ? m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex))->word(0)
                             : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
-    if (zel_TreeDialog::definitionEditor())
-        zel_TreeDialog::definitionEditor()(name);
+    mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadTreeDefinitions(name);
 

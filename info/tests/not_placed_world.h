@@ -90,7 +90,6 @@ protected:
         keys().clear();
         giu_GuiContext::instance().clearTreeDefinitions();
         zel_NonplacedDialog::lastTreeDefinitionIndex() = -1;
-        zel_TreeDialog::definitionEditor() = nullptr;
         layouts.reset();
         WorldObjectInfoTest::TearDown();
     }

@@ -119,6 +119,9 @@ public:
     // Reloads the definitions from the GUI context and applies the one of
     // that name (the tree's when empty, else the root type's default, else row 0).
     void reloadDefinitions(const zel_UcString& name);
+    // Tree > "Edit tree definitions": the editor, then every open tree
+    // window reloads (zel_MdiTreeDialog_treedef.cpp).
+    int onEditTreeDefinitions();
 
     // ===== table, title, selection =====
     void fillTable(bool resetFilters);

@@ -269,7 +269,7 @@ void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
     VPopupMenu* tree = mtdm::submenu(*m_menuBar, L"MENU_TREE", L"MENUHELP_TREE");
     setOpeningHandler(tree, [this](VMenu& menu) { return updateTreeMenu(menu); });
     mtdm::entry(*tree, L"MENU_EDITTREEDEF", L"MENUHELP_EDITTREEDEF",
-                mtdm::standInFor(this, "MENU_EDITTREEDEF"), projectManager);
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onEditTreeDefinitions), projectManager);
     tree->addSeparator();
     mtdm::entry(*tree, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", mtdm::onDialog(this, &zel_MdiTreeDialog::onLayerNext));
     mtdm::entry(*tree, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV",

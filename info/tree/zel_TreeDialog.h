@@ -148,13 +148,6 @@ public:
     // when it has the kept object's type, else its first major object of
     // that type along composite and structure links, else the picked one.
     static zel_PropertyObject* mergeCandidate(zel_PropertyObject* kept, zel_PropertyObject* picked);
-    // Where the merge, the CSV import and the tree-definition editor plug
-    // in (the editor may change the name it is given); none set: the
-    // dialog's part of the command runs alone (the import: the command
-    // system's CSV import).
-    static std::function<void(zel_PropertyObject* kept, zel_PropertyObject* merged)>& mergeRunner();
-    static std::function<void()>& importRunner();
-    static std::function<void(zel_UcString& name)>& definitionEditor();
     // The inspector: shown, hidden, created on first use.
     VWindow* inspector() const { return m_inspector.get(); }
     VWindow* showInspector(zel_PropertyObject* object);

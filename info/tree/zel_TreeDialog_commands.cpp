@@ -4,12 +4,14 @@
 // merge and the editing of the tree definitions.
 #include "zel_TreeDialog.h"
 #include "zel_InspectorInfo.h"
-#include "zel_MergeInfo.h"
 #include "zel_NonplacedDialog.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "mfc_treeDefinitionDialog.h"
 #include "ow_GlobalContext.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "zel_InfoManager.h"
@@ -21,6 +23,7 @@
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <cstring>
 #include <cwchar>
@@ -256,18 +259,6 @@ void zel_TreeDialog::onViewInDrawing()
         host->zoomToObject(selectedObject());
 }
 
-std::function<void(zel_PropertyObject*, zel_PropertyObject*)>& zel_TreeDialog::mergeRunner()
-{
-    // The merge dialog merges the picked object into the kept one.
-    static std::function<void(zel_PropertyObject*, zel_PropertyObject*)> runner = [](zel_PropertyObject* kept,
-                                                                                     zel_PropertyObject* merged) {
-        vc_Collection<zel_PropertyObject> objects;
-        objects.append(merged);
-        zel_MergeInfo(giu_GuiContext::instance().dialogParent()).run(kept, objects);
-    };
-    return runner;
-}
-
 zel_PropertyObject* zel_TreeDialog::mergeCandidate(zel_PropertyObject* kept, zel_PropertyObject* picked)
 {
     if (kept == nullptr || picked == nullptr)
@@ -299,9 +290,12 @@ void zel_TreeDialog::onMerge()
     bool agreed = other != nullptr && other != object && main != nullptr &&
                   main->askYesNo(false, langText(L"TITLE_MERGEOBJ").c_str(), langText(L"YESNO_MERGEOBJ").c_str(),
                                  zel_MessageArgs());
-    if (agreed && std::strcmp(other->type().asChar(), object->type().asChar()) != 0)
-        agreed = main->askYesNo(false, langText(L"TITLE_MERGEOBJ").c_str(),
-                                langText(L"YESNO_MERGE_DIFFERENTTYPES").c_str(), zel_MessageArgs());
+    // A merge across types is the error manager's question; without one
+    // the answer is no.
+    if (agreed && std::strcmp(other->type().asChar(), object->type().asChar()) != 0) {
+        zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+        agreed = errors != nullptr && errors->askYesNo(zel_UcString(langText(L"YESNO_MERGE_DIFFERENTTYPES").c_str()));
+    }
     auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
     vc_Collection<zel_XObjectGraphic> graphics;
     if (agreed && withGraphic != nullptr)
@@ -309,38 +303,26 @@ void zel_TreeDialog::onMerge()
     if (agreed && graphics.count() > 0)
         agreed = main->askYesNo(false, langText(L"TITLE_MERGEOBJWITHGRAPHIC").c_str(),
                                 langText(L"YESNO_MERGEOBJWITHGRAPHIC").c_str(), zel_MessageArgs());
-    if (agreed && mergeRunner()) {
-        mergeRunner()(object, other);
-        zel_UpdateManagerInfo::instance()->flushPending();
+    if (agreed) {
+        // All sub objects and the missing owners of the structure, all
+        // composite sub objects, all symbol, 2-D, 3-D and text graphics; the
+        // merged object is deleted.
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            commands->mergeObjects(other, object, 6, 2, 340, true);
+        zel_UpdateManagerInfo::instance()->flush(false);
     }
 }
 
 void zel_TreeDialog::onImport()
 {
     // The CSV import of object data is its own command, run by the command
-    // system unless a runner is plugged in; the tree shows its result
-    // afterwards.
-    if (importRunner())
-        importRunner()();
-    else
-        zel_TreeView::runCommand("zel_CSVImport", nullptr);
+    // system; the tree shows its result afterwards.
+    zel_TreeView::runCommand("zel_CSVImport", nullptr);
     if (m_treeView != nullptr)
         m_treeView->buildTree(1);
 }
 
-std::function<void()>& zel_TreeDialog::importRunner()
-{
-    static std::function<void()> runner;
-    return runner;
-}
-
 // ===== tree definitions ==========================================================================
-
-std::function<void(zel_UcString& name)>& zel_TreeDialog::definitionEditor()
-{
-    static std::function<void(zel_UcString&)> editor;
-    return editor;
-}
 
 void zel_TreeDialog::onEditDefinitions()
 {
@@ -349,8 +331,7 @@ void zel_TreeDialog::onEditDefinitions()
     const zel_UcTokenString* current = currentDefinitionText();
     zel_UcString name = current != nullptr ? current->word(0) : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
-    if (definitionEditor())
-        definitionEditor()(name);
+    mfc_treeDefinitionDialog(langText(L"TITLE_TREEDEF"), name);
     // The edited definition files are read into the GUI context again.
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);

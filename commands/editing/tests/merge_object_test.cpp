@@ -5,13 +5,23 @@
 #include "merge_world.h"
 
 #include "CmdSystem.h"
+#include "giu_GuiContext.h"
+#include "info_test_support.h"
 #include "ow_Article.h"
 #include "ow_ModelGuards.h"
+#include "ow_UtilityContext.h"
+#include "win_test_support.h"
 #include "zel_Article.h"
+#include "zel_InfoManager.h"
 #include "zel_MergeObjectCmd.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace merge_object_test_cpp {
@@ -190,6 +200,53 @@ TEST_F(MergeObjectTest, TheCommandSystemRunsTheMergeForTheDialogs)
     EXPECT_TRUE(commands->mergeObjects(source, main, 6, 2, 340, true));
     expectGolden("object_dialog.txt");
     EXPECT_FALSE(commands->mergeObjects(nullptr, main, 6, 2, 340, true));
+}
+
+// A CAD host in which the user picks the one object the test names.
+class PickingHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+    int selectObject(const zel_UcString&) override { return 1; }
+    void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override { objects.append(picked); }
+    zel_PropertyObject* picked = nullptr;
+};
+
+// A main view that says yes to every question.
+class YesView : public zel_InfoManager {
+public:
+    YesView() : zel_InfoManager(false) {}
+    bool askYesNo(bool, const wchar_t*, const wchar_t*, const zel_MessageArgs&) override
+    {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+TEST_F(MergeObjectTest, TheTreeDialogsMergeButtonMergesThePickedObjectIntoTheTreeObject)
+{
+    build(L"-s");
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    giu_GuiContext::instance().clearTreeDefinitions();
+    giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(L"T;SUB;STRUCTURE,COMPOSITE;;;", L";"));
+    PickingHost host;
+    host.picked = source;
+    YesView view;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    giu_GuiContext::instance().setMainView(&view);
+    {
+        auto dialog = std::make_unique<zel_TreeDialog>();
+        ASSERT_TRUE(dialog->prepare(main));
+        ASSERT_EQ(dialog->selectedObject(), main);
+        dialog->onMerge();
+    }
+    giu_GuiContext::instance().setMainView(nullptr);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+    giu_GuiContext::instance().clearTreeDefinitions();
+    // The merge, the one with graphics: the dialogs' merge of the command
+    // system, the source deleted.
+    EXPECT_EQ(view.asked, 2);
+    expectGolden("object_dialog.txt");
 }
 
 }  // namespace merge_object_test_cpp

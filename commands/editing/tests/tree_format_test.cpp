@@ -10,6 +10,7 @@
 #include "VirtualCmdSystem.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_ReadTreeFormatCmd.h"
+#include "zel_TreeFormatFile.h"
 #include "zel_UcTokenString.h"
 
 #include <filesystem>
@@ -129,9 +130,9 @@ TEST_F(TreeFormatTest, ANameIsSplitIntoApplicationPartsOnlyWhenItHasThree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vc_String(c.format).copyAsUTF8() + " in " + c.application);
-        EXPECT_EQ(zel_ReadTreeFormatCmd::forApplication(c.format, c.application), c.used);
+        EXPECT_EQ(zel_TreeFormatFile::forApplication(c.format, c.application), c.used);
     }
-    EXPECT_EQ(zel_ReadTreeFormatCmd::readFormat(vc_String(dir.file("cfg/none.tdf").c_str())), L"");
+    EXPECT_EQ(zel_TreeFormatFile::read(vc_String(dir.file("cfg/none.tdf").c_str())), L"");
 }
 
 }  // namespace tree_format_test_cpp

@@ -4,6 +4,7 @@
 // reload, the editor and the stored sort order).
 
 #include "not_placed_world.h"
+#include "tree_definition_files.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_ObjectManager.h"
@@ -359,24 +360,38 @@ TEST_F(NotPlacedListTest, AReloadKeepsTheNameOrFallsBackToTheRootTypeThenToTheFi
 
 TEST_F(NotPlacedListTest, TheEditorChangesTheDefinitionsAndEveryOpenDialogReloadsThem)
 {
+    infotest::TreeFormatFolder files;
+    files.file("np_composite.tdf", {"NP_COMPOSITE", "STRUCTURE,COMPOSITE", "ZEL-UNIT", ""});
+    files.file("np_structure.tdf", {"NP_STRUCTURE", "STRUCTURE", "ZEL-AREA", ""});
+    infotest::TreeFormatReadingCommands reading;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&reading);
     auto editing = prepared(area);
     auto other = prepared(unit1);
-    std::string offered;
-    zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) {
-        offered = nptest::narrow(name);
-        giu_GuiContext::instance().clearTreeDefinitions();
-        define({L"NP_NEW;SUB;STRUCTURE;;;", nptest::kStructureTree});
-        name = zel_UcString(L"NP_NEW");
-    };
+    ASSERT_EQ(nptest::narrow(other->treeView()->treeDefinition().word(0)), "NP_COMPOSITE");
     // Without an object manager the editor is not offered.
     editing->editTreeDefinitions();
-    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(infotest::openEditor(), nullptr);
+    EXPECT_TRUE(reading.ran.empty());
 
+    std::wstring offered;
+    infotest::whenEditorShows(ui::Core::instance(), [&](mfc_TreeDefinitionDialog& editor) {
+        offered = editor.field(0)->text();
+        ui::Core& core = ui::Core::instance();
+        core.chooseRow(editor.definitionList()->handle(), 0);  // NP_COMPOSITE
+        core.click(editor.findControl(vc_String(L"removebutton"))->handle());
+        core.type(editor.field(0)->handle(), L"NP_NEW");
+        core.type(editor.field(1)->handle(), L"STRUCTURE");
+        core.click(editor.findControl(vc_String(L"addbutton"))->handle());
+    });
     ow_GlobalContext::instance().setObjectManager(new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager);
     editing->editTreeDefinitions();
     ow_GlobalContext::instance().setObjectManager(nullptr);
-    EXPECT_EQ(offered, "NP_STRUCTURE");
-    EXPECT_EQ(nptest::narrow(editing->treeView()->treeDefinition().word(0)), "NP_NEW");
+    ow_GlobalContext::instance().setCmdSystem(previous);
+    EXPECT_TRUE(ui::Core::instance().script().empty());
+    EXPECT_EQ(offered, L"NP_STRUCTURE");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"NP_NEW.tdf", "np_structure.tdf"}));
+    EXPECT_EQ(nptest::narrow(editing->treeView()->treeDefinition().word(0)), "NP_NEW") << "the editor's choice";
     // The other dialog's tree showed the composite definition, which is
     // gone: it falls back to the first.
     EXPECT_EQ(other->treeDefinitions().count(), 2u);
@@ -385,16 +400,20 @@ TEST_F(NotPlacedListTest, TheEditorChangesTheDefinitionsAndEveryOpenDialogReload
 
 TEST_F(NotPlacedListTest, TheTreeDialogsEditorAlsoReloadsTheOpenNotPlacedDialogs)
 {
+    infotest::TreeFormatFolder files;
+    files.file("np_only.tdf", {"NP_ONLY", "STRUCTURE", "", ""});
+    infotest::TreeFormatReadingCommands reading;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&reading);
     auto open = prepared(unit1);
     ASSERT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_COMPOSITE");
     zel_TreeDialog treeDialog;
-    zel_TreeDialog::definitionEditor() = [](zel_UcString&) {
-        giu_GuiContext::instance().clearTreeDefinitions();
-        define({L"NP_ONLY;SUB;STRUCTURE;;;"});
-    };
+    infotest::whenEditorShows(ui::Core::instance(), [](mfc_TreeDefinitionDialog&) {});
     ow_GlobalContext::instance().setObjectManager(new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager);
     treeDialog.onEditDefinitions();
     ow_GlobalContext::instance().setObjectManager(nullptr);
+    ow_GlobalContext::instance().setCmdSystem(previous);
+    EXPECT_TRUE(ui::Core::instance().script().empty());
     EXPECT_EQ(open->treeDefinitions().count(), 1u);
     EXPECT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_ONLY");
 }

@@ -4,12 +4,14 @@
 // sheets, the keys and the button commands.
 
 #include "tree_test_world.h"
+#include "tree_definition_files.h"
 
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -43,8 +45,6 @@ protected:
     void TearDown() override
     {
         giu_GuiContext::instance().clearTreeDefinitions();
-        zel_TreeDialog::mergeRunner() = nullptr;
-        zel_TreeDialog::definitionEditor() = nullptr;
         layoutFolder.reset();
         TreeWorld::TearDown();
     }
@@ -545,60 +545,112 @@ public:
     std::vector<std::wstring> asked;
 };
 
-TEST_F(TreeDialogTest, MergeAsksTheMainViewAndMergesTheChosenObject)
+// The command system's merge as the dialog asks for it (the merge command
+// itself lies above this layer: commands/editing/tests/merge_object_test.cpp
+// runs it on the tree dialog's request): the objects and options written
+// down, the merged object deleted as the command deletes it last.
+class MergingCommands : public treetest::DeletingCommands {
+public:
+    bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
+                      int graphics, bool deleteSource) override
+    {
+        merges.push_back(treetest::narrow(source->name()) + " into " + treetest::narrow(target->name()) + " " +
+                         std::to_string(structures) + " " + std::to_string(components) + " " +
+                         std::to_string(graphics) + (deleteSource ? " deleted" : " kept"));
+        if (deleteSource)
+            source->setDeleted(true);
+        return true;
+    }
+    std::vector<std::string> merges;
+};
+
+// An error manager that answers its yes-no questions with yes or no.
+class QuestionedErrors : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString question) override
+    {
+        asked.push_back(question.asWChar());
+        return yes;
+    }
+    bool yes = false;
+    std::vector<std::wstring> asked;
+};
+
+TEST_F(TreeDialogTest, MergeAsksTheUserAndHasTheCommandSystemMergeTheChosenObject)
 {
     define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
-    zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
-    zel_WorldObject* motor2 = part(pump2, "ZEL-MOTR", L"Motor 2");
     const std::wstring same = zel_LangInterface::langStr(vc_String(L"YESNO_MERGEOBJ")).wstr();
     const std::wstring types = zel_LangInterface::langStr(vc_String(L"YESNO_MERGE_DIFFERENTTYPES")).wstr();
     struct Case {
         const char* what;
-        std::vector<zel_PropertyObject*> picked;
+        int picked;  // index into the objects below; -1 none, -2 two
         std::deque<bool> answers;
-        zel_PropertyObject* merged;  // null: nothing merged
+        bool errorsSayYes;
+        const char* merge;  // null: nothing merged
         std::vector<std::wstring> asked;
+        std::vector<std::wstring> errorsAsked;
     };
     const Case cases[] = {
-        {"a part of another pump merges that pump", {motor2}, {true}, pump2, {same}},
-        {"the same type merges the picked one", {pump2}, {true}, pump2, {same}},
-        {"no to the merge", {pump2}, {false}, nullptr, {same}},
-        {"other types with two yes", {pipe1}, {true, true}, pipe1, {same, types}},
-        {"other types refused", {pipe1}, {true, false}, nullptr, {same, types}},
-        {"two picked objects", {pipe1, pump2}, {true, true}, nullptr, {}},
-        {"nothing picked", {}, {true}, nullptr, {}},
+        {"a part of another pump merges that pump", 1, {true}, false, "Pump 2 into Pump 1 6 2 340 deleted", {same}, {}},
+        {"the same type merges the picked one", 0, {true}, false, "Pump 2 into Pump 1 6 2 340 deleted", {same}, {}},
+        {"no to the merge", 0, {false}, true, nullptr, {same}, {}},
+        {"other types, the error manager says yes", 2, {true}, true, "Pipe 1 into Pump 1 6 2 340 deleted", {same},
+         {types}},
+        {"other types, the error manager says no", 2, {true}, false, nullptr, {same}, {types}},
+        {"two picked objects", -2, {true}, true, nullptr, {}, {}},
+        {"nothing picked", -1, {true}, true, nullptr, {}, {}},
     };
     PickingHost host;
     AnsweringView view;
+    QuestionedErrors errors;
+    MergingCommands merging;
     ow_UtilityContext::instance().setCadApplication(&host);
     giu_GuiContext::instance().setMainView(&view);
+    zel_ErrorManager* previousErrors = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    ow_GlobalContext::instance().setCmdSystem(&merging);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+        zel_WorldObject* motor2 = part(pump2, "ZEL-MOTR", L"Motor 2");
+        zel_PropertyObject* const objects[] = {pump2, motor2, pipe1};
         auto dialog = open(project);
         select(*dialog, {project, area1, unit1, pump});
-        host.picked = c.picked;
+        host.picked.clear();
+        if (c.picked >= 0)
+            host.picked = {objects[c.picked]};
+        else if (c.picked == -2)
+            host.picked = {pipe1, pump2};
         view.answers = c.answers;
         view.asked.clear();
-        std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> merges;
-        zel_TreeDialog::mergeRunner() = [&merges](zel_PropertyObject* kept, zel_PropertyObject* merged) {
-            merges.emplace_back(kept, merged);
-        };
+        errors.yes = c.errorsSayYes;
+        errors.asked.clear();
+        merging.merges.clear();
         dialog->onMerge();
-        if (c.merged == nullptr) {
-            EXPECT_TRUE(merges.empty()) << c.what;
-        } else {
-            ASSERT_EQ(merges.size(), 1u) << c.what;
-            EXPECT_EQ(merges[0].first, pump) << c.what;
-            EXPECT_EQ(merges[0].second, c.merged) << c.what;
-        }
-        EXPECT_EQ(view.asked, c.asked) << c.what;
+        if (c.merge == nullptr)
+            EXPECT_TRUE(merging.merges.empty());
+        else
+            EXPECT_EQ(merging.merges, std::vector<std::string>{c.merge});
+        EXPECT_EQ(view.asked, c.asked);
+        EXPECT_EQ(errors.asked, c.errorsAsked);
+        EXPECT_FALSE(pump->isDeleted()) << "the kept object stays";
+        pipe1->setDeleted(false);
     }
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    ow_GlobalContext::instance().setErrorManager(previousErrors);
     giu_GuiContext::instance().setMainView(nullptr);
     ow_UtilityContext::instance().setCadApplication(nullptr);
 }
 
 TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
 {
-    define({L"KEEP;SUB;STRUCTURE;;;", L"LOSE;SUB;STRUCTURE;ZEL-AREA;;", L"AREAS;SUB;COMPOSITE;ZEL-AREA;;"});
+    infotest::TreeFormatFolder files;
+    files.file("areas.tdf", {"AREAS", "COMPOSITE", "ZEL-AREA", ""});
+    files.file("keep.tdf", {"KEEP", "STRUCTURE", "", ""});
+    files.file("lose.tdf", {"LOSE", "STRUCTURE", "ZEL-AREA", ""});
+    infotest::TreeFormatReadingCommands reading;
+    ow_GlobalContext::instance().setCmdSystem(&reading);
+    reading.runCommand("zel_ReadTreeFormatCmd", nullptr, nullptr);
     auto first = open(area1);
     auto second = open(area1);
     ASSERT_EQ(treetest::narrow(first->currentDefinitionText()->word(0)), "AREAS");
@@ -607,21 +659,31 @@ TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
     second->onDefinitionChosen(2);  // LOSE
     ASSERT_EQ(treetest::narrow(second->currentDefinitionText()->word(0)), "LOSE");
 
+    // Without a session the editor does not open (a script step left
+    // untaken would show it).
     ow_GlobalContext::instance().setObjectManager(nullptr);
-    zel_TreeDialog::definitionEditor() = [](zel_UcString&) { FAIL() << "no session: no editor"; };
     first->onEditDefinitions();
+    EXPECT_EQ(infotest::openEditor(), nullptr);
 
     auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
     ow_GlobalContext::instance().setObjectManager(manager);
-    std::wstring handedName;
-    zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) {
-        handedName = name.asWChar();
-        giu_GuiContext::instance().clearTreeDefinitions();
-        define({L"KEEP;SUB;STRUCTURE;;;", L"AREAS;SUB;COMPOSITE;ZEL-AREA;;"});
-    };
+    std::wstring shownName;
+    infotest::whenEditorShows(core, [&](mfc_TreeDefinitionDialog& editor) {
+        shownName = editor.field(0)->text();
+        // LOSE is the last row of the three files.
+        ASSERT_TRUE(core.chooseRow(editor.definitionList()->handle(), 2));
+        ASSERT_EQ(editor.field(0)->text(), L"LOSE");
+        core.click(editor.findControl(vc_String(L"removebutton"))->handle());
+        // KEEP chosen again: its name comes back from the editor.
+        core.chooseRow(editor.definitionList()->handle(), 1);
+    });
     first->onEditDefinitions();
     ow_GlobalContext::instance().setObjectManager(nullptr);
-    EXPECT_EQ(handedName, L"KEEP");
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    EXPECT_TRUE(core.script().empty());
+    EXPECT_EQ(shownName, L"KEEP") << "the editor opens on the dialog's definition";
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"areas.tdf", "keep.tdf"}));
+    EXPECT_EQ(reading.ran, (std::vector<std::string>{"zel_ReadTreeFormatCmd", "zel_ReadTreeFormatCmd"}));
     EXPECT_EQ(first->definitions().count(), 2u);  // the recent list is gone
     EXPECT_EQ(treetest::narrow(first->currentDefinitionText()->word(0)), "KEEP");
     EXPECT_EQ(treetest::narrow(first->treeView()->treeName()), "KEEP");

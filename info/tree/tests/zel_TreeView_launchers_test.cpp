@@ -3,6 +3,7 @@
 // keeps from it.
 
 #include "tree_commands_support.h"
+#include "tree_definition_files.h"
 
 #include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
@@ -217,31 +218,34 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
         << "updating the rolls runs nothing";
 }
 
-// The tree dialog's import and definition buttons run their commands
-// through the command system unless a runner is plugged in.
+// The tree dialog's import runs the CSV import command and builds the tree
+// again; its definition button opens the tree-definition editor on the
+// dialog's definition and reads the definitions again afterwards (here the
+// editor is cancelled).
 TEST_F(LaunchersTest, TheTreeDialogsImportAndDefinitionEditingRunTheirCommands)
 {
     giu_GuiContext::instance().clearTreeDefinitions();
     giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(L"KEEP;SUB;STRUCTURE;;;", L";"));
+    infotest::TreeFormatFolder files;
+    files.file("keep.tdf", {"KEEP", "STRUCTURE", "", ""});
     auto dialog = std::make_unique<zel_TreeDialog>();
     ASSERT_TRUE(dialog->prepare(area1));
 
     dialog->onImport();
-    int plugged = 0;
-    zel_TreeDialog::importRunner() = [&] { ++plugged; };
-    dialog->onImport();
-    zel_TreeDialog::importRunner() = nullptr;
-    EXPECT_EQ(plugged, 1);
     ASSERT_NE(dialog->treeView(), nullptr);
     EXPECT_EQ(treetest::narrow(dialog->treeView()->treeName()), "KEEP") << "the tree is built again";
 
-    std::wstring handed;
-    zel_TreeDialog::definitionEditor() = [&](zel_UcString& name) { handed = name.asWChar(); };
+    std::wstring shown;
+    // The world's main view is no window a dialog could be owned by.
+    giu_GuiContext::instance().setMainView(nullptr);
+    infotest::whenEditorShows(
+        core, [&](mfc_TreeDefinitionDialog& editor) { shown = editor.field(0)->text(); }, false);
     dialog->onEditDefinitions();
-    zel_TreeDialog::definitionEditor() = nullptr;
-    EXPECT_EQ(handed, L"KEEP");
+    EXPECT_TRUE(core.script().empty()) << "the editor opened";
+    EXPECT_EQ(shown, L"KEEP");
     EXPECT_EQ(commands.runs, (std::vector<std::string>{"zel_CSVImport -", "zel_ReadTreeFormatCmd -"}))
-        << "a plugged-in import runs instead of the command; the definitions are read again after editing";
+        << "the definitions are read again after editing";
+    EXPECT_EQ(files.read("keep.tdf"), L"KEEP;SUB;STRUCTURE;;") << "cancelled: the file as it was";
     dialog.reset();
     giu_GuiContext::instance().clearTreeDefinitions();
 }

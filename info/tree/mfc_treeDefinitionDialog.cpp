@@ -1,0 +1,352 @@
+// The tree-definition editor (see the header).
+#include "mfc_treeDefinitionDialog.h"
+
+#include "giu_GuiContext.h"
+#include "kit.h"
+#include "vc_Environment.h"
+#include "vc_Split.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
+#include "zel_TreeFormatFile.h"
+
+
+V_CLASS_DEFINE(mfc_TreeDefinitionDialog, zel_InfoObject)
+
+namespace mfc_treeDefinitionDialog_cpp {
+
+constexpr const wchar_t* kLinkKinds[] = {L"PROJECT", L"DOCUMENT", L"COMPOSITE",
+                                         L"STRUCTURE", L"GRAPHIC", L"CONNECTED"};
+
+std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const std::wstring::size_type first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+std::wstring word(const std::vector<std::wstring>& words, std::size_t index)
+{
+    return index < words.size() ? words[index] : std::wstring();
+}
+
+// What the last field shows of word 5: the part after word 4 and ",".
+std::wstring addedTypes(const std::vector<std::wstring>& words)
+{
+    const std::wstring fifth = word(words, 5);
+    const std::wstring front = word(words, 4) + L",";
+    return fifth.compare(0, front.size(), front) == 0 ? fifth.substr(front.size()) : fifth;
+}
+
+// A file name of the definition's name: letters, digits, "-" and "_" only,
+// so that no name reaches outside the folder or changes the extension.
+std::wstring fileStem(const std::wstring& name)
+{
+    std::wstring stem;
+    for (wchar_t c : zel_TreeFormatFile::shownName(name)) {
+        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+                           c == L'-' || c == L'_';
+        stem += plain ? c : L'_';
+        if (stem.size() >= 60)
+            break;
+    }
+    return stem.empty() ? std::wstring(L"tree") : stem;
+}
+
+}  // namespace mfc_treeDefinitionDialog_cpp
+
+namespace mtdd = mfc_treeDefinitionDialog_cpp;
+
+const wchar_t* const mfc_TreeDefinitionDialog::kFieldNames[mfc_TreeDefinitionDialog::kFields] = {
+    L"defname", L"deflinks", L"defroots", L"deftypes", L"defaddedtypes"};
+
+mfc_TreeDefinitionDialog::mfc_TreeDefinitionDialog() : zel_InfoObject(nullptr) {}
+
+mfc_TreeDefinitionDialog::mfc_TreeDefinitionDialog(VWindow* owner, const std::wstring& caption)
+    : zel_InfoObject(owner), m_caption(caption)
+{
+    loadDialog(vc_String(L"igtreedef.vrf"), vc_String(L"TreeDefinitions"));
+    if (!isLoaded())
+        return;
+    if (!caption.empty())
+        setText(caption);
+    m_list = kit_cast<VListBox>(findControl(vc_String(L"definitions")));
+    for (int i = 0; i < kFields; ++i)
+        m_fields[i] = kit_cast<VEditLine>(findControl(vc_String(kFieldNames[i])));
+    if (m_list != nullptr)
+        m_list->uponRowChosen([this] { onRowChosen(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"addbutton"))))
+        button->uponClick([this] { onAdd(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"changebutton"))))
+        button->uponClick([this] { onChange(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"removebutton"))))
+        button->uponClick([this] { onRemove(); });
+    bindStandardControls(nullptr);
+    readFiles();
+}
+
+void mfc_TreeDefinitionDialog::readFiles()
+{
+    m_entries.clear();
+    for (const vc_String& path : vc_Environment::getTdfFiles()) {
+        const std::wstring text = zel_TreeFormatFile::read(path);
+        if (text.empty())
+            continue;
+        m_entries.push_back(Entry{path, vc_split(text, L';'), false, false});
+    }
+}
+
+int mfc_TreeDefinitionDialog::run(zel_UcString& name)
+{
+    if (!isLoaded())
+        return 1;
+    int first = -1;
+    const std::wstring wanted = name.asWChar();
+    for (std::size_t i = 0; i < m_entries.size() && first < 0 && !wanted.empty(); ++i)
+        if (zel_TreeFormatFile::shownName(mtdd::word(m_entries[i].words, 0)) == wanted)
+            first = int(i);
+    fillList(first);
+    showEntry(first);
+    showModal();
+    if (!wasAccepted())
+        return 1;
+    if (m_current >= 0 && !m_entries[std::size_t(m_current)].removed)
+        name = zel_UcString(zel_TreeFormatFile::shownName(mtdd::word(m_entries[std::size_t(m_current)].words, 0)).c_str());
+    return 0;
+}
+
+void mfc_TreeDefinitionDialog::fillList(int entry)
+{
+    m_rows.clear();
+    std::vector<std::vector<std::wstring>> rows;
+    int chosen = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].removed)
+            continue;
+        const std::wstring stored = mtdd::word(m_entries[i].words, 0);
+        const std::wstring shown = zel_TreeFormatFile::shownName(stored);
+        if (int(i) == entry)
+            chosen = int(m_rows.size());
+        m_rows.push_back(int(i));
+        rows.push_back({stored, zel_LangInterface::langStr(vc_String(shown)).wstr()});
+    }
+    if (m_list == nullptr)
+        return;
+    m_list->setRows({mtdd::langText(L"TEXT_TREEDEF_NAME"), mtdd::langText(L"TEXT_TREEDEF_SHOWNAS")}, {140, 140},
+                    std::move(rows));
+    m_list->setChosenRow(chosen);
+}
+
+void mfc_TreeDefinitionDialog::showEntry(int entry)
+{
+    m_current = entry;
+    std::vector<std::wstring> texts(kFields);
+    if (entry >= 0) {
+        const std::vector<std::wstring>& words = m_entries[std::size_t(entry)].words;
+        texts = {mtdd::word(words, 0), mtdd::word(words, 2), mtdd::word(words, 3), mtdd::word(words, 4),
+                 mtdd::addedTypes(words)};
+    }
+    for (int i = 0; i < kFields; ++i)
+        if (m_fields[i] != nullptr)
+            m_fields[i]->setText(texts[std::size_t(i)]);
+}
+
+std::vector<std::wstring> mfc_TreeDefinitionDialog::fieldTexts() const
+{
+    std::vector<std::wstring> texts;
+    for (VEditLine* field : m_fields)
+        texts.push_back(field != nullptr ? mtdd::trimmed(field->text()) : std::wstring());
+    return texts;
+}
+
+std::vector<std::wstring> mfc_TreeDefinitionDialog::unknownLinkKinds(const std::wstring& text)
+{
+    std::vector<std::wstring> unknown;
+    for (const std::wstring& piece : vc_split(text, L',')) {
+        const std::wstring kind = mtdd::trimmed(piece);
+        bool known = kind.empty();
+        for (const wchar_t* allowed : mtdd::kLinkKinds)
+            known = known || kind == allowed;
+        if (!known)
+            unknown.push_back(kind);
+    }
+    return unknown;
+}
+
+bool mfc_TreeDefinitionDialog::wordsFromFields(int entry, std::vector<std::wstring>& words)
+{
+    const std::vector<std::wstring> texts = fieldTexts();
+    if (texts[0].empty()) {
+        message(L"TEXT_TREEDEF_NONAME");
+        return false;
+    }
+    for (const std::wstring& text : texts)
+        if (text.find(L';') != std::wstring::npos || (!text.empty() && text[0] == L'#')) {
+            message(L"TEXT_TREEDEF_BADTEXT", text);
+            return false;
+        }
+    const std::vector<std::wstring> unknown = unknownLinkKinds(texts[1]);
+    if (!unknown.empty()) {
+        message(L"TEXT_TREEDEF_BADLINK", unknown.front());
+        return false;
+    }
+    const std::vector<std::wstring> kept = entry >= 0 ? m_entries[std::size_t(entry)].words : std::vector<std::wstring>();
+    words = {texts[0], L"SUB", texts[1], texts[2], texts[3]};
+    if (!texts[4].empty() || kept.size() > 5)
+        words.push_back(texts[3] + L"," + texts[4]);
+    for (std::size_t i = 6; i < kept.size(); ++i)
+        words.push_back(kept[i]);
+    return true;
+}
+
+void mfc_TreeDefinitionDialog::onRowChosen()
+{
+    const int row = m_list != nullptr ? m_list->chosenRow() : -1;
+    showEntry(row >= 0 && std::size_t(row) < m_rows.size() ? m_rows[std::size_t(row)] : -1);
+}
+
+void mfc_TreeDefinitionDialog::onAdd()
+{
+    std::vector<std::wstring> words;
+    if (!wordsFromFields(-1, words))
+        return;
+    m_entries.push_back(Entry{vc_String(), std::move(words), true, false});
+    fillList(int(m_entries.size()) - 1);
+    showEntry(int(m_entries.size()) - 1);
+}
+
+void mfc_TreeDefinitionDialog::onChange()
+{
+    if (m_current < 0) {
+        message(L"TEXT_TREEDEF_NOSELECTION");
+        return;
+    }
+    std::vector<std::wstring> words;
+    if (!wordsFromFields(m_current, words))
+        return;
+    Entry& entry = m_entries[std::size_t(m_current)];
+    if (words != entry.words) {
+        entry.words = std::move(words);
+        entry.changed = true;
+    }
+    fillList(m_current);
+    showEntry(m_current);
+}
+
+void mfc_TreeDefinitionDialog::onRemove()
+{
+    if (m_current < 0) {
+        message(L"TEXT_TREEDEF_NOSELECTION");
+        return;
+    }
+    m_entries[std::size_t(m_current)].removed = true;
+    fillList(-1);
+    showEntry(-1);
+}
+
+bool mfc_TreeDefinitionDialog::fieldsPending() const
+{
+    const std::vector<std::wstring> texts = fieldTexts();
+    if (m_current < 0) {
+        for (const std::wstring& text : texts)
+            if (!text.empty())
+                return true;
+        return false;
+    }
+    const std::vector<std::wstring>& words = m_entries[std::size_t(m_current)].words;
+    const std::vector<std::wstring> shown = {mtdd::word(words, 0), mtdd::word(words, 2), mtdd::word(words, 3),
+                                             mtdd::word(words, 4), mtdd::addedTypes(words)};
+    for (int i = 0; i < kFields; ++i)
+        if (texts[std::size_t(i)] != mtdd::trimmed(shown[std::size_t(i)]))
+            return true;
+    return false;
+}
+
+vc_String mfc_TreeDefinitionDialog::newFilePath(const std::wstring& name) const
+{
+    vc_String folder = vc_Environment::configPath();
+    if (folder.isEmpty())
+        folder = vc_Environment::globalCfgPath();
+    if (folder.isEmpty())
+        return vc_String();
+    const std::wstring stem = mtdd::fileStem(name);
+    for (int number = 1; number < 1000; ++number) {
+        const std::wstring file = stem + (number > 1 ? L"_" + std::to_wstring(number) : std::wstring()) + L".tdf";
+        const std::wstring path = win::JoinPath(folder.wstr(), file);
+        bool taken = win::PathExists(path);
+        for (const Entry& entry : m_entries)
+            taken = taken || win::EqualsNoCase(entry.path.wstr(), path);
+        if (!taken)
+            return vc_String(path);
+    }
+    return vc_String();
+}
+
+bool mfc_TreeDefinitionDialog::writeFiles()
+{
+    for (Entry& entry : m_entries) {
+        if (entry.removed) {
+            if (entry.path.isEmpty())
+                continue;
+            if (win::PathExists(entry.path.wstr()) && !win::DeleteFile(entry.path.wstr())) {
+                message(L"TEXT_TREEDEF_NOTREMOVED", entry.path.wstr());
+                return false;
+            }
+            entry.path = vc_String();
+            continue;
+        }
+        if (!entry.changed)
+            continue;
+        if (entry.path.isEmpty())
+            entry.path = newFilePath(mtdd::word(entry.words, 0));
+        if (entry.path.isEmpty() || !zel_TreeFormatFile::write(entry.path, entry.words)) {
+            message(L"TEXT_TREEDEF_NOTWRITTEN", entry.path.isEmpty() ? mtdd::word(entry.words, 0) : entry.path.wstr());
+            return false;
+        }
+        entry.changed = false;
+    }
+    return true;
+}
+
+void mfc_TreeDefinitionDialog::okPressed()
+{
+    bool ready = true;
+    if (fieldsPending()) {
+        const std::size_t before = m_entries.size();
+        if (m_current >= 0) {
+            std::vector<std::wstring> words;
+            ready = wordsFromFields(m_current, words);
+            if (ready) {
+                m_entries[std::size_t(m_current)].words = std::move(words);
+                m_entries[std::size_t(m_current)].changed = true;
+            }
+        } else {
+            onAdd();
+            ready = m_entries.size() > before;
+        }
+    }
+    if (!ready || !writeFiles()) {
+        // The Enter key marks the dialog accepted before it asks for OK.
+        setAccepted(0);
+        return;
+    }
+    zel_InfoObject::okPressed();
+}
+
+void mfc_TreeDefinitionDialog::message(const wchar_t* key, const std::wstring& argument)
+{
+    std::wstring text = mtdd::langText(key);
+    const std::wstring::size_type at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, argument);
+    VReport::show(this, m_caption.empty() ? mtdd::langText(L"TITLE_TREEDEF") : m_caption, text);
+}
+
+int mfc_treeDefinitionDialog(const std::wstring& caption, zel_UcString& name)
+{
+    mfc_TreeDefinitionDialog dialog(giu_GuiContext::instance().dialogParent(), caption);
+    return dialog.run(name);
+}

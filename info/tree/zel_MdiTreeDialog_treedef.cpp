@@ -1,0 +1,67 @@
+// The project tree window's editing of the tree definitions.
+#include "zel_MdiTreeDialog.h"
+
+#include "giu_GuiContext.h"
+#include "mfc_treeDefinitionDialog.h"
+#include "zel_LangInterface.h"
+#include "zel_NonplacedDialog.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_VoskareView.h"
+
+#include <deque>
+#include <set>
+#include <vector>
+
+int zel_MdiTreeDialog::onEditTreeDefinitions()
+{
+    // The editor works on the configuration's tree-format files alone: it
+    // needs no object manager (a session need not have one stored), and the
+    // window itself lives only in an open session.
+    zel_UcString name = m_currentDefinition.wordNumber() > 0 ? m_currentDefinition.word(0) : zel_UcString(L"");
+    zel_UpdateManagerInfo::instance()->flushPending();
+    mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
+    // The edited files are read into the GUI context again.
+    zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
+    reloadDefinitions(name);
+
+    // Every other open tree window: the main view's project tree windows,
+    // then what lies below the dialogs' parent breadth first; reloaded in the
+    // order project tree windows, tree dialogs, not-placed dialogs.
+    std::vector<zel_MdiTreeDialog*> trees;
+    std::vector<zel_TreeDialog*> dialogs;
+    std::vector<zel_NonplacedDialog*> nonplaced;
+    std::set<VWindow*> seen;
+    std::deque<VWindow*> walk;
+    if (m_mainView != nullptr)
+        for (zel_MdiTreeDialog* window : m_mainView->treeWindows())
+            walk.push_back(window);
+    if (VWindow* main = giu_GuiContext::instance().dialogParent())
+        walk.push_back(main);
+    for (zel_NonplacedDialog* list : zel_NonplacedDialog::openDialogs())
+        walk.push_back(list);
+    while (!walk.empty()) {
+        VWindow* window = walk.front();
+        walk.pop_front();
+        if (!seen.insert(window).second)
+            continue;
+        for (VWindow* child : window->childWindows())
+            walk.push_back(child);
+        if (window == this)
+            continue;
+        if (auto* mdi = dynamic_cast<zel_MdiTreeDialog*>(window))
+            trees.push_back(mdi);
+        else if (auto* tree = dynamic_cast<zel_TreeDialog*>(window))
+            dialogs.push_back(tree);
+        else if (auto* list = dynamic_cast<zel_NonplacedDialog*>(window))
+            nonplaced.push_back(list);
+    }
+    for (zel_MdiTreeDialog* window : trees)
+        window->reloadDefinitions(zel_UcString(L""));
+    for (zel_TreeDialog* window : dialogs)
+        window->reloadDefinitions(zel_UcString(L""));
+    for (zel_NonplacedDialog* window : nonplaced)
+        window->reloadTreeDefinitions(zel_UcString(L""));
+    return 1;
+}
