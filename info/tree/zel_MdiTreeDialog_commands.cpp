@@ -424,7 +424,9 @@ int zel_MdiTreeDialog::onSystemPaste()
     if (mtdc::refused() || m_treeView == nullptr)
         return 1;
     m_treeView->systemPaste();
-    return 1;
+    // The tree does not learn of the copies from the shared clipboard's
+    // notices: it is read again, so that they show.
+    return refresh();
 }
 
 namespace zel_MdiTreeDialog_commands_cpp {

@@ -1033,13 +1033,25 @@ TEST_F(CommandMenuTest, SystemCopyAndPasteGoThroughTheSharedClipboard)
             count += std::string(subs.at(i)->type().asChar()) == "ZEL-PIPE" ? 1 : 0;
         return count;
     };
+    // What the tree shows below the project.
+    const auto pipesShown = [this, window] {
+        zel_TreeControl* control = window->treeView()->treeControl();
+        vc_Collection<zel_PropertyObject> below;
+        control->collectObjectsBelow(control->handleOfObject(project), below, false);
+        int count = 0;
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            count += std::string(below.at(i)->type().asChar()) == "ZEL-PIPE" ? 1 : 0;
+        return count;
+    };
     const int before = pipesUnder();
+    const int shownBefore = pipesShown();
     select(window, project);
     const std::size_t boxesBefore = core.messageBoxes().size();
     entry(window, L"MENU_EDIT", L"MENU_SYSTEMPASTE", nullptr)->choose();
     for (std::size_t i = boxesBefore; i < core.messageBoxes().size(); ++i)
         ADD_FAILURE() << narrowText(core.messageBoxes()[i].text);
     EXPECT_EQ(pipesUnder(), before + 1);
+    EXPECT_EQ(pipesShown(), shownBefore + 1) << "the copy shows in the tree";
 
     const std::size_t windows = main->treeWindows().size();
     EXPECT_EQ(window->onShowProjectClipboard(), 1);
