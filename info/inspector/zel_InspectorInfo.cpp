@@ -226,7 +226,8 @@ int zel_InspectorInfo::close()
     // A project tree window's inspector: its button and menu entry follow.
     if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow())) {
         if (window->inspector() == this) {
-            window->toggleInspector();
+            if (!isHidden())
+                window->toggleInspector();
             return 1;
         }
     }

@@ -894,6 +894,10 @@ TEST_F(CommandMenuTest, TheInspectorFollowsTheSelectionAndItsCloseReleasesTheBut
     EXPECT_TRUE(window->inspector()->isHidden());
     EXPECT_FALSE(window->toolButton(L"INSPECTOR")->isPressed());
     EXPECT_FALSE(entry(window, L"MENU_TREE", L"MENU_INSPECTOR", nullptr)->isChecked());
+    // A close of the hidden inspector does not bring it back.
+    EXPECT_EQ(window->inspector()->close(), 1);
+    EXPECT_TRUE(window->inspector()->isHidden());
+    EXPECT_FALSE(window->toolButton(L"INSPECTOR")->isPressed());
     main->closeChild(window);
 }
 
