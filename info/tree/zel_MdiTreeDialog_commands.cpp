@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 namespace zel_MdiTreeDialog_commands_cpp {
 
@@ -446,14 +447,27 @@ int showInDrawing(zel_PropertyObject* selected, VirtualCmdSystem::DrawingView vi
 
 }  // namespace zel_MdiTreeDialog_commands_cpp
 
+namespace zel_MdiTreeDialog_commands_cpp {
+
+// Zoom and pan go to a graphic itself or to the graphics of an object that
+// has them; anything else has nothing to go to.
+zel_PropertyObject* zoomable(zel_PropertyObject* selected)
+{
+    if (selected != nullptr && typeid(*selected) == typeid(zel_XObjectGraphic))
+        return selected;
+    return dynamic_cast<zel_ObjectWithGraphic*>(selected);
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
 int zel_MdiTreeDialog::onZoom()
 {
-    return mtdc::showInDrawing(treeSelected(), VirtualCmdSystem::DrawingView::Zoom);
+    return mtdc::showInDrawing(mtdc::zoomable(treeSelected()), VirtualCmdSystem::DrawingView::Zoom);
 }
 
 int zel_MdiTreeDialog::onPan()
 {
-    return mtdc::showInDrawing(treeSelected(), VirtualCmdSystem::DrawingView::Pan);
+    return mtdc::showInDrawing(mtdc::zoomable(treeSelected()), VirtualCmdSystem::DrawingView::Pan);
 }
 
 int zel_MdiTreeDialog::onPreview()

@@ -997,11 +997,17 @@ TEST_F(CommandMenuTest, TheDrawingEntriesFollowTheSelectionAndRunTheDrawingComma
         main->closeChild(window);
     }
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
-    zel_MdiTreeDialog* window = open(drawing);
-    ASSERT_EQ(window->currentObject(), drawing);
+    using Shown = std::pair<View, zel_PropertyObject*>;
+    zel_MdiTreeDialog* window = open(shown);
+    ASSERT_EQ(window->currentObject(), shown);
     for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
         entry(window, L"MENU_TREE", key, nullptr)->choose();
-    using Shown = std::pair<View, zel_PropertyObject*>;
+    EXPECT_EQ(commands.shown, (std::vector<Shown>{{View::Zoom, shown}, {View::Pan, shown}, {View::Preview, shown}}));
+    main->closeChild(window);
+    commands.shown.clear();
+    window = open(drawing);
+    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
+        entry(window, L"MENU_TREE", key, nullptr)->choose();
     EXPECT_EQ(commands.shown,
               (std::vector<Shown>{{View::Zoom, drawing}, {View::Pan, drawing}, {View::Preview, drawing}}));
     main->closeChild(window);
