@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
