@@ -19,6 +19,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLine.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_TreeDialog.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
@@ -219,6 +220,14 @@ int zel_InspectorInfo::close()
     if (auto* tree = dynamic_cast<zel_TreeDialog*>(parentWindow())) {
         if (tree->inspector() == this) {
             tree->toggleInspector();
+            return 1;
+        }
+    }
+    // A project tree window's inspector: its button and menu entry follow.
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow())) {
+        if (window->inspector() == this) {
+            if (!isHidden())
+                window->toggleInspector();
             return 1;
         }
     }

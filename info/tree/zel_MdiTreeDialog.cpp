@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -21,6 +22,7 @@
 #include "zel_TokenString.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_ViewerInfo.h"
 #include "giu_ReportUtil.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -330,21 +333,117 @@ void zel_MdiTreeDialog::buildPanes()
     sizeChanged(size.first, size.second);
 }
 
+namespace zel_MdiTreeDialog_cpp {
+
+// Pressing and releasing a tool button: its pressed state, repainted.
+void press(VButton* button, bool on)
+{
+    if (button == nullptr)
+        return;
+    button->setPressedState(on);
+    button->invalidate();
+}
+
+}  // namespace zel_MdiTreeDialog_cpp
+
+// The viewer's close comes back to its window.
+class zel_MdiTreeDialog_viewerCloser : public zel_ViewerCloseListener {
+public:
+    explicit zel_MdiTreeDialog_viewerCloser(zel_MdiTreeDialog& window) : m_window(window) {}
+    void viewerClosed() override { m_window.viewerClosed(); }
+
+private:
+    zel_MdiTreeDialog& m_window;
+};
+
 void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
 {
-    if (m_inspector == nullptr) {
-        m_inspector = std::make_unique<zel_InspectorInfo>(this);
-        m_inspector->open(currentObject());
-    } else {
-        m_inspector->refresh(currentObject(), true, true, false);
+    if (m_inspector != nullptr) {
+        toggleInspector();
+        return;
     }
+    m_inspector = std::make_unique<zel_InspectorInfo>(this);
+    if (m_treeView == nullptr)
+        return;
+    m_inspector->open(currentObject());
     m_inspector->move(VFrame{x, y, width, height});
     m_inspector->show();
+    mtd::press(m_inspectorButton, true);
+    if (m_inspectorMenuItem != nullptr)
+        m_inspectorMenuItem->check(true);
+}
+
+void zel_MdiTreeDialog::toggleInspector()
+{
+    bool shown = false;
+    if (m_inspector != nullptr && m_inspector->isHidden()) {
+        m_inspector->refresh(currentObject(), true, true, false);
+        m_inspector->show();
+        shown = true;
+    } else if (m_inspector != nullptr) {
+        m_inspector->hide();
+    } else {
+        m_inspector = std::make_unique<zel_InspectorInfo>(this);
+        if (m_treeView == nullptr)
+            return;
+        // open places it where the user left it last.
+        m_inspector->open(currentObject());
+        m_inspector->show();
+        shown = true;
+    }
+    mtd::press(m_inspectorButton, shown);
+    if (m_inspectorMenuItem != nullptr)
+        m_inspectorMenuItem->check(shown);
+}
+
+void zel_MdiTreeDialog::toggleViewer()
+{
+    bool shown = false;
+    if (m_viewer != nullptr && m_viewer->isHidden()) {
+        m_viewer->showObject(currentObject());
+        m_viewer->show();
+        shown = true;
+    } else if (m_viewer != nullptr) {
+        m_viewer->hide();
+    } else {
+        if (m_viewerCloser == nullptr)
+            m_viewerCloser = std::make_unique<zel_MdiTreeDialog_viewerCloser>(*this);
+        m_viewer = std::make_unique<zel_ViewerInfo>(this);
+        m_viewer->setCloseListener(m_viewerCloser.get());
+        if (m_treeView == nullptr)
+            return;
+        // open places it where the user left it last.
+        m_viewer->open(currentObject());
+        m_viewer->show();
+        shown = true;
+    }
+    mtd::press(m_viewerButton, shown);
+}
+
+void zel_MdiTreeDialog::viewerClosed()
+{
+    // The viewer is inside its own close here: it is kept (hidden) and goes
+    // with the window.
+    if (m_viewer == nullptr)
+        return;
+    m_viewer->hide();
+    mtd::press(m_viewerButton, false);
+}
+
+void zel_MdiTreeDialog::closeViewer()
+{
+    if (m_viewer == nullptr)
+        return;
+    m_viewer->setCloseListener(nullptr);
+    m_viewer->closeAndUnload();
+    m_viewer.reset();
+    mtd::press(m_viewerButton, false);
 }
 
 zel_MdiTreeDialog::~zel_MdiTreeDialog() noexcept
 {
     removeReportFile();
+    closeViewer();
     // Every window that lists this one as a follower forgets it, and every
     // window that has it as its leader, whichever way they were linked.
     auto& windows = mtd::liveWindows();
@@ -742,6 +841,12 @@ bool zel_MdiTreeDialog::onTreeSelection()
         syncTableTo(*this);
     if (m_inspector != nullptr && !m_inspector->isHidden())
         m_inspector->refresh(o, true, true, false);
+    if (m_viewer != nullptr && !m_viewer->isHidden()) {
+        m_viewer->showObject(o);
+        // The keys stay with the tree.
+        if (m_treeView != nullptr)
+            m_treeView->setFocus();
+    }
     updateFollowers();
     return true;
 }
@@ -899,6 +1004,8 @@ bool zel_MdiTreeDialog::onDatabaseChange(const vc_Collection<vc_LinkAction>& lin
 
 // ===== closing =====================================================================================
 
+void (*zel_MdiTreeDialog::endProgram)(int) = &std::exit;
+
 int zel_MdiTreeDialog::close()
 {
     giu_GuiContext& context = giu_GuiContext::instance();
@@ -909,7 +1016,13 @@ int zel_MdiTreeDialog::close()
             m_mainView->closeView();
             return 0;
         }
-        return standIn("PROJECT_MANAGER_EXIT");
+        // No main view to close: the session and the program end here.
+        {
+            giu_BusyPhase busy;
+            theDatabase().closeSession(true);
+        }
+        endProgram(0);
+        return 0;
     }
     if (m_lastTree) {
         // A real question: the error manager's yes/no would always answer no.

@@ -43,6 +43,8 @@ class zel_InspectorInfo;
 class zel_PropertyObject;
 class zel_TableView;
 class zel_TreeView;
+class zel_ViewerCloseListener;
+class zel_ViewerInfo;
 class zel_VoskareView;
 
 // The definition box of the tool bar: a combo box whose rows the window
@@ -100,6 +102,18 @@ public:
     // it beside the window). Null until then.
     void showInspectorAt(int x, int y, int width, int height);
     zel_InspectorInfo* inspector() const { return m_inspector.get(); }
+    // The inspector on the tree's selection: shown when missing or hidden,
+    // hidden when shown; the tool button's pressed state and the Tree menu's
+    // check mark follow.
+    void toggleInspector();
+    // The viewer on the tree's selection, as toggleInspector (it has no menu
+    // entry); it follows the selection while shown.
+    void toggleViewer();
+    zel_ViewerInfo* viewer() const { return m_viewer.get(); }
+    // The viewer's own close: hidden, the button released.
+    void viewerClosed();
+    // The viewer goes with its modules (the window closes).
+    void closeViewer();
     void setTablePaneFocus(bool on) { m_tablePaneFocus = on; }
     bool tablePaneFocus() const { return m_tablePaneFocus; }
 
@@ -212,6 +226,19 @@ public:
     // A new tree window on the current user's clipboard of the clipboard
     // manager; 1 when one was opened.
     int onShowDbClipboard();
+    // The same on the current user's clipboard in the clipboard database
+    // (connected for it when it was not, and again disconnected when no
+    // window opened); its clipboard manager is made there when it has none.
+    int onShowProjectClipboard();
+    // Copy and paste through the clipboard shared by every client (the tree
+    // view's system copy and paste).
+    int onSystemCopy();
+    int onSystemPaste();
+    // The drawing commands of the command system on the selected object:
+    // zoom, pan (the zoom with its pan switch) and the viewer's preview.
+    int onZoom();
+    int onPan();
+    int onPreview();
     // The registered search dialog, with the tree as what it searches.
     int onSearchProject();
     static void findInTree(VWindow* window);
@@ -237,10 +264,9 @@ public:
     int updateTreeMenu(VMenu& menu);
     int updateWorkCopyMenu(VMenu& menu);
     int updateImportMenu(VMenu& menu);
-    // The commands that another part of the system does not offer yet:
-    // recorded by key in standInLog.
-    int standIn(const char* key);
-    const std::vector<std::string>& standInLog() const { return m_standIns; }
+    // How the program ends when its last project-manager window closes
+    // without a main view (std::exit; tests put a recorder in).
+    static void (*endProgram)(int code);
     const std::wstring& reportFile() const { return m_reportFile; }
 
 private:
@@ -346,9 +372,10 @@ private:
     bool m_inTreeKey = false;
     std::wstring m_title;
     std::wstring m_status;
-    std::vector<std::string> m_standIns;
     std::wstring m_reportFile;
     std::unique_ptr<zel_InspectorInfo> m_inspector;
+    std::unique_ptr<zel_ViewerInfo> m_viewer;
+    std::unique_ptr<zel_ViewerCloseListener> m_viewerCloser;
     std::vector<std::pair<std::wstring, VButton*>> m_buttons;
     std::unique_ptr<giu_ReportUtil> m_reportUtil;
     // ===== connect mode (zel_MdiTreeDialog_connect.cpp) =====

@@ -11,7 +11,10 @@
 #include "giu_ReportUtil.h"
 #include "giu_PopupUtil.h"
 #include "giu_UserManagement.h"
+#include "ow_Database.h"
+#include "ow_DatabaseServices.h"
 #include "ow_DbNetwork.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_User.h"
@@ -20,9 +23,13 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ClipBoard.h"
+#include "zel_CadDrawing.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_ListToRtf.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_XObjectGraphic.h"
+#include "zel_InspectorInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -35,6 +42,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 namespace zel_MdiTreeDialog_commands_cpp {
 
@@ -75,12 +83,6 @@ void repaint(VWindow* window)
 
 namespace mtdc = zel_MdiTreeDialog_commands_cpp;
 
-int zel_MdiTreeDialog::standIn(const char* key)
-{
-    m_standIns.emplace_back(key != nullptr ? key : "");
-    return 1;
-}
-
 // ===== keys ========================================================================================
 
 int zel_MdiTreeDialog::keyPress(int key)
@@ -117,9 +119,14 @@ int zel_MdiTreeDialog::keyPressed(int key, int character)
         }
         return 1;
     }
-    case 0x2049:  // Ctrl+I: the inspector
-        standIn("INSPECTOR");
+    case 0x2049: {  // Ctrl+I: the inspector, its first value cell in edit
+        VWindow* focused = VNotifier::instance().focusedWindow();
+        if (m_inspector == nullptr || m_inspector->isHidden())
+            toggleInspector();
+        if (m_inspector != nullptr)
+            m_inspector->editFirstValue(focused);
         return 1;
+    }
     case 0x2041:  // Ctrl+A: everything in the table
         if (m_tableView != nullptr) {
             m_tableView->keyPress(0x2041);
@@ -366,6 +373,108 @@ int zel_MdiTreeDialog::onShowDbClipboard()
     return 1;
 }
 
+int zel_MdiTreeDialog::onShowProjectClipboard()
+{
+    ow_Database& db = theDatabase();
+    const vc_String name = db.clipboardDbName();
+    if (name.isEmpty() || m_mainView == nullptr) {
+        mtdc::tell(L"INFO_COMMAND_NOT_AVAILABLE");
+        return 0;
+    }
+    bool connectedHere = false;
+    if (!db.isConnected(name)) {
+        if (!db.connectDatabase(name)) {
+            mtdc::tell(L"INFO_COMMAND_NOT_AVAILABLE");
+            return 0;
+        }
+        connectedHere = true;
+    }
+    zel_ClipBoardManager* manager = nullptr;
+    {
+        ow_DirtyHelper guard;
+        // The stored one, or a new one made there.
+        manager = ow_DatabaseManagers::current().clipBoardManager(db, name);
+    }
+    zel_ClipBoard* clipboard =
+        manager != nullptr ? manager->clipBoardFor(zel_UcString(vc_Environment::userName().asWChar())) : nullptr;
+    if (clipboard == nullptr) {
+        if (connectedHere)
+            db.disconnectDatabase(name);
+        mtdc::tell(L"INFO_CLIPBOARD_EMPTY");
+        return 0;
+    }
+    // The database stays connected: the new window shows its objects.
+    m_objectToOpen = clipboard;
+    m_mainView->activateChild(this);
+    m_mainView->openTreeWindow();
+    m_objectToOpen = nullptr;
+    return 1;
+}
+
+int zel_MdiTreeDialog::onSystemCopy()
+{
+    // What cannot be copied the tree view tells (or refuses silently, as its
+    // own copy does).
+    if (m_treeView != nullptr && mtdc::chosenOrTell(treeSelected()) != nullptr)
+        m_treeView->systemCopy();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onSystemPaste()
+{
+    if (mtdc::refused() || m_treeView == nullptr)
+        return 1;
+    m_treeView->systemPaste();
+    // The tree does not learn of the copies from the shared clipboard's
+    // notices: it is read again, so that they show.
+    return refresh();
+}
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+// The selected object's drawing command (zoom, pan or preview) of the
+// command system; the command tells the user itself what it cannot show
+// (no drawing, no CAD program, no viewer).
+int showInDrawing(zel_PropertyObject* selected, VirtualCmdSystem::DrawingView view)
+{
+    if (selected == nullptr)
+        return 1;
+    VirtualCmdSystem* commands = commandsOrTell();
+    if (commands != nullptr)
+        commands->showInDrawing(view, selected, false);
+    return 1;
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+namespace zel_MdiTreeDialog_commands_cpp {
+
+// Zoom and pan go to a graphic itself or to the graphics of an object that
+// has them; anything else has nothing to go to.
+zel_PropertyObject* zoomable(zel_PropertyObject* selected)
+{
+    if (selected != nullptr && typeid(*selected) == typeid(zel_XObjectGraphic))
+        return selected;
+    return dynamic_cast<zel_ObjectWithGraphic*>(selected);
+}
+
+}  // namespace zel_MdiTreeDialog_commands_cpp
+
+int zel_MdiTreeDialog::onZoom()
+{
+    return mtdc::showInDrawing(mtdc::zoomable(treeSelected()), VirtualCmdSystem::DrawingView::Zoom);
+}
+
+int zel_MdiTreeDialog::onPan()
+{
+    return mtdc::showInDrawing(mtdc::zoomable(treeSelected()), VirtualCmdSystem::DrawingView::Pan);
+}
+
+int zel_MdiTreeDialog::onPreview()
+{
+    return mtdc::showInDrawing(treeSelected(), VirtualCmdSystem::DrawingView::Preview);
+}
+
 int zel_MdiTreeDialog::onSearchProject()
 {
     giu_SearchDialog* search = giu_GuiContext::instance().searchDialog();
@@ -459,8 +568,15 @@ int zel_MdiTreeDialog::onRtfPrint()
                                                vc_String(L"*.rtf|*.rtf|*.*|*.*||"), chosen) ||
         !win::FileExists(win::ToNativePath(chosen.wstr())))
         return 1;
-    if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON")
-        standIn("YESNO_LOGICANALYSER");
+    if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON") {
+        // The logic analyser checks the object's properties before the report.
+        const int answer = ui::Core::instance().messageBox(
+            handle(), mtdc::text(L"YESNO_LOGICANALYSER"), mtdc::text(L"VOSKARE_TREE"),
+            ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion);
+        if (answer == ui::kAnswerYes)
+            if (VirtualCmdSystem* commands = mtdc::commandsOrTell())
+                commands->runCommand("zel_CheckPropertyCmd", object, nullptr);
+    }
     {
         giu_BusyPhase busy;
         // One report file per window: the previous one goes when the next is made.
@@ -626,10 +742,30 @@ int zel_MdiTreeDialog::updateImportMenu(VMenu& menu)
 int zel_MdiTreeDialog::updateTreeMenu(VMenu& menu)
 {
     zel_PropertyObject* object = treeSelected();
-    // Zoom and pan need the drawing host, which is not there: they stay off.
-    const bool graphic = false;
-    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
-        mtdc::enableByKey(menu, key, graphic && object != nullptr);
+    // A drawing is shown whole; an object with graphics is previewed, and
+    // zoomed or panned to where one of its graphics lies in the current
+    // drawing (to any without a current drawing); anything else is not.
+    bool preview = false;
+    bool zoom = false;
+    if (dynamic_cast<zel_CadDrawing*>(object) != nullptr) {
+        preview = zoom = true;
+    } else if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object)) {
+        vc_Collection<zel_XObjectGraphic> graphics;
+        owner->getObjectGraphics(graphics);
+        if (graphics.count() != 0) {
+            preview = true;
+            zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+            zoom = current == nullptr;
+            for (std::uint32_t i = 0; current != nullptr && i < graphics.count(); ++i) {
+                zoom = graphics.at(i) != nullptr && graphics.at(i)->getDrawing() == current;
+                if (zoom)
+                    break;
+            }
+        }
+    }
+    mtdc::enableByKey(menu, L"MENU_ZOOM", zoom);
+    mtdc::enableByKey(menu, L"MENU_PAN", zoom);
+    mtdc::enableByKey(menu, L"MENU_PREVIEW", preview);
     mtdc::checkByKey(menu, L"MENU_QUICKOBJECTINSERT", m_mainView != nullptr && m_mainView->isQuickInsertShown());
     mtdc::checkByKey(menu, L"MENU_TABLESHOWONLYLEAF", m_onlySub);
     return 1;
@@ -730,7 +866,7 @@ int zel_MdiTreeDialog::treeCommand(const char* key)
     zel_TreeControl* control = m_treeView != nullptr ? m_treeView->treeControl() : nullptr;
     const std::string command = key != nullptr ? key : "";
     if (m_treeView == nullptr)
-        return standIn(key);
+        return 0;
     if (command == "MENU_DELETE")
         m_treeView->deleteSelected();
     else if (command == "MENU_CUT")
@@ -754,7 +890,7 @@ int zel_MdiTreeDialog::treeCommand(const char* key)
     else if (control != nullptr && command == "MENU_LAYERALL")
         control->expandAll();
     else
-        return standIn(key);
+        return 0;  // no entry hands on another key
     return 1;
 }
 

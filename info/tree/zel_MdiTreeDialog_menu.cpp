@@ -12,6 +12,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -108,11 +109,6 @@ Handler onView(zel_VoskareView* view, Command command)
 Handler onDialog(zel_MdiTreeDialog* dialog, int (zel_MdiTreeDialog::*command)())
 {
     return [dialog, command](VMenuItem&) { (dialog->*command)(); };
-}
-
-Handler standInFor(zel_MdiTreeDialog* dialog, const char* key)
-{
-    return [dialog, key](VMenuItem&) { dialog->standIn(key); };
 }
 
 }  // namespace zel_MdiTreeDialog_menu_cpp
@@ -220,14 +216,14 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onPasteMulti));
     mtdm::entry(*edit, L"MENU_DELETE", L"MENUHELP_DELETE", mtdm::onDialog(this, &zel_MdiTreeDialog::onDelete));
     edit->addSeparator();
-    mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", mtdm::standInFor(this, "MENU_SYSTEMCOPY"));
-    mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", mtdm::standInFor(this, "MENU_SYSTEMPASTE"));
+    mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemCopy));
+    mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemPaste));
     if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
         VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
         mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD",
                     mtdm::onDialog(this, &zel_MdiTreeDialog::onShowDbClipboard));
         mtdm::entry(*clip, L"MENU_SHOWPRJCLIPBOARD", L"MENUHELP_SHOWPRJCLIPBOARD",
-                    mtdm::standInFor(this, "MENU_SHOWPRJCLIPBOARD"));
+                    mtdm::onDialog(this, &zel_MdiTreeDialog::onShowProjectClipboard));
     } else {
         edit->addSeparator();
     }
@@ -286,9 +282,9 @@ void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
         mtdm::entry(*tree, L"MENU_SELECTORSINGLE", L"MENUHELP_SELECTORSINGLE",
                     mtdm::onDialog(this, &zel_MdiTreeDialog::onSelectorSingle));
     tree->addSeparator();
-    mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", mtdm::standInFor(this, "MENU_ZOOM"));
-    mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", mtdm::standInFor(this, "MENU_PAN"));
-    mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", mtdm::standInFor(this, "MENU_PREVIEW"));
+    mtdm::entry(*tree, L"MENU_ZOOM", L"MENUHELP_ZOOM", mtdm::onDialog(this, &zel_MdiTreeDialog::onZoom));
+    mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", mtdm::onDialog(this, &zel_MdiTreeDialog::onPan));
+    mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", mtdm::onDialog(this, &zel_MdiTreeDialog::onPreview));
     tree->addSeparator();
     mtdm::entry(*tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN",
                 [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
@@ -298,7 +294,7 @@ void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
     m_treeSortedMenuItem->check(true);
     tree->addSeparator();
     VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR",
-                                       mtdm::standInFor(this, "MENU_INSPECTOR"), projectManager);
+                                       [this](VMenuItem&) { toggleInspector(); }, projectManager);
     if (!projectManager)
         m_inspectorMenuItem = inspector;
     if (!projectManager) {
@@ -453,9 +449,9 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
             m_allLevelsButton->disable();
     }
     if (!wasteBasket) {
-        m_inspectorButton = button(L"INSPECTOR", L"INSPECTOR", [this] { standIn("INSPECTOR"); });
+        m_inspectorButton = button(L"INSPECTOR", L"INSPECTOR", [this] { toggleInspector(); });
         disableIf(m_inspectorButton, projectManager && rootType != L"VCS-UMGR");
-        m_viewerButton = button(L"VIEWER", L"VIEWER", [this] { standIn("VIEWER"); });
+        m_viewerButton = button(L"VIEWER", L"VIEWER", [this] { toggleViewer(); });
         disableIf(m_viewerButton, projectManager && rootType == L"VCS-UMGR");
         m_treeSortedButton = button(L"TREESORTED", L"TREESORTED", on(&zel_MdiTreeDialog::toggleTreeSorted));
         if (m_treeSortedButton != nullptr)

@@ -182,9 +182,9 @@ int kitKeyOf(const QKeyEvent* event)
 }
 
 // The keys a tree's commands take besides those every window gets: Delete,
-// Insert, F3 and F5, and the clipboard's Ctrl+C, Ctrl+X and Ctrl+V (the
-// modifier comes with the core's key state). Qt's own handling of them in a
-// tree (none that the kit's trees use) gives way.
+// Insert, F3 and F5, the clipboard's Ctrl+C, Ctrl+X and Ctrl+V, and Ctrl+I
+// for the inspector (the modifier comes with the core's key state). Qt's own
+// handling of them in a tree (none that the kit's trees use) gives way.
 int kitTreeKeyOf(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -199,6 +199,7 @@ int kitTreeKeyOf(const QKeyEvent* event)
     case Qt::Key_C:
     case Qt::Key_X:
     case Qt::Key_V:
+    case Qt::Key_I:
         if ((event->modifiers() & Qt::ControlModifier) != 0 && (event->modifiers() & Qt::AltModifier) == 0)
             return event->key();
         return 0;

@@ -10,12 +10,20 @@
 #include "gi_CheckOut.h"
 #include "giu_ReportUtil.h"
 #include "installed_services.h"
-#include "VskrInfoDemo.h"
 #include "kit_Notifier.h"
+#include "ow_DatabaseServices.h"
+#include "ow_DirtyHelper.h"
+#include "QBRDatabaseMgr.h"
+#include "vc_Environment.h"
+#include "VskrInfoDemo.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_InspectorInfo.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_TreeView.h"
+#include "zel_ViewerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -315,10 +323,13 @@ protected:
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
         helpFile = std::make_unique<wintest::ScopedEnv>("HELP_FILE", help.string());
         helpViewer = std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string());
+        // The Edit menu offers the clipboards' windows.
+        showClipboard = std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON");
     }
     void TearDown() override
     {
         giu_ReportUtil::forgetTemplateFolders();
+        showClipboard.reset();
         helpViewer.reset();
         helpFile.reset();
         reports.reset();
@@ -327,6 +338,7 @@ protected:
     std::unique_ptr<wintest::ScopedEnv> reports;
     std::unique_ptr<wintest::ScopedEnv> helpFile;
     std::unique_ptr<wintest::ScopedEnv> helpViewer;
+    std::unique_ptr<wintest::ScopedEnv> showClipboard;
 
     // Walks the cases on the demo as it is now (a second run is a restart
     // of the program on what the first stored).
@@ -424,6 +436,63 @@ Case with(Case c, Change change)
 Case leftOut(Case c, const char* today)
 {
     c.leftOut = today;
+    return c;
+}
+// The user's clipboard in the clipboard database (shared by every client)
+// holds something.
+std::string onTheSharedClipboard(World&)
+{
+    ow_Database& db = theDatabase();
+    const vc_String shared = db.clipboardDbName();
+    if (shared.isEmpty() || !db.isConnected(shared))
+        return "the clipboard database is not connected";
+    zel_ClipBoardManager* manager = nullptr;
+    {
+        ow_DirtyHelper guard;
+        manager = ow_DatabaseManagers::current().clipBoardManager(db, shared);
+    }
+    if (manager == nullptr)
+        return "no clipboard manager in the clipboard database";
+    return manager->isEmpty(zel_UcString(vc_Environment::userName().asWChar())) ? "the shared clipboard is empty" : "";
+}
+// The tree window's own modeless dialog (the inspector, the viewer) on
+// screen: loaded from its layout and drawn by the presenter.
+std::string drawnBeside(zel_InfoObject* dialog, const char* layout, const char* what)
+{
+    if (dialog == nullptr || dialog->isHidden())
+        return std::string("no ") + what + " is shown";
+    VWindow* loaded = dialog->loadedDialog();
+    const std::wstring tag = loaded != nullptr ? vc_String(loaded->name()).wstr() : std::wstring();
+    const std::string name = vc_String(tag.substr(0, tag.find(L';')).c_str()).copyAsUTF8();
+    if (name != layout)
+        return std::string("the ") + what + " has the layout '" + name + "'";
+    QWidget* widget = vskrinfo_test::widgetOf(dialog);
+    if (widget == nullptr || !widget->isVisible())
+        return std::string("the ") + what + " is not drawn";
+    return "";
+}
+// The inspector of the tree window shows (hidden before the action) on
+// the picked object.
+Case inspector(Case c)
+{
+    c.before = [](World& w) {
+        if (zel_MdiTreeDialog* tree = w.tree();
+            tree != nullptr && tree->inspector() != nullptr && !tree->inspector()->isHidden())
+            tree->toggleInspector();
+    };
+    c.effect = [](World& w) {
+        zel_MdiTreeDialog* tree = w.tree();
+        zel_InspectorInfo* shown = tree != nullptr ? tree->inspector() : nullptr;
+        const std::string drawn = drawnBeside(shown, "ObjectEditTable", "inspector");
+        if (!drawn.empty())
+            return drawn;
+        return shown->shownObject() == tree->currentObject() ? std::string() : "the inspector shows another object";
+    };
+    return c;
+}
+Case greyed(Case c)
+{
+    c.greyed = true;
     return c;
 }
 // Help: the viewer started with the help file.
@@ -592,9 +661,30 @@ std::vector<Case> treeWindowMenus()
         leftOut(menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog")),
                 kNothingHappens),
         menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
-        leftOut(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*")), kNothingHappens),
-        leftOut(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*")), kNothingHappens),
+        // The picked row goes to the clipboard shared by every client, and
+        // comes back from there as a copy beside it.
+        with(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, nothing()),
+             [](Case& c) { c.effect = onTheSharedClipboard; }),
+        with(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, nothing()),
+             [](Case& c) {
+                 // Into the project, beside the copied row.
+                 c.before = [](World& w) {
+                     w.numberBefore = int(w.projectRowTexts().size());
+                     if (QTreeView* view = w.treeView(); view != nullptr && view->model() != nullptr)
+                         view->setCurrentIndex(view->model()->index(0, 0));
+                 };
+                 c.effect = [](World& w) {
+                     const QStringList rows = w.projectRowTexts();
+                     return int(rows.size()) > w.numberBefore
+                                ? std::string()
+                                : "no new row below the project: " + utf8(rows.join(QLatin1Char('|')));
+                 };
+             }),
         menu("Edit > Search objects...", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, event("dialog:*")),
+        // The user's clipboard in the clipboard database, in a tree window of its own.
+        with(menu("Edit > Show clipboard > Project clipboard",
+                  {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, nothing()),
+             [](Case& c) { c.effect = treeWindowsMore; }),
         menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
         // The demo's network has a second project database to check out to.
         offersACheckOutTarget(
@@ -628,14 +718,15 @@ std::vector<Case> treeWindowMenus()
         // The objects inserted are stored: the later entries find nothing unsaved.
         menu("File > Save, the inserted objects", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
         leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),
-        leftOut(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*")), kGreyed),
-        leftOut(menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*")), kGreyed),
-        leftOut(menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*")), kGreyed),
+        // The picked object has no graphics: nothing to zoom to, pan to or
+        // preview (a drawing or an object with graphics enables them).
+        greyed(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("greyed"))),
+        greyed(menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("greyed"))),
+        greyed(menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("greyed"))),
         menu("Tree > Up/down", {L"MENU_TREE", L"MENU_UPDOWN"}, nothing()),
         toggles(menu("Tree > Sorted", {L"MENU_TREE", L"MENU_TREESORTED"}, nothing()),
                 {L"MENU_TREE", L"MENU_TREESORTED"}),
-        leftOut(menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, dialog("ObjectEditTable")),
-                kNothingHappens),
+        inspector(menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, nothing())),
         menu("Tree > Tree type", {L"MENU_TREE", L"MENU_TREETYPE"}, event("submenu:+")),
         menu("Tree > Table shows only leaves", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, nothing()),
         menu("Tree > Refresh", {L"MENU_TREE", L"MENU_ACTUAL"}, nothing()),
@@ -682,14 +773,24 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
         leftOut(tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*")), kNothingHappens),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
-        leftOut(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable")), kNothingHappens),
-        leftOut(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer")), kNothingHappens),
+        inspector(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", nothing())),
+        with(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", nothing()), [](Case& c) {
+            c.before = [](World& w) {
+                if (zel_MdiTreeDialog* tree = w.tree(); tree != nullptr && tree->viewer() != nullptr &&
+                                                        !tree->viewer()->isHidden())
+                    tree->toggleViewer();
+            };
+            c.effect = [](World& w) {
+                return drawnBeside(w.tree() != nullptr ? w.tree()->viewer() : nullptr, "HLV_Viewer", "viewer");
+            };
+        }),
         // The menu's check mark follows the button: the menu is prepared when it opens.
         toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()), {L"MENU_TREE", L"MENU_TREESORTED"}),
         tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", dialog("SearchReplace")),
         help(tool("Tool bar: help", L"MDI_TOOLTIP_HELP", nothing())),
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject")),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, dialog("SearchReplace")),
+        inspector(key("Tree: Ctrl+I", Qt::Key_I, Qt::ControlModifier, nothing())),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
         leftOut(with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
                      [](Case& c) { c.effect = pastedACopy; }),

@@ -118,6 +118,8 @@ struct Case {
     // A kit dialog is answered by its control of this name instead of its
     // cancel button.
     const wchar_t* dialogButton = nullptr;
+    // A greyed entry is what the user must see: it is noted as "greyed".
+    bool greyed = false;
     // Picks a popup menu's entry (language key) instead of closing it.
     const wchar_t* popupChoice = nullptr;
     // Accepts a file chooser with this file of the test's folder.
@@ -397,8 +399,12 @@ private:
             QAction* action = menuAction(frame, c.path);
             if (action == nullptr)
                 return "no such entry in the menu bar: " + vskrinfo_test::menuBarText(frame);
-            if (!action->isEnabled())
-                return "the entry is disabled";
+            if (!action->isEnabled()) {
+                if (!c.greyed)
+                    return "the entry is disabled";
+                m_seen.events.push_back("greyed");
+                return "";
+            }
             if (action->menu() != nullptr) {
                 // A submenu: what it lists is what the user sees.
                 std::string entries;

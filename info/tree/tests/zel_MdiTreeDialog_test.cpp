@@ -25,13 +25,23 @@
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
 #include "zel_ClipBoard.h"
+#include "zel_CadDrawing.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_InspectorInfo.h"
+#include "zel_TreeControl.h"
+#include "zel_ViewerInfo.h"
+#include "zel_XObjectGraphic.h"
+#include "ow_DatabaseServices.h"
+#include "ow_DirtyHelper.h"
+#include "vc_Environment.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -724,8 +734,14 @@ public:
         objects.push_back(object);
         return true;
     }
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool) override
+    {
+        shown.emplace_back(view, object);
+        return 1;
+    }
     std::vector<std::string> ran;
     std::vector<zel_PropertyObject*> objects;
+    std::vector<std::pair<DrawingView, zel_PropertyObject*>> shown;
 };
 
 class CommandMenuTest : public MdiTreeDialogTest {
@@ -735,11 +751,27 @@ protected:
         MdiTreeDialogTest::SetUp();
         previous = ow_GlobalContext::instance().cmdSystem();
         ow_GlobalContext::instance().setCmdSystem(&commands);
+        // The inspector's and the viewer's layouts.
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
     }
     void TearDown() override
     {
         ow_GlobalContext::instance().setCmdSystem(previous);
+        layouts.reset();
         MdiTreeDialogTest::TearDown();
+    }
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+    // The user selects the object in the window's tree.
+    // The project's objects show in its structure tree ("Alpha").
+    static void select(zel_MdiTreeDialog* window, zel_PropertyObject* object)
+    {
+        ASSERT_NE(window->treeView(), nullptr);
+        if (narrowText(window->currentDefinition().word(0).asWChar()) != "Alpha")
+            window->selectDefinition("Alpha");
+        window->treeView()->treeControl()->expandAll();
+        ASSERT_NE(window->treeView()->treeControl()->selectObject(object), 0u);
+        window->treeView()->notifySelectionChanged();
+        ASSERT_EQ(window->currentObject(), object);
     }
     static VMenuItem* entry(zel_MdiTreeDialog* window, const wchar_t* menu, const wchar_t* sub, const wchar_t* key)
     {
@@ -776,7 +808,6 @@ TEST_F(CommandMenuTest, TheImportAndExportEntriesRunTheirCommands)
         item->choose();
         EXPECT_EQ(commands.ran, std::vector<std::string>{c.command});
     }
-    EXPECT_TRUE(window->standInLog().empty());
     main->closeChild(window);
 }
 
@@ -788,7 +819,6 @@ TEST_F(CommandMenuTest, TheWorksheetExportIsTheTableViews)
     VMenuItem* item = entry(window, L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT");
     ASSERT_NE(item, nullptr);
     item->choose();
-    EXPECT_TRUE(window->standInLog().empty());
     EXPECT_TRUE(commands.ran.empty());
     main->closeChild(window);
 }
@@ -809,8 +839,292 @@ TEST_F(CommandMenuTest, TheSearchEntrySearchesTheProjectOfTheSelection)
     search->choose();
     EXPECT_EQ(commands.ran, std::vector<std::string>{"cm_SearchInDatabases"});
     EXPECT_EQ(commands.objects, std::vector<zel_PropertyObject*>{project});
-    EXPECT_TRUE(window->standInLog().empty());
     main->closeChild(window);
+}
+
+
+// The tool button, the Tree menu's entry and Ctrl+I reach the one inspector
+// of the window; the button's pressed state and the entry's check mark say
+// whether it is shown. Ctrl+I only shows it (a second press keeps it).
+TEST_F(CommandMenuTest, TheInspectorEntriesToggleTheInspectorOnTheSelection)
+{
+    const struct {
+        const char* what;
+        std::function<void(zel_MdiTreeDialog*)> act;
+        bool secondHides;
+    } cases[] = {
+        {"tool button", [](zel_MdiTreeDialog* w) { w->toolButton(L"INSPECTOR")->clicked(); }, true},
+        {"menu entry",
+         [](zel_MdiTreeDialog* w) { entry(w, L"MENU_TREE", L"MENU_INSPECTOR", nullptr)->choose(); }, true},
+        {"Ctrl+I", [](zel_MdiTreeDialog* w) { w->keyPress(0x2049); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_MdiTreeDialog* window = open(project);
+        ASSERT_NE(window->toolButton(L"INSPECTOR"), nullptr);
+        VMenuItem* item = entry(window, L"MENU_TREE", L"MENU_INSPECTOR", nullptr);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(window->currentObject(), nullptr);
+        c.act(window);
+        ASSERT_NE(window->inspector(), nullptr);
+        EXPECT_FALSE(window->inspector()->isHidden());
+        EXPECT_EQ(window->inspector()->shownObject(), window->currentObject());
+        EXPECT_TRUE(window->toolButton(L"INSPECTOR")->isPressed());
+        EXPECT_TRUE(item->isChecked());
+        zel_InspectorInfo* first = window->inspector();
+        c.act(window);
+        EXPECT_EQ(window->inspector(), first) << "one inspector per window";
+        EXPECT_EQ(window->inspector()->isHidden(), c.secondHides);
+        EXPECT_EQ(window->toolButton(L"INSPECTOR")->isPressed(), !c.secondHides);
+        EXPECT_EQ(item->isChecked(), !c.secondHides);
+        main->closeChild(window);
+    }
+}
+
+// While shown, the inspector follows the tree's selection; its own close
+// hides it and releases the button and the check mark.
+TEST_F(CommandMenuTest, TheInspectorFollowsTheSelectionAndItsCloseReleasesTheButton)
+{
+    zel_MdiTreeDialog* window = open(project);
+    window->toggleInspector();
+    ASSERT_NE(window->inspector(), nullptr);
+    select(window, pipe);
+    EXPECT_EQ(window->inspector()->shownObject(), pipe);
+    EXPECT_EQ(window->inspector()->close(), 1);
+    EXPECT_TRUE(window->inspector()->isHidden());
+    EXPECT_FALSE(window->toolButton(L"INSPECTOR")->isPressed());
+    EXPECT_FALSE(entry(window, L"MENU_TREE", L"MENU_INSPECTOR", nullptr)->isChecked());
+    // A close of the hidden inspector does not bring it back.
+    EXPECT_EQ(window->inspector()->close(), 1);
+    EXPECT_TRUE(window->inspector()->isHidden());
+    EXPECT_FALSE(window->toolButton(L"INSPECTOR")->isPressed());
+    main->closeChild(window);
+}
+
+// A viewer that notes what it is asked to do.
+struct NotedViewer : ViewerObject {
+    explicit NotedViewer(std::vector<std::string>& notes) : notes(notes) {}
+    bool initialize() override { return true; }
+    void terminate() override { notes.push_back("terminate"); }
+    std::string fileExtensions() override { return ".PDF"; }
+    void releaseWindow(ui::Handle) override {}
+    void windowResized(ui::Handle) override {}
+    void showFile(ui::Handle, const std::wstring& path) override { notes.push_back("show " + narrowText(path)); }
+    std::vector<std::string>& notes;
+};
+
+std::vector<std::string> g_viewerNotes;
+
+// The viewer button shows and hides the window's viewer, which follows the
+// selection while shown, hides on its own close and goes with the window.
+TEST_F(CommandMenuTest, TheViewerButtonTogglesTheViewerWhichGoesWithTheWindow)
+{
+    g_viewerNotes.clear();
+    zel_ViewerInfo::setModuleSource([] {
+        std::vector<std::unique_ptr<ViewerObject>> modules;
+        modules.push_back(std::make_unique<NotedViewer>(g_viewerNotes));
+        return modules;
+    });
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "mdi viewer report.pdf";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "%PDF";
+    zel_WorldObject* report = world("ZEL-REPO");
+    report->setPropertyText(vc_String(L"P_filename"), vc_String(file.wstring()), false);
+
+    zel_MdiTreeDialog* window = open(project);
+    VButton* button = window->toolButton(L"VIEWER");
+    ASSERT_NE(button, nullptr);
+    button->clicked();
+    ASSERT_NE(window->viewer(), nullptr);
+    EXPECT_FALSE(window->viewer()->isHidden());
+    EXPECT_TRUE(button->isPressed());
+    select(window, report);
+    EXPECT_EQ(window->viewer()->currentObject(), report);
+    EXPECT_EQ(g_viewerNotes, std::vector<std::string>{"show " + file.string()});
+    button->clicked();
+    EXPECT_TRUE(window->viewer()->isHidden());
+    EXPECT_FALSE(button->isPressed());
+    button->clicked();
+    EXPECT_FALSE(window->viewer()->isHidden());
+    // The viewer's own close: hidden, the button released.
+    EXPECT_EQ(window->viewer()->close(), 1);
+    EXPECT_TRUE(window->viewer()->isHidden());
+    EXPECT_FALSE(button->isPressed());
+    g_viewerNotes.clear();
+    main->closeChild(window);
+    EXPECT_EQ(g_viewerNotes, std::vector<std::string>{"terminate"});
+    zel_ViewerInfo::setModuleSource(nullptr);
+    std::filesystem::remove(file);
+}
+
+// Zoom, pan and preview are offered by what the selection is (a drawing;
+// an object with graphics, zoomed only where a graphic lies in the current
+// drawing) and run the command system's drawing commands on it.
+TEST_F(CommandMenuTest, TheDrawingEntriesFollowTheSelectionAndRunTheDrawingCommands)
+{
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    project->addSubObject(drawing, ow_LinkKind::PROJECT);
+    zel_WorldObject* shown = world("ZEL-PIPE");
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    shown->addObjectGraphic(graphic);
+    auto* elsewhere = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    using View = VirtualCmdSystem::DrawingView;
+    const struct {
+        const char* what;
+        zel_PropertyObject* selected;
+        zel_CadDrawing* current;
+        bool zoom;
+        bool preview;
+    } cases[] = {
+        {"a project", project, nullptr, false, false},
+        {"a drawing", drawing, nullptr, true, true},
+        {"an object without graphics", pipe, nullptr, false, false},
+        {"an object with graphics, no current drawing", shown, nullptr, true, true},
+        {"an object with graphics, none in the current drawing", shown, elsewhere, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_GlobalContext::instance().setCurrentDrawing(c.current);
+        // The window's root is what its tree has selected at first.
+        zel_MdiTreeDialog* window = open(c.selected);
+        ASSERT_EQ(window->currentObject(), c.selected);
+        VMenuItem* tree = window->menuBar()->itemLabelled(zel_LangInterface::langStr(vc_String(L"MENU_TREE")).wstr());
+        ASSERT_NE(tree, nullptr);
+        window->updateTreeMenu(*tree->submenu());
+        EXPECT_EQ(entry(window, L"MENU_TREE", L"MENU_ZOOM", nullptr)->isEnabled(), c.zoom);
+        EXPECT_EQ(entry(window, L"MENU_TREE", L"MENU_PAN", nullptr)->isEnabled(), c.zoom);
+        EXPECT_EQ(entry(window, L"MENU_TREE", L"MENU_PREVIEW", nullptr)->isEnabled(), c.preview);
+        main->closeChild(window);
+    }
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    using Shown = std::pair<View, zel_PropertyObject*>;
+    zel_MdiTreeDialog* window = open(shown);
+    ASSERT_EQ(window->currentObject(), shown);
+    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
+        entry(window, L"MENU_TREE", key, nullptr)->choose();
+    EXPECT_EQ(commands.shown, (std::vector<Shown>{{View::Zoom, shown}, {View::Pan, shown}, {View::Preview, shown}}));
+    main->closeChild(window);
+    commands.shown.clear();
+    window = open(drawing);
+    for (const wchar_t* key : {L"MENU_ZOOM", L"MENU_PAN", L"MENU_PREVIEW"})
+        entry(window, L"MENU_TREE", key, nullptr)->choose();
+    EXPECT_EQ(commands.shown,
+              (std::vector<Shown>{{View::Zoom, drawing}, {View::Pan, drawing}, {View::Preview, drawing}}));
+    main->closeChild(window);
+}
+
+// System copy puts the selection on the user's clipboard in the clipboard
+// database (shared by every client); system paste makes a copy of it under
+// the selection; the project clipboard entry opens a tree window on that
+// clipboard.
+TEST_F(CommandMenuTest, SystemCopyAndPasteGoThroughTheSharedClipboard)
+{
+    ow_Database& db = theDatabase();
+    const vc_String shared = db.clipboardDbName();
+    ASSERT_FALSE(shared.isEmpty());
+    zel_MdiTreeDialog* window = open(project);
+    select(window, pipe);
+    entry(window, L"MENU_EDIT", L"MENU_SYSTEMCOPY", nullptr)->choose();
+    ASSERT_TRUE(db.isConnected(shared)) << "the clipboard database";
+    zel_ClipBoardManager* manager = nullptr;
+    {
+        ow_DirtyHelper guard;
+        manager = ow_DatabaseManagers::current().clipBoardManager(db, shared);
+    }
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager, ow_GlobalContext::instance().clipBoardManager()) << "not the session's own clipboard";
+    EXPECT_FALSE(manager->isEmpty(zel_UcString(vc_Environment::userName().asWChar())));
+
+    const auto pipesUnder = [this] {
+        vc_Collection<zel_PropertyObject> subs;
+        project->collectSubObjectsDeep(subs, 0xFF, zel_TypeNumberList(), zel_TypeNumberList(), 10);
+        int count = 0;
+        for (std::uint32_t i = 0; i < subs.count(); ++i)
+            count += std::string(subs.at(i)->type().asChar()) == "ZEL-PIPE" ? 1 : 0;
+        return count;
+    };
+    // What the tree shows below the project.
+    const auto pipesShown = [this, window] {
+        zel_TreeControl* control = window->treeView()->treeControl();
+        vc_Collection<zel_PropertyObject> below;
+        control->collectObjectsBelow(control->handleOfObject(project), below, false);
+        int count = 0;
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            count += std::string(below.at(i)->type().asChar()) == "ZEL-PIPE" ? 1 : 0;
+        return count;
+    };
+    const int before = pipesUnder();
+    const int shownBefore = pipesShown();
+    select(window, project);
+    const std::size_t boxesBefore = core.messageBoxes().size();
+    entry(window, L"MENU_EDIT", L"MENU_SYSTEMPASTE", nullptr)->choose();
+    for (std::size_t i = boxesBefore; i < core.messageBoxes().size(); ++i)
+        ADD_FAILURE() << narrowText(core.messageBoxes()[i].text);
+    EXPECT_EQ(pipesUnder(), before + 1);
+    EXPECT_EQ(pipesShown(), shownBefore + 1) << "the copy shows in the tree";
+
+    const std::size_t windows = main->treeWindows().size();
+    EXPECT_EQ(window->onShowProjectClipboard(), 1);
+    ASSERT_EQ(main->treeWindows().size(), windows + 1);
+    zel_MdiTreeDialog* opened = main->treeWindows().back();
+    EXPECT_NE(dynamic_cast<zel_ClipBoard*>(opened->rootObject()), nullptr);
+    main->closeChild(opened);
+    main->closeChild(window);
+}
+
+// In a Quintar installation the report first asks whether the logic
+// analyser checks the object; only a yes runs the property check.
+TEST_F(CommandMenuTest, TheQuintarReportAsksForTheLogicAnalyser)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "mdi rtf templates";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path templ = folder / "Project.rtf";
+    std::ofstream(templ) << "{\\rtf1 }";
+    wintest::ScopedEnv quintar("QUINTAR", "ON");
+    const std::wstring question = zel_LangInterface::langStr(vc_String(L"YESNO_LOGICANALYSER")).wstr();
+    ASSERT_NE(question, L"YESNO_LOGICANALYSER") << "the text is in the language file";
+    for (const int answer : {ui::kAnswerNo, ui::kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        zel_MdiTreeDialog* window = open(project);
+        select(window, project);
+        commands.ran.clear();
+        const std::size_t boxes = core.messageBoxes().size();
+        // The template, the question, then the box that no RTF viewer started.
+        core.script().answerText(1, templ.wstring()).answer(answer).answer(1);
+        window->onRtfPrint();
+        ASSERT_GT(core.messageBoxes().size(), boxes);
+        EXPECT_EQ(core.messageBoxes()[boxes].text, question);
+        EXPECT_EQ(commands.ran, answer == ui::kAnswerYes ? std::vector<std::string>{"zel_CheckPropertyCmd"}
+                                                         : std::vector<std::string>{});
+        core.script().clear();
+        main->closeChild(window);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A window without its tree (the class table's) has nothing to paste into
+// and nothing to show in a drawing.
+TEST_F(CommandMenuTest, TheEntriesOfAWindowWithoutATreeDoNothing)
+{
+    zel_MdiTreeDialog bare;
+    EXPECT_EQ(bare.onSystemPaste(), 1);
+    EXPECT_EQ(bare.onZoom(), 1);
+    EXPECT_TRUE(commands.shown.empty());
+}
+
+// The last project-manager window without a main view ends the session
+// and the program.
+TEST_F(CommandMenuTest, TheLastProjectManagerWindowWithoutAMainViewEndsTheProgram)
+{
+    static std::vector<int> ended;
+    ended.clear();
+    void (*previousEnd)(int) = zel_MdiTreeDialog::endProgram;
+    zel_MdiTreeDialog::endProgram = [](int code) { ended.push_back(code); };
+    giu_GuiContext::instance().setAppMode(1);
+    zel_MdiTreeDialog bare;
+    EXPECT_EQ(bare.close(), 0);
+    EXPECT_EQ(ended, std::vector<int>{0});
+    zel_MdiTreeDialog::endProgram = previousEnd;
 }
 
 }  // namespace zel_MdiTreeDialog_commands_test_cpp
