@@ -278,6 +278,12 @@ void zel_TreeView::paste(bool askCount)
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     if (clipBoards == nullptr)
         return;
+    const zel_UcString user = ztc::userName();
+    if (clipBoards->isEmpty(user)) {
+        busy.end();
+        ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
+        return;
+    }
     int count = 1;
     if (askCount) {
         busy.end();
@@ -293,10 +299,15 @@ void zel_TreeView::paste(bool askCount)
     }
     for (int i = 0; i < count; ++i) {
         vc_Collection<zel_PropertyObject> pasted;
-        // The clipboard answers false when nothing could be pasted.
-        if (!clipBoards->paste(ztc::userName(), target, pasted)) {
-            if (i == 0)
-                ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
+        // The clipboard answers false when its objects may not go below the
+        // target (no link rule allows it, or no right): the user is told
+        // that nothing was added, as for a refused drop.
+        if (!clipBoards->paste(user, target, pasted)) {
+            busy.end();
+            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+                view->errorBoxCaption(ztc::text(L"ERROR_PASTE").asWChar(), ztc::text(L"ERROR_OBJNOTADDED").asWChar());
+            else
+                ztc::printKey(L"ERROR_OBJNOTADDED");
             break;
         }
     }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -113,6 +114,18 @@ std::string tiled(World& world, bool horizontal)
     return "";
 }
 
+// The project's row becomes the current one: a paste goes below the
+// project, which takes copies without link rules (the demo's definition
+// database has none, so a plant object takes none).
+void pickTheProject(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return;
+    view->setCurrentIndex(view->model()->index(0, 0));
+    view->setFocus();
+}
+
 // Ctrl+V after Ctrl+C on the picked row: a copy of it is in the tree.
 std::string pastedACopy(World& world)
 {
@@ -187,8 +200,6 @@ std::string viewerStartedWithTheHelpFile(World& world)
     std::ifstream in(record);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    std::error_code error;
-    std::filesystem::remove(record, error);
     const std::string help = (std::filesystem::path(world.folder) / "voskare help.chm").string();
     return text == help + "\n" ? "" : "the viewer was not started with the help file (it got: '" + text + "')";
 }
@@ -365,6 +376,12 @@ Case leftOut(Case c, const char* today)
 // Help: the viewer started with the help file.
 Case help(Case c)
 {
+    // The record of an earlier start goes first: the effect, which the walk
+    // may ask more than once, reads the record this case makes.
+    c.before = [](World& world) {
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(world.folder) / "viewer.txt", error);
+    };
     c.effect = viewerStartedWithTheHelpFile;
     return c;
 }
@@ -404,8 +421,9 @@ std::vector<Case> treeWindowMenus()
         menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
         menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
         menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
-        leftOut(menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog")),
-                kNothingHappens),
+        // How many copies: the user is asked for the number (here: the
+        // question is cancelled, nothing is pasted).
+        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, event("dialog-qt:*")),
         menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
         leftOut(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, event("box:*")), kNothingHappens),
         leftOut(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, event("box:*")), kNothingHappens),
@@ -495,9 +513,11 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject")),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, dialog("SearchReplace")),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
-        leftOut(with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
-                     [](Case& c) { c.effect = pastedACopy; }),
-                "Ctrl+C puts nothing on the project clipboard, and Ctrl+V says the clipboard holds nothing to paste"),
+        with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
+             [](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = pastedACopy;
+             }),
         key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+")),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
@@ -672,6 +692,55 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     const Walked restarted = run({again});
     expectWalked(restarted);
     expectCase(again, restarted.results.front());
+}
+
+// Edit > Copy on a plant object of the project, then Edit > Paste with the
+// project's row current: the copy is a second row of that name below the
+// project, and Ctrl+V pastes another one.
+TEST_F(InfoUserTest, AnObjectCopiedAndPastedUnderTheProjectIsThere)
+{
+    auto copies = std::make_shared<QString>();
+    const auto countOf = [copies](World& world) {
+        return static_cast<int>(world.projectRowTexts().count(*copies));
+    };
+    makeDemo(12);
+    const std::vector<Case> cases = {
+        with(menu("Edit > Copy, the project's last object", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
+             [copies](Case& c) {
+                 c.before = [copies](World& world) {
+                     QTreeView* view = world.treeView();
+                     if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+                         return;
+                     const QModelIndex project = view->model()->index(0, 0);
+                     const int rows = view->model()->rowCount(project);
+                     if (rows == 0)
+                         return;
+                     view->setCurrentIndex(view->model()->index(rows - 1, 0, project));
+                     *copies = view->currentIndex().data().toString();
+                 };
+             }),
+        with(menu("Edit > Paste, below the project", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
+             [countOf](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = [countOf](World& world) {
+                     const int n = countOf(world);
+                     return n == 2 ? std::string() : std::to_string(n) + " rows of that name below the project";
+                 };
+             }),
+        with(key("Ctrl+V, below the project", Qt::Key_V, Qt::ControlModifier, nothing()),
+             [countOf](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = [countOf](World& world) {
+                     const int n = countOf(world);
+                     return n == 3 ? std::string() : std::to_string(n) + " rows of that name below the project";
+                 };
+             }),
+    };
+    const Walked walked = run(cases);
+    expectWalked(walked);
+    ASSERT_FALSE(copies->isEmpty()) << "no object below the project to copy";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        expectCase(cases[i], walked.results[i]);
 }
 
 // ===== what tests install, and what the program's start-up installs =====
