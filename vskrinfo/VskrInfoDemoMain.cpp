@@ -12,6 +12,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
 #include "ow_Database.h"
 #include "schema_registration.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
         tools::say("filed " + std::to_string(filed) + " project(s) below the root project of " + a[0]);
+        const int articles = vskrinfo::provideDemoCatalogue();
+        if (articles < 0)
+            throw PError(PError::NotConnected, "cannot make the catalogue file of the catalogue selector");
+        if (articles > 0)
+            tools::say("made the catalogue of the catalogue selector with " + std::to_string(articles) + " articles");
         const std::string user = account.copyAsUTF8();
         switch (member) {
         case vskrinfo::MemberRecord::Recorded:

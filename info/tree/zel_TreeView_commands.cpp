@@ -19,6 +19,7 @@
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_CatalogueSelector.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -400,8 +401,16 @@ void zel_TreeView::insertNewObject()
     if (giu_GuiContext::instance().mainView() == nullptr)
         return;
     clearInsertList();
-    // The catalogue selector that makes the new object is not part of the
-    // system yet: nothing is chosen, and insert mode does not start.
+    // The new object is the view's own until the insert list is cleared:
+    // the clicks of insert mode place copies of it.
+    zel_WorldObject* made = zel_CatalogueSelector::newObjectFromCatalogue(this);
+    if (made == nullptr)
+        return;
+    m_pickedObject = made;
+    m_insertList.append(made);
+    m_insertIndex = 0;
+    draggedObject = made;
+    dragStateOfViews = Insert;
 }
 
 bool zel_TreeView::beginDataTransfer(bool from)

@@ -197,6 +197,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cdelete.vrf", "DeleteOptions", {"--hover", "deletefiles"}},
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
         {"igcopy.vrf", "CopyDialog", {}},
+        {"igselect.vrf", "CatalogueSelector", {}},
         {"cdbsearch.vrf", "SearchDialog", {}},
         {"igway.vrf", "WayDetails", {}},
         {"igway.vrf", "WayResults", {}},

@@ -444,7 +444,12 @@ std::vector<Case> treeWindowMenus()
         leftOut(menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"},
                      dialog("Object-Manager")),
                 kNothingHappens),
-        leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),
+        menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
+        // The demo's session has no object manager: the chosen article
+        // makes no object, and the user is told why.
+        with(menu("Tree > Selector, an article chosen", {L"MENU_TREE", L"MENU_SELECTORSINGLE"},
+                  boxOf(L"INFO_CATALOGUE_NOOBJECTMANAGER")),
+             [](Case& c) { c.confirm = true; }),
         leftOut(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("box:*")), kGreyed),
         leftOut(menu("Tree > Pan", {L"MENU_TREE", L"MENU_PAN"}, event("box:*")), kGreyed),
         leftOut(menu("Tree > Preview", {L"MENU_TREE", L"MENU_PREVIEW"}, event("box:*")), kGreyed),
@@ -502,7 +507,7 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
                 kNothingHappens),
         leftOut(tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
                 kNothingHappens),
-        leftOut(tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*")), kNothingHappens),
+        tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", dialog("CatalogueSelector")),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
         leftOut(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", dialog("ObjectEditTable")), kNothingHappens),
         leftOut(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", dialog("HLV_Viewer")), kNothingHappens),

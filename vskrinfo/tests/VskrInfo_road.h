@@ -13,6 +13,7 @@
 #include "db_test_support.h"
 
 #include "VskrInfo.h"
+#include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
 #include "demo_project.h"
 #include "gi_SelectStartObjectDialog.h"
@@ -485,6 +486,8 @@ protected:
         demo::buildProject("Demo", shape, {});
         ASSERT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 1);
         EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
+        ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
+        EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
