@@ -9,6 +9,10 @@
 #include "VskrInfoUser_walk.h"
 #include "giu_ReportUtil.h"
 #include "installed_services.h"
+#include "ui_Tree.h"
+#include "ui_Core.h"
+#include "zel_TreeView.h"
+#include "zel_TreeControl.h"
 
 #include <gtest/gtest.h>
 
@@ -746,6 +750,62 @@ TEST_F(InfoUserTest, AnObjectCopiedAndPastedUnderTheProjectIsThere)
     ASSERT_FALSE(copies->isEmpty()) << "no object below the project to copy";
     for (std::size_t i = 0; i < cases.size(); ++i)
         expectCase(cases[i], walked.results[i]);
+}
+
+// A plant object of the project dragged with Ctrl held onto the project's
+// row: a copy of it is below the project, as the user sees the tree.
+TEST_F(InfoUserTest, AnObjectDraggedWithCtrlOntoTheProjectIsCopiedThere)
+{
+    auto copied = std::make_shared<QString>();
+    makeDemo(12);
+    Case drag;
+    drag.name = "Ctrl+drag of the project's last object onto the project";
+    drag.via = Via::Run;
+    drag.expected = nothing();
+    drag.run = [copied](World& world) {
+        QTreeView* rows = world.treeView();
+        zel_TreeView* view = world.tree() != nullptr ? world.tree()->treeView() : nullptr;
+        if (rows == nullptr || rows->model() == nullptr || view == nullptr || view->treeControl() == nullptr)
+            return;
+        const QModelIndex projectRow = rows->model()->index(0, 0);
+        const int count = rows->model()->rowCount(projectRow);
+        if (count == 0)
+            return;
+        rows->setCurrentIndex(rows->model()->index(count - 1, 0, projectRow));
+        *copied = rows->currentIndex().data().toString();
+        zel_PropertyObject* object = view->selectedObject();
+        rows->setCurrentIndex(projectRow);
+        zel_PropertyObject* project = view->selectedObject();
+        zel_TreeControl* control = view->treeControl();
+        const auto pointOf = [control](zel_PropertyObject* shown) {
+            const zel_TreeHandle handle = control->handleOfObject(shown);
+            ui::TreeNodes& nodes = control->nodes();
+            nodes.ensureVisible(handle);
+            const ui::TreeMetrics& m = nodes.metrics();
+            return std::pair<int, int>{(nodes.depth(handle) + 1) * m.indent + 1,
+                                       nodes.rowInView(handle) * m.rowHeight + m.rowHeight / 2};
+        };
+        if (object == nullptr || project == nullptr)
+            return;
+        const auto from = pointOf(object);
+        const auto to = pointOf(project);
+        ui::Core& core = ui::Core::instance();
+        core.setKeyDown(ui::kKeyControl, true);
+        core.setKeyDown(1, true);  // the left button
+        core.leftButtonDown(control->handle(), from.first, from.second);
+        core.mouseMove(control->handle(), to.first, to.second);
+        core.setKeyDown(1, false);
+        core.leftButtonUp(control->handle(), to.first, to.second);
+        core.setKeyDown(ui::kKeyControl, false);
+    };
+    drag.effect = [copied](World& world) {
+        const int n = static_cast<int>(world.projectRowTexts().count(*copied));
+        return n == 2 ? std::string() : std::to_string(n) + " rows of that name below the project";
+    };
+    const Walked walked = run({drag});
+    expectWalked(walked);
+    ASSERT_FALSE(copied->isEmpty()) << "no object below the project to drag";
+    expectCase(drag, walked.results.front());
 }
 
 // ===== what tests install, and what the program's start-up installs =====
