@@ -1,7 +1,7 @@
 #include "zel_CatalogueSelector.h"
 
-#include "ow_GlobalContext.h"
 #include "kit.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
