@@ -298,19 +298,32 @@ void zel_TreeView::paste(bool askCount)
         count = parseCount(answer);
         busy.resume();
     }
-    for (int i = 0; i < count; ++i) {
-        vc_Collection<zel_PropertyObject> pasted;
-        // The clipboard answers false when its objects may not go below the
-        // target (no link rule allows it, or no right): the user is told
-        // that nothing was added, as for a refused drop.
-        if (!clipBoards->paste(user, target, pasted)) {
-            busy.end();
-            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-                view->errorBoxCaption(ztc::text(L"ERROR_PASTE").asWChar(), ztc::text(L"ERROR_OBJNOTADDED").asWChar());
-            else
-                ztc::printKey(L"ERROR_OBJNOTADDED");
-            break;
-        }
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (count > 0 && commands == nullptr) {
+        busy.end();
+        ztc::printKey(L"INFO_NOPASTECOMMAND");
+        return;
+    }
+    // Copies of the project clipboard merge by the project copy's rules,
+    // those of another database's clipboard by the database copy's.
+    vc_String rules(L"\\DBCOPY.MRG");
+    try {
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        if (db.sameDatabase(db.clipboardDbName(), clipBoards->databaseName()))
+            rules = vc_String(L"\\PRJCOPY.MRG");
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
+    }
+    vc_Collection<zel_PropertyObject> pasted;
+    // A paste fails when the clipboard's objects may not go below the target
+    // (no link rule allows it, or no right): the user is told that nothing
+    // was added, as for a refused drop.
+    if (count > 0 && commands->pasteClipboard(target, count, rules, this, pasted) == 0) {
+        busy.end();
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            view->errorBoxCaption(ztc::text(L"ERROR_PASTE").asWChar(), ztc::text(L"ERROR_OBJNOTADDED").asWChar());
+        else
+            ztc::printKey(L"ERROR_OBJNOTADDED");
     }
     invalidate();
 }
