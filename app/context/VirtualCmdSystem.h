@@ -111,6 +111,13 @@ public:
         return false;
     }
 
+    // The interactive copy of the objects into the user's clipboard, with
+    // the copy dialog when the main view hands one out: 1 when it ran to its
+    // end and the objects were copied, 4 when the user cancelled the dialog,
+    // 0 when nothing was copied; a command system without the copy command
+    // copies nothing (0).
+    virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
+
     // The paste command: the user's clipboard pasted below the target (a
     // network entry stands for its project) at most count times, stopping
     // at the first paste that fails; after each paste that produced

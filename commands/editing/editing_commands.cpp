@@ -204,6 +204,15 @@ bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* tar
     return true;
 }
 
+int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
+{
+    cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
+    const int result = command.run();
+    if (result == 4)
+        return 4;
+    return result == 1 && command.wasCopied() ? 1 : 0;
+}
+
 // One paste command for every paste of the run: the user's paste container
 // (when the setting asks for one) holds the copies of all of them.
 int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,

@@ -47,6 +47,8 @@ public:
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override;
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
+    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override;
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
     int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
                        vc_Collection<zel_PropertyObject>& pasted) override;
     // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).

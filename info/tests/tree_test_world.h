@@ -141,6 +141,14 @@ public:
         zel_ObjectDeleter().deleteObjects(objects, 0, true, false, false);
         return true;
     }
+    // The copy as the command system's without a dialog: the objects into
+    // the user's clipboard.
+    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override
+    {
+        zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
+        const zel_UcString user(vc_Environment::userName().asWChar());
+        return clipBoards != nullptr && clipBoards->copy(user, objects, vc_String(), nullptr) ? 1 : 0;
+    }
     // The paste as the command system's, through the session's clipboard
     // manager and without the merge; the merge file asked for is kept.
     int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& rules, VWindow*,

@@ -256,12 +256,16 @@ bool zel_TreeView::copySelected(bool allowDrawings)
             return false;
         ztc::useSystemClipBoard();
     }
-    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
-    if (clipBoards == nullptr)
+    if (ow_GlobalContext::instance().clipBoardManager() == nullptr)
         return false;
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        ztc::printKey(L"INFO_NOCOPYCOMMAND");
+        return false;
+    }
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    return clipBoards->copy(ztc::userName(), objects, vc_String(), nullptr);
+    return commands->copyInteractive(objects) == 1;
 }
 
 void zel_TreeView::paste(bool askCount)
