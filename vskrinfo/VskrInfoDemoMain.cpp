@@ -14,6 +14,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
 #include "ow_Database.h"
 #include "schema_registration.h"
@@ -45,6 +46,11 @@ int main(int argc, char** argv)
             throw PError(PError::NotConnected, "cannot connect the definition database for the object manager");
         if (catalogue > 0)
             tools::say("the object manager of the definition database got the library 'Demo' with a default object");
+        const int articles = vskrinfo::provideDemoCatalogue();
+        if (articles < 0)
+            throw PError(PError::NotConnected, "cannot make the catalogue file of the catalogue selector");
+        if (articles > 0)
+            tools::say("made the catalogue of the catalogue selector with " + std::to_string(articles) + " articles");
         const std::string user = account.copyAsUTF8();
         switch (member) {
         case vskrinfo::MemberRecord::Recorded:

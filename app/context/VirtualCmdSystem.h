@@ -8,6 +8,7 @@
 
 #include "vc_Collection.h"
 
+class VWindow;
 class vc_String;
 class vc_TokenString;
 class zel_PropertyObject;
@@ -108,6 +109,27 @@ public:
                               int /*components*/, int /*graphics*/, bool /*deleteSource*/)
     {
         return false;
+    }
+
+    // The interactive copy of the objects into the user's clipboard, with
+    // the copy dialog when the main view hands one out: 1 when it ran to its
+    // end and the objects were copied, 4 when the user cancelled the dialog,
+    // 0 when nothing was copied; a command system without the copy command
+    // copies nothing (0).
+    virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
+
+    // The paste command: the user's clipboard pasted below the target (a
+    // network entry stands for its project) at most count times, stopping
+    // at the first paste that fails; after each paste that produced
+    // objects, they are merged by the rules of the merge file (a name such
+    // as "\PRJCOPY.MRG"; none when empty) with the window as the dialogs'
+    // parent. Every pasted object is appended to pasted. The number of
+    // pastes that succeeded; a command system without the paste command
+    // pastes nothing (0).
+    virtual int pasteClipboard(zel_PropertyObject* /*target*/, int /*count*/, const vc_String& /*mergeRules*/,
+                               VWindow* /*parent*/, vc_Collection<zel_PropertyObject>& /*pasted*/)
+    {
+        return 0;
     }
 
     // Shows the object in its drawing with the drawing commands, as the

@@ -427,9 +427,9 @@ void cm_CopyInteractiveCmd::copy()
     try {
         if (m_target != nullptr) {
             Objects pasted;
-            clipBoard->copyAndPaste(user, list, m_target, pasted, words, false, &skip);
+            m_copied = clipBoard->copyAndPaste(user, list, m_target, pasted, words, false, &skip);
         } else {
-            clipBoard->copy(user, list, words, &skip);
+            m_copied = clipBoard->copy(user, list, words, &skip);
         }
     } catch (...) {
         // A failed copy ends quietly; the clipboard reports its own failures.

@@ -35,6 +35,8 @@ public:
     vc_String getOptionText() const;
     Objects getExclusions() const { return m_exclusions; }
     bool objectsPresent() const { return m_objectsPresent; }
+    // Whether the run put the objects into the clipboard (or the copies below the target).
+    bool wasCopied() const { return m_copied; }
     void setWithDocumentGroups(bool on) { m_withDocumentGroups = on; }
     void setDrawingCopyMode() { m_drawingCopyMode = true; }
     void getResetVisibility(bool& reset) const { reset = m_resetVisibility; }
@@ -76,5 +78,6 @@ private:
     bool m_autoDrawingOptions = true;
     bool m_drawingPresent = false;
     bool m_objectsPresent = true;
+    bool m_copied = false;
     bool m_globalSubDrawing = false;
 };

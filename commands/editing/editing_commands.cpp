@@ -26,6 +26,7 @@
 #include "zel_DeleteCmd.h"
 #include "zel_MergeObjectCmd.h"
 #include "zel_ObjectDialogCmd.h"
+#include "zel_PasteCmd.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyTextCmd.h"
@@ -201,6 +202,41 @@ bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* tar
     command.setDeleteSource(deleteSource);
     command.run();
     return true;
+}
+
+int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
+{
+    cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
+    const int result = command.run();
+    if (result == 4)
+        return 4;
+    return result == 1 && command.wasCopied() ? 1 : 0;
+}
+
+// One paste command for every paste of the run: the user's paste container
+// (when the setting asks for one) holds the copies of all of them.
+int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
+                              vc_Collection<zel_PropertyObject>& pasted)
+{
+    zel_PasteCmd command;
+    int done = 0;
+    for (; done < count; ++done) {
+        vc_Collection<zel_PropertyObject> objects;
+        if (!command.pasteInto(target, objects))
+            break;
+        if (objects.count() > 0 && !mergeRules.isEmpty()) {
+            // Copies that the rules merge into existing objects go; the
+            // merge keeps what it cannot do for the user's choice.
+            owu_PropertyObjectMerge merge;
+            merge.mergeObjects(objects, mergeRules, parent, true, true, true, true);
+            for (std::uint32_t i = 0; i < objects.count(); ++i)
+                if (merge.mergedInto(objects.at(i)) == nullptr)
+                    pasted.append(objects.at(i));
+        } else {
+            pasted.appendAll(objects);
+        }
+    }
+    return done;
 }
 
 // The not-placed objects dialog's two services of the path search.

@@ -46,6 +46,11 @@ public:
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override;
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
+    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override;
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
+    int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
+                       vc_Collection<zel_PropertyObject>& pasted) override;
     // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
     // Defined with the transfer commands (commands/transfer/transfer_commands.cpp).

@@ -19,6 +19,7 @@
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_CatalogueSelector.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -256,12 +257,16 @@ bool zel_TreeView::copySelected(bool allowDrawings)
             return false;
         ztc::useSystemClipBoard();
     }
-    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
-    if (clipBoards == nullptr)
+    if (ow_GlobalContext::instance().clipBoardManager() == nullptr)
         return false;
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        ztc::printKey(L"INFO_NOCOPYCOMMAND");
+        return false;
+    }
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    return clipBoards->copy(ztc::userName(), objects, vc_String(), nullptr);
+    return commands->copyInteractive(objects) == 1;
 }
 
 void zel_TreeView::paste(bool askCount)
@@ -279,6 +284,12 @@ void zel_TreeView::paste(bool askCount)
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     if (clipBoards == nullptr)
         return;
+    const zel_UcString user = ztc::userName();
+    if (clipBoards->isEmpty(user)) {
+        busy.end();
+        ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
+        return;
+    }
     int count = 1;
     if (askCount) {
         busy.end();
@@ -292,14 +303,32 @@ void zel_TreeView::paste(bool askCount)
         count = parseCount(answer);
         busy.resume();
     }
-    for (int i = 0; i < count; ++i) {
-        vc_Collection<zel_PropertyObject> pasted;
-        // The clipboard answers false when nothing could be pasted.
-        if (!clipBoards->paste(ztc::userName(), target, pasted)) {
-            if (i == 0)
-                ztc::printKey(L"INFO_CLIPBOARD_EMPTY");
-            break;
-        }
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (count > 0 && commands == nullptr) {
+        busy.end();
+        ztc::printKey(L"INFO_NOPASTECOMMAND");
+        return;
+    }
+    // Copies of the project clipboard merge by the project copy's rules,
+    // those of another database's clipboard by the database copy's.
+    vc_String rules(L"\\DBCOPY.MRG");
+    try {
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        if (db.sameDatabase(db.clipboardDbName(), clipBoards->databaseName()))
+            rules = vc_String(L"\\PRJCOPY.MRG");
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
+    }
+    vc_Collection<zel_PropertyObject> pasted;
+    // A paste fails when the clipboard's objects may not go below the target
+    // (no link rule allows it, or no right): the user is told that nothing
+    // was added, as for a refused drop.
+    if (count > 0 && commands->pasteClipboard(target, count, rules, this, pasted) == 0) {
+        busy.end();
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            view->errorBoxCaption(ztc::text(L"ERROR_PASTE").asWChar(), ztc::text(L"ERROR_OBJNOTADDED").asWChar());
+        else
+            ztc::printKey(L"ERROR_OBJNOTADDED");
     }
     invalidate();
 }
@@ -384,8 +413,16 @@ void zel_TreeView::insertNewObject()
     if (giu_GuiContext::instance().mainView() == nullptr)
         return;
     clearInsertList();
-    // The catalogue selector that makes the new object is not part of the
-    // system yet: nothing is chosen, and insert mode does not start.
+    // The new object is the view's own until the insert list is cleared:
+    // the clicks of insert mode place copies of it.
+    zel_WorldObject* made = zel_CatalogueSelector::newObjectFromCatalogue(this);
+    if (made == nullptr)
+        return;
+    m_pickedObject = made;
+    m_insertList.append(made);
+    m_insertIndex = 0;
+    draggedObject = made;
+    dragStateOfViews = Insert;
 }
 
 bool zel_TreeView::beginDataTransfer(bool from)

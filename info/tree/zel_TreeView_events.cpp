@@ -20,6 +20,7 @@
 #include "ui_TreeDrag.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_DbNetworkInfo.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoLine.h"
 #include "zel_InfoManager.h"
@@ -674,10 +675,18 @@ void zel_TreeView::refreshClickedObject(zel_PropertyObject* object)
     }
 }
 
-// Copying a whole database onto a host or group belongs to the database
-// network's information object, whose copy is not built yet: the drop is
-// recognised and its rights tested, and nothing is copied.
-void zel_TreeView::copyDatabaseEntry(zel_PropertyObject*, zel_PropertyObject*) {}
+// The database network's information object copies the dragged database
+// into a new one below the host or group it was dropped on (it asks the new
+// name and what to reset in the copy).
+void zel_TreeView::copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObject* target)
+{
+    auto* source = dynamic_cast<ow_DbNetwork*>(entry);
+    auto* where = dynamic_cast<ow_DbNetwork*>(target);
+    if (source == nullptr || where == nullptr)
+        return;
+    zel_DbNetworkInfo info(this);
+    info.copyDroppedDatabase(source, where);
+}
 
 bool zel_TreeView::takeFocus()
 {

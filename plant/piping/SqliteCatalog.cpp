@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -163,6 +164,35 @@ long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstri
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail();
     return id;
+}
+
+std::vector<SqliteCatalog::Article> SqliteCatalog::articles(const std::wstring& text, std::size_t limit)
+{
+    std::vector<Article> found;
+    if (!m_db || limit == 0)
+        return found;
+    std::wstring pattern = L"%";
+    for (const wchar_t c : text) {
+        if (c == L'%' || c == L'_' || c == L'\\')
+            pattern.push_back(L'\\');
+        pattern.push_back(c);
+    }
+    pattern.push_back(L'%');
+    Statement statement = prepare(
+        m_db,
+        "SELECT e.id, e.pipe_spec, e.type_code, "
+        "(SELECT d.value FROM entry_values d WHERE d.entry_id = e.id AND d.name = 'DESCRIPTION' LIMIT 1) "
+        "FROM entries e WHERE e.type_code LIKE ?1 ESCAPE '\\' OR e.pipe_spec LIKE ?1 ESCAPE '\\' OR EXISTS "
+        "(SELECT 1 FROM entry_values v WHERE v.entry_id = e.id AND v.value LIKE ?1 ESCAPE '\\') "
+        "ORDER BY e.pipe_spec, e.type_code, e.ordinal, e.id LIMIT ?2");
+    if (!statement)
+        return found;
+    bindText(statement.get(), 1, pattern);
+    sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(std::min<std::size_t>(limit, 1u << 30)));
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        found.push_back({sqlite3_column_int64(statement.get(), 0), columnText(statement.get(), 1),
+                         columnText(statement.get(), 2), columnText(statement.get(), 3)});
+    return found;
 }
 
 std::wstring SqliteCatalog::entryValue(long long entry, const std::wstring& name)

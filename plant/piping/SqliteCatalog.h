@@ -87,6 +87,22 @@ public:
     // Sets the values of the entry (a name it lacks is added), all or none; false when they cannot be stored.
     bool setEntryValues(long long entry, const Values& values);
 
+    // An entry as the catalogue selector lists it: its description is its
+    // value "DESCRIPTION" (empty without one).
+    struct Article {
+        long long id = 0;
+        std::wstring pipeSpec;
+        std::wstring typeCode;
+        std::wstring description;
+    };
+    // The entries whose type code, piping class or one of whose values holds
+    // the text (ASCII letters compared without case; empty: every entry), by
+    // piping class, type, ordinal and id; at most limit of them. The text is
+    // matched literally (its "%" and "_" are no wildcards).
+    std::vector<Article> articles(const std::wstring& text, std::size_t limit);
+    // Gives the part the entry's values and points, as a selection does.
+    void fillFrom(zel_PropertyObject& part, long long entry) { fill(part, entry); }
+
     bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                 const vc_String& pipeSpecName) override;
     void query(const zel_String& typeCode, const vc_String& catalogName, const vc_Collection<vc_TokenString>& queries,

@@ -198,6 +198,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"cdelete.vrf", "DeleteQuestion", {"--hover", "compositesubs"}},
         {"igcopy.vrf", "CopyDialog", {}},
         {"igtreedef.vrf", "TreeDefinitions", {"--hover", "defname"}},
+        {"igselect.vrf", "CatalogueSelector", {}},
         {"cdbsearch.vrf", "SearchDialog", {}},
         {"igway.vrf", "WayDetails", {}},
         {"igway.vrf", "WayResults", {}},

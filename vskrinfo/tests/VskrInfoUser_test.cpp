@@ -14,6 +14,8 @@
 #include "ow_DatabaseServices.h"
 #include "ow_DirtyHelper.h"
 #include "QBRDatabaseMgr.h"
+#include "ui_Core.h"
+#include "ui_Tree.h"
 #include "vc_Environment.h"
 #include "VskrInfoDemo.h"
 #include "zel_ClipBoardManager.h"
@@ -22,6 +24,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TreeControl.h"
 #include "zel_TreeView.h"
 #include "zel_ViewerInfo.h"
 
@@ -34,9 +37,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <regex>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -129,6 +132,18 @@ std::string tiled(World& world, bool horizontal)
     return "";
 }
 
+// The project's row becomes the current one: a paste goes below the
+// project, which takes copies without link rules (the demo's definition
+// database has none, so a plant object takes none).
+void pickTheProject(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return;
+    view->setCurrentIndex(view->model()->index(0, 0));
+    view->setFocus();
+}
+
 // Ctrl+V after Ctrl+C on the picked row: a copy of it is in the tree.
 std::string pastedACopy(World& world)
 {
@@ -203,8 +218,6 @@ std::string viewerStartedWithTheHelpFile(World& world)
     std::ifstream in(record);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    std::error_code error;
-    std::filesystem::remove(record, error);
     const std::string help = (std::filesystem::path(world.folder) / "voskare help.chm").string();
     return text == help + "\n" ? "" : "the viewer was not started with the help file (it got: '" + text + "')";
 }
@@ -498,6 +511,12 @@ Case greyed(Case c)
 // Help: the viewer started with the help file.
 Case help(Case c)
 {
+    // The record of an earlier start goes first: the effect, which the walk
+    // may ask more than once, reads the record this case makes.
+    c.before = [](World& world) {
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(world.folder) / "viewer.txt", error);
+    };
     c.effect = viewerStartedWithTheHelpFile;
     return c;
 }
@@ -658,8 +677,9 @@ std::vector<Case> treeWindowMenus()
         menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
         menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
         menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
-        leftOut(menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, dialog("CopyDialog")),
-                kNothingHappens),
+        // How many copies: the user is asked for the number (here: the
+        // question is cancelled, nothing is pasted).
+        menu("Edit > Paste multiple", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, event("dialog-qt:*")),
         menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
         // The picked row goes to the clipboard shared by every client, and
         // comes back from there as a copy beside it.
@@ -717,7 +737,12 @@ std::vector<Case> treeWindowMenus()
         menu("Tree > Object manager (multi)", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
         // The objects inserted are stored: the later entries find nothing unsaved.
         menu("File > Save, the inserted objects", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
-        leftOut(menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, event("dialog:*")), kNothingHappens),
+        menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
+        // The demo's session has no object manager: the chosen article
+        // makes no object, and the user is told why.
+        with(menu("Tree > Selector, an article chosen", {L"MENU_TREE", L"MENU_SELECTORSINGLE"},
+                  boxOf(L"INFO_CATALOGUE_NOOBJECTMANAGER")),
+             [](Case& c) { c.confirm = true; }),
         // The picked object has no graphics: nothing to zoom to, pan to or
         // preview (a drawing or an object with graphics enables them).
         greyed(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("greyed"))),
@@ -771,7 +796,7 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
         tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager")),
         tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
-        leftOut(tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", event("dialog:*")), kNothingHappens),
+        tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", dialog("CatalogueSelector")),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
         inspector(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", nothing())),
         with(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", nothing()), [](Case& c) {
@@ -792,9 +817,11 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, dialog("SearchReplace")),
         inspector(key("Tree: Ctrl+I", Qt::Key_I, Qt::ControlModifier, nothing())),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
-        leftOut(with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
-                     [](Case& c) { c.effect = pastedACopy; }),
-                "Ctrl+C puts nothing on the project clipboard, and Ctrl+V says the clipboard holds nothing to paste"),
+        with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
+             [](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = pastedACopy;
+             }),
         key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+")),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
@@ -969,6 +996,111 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
     const Walked restarted = run({again});
     expectWalked(restarted);
     expectCase(again, restarted.results.front());
+}
+
+// Edit > Copy on a plant object of the project, then Edit > Paste with the
+// project's row current: the copy is a second row of that name below the
+// project, and Ctrl+V pastes another one.
+TEST_F(InfoUserTest, AnObjectCopiedAndPastedUnderTheProjectIsThere)
+{
+    auto copies = std::make_shared<QString>();
+    const auto countOf = [copies](World& world) {
+        return static_cast<int>(world.projectRowTexts().count(*copies));
+    };
+    makeDemo(12);
+    const std::vector<Case> cases = {
+        with(menu("Edit > Copy, the project's last object", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
+             [copies](Case& c) {
+                 c.before = [copies](World& world) {
+                     QTreeView* view = world.treeView();
+                     if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+                         return;
+                     const QModelIndex project = view->model()->index(0, 0);
+                     const int rows = view->model()->rowCount(project);
+                     if (rows == 0)
+                         return;
+                     view->setCurrentIndex(view->model()->index(rows - 1, 0, project));
+                     *copies = view->currentIndex().data().toString();
+                 };
+             }),
+        with(menu("Edit > Paste, below the project", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
+             [countOf](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = [countOf](World& world) {
+                     const int n = countOf(world);
+                     return n == 2 ? std::string() : std::to_string(n) + " rows of that name below the project";
+                 };
+             }),
+        with(key("Ctrl+V, below the project", Qt::Key_V, Qt::ControlModifier, nothing()),
+             [countOf](Case& c) {
+                 c.before = pickTheProject;
+                 c.effect = [countOf](World& world) {
+                     const int n = countOf(world);
+                     return n == 3 ? std::string() : std::to_string(n) + " rows of that name below the project";
+                 };
+             }),
+    };
+    const Walked walked = run(cases);
+    expectWalked(walked);
+    ASSERT_FALSE(copies->isEmpty()) << "no object below the project to copy";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        expectCase(cases[i], walked.results[i]);
+}
+
+// A plant object of the project dragged with Ctrl held onto the project's
+// row: a copy of it is below the project, as the user sees the tree.
+TEST_F(InfoUserTest, AnObjectDraggedWithCtrlOntoTheProjectIsCopiedThere)
+{
+    auto copied = std::make_shared<QString>();
+    makeDemo(12);
+    Case drag;
+    drag.name = "Ctrl+drag of the project's last object onto the project";
+    drag.via = Via::Run;
+    drag.expected = nothing();
+    drag.run = [copied](World& world) {
+        QTreeView* rows = world.treeView();
+        zel_TreeView* view = world.tree() != nullptr ? world.tree()->treeView() : nullptr;
+        if (rows == nullptr || rows->model() == nullptr || view == nullptr || view->treeControl() == nullptr)
+            return;
+        const QModelIndex projectRow = rows->model()->index(0, 0);
+        const int count = rows->model()->rowCount(projectRow);
+        if (count == 0)
+            return;
+        rows->setCurrentIndex(rows->model()->index(count - 1, 0, projectRow));
+        *copied = rows->currentIndex().data().toString();
+        zel_PropertyObject* object = view->selectedObject();
+        rows->setCurrentIndex(projectRow);
+        zel_PropertyObject* project = view->selectedObject();
+        zel_TreeControl* control = view->treeControl();
+        const auto pointOf = [control](zel_PropertyObject* shown) {
+            const zel_TreeHandle handle = control->handleOfObject(shown);
+            ui::TreeNodes& nodes = control->nodes();
+            nodes.ensureVisible(handle);
+            const ui::TreeMetrics& m = nodes.metrics();
+            return std::pair<int, int>{(nodes.depth(handle) + 1) * m.indent + 1,
+                                       nodes.rowInView(handle) * m.rowHeight + m.rowHeight / 2};
+        };
+        if (object == nullptr || project == nullptr)
+            return;
+        const auto from = pointOf(object);
+        const auto to = pointOf(project);
+        ui::Core& core = ui::Core::instance();
+        core.setKeyDown(ui::kKeyControl, true);
+        core.setKeyDown(1, true);  // the left button
+        core.leftButtonDown(control->handle(), from.first, from.second);
+        core.mouseMove(control->handle(), to.first, to.second);
+        core.setKeyDown(1, false);
+        core.leftButtonUp(control->handle(), to.first, to.second);
+        core.setKeyDown(ui::kKeyControl, false);
+    };
+    drag.effect = [copied](World& world) {
+        const int n = static_cast<int>(world.projectRowTexts().count(*copied));
+        return n == 2 ? std::string() : std::to_string(n) + " rows of that name below the project";
+    };
+    const Walked walked = run({drag});
+    expectWalked(walked);
+    ASSERT_FALSE(copied->isEmpty()) << "no object below the project to drag";
+    expectCase(drag, walked.results.front());
 }
 
 // ===== what tests install, and what the program's start-up installs =====

@@ -535,7 +535,7 @@ private:
     static bool anythingOpen()
     {
         return box() != nullptr || fileChooser() != nullptr || kitDialog() != nullptr || popup() != nullptr ||
-               VNotifier::instance().modalTop() != nullptr;
+               otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
     }
 
     // The name of the layout a kit dialog was loaded from: the first word
@@ -666,13 +666,13 @@ private:
         }
         // What the case changes may follow what it shows by a few steps
         // (the tree follows a deletion's notice): the effect is waited for.
-        const bool came = expected.empty() ? spent > std::chrono::milliseconds(300)
-                                           : matches(m_seen, expected) && (!c.effect || c.effect(m_world).empty());
+        const bool came = (expected.empty() ? spent > std::chrono::milliseconds(300) : matches(m_seen, expected)) &&
+                          (!c.effect || c.effect(m_world).empty());
         // What a case waits for may come late on a loaded machine: a case
         // that expects something waits for it up to 3 s (it ends as soon as
         // it comes); one whose work is not built is given the short time.
-        const auto patience = !expected.empty() && !*c.leftOut ? std::chrono::milliseconds(3000)
-                                                               : std::chrono::milliseconds(700);
+        const auto patience = (!expected.empty() || c.effect) && !*c.leftOut ? std::chrono::milliseconds(3000)
+                                                                             : std::chrono::milliseconds(700);
         if (came || spent > patience)
             m_phase = Phase::Settle;
     }

@@ -13,6 +13,7 @@
 #include "db_test_support.h"
 
 #include "VskrInfo.h"
+#include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
 #include "demo_project.h"
 #include "gi_SelectStartObjectDialog.h"
@@ -497,6 +498,8 @@ protected:
         EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
         ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 1);
         EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
+        ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
+        EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),

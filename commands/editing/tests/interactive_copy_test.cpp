@@ -233,6 +233,21 @@ TEST_F(CopyTest, CancelEmptyListAndNoDialog)
     EXPECT_EQ(held(), Lines{"Valve"});
 }
 
+// The command system's copy, as the tree's copy runs it: 1 only when the
+// objects went into the clipboard, 4 when the dialog was cancelled, 0 when
+// nothing was copied (an empty list).
+TEST_F(CopyTest, TheCommandSystemsCopySaysWhetherTheObjectsWereCopied)
+{
+    dialog.ok = false;
+    EXPECT_EQ(CmdSystem::instance().copyInteractive(list({pump})), 4);
+    EXPECT_EQ(held(), Lines{});
+    dialog.ok = true;
+    EXPECT_EQ(CmdSystem::instance().copyInteractive(list({pump})), 1);
+    EXPECT_EQ(held(), Lines{"Pump"});
+    EXPECT_EQ(CmdSystem::instance().copyInteractive(list({})), 0);
+    EXPECT_EQ(held(), Lines{"Pump"}) << "the clipboard keeps what it held";
+}
+
 TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
 {
     // Unit 1 is shown in the current drawing, Area carries MADE_BY, the

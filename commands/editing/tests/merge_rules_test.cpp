@@ -6,9 +6,13 @@
 // check-out reaches the merge.
 #include "merge_world.h"
 
+#include "CmdSystem.h"
+#include "PClass.h"
 #include "gi_CheckOutMerge.h"
 #include "owu_PropertyObjectMerge.h"
+#include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
+#include "zel_ClipBoardManager.h"
 #include "vc_FileReader.h"
 #include "win_test_support.h"
 
@@ -120,6 +124,33 @@ TEST_F(MergeRulesTest, RulesFilesChooseWhatIsMergedAndTheMergedObjectsGo)
     if (!tableColumns.empty()) {
         EXPECT_EQ(tableColumns.front(), "P_loid;P_translatedtype;P_name") << "the key properties join the columns";
     }
+}
+
+// The command system's paste: each paste of the clipboard below the project
+// is merged by the rules file, so a copy of the pump goes into the pump of
+// its name; a valve, which no rule names, stays; without a rules file
+// nothing is merged.
+TEST_F(MergeRulesTest, ThePasteCommandMergesEachPasteByTheRulesFile)
+{
+    build(L"-p");
+    auto config = configIn("keyed");
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ClipBoardManager* before = context.clipBoardManager();
+    auto* clipBoards = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
+    context.setClipBoardManager(clipBoards);
+    const zel_UcString user(vc_Environment::userName().asWChar());
+    const auto run = [&](zel_WorldObject* object, const wchar_t* rules) {
+        vc_Collection<zel_PropertyObject> list;
+        list.append(object);
+        EXPECT_TRUE(clipBoards->copy(user, list, vc_String(), nullptr));
+        vc_Collection<zel_PropertyObject> pasted;
+        EXPECT_EQ(CmdSystem::instance().pasteClipboard(plant, 2, vc_String(rules), nullptr, pasted), 2);
+        return pasted.count();
+    };
+    EXPECT_EQ(run(oldPump, L"\\PRJCOPY.MRG"), 0u) << "both copies of the pump merged into it";
+    EXPECT_EQ(run(oldValve, L"\\PRJCOPY.MRG"), 2u) << "no rule for valves";
+    EXPECT_EQ(run(oldPump, L""), 2u) << "no rules file, no merge";
+    context.setClipBoardManager(before);
 }
 
 TEST_F(MergeRulesTest, NewObjectsAreCandidatesOnlyWhenTheLineSaysSo)

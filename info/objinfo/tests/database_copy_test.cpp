@@ -11,6 +11,11 @@
 #include "win_test_support.h"
 #include "vc_Environment.h"
 
+#include "ui_Core.h"
+#include "ui_Tree.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+
 #include <memory>
 
 #include <functional>
@@ -208,6 +213,53 @@ TEST_F(CopyTest, WhereTheCopyGoes)
         info.copyDroppedDatabase(source, target);
     }
     EXPECT_TRUE(core().script().empty());
+}
+
+// A database entry dragged with Ctrl onto another group of the network
+// tree: the copy is made there, on real databases, through the tree's drop.
+TEST_F(CopyTest, ADatabaseDroppedOnAGroupInTheTreeIsCopiedThere)
+{
+    ow_DbNetwork* source = makeSource("plant", {"pump P-1", "valve V-7"});
+    ow_DbNetwork* other = entry("VCS-DBGP", L"archive", hostEntry);
+    db->commit();
+    setSettings("USE_VCOPYDB=1\n");
+    VDialog host(VFrame{0, 0, 400, 600}, nullptr, std::wstring(L"Network"));
+    zel_UcTokenString definition(L"Network;SUB;STRUCTURE;;;", L";");
+    auto* view = new zel_TreeView(VFrame{0, 0, 400, 600}, &host, domain, &definition);
+    view->buildTree(4);
+    host.show();
+    zel_TreeControl* control = view->treeControl();
+    ASSERT_NE(control, nullptr);
+    const auto pointOf = [control](zel_PropertyObject* object) {
+        const zel_TreeHandle handle = control->handleOfObject(object);
+        EXPECT_NE(handle, 0u);
+        ui::TreeNodes& nodes = control->nodes();
+        nodes.ensureVisible(handle);
+        const ui::TreeMetrics& m = nodes.metrics();
+        return std::pair<int, int>{(nodes.depth(handle) + 1) * m.indent + 1,
+                                   nodes.rowInView(handle) * m.rowHeight + m.rowHeight / 2};
+    };
+    core().script().answerText(1, L"dropped");
+    answerCheck({}, false);
+    const auto from = pointOf(source);
+    ui::Core::instance().setKeyDown(1, true);
+    ui::Core::instance().setKeyDown(ui::kKeyControl, true);
+    ui::Core::instance().leftButtonDown(control->handle(), from.first, from.second);
+    // The press drags world objects only: the network entry is taken as the
+    // drag of the network tree takes it.
+    zel_TreeView::draggedObject = source;
+    zel_TreeView::setDragState(zel_TreeView::CopyDrag);
+    const auto to = pointOf(other);
+    ui::Core::instance().setKeyDown(1, false);
+    ui::Core::instance().leftButtonUp(control->handle(), to.first, to.second);
+    ui::Core::instance().setKeyDown(ui::kKeyControl, false);
+    zel_TreeView::setDragState(zel_TreeView::Idle);
+    zel_TreeView::draggedObject = nullptr;
+    EXPECT_TRUE(core().script().empty()) << "the new name and the check dialog were asked";
+    core().script().clear();
+    ASSERT_NE(databaseEntry(other, local("dropped.prj")), nullptr) << "the copy is in the group it was dropped on";
+    EXPECT_EQ(objectsOf("dropped.prj"), objectsOf("plant.prj"));
+    EXPECT_EQ(databaseEntry(group, local("dropped.prj")), nullptr);
 }
 
 }  // namespace database_copy_test

@@ -150,6 +150,38 @@ TEST_F(TreeCommands, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(typeCount(unit2, "ZEL-VALV"), 2) << "the originals stay";
 }
 
+// What the user is told when a paste adds nothing: an empty clipboard says
+// so; a paste that the link rules refuse (here: no object manager, so
+// nothing may go below a plant object) says that nothing was added, not
+// that the clipboard is empty. A project takes the copy without rules.
+TEST_F(TreeCommands, APasteThatAddsNothingSaysWhy)
+{
+    zel_TreeView* view = selecting(valve);
+    ow_GlobalContext::instance().clipBoardManager()->clear(zel_UcString(vc_Environment::userName().asWChar()));
+    view->treeControl()->selectObject(area2);
+    view->paste(false);
+    EXPECT_TRUE(shown(L"INFO_CLIPBOARD_EMPTY"));
+    EXPECT_TRUE(mainView.errorBoxes.empty());
+
+    view->treeControl()->selectObject(valve);
+    ASSERT_TRUE(view->copySelected(false));
+    messages.shown.clear();
+    zel_ObjectManager* rules = ow_GlobalContext::instance().objectManager();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    view->treeControl()->selectObject(area2);
+    view->paste(false);
+    EXPECT_EQ(typeCount(area2, "ZEL-VALV"), 0);
+    EXPECT_FALSE(shown(L"INFO_CLIPBOARD_EMPTY"));
+    const auto text = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
+    EXPECT_EQ(mainView.errorBoxes,
+              (std::vector<std::wstring>{text(L"ERROR_PASTE") + L"|" + text(L"ERROR_OBJNOTADDED")}));
+
+    view->treeControl()->selectObject(project);
+    view->paste(false);
+    ow_GlobalContext::instance().setObjectManager(rules);
+    EXPECT_EQ(typeCount(project, "ZEL-VALV"), 1) << "a copy below the project";
+}
+
 TEST_F(TreeCommands, CutMovesTheObjectToTheClipboard)
 {
     zel_TreeView* view = selecting(valve);

@@ -7,6 +7,7 @@
 
 #include "SqliteCatalog.h"
 
+#include <cwchar>
 #include <fstream>
 
 namespace pipingtest {
@@ -242,6 +243,50 @@ TEST_F(SqliteCatalogTest, ListingGivesTheRequestedColumnsOfEverySelectedEntryInE
     EXPECT_EQ(result[0][0].word(0), vc_String(L"F3"));
     EXPECT_EQ(result[0][0].word(1), vc_String(L"NAME"));
     EXPECT_EQ(textOf(result[0][1]), "DN80;DN");
+}
+
+// The selector's list: by piping class, type and ordinal; the search text
+// found in the type, the class or any value, without case, literally (a
+// "%" or "_" of the text is no wildcard); the limit cuts the list.
+TEST_F(SqliteCatalogTest, ArticlesAreTheEntriesThatHoldTheSearchText)
+{
+    {
+        SqliteCatalog builder(path, SqliteCatalog::Mode::Update);
+        ASSERT_NE(builder.addEntry(L"P2", L"ZEL-PUMP", {{L"DESCRIPTION", L"Pump 50%_x"}}), 0);
+    }
+    SqliteCatalog cat(path);
+    ASSERT_TRUE(cat.isOpen()) << cat.openError();
+    const long long pump = cat.findEntryByValue(L"P2", L"ZEL-PUMP", L"DESCRIPTION", L"Pump 50%_x");
+    struct Case {
+        const wchar_t* text;
+        std::size_t limit;
+        std::vector<long long> expected;
+    };
+    const std::vector<Case> cases = {
+        {L"", 100, {first, second, third, otherType, otherSpec, pump}},
+        {L"", 2, {first, second}},
+        {L"pgsk", 100, {otherType}},
+        {L"p2", 100, {otherSpec, pump}},
+        {L"f3", 100, {third}},
+        {L"dn80", 100, {third}},
+        {L"50%", 100, {pump}},
+        {L"5_%", 100, {}},
+        {L"%", 100, {pump}},
+        {L"nothing like it", 100, {}},
+        {L"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        std::vector<long long> ids;
+        for (const SqliteCatalog::Article& article : cat.articles(c.text, c.limit))
+            ids.push_back(article.id);
+        EXPECT_EQ(ids, c.expected);
+    }
+    const std::vector<SqliteCatalog::Article> pumps = cat.articles(L"PUMP", 10);
+    ASSERT_EQ(pumps.size(), 1u);
+    EXPECT_EQ(pumps[0].pipeSpec, L"P2");
+    EXPECT_EQ(pumps[0].typeCode, L"ZEL-PUMP");
+    EXPECT_EQ(pumps[0].description, L"Pump 50%_x");
 }
 
 TEST_F(SqliteCatalogTest, AFileThatCannotBeOpenedListsNothing)

@@ -1,0 +1,156 @@
+#include "zel_CatalogueSelector.h"
+
+#include "kit.h"
+#include "ow_GlobalContext.h"
+#include "vc_Environment.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_WorldObject.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+V_CLASS_DEFINE(zel_CatalogueSelectorDialog, zel_InfoObject)
+
+namespace zel_CatalogueSelector_cpp {
+
+constexpr std::size_t kDefaultRows = 500;
+
+std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+
+void tell(const std::wstring& message)
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(message.c_str());
+}
+
+}  // namespace zel_CatalogueSelector_cpp
+
+namespace zcs = zel_CatalogueSelector_cpp;
+
+zel_CatalogueSelectorDialog::zel_CatalogueSelectorDialog() : zel_InfoObject(nullptr) {}
+
+zel_CatalogueSelectorDialog::zel_CatalogueSelectorDialog(VWindow* owner) : zel_InfoObject(owner) {}
+
+zel_CatalogueSelectorDialog::~zel_CatalogueSelectorDialog() = default;
+
+long long zel_CatalogueSelectorDialog::choose(SqliteCatalog& catalog, std::size_t limit)
+{
+    m_catalog = &catalog;
+    m_limit = limit;
+    m_chosen = 0;
+    loadDialog(vc_String(L"igselect.vrf"), vc_String(L"CatalogueSelector"));
+    if (!loadedDialog())
+        return 0;
+    bindStandardControls(nullptr);
+    setText(zcs::text(L"TITLE_CATALOGUESELECTOR"));
+    m_search = kit_cast<VEditLine>(findControl(vc_String(L"search")));
+    m_list = kit_cast<VListBox>(findControl(vc_String(L"articles")));
+    if (m_search != nullptr)
+        m_search->uponTextChange([this] { refill(); });
+    if (m_list != nullptr)
+        m_list->uponDoubleClick([this] {
+            if (m_list->chosenRow() >= 0)
+                okPressed();
+        });
+    refill();
+    showModal();
+    const long long chosen = wasAccepted() != 0 ? m_chosen : 0;
+    m_search = nullptr;
+    m_list = nullptr;
+    m_catalog = nullptr;
+    return chosen;
+}
+
+void zel_CatalogueSelectorDialog::refill()
+{
+    if (m_catalog == nullptr || m_list == nullptr)
+        return;
+    const std::wstring wanted = m_search != nullptr ? m_search->text() : std::wstring();
+    m_listed = m_catalog->articles(wanted, m_limit);
+    std::vector<std::vector<std::wstring>> rows;
+    rows.reserve(m_listed.size());
+    for (const SqliteCatalog::Article& article : m_listed)
+        rows.push_back({article.typeCode, article.pipeSpec, article.description});
+    m_list->setRows({zcs::text(L"TEXT_CATALOGUE_TYPE"), zcs::text(L"TEXT_CATALOGUE_CLASS"),
+                     zcs::text(L"TEXT_CATALOGUE_DESCRIPTION")},
+                    {110, 90, 260}, std::move(rows));
+    if (!m_listed.empty())
+        m_list->setChosenRow(0);
+}
+
+void zel_CatalogueSelectorDialog::applyValues()
+{
+    const int row = m_list != nullptr ? m_list->chosenRow() : -1;
+    m_chosen = row >= 0 && static_cast<std::size_t>(row) < m_listed.size() ? m_listed[static_cast<std::size_t>(row)].id
+                                                                            : 0;
+}
+
+namespace zel_CatalogueSelector {
+
+vc_String catalogueFile()
+{
+    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"CATALOG_FILE"));
+    if (!configured.isEmpty())
+        return configured;
+    const std::wstring root = vc_Environment::rootPath().wstr();
+    return vc_String((root.empty() ? std::wstring(L"catalogue.sqlite") : root + L"/catalogue.sqlite").c_str());
+}
+
+std::size_t listLimit()
+{
+    const std::wstring value = vc_Environment::getEnvironment(vc_String(L"CATALOG_SELECTOR_ROWS")).wstr();
+    std::size_t rows = 0;
+    for (const wchar_t c : value) {
+        if (c < L'0' || c > L'9')
+            return zcs::kDefaultRows;
+        rows = rows * 10 + static_cast<std::size_t>(c - L'0');
+        if (rows > 1000000)
+            return 1000000;
+    }
+    return rows > 0 ? rows : zcs::kDefaultRows;
+}
+
+zel_WorldObject* newObjectFromCatalogue(VWindow* owner)
+{
+    const vc_String file = catalogueFile();
+    const std::string path = file.copyAsUTF8();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        zcs::tell(zcs::text(L"CATALOG_FILE_NOT_OPENED") + L" " + file.wstr());
+        return nullptr;
+    }
+    SqliteCatalog catalog(path, SqliteCatalog::Mode::Read);
+    if (!catalog.isOpen()) {
+        zcs::tell(zcs::text(L"CATALOG_FILE_NOT_OPENED") + L" " + file.wstr());
+        return nullptr;
+    }
+    zel_CatalogueSelectorDialog dialog(owner);
+    const long long entry = dialog.choose(catalog, listLimit());
+    if (entry == 0)
+        return nullptr;
+    std::wstring type;
+    for (const SqliteCatalog::Article& article : dialog.listed())
+        if (article.id == entry)
+            type = article.typeCode;
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    if (objects == nullptr) {
+        zcs::tell(zcs::text(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
+        return nullptr;
+    }
+    // The type's default object is the template; without one, the object
+    // manager's definition of the type.
+    zel_WorldObject* made = objects->defaultObjectOfType(vc_String(type.c_str()).asChar()) != nullptr
+                                ? objects->createObjectOfType(type.c_str())
+                                : objects->createObject(type.c_str());
+    if (made == nullptr) {
+        zcs::tell(zcs::text(L"INFO_CATALOGUE_NOOBJECT") + L" " + type);
+        return nullptr;
+    }
+    catalog.fillFrom(*made, entry);
+    return made;
+}
+
+}  // namespace zel_CatalogueSelector

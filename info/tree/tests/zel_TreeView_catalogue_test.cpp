@@ -1,0 +1,116 @@
+// A new object from the catalogue selector: the tree's "selector" insert
+// lists the articles of the catalogue file, narrows them by the search text,
+// and the chosen one becomes a new plant object with the article's values,
+// the one object of insert mode; cancel, a missing file and a session
+// without object manager start nothing, and the last two say why.
+
+#include "tree_commands_support.h"
+
+#include "SqliteCatalog.h"
+#include "kit.h"
+#include "win_test_support.h"
+#include "zel_CatalogueSelector.h"
+
+namespace treecatalogue {
+namespace {
+
+class TreeCatalogue : public treecmds::TreeCommandWorld {
+protected:
+    void SetUp() override
+    {
+        TreeCommandWorld::SetUp();
+        path = dir.file("catalogue.sqlite");
+        {
+            SqliteCatalog catalog(path, SqliteCatalog::Mode::Create);
+            ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
+            ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-PUMP", {{L"DESCRIPTION", L"Pump fifty"}, {L"DN", L"DN50"}}), 0);
+            ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-VALV", {{L"DESCRIPTION", L"Gate valve"}, {L"DN", L"DN80"}}), 0);
+        }
+        file = std::make_unique<wintest::ScopedEnv>("CATALOG_FILE", path);
+        // The valve's template in the session's object manager; the pump has none.
+        zel_WorldObject* valveTemplate = world("ZEL-VALV");
+        valveTemplate->setName(zel_UcString(L"Valve template"));
+        ASSERT_NE(ow_GlobalContext::instance().objectManager()->addDefaultObject(valveTemplate), nullptr);
+    }
+    void TearDown() override
+    {
+        ui::Core::instance().script().clear();
+        file.reset();
+        TreeCommandWorld::TearDown();
+    }
+    // The selector's next run: the search text typed, what it lists noted,
+    // the first row chosen with OK (or cancel).
+    void answerSelector(const std::wstring& search, bool ok)
+    {
+        ui::Core& core = ui::Core::instance();
+        core.script().then([this, search, ok, &core] {
+            auto* dialog = dynamic_cast<zel_CatalogueSelectorDialog*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(dialog, nullptr) << "the selector runs";
+            ASSERT_NE(dialog->searchLine(), nullptr);
+            ASSERT_NE(dialog->articleList(), nullptr);
+            dialog->searchLine()->setText(search);
+            dialog->searchLine()->textChanged();
+            listed.clear();
+            for (const SqliteCatalog::Article& article : dialog->listed())
+                listed.push_back(article.typeCode);
+            EXPECT_EQ(dialog->articleList()->rowCount(), static_cast<int>(listed.size()));
+            core.click(ok ? dialog->okButton()->handle() : dialog->cancelButton()->handle());
+        });
+    }
+    std::string path;
+    std::unique_ptr<wintest::ScopedEnv> file;
+    std::vector<std::wstring> listed;
+};
+
+TEST_F(TreeCatalogue, TheChosenArticleBecomesTheObjectOfInsertMode)
+{
+    zel_TreeView* view = selecting(area2);
+    answerSelector(L"valve", true);
+    view->insertNewObject();
+    EXPECT_TRUE(ui::Core::instance().script().empty()) << "the selector was shown";
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"ZEL-VALV"}));
+    zel_PropertyObject* made = zel_TreeView::draggedObject;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::string(made->type().asChar()), "ZEL-VALV");
+    EXPECT_EQ(made->getPropertyValue(L"DN").wstr(), L"DN80");
+    EXPECT_EQ(made->getPropertyValue(L"DESCRIPTION").wstr(), L"Gate valve");
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Insert);
+
+    // A new choice lets the first object go; cancel starts nothing.
+    answerSelector(L"", false);
+    view->insertNewObject();
+    EXPECT_EQ(listed.size(), 2u) << "every article without a search text";
+    EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
+}
+
+TEST_F(TreeCatalogue, WhatCannotWorkIsTold)
+{
+    zel_TreeView* view = selecting(area2);
+    {
+        wintest::ScopedEnv missing("CATALOG_FILE", dir.file("nothing-here.sqlite"));
+        messages.shown.clear();
+        view->insertNewObject();
+        EXPECT_TRUE(ui::Core::instance().script().empty());
+        EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_NE(messages.shown.back().find(L"nothing-here.sqlite"), std::wstring::npos);
+    }
+    zel_ObjectManager* rules = ow_GlobalContext::instance().objectManager();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    answerSelector(L"pump", true);
+    messages.shown.clear();
+    view->insertNewObject();
+    ow_GlobalContext::instance().setObjectManager(rules);
+    EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
+    EXPECT_TRUE(shown(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
+
+    // An article of a type the object manager cannot make.
+    answerSelector(L"pump", true);
+    messages.shown.clear();
+    view->insertNewObject();
+    EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
+    EXPECT_TRUE(shown(L"INFO_CATALOGUE_NOOBJECT"));
+}
+
+}  // namespace
+}  // namespace treecatalogue
