@@ -2,6 +2,7 @@
 
 #include "ObjectListHolder.h"
 #include "PClass.h"
+#include "PError.h"
 #include "PQuery.h"
 #include "giu_GuiContext.h"
 #include "kit.h"

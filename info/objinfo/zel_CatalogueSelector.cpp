@@ -2,6 +2,7 @@
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -135,7 +136,10 @@ zel_WorldObject* newObjectFromCatalogue(VWindow* owner)
     for (const SqliteCatalog::Article& article : dialog.listed())
         if (article.id == entry)
             type = article.typeCode;
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    // The session's object manager, the definition database's when none is
+    // registered yet (as the object manager window takes it).
+    zel_ObjectManager* objects =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     if (objects == nullptr) {
         zcs::tell(zcs::text(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
         return nullptr;

@@ -34,11 +34,10 @@
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
 #include "kit.h"
+#include "clipboard_commands.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
-#include "zel_ClipBoardManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
@@ -129,7 +128,7 @@ inline std::vector<std::string> treeLines(zel_TreeControl& control)
 // with its question answered yes, the object deleted as it would delete it.
 // The delete command itself lies above this layer (its question is tested
 // there).
-class DeletingCommands : public VirtualCmdSystem {
+class DeletingCommands : public infotest::ClipboardCommands {
 public:
     bool runCommand(const char* name, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
     {
@@ -141,29 +140,7 @@ public:
         zel_ObjectDeleter().deleteObjects(objects, 0, true, false, false);
         return true;
     }
-    // The copy as the command system's without a dialog: the objects into
-    // the user's clipboard.
-    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override
-    {
-        zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
-        const zel_UcString user(vc_Environment::userName().asWChar());
-        return clipBoards != nullptr && clipBoards->copy(user, objects, vc_String(), nullptr) ? 1 : 0;
-    }
-    // The paste as the command system's, through the session's clipboard
-    // manager and without the merge; the merge file asked for is kept.
-    int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& rules, VWindow*,
-                       vc_Collection<zel_PropertyObject>& pasted) override
-    {
-        mergeRules.push_back(rules.wstr());
-        zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
-        const zel_UcString user(vc_Environment::userName().asWChar());
-        int done = 0;
-        while (clipBoards != nullptr && done < count && clipBoards->paste(user, target, pasted))
-            ++done;
-        return done;
-    }
     std::vector<std::string> ran;
-    std::vector<std::wstring> mergeRules;
 };
 
 class TreeWorld : public infotest::InfoProjectTest {

@@ -571,6 +571,17 @@ std::string insertModeWithThePick(World&)
     return "";
 }
 
+// The catalogue's first article (a pump) is the object insert mode places.
+std::string insertModeWithTheArticle(World&)
+{
+    if (zel_TreeView::dragState() != zel_TreeView::Insert)
+        return "insert mode did not start";
+    zel_PropertyObject* picked = zel_TreeView::draggedObject;
+    if (picked == nullptr || std::string(picked->type().asChar()) != "ZEL-PUMP")
+        return "the object to insert is not made from the chosen article";
+    return "";
+}
+
 // In insert mode, the user clicks the project's row, then ends insert mode
 // with Esc.
 Case clickInInsertMode(const char* name)
@@ -738,11 +749,19 @@ std::vector<Case> treeWindowMenus()
         // The objects inserted are stored: the later entries find nothing unsaved.
         menu("File > Save, the inserted objects", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
         menu("Tree > Selector", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
-        // The demo's session has no object manager: the chosen article
-        // makes no object, and the user is told why.
+        // The object manager the entries above registered makes the chosen
+        // article an object, which insert mode then places.
         with(menu("Tree > Selector, an article chosen", {L"MENU_TREE", L"MENU_SELECTORSINGLE"},
-                  boxOf(L"INFO_CATALOGUE_NOOBJECTMANAGER")),
-             [](Case& c) { c.confirm = true; }),
+                  dialog("CatalogueSelector")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = insertModeWithTheArticle;
+             }),
+        with(key("Tree: Esc ends insert mode", Qt::Key_Escape, Qt::NoModifier, nothing()), [](Case& c) {
+            c.effect = [](World&) {
+                return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : "insert mode goes on";
+            };
+        }),
         // The picked object has no graphics: nothing to zoom to, pan to or
         // preview (a drawing or an object with graphics enables them).
         greyed(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("greyed"))),

@@ -15,6 +15,7 @@
 #include "QBRDatabaseMgr.h"
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
+#include "clipboard_commands.h"
 #include "ow_WasteBasket.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
@@ -725,8 +726,8 @@ TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
 namespace zel_MdiTreeDialog_commands_test_cpp {
 
 // The command system the window's import, export and search entries hand
-// their commands to.
-class RecordingCommands : public VirtualCmdSystem {
+// their commands to; its copy and paste go through the clipboard manager.
+class RecordingCommands : public infotest::ClipboardCommands {
 public:
     bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
     {

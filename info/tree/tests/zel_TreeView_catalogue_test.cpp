@@ -95,14 +95,17 @@ TEST_F(TreeCatalogue, WhatCannotWorkIsTold)
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_NE(messages.shown.back().find(L"nothing-here.sqlite"), std::wstring::npos);
     }
+    // Without a registered object manager the definition database's is
+    // taken, as the object manager window takes it.
     zel_ObjectManager* rules = ow_GlobalContext::instance().objectManager();
     ow_GlobalContext::instance().setObjectManager(nullptr);
     answerSelector(L"pump", true);
     messages.shown.clear();
     view->insertNewObject();
+    EXPECT_NE(ow_GlobalContext::instance().objectManager(), nullptr) << "the definition database's object manager";
+    EXPECT_FALSE(shown(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
     ow_GlobalContext::instance().setObjectManager(rules);
-    EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
-    EXPECT_TRUE(shown(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
+    view->clearInsertList();
 
     // An article of a type the object manager cannot make.
     answerSelector(L"pump", true);

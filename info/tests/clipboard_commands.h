@@ -1,0 +1,46 @@
+#pragma once
+// A command system for the layer's tests whose copy and paste go through
+// the session's clipboard manager, as the command system's do, without their
+// dialogs and without the merge (the merge file asked for is kept). The
+// commands themselves lie above this layer and are tested there.
+
+#include "VirtualCmdSystem.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_UcString.h"
+
+#include <string>
+#include <vector>
+
+namespace infotest {
+
+class ClipboardCommands : public VirtualCmdSystem {
+public:
+    // The copy as the command system's without a dialog: the objects into
+    // the user's clipboard.
+    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override
+    {
+        zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
+        const zel_UcString user(vc_Environment::userName().asWChar());
+        return clipBoards != nullptr && clipBoards->copy(user, objects, vc_String(), nullptr) ? 1 : 0;
+    }
+    // The paste as the command system's, through the session's clipboard
+    // manager.
+    int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& rules, VWindow*,
+                       vc_Collection<zel_PropertyObject>& pasted) override
+    {
+        mergeRules.push_back(rules.wstr());
+        zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
+        const zel_UcString user(vc_Environment::userName().asWChar());
+        int done = 0;
+        while (clipBoards != nullptr && done < count && clipBoards->paste(user, target, pasted))
+            ++done;
+        return done;
+    }
+    std::vector<std::wstring> mergeRules;
+};
+
+}  // namespace infotest
