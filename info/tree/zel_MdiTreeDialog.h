@@ -323,6 +323,8 @@ private:
     // runs each time the menu is about to show.
     void setOpeningHandler(VMenu* menu, std::function<int(VMenu&)> handler);
     int runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObject*), bool busy);
+    // A new tree window of the main view on root, beside this one; 1.
+    int openWindowOn(zel_PropertyObject* root);
 
     vc_ObjectCollection<zel_UcTokenString> m_definitions;
     std::unique_ptr<VFont> m_uiFont;

@@ -365,8 +365,13 @@ int zel_MdiTreeDialog::onShowDbClipboard()
         mtdc::tell(L"INFO_CLIPBOARD_EMPTY");
         return 0;
     }
+    return openWindowOn(clipboard);
+}
+
+int zel_MdiTreeDialog::openWindowOn(zel_PropertyObject* root)
+{
     // The main view opens the window on what this one names.
-    m_objectToOpen = clipboard;
+    m_objectToOpen = root;
     m_mainView->activateChild(this);
     m_mainView->openTreeWindow();
     m_objectToOpen = nullptr;
@@ -404,11 +409,7 @@ int zel_MdiTreeDialog::onShowProjectClipboard()
         return 0;
     }
     // The database stays connected: the new window shows its objects.
-    m_objectToOpen = clipboard;
-    m_mainView->activateChild(this);
-    m_mainView->openTreeWindow();
-    m_objectToOpen = nullptr;
-    return 1;
+    return openWindowOn(clipboard);
 }
 
 int zel_MdiTreeDialog::onSystemCopy()
