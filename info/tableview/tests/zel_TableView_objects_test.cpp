@@ -430,4 +430,16 @@ TEST_F(TableViewObjectsTest, ADataTransferBegunInATreeDialogsListMarksItsTreeToo
     zel_setTableTransferMode(0);
 }
 
+TEST_F(TableViewObjectsTest, ATreeDialogLearnsThatItsListTookTheFocus)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_TreeDialog treeDialog;
+    ASSERT_TRUE(treeDialog.prepare(project));
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, &treeDialog, 0, nullptr);
+    treeDialog.show();
+    treeDialog.setListHadFocus(false);
+    ASSERT_TRUE(list->setFocus());
+    EXPECT_TRUE(treeDialog.listHadFocus());
+}
+
 }  // namespace zel_TableView_objects_test_cpp
