@@ -1,5 +1,6 @@
 #include "giu_StartUp.h"
 
+#include "ITABVIEW_popup.h"
 #include "gi_ChangeManageInfo.h"
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
@@ -61,4 +62,8 @@ void zel_startUpInfo()
     // order as the project's order settings ask; it lives as long as the
     // program.
     gi_ChangeManageInfo::install();
+    // The table's object menu attaches and removes articles and data sheets
+    // through the article utility and propagates connection points.
+    static zel_TableWorldObjectServices tableObjectServices;
+    zel_TableObjectServices::install(&tableObjectServices);
 }

@@ -62,7 +62,7 @@ public:
     int keyPress(int key) override;
     // With a CAD host and embedded: tells the host on every other call and
     // puts the focus into the table. Always 1.
-    int focusGained();
+    int focusGained() override;
     int sizeChanged(int width, int height) override;
     // Stores the placement, commits an open cell edit and lets a tree dialog
     // owner hide the inspector (1); 0 lets the kit destroy it.

@@ -136,7 +136,7 @@ public:
     // In a dialog inside the host's window: the host's activation hook on
     // every other call (the first, third, ...), then the table takes the
     // focus. Nothing in other dialogs or without a host.
-    int focusGained();
+    int focusGained() override;
     // Redraws the rows that show the object.
     void refreshObject(zel_PropertyObject* object, int flag) override;
     // The sticky modes of the three CAD buttons inside the host's window

@@ -262,7 +262,8 @@ zel_UcString plainCellText(zel_TableModel& model, int row, int column)
 vc_String zel_TableView::csvViewer()
 {
     vc_String viewer = vc_Environment::getEnvironment(L"CSV_VIEWER");
-    return viewer.isEmpty() ? vc_String(L"excel") : viewer;
+    // Without a setting the desktop opens the file with its program for it.
+    return viewer.isEmpty() ? vc_String(L"xdg-open") : viewer;
 }
 
 void zel_TableView::startViewer(const vc_String& file)

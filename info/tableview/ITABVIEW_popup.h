@@ -1,10 +1,10 @@
 #pragma once
 // What the table view's object menu and its commands share: the session
-// questions, the selection as the commands read it, and the services that
-// other layers build later (the article utility, the data sheets,
-// the connection propagation), reached through an interface whose default
-// (ITABVIEW_popup_standins.cpp) does nothing; the new graphic entry is the
-// graphic entry dialog's.
+// questions, the selection as the commands read it, and the services of the
+// article utility, the data sheets and the connection propagation
+// (ITABVIEW_popup_services.cpp), reached through an interface so that a
+// test can see which was asked; the new graphic entry is the graphic entry
+// dialog's.
 
 #include "vc_Collection.h"
 
@@ -27,21 +27,23 @@ vc_Collection<zel_PropertyObject> plantObjects(zel_TableView& view);
 }  // namespace ITABVIEW_popup_h
 
 
-// The services of the object menu that belong to layers above this one.
-// The default is a stand-in that does nothing; the application (or a test)
-// installs its own.
+// The services of the object menu on plant objects. The program's start-up
+// installs zel_TableWorldObjectServices; while none is installed, a built-in
+// one of that class answers.
 class zel_TableObjectServices {
 public:
     virtual ~zel_TableObjectServices() = default;
     // The article of the plant objects: from the catalogue selector or from
-    // the article database (owner is the view's parent window).
-    virtual void chooseArticleBySelector(vc_Collection<zel_PropertyObject>& /*objects*/) {}
-    virtual void chooseArticle(vc_Collection<zel_PropertyObject>& /*objects*/, zel_TableView& /*owner*/) {}
+    // the article database (on the view's parent window).
+    virtual void chooseArticleBySelector(vc_Collection<zel_PropertyObject>& objects) = 0;
+    virtual void chooseArticle(vc_Collection<zel_PropertyObject>& objects, zel_TableView& owner) = 0;
     // Takes the articles of the plant objects away, asking whether the
     // article values stay.
-    virtual void removeArticles(vc_Collection<zel_PropertyObject>& /*objects*/) {}
-    virtual void addSpecSheets(vc_Collection<zel_PropertyObject>& /*objects*/) {}
-    virtual void propagateConnections(vc_Collection<zel_PropertyObject>& /*objects*/) {}
+    virtual void removeArticles(vc_Collection<zel_PropertyObject>& objects) = 0;
+    // A data sheet chosen in the catalogue selector written into the objects.
+    virtual void addSpecSheets(vc_Collection<zel_PropertyObject>& objects) = 0;
+    // The connection propagation command run on the objects.
+    virtual void propagateConnections(vc_Collection<zel_PropertyObject>& objects) = 0;
     // A new graphic entry for the objects with graphics: made in the first
     // one's database, edited in the graphic entry dialog and, when that is
     // accepted, added to every object.
@@ -49,7 +51,19 @@ public:
     virtual void addGraphicEntry(vc_Collection<zel_PropertyObject>& objects, zel_TableView& owner);
 
     static zel_TableObjectServices& current();
-    // Null puts the default back; the caller keeps the services alive while
-    // installed.
-    static void install(zel_TableObjectServices* services);
+    // Null puts the built-in services back; the caller keeps the services
+    // alive while installed. Answers the installed ones it replaces (null:
+    // none was).
+    static zel_TableObjectServices* install(zel_TableObjectServices* services);
+};
+
+// The services over the article utility (giu_WorldObjectUtil) and the
+// connection propagation command (cm_PropagateConnection).
+class zel_TableWorldObjectServices : public zel_TableObjectServices {
+public:
+    void chooseArticleBySelector(vc_Collection<zel_PropertyObject>& objects) override;
+    void chooseArticle(vc_Collection<zel_PropertyObject>& objects, zel_TableView& owner) override;
+    void removeArticles(vc_Collection<zel_PropertyObject>& objects) override;
+    void addSpecSheets(vc_Collection<zel_PropertyObject>& objects) override;
+    void propagateConnections(vc_Collection<zel_PropertyObject>& objects) override;
 };

@@ -11,6 +11,7 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_SpecialLinkSupport.h"
+#include "giu_WiringHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -129,28 +130,6 @@ const char* wireSide(const zel_String& column)
     return nullptr;
 }
 
-// Connects the wire to the object's point: at the wire's point "1", or "2"
-// when "1" is connected; a point that is connected already is asked about.
-// Both objects are recalculated. False when refused.
-bool connectWire(zel_PropertyObject* wire, zel_PropertyObject* object, zel_ConnectionPoint* objectPoint)
-{
-    zel_ConnectionPoint* wirePoint = pointOf(wire, "1", true);
-    if (firstConnected(wirePoint) != nullptr)
-        wirePoint = pointOf(wire, "2", true);
-    if (wirePoint == nullptr || objectPoint == nullptr)
-        return false;
-    if (firstConnected(objectPoint) != nullptr) {
-        zel_InfoManager* view = giu_GuiContext::instance().mainView();
-        if (view == nullptr || !view->askYesNo(true, L"", text(L"Q1000_YESNO_ADDWIRETOTERM").asWChar()))
-            return false;
-    }
-    wirePoint->connect(objectPoint);
-    vc_SSPCollection<zel_PropertyObject> done;
-    wire->recalculate(done, false, true, false);
-    object->recalculate(done, false, true, false);
-    return true;
-}
-
 // The rights of the user to delete every object; the first refusal is shown.
 bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
 {
@@ -237,16 +216,19 @@ void zel_TableView::completeWireMove(int row, int column)
     } else if (typeIs(object, "ZEL-ENDD")) {
         newPoint = tvt::pointOf(object, "1", true);
     }
+    giu_WiringHelper wiring;
     if (newPoint != nullptr) {
         auto* oldPoint = dynamic_cast<zel_ConnectionPoint*>(zel_MdiTreeDialog::wireMoveOldPoint());
         auto* wirePoint = dynamic_cast<zel_ConnectionPoint*>(zel_MdiTreeDialog::wireMoveWirePoint());
         if (oldPoint != nullptr && wirePoint != nullptr)
             oldPoint->disconnect(wirePoint);
-        if (!tvt::connectWire(wire, object, newPoint) && oldPoint != nullptr && wirePoint != nullptr)
+        if (!wiring.connectWireEnd(wire, nullptr, object, newPoint) && oldPoint != nullptr && wirePoint != nullptr)
             oldPoint->connect(wirePoint);
+    } else {
+        // A cell without a point of its own: the user chooses the row
+        // object's point; the wire's old end stays connected.
+        wiring.connectWireEnd(wire, nullptr, object, nullptr);
     }
-    // Without a point of the clicked cell the user would choose one; that
-    // choice is not offered here, and the move just ends.
     update();
     zel_MdiTreeDialog::setWireMove(window, nullptr, nullptr, nullptr);
 }

@@ -10,7 +10,9 @@
 #include "vc_String.h"
 #include "zel_SelectListButton.h"
 #include "zel_Table.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_TableModel.h"
+#include "zel_TreeDialog.h"
 #include "zel_String.h"
 
 void zel_TableView::publishRows()
@@ -76,6 +78,16 @@ void zel_TableView::publishRows()
     cells.firstRow = m_table->firstVisibleRow();
     cells.firstColumn = m_table->firstVisibleColumn();
     core.setTableCells(m_table->handle(), std::move(cells));
+}
+
+int zel_TableView::focusGained()
+{
+    VWindow* parent = parentWindow();
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parent))
+        window->setTablePaneFocus(true);
+    else if (auto* dialog = dynamic_cast<zel_TreeDialog*>(parent))
+        dialog->setListHadFocus(true);
+    return 1;
 }
 
 int zel_TableView::sizeChanged(int width, int height)

@@ -132,7 +132,7 @@ public:
                          const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes);
     // Writes the shown rows as ";"-separated text into a new temporary CSV
     // file (never one that exists) and opens it in the CSV viewer
-    // (CSV_VIEWER, else "excel"). The file written; empty when none could be
+    // (CSV_VIEWER, else "xdg-open"). The file written; empty when none could be
     // (the user is told either way).
     vc_String exportCsv();
 
@@ -249,6 +249,9 @@ public:
     void publishRows();
     // The table window fills the view.
     int sizeChanged(int width, int height) override;
+    // The view or its table window took the focus: the project tree window
+    // or tree dialog around it learns that its table pane is the active one.
+    int focusGained() override;
 
     // ===== labels, sorting, sums, filters and dialog operations (tvcore) =====
 public:
@@ -411,7 +414,8 @@ public:
     // The bytes exportCsv and exportSpreadsheetXml write.
     std::string csvText();
     std::string spreadsheetXmlText();
-    // The CSV_VIEWER setting, "excel" when it is empty.
+    // The CSV_VIEWER setting, "xdg-open" (the desktop's program for the
+    // file) when it is empty.
     static vc_String csvViewer();
 
 private:

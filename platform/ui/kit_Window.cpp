@@ -465,6 +465,13 @@ int VWindow::focusLost()
     return 0;
 }
 
+int VWindow::focusGained()
+{
+    if (!m_topLevel && m_parent != nullptr)
+        return m_parent->focusGained();
+    return 0;
+}
+
 int VWindow::keyPress(int key)
 {
     if (!m_topLevel && m_parent != nullptr)
@@ -569,6 +576,8 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return leftButtonDoubleClick(message.id, static_cast<int>(message.code));
     case ui::MsgKind::FocusLost:
         return focusLost();
+    case ui::MsgKind::FocusGained:
+        return focusGained();
     case ui::MsgKind::Paint:
         return paint();
     default:

@@ -147,6 +147,9 @@ public:
     virtual int mouseMove(int x, int y);
     virtual int mouseLeave();
     virtual int focusLost();
+    // The window took the input focus; passed to the parent here, so that a
+    // window hears of the focus going to one of its controls.
+    virtual int focusGained();
     // A key (code with the kit's modifier flags); passed to the parent here.
     virtual int keyPress(int key);
     // Entering with the mouse: the hook, then the status text to the parent.

@@ -536,6 +536,9 @@ bool Core::setFocus(Handle window)
         const WindowInfo* left = find(previous);
         if (left != nullptr && left->kit)
             send(previous, Message{MsgKind::FocusLost, 0, 0, 0});
+        const WindowInfo* taking = find(window);
+        if (taking != nullptr && taking->kit && m_focus == window)
+            send(window, Message{MsgKind::FocusGained, 0, 0, 0});
     });
     return done && taken;
 }

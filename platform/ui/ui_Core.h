@@ -228,7 +228,8 @@ public:
     bool isEnabled(Handle window);
     bool show(Handle window, bool visible);
     bool isVisible(Handle window);
-    // A kit window that loses the focus is sent FocusLost.
+    // A kit window that loses the focus is sent FocusLost, then the kit
+    // window that takes it FocusGained.
     bool setFocus(Handle window);
     // User-interface thread only.
     Handle focus() const { return m_focus; }

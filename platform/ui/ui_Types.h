@@ -171,6 +171,7 @@ enum class MsgKind : std::uint8_t {
     MouseMove,       // id, code: the pointer's point in the window's client area
     LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
     MouseLeave,      // the mouse left the window
+    FocusGained,     // the window took the input focus
 };
 
 struct Message {

@@ -97,6 +97,8 @@ inline const std::vector<Service>& services()
         {"gi_ChangeManageInfo::install", nullptr, true, "the information layer's start-up installs it"},
         {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true, "the information layer's start-up installs the kit's dialogs"},
         {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true, "the information layer's start-up installs them"},
+        {"zel_TableObjectServices::install", byExchange(&zel_TableObjectServices::install), true,
+         "the information layer's start-up installs the table's article, data sheet and propagation services"},
         {"ow_DatabaseManagers::install", notItsOwnClass(&ow_DatabaseManagers::current), true, "the managers layer's services install them"},
         {"ow_ModelServices::install", notItsOwnClass(&ow_ModelServices::current), true, "the model layer's services install them"},
         {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true, "the model layer's services install them"},
@@ -164,8 +166,6 @@ inline const std::vector<Service>& services()
          "built in: the file edit line's own dialogs are used"},
         {"zel_LanguageTexts::setDialog", nullptr, false,
          "built in: the language texts' own choice dialog is used"},
-        {"zel_TableObjectServices::install", notItsOwnClass(&zel_TableObjectServices::current), false,
-         "not installed yet: the table's popup services are stand-ins; the table row's popup does little"},
     };
     return rows;
 }

@@ -242,6 +242,36 @@ TEST_F(TableExportToldTest, WithoutAViewerTheUserIsToldWhereTheFileIs)
     EXPECT_TRUE(boxes.errors.empty());
 }
 
+// Without a viewer setting the desktop's program for the file opens it:
+// "xdg-open" found in the folders of PATH, given the file alone; when there
+// is none, the user is told where the file is.
+class TableExportDesktopTest : public TableExportToldTest {
+protected:
+    std::string extraIni() const override { return moreIni(); }
+};
+
+TEST_F(TableExportDesktopTest, WithoutASettingTheDesktopOpensTheFile)
+{
+    fillRows();
+    showAll();
+    std::filesystem::create_directories(dir.file("bin"));
+    const std::string opener = dir.file("bin/xdg-open");
+    wintest::writeBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + dir.file("viewer.log") + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    {
+        wintest::ScopedEnv path("PATH", dir.file("bin"));
+        const vc_String csv = view->exportCsv();
+        ASSERT_FALSE(csv.isEmpty());
+        EXPECT_EQ(viewerLog(1), std::string(csv.asChar()) + "\n") << "the file as the one argument";
+        EXPECT_TRUE(boxes.infos.empty());
+    }
+    std::filesystem::remove(opener);
+    wintest::ScopedEnv path("PATH", dir.file("bin"));
+    const vc_String csv = view->exportCsv();
+    ASSERT_EQ(boxes.infos.size(), 1u) << "no desktop program";
+    EXPECT_EQ(boxes.infos[0], L"No viewer could be started. The table was written to " + csv.wstr() + L".");
+}
+
 TEST_F(TableExportToldTest, AFailedExportIsToldInABox)
 {
     fillRows();

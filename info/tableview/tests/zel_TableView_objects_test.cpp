@@ -13,6 +13,9 @@
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
 #include "ow_Database.h"
 #include "ow_StoredInstances.h"
 #include "zel_ClipBoardManager.h"
@@ -66,6 +69,14 @@ public:
     std::vector<std::wstring> errors;
     std::vector<zel_PropertyObject*> picked;
     int pickRequests = 0;
+    // Three-button questions: kept, answered with button.
+    int askWithButtons(bool, const wchar_t* title, const wchar_t*, const wchar_t*, const wchar_t*,
+                       const wchar_t* format, const zel_MessageArgs&) override
+    {
+        questions.push_back(std::wstring(title) + L"|" + format);
+        return button;
+    }
+    int button = 3;
 };
 
 // The article and sheet services, recording which was asked for which
@@ -78,6 +89,8 @@ public:
         note("database", objects);
     }
     void removeArticles(vc_Collection<zel_PropertyObject>& objects) override { note("remove", objects); }
+    void addSpecSheets(vc_Collection<zel_PropertyObject>& objects) override { note("sheet", objects); }
+    void propagateConnections(vc_Collection<zel_PropertyObject>& objects) override { note("propagate", objects); }
     void note(const char* what, vc_Collection<zel_PropertyObject>& objects)
     {
         std::string line = what;
@@ -273,10 +286,27 @@ TEST_F(TableViewObjectsTest, ReadingDocumentsFollowsACompositeLoopOnce)
     second->setType("ZEL-RDOC");
     first->addSubObject(second, ow_LinkKind::COMPOSITE);
     second->addSubObject(first, ow_LinkKind::COMPOSITE);
+    // Their files on disk in the project's folder.
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    std::wstring folder = project->getProjectPath().asWChar();
+    while (!folder.empty() && win::IsPathSeparator(folder.back()))
+        folder.pop_back();
+    win::CreateDirectories(folder);
+    const wchar_t* names[] = {L"first.txt", L"second.txt"};
+    ow_Document* documents[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        project->addWorldObject(documents[i]);
+        documents[i]->setFileName(zel_UcString(names[i]));
+        wintest::writeBytes(win::ToOsPath(documents[i]->filePath().asWChar()), "text");
+    }
+    // Only the first is selected: the second comes in over the link, and
+    // the loop back to the first ends the walk.
     show({first, second}, {0});
-    // Returns: each document is listed once however the links turn.
     view->onReadFiles();
-    SUCCEED();
+    for (ow_Document* document : documents) {
+        EXPECT_TRUE(document->hasNoFile()) << "read into the database";
+        EXPECT_FALSE(win::FileExists(document->filePath().asWChar())) << "the disk file goes after the read";
+    }
 }
 
 TEST_F(TableViewObjectsTest, ArticleCommandsTestTheSessionTheRightAndTheCatalogueSetting)
@@ -303,6 +333,38 @@ TEST_F(TableViewObjectsTest, ArticleCommandsTestTheSessionTheRightAndTheCatalogu
     EXPECT_EQ(services.calls,
               (std::vector<std::string>{"database pipe 1 tank 1", "selector pipe 1 tank 1", "remove pipe 1 tank 1"}))
         << "plant objects only; removing needs the catalogue right";
+}
+
+TEST_F(TableViewObjectsTest, SheetsAndPropagationTakeThePlantObjectsOutsideAReadOnlySession)
+{
+    auto* line = new (PClassObject<zel_TableLine>::Pointer()) zel_TableLine;
+    line->setType("ZEL-LINE");
+    line->setName(zel_UcString(L"line"));
+    show({pipe, line, tank}, {0, 1, 2});
+    ow_KernelState::instance().setReadOnly(true);
+    view->onAddSpecSheets();
+    view->onPropagateConnectionPoints();
+    ow_KernelState::instance().setReadOnly(false);
+    EXPECT_TRUE(services.calls.empty()) << "nothing in a read-only session";
+    view->onAddSpecSheets();
+    view->onPropagateConnectionPoints();
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"sheet pipe 1 tank 1", "propagate pipe 1 tank 1"}));
+}
+
+TEST_F(TableViewObjectsTest, WithoutInstalledServicesTheArticleUtilityAsksBeforeRemoving)
+{
+    // The services the program runs: the article utility asks whether the
+    // article's values stay; Cancel leaves the objects alone.
+    zel_TableObjectServices::install(nullptr);
+    EXPECT_NE(dynamic_cast<zel_TableWorldObjectServices*>(&zel_TableObjectServices::current()), nullptr);
+    AskedView asked;
+    giu_GuiContext::instance().setMainView(&asked);
+    show({pipe, tank}, {0, 1});
+    view->onRemoveArticle();
+    ASSERT_EQ(asked.questions.size(), 1u);
+    const std::wstring title = zel_LangInterface::langStr(vc_String(L"TITLE_REMOVEARTICLE")).wstr();
+    EXPECT_EQ(asked.questions[0].rfind(title + L"|", 0), 0u) << vc_String(asked.questions[0].c_str()).copyAsUTF8();
+    EXPECT_TRUE(services.calls.empty());
 }
 
 TEST_F(TableViewObjectsTest, AnAdditionalOwnerIsOnlyChosenWhileAnObjectManagerGivesTheRules)
@@ -366,6 +428,18 @@ TEST_F(TableViewObjectsTest, ADataTransferBegunInATreeDialogsListMarksItsTreeToo
     EXPECT_EQ(giu_GuiContext::instance().transferSource(), pipe) << "the transfer object stays the table's";
     zel_TreeView::setDragState(zel_TreeView::Idle);
     zel_setTableTransferMode(0);
+}
+
+TEST_F(TableViewObjectsTest, ATreeDialogLearnsThatItsListTookTheFocus)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_TreeDialog treeDialog;
+    ASSERT_TRUE(treeDialog.prepare(project));
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, &treeDialog, 0, nullptr);
+    treeDialog.show();
+    treeDialog.setListHadFocus(false);
+    ASSERT_TRUE(list->setFocus());
+    EXPECT_TRUE(treeDialog.listHadFocus());
 }
 
 }  // namespace zel_TableView_objects_test_cpp

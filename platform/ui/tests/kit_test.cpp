@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,52 @@ TEST_F(KitTest, FocusIsRefusedToHiddenAndDisabledWindows)
     EXPECT_FALSE(line->setFocus()) << "a window inside a hidden group";
     other->hide();
     EXPECT_FALSE(other->setFocus());
+}
+
+// A pane that notes the focus events it is sent or passed, by name.
+class FocusPane : public VWindow {
+public:
+    FocusPane(const VFrame& frame, VWindow* parent, const char* name, std::vector<std::string>& log)
+        : VWindow(frame, parent), m_name(name), m_log(log)
+    {
+    }
+    int focusGained() override
+    {
+        m_log.push_back(m_name + " gained");
+        return 1;
+    }
+    int focusLost() override
+    {
+        m_log.push_back(m_name + " lost");
+        return 1;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(KitTest, AWindowHearsOfTheFocusComingToItOrToOneOfItsControls)
+{
+    RecordingDialog dialog;
+    dialog.show();
+    std::vector<std::string> log;
+    auto* left = new FocusPane(VFrame{0, 0, 100, 100}, &dialog, "left", log);
+    auto* right = new FocusPane(VFrame{100, 0, 100, 100}, &dialog, "right", log);
+    auto* line = new VEditLine(VFrame{5, 5, 50, 10}, right);
+
+    ASSERT_TRUE(left->setFocus());
+    ASSERT_TRUE(line->setFocus());
+    ASSERT_TRUE(left->setFocus());
+    EXPECT_TRUE(left->setFocus()) << "no event while the focus stays";
+    EXPECT_EQ(log, (std::vector<std::string>{"left gained", "left lost", "right gained", "left gained"}))
+        << "the loser first; the line's gain reaches its pane, its loss does not";
+
+    // A window that refuses the focus gets no event.
+    log.clear();
+    line->disable();
+    EXPECT_FALSE(line->setFocus());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(KitTest, ModalRunsFollowTheScriptAndTheDialogStays)

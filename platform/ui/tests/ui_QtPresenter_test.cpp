@@ -196,6 +196,53 @@ TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
     core.reset();
 }
 
+// A kit pane that counts the focus coming to it or to one of its controls.
+class FocusCountingPane : public VWindow {
+public:
+    FocusCountingPane(const VFrame& frame, VWindow* parent) : VWindow(frame, parent) {}
+    int focusGained() override
+    {
+        ++gains;
+        return 1;
+    }
+    int gains = 0;
+};
+
+// The user's click into a control of a pane: the focus the widget takes
+// reaches the pane as the kit's focus-gained event.
+TEST(QtPresenter, TheFocusAWidgetTakesReachesItsKitWindow)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog dialog(VFrame{0, 0, 300, 200}, nullptr, 0u);
+        auto* first = new VEditLine(VFrame{10, 10, 100, 20}, &dialog);
+        auto* pane = new FocusCountingPane(VFrame{10, 50, 200, 100}, &dialog);
+        auto* line = new VEditLine(VFrame{10, 10, 100, 20}, pane);
+        dialog.show();
+        ASSERT_TRUE(first->setFocus());
+        QWidget* window = presenter.widget(dialog.handle());
+        auto* shown = qobject_cast<QLineEdit*>(presenter.widget(line->handle()));
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(shown, nullptr);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+        EXPECT_EQ(pane->gains, 0);
+        QTest::mouseClick(shown, Qt::LeftButton);
+        shown->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(core.focus(), line->handle());
+        EXPECT_EQ(pane->gains, 1);
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
 // An entry of a window's menu bar chosen with Shift held finds Shift in the
 // core's keyboard state, and one chosen without finds none: the menu's own
 // events reach no kit window, and a command may ask (a linked tree window).
