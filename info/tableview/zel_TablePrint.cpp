@@ -93,6 +93,8 @@ win::ProcessOptions printOptions()
     win::ProcessOptions options;
     options.captureOutput = true;
     options.captureErrors = true;
+    // A program stopped for taking too long takes what it started with it.
+    options.newProcessGroup = true;
     options.environment = win::MinimalEnvironment({L"CUPS_*", L"PRINTER", L"LPDEST"});
     return options;
 }

@@ -89,10 +89,9 @@ int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
     for (int p = first; p <= last; ++p) {
         if (p > first)
             writer.newPage();
-        int top = 0;
         if (!table.title.empty())
             painter.drawText(QRect(0, 0, page.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, qt(table.title));
-        top = titleHeight;
+        int top = titleHeight;
         if (table.rows > 0)
             top = drawRow(0, top, true);
         const int end = p < pageCount ? pageStarts[static_cast<std::size_t>(p)] : table.rows;
