@@ -9,6 +9,7 @@
 #include "info_qt_application.h"
 #include "table_view_test_world.h"
 
+#include "giu_GuiContext.h"
 #include "kit.h"
 #include "ui_QtPresenter.h"
 #include "ui_QtTablePrint.h"
