@@ -129,16 +129,32 @@ zel_TablePrintDialog::zel_TablePrintDialog(VWindow* owner, const std::vector<std
     }
     if (m_file != nullptr)
         m_file->setText(file);
-    if (m_allPages != nullptr)
+    if (m_allPages != nullptr) {
         m_allPages->setChecked(true);
+        m_allPages->uponClick([this] { showPageRange(); });
+    }
     if (m_fromPage != nullptr)
         m_fromPage->setText(L"1");
     if (m_toPage != nullptr)
         m_toPage->setText(L"1");
     bindStandardControls(nullptr);
+    showPageRange();
 }
 
 zel_TablePrintDialog::~zel_TablePrintDialog() = default;
+
+void zel_TablePrintDialog::showPageRange()
+{
+    const bool range = m_allPages != nullptr && !m_allPages->isChecked();
+    for (VEditLine* line : {m_fromPage, m_toPage}) {
+        if (line == nullptr)
+            continue;
+        if (range)
+            line->enable();
+        else
+            line->disable();
+    }
+}
 
 bool zel_TablePrintDialog::readChoice()
 {

@@ -64,6 +64,8 @@ public:
     VCheckBox* landscape() const { return m_landscape; }
 
 private:
+    // The page numbers take input only while "all pages" is off.
+    void showPageRange();
     // The controls read into m_choice; false (after telling why) when they
     // do not make a print.
     bool readChoice();

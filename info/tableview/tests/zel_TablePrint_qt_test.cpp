@@ -234,6 +234,15 @@ TEST_F(TablePrintDialogQt, TheDialogOffersTheQueuesAndWritesTheShownTableAsAPdfF
         EXPECT_NE(qobject_cast<QCheckBox*>(widget(dialog, L"landscape")), nullptr);
         for (const wchar_t* name : {L"pdffile", L"frompage", L"topage"})
             EXPECT_NE(qobject_cast<QLineEdit*>(widget(dialog, name)), nullptr);
+        // The page numbers count only once "all pages" is off.
+        QWidget* from = widget(dialog, L"frompage");
+        ASSERT_NE(from, nullptr);
+        EXPECT_FALSE(from->isEnabled());
+        QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+        EXPECT_FALSE(all->isChecked());
+        EXPECT_TRUE(from->isEnabled());
+        QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+        EXPECT_TRUE(all->isChecked());
         auto* ok = qobject_cast<QPushButton*>(widget(dialog, L"okbutton"));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), QString("Print")) << "the language file's text";
