@@ -1,6 +1,7 @@
 #include "VskrInfo.h"
 
 #include "ITABVIEW_replace_dialog.h"
+#include "zel_TablePrint.h"
 #include "QBRDatabaseMgr.h"
 #include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
@@ -377,6 +378,10 @@ int runSession(const vskrinfo::Observer& observer)
         // The search window of the trees and tables (F3, the search button).
         giu_SearchReplaceDialog search(&view);
         context.setSearchDialog(&search);
+        // The tables' Print: the print dialog, the table drawn as a PDF by
+        // the Qt presenter, to a file or a print queue.
+        zel_TablePrintService printer(&ui::writeTablePdfPages);
+        zel_TableView::setTablePrinter(&printer);
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();
@@ -389,6 +394,7 @@ int runSession(const vskrinfo::Observer& observer)
         if (!view.isQuitting())
             QApplication::exec();
         view.destroyChildWindows();
+        zel_TableView::setTablePrinter(nullptr);
         context.setSearchDialog(nullptr);
     }
     context.setMainView(nullptr);

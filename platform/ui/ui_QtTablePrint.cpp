@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui_QtTablePrint_cpp {
 
@@ -21,15 +22,18 @@ namespace ui {
 
 bool writeTablePdf(const std::wstring& path, const PrintedTable& table)
 {
+    return writeTablePdfPages(path, table) > 0;
+}
+
+int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
+{
     using ui_QtTablePrint_cpp::qt;
     QPdfWriter writer(qt(path));
     writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(table.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer.setResolution(96);
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const QRect page = painter.viewport();
+    const QRect page(QPoint(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
     const int columns = std::max(table.columns, 0);
     int tableWidth = 0;
     for (int c = 0; c < columns; ++c)
@@ -44,41 +48,58 @@ bool writeTablePdf(const std::wstring& path, const PrintedTable& table)
         const int h = r < static_cast<int>(table.heights.size()) ? table.heights[static_cast<std::size_t>(r)] : 20;
         return std::max(12, h);
     };
+    const int titleHeight = table.title.empty() ? 0 : 32;
+    const int headHeight = titleHeight + (table.rows > 0 ? height(0) : 0);
+    // The first row of each page, found before anything is drawn so that
+    // a range outside the table writes no file.
+    std::vector<int> pageStarts{1};
+    int y = headHeight;
+    for (int r = 1; r < table.rows; ++r) {
+        if (y + height(r) > page.height() && y > headHeight) {
+            pageStarts.push_back(r);
+            y = headHeight;
+        }
+        y += height(r);
+    }
+    const int pageCount = static_cast<int>(pageStarts.size());
+    const int first = std::max(table.firstPage, 1);
+    const int last = table.lastPage <= 0 ? pageCount : std::min(table.lastPage, pageCount);
+    if (first > last)
+        return 0;
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return -1;
     const auto cell = [&](int r, int c) {
         const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
         return at < table.cells.size() ? qt(table.cells[at]) : QString();
     };
-    const auto drawRow = [&](int r, int y, bool bold) {
+    const auto drawRow = [&](int r, int top, bool bold) {
         QFont font = painter.font();
         font.setBold(bold);
         painter.setFont(font);
         int x = 0;
         for (int c = 0; c < columns; ++c) {
-            const QRect box(x, y, width(c), height(r));
+            const QRect box(x, top, width(c), height(r));
             painter.drawRect(box);
             painter.drawText(box.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, cell(r, c));
             x += width(c);
         }
-        return y + height(r);
+        return top + height(r);
     };
-    const auto startPage = [&]() {
-        int y = 0;
-        if (!table.title.empty()) {
-            painter.drawText(QRect(0, 0, page.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, qt(table.title));
-            y = 32;
-        }
-        return table.rows > 0 ? drawRow(0, y, true) : y;
-    };
-    int y = startPage();
-    for (int r = 1; r < table.rows; ++r) {
-        if (y + height(r) > page.height()) {
+    for (int p = first; p <= last; ++p) {
+        if (p > first)
             writer.newPage();
-            y = startPage();
-        }
-        y = drawRow(r, y, false);
+        if (!table.title.empty())
+            painter.drawText(QRect(0, 0, page.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, qt(table.title));
+        int top = titleHeight;
+        if (table.rows > 0)
+            top = drawRow(0, top, true);
+        const int end = p < pageCount ? pageStarts[static_cast<std::size_t>(p)] : table.rows;
+        for (int r = pageStarts[static_cast<std::size_t>(p - 1)]; r < end; ++r)
+            top = drawRow(r, top, false);
     }
     painter.end();
-    return QFile::exists(qt(path));
+    return QFile::exists(qt(path)) ? last - first + 1 : -1;
 }
 
 }  // namespace ui

@@ -17,10 +17,18 @@ struct PrintedTable {
     std::vector<int> widths;
     std::vector<int> heights;
     std::wstring title;
+    bool landscape = false;
+    // The pages drawn, from 1; lastPage 0 draws to the end.
+    int firstPage = 1;
+    int lastPage = 0;
 };
 
 // Writes the table as an A4 PDF file at path (replacing what is there);
 // false when the file could not be written.
 bool writeTablePdf(const std::wstring& path, const PrintedTable& table);
+// The same for the chosen pages: the number of pages written; 0 when the
+// table has none of them (no file is written), -1 when the file could not
+// be written.
+int writeTablePdfPages(const std::wstring& path, const PrintedTable& table);
 
 }  // namespace ui

@@ -161,6 +161,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igsearch.vrf", "SearchReplace", {}},
+        {"igprint.vrf", "TablePrint", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
         {"igendlga.vrf", "Slidezoom", {}},
         {"igobjdlg.vrf", "ZElObject", {"--hover", "name"}},

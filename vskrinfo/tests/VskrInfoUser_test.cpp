@@ -28,6 +28,8 @@
 #include "zel_TreeView.h"
 #include "zel_ViewerInfo.h"
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -468,6 +470,29 @@ std::string onTheSharedClipboard(World&)
         return "no clipboard manager in the clipboard database";
     return manager->isEmpty(zel_UcString(vc_Environment::userName().asWChar())) ? "the shared clipboard is empty" : "";
 }
+// A right click on the first column title of the tree window's table: the
+// table's own menu (sorting, sums, exports, printing).
+void rightClickOnTheTableTitle(World& world)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    QWidget* widget = tree != nullptr ? vskrinfo_test::widgetOf(tree->tableView()) : nullptr;
+    auto* table = qobject_cast<QTableView*>(widget);
+    if (table == nullptr && widget != nullptr)
+        table = widget->findChild<QTableView*>();
+    if (table == nullptr || table->horizontalHeader() == nullptr || table->model() == nullptr ||
+        table->model()->columnCount() == 0)
+        return;
+    QHeaderView* header = table->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    QWidget* viewport = header->viewport();
+    const QPointF local(at);
+    const QPointF global(viewport->mapToGlobal(at));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::RightButton,
+                                                          Qt::RightButton, Qt::NoModifier));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::RightButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+}
+
 // The tree window's own modeless dialog (the inspector, the viewer) on
 // screen: loaded from its layout and drawn by the presenter.
 std::string drawnBeside(zel_InfoObject* dialog, const char* layout, const char* what)
@@ -844,6 +869,13 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         key("Tree: menu key", Qt::Key_Menu, Qt::NoModifier, event("popup:+")),
         rightClick("Tree: right click on a row", Via::TreeContext),
         rightClick("Table: right click on a row", Via::TableContext),
+        // The table's own menu, Print: the print dialog (cancelled here).
+        with(rightClick("Table: title menu > Print", Via::Run),
+             [](Case& c) {
+                 c.run = rightClickOnTheTableTitle;
+                 c.popupChoice = L"MENU_PRINT";
+                 c.expected = dialog("TablePrint");
+             }),
         key("Tree: Delete", Qt::Key_Delete, Qt::NoModifier, dialog("DeleteQuestion")),
     };
 }

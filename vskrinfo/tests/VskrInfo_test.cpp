@@ -10,6 +10,9 @@
 #include "vc_Collection.h"
 #include "win_process.h"
 #include "win_test_support.h"
+#include "zel_TablePrint.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
 #include "zel_UcTokenString.h"
 
 #include <QTimer>
@@ -339,6 +342,99 @@ TEST(InfoProgramWithoutDisplay, SaysSoAndEndsWithExitCode2)
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(text, vskrinfo::noDisplayMessage() + "\n");
     EXPECT_NE(text.find("no display"), std::string::npos);
+}
+
+// Print on the tree window's table, in the running program: the printer its
+// start-up installs opens the print dialog, which writes the shown table
+// as a PDF file (read back with Ghostscript) and says so in a box.
+class TablePrintWalk {
+public:
+    explicit TablePrintWalk(std::string file) : m_file(std::move(file)) {}
+    bool step(zel_MdiTreeDialog& window)
+    {
+        zel_TableView* table = window.tableView();
+        switch (m_state) {
+        case 0:
+            if (table == nullptr || table->tableModel() == nullptr)
+                return ++m_waited < 100;
+            installed = dynamic_cast<zel_TablePrintService*>(zel_TableView::tablePrinter()) != nullptr;
+            for (int c = 0; c < table->tableModel()->columnCount(); ++c) {
+                shown.push_back(table->tableModel()->columnTitle(c).asWChar());
+                if (table->rowCount() > 0)
+                    shown.push_back(table->tableModel()->cellText(0, c).asWChar());
+            }
+            ++m_state;
+            // The menu's command, after this step: it runs the dialog modally.
+            QTimer::singleShot(0, [table] { table->onPrint(); });
+            return true;
+        case 1: {
+            auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+            if (dialog == nullptr || dialog->findControl(vc_String(L"printers")) == nullptr ||
+                vskrinfo_test::widgetOf(dialog->loadedDialog()) == nullptr)
+                return ++m_waited < 300;
+            dialogShown = true;
+            if (auto* file = kit_cast<VEditLine>(dialog->findControl(vc_String(L"pdffile"))))
+                file->setText(std::wstring(m_file.begin(), m_file.end()));
+            ++m_state;
+            ui::Core::instance().click(dialog->findControl(vc_String(L"okbutton"))->handle());
+            return true;
+        }
+        default:
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                told = box->text().toStdString();
+                box->accept();
+                return false;
+            }
+            return ++m_waited < 300;
+        }
+    }
+    bool installed = false;
+    bool dialogShown = false;
+    std::vector<std::wstring> shown;
+    std::string told;
+
+private:
+    std::string m_file;
+    int m_state = 0;
+    int m_waited = 0;
+};
+
+TEST_F(InfoProgramTest, PrintOnATableWritesTheShownTableThroughTheInstalledPrinter)
+{
+    makeDemo(8);
+    const wintest::TempDir out;
+    const std::string file = out.file("table.pdf");
+    RoadWalker walker("print");
+    TablePrintWalk walk(file);
+    walker.afterPick = [&walk](zel_VoskareView&, zel_MdiTreeDialog& window) { return walk.step(window); };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(walk.installed) << "the start-up installs the print dialog's printer";
+    EXPECT_EQ(zel_TableView::tablePrinter(), nullptr) << "and takes it away with the main view";
+    EXPECT_TRUE(walk.dialogShown);
+    EXPECT_EQ(walk.told, "The table was printed to the file " + file + ".");
+    const std::string bytes = wintest::readBytes(file);
+    ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+    win::Process gs;
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    ASSERT_TRUE(gs.Start({L"gs", L"-q", L"-dNOPAUSE", L"-dBATCH", L"-dSAFER", L"-sDEVICE=txtwrite",
+                          L"-sOutputFile=-", std::wstring(file.begin(), file.end())},
+                         options));
+    ASSERT_TRUE(gs.Wait(20000));
+    std::string text;
+    for (char c : gs.Output())
+        if (c != ' ' && c != '\t' && c != '\n')
+            text += c;
+    ASSERT_FALSE(walk.shown.empty());
+    for (const std::wstring& cell : walk.shown) {
+        std::string packed;
+        for (wchar_t c : cell)
+            if (c != L' ' && c < 0x80)
+                packed += static_cast<char>(c);
+        EXPECT_NE(text.find(packed), std::string::npos) << packed << " in " << text;
+    }
 }
 
 }  // namespace vskrinfo_offscreen_test
