@@ -4,12 +4,16 @@
 #include "gi_ChangeManageInfo.h"
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
+#include "giu_FileEditDialogs.h"
 #include "giu_GuiContext.h"
+#include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
 #include "ow_BackgroundJobs.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_TipHelp.h"
+
+#include <memory>
 
 void zel_startUpInfo()
 {
@@ -58,6 +62,11 @@ void zel_startUpInfo()
     // The suite's folder and configuration dialogs, on the kit.
     static giu_SuiteDialogs_kit suiteDialogs;
     giu_SuiteDialogs::install(&suiteDialogs);
+    // The file, memo and date buttons of the property edit lines.
+    zel_FileEditLine::setDialogs(std::make_shared<giu_FileEditDialogs>());
+    // The property definition and value editors of the popups and tables.
+    static giu_PropertyDialogs_kit propertyDialogs;
+    giu_PropertyDialogs::install(&propertyDialogs);
     // The change manager stamps changed objects with the current change
     // order as the project's order settings ask; it lives as long as the
     // program.

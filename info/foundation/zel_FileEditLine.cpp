@@ -1,4 +1,8 @@
 #include "zel_FileEditLine.h"
+#include "giu_FileEditDialogs.h"
+#include "giu_GuiContext.h"
+#include "giu_SuiteDialogs.h"
+#include "kit_Window.h"
 
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -17,6 +21,9 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
+
+#include <cwctype>
+#include <string>
 
 namespace zel_FileEditLine_cpp {
 
@@ -131,6 +138,11 @@ using namespace zel_FileEditLine_cpp;
 void zel_FileEditLine::setDialogs(std::shared_ptr<Dialogs> dialogs)
 {
     installedDialogs() = std::move(dialogs);
+}
+
+zel_FileEditLine::Dialogs* zel_FileEditLine::dialogs()
+{
+    return installedDialogs().get();
 }
 
 zel_FileEditLine::zel_FileEditLine(const VFrame& frame, VWindow* parent, std::uint32_t style)
@@ -377,4 +389,89 @@ void zel_FileEditLine::chooseFromList()
         }
     }
     setFieldText(cleared ? std::wstring() : chosen.word(0).wstr());
+}
+
+// ===== the dialogs the program installs (giu_FileEditDialogs.h) ===================================
+
+V_CLASS_DEFINE(giu_DateDialog, zel_InfoObject)
+
+namespace giu_FileEditDialogs_cpp {
+
+std::wstring trimmed(const std::wstring& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::iswspace(text[first]))
+        ++first;
+    while (last > first && std::iswspace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+}  // namespace giu_FileEditDialogs_cpp
+
+giu_DateDialog::giu_DateDialog() = default;
+
+giu_DateDialog::giu_DateDialog(VWindow* owner) : zel_InfoObject(owner) {}
+
+bool giu_DateDialog::prepare(const std::wstring& date)
+{
+    loadDialog(L"igpropdlg.vrf", L"Dateedit");
+    if (loadedDialog() == nullptr)
+        return false;
+    m_dateField = findControl(L"datetext");
+    if (m_dateField != nullptr)
+        m_dateField->setText(date);
+    bindStandardControls(nullptr);
+    return true;
+}
+
+void giu_DateDialog::applyValues()
+{
+    m_result = m_dateField != nullptr ? giu_FileEditDialogs_cpp::trimmed(m_dateField->text()) : std::wstring();
+    m_stored = true;
+}
+
+bool giu_DateDialog::edit(std::wstring& date)
+{
+    m_stored = false;
+    if (!prepare(date))
+        return false;
+    showModal();
+    if (!m_stored || wasAccepted() == 0)
+        return false;
+    date = m_result;
+    return true;
+}
+
+bool giu_FileEditDialogs::chooseFile(VWindow*, const std::wstring& title, std::wstring& path)
+{
+    // The file must exist; every file is shown.
+    vc_String chosen;
+    if (!giu_GuiContext::instance().chooseFile(true, vc_String(title.c_str()), vc_String(path.c_str()),
+                                               vc_String(L"*.*|*.*||"), chosen))
+        return false;
+    path = chosen.wstr();
+    return true;
+}
+
+bool giu_FileEditDialogs::editMemo(std::wstring& text, const zel_FileEditLine& context)
+{
+    vc_String memo(text.c_str());
+    vc_String dictionary = context.dictionaryFile();
+    vc_String user = context.memoUserName();
+    vc_String first = context.firstLanguage();
+    vc_String second = context.secondLanguage();
+    int readOnly = context.dictionaryReadOnly();
+    giu_SuiteDialogs::instance().editMemo(memo, dictionary, user, first, second, readOnly);
+    if (memo.wstr() == text)
+        return false;
+    text = memo.wstr();
+    return true;
+}
+
+bool giu_FileEditDialogs::editDate(std::wstring& text)
+{
+    giu_DateDialog dialog(giu_GuiContext::instance().dialogParent());
+    return dialog.edit(text);
 }

@@ -37,8 +37,9 @@ public:
     static constexpr int kListCleared = -2;
 
     // The dialogs the button opens; answer false when the user cancelled.
-    // None installed: the file, memo and date buttons change nothing, and
-    // the value list opens the layer's own list dialog (mfc_editListFromFile).
+    // The program's start-up installs giu_FileEditDialogs. None installed:
+    // the file, memo and date buttons change nothing, and the value list
+    // opens the layer's own list dialog (mfc_editListFromFile).
     class Dialogs {
     public:
         virtual ~Dialogs() = default;
@@ -49,6 +50,7 @@ public:
         virtual int editListFromFile(const ListChoice& choice);
     };
     static void setDialogs(std::shared_ptr<Dialogs> dialogs);
+    static Dialogs* dialogs();
 
     zel_FileEditLine(const VFrame& frame, VWindow* parent, std::uint32_t style);
     ~zel_FileEditLine() override;

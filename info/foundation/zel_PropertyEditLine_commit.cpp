@@ -25,6 +25,7 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -53,6 +54,20 @@ bool isIntegerText(const std::wstring& entry)
     errno = 0;
     std::wcstol(start, &end, 10);
     if (end == start || errno == ERANGE)
+        return false;
+    while (*end != 0 && std::iswspace(*end))
+        ++end;
+    return *end == 0;
+}
+
+// Whether the whole entry (blanks around it aside) is a decimal number.
+bool isRealText(const std::wstring& entry)
+{
+    const wchar_t* start = entry.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const double value = std::wcstod(start, &end);
+    if (end == start || errno == ERANGE || !std::isfinite(value))
         return false;
     while (*end != 0 && std::iswspace(*end))
         ++end;
@@ -107,9 +122,14 @@ std::wstring zel_PropertyEditLine::valueBoxEntry()
 
 bool zel_PropertyEditLine::refusesNumber(const std::wstring& entry)
 {
-    // An integer that is no number would be stored as 0: the old value stays.
-    if (m_dataType != ow_PropertyDataType::INTEGER || zel_PropertyEditLine_commit_cpp::isIntegerText(entry))
+    // A number that is no number would be stored as 0: the old value stays.
+    using namespace zel_PropertyEditLine_commit_cpp;
+    if (m_dataType == ow_PropertyDataType::INTEGER) {
+        if (isIntegerText(entry))
+            return false;
+    } else if (m_dataType != ow_PropertyDataType::REAL || isRealText(entry)) {
         return false;
+    }
     showHint(L"INFO_VALUE_NOT_INTEGER");
     return true;
 }

@@ -100,8 +100,9 @@ void zel_QuickEditLine::fillObjects(zel_PropertyObject* root, const zel_TokenStr
         }
         if (ow_UserManager* users = ow_UserManager::instance())
             users->filterByAcl(m_listedObjects);
-        zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ":"));
-        sorter.sort(m_listedObjects);
+        // By the texts the list shows, as the tree orders them.
+        zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ";"));
+        sorter.sortByText(m_listedObjects);
         if (reference != nullptr)
             m_listedObjects.remove(reference);
 

@@ -2,9 +2,15 @@
 // the display format named after the property and the type are shown in the
 // property dialog and, after OK and unless only viewed, written back. A
 // missing format is made on the way (also when only viewing), so that the
-// property has one from then on.
+// property has one from then on. Below them, the kit dialogs the program
+// installs for these editors.
 #include "giu_PopupUtil.h"
 #include "giu_PropertyDialogs.h"
+#include "giu_PropertyDialogs_kit.h"
+
+#include "giu_GuiContext.h"
+#include "kit_Window.h"
+#include "zel_PropertyValueBox.h"
 
 #include "PClass.h"
 #include "ow_Article.h"
@@ -25,8 +31,10 @@
 #include "zel_UnitElement.h"
 #include "zel_UpdateManagerInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace giu_PopupCommands_definition_cpp {
 
@@ -371,4 +379,214 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
         value->setValue((encoded + L"$").c_str());
     line->deleteProperty(value);
     static_cast<zel_TableLine*>(line)->setChanged(true);
+}
+
+// ===== the dialogs the program installs (giu_PropertyDialogs_kit.h) ======================================
+
+V_CLASS_DEFINE(giu_PropertyDialog, zel_InfoObject)
+V_CLASS_DEFINE(giu_ObjectPropertyDialog, zel_InfoObject)
+
+namespace giu_PopupCommands_definition_cpp {
+
+// A list's choices in its drop-down, its first word (the current value) chosen.
+void showList(VWindow* window, const vc_TokenString& list)
+{
+    auto* box = dynamic_cast<zel_PropertyValueBox*>(window);
+    if (box == nullptr)
+        return;
+    std::vector<std::wstring> entries;
+    for (int i = 1; i < list.wordNumber(); ++i) {
+        const std::wstring choice = list.word(i).wstr();
+        if (std::find(entries.begin(), entries.end(), choice) == entries.end())
+            entries.push_back(choice);
+    }
+    const std::wstring current = list.wordNumber() > 0 ? list.word(0).wstr() : std::wstring();
+    if (std::find(entries.begin(), entries.end(), current) == entries.end())
+        entries.insert(entries.begin(), current);
+    box->setEntries(entries);
+    box->setSelection(box->find(current));
+}
+
+// The list with the chosen entry as its first word, the choices kept.
+void takeList(VWindow* window, vc_TokenString& list)
+{
+    auto* box = dynamic_cast<zel_PropertyValueBox*>(window);
+    if (box == nullptr)
+        return;
+    const vc_String chosen(box->selectedText().c_str());
+    if (list.wordNumber() == 0)
+        list.addWord(chosen);
+    else
+        list.replaceWord(0, chosen);
+}
+
+void showText(VWindow* window, const vc_String& text)
+{
+    if (window != nullptr)
+        window->setText(text.wstr());
+}
+
+void takeText(VWindow* window, vc_String& text)
+{
+    if (window != nullptr)
+        text = vc_String(window->text().c_str());
+}
+
+void showFlag(VWindow* window, int flag)
+{
+    if (auto* box = dynamic_cast<VCheckBox*>(window))
+        box->setChecked(flag != 0);
+}
+
+void takeFlag(VWindow* window, int& flag)
+{
+    if (auto* box = dynamic_cast<VCheckBox*>(window))
+        flag = box->isChecked() ? 1 : 0;
+}
+
+void setCaption(zel_InfoObject& dialog, const vc_String& title)
+{
+    if (!title.isEmpty() && dialog.loadedDialog() != nullptr)
+        dialog.loadedDialog()->setText(title.wstr());
+}
+
+}  // namespace giu_PopupCommands_definition_cpp
+
+giu_PropertyDialog::giu_PropertyDialog() = default;
+
+giu_PropertyDialog::giu_PropertyDialog(VWindow* owner) : zel_InfoObject(owner) {}
+
+VWindow* giu_PropertyDialog::field(const wchar_t* name)
+{
+    return findControl(vc_String(name));
+}
+
+bool giu_PropertyDialog::prepare(const giu_PropertyForm& form)
+{
+    loadDialog(L"igpropdlg.vrf", L"Propertyedit");
+    if (loadedDialog() == nullptr)
+        return false;
+    m_result = form;
+    gpd::setCaption(*this, form.title);
+    gpd::showText(field(L"propname"), form.name);
+    gpd::showText(field(L"displaytext"), form.displayText);
+    gpd::showList(field(L"accesstype"), form.accessTypes);
+    gpd::showList(field(L"datatype"), form.dataTypes);
+    gpd::showText(field(L"formula"), form.formula);
+    gpd::showText(field(L"minimum"), form.minimum);
+    gpd::showText(field(L"maximum"), form.maximum);
+    gpd::showText(field(L"step"), form.step);
+    gpd::showText(field(L"unit"), form.unit);
+    gpd::showList(field(L"units"), form.units);
+    gpd::showList(field(L"imperialunits"), form.imperialUnits);
+    gpd::showText(field(L"format"), form.format);
+    gpd::showText(field(L"imperialformat"), form.imperialFormat);
+    gpd::showList(field(L"sheet"), form.sheets);
+    gpd::showFlag(field(L"revision"), form.revision);
+    gpd::showFlag(field(L"hidden"), form.hidden);
+    // The name and the definition's unit are never changed here.
+    for (const wchar_t* shownOnly : {L"propname", L"unit"})
+        if (auto* line = dynamic_cast<VEditLine*>(field(shownOnly)))
+            line->setReadOnly(true);
+    if (form.viewOnly)
+        for (const wchar_t* name : {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum",
+                                    L"step", L"units", L"imperialunits", L"format", L"imperialformat", L"sheet",
+                                    L"revision", L"hidden"})
+            if (VWindow* window = field(name))
+                window->disable();
+    bindStandardControls(nullptr);
+    return true;
+}
+
+void giu_PropertyDialog::applyValues()
+{
+    gpd::takeText(field(L"displaytext"), m_result.displayText);
+    gpd::takeList(field(L"accesstype"), m_result.accessTypes);
+    gpd::takeList(field(L"datatype"), m_result.dataTypes);
+    gpd::takeText(field(L"formula"), m_result.formula);
+    gpd::takeText(field(L"minimum"), m_result.minimum);
+    gpd::takeText(field(L"maximum"), m_result.maximum);
+    gpd::takeText(field(L"step"), m_result.step);
+    gpd::takeList(field(L"units"), m_result.units);
+    gpd::takeList(field(L"imperialunits"), m_result.imperialUnits);
+    gpd::takeText(field(L"format"), m_result.format);
+    gpd::takeText(field(L"imperialformat"), m_result.imperialFormat);
+    gpd::takeList(field(L"sheet"), m_result.sheets);
+    gpd::takeFlag(field(L"revision"), m_result.revision);
+    gpd::takeFlag(field(L"hidden"), m_result.hidden);
+    m_stored = true;
+}
+
+int giu_PropertyDialog::edit(giu_PropertyForm& form)
+{
+    m_stored = false;
+    if (!prepare(form))
+        return 0;
+    showModal();
+    if (!m_stored || wasAccepted() == 0)
+        return 0;
+    // The inputs stay as they were given.
+    m_result.name = form.name;
+    m_result.unit = form.unit;
+    m_result.title = form.title;
+    m_result.viewOnly = form.viewOnly;
+    form = m_result;
+    return 1;
+}
+
+giu_ObjectPropertyDialog::giu_ObjectPropertyDialog() = default;
+
+giu_ObjectPropertyDialog::giu_ObjectPropertyDialog(VWindow* owner) : zel_InfoObject(owner) {}
+
+bool giu_ObjectPropertyDialog::prepare(const vc_String& formula, const vc_TokenString& units,
+                                       const vc_String& viewFormat, const vc_String& title)
+{
+    loadDialog(L"igpropdlg.vrf", L"Objectpropertyedit");
+    if (loadedDialog() == nullptr)
+        return false;
+    m_formula = formula;
+    m_units = units;
+    m_viewFormat = viewFormat;
+    gpd::setCaption(*this, title);
+    gpd::showText(findControl(L"formula"), formula);
+    gpd::showList(findControl(L"units"), units);
+    gpd::showText(findControl(L"format"), viewFormat);
+    bindStandardControls(nullptr);
+    return true;
+}
+
+void giu_ObjectPropertyDialog::applyValues()
+{
+    gpd::takeText(findControl(L"formula"), m_formula);
+    gpd::takeList(findControl(L"units"), m_units);
+    gpd::takeText(findControl(L"format"), m_viewFormat);
+    m_stored = true;
+}
+
+int giu_ObjectPropertyDialog::edit(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                                   const vc_String& title)
+{
+    m_stored = false;
+    if (!prepare(formula, units, viewFormat, title))
+        return 0;
+    showModal();
+    if (!m_stored || wasAccepted() == 0)
+        return 0;
+    formula = m_formula;
+    units = m_units;
+    viewFormat = m_viewFormat;
+    return 1;
+}
+
+int giu_PropertyDialogs_kit::editProperty(giu_PropertyForm& form, giu_ConvertValue)
+{
+    giu_PropertyDialog dialog(giu_GuiContext::instance().dialogParent());
+    return dialog.edit(form);
+}
+
+int giu_PropertyDialogs_kit::editOnlyObjectProperty(vc_String& formula, vc_TokenString& units,
+                                                    vc_String& viewFormat, const vc_String& title)
+{
+    giu_ObjectPropertyDialog dialog(giu_GuiContext::instance().dialogParent());
+    return dialog.edit(formula, units, viewFormat, title);
 }

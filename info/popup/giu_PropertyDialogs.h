@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs of the property commands of the popups: the editor of a
 // property's definition and display format, and the editor of one value's
-// own formula, view unit and view format. Both are interfaces of ours; no
-// dialog is installed until the information layer brings one, and without
-// one both answer "cancelled".
+// own formula, view unit and view format. Both are interfaces of ours; the
+// information layer's start-up installs the kit's dialogs
+// (giu_PropertyDialogs_kit.h); without any both answer "cancelled".
 //
 // Lists are token strings with the separator ",": the first word is the
 // current value, the choices follow; after OK the first word is the chosen

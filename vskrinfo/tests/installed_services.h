@@ -18,8 +18,10 @@
 #include "PipeLineConnectionCheck.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupDataCommands.h"
+#include "giu_FileEditDialogs.h"
 #include "giu_PopupUtil.h"
 #include "giu_PropertyDialogs.h"
+#include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs.h"
 #include "giu_UserCopy.h"
 #include "kit_Window.h"
@@ -33,6 +35,7 @@
 #include "zel_CatalogSelector.h"
 #include "zel_DefinitionDialogs.h"
 #include "zel_DocuManager.h"
+#include "zel_FileEditLine.h"
 #include "zel_LayerServices.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_TreeView.h"
@@ -132,8 +135,8 @@ inline const std::vector<Service>& services()
          false, "not installed yet: the popup's alternative tree command opens no dialog"},
         {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
          "not installed yet: there is no CAD host on Linux; the popup's CAD commands find none"},
-        {"giu_PropertyDialogs::install", [] { return giu_PropertyDialogs::current() != nullptr; }, false,
-         "not installed yet: the popup's property definition commands open no dialog"},
+        {"giu_PropertyDialogs::install", [] { return dynamic_cast<giu_PropertyDialogs_kit*>(giu_PropertyDialogs::current()) != nullptr; }, true,
+         "the information layer's start-up installs the kit's property dialogs"},
         {"giu_UserCatalog::install", [] { return giu_UserCatalog::installed() != nullptr; }, false,
          "not installed yet: the user copy finds no user catalogue"},
         {"ow_FolderRightsClient::install", [] { return ow_FolderRightsClient::installed() != nullptr; }, false,
@@ -162,8 +165,8 @@ inline const std::vector<Service>& services()
          "built in: the automation layer's own file dialogs are used"},
         {"qbr_AucotecDialogs::install", notItsOwnClass(&qbr_AucotecDialogs::current), false,
          "not installed yet: the Aucotec export and import open no dialog and end without a word"},
-        {"zel_FileEditLine::setDialogs", nullptr, false,
-         "built in: the file edit line's own dialogs are used"},
+        {"zel_FileEditLine::setDialogs", [] { return dynamic_cast<giu_FileEditDialogs*>(zel_FileEditLine::dialogs()) != nullptr; }, true,
+         "the information layer's start-up installs the file, memo and date dialogs"},
         {"zel_LanguageTexts::setDialog", nullptr, false,
          "built in: the language texts' own choice dialog is used"},
     };

@@ -1,12 +1,22 @@
 // The file edit line: the frames of its field and button, the line ends
-// of the multi-line form, the modes and what the button's dialogs give.
+// of the multi-line form, the modes and what the button's dialogs give;
+// then the dialogs the program installs for the button, worked as a user.
 
 #include "info_test_support.h"
 
+#include "giu_FileEditDialogs.h"
+#include "giu_SuiteDialogs_kit.h"
+#include "kit_Notifier.h"
+#include "win_codepage.h"
 #include "zel_EditLines.h"
 #include "zel_FileEditLine.h"
+#include "zel_LangInterface.h"
+#include "zel_NumberingToolInfo_memo.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -138,3 +148,126 @@ TEST_F(FileEditLineTest, TheModesChooseWhatTheButtonDoes)
 }
 
 }  // namespace
+
+// The dialogs the program installs for the file edit line's button, run
+// through the button on the headless core as a user works them: the open
+// file dialog (the file must exist), the suite's memo editor and the date
+// dialog, each with OK and cancel.
+namespace giu_FileEditDialogs_test_cpp {
+
+class FileEditDialogsTest : public infotest::InfoTest {
+protected:
+    void SetUp() override
+    {
+        InfoTest::SetUp();
+        useLayouts(infotest::layerLayouts());
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str()));
+        zel_FileEditLine::setDialogs(std::make_shared<giu_FileEditDialogs>());
+        giu_SuiteDialogs::install(&suite);
+        dialog = std::make_unique<VDialog>(VFrame{0, 0, 400, 300}, nullptr, VDialog::kDialogStyle);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        giu_SuiteDialogs::install(nullptr);
+        zel_FileEditLine::setDialogs(nullptr);
+        zel_LangInterface::clear();
+        InfoTest::TearDown();
+    }
+    zel_FileEditLine* line(int mode, std::uint32_t style = 0)
+    {
+        auto* made = new zel_FileEditLine(VFrame{10, 10, 200, 22}, dialog.get(), style);
+        made->setMode(mode);
+        return made;
+    }
+    template <class D>
+    static D* top()
+    {
+        return dynamic_cast<D*>(VNotifier::instance().modalTop());
+    }
+
+    giu_SuiteDialogs_kit suite;
+    std::unique_ptr<VDialog> dialog;
+};
+
+TEST_F(FileEditDialogsTest, TheFileButtonTakesAnExistingFileOnly)
+{
+    const std::string existing = dir.file("drawing.pdf");
+    std::ofstream(existing) << "x";
+    struct Case {
+        const char* what;
+        bool chosen;
+        std::wstring answer;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"an existing file becomes the text", true, win::utf8ToWide(existing), win::utf8ToWide(existing)},
+        {"a missing file changes nothing", true, win::utf8ToWide(dir.file("missing.pdf")), L"old.pdf"},
+        {"cancelled changes nothing", false, L"", L"old.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_FileEditLine* file = line(0);
+        file->setText(L"old.pdf");
+        if (c.chosen)
+            core.script().answerText(1, c.answer);
+        else
+            core.script().answer(0);
+        file->browseButton()->clicked();
+        EXPECT_EQ(file->editField()->text(), c.shown);
+    }
+}
+
+TEST_F(FileEditDialogsTest, TheMemoButtonEditsInTheMemoEditor)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "cancel");
+        zel_FileEditLine* memo = line(1, zel_FileEditLine::kMultiLine);
+        memo->setText(L"a\nb");
+        std::wstring shown;
+        core.script().then([&] {
+            auto* editor = top<giu_MemoEditor>();
+            ASSERT_NE(editor, nullptr) << "the memo editor runs modally";
+            shown = editor->findControl(L"memotext")->text();
+            editor->findControl(L"memotext")->setText(L"x\ny");
+            if (ok)
+                editor->okPressed();
+            else
+                editor->cancelPressed();
+        });
+        memo->browseButton()->clicked();
+        EXPECT_EQ(shown, L"a\nb");
+        vc_String text;
+        memo->getText(text);
+        EXPECT_EQ(text.wstr(), ok ? L"x\ny" : L"a\nb");
+    }
+}
+
+TEST_F(FileEditDialogsTest, TheDateButtonEditsInTheDateDialog)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "cancel");
+        zel_FileEditLine* date = line(2);
+        date->setText(L"2026-01-02");
+        std::wstring shown, caption;
+        core.script().then([&] {
+            auto* dates = top<giu_DateDialog>();
+            ASSERT_NE(dates, nullptr) << "the date dialog runs modally";
+            ASSERT_NE(dates->dateField(), nullptr);
+            shown = dates->dateField()->text();
+            caption = dates->loadedDialog()->text();
+            dates->dateField()->setText(L" 2026-12-30 ");
+            if (ok)
+                dates->okPressed();
+            else
+                dates->cancelPressed();
+        });
+        date->browseButton()->clicked();
+        EXPECT_EQ(shown, L"2026-01-02");
+        EXPECT_EQ(caption, L"Edit date") << "the title from the language file";
+        EXPECT_EQ(date->editField()->text(), ok ? L"2026-12-30" : L"2026-01-02");
+    }
+}
+
+}  // namespace giu_FileEditDialogs_test_cpp

@@ -116,6 +116,24 @@ TEST_F(PropertyEditLineLinksTest, TheListOffersTheObjectsOfTheTypesAndSelectsThe
     EXPECT_EQ(part->quickLinkList()->selectedObject(), areaA);
 }
 
+TEST_F(PropertyEditLineLinksTest, TheListIsInTheOrderOfTheTreeTexts)
+{
+    // Made last, named to come first: the order is the texts', not the making's.
+    zel_WorldObject* first = world("ZEL-AREA", L"0-0");
+    zel_PropertyEditLine* line = editLine(L"AREA", linkedPipe);
+    ASSERT_NE(line->quickLinkList(), nullptr);
+    const vc_Collection<zel_PropertyObject>& objects = line->quickLinkList()->listedObjects();
+    const std::vector<std::wstring>& entries = line->quickLinkList()->entries();
+    ASSERT_EQ(objects.count(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(objects.at(0), first);
+    EXPECT_EQ(objects.at(1), areaA);
+    EXPECT_EQ(objects.at(2), areaB);
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        EXPECT_EQ(entries[i + 1], std::wstring(objects.at(i)->treeText().asWChar()));
+    EXPECT_TRUE(std::is_sorted(entries.begin() + 1, entries.end()));
+}
+
 TEST_F(PropertyEditLineLinksTest, ACommitLinksOrUnlinksTheObject)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // The definition editor of a property line on a stored pipe, with the
-// property dialog as a script: what the dialog is given, what OK writes
+// property dialog as a script (and, at the end, the kit dialogs the program
+// installs, worked as a user): what the dialog is given, what OK writes
 // back to the definition and the display format, the format made for a
 // property without one (also when only viewing or cancelling), and the rule
 // of the edit entry.
@@ -7,6 +8,10 @@
 #include "popup_commands_test_world.h"
 
 #include "giu_PropertyDialogs.h"
+#include "giu_PropertyDialogs_kit.h"
+#include "info_test_support.h"
+#include "kit_Notifier.h"
+#include "kit_Window.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -16,6 +21,7 @@
 #include "zel_TableLine.h"
 #include "zel_TokenString.h"
 #include "zel_UnitElement.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace giu_PopupCommands_definition_test_cpp {
 
@@ -275,3 +282,166 @@ TEST_F(DefinitionEditorTest, TheValueEditorShowsLinesAndStoresThePartsBack)
 }
 
 }  // namespace giu_PopupCommands_definition_test_cpp
+
+// The property dialogs the program installs, run modally on the headless
+// core and worked as a user would: what the definition dialog shows, what
+// OK gives back (the inputs kept), that cancel gives back nothing, that
+// only viewing leaves every field disabled, and the same for the editor of
+// one value's formula, view unit and view format.
+namespace giu_PropertyDialogs_kit_test_cpp {
+
+class PropertyDialogsKitTest : public infotest::InfoTest {
+protected:
+    void SetUp() override
+    {
+        InfoTest::SetUp();
+        useLayouts(infotest::layerLayouts());
+        giu_PropertyDialogs::install(&kit);
+    }
+    void TearDown() override
+    {
+        giu_PropertyDialogs::install(nullptr);
+        InfoTest::TearDown();
+    }
+    static giu_PropertyForm form()
+    {
+        giu_PropertyForm f;
+        f.name = vc_String(L"LENGTH");
+        f.displayText = vc_String(L"Length");
+        f.accessTypes = vc_TokenString(vc_String(L"EDITABLE,,EDITABLE,READONLY"), vc_String(L","));
+        f.formula = vc_String(L"a\nb");
+        f.dataTypes = vc_TokenString(vc_String(L"REAL,,INTEGER,REAL,TEXT"), vc_String(L","));
+        f.minimum = vc_String(L"1.000000");
+        f.step = vc_String(L"0.5");
+        f.unit = vc_String(L"mm");
+        f.units = vc_TokenString(vc_String(L"mm,mm,m"), vc_String(L","));
+        f.format = vc_String(L"@");
+        f.sheets = vc_TokenString(vc_String(L"PGR_GENERAL,PGR_GENERAL,PRG_CONNPROP"), vc_String(L","));
+        f.revision = 1;
+        f.title = vc_String(L"Length of P-1");
+        return f;
+    }
+    int run(giu_PropertyForm& f, const std::function<void(giu_PropertyDialog&)>& user)
+    {
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<giu_PropertyDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr) << "the definition dialog runs modally";
+            user(*dialog);
+            // A user who left it open (a failed check above) cancels it.
+            if (dialog->wasAccepted() == 0 && VNotifier::instance().modalTop() == dialog)
+                dialog->cancelPressed();
+        });
+        return mfc_editProperty(f, nullptr);
+    }
+    static zel_PropertyValueBox* box(giu_PropertyDialog& d, const wchar_t* name)
+    {
+        return dynamic_cast<zel_PropertyValueBox*>(d.findControl(vc_String(name)));
+    }
+    giu_PropertyDialogs_kit kit;
+};
+
+TEST_F(PropertyDialogsKitTest, TheDefinitionIsShownAndOkGivesTheFieldsBack)
+{
+    giu_PropertyForm f = form();
+    std::wstring caption, name, formula, dataType;
+    std::vector<std::wstring> dataTypes;
+    bool revision = false, nameReadOnly = false;
+    const int result = run(f, [&](giu_PropertyDialog& d) {
+        caption = d.loadedDialog()->text();
+        name = d.findControl(L"propname")->text();
+        nameReadOnly = dynamic_cast<VEditLine*>(d.findControl(L"propname"))->isReadOnly();
+        formula = d.findControl(L"formula")->text();
+        dataType = box(d, L"datatype")->selectedText();
+        dataTypes = box(d, L"datatype")->entries();
+        revision = dynamic_cast<VCheckBox*>(d.findControl(L"revision"))->isChecked();
+        // The user's changes.
+        d.findControl(L"propname")->setText(L"OTHER");
+        d.findControl(L"displaytext")->setText(L"Pipe length");
+        box(d, L"datatype")->setSelection(box(d, L"datatype")->find(L"INTEGER"));
+        box(d, L"units")->setSelection(box(d, L"units")->find(L"m"));
+        d.findControl(L"maximum")->setText(L"9");
+        dynamic_cast<VCheckBox*>(d.findControl(L"hidden"))->setChecked(true);
+        dynamic_cast<VCheckBox*>(d.findControl(L"revision"))->setChecked(false);
+        d.okPressed();
+    });
+    EXPECT_EQ(caption, L"Length of P-1");
+    EXPECT_EQ(name, L"LENGTH");
+    EXPECT_TRUE(nameReadOnly);
+    EXPECT_EQ(formula, L"a\nb");
+    EXPECT_EQ(dataType, L"REAL");
+    EXPECT_EQ(dataTypes, (std::vector<std::wstring>{L"", L"INTEGER", L"REAL", L"TEXT"}));
+    EXPECT_TRUE(revision);
+
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(f.name.wstr(), L"LENGTH") << "the name is an input";
+    EXPECT_EQ(f.displayText.wstr(), L"Pipe length");
+    EXPECT_EQ(f.dataTypes.word(0).wstr(), L"INTEGER");
+    EXPECT_EQ(f.dataTypes.wordNumber(), 5) << "the choices stay";
+    EXPECT_EQ(f.units.word(0).wstr(), L"m");
+    EXPECT_EQ(f.accessTypes.word(0).wstr(), L"EDITABLE");
+    EXPECT_EQ(f.sheets.word(0).wstr(), L"PGR_GENERAL");
+    EXPECT_EQ(f.maximum.wstr(), L"9");
+    EXPECT_EQ(f.minimum.wstr(), L"1.000000");
+    EXPECT_EQ(f.step.wstr(), L"0.5");
+    EXPECT_EQ(f.formula.wstr(), L"a\nb");
+    EXPECT_EQ(f.hidden, 1);
+    EXPECT_EQ(f.revision, 0);
+    EXPECT_EQ(f.unit.wstr(), L"mm");
+}
+
+TEST_F(PropertyDialogsKitTest, CancelGivesNothingBackAndViewingDisablesEveryField)
+{
+    giu_PropertyForm f = form();
+    EXPECT_EQ(run(f, [](giu_PropertyDialog& d) {
+                  d.findControl(L"displaytext")->setText(L"changed");
+                  d.cancelPressed();
+              }),
+              0);
+    EXPECT_EQ(f.displayText.wstr(), L"Length");
+
+    giu_PropertyForm viewed = form();
+    viewed.viewOnly = true;
+    std::vector<std::wstring> enabled;
+    run(viewed, [&](giu_PropertyDialog& d) {
+        for (const wchar_t* name : {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum",
+                                    L"step", L"units", L"imperialunits", L"format", L"imperialformat", L"sheet",
+                                    L"revision", L"hidden"})
+            if (d.findControl(vc_String(name))->isEnabled())
+                enabled.push_back(name);
+        d.okPressed();
+    });
+    EXPECT_TRUE(enabled.empty()) << "enabled while only viewing: " << enabled.size();
+}
+
+TEST_F(PropertyDialogsKitTest, TheValuesOwnFormulaUnitAndFormat)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "cancel");
+        vc_String formula(L"x+1"), viewFormat(L"%.2f");
+        vc_TokenString units(vc_String(L"mm,mm,m"), vc_String(L","));
+        std::wstring caption, shownUnit;
+        core.script().then([&] {
+            auto* d = dynamic_cast<giu_ObjectPropertyDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(d, nullptr) << "the value's editor runs modally";
+            caption = d->loadedDialog()->text();
+            auto* unitBox = dynamic_cast<zel_PropertyValueBox*>(d->findControl(L"units"));
+            shownUnit = unitBox->selectedText();
+            d->findControl(L"formula")->setText(L"x+2");
+            unitBox->setSelection(unitBox->find(L"m"));
+            d->findControl(L"format")->setText(L"%.3f");
+            if (ok)
+                d->okPressed();
+            else
+                d->cancelPressed();
+        });
+        const int result = mfc_editOnlyObjectProperty(formula, units, viewFormat, vc_String(L"Edit the value"));
+        EXPECT_EQ(caption, L"Edit the value");
+        EXPECT_EQ(shownUnit, L"mm");
+        EXPECT_EQ(result, ok ? 1 : 0);
+        EXPECT_EQ(formula.wstr(), ok ? L"x+2" : L"x+1");
+        EXPECT_EQ(units.word(0).wstr(), ok ? L"m" : L"mm");
+        EXPECT_EQ(viewFormat.wstr(), ok ? L"%.3f" : L"%.2f");
+    }
+}
+
+}  // namespace giu_PropertyDialogs_kit_test_cpp
