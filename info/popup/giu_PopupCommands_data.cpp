@@ -15,6 +15,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
+#include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "giu_DocumentUtil.h"
@@ -29,12 +30,14 @@
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
+#include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,8 +116,7 @@ vc_Collection<zel_PropertyObject> visibleObjects(const vc_Collection<zel_Propert
 // Runs use on the main view's alternative tree dialog and hands the dialog
 // back; nothing when there is none. The per-user value
 // "INVOKE_OLD_SYNC_DRAWING" = "1" asks for the layer's own tree dialog
-// instead: the owner choice picks there (zel_TreeView::pickOwnerInTreeDialog);
-// showing an object there does nothing yet.
+// instead: the callers open that themselves.
 void withTreeDialog(const std::function<void(giu_AlternativeTreeDialog&)>& use)
 {
     const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
@@ -317,10 +319,18 @@ void zel_PopupDialog::onDataFrom(VMenuItem&)
     updateGraphics(target);
 }
 
-// Merging graphic entries needs the main view's object-manager choice of the
-// object whose entries are taken over, which the main view does not offer
-// yet: until it does the entry does nothing.
-void zel_PopupDialog::onAddGraphics(VMenuItem&) {}
+// The command layer's merge of graphic entries: the user picks there the
+// object whose entries the popup's object takes over.
+void zel_PopupDialog::onAddGraphics(VMenuItem&)
+{
+    auto* object = dynamic_cast<zel_WorldObject*>(m_object);
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (object == nullptr || commands == nullptr)
+        return;
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(object);
+    commands->runCommand("cmd_MergeGraphicEntries", nullptr, &objects);
+}
 
 void zel_PopupDialog::onNonPlaced(VMenuItem& item)
 {
@@ -340,6 +350,15 @@ void zel_PopupDialog::onStartTree(VMenuItem& item)
     zel_PropertyObject* object = m_relatedObjects.at(uint32_t(item.itemData()));
     if (cadHost() == nullptr || object == nullptr)
         return;
+    // "INVOKE_OLD_SYNC_DRAWING" = "1": the layer's own tree dialog, on the
+    // main view, for as long as the user keeps it open.
+    const vc_String choice = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"));
+    if (std::wstring(choice.wstr()) == L"1") {
+        const std::unique_ptr<zel_TreeDialog> dialog =
+            std::make_unique<zel_TreeDialog>(giu_GuiContext::instance().dialogParent());
+        dialog->loadTreeDialog(object);
+        return;
+    }
     withTreeDialog([object](giu_AlternativeTreeDialog& dialog) { dialog.show(object, 1, zel_UcString(L"")); });
 }
 

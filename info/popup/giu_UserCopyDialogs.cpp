@@ -7,10 +7,12 @@
 #include "ui_Types.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_SelectDbInfo.h"
 #include "zel_TableDialog.h"
 #include "zel_UcTokenString.h"
 #include "zel_WaitDialog.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace giu_UserCopyDialogs_cpp {
@@ -22,10 +24,20 @@ std::wstring text(const wchar_t* key)
 
 class StandardDialogs : public giu_UserCopyDialogs {
 public:
-    // The choice of project databases is a dialog of its own that the layer
-    // does not have yet: until it does, no database is chosen and the copy
-    // ends at once, having changed nothing.
-    std::vector<vc_String> chooseDatabases() override { return {}; }
+    // The project databases of the network, several at a time; none when
+    // the user cancels.
+    std::vector<vc_String> chooseDatabases() override
+    {
+        auto dialog = std::make_unique<zel_SelectDbInfo>(giu_GuiContext::instance().dialogParent());
+        dialog->selectDatabase(vc_String(L"prj"), true);
+        vc_Collection<vc_String> names;
+        dialog->selectedNames(names);
+        std::vector<vc_String> chosen;
+        for (std::uint32_t i = 0; i < names.count(); ++i)
+            chosen.push_back(*names.at(i));
+        names.clearAndDestroy();
+        return chosen;
+    }
 
     bool chooseObjects(const wchar_t* titleKey, const Objects& objects, Objects& chosen) override
     {

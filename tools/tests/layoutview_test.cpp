@@ -209,6 +209,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igway.vrf", "WaySelect", {}},
         {"igchkfile.vrf", "CheckFileChoice", {"--hover", "markbutton"}},
         {"igverify.vrf", "DataVerification", {}},
+        {"igpopup.vrf", "LayoutGraphics", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

@@ -20,6 +20,12 @@
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_XCadEvent.h"
+#include "VirtualCmdSystem.h"
+#include "info_test_support.h"
+#include "kit.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_TreeDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +542,73 @@ TEST_F(GraphicCopyTest, TargetsTakeThePlainEntriesOfTheViewTypeAndTheGraphicKey)
     EXPECT_EQ(targetGraphic->getGraphicKey().getReality(), 1);
     EXPECT_EQ(targetText->getGraphicKey().getReality(), 3);
     EXPECT_TRUE(core.questions().empty());
+}
+
+}  // namespace giu_PopupCommands_data_test
+
+namespace giu_PopupCommands_data_test {
+
+// Merging graphic entries is the command layer's: the popup hands it the
+// one world object, and nothing else.
+TEST_F(DataCommandsTest, AddGraphicsRunsTheMergeCommandOnTheWorldObject)
+{
+    struct Recording : VirtualCmdSystem {
+        bool runCommand(const char* className, zel_PropertyObject* object,
+                        vc_Collection<zel_PropertyObject>* objects) override
+        {
+            std::vector<zel_PropertyObject*> targets;
+            for (uint32_t i = 0; objects != nullptr && i < objects->count(); ++i)
+                targets.push_back(objects->at(i));
+            runs.push_back({std::string(className), object, targets});
+            return true;
+        }
+        struct Run {
+            std::string className;
+            zel_PropertyObject* object;
+            std::vector<zel_PropertyObject*> targets;
+        };
+        std::vector<Run> runs;
+    } commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    attachHost();
+    zel_WorldObject* pipe = worldIn(project, "ZEL-PIPE");
+    commandsOf(pipe);
+    choose(L"MENU_ADDGRAPHICS");
+    ow_GlobalContext::instance().setCmdSystem(previous);
+    ASSERT_EQ(commands.runs.size(), 1u);
+    EXPECT_EQ(commands.runs[0].className, "cmd_MergeGraphicEntries");
+    EXPECT_EQ(commands.runs[0].object, nullptr);
+    EXPECT_EQ(commands.runs[0].targets, std::vector<zel_PropertyObject*>{pipe});
+}
+
+// With "INVOKE_OLD_SYNC_DRAWING" = "1" the object tree opens in the layer's
+// own tree dialog on the chosen owner-list object; the main view's
+// alternative dialog is not asked.
+TEST_F(DataCommandsTest, StartTreeWithTheOldSettingOpensTheTreeDialogOnTheObject)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String(L"1"));
+    attachHost();
+    ScriptedTreeDialogs trees;
+    giu_AlternativeTreeDialogs::install(&trees);
+    zel_WorldObject* pipe = worldIn(project, "ZEL-PIPE");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObject* shownRoot = nullptr;
+    bool ran = false;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_TreeDialog*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        shownRoot = dialog->rootObject();
+        core.click(dialog->findControl(L"cancelbutton")->handle());
+    });
+    commandsOf(pipe);
+    choose(L"ZEL-PIPE: ", L"MENU_ACAD_STARTTREE");
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(shownRoot, pipe);
+    EXPECT_TRUE(trees.calls.empty());
 }
 
 }  // namespace giu_PopupCommands_data_test

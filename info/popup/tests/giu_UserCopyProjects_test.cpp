@@ -17,6 +17,12 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "kit_Window.h"
+#include "ui_Core.h"
+#include "win_test_support.h"
+#include "zel_SelectDbInfo.h"
+#include "zel_TableLine.h"
+#include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +318,69 @@ TEST_F(UserCopyProjectsTest, DatabasesThatFailAreReportedAndSkipped)
     const std::string reported = errorFile();
     EXPECT_NE(reported.find("ERROR_PDBNOTCONNECT missing.prj"), std::string::npos) << reported;
     EXPECT_NE(reported.find("ERROR_PDBHASNOPROJECT empty.prj"), std::string::npos) << reported;
+}
+
+
+// The layer's own dialogs: the user picks the project databases in the
+// database choice, which offers the network's project databases only; the
+// copy then goes into the projects of the chosen ones and no other.
+TEST_F(UserCopyProjectsTest, TheDatabaseChoiceOffersTheProjectDatabasesAndTheCopyTakesTheChosen)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    projectDatabase("a.prj", {L"Alpha"});
+    projectDatabase("b.prj", {L"Beta"});
+    makeDatabase("stock.art");
+    ow_User* anna = user(L"anna", L"{A}");
+    ui::Core& core = ui::Core::instance();
+    const auto bare = [](const zel_TableLine* line) {
+        const std::string name = vc_String(line->name().asWChar()).asChar();
+        return name.substr(0, name.find('@'));
+    };
+    struct Run {
+        const char* name;
+        std::vector<std::string> picked;  // empty: the user cancels
+        int result;
+        Lines alpha;
+        Lines beta;
+    };
+    const Run runs[] = {
+        {"cancelled", {}, 1, {}, {}},
+        {"one of two", {"b.prj"}, 1, {}, {"VCS-ULNK anna {A}"}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        Lines offered;
+        bool shown = false;
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<zel_SelectDbInfo*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog->tableView(), nullptr);
+            shown = true;
+            EXPECT_TRUE(dialog->multipleSelection());
+            for (std::uint32_t i = 0; i < dialog->entries().count(); ++i)
+                offered.push_back(bare(dialog->entries().at(i)));
+            // A click on each picked row, the first without extending.
+            bool first = true;
+            for (std::uint32_t i = 0; i < dialog->entries().count(); ++i)
+                for (const std::string& wanted : run.picked)
+                    if (bare(dialog->entries().at(i)) == wanted) {
+                        if (first)
+                            dialog->tableView()->setCurrentRow(static_cast<int>(i));
+                        else
+                            dialog->tableView()->selectObject(dialog->entries().at(i), true, false);
+                        first = false;
+                    }
+            core.click((run.picked.empty() ? dialog->cancelButton() : dialog->okButton())->handle());
+        });
+        // The role question, when the copy gets that far: no roles.
+        if (!run.picked.empty())
+            core.script().answer(2);
+        EXPECT_EQ(giu_UserCopy::copyToProjects(list({anna})), run.result);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(sorted(offered), (Lines{"a.prj", "b.prj"}));
+        EXPECT_EQ(linksIn("a.prj", L"Alpha"), run.alpha);
+        EXPECT_EQ(linksIn("b.prj", L"Beta"), run.beta);
+    }
 }
 
 } // namespace giu_UserCopyProjects_test
