@@ -42,14 +42,6 @@
 #include <unordered_set>
 #include <utility>
 
-// What a view keeps of its last object menu: the menu (until the next click
-// or the view's end) and the report utility that fills its reports submenu
-// and runs the report commands.
-struct zel_TableView::PopupState {
-    std::unique_ptr<VPopupMenu> menu;
-    giu_ReportUtil reportUtil;
-};
-
 void zel_TableView::PopupStateDeleter::operator()(PopupState* state) const
 {
     delete state;

@@ -6,14 +6,25 @@
 // test can see which was asked; the new graphic entry is the graphic entry
 // dialog's.
 
+#include "giu_ReportUtil.h"
+#include "kit.h"
 #include "vc_Collection.h"
+#include "zel_TableView.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class VMenuItem;
 class zel_PropertyObject;
-class zel_TableView;
+
+// What a view keeps of its last object menu: the menu (until the next click
+// or the view's end) and the report utility that fills its reports submenu
+// and runs the report commands.
+struct zel_TableView::PopupState {
+    std::unique_ptr<VPopupMenu> menu;
+    giu_ReportUtil reportUtil;
+};
 
 namespace ITABVIEW_popup_h {
 
