@@ -49,7 +49,24 @@ zel_ObjectWithGraphic* zel_WorldObjectInfo::runObjectDialog(zel_ObjectWithGraphi
 void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
 {
     setObject(object);
-    prepareDialog(object);
+    // A layout with the property table is the full object dialog: it gets the
+    // object dialog's set-up (name, type, tree, sheets and table) besides the
+    // comment and article controls; the small layouts only the latter.
+    if (findControl(L"maintableview") != nullptr) {
+        // The caption stays the layout's: it tells the variant apart (the
+        // type shows beside the tree).
+        const std::wstring caption = loadedDialog() != nullptr ? loadedDialog()->text() : std::wstring();
+        setUpControls(object);
+        if (loadedDialog() != nullptr)
+            loadedDialog()->setText(caption);
+        // The switches and buttons of the article follow the plant object's
+        // rules below, not the object dialog's.
+        for (const wchar_t* name : {L"noarticle", L"canlink"})
+            if (VWindow* box = findControl(name))
+                box->enable();
+    } else {
+        prepareDialog(object);
+    }
     if (m_worldObject != nullptr)
         setRtfFile(vc_String(m_worldObject->type().asChar()));
     const bool userManagement =
@@ -74,6 +91,8 @@ void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
         button->uponClick([this, handler]() { zwd::runHandler(this, handler); });
         if (buttonsOff)
             button->disable();
+        else
+            button->enable();
         if (b.kept != nullptr)
             *b.kept = button;
     }
