@@ -10,6 +10,9 @@
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
+#include <iterator>
+#include <string>
+
 namespace zel_WorldObjectInfo_dialog_cpp {
 
 constexpr const wchar_t* kLayoutFile = L"igendlgc.vrf";
@@ -56,14 +59,25 @@ void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
         // The caption stays the layout's: it tells the variant apart (the
         // type shows beside the tree).
         const std::wstring caption = loadedDialog() != nullptr ? loadedDialog()->text() : std::wstring();
+        // The article's switches and buttons follow the plant object's rules
+        // below (and those of the caller, a drawing's dialog say), not the
+        // object dialog's: their states are kept across its set-up.
+        const wchar_t* const article[] = {L"selectarticlebutton", L"removearticlebutton", L"updatearticledatabase",
+                                          L"noarticle", L"canlink"};
+        bool enabled[std::size(article)] = {};
+        for (std::size_t i = 0; i < std::size(article); ++i)
+            if (VWindow* control = findControl(article[i]))
+                enabled[i] = control->isEnabled();
         setUpControls(object);
         if (loadedDialog() != nullptr)
             loadedDialog()->setText(caption);
-        // The switches and buttons of the article follow the plant object's
-        // rules below, not the object dialog's.
-        for (const wchar_t* name : {L"noarticle", L"canlink"})
-            if (VWindow* box = findControl(name))
-                box->enable();
+        for (std::size_t i = 0; i < std::size(article); ++i)
+            if (VWindow* control = findControl(article[i])) {
+                if (enabled[i])
+                    control->enable();
+                else
+                    control->disable();
+            }
     } else {
         prepareDialog(object);
     }
@@ -91,8 +105,6 @@ void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
         button->uponClick([this, handler]() { zwd::runHandler(this, handler); });
         if (buttonsOff)
             button->disable();
-        else
-            button->enable();
         if (b.kept != nullptr)
             *b.kept = button;
     }
