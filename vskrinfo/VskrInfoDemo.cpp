@@ -4,6 +4,7 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "ow_UserWalks.h"
@@ -15,6 +16,7 @@
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
+#include "zel_TableLabel.h"
 
 #include <string>
 
@@ -46,6 +48,45 @@ int fileProjectsBelowRoot(const vc_String& database)
     if (!wasConnected)
         db.disconnectDatabase(database);
     return filed;
+}
+
+int giveProjectADefaultTableLabel(const vc_String& database)
+{
+    ow_Database& db = theDatabase();
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return -1;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(database);
+    int made = -1;
+    ow_GlobalElements* elements = nullptr;
+    {
+        PLinkVstr found = PClassObject<ow_GlobalElements>::Pointer()->select(database.asChar(), 0, PPredicate());
+        if (!found.is_empty())
+            elements = found[0].as<ow_GlobalElements>();
+        found.release();
+    }
+    if (elements == nullptr)
+        elements = new (PClassObject<ow_GlobalElements>::Pointer()) ow_GlobalElements;
+    if (elements != nullptr) {
+        made = 0;
+        if (elements->tableLabel(zel_UcString(L"Default")) == nullptr) {
+            auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+            label->setName(zel_UcString(L"Default"));
+            label->setTableProperties(zel_TokenString(kDemoTableColumns, ":"));
+            label->setDefault(true);
+            label->setGrid(true);
+            if (elements->addTableLabel(label))
+                made = 1;
+            else
+                label->remove();
+        }
+        db.commit();
+    }
+    db.setDefaultDatabase(previous);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return made;
 }
 
 int giveDefinitionsADemoCatalogue()

@@ -16,6 +16,18 @@ namespace vskrinfo {
 // project (a read-only database, say).
 int fileProjectsBelowRoot(const vc_String& database);
 
+// The columns of the tables of the demo's project as the shipped
+// definitions name them: the name, the comment and who changed the object
+// last and when.
+inline constexpr const char* kDemoTableColumns = "P_name:P_comment:P_updateuser";
+
+// Gives the project database the standard table label "Default" with
+// those columns when it has none, as a project made from the shipped
+// definitions has; commits. The session must be open. Answers 1 when made,
+// 0 when there was one, -1 when the database cannot be connected or has no
+// place for the label.
+int giveProjectADefaultTableLabel(const vc_String& database);
+
 // The demo's catalogue: gives the definition database of the session an
 // object manager when it has none, with the library "Demo" holding one
 // default object, the pump "Demo pump" (type "ZEL-PUMP", all trades), and

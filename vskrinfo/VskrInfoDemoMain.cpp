@@ -38,12 +38,17 @@ int main(int argc, char** argv)
         const vskrinfo::MemberRecord member =
             filed < 0 ? vskrinfo::MemberRecord::Failed : vskrinfo::recordAccountAsMember(name, account);
         const int catalogue = filed < 0 ? 0 : vskrinfo::giveDefinitionsADemoCatalogue();
+        const int label = filed < 0 ? 0 : vskrinfo::giveProjectADefaultTableLabel(name);
         database.closeSession(true);
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
         tools::say("filed " + std::to_string(filed) + " project(s) below the root project of " + a[0]);
         if (catalogue < 0)
             throw PError(PError::NotConnected, "cannot connect the definition database for the object manager");
+        if (label < 0)
+            throw PError(PError::NotConnected, "cannot give " + a[0] + " the table label 'Default'");
+        if (label > 0)
+            tools::say("the tables of " + a[0] + " show the columns " + vskrinfo::kDemoTableColumns);
         if (catalogue > 0)
             tools::say("the object manager of the definition database got the library 'Demo' with a default object");
         const int articles = vskrinfo::provideDemoCatalogue();

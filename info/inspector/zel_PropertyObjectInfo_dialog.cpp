@@ -226,8 +226,11 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
 
 void zel_PropertyObjectInfo::storeValues()
 {
+    // This class's own steps write the switches, the table and the quick id
+    // back: a derived dialog's setObject may only choose the object its
+    // popup acts on, and the edited values would be lost.
     if (m_currentObject != nullptr)
-        setObject(m_currentObject);
+        zel_PropertyObjectInfo::setObject(m_currentObject);
     if (m_nameField != nullptr && m_currentObject != nullptr)
         m_currentObject->setName(zel_UcString(m_nameField->text().c_str()));
     zel_PersistentObjectInfo::storeValues();

@@ -10,6 +10,9 @@
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
+#include <iterator>
+#include <string>
+
 namespace zel_WorldObjectInfo_dialog_cpp {
 
 constexpr const wchar_t* kLayoutFile = L"igendlgc.vrf";
@@ -49,7 +52,35 @@ zel_ObjectWithGraphic* zel_WorldObjectInfo::runObjectDialog(zel_ObjectWithGraphi
 void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
 {
     setObject(object);
-    prepareDialog(object);
+    // A layout with the property table is the full object dialog: it gets the
+    // object dialog's set-up (name, type, tree, sheets and table) besides the
+    // comment and article controls; the small layouts only the latter.
+    if (findControl(L"maintableview") != nullptr) {
+        // The caption stays the layout's: it tells the variant apart (the
+        // type shows beside the tree).
+        const std::wstring caption = loadedDialog() != nullptr ? loadedDialog()->text() : std::wstring();
+        // The article's switches and buttons follow the plant object's rules
+        // below (and those of the caller, a drawing's dialog say), not the
+        // object dialog's: their states are kept across its set-up.
+        const wchar_t* const article[] = {L"selectarticlebutton", L"removearticlebutton", L"updatearticledatabase",
+                                          L"noarticle", L"canlink"};
+        bool enabled[std::size(article)] = {};
+        for (std::size_t i = 0; i < std::size(article); ++i)
+            if (VWindow* control = findControl(article[i]))
+                enabled[i] = control->isEnabled();
+        setUpControls(object);
+        if (loadedDialog() != nullptr)
+            loadedDialog()->setText(caption);
+        for (std::size_t i = 0; i < std::size(article); ++i)
+            if (VWindow* control = findControl(article[i])) {
+                if (enabled[i])
+                    control->enable();
+                else
+                    control->disable();
+            }
+    } else {
+        prepareDialog(object);
+    }
     if (m_worldObject != nullptr)
         setRtfFile(vc_String(m_worldObject->type().asChar()));
     const bool userManagement =

@@ -639,6 +639,28 @@ Case clickInInsertMode(const char* name)
     return c;
 }
 
+// The picked object's dialog: its name, its type and a property table
+// with rows, as the user sees them while it is open.
+std::string objectShown(zel_InfoObject& dialog)
+{
+    VWindow* name = dialog.findControl(vc_String(L"name"));
+    VWindow* type = dialog.findControl(vc_String(L"objectlabel"));
+    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+    if (name == nullptr || name->text().empty())
+        return "no name shown";
+    if (type == nullptr || type->text().empty())
+        return "no type shown";
+    if (table == nullptr || table->rowCount() == 0)
+        return "no property rows shown";
+    return "";
+}
+Case objectDialog(Case c)
+{
+    c.inside = objectShown;
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
 // The quick insert dialog shows.
 std::string quickInsertShown(World& world)
 {
@@ -755,7 +777,7 @@ std::vector<Case> treeWindowMenus()
         layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
         layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
         layer(menu("Tree > All layers", {L"MENU_TREE", L"MENU_LAYERALL"}, nothing()), +1),
-        menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject")),
+        objectDialog(menu("Tree > Edit object...", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, dialog("ZElHTObject"))),
         // Before Up/down turns the tree upwards, so that the new objects show
         // below the project; and before the object manager's window, so that
         // nothing has registered the session's object manager yet.
@@ -837,7 +859,7 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         layer(tool("Tool bar: next layer", L"MDI_TOOLTIP_NEXTLAYER", nothing()), +1),
         layer(tool("Tool bar: previous layer", L"MDI_TOOLTIP_PREVLAYER", nothing()), -1),
         layer(tool("Tool bar: all layers", L"MDI_TOOLTIP_ALLLAYER", nothing()), +1),
-        tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject")),
+        objectDialog(tool("Tool bar: edit object", L"MDI_TOOLTIP_OBJECTEDIT", dialog("ZElHTObject"))),
         tool("Tool bar: object manager (single)", L"MDI_TOOLTIP_OBJECTMANAGERSINGLE", dialog("Object-Manager")),
         tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
         tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", dialog("CatalogueSelector")),
@@ -857,7 +879,7 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()), {L"MENU_TREE", L"MENU_TREESORTED"}),
         tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", dialog("SearchReplace")),
         help(tool("Tool bar: help", L"MDI_TOOLTIP_HELP", nothing())),
-        key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject")),
+        objectDialog(key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"))),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, dialog("SearchReplace")),
         inspector(key("Tree: Ctrl+I", Qt::Key_I, Qt::ControlModifier, nothing())),
         key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),

@@ -127,6 +127,9 @@ struct Case {
     std::function<void(World&)> run;  // Via::Run
     // Notes what the effect compares with, just before the action.
     std::function<void(World&)> before;
+    // Looks at a kit dialog while it is open, before the walk closes it: ""
+    // when it shows what it must, else what is wrong (kept for the effect).
+    std::function<std::string(zel_InfoObject&)> inside;
 };
 
 // The running program as the walk sees it.
@@ -136,6 +139,7 @@ struct World {
     int treeWindowsBefore = 0;
     QString pickedBefore;  // the text of the row picked before the action
     int numberBefore = 0;  // what the case's before noted
+    std::string inside;    // what the case's inside found in its dialog
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
     zel_MdiTreeDialog* tree() const
@@ -375,6 +379,7 @@ private:
         m_world.treeWindowsBefore = m_world.treeWindows();
         m_world.pickedBefore =
             m_world.treeView() != nullptr ? m_world.treeView()->currentIndex().data().toString() : QString();
+        m_world.inside = "the dialog was not looked at";
         if (c.before)
             c.before(m_world);
         m_seen = Seen{};
@@ -604,6 +609,8 @@ private:
                 return;
             m_hiddenTicks = 0;
             note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
+            if (c != nullptr && c->inside)
+                m_world.inside = c->inside(*dialog);
             if (c != nullptr && c->dialogButton != nullptr && !m_confirmed) {
                 m_confirmed = true;
                 if (VWindow* button = dialog->findControl(vc_String(c->dialogButton))) {

@@ -17,12 +17,16 @@
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_TableView.h"
+#include "zel_PropertyEditLine.h"
+#include "kit_Window.h"
 
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,6 +272,75 @@ TEST_F(InfoSessionTest, SaveOnExitKeepsTheChanges)
     const Stored stored = exitAnswering("Save");
     EXPECT_EQ(stored.comment, L"new comment");
     EXPECT_EQ(stored.commentValues, 1);
+}
+
+// In the object dialog the user renames the object and changes a value in
+// its property table through the table's edit field, presses OK and saves
+// on exit; a session of its own finds the new name and value stored.
+TEST_F(InfoSessionTest, ANameAndATableValueEditedInTheObjectDialogAreStored)
+{
+    makeDemo(10);
+    RoadWalker walker("exit_table_edit");
+    walker.exitAnswer = QStringLiteral("Save");
+    odb::Loid loid = 0;
+    std::string edited;
+    walker.inObjectDialog = [&](zel_InfoObject& dialog) {
+        auto* info = dynamic_cast<zel_WorldObjectInfo*>(&dialog);
+        VWindow* name = info != nullptr ? info->findControl(L"name") : nullptr;
+        auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+        if (name == nullptr || table == nullptr || info->worldObject() == nullptr) {
+            ADD_FAILURE() << "no object dialog with its name and property table";
+            dialog.close();
+            return;
+        }
+        loid = info->worldObject()->getloid();
+        EXPECT_EQ(name->text(), std::wstring(info->worldObject()->name().asWChar()));
+        name->setText(L"Renamed object");
+        // The first row with a free text value the dialog shows nowhere else.
+        const std::vector<std::string> elsewhere = {"P_comment", "P_revisioncomment", "P_shortname",
+                                                   "P_nographic", "P_canarticle", "P_canlink"};
+        for (int row = 0; row < table->rowCount() && edited.empty(); ++row) {
+            zel_PropertyObject* line = table->rowObject(row);
+            zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+            zel_Property* value = line != nullptr ? line->getProperty(zel_UcString("P_value")) : nullptr;
+            const std::string property = help != nullptr ? vc_String(help->value().asWChar()).copyAsUTF8() : "";
+            const bool free = value != nullptr && !value->isReadOnly() && !property.empty() &&
+                              std::find(elsewhere.begin(), elsewhere.end(), property) == elsewhere.end();
+            if (help != nullptr)
+                line->deleteProperty(help);
+            if (value != nullptr)
+                line->deleteProperty(value);
+            if (!free)
+                continue;
+            table->setCurrentCell(row, 1, false);
+            if (table->beginCellEdit() != 1 || table->editLine() == nullptr)
+                continue;
+            table->editLine()->setText(L"edited value");
+            table->endCellEdit(true);
+            edited = property;
+        }
+        EXPECT_FALSE(edited.empty()) << "no value could be edited in the table";
+        ui::Core::instance().click(info->okButton()->handle());
+    };
+    const int result = runOn("offscreen", walker);
+    expectRoadWalked(walker.report, result);
+    ASSERT_NE(loid, 0u);
+    ASSERT_FALSE(edited.empty());
+
+    openDemo();
+    PLinkVstr objects = plantObjects();
+    std::wstring name;
+    std::wstring value;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+        if (object->getloid() != loid)
+            continue;
+        name = object->name().asWChar();
+        value = object->getPropertyValue(vc_String(edited.c_str()).wstr().c_str()).wstr();
+    }
+    closeDemo(false);
+    EXPECT_EQ(name, L"Renamed object");
+    EXPECT_EQ(value, L"edited value") << "the value of " << edited;
 }
 
 // After the start dialog the main view's questions and notices are asked in

@@ -7,6 +7,8 @@
 // arrangements are kept beside the test program (artefacts/windows_*.png).
 
 #include "VskrInfo_road.h"
+#include "VskrInfoDemo.h"
+#include "zel_TableView.h"
 
 #include "kit_Layout.h"
 #include "schema_registration.h"
@@ -435,6 +437,34 @@ TEST_F(ProgramWindowsTest, ANewTreeWindowLeavesTheFirstInSightAndArrangedWindows
     for (const std::string& fault : faults)
         all += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The table beside the tree shows the columns the project's standard table
+// label names, each under the title of its property, once the user picks an
+// object in the tree.
+TEST_F(ProgramWindowsTest, TheTableBesideTheTreeShowsTheColumnsOfTheProjectsTableLabel)
+{
+    std::string columns;
+    int count = 0;
+    runToMainView([&](zel_VoskareView& view) {
+        zel_MdiTreeDialog* window = view.treeWindows().front();
+        QTreeView* tree = vskrinfo_test::treeViewOf(window->treeView());
+        if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = tree->model()->index(0, 0);
+        tree->expand(project);
+        settle();
+        const QModelIndex first = tree->model()->rowCount(project) > 0 ? tree->model()->index(0, 0, project) : project;
+        tree->setCurrentIndex(first);
+        settle();
+        zel_TableView* table = window->tableView();
+        if (table == nullptr)
+            return;
+        columns = table->columnProperties().asChar() != nullptr ? table->columnProperties().asChar() : "";
+        count = table->columnCount();
+    });
+    EXPECT_EQ(columns, vskrinfo::kDemoTableColumns);
+    EXPECT_EQ(count, 3);
 }
 
 }  // namespace vskrinfo_windows_test
