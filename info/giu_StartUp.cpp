@@ -3,6 +3,7 @@
 #include "gi_ChangeManageInfo.h"
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
+#include "giu_ExchangeDialogs.h"
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
@@ -57,6 +58,11 @@ void zel_startUpInfo()
     // The suite's folder and configuration dialogs, on the kit.
     static giu_SuiteDialogs_kit suiteDialogs;
     giu_SuiteDialogs::install(&suiteDialogs);
+    // The outside exchange's file and folder choices and the Aucotec
+    // selection tables, on the layer's dialogs.
+    static giu_ExchangeDialogs exchangeDialogs;
+    owu_FileDialogs::install(&exchangeDialogs);
+    qbr_AucotecDialogs::install(&exchangeDialogs);
     // The change manager stamps changed objects with the current change
     // order as the project's order settings ask; it lives as long as the
     // program.
