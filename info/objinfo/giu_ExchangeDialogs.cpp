@@ -33,7 +33,7 @@ int giu_ExchangeDialogs::getFileName(int mode, const vc_String& startPath, const
     // The system's dialog takes pairs of description and pattern; the
     // pattern describes itself.
     const std::wstring pattern = filter.wstr();
-    const vc_String pairs(pattern.empty() ? L"" : (pattern + L"|" + pattern).c_str());
+    const vc_String pairs(pattern.empty() ? L"" : (pattern + L"|" + pattern + L"||").c_str());
     const bool open = mode != 0;
     const vc_String title = zel_LangInterface::langStr(vc_String(open ? L"TITLE_EXCHANGEFILE_OPEN" : L"TITLE_EXCHANGEFILE_WRITE"));
     vc_String chosen;

@@ -11,6 +11,8 @@
 #include "vc_Collection.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
+#include "zel_Project.h"
+#include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>
