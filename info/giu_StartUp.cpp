@@ -5,6 +5,7 @@
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
 #include "giu_FileEditDialogs.h"
+#include "giu_ExchangeDialogs.h"
 #include "giu_GuiContext.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs_kit.h"
@@ -67,6 +68,11 @@ void zel_startUpInfo()
     // The property definition and value editors of the popups and tables.
     static giu_PropertyDialogs_kit propertyDialogs;
     giu_PropertyDialogs::install(&propertyDialogs);
+    // The outside exchange's file and folder choices and the Aucotec
+    // selection tables, on the layer's dialogs.
+    static giu_ExchangeDialogs exchangeDialogs;
+    owu_FileDialogs::install(&exchangeDialogs);
+    qbr_AucotecDialogs::install(&exchangeDialogs);
     // The change manager stamps changed objects with the current change
     // order as the project's order settings ask; it lives as long as the
     // program.

@@ -3,12 +3,17 @@
 // standards.
 #include "zel_DbNetworkInfo.h"
 
+#include "giu_GuiContext.h"
+#include "kit.h"
 #include "ow_DbNetwork.h"
 #include "ow_UserManager.h"
 #include "vc_Split.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectViewer.h"
+#include "zel_WorldObject.h"
 
 #include <cstdlib>
 #include <string>
@@ -33,10 +38,25 @@ bool isProject(ow_DbNetwork* entry)
 
 namespace znic = zel_DbNetworkInfo_catalogs_cpp;
 
-// The standards are edited in the object viewer of an alternative main view;
-// the information manager of this system has none, so there is nothing to
-// show them in.
-void zel_DbNetworkInfo::changeStandards(VMenuItem&) {}
+// The standards are edited in the object viewer of the main view's outside
+// implementation; without one (this system has none of its own) the user is
+// told that there is nothing to edit them in.
+void zel_DbNetworkInfo::changeStandards(VMenuItem&)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    zel_ObjectViewer* viewer = view != nullptr ? view->newObjectViewer() : nullptr;
+    if (viewer == nullptr) {
+        VWindow* owner = giu_GuiContext::instance().dialogParent();
+        ui::Core::instance().messageBox(owner != nullptr ? owner->topLevelWindow()->handle() : 0,
+                                        zel_LangInterface::langStr(L"INFO_NO_OBJECT_VIEWER").wstr(),
+                                        zel_LangInterface::langStr(L"MENU_CHANGE_STANDARDS").wstr(),
+                                        ui::kMessageBoxIconInformation);
+        return;
+    }
+    zel_PropertyObject* object = ow_DbNetwork::openProject(m_entry);
+    viewer->showObject(dynamic_cast<zel_WorldObject*>(object));
+    ow_DbNetwork::closeProject(m_entry);
+}
 
 void zel_DbNetworkInfo::selectCatalogs(VMenuItem&)
 {

@@ -81,6 +81,10 @@ vc_Collection<zel_PropertyObject> shownAlone(zel_WorldObject* shown)
 
 namespace wart = zel_WorldObjectInfo_articles_cpp;
 
+// Every command that may change the shown object's values rebuilds the
+// dialog's property table afterwards (fillTable(true)), so that the table
+// never shows, nor writes back, values the object no longer has.
+
 void zel_WorldObjectInfo::createSpecSheet(VMenuItem&)
 {
     if (m_worldObject == nullptr)
@@ -89,12 +93,15 @@ void zel_WorldObjectInfo::createSpecSheet(VMenuItem&)
     giu_WorldObjectUtil util;
     vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
     util.applySpecSheet(objects);
+    fillTable(true);
 }
 
 void zel_WorldObjectInfo::attachFromSelector()
 {
+    fillTable(true);
     giu_WorldObjectUtil util;
     util.attachArticle(m_worldObject, false);
+    fillTable(true);
 }
 
 void zel_WorldObjectInfo::attachArticle(VMenuItem&)
@@ -109,9 +116,11 @@ void zel_WorldObjectInfo::attachArticle(VMenuItem&)
     }
     // The values edited in the dialog go into the object first.
     applyValues();
+    fillTable(true);
     giu_WorldObjectUtil util;
     vc_Collection<zel_PropertyObject> objects = wart::shownAlone(m_worldObject);
     util.chooseArticleFromTable(objects, this);
+    fillTable(true);
 }
 
 void zel_WorldObjectInfo::attachPartsArticle(VMenuItem&)
@@ -137,6 +146,7 @@ void zel_WorldObjectInfo::detachArticle(VMenuItem&)
     zel_CommandActionScope scope(L"ARTICLE_DETACH", nullptr);
     giu_WorldObjectUtil util;
     util.removeArticle(m_worldObject);
+    fillTable(true);
 }
 
 void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
@@ -145,6 +155,7 @@ void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
         return;
     giu_WorldObjectUtil util;
     util.showObjectsWithSameArticle(m_worldObject);
+    fillTable(true);
 }
 
 void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)

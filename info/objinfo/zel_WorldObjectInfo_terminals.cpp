@@ -8,8 +8,10 @@
 #include "owu_ElectricUtil.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Property.h"
+#include "zel_TableView.h"
 #include "zel_UcString.h"
 #include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
@@ -195,6 +197,11 @@ void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
         copy->setPropertyValue(vc_String(L"TERM_ID"),
                                numbering ? wterm::padded(start + i, width).c_str() : L"000");
     }
+    // Asked from a tree window's table (the information object's owner):
+    // the table shows the new terminals.
+    auto* table = count > 0 ? dynamic_cast<zel_TableView*>(owner()) : nullptr;
+    if (auto* window = table != nullptr ? dynamic_cast<zel_MdiTreeDialog*>(table->parentWindow()) : nullptr)
+        window->fillTable(true);
 }
 
 void zel_WorldObjectInfo::updateCableSet(VMenuItem&)

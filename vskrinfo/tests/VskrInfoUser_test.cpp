@@ -56,7 +56,6 @@ using namespace vskrinfo_user;
 
 // What the user sees today of an entry whose work is not built yet.
 constexpr char kNothingHappens[] = "nothing opens and nothing is said";
-constexpr char kNoFileChoice[] = "nothing opens and nothing is said: the exchange's file choice is not installed";
 constexpr char kGreyed[] = "the entry is greyed out";
 
 std::function<std::string()> dialog(const char* layout)
@@ -340,10 +339,16 @@ protected:
         helpViewer = std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string());
         // The Edit menu offers the clipboards' windows.
         showClipboard = std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON");
+        // The Aucotec exchange's definitions: one type out and one in.
+        const std::filesystem::path config = dir.file("config");
+        std::ofstream(config / "standard.aif") << "AUCOEXPOZEL-AUCO;NAME;export.txt\n"
+                                                  "AUCOIMPOZEL-AUCO;P_loid.160:NAME;import.txt\n";
+        globalConfig = std::make_unique<wintest::ScopedEnv>("GLOBAL_CFG_PATH", config.string());
     }
     void TearDown() override
     {
         giu_ReportUtil::forgetTemplateFolders();
+        globalConfig.reset();
         showClipboard.reset();
         helpViewer.reset();
         helpFile.reset();
@@ -354,6 +359,7 @@ protected:
     std::unique_ptr<wintest::ScopedEnv> helpFile;
     std::unique_ptr<wintest::ScopedEnv> helpViewer;
     std::unique_ptr<wintest::ScopedEnv> showClipboard;
+    std::unique_ptr<wintest::ScopedEnv> globalConfig;
 
     // Walks the cases on the demo as it is now (a second run is a restart
     // of the program on what the first stored).
@@ -720,15 +726,16 @@ std::vector<Case> treeWindowMenus()
              event("box:No viewer could be started for the table*")),
         menu("File > Export > Excel XML", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"},
              event("box:No viewer could be started for the table*")),
-        leftOut(menu("File > Export > Aucotec", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, event("box:*")),
-                kNoFileChoice),
+        // The exchange asks for the project's Aucotec folder first (here:
+        // cancelled, nothing is written).
+        menu("File > Export > Aucotec", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, dialog("SelectFolder")),
         menu("File > Import > CSV", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, event("file:*")),
         menu("File > Import > Excel XML", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"},
              event("file:*")),
         menu("File > Import > Access", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"},
              event("file:Access database")),
-        leftOut(menu("File > Import > Aucotec", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, event("box:*")),
-                kNoFileChoice),
+        // The folder chosen for the export was none: the import asks again.
+        menu("File > Import > Aucotec", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, dialog("SelectFolder")),
         // The report template folders are the entries of the submenu.
         menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:Pipes|Valves")),
         menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),

@@ -16,6 +16,8 @@
 #include "zel_Article.h"
 #include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
+#include "zel_Property.h"
+#include "zel_TableLine.h"
 #include "zel_WorldObjectInfo.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,52 @@ TEST_F(ArticleTest, SpecSheetAnswers)
         EXPECT_EQ(pump->getPropertyValue(L"P_colour").wstr(), c.colour) << c.button;
         EXPECT_EQ(pump->getPropertyValue(L"P_size").wstr(), c.size) << c.button;
         EXPECT_EQ(pump->getPropertyValue(L"REPORT_FORM").wstr(), c.form) << c.button;
+    }
+}
+
+// The value the open dialog's property table shows for the property; "(no
+// row)" without its row.
+std::wstring tableValue(zel_WorldObjectInfo& info, const char* name)
+{
+    for (std::uint32_t i = 0; i < info.tableLines().count(); ++i) {
+        auto* line = static_cast<zel_TableLine*>(info.tableLines().at(i));
+        zel_Property* helpName = line->getProperty(zel_UcString("P_helpname"));
+        if (helpName == nullptr || std::wstring(helpName->value().asWChar()) != vc_String(name).wstr())
+            continue;
+        zel_Property* value = line->getProperty(zel_UcString("P_value"));
+        return value != nullptr ? std::wstring(value->value().asWChar()) : L"";
+    }
+    return L"(no row)";
+}
+
+TEST_F(ArticleTest, TheOpenPropertyTableShowsTheValuesACommandSet)
+{
+    selector.offered = {{vc_String(L"P_colour"), vc_String(L"green")}};
+    const struct {
+        const char* what;
+        const char* catalogue;
+        void (Self::*handler)(VMenuItem&);
+    } cases[] = {
+        {"the data sheet", "", &Self::createSpecSheet},
+        {"an article of the selector", "selector", &Self::attachArticle},
+        {"a parts article of the selector", "", &Self::attachPartsArticle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wintest::ScopedEnv setting("ZEL_USECATALOG", std::string(c.catalogue));
+        zel_WorldObject* pump = object("ZEL-PUMP");
+        pump->setPropertyText(vc_String(L"P_colour"), vc_String(L"red"), false);
+        zel_WorldObjectInfo info;
+        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        ASSERT_NE(info.loadedDialog(), nullptr);
+        info.setUpControls(pump);
+        info.setPopupObject(pump);
+        ASSERT_EQ(tableValue(info, "P_colour"), L"red");
+        view->button = 1;
+        VMenuItem item(L"entry", nullptr, -1);
+        (info.*c.handler)(item);
+        EXPECT_EQ(pump->getPropertyValue(L"P_colour").wstr(), L"green");
+        EXPECT_EQ(tableValue(info, "P_colour"), L"green") << "the table shows the object as it is now";
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include "ow_Document.h"
 #include "kit_Notifier.h"
+#include "mi_MFCInfoSystem.h"
+#include "zel_InfoSystemManager.h"
+#include "zel_ObjectViewer.h"
 #include "zel_CatalogSelector.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,56 @@ TEST_F(ViewerTest, WithoutAViewerTheUserIsToldWhereToSetIt)
     info.viewDocument(item);
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_FALSE(db->isConnected(full));
+}
+
+// ===== standards =====
+
+// The main view's outside implementation with an object viewer that notes
+// the names of the objects it was given (null: "(none)").
+class ViewingSystem : public mi_MFCInfoSystem {
+public:
+    class Viewer : public zel_ObjectViewer {
+    public:
+        void showObject(zel_PropertyObject* object) override
+        {
+            shown.push_back(object != nullptr ? std::wstring(object->name().asWChar()) : L"(none)");
+        }
+        std::wstring standards() override { return L""; }
+        std::vector<std::wstring> shown;
+    };
+    explicit ViewingSystem(Viewer& viewer) : m_viewer(viewer) {}
+    int registerMfcWindow(std::uintptr_t, int) override { return 0; }
+    zel_ObjectViewer* newObjectViewer() override { return &m_viewer; }
+
+private:
+    Viewer& m_viewer;
+};
+
+TEST_F(ViewerTest, TheStandardsGoToTheMainViewsObjectViewerElseTheUserIsToldThereIsNone)
+{
+    makeProject();
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(projectEntry);
+    VMenuItem item;
+
+    // No main view, and a main view of this system's own: no viewer.
+    core().script().answer(1);
+    info.changeStandards(item);
+    {
+        infotest::MainViewScope scope;
+        core().script().answer(1);
+        info.changeStandards(item);
+    }
+    EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"INFO_NO_OBJECT_VIEWER", L"INFO_NO_OBJECT_VIEWER"}));
+    EXPECT_FALSE(db->isConnected(full));
+
+    infotest::MainViewScope scope;
+    ViewingSystem::Viewer viewer;
+    scope.view().setMfcInfoSystem(new ViewingSystem(viewer));
+    info.changeStandards(item);
+    EXPECT_EQ(viewer.shown, std::vector<std::wstring>{L"P-100"}) << "the entry's project, opened";
+    EXPECT_EQ(boxes().size(), 2u) << "nothing said when there is a viewer";
+    EXPECT_FALSE(db->isConnected(full)) << "the entry is closed again";
 }
 
 // ===== catalogues =====
