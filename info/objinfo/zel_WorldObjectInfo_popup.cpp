@@ -22,6 +22,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_CadDrawingInfo.h"
 #include "zel_DocuManager.h"
