@@ -54,10 +54,17 @@ bool isTransientHeader(uintptr_t header)
 // Whether the memory of a kept object can be used: a live object of the
 // session (its cache knows it), or a transient object. A released persistent
 // object is neither, and its memory is never read through the pointer.
-bool isUsableMemory(const PObject* object)
+// live says which of the two it was: the memory of a live object is the
+// cache's own and is read directly, without probing it.
+bool isUsableMemory(const PObject* object, bool* live = nullptr)
 {
-    if (odb::isLiveObject(object))
+    if (live)
+        *live = false;
+    if (odb::isLiveObject(object)) {
+        if (live)
+            *live = true;
         return true;
+    }
     uintptr_t header = 0;
     return readHeader(object, header) && isTransientHeader(header);
 }
@@ -93,19 +100,31 @@ bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDe
 {
     if (!object)
         return false;
+    bool live = false;
     try {
-        if (!isUsableMemory(object))
+        if (!isUsableMemory(object, &live))
             return false;
-        int32_t options = 0;
-        if (!win::ReadProcessMemory(ow_DatabaseModel::current().optionsField(object), &options, sizeof options))
+        // A transient object may have been released: its fields are probed
+        // before they are read. A live object's are read as they are.
+        const ow_DatabaseModel& model = ow_DatabaseModel::current();
+        const int32_t* optionsAt = model.optionsField(object);
+        void* const* recordAt = model.accessStructField(object);
+        if (!optionsAt || !recordAt)
             return false;
         void* record = nullptr;
-        if (!win::ReadProcessMemory(ow_DatabaseModel::current().accessStructField(object), &record, sizeof record))
-            return false;
+        if (live) {
+            record = *recordAt;
+        } else {
+            int32_t options = 0;
+            if (!win::ReadProcessMemory(optionsAt, &options, sizeof options))
+                return false;
+            if (!win::ReadProcessMemory(recordAt, &record, sizeof record))
+                return false;
+        }
+        // The record is one of ours only when the list holds it: the list is
+        // compared by address, so an unknown pointer is never followed.
         if (record) {
             if (reinterpret_cast<uintptr_t>(record) == uintptr_t(0xCCCCCCCCCCCCCCCCull))
-                return false;
-            if (win::IsBadReadPtr(record, sizeof(void*)))
                 return false;
             if (m_accessRecords.indexOf(static_cast<const ow_accessData*>(record)) < 0)
                 return false;
@@ -122,10 +141,11 @@ bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDe
 
 bool ow_Database::isValidPersistent(const zel_PersistentObject* object, bool checkDeleted)
 {
-    if (!object || !isUsableMemory(object))
+    bool live = false;
+    if (!object || !isUsableMemory(object, &live))
         return false;
     const PClass* cls = object->whatSlot();
-    if (!cls || win::IsBadReadPtr(cls, 32))
+    if (!cls || (!live && win::IsBadReadPtr(cls, 32)))
         return false;
 
     PLink link;
