@@ -1245,14 +1245,25 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
             continue;
         ++files;
         std::ifstream in(it->path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
-        for (std::sregex_iterator m(all.begin(), all.end(), qualified), end; m != end; ++m)
-            if ((*m)[2].str().rfind("registered", 0) != 0)
-                found.emplace((*m)[1].str() + "::" + (*m)[2].str(), relative);
-        for (std::sregex_iterator m(all.begin(), all.end(), hook), end; m != end; ++m)
-            found.emplace((*m)[2].str(), relative);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        // The patterns run only where a line names a candidate (a name is
+        // never split over lines; its opening parenthesis may be on the
+        // next line, so that line is searched with it): the regular
+        // expressions over whole files took most of this test's time.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line.find("::install") == std::string::npos && line.find("::set") == std::string::npos &&
+                line.find("::register") == std::string::npos && line.find("Hook") == std::string::npos)
+                continue;
+            const std::string window = i + 1 < lines.size() ? line + "\n" + lines[i + 1] : line;
+            for (std::sregex_iterator m(window.begin(), window.end(), qualified), end; m != end; ++m)
+                if ((*m)[2].str().rfind("registered", 0) != 0)
+                    found.emplace((*m)[1].str() + "::" + (*m)[2].str(), relative);
+            for (std::sregex_iterator m(window.begin(), window.end(), hook), end; m != end; ++m)
+                found.emplace((*m)[2].str(), relative);
+        }
     }
     EXPECT_GT(files, 100u) << "the tests of the tree were read";
     std::set<std::string> rows;
