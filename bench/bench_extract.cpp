@@ -109,6 +109,17 @@ std::size_t residentBytes()
     return resident * std::size_t(::sysconf(_SC_PAGESIZE));
 }
 
+// The most memory the process has held (its peak resident set).
+std::size_t peakResidentBytes()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::size_t(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+    return 0;
+}
+
 std::string cpuName()
 {
     std::ifstream in("/proc/cpuinfo");
@@ -341,10 +352,13 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
 
 // The first cold extraction of a fresh process: this program started again
 // with --first-cold=N measures the road once and prints
-// "first-cold <objects> <objects/s>" on its last line. 0 when it failed.
+// "first-cold <objects> <objects/s> <peak bytes>" on its last line (the
+// peak: the most memory that process held, its start included). 0 when it
+// failed.
 struct FirstCold {
     double rate = 0;
     long extracted = -1;
+    double peakBytes = 0;
 };
 
 FirstCold firstColdInFreshProcess(const fs::path& data, long n)
@@ -384,8 +398,8 @@ FirstCold firstColdInFreshProcess(const fs::path& data, long n)
     }
     FirstCold first;
     const std::size_t at = text.rfind("first-cold ");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-cold %ld %lf", &first.extracted,
-                                               &first.rate) != 2)
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf", &first.extracted,
+                                               &first.rate, &first.peakBytes) != 3)
         return {};
     return first;
 }
@@ -747,7 +761,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const Figures first = measure(firstColdOnly, 1, false, dbNameFor(firstColdOnly));
-        std::printf("first-cold %zu %.1f\n", first.extracted, first.coldRate);
+        std::printf("first-cold %zu %.1f %zu\n", first.extracted, first.coldRate, peakResidentBytes());
         return 0;
     }
     if (onServer) {
@@ -806,6 +820,9 @@ int main(int argc, char** argv)
     printRow("bytes per cached object (RSS growth / objects)", columns,
              [](const Column& c) { return c.road.bytesPerObject; });
     printRow("  the same, walk*", columns, [](const Column& c) { return c.walk.bytesPerObject; });
+    printRow("peak memory of the first cold extraction's process / objects", columns, [](const Column& c) {
+        return c.first.extracted > 0 ? c.first.peakBytes / double(c.first.extracted) : 0.0;
+    });
     printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.created.whole; });
     printRow("  made objects per second of its commits", columns, [](const Column& c) { return c.created.commits; });
     printRow("store requests of a cold extraction, road: group reads", columns,
@@ -872,6 +889,9 @@ int main(int argc, char** argv)
                     verdict(last.road.cachedRate >= 5e6), grouped(last.road.cachedRate).c_str());
         std::printf("  <= 500 bytes per cached object at 1M:                            %s (%.0f)\n",
                     verdict(last.road.bytesPerObject <= 500), last.road.bytesPerObject);
+        const double peak = last.first.extracted > 0 ? last.first.peakBytes / double(last.first.extracted) : 0.0;
+        std::printf("  <= 600 bytes per object at the first cold extraction's peak:    %s (%.0f)\n",
+                    verdict(peak > 0 && peak <= 600), peak);
         std::printf("  demo creation >= 100k objects/s at 1M:                           %s (%s)\n",
                     verdict(last.created.whole >= 1e5), grouped(last.created.whole).c_str());
     } else {

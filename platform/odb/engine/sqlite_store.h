@@ -135,6 +135,13 @@ private:
     // How much of the file is mapped: SQLite's own ceiling; a larger file's
     // part beyond it is read as before.
     static constexpr long long kMapLimit = 2147418112;
+    // Drops the pages mapped so far and maps again from the next page read.
+    // A long range scan is cut into windows of kRowsPerMapWindow rows with a
+    // renewal between them: a scan over the whole file would otherwise keep
+    // every page of it mapped, as much memory again as the objects read from
+    // it, until its transaction ends.
+    void renewMap() noexcept;
+    static constexpr size_t kRowsPerMapWindow = 65536;
     // The positions of the LOIDs (sorted) that are stored, appended to out:
     // look-ups in the LOID index, or one range scan of it for a run of LOIDs
     // close together.

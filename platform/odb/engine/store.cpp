@@ -1086,6 +1086,12 @@ void SqliteStore::mapFile(bool on) noexcept
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
 }
 
+void SqliteStore::renewMap() noexcept
+{
+    mapFile(false);
+    mapFile(true);
+}
+
 void SqliteStore::enterRead()
 {
     if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || !sqlite3_get_autocommit(m_db))
@@ -1807,6 +1813,12 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
             firstHit = pos;
         lastReported = pos;
         ++k;
+        if (hits % kRowsPerMapWindow == 0 && k < n) {
+            sqlite3_reset(q.get());
+            renewMap();
+            sqlite3_bind_int64(q.get(), 1, positions[k]);
+            passed = 0;
+        }
     }
     if (around && firstHit >= 0)
         around->spans.emplace_back(firstHit, lastReported);

@@ -709,6 +709,63 @@ TEST_P(StoreFileTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
 // Many new rows handed over at once are stored as inserting them one after
 // the other stores them: the same positions and cluster numbers, and on a
 // failure the same error for the same row with the rows before it written.
+// A range scan longer than the file's map window (its map is renewed between
+// windows) reports every row once, inside a snapshot as outside, and the
+// snapshot still sees its own state after the renewals.
+TEST_P(StoreFileTest, AScanLongerThanTheMapWindowReportsEveryRowOnce)
+{
+    const uint64_t count = 2 * 65536 + 100;
+    {
+        auto w = store->beginWrite();
+        std::vector<Store::NewRow> rows(count);
+        std::vector<std::string> data(count);
+        for (uint64_t n = 1; n <= count; ++n) {
+            data[n - 1] = rowData(n);
+            rows[n - 1].loid = loid(n);
+            rows[n - 1].cls = int32_t(n % 3);
+            rows[n - 1].data = data[n - 1].data();
+            rows[n - 1].size = data[n - 1].size();
+        }
+        w.insertMany(rows.data(), rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= count; ++n)
+        asked.push_back(loid(n));
+    const auto readAll = [&] {
+        std::vector<Row> rows;
+        store->readMany(asked.data(), asked.size(), collect(rows));
+        return rows;
+    };
+    const auto expectEveryRow = [&](const std::vector<Row>& rows, uint64_t changed) {
+        ASSERT_EQ(rows.size(), count);
+        for (uint64_t n = 1; n <= count; ++n) {
+            const Row& r = rows[n - 1];
+            ASSERT_EQ(r.loid, loid(n));
+            EXPECT_EQ(r.cls, n == changed ? 7 : int32_t(n % 3)) << n;
+            if (n != changed)
+                EXPECT_EQ(r.data, rowData(n)) << n;
+        }
+    };
+    expectEveryRow(readAll(), 0);
+
+    // A row beyond the first windows changed by another connection while a
+    // snapshot is open: the snapshot reads the old row, the next read the new.
+    store->beginSnapshot();
+    std::vector<Row> first;
+    store->readMany(asked.data(), 1, collect(first));
+    {
+        auto other = Store::open(dir.path(), "plant");
+        auto w = other->beginWrite();
+        const std::string d = "changed";
+        w.put(loid(count - 5), 7, d.data(), d.size());
+        w.commit();
+    }
+    expectEveryRow(readAll(), 0);
+    store->endSnapshot();
+    expectEveryRow(readAll(), count - 5);
+}
+
 TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
 {
     struct Case {
