@@ -820,7 +820,7 @@ int main(int argc, char** argv)
     printRow("bytes per cached object (RSS growth / objects)", columns,
              [](const Column& c) { return c.road.bytesPerObject; });
     printRow("  the same, walk*", columns, [](const Column& c) { return c.walk.bytesPerObject; });
-    printRow("peak memory of the first cold extraction's process / objects", columns, [](const Column& c) {
+    printRow("peak bytes per object, first cold process", columns, [](const Column& c) {
         return c.first.extracted > 0 ? c.first.peakBytes / double(c.first.extracted) : 0.0;
     });
     printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.created.whole; });
