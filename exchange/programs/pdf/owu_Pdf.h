@@ -136,7 +136,7 @@ public:
     // seconds (at most a day; empty, 0 or no number: 120), read at each use.
     static uint32_t ghostscriptTimeLimit();
     // How long one office conversion may take: "OFFICE_TIMEOUT" seconds,
-    // the same way (default 300).
+    // the same way (default 120).
     static uint32_t officeTimeLimit();
 
     static vc_String psPrinter;
