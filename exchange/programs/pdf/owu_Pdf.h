@@ -113,6 +113,11 @@ public:
     // when the program ended well and made one. The one office road of the
     // system: the PDF output, the workbooks' and the RTF documents' export.
     static OfficeConverter& libreOffice();
+    // Why the last conversion of libreOffice on this thread failed (the
+    // document or the office program missing, the program past its time
+    // limit, its exit code, no PDF made, the PDF not put in place); empty
+    // after one that succeeded.
+    static std::wstring lastFailure();
 };
 
 class owu_Pdf {

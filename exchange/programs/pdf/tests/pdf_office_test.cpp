@@ -5,6 +5,7 @@
 #include "pdf_test_world.h"
 
 #include "vc_Environment.h"
+#include "win_codepage.h"
 #include "win_file.h"
 
 #include <gtest/gtest.h>
@@ -161,14 +162,15 @@ TEST_F(LibreOfficeTest, OnlyAConversionThatEndedWellReplacesItsTarget)
         const char* what;
         std::string body;
         bool converted;
+        const char* failure;  // what the reason says
     } cases[] = {
-        {"ends well", "cp '" + fixture + "' \"$pdf\"\n", true},
-        {"fails after writing", "cp '" + fixture + "' \"$pdf\"\nexit 3\n", false},
-        {"leaves no PDF", "exit 0\n", false},
-        {"leaves an empty PDF", ": > \"$pdf\"\n", false},
-        {"leaves a folder", "mkdir \"$pdf\"\n", false},
+        {"ends well", "cp '" + fixture + "' \"$pdf\"\n", true, ""},
+        {"fails after writing", "cp '" + fixture + "' \"$pdf\"\nexit 3\n", false, "ended with exit code 3"},
+        {"leaves no PDF", "exit 0\n", false, "made no PDF file"},
+        {"leaves an empty PDF", ": > \"$pdf\"\n", false, "made no PDF file"},
+        {"leaves a folder", "mkdir \"$pdf\"\n", false, "made no PDF file"},
         {"runs past the limit", "(sleep 1.5; touch '" + late + "') &\ncp '" + fixture + "' \"$pdf\"\nsleep 30\n",
-         false},
+         false, "did not finish within 1 s (OFFICE_TIMEOUT"},
     };
     pdfSection += "OFFICE_TIMEOUT=1\n";
     rewriteIni("");
@@ -184,6 +186,11 @@ TEST_F(LibreOfficeTest, OnlyAConversionThatEndedWellReplacesItsTarget)
         EXPECT_EQ(OfficeConverter::libreOffice().exportPdf(OfficeConverter::Word, wide(document).wstr(), wide(target).wstr()),
                   c.converted);
         EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10)) << "the program was not ended";
+        const std::string failure = win::wideToUtf8(OfficeConverter::lastFailure());
+        if (c.converted)
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
         if (c.converted)
             EXPECT_EQ(pageCount(target), 2);
         else
