@@ -14,8 +14,10 @@
 // (the report generator, the office program) are found first with
 // findConfiguredProgram.
 //
-// Started programs get the caller's working folder, run on independently
-// and are never ended from here; their exit codes are not read. Their
+// Started programs get the caller's working folder and run on
+// independently; only runExternalProgramWithin (and the waits built on it)
+// ends a program, past its limit or when cancelled, and reads its exit
+// code. Their
 // environment is ow_FileUtil::programEnvironment: what a program needs of
 // ours, never a secret such as DBA_PASSWORD. Windows
 // shows programs normally, minimised or hidden; Linux programs have no
