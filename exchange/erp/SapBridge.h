@@ -3,8 +3,9 @@
 // waits until it has ended, without a time limit; the user may cancel the
 // wait from the error manager's wait display, which ends the bridge.
 //
-// The program is the setting SAP_BRIDGE_PROGRAM (default "ZeduZuvE.exe",
-// looked up in PATH when it names no folder). It is started by argument
+// The program is the setting SAP_BRIDGE_PROGRAM (default "ZeduZuvE.exe"):
+// an absolute path, or a bare name found in the program folders, never in
+// PATH or the current folder (see program()). It is started by argument
 // vector, one argument per "KEY=value" word (a path with blanks stays one
 // argument), never through a shell. The bridge needs the SAP password; a
 // password never goes on a command line or into a started program's

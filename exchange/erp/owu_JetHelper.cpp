@@ -8,6 +8,7 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_TokenString.h"
+#include "win_path.h"
 #include "zel_JetInterface.h"
 #include "zel_Project.h"
 #include "zel_UcString.h"
@@ -65,8 +66,8 @@ vc_String owu_JetHelper::defaultDatabasePath()
         folder = vc_String(project->getProjectPath().asWChar());
     else
         folder = vc_Environment::prjPath();
-    folder += L"\\voskare.mdb";
-    return folder;
+    // A proposal for the file dialogs, which take paths of this system.
+    return vc_String(win::ToNativePath(win::JoinPath(folder.wstr(), L"voskare.mdb")));
 }
 
 vc_String owu_JetHelper::columnName(const vc_String& propertyName)

@@ -28,7 +28,8 @@ public:
     static void enableAdo64Com32();
 
     // The file a database dialog starts with: the folder of the current
-    // project (else the environment's project path) and "\voskare.mdb".
+    // project (else the environment's project path) and "voskare.mdb", in
+    // this system's form ("/" between folders).
     vc_String defaultDatabasePath();
     // The column of a property: the first assignment line's column for the
     // name (compared exactly), else the name itself.

@@ -11,6 +11,7 @@
 #include "win_shell.h"
 #include "win_sync.h"
 #include "win_system.h"
+#include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 
 #include <algorithm>
@@ -176,11 +177,11 @@ bool runCapturing(ProcessRunner& runner, const zel_UcString& commandLine, vc_Col
     return true;
 }
 
-// The object's "APPLICATION_CD" value. Stand-in: property objects cannot be
-// asked for a value by name yet, so every object reads as one without it.
-vc_String applicationSetting(zel_PropertyObject*)
+// A stored application code is a configuration section's name, never a
+// path: nothing a database holds may name the file that is run.
+bool namesAPath(const std::wstring& application)
 {
-    return vc_String();
+    return application.find_first_of(L"/\\:") != std::wstring::npos || application == L"." || application == L"..";
 }
 
 }  // namespace
@@ -408,26 +409,47 @@ ProcessRunner::Lookup ProcessRunner::findOfficeProgram(std::wstring& program)
 }
 
 bool ProcessRunner::findProgramForDocument(const vc_String& documentFile, vc_String& program,
-                                           zel_PropertyObject* object, bool& explicitProgram)
+                                           zel_PropertyObject* object, bool& explicitProgram, std::wstring* refusal)
 {
-    vc_String application;
-    if (object)
-        application = applicationSetting(object);
-    if (!application.isEmpty() && win::FileExists(application.wstr())) {
-        program = application;
-        explicitProgram = true;
-        return true;
-    }
-    // The value may instead name a configuration section with the program.
-    program = vc_Environment::getEntry(application, vc_String(L"APP"));
-    if (!program.isEmpty() && win::FileExists(program.wstr())) {
-        explicitProgram = true;
-        return true;
-    }
     explicitProgram = false;
+    if (refusal)
+        refusal->clear();
+    const std::wstring application = object ? object->getPropertyValue(L"APPLICATION_CD").wstr() : std::wstring();
+    if (!application.empty()) {
+        const auto refuse = [&](const std::wstring& why) {
+            program = vc_String();
+            if (refusal)
+                *refusal = why;
+            return false;
+        };
+        if (namesAPath(application))
+            return refuse(L"The document's application \"" + application +
+                          L"\" is a path; only an application of the configuration may open it.");
+        const std::wstring configured = vc_Environment::getEntry(vc_String(application), vc_String(L"APP")).wstr();
+        if (configured.empty())
+            return refuse(L"The document's application \"" + application +
+                          L"\" is not configured (no entry APP in a section of that name).");
+        std::wstring found;
+        switch (findConfiguredProgram(configured, found)) {
+        case Lookup::Found:
+            program = vc_String(found);
+            explicitProgram = true;
+            return true;
+        case Lookup::RelativePath:
+            return refuse(L"The program of application \"" + application +
+                          L"\" (entry APP) is named by a relative path, which is not accepted: " + configured);
+        case Lookup::NotSet:
+        case Lookup::NotFound:
+            break;
+        }
+        return refuse(L"The program of application \"" + application + L"\" (entry APP) was not found: " +
+                      configured);
+    }
     std::wstring associated;
-    if (win::FindExecutable(documentFile.wstr(), associated) <= 32)
+    if (win::FindExecutable(documentFile.wstr(), associated) <= 32) {
+        program = vc_String();
         return false;
+    }
     program = associated;
     return true;
 }

@@ -14,8 +14,10 @@
 // (the report generator, the office program) are found first with
 // findConfiguredProgram.
 //
-// Started programs get the caller's working folder, run on independently
-// and are never ended from here; their exit codes are not read. Their
+// Started programs get the caller's working folder and run on
+// independently; only runExternalProgramWithin (and the waits built on it)
+// ends a program, past its limit or when cancelled, and reads its exit
+// code. Their
 // environment is ow_FileUtil::programEnvironment: what a program needs of
 // ours, never a secret such as DBA_PASSWORD. Windows
 // shows programs normally, minimised or hidden; Linux programs have no
@@ -129,14 +131,17 @@ public:
     // The setting's value that findOfficeProgram reads (empty when unset).
     static std::wstring officeProgramSetting();
 
-    // The program with which documentFile is to be opened: the object's
-    // "APPLICATION_CD" value when it names an existing file; else the entry
-    // "APP" of the configuration section that value names, when that names
-    // an existing file (both set explicitProgram); else the document's
-    // association (explicitProgram false). False when none is found;
-    // program may then hold the section's entry.
+    // The program with which documentFile is to be opened. The object's
+    // "APPLICATION_CD" is stored data, so it only chooses among the
+    // applications of the configuration: it names a section whose entry
+    // "APP" names the program, found as findConfiguredProgram finds it
+    // (explicitProgram true). A value that is a path, names no section with
+    // "APP", or whose program is not there is refused: false, program empty,
+    // and refusal (when given) says why. Without the value (or without an
+    // object), the document's association (explicitProgram false); false,
+    // program empty, when there is none.
     bool findProgramForDocument(const vc_String& documentFile, vc_String& program, zel_PropertyObject* object,
-                                bool& explicitProgram);
+                                bool& explicitProgram, std::wstring* refusal = nullptr);
 
     // The two steps of capturing. createOutputPipe: a pipe and a second
     // handle of its write end (for standard error); false, with nothing left

@@ -565,7 +565,7 @@ int zel_MdiTreeDialog::onRtfPrint()
     const std::wstring defaultName = vc_String(object->type().asChar()).wstr() + L".rtf";
     vc_String chosen;
     if (!giu_GuiContext::instance().chooseFile(true, vc_String(mtdc::text(L"TEXT_SELECTRTFFILE")),
-                                               vc_String(win::JoinPath(folder, defaultName)),
+                                               vc_String(win::ToNativePath(win::JoinPath(folder, defaultName))),
                                                vc_String(L"*.rtf|*.rtf|*.*|*.*||"), chosen) ||
         !win::FileExists(win::ToNativePath(chosen.wstr())))
         return 1;

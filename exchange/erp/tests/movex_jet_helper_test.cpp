@@ -8,6 +8,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,17 @@ TEST_F(JetHelperTest, AdoSwitchSetsTheVariableOnlyForOnAndNeverTakesItBack)
     }
 }
 
+// The file dialogs get the proposal as it is: a path of this system, with
+// "/" between its folders, never the Windows "\\".
 TEST_F(JetHelperTest, DefaultDatabaseLiesInTheCurrentProjectsFolder)
 {
     owu_JetHelper helper;
-    EXPECT_EQ(text(helper.defaultDatabasePath()), text(vc_Environment::prjPath()) + "\\voskare.mdb");
+    EXPECT_EQ(text(helper.defaultDatabasePath()),
+              narrow(win::ToNativePath(vc_Environment::prjPath().wstr())) + "/voskare.mdb");
     ow_GlobalContext::instance().setCurrentProject(project, false);
-    EXPECT_EQ(text(helper.defaultDatabasePath()), narrow(project->getProjectPath().asWChar()) + "\\voskare.mdb");
+    const std::string proposed = text(helper.defaultDatabasePath());
+    EXPECT_EQ(proposed, narrow(win::ToNativePath(project->getProjectPath().asWChar())) + "/voskare.mdb");
+    EXPECT_EQ(proposed.find('\\'), std::string::npos) << proposed;
 }
 
 TEST_F(JetHelperTest, ColumnAndPropertyNamesGoThroughTheAssignmentFile)

@@ -17,6 +17,7 @@
 
 #include "vc_String.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ public:
         std::string bytes;
         int width = 0;
         int height = 0;
+    };
+
+    // One colour of a palette bitmap's palette.
+    struct PaletteEntry {
+        std::uint8_t red = 0;
+        std::uint8_t green = 0;
+        std::uint8_t blue = 0;
+        bool operator==(const PaletteEntry&) const = default;
     };
 
     static constexpr int kMaxFolders = 100;
@@ -53,6 +62,16 @@ public:
     // case, from the first kept folder that has it as a PNG picture; null
     // when none has it. The caller owns it.
     std::unique_ptr<Bitmap> loadBitmap(const vc_String& prefix, const vc_String& name) const;
+    // The bitmap NAME (upper-cased) as loadBitmap finds it, with its own
+    // palette: the picture's colour table when it has 8 or fewer bits per
+    // pixel (the PNG's palette, or the grey levels of a grey picture), else
+    // none (palette empty). Null, palette untouched, when no folder has it.
+    std::unique_ptr<Bitmap> loadPaletteBitmap(const vc_String& name, std::vector<PaletteEntry>& palette) const;
+    // The same from the program's own pictures: the "bitmaps" folder of the
+    // layouts' folder (VRF_PATH, else the installation's "vrf"), where the
+    // user interface finds its own pictures.
+    static std::unique_ptr<Bitmap> loadProgramPaletteBitmap(const vc_String& name,
+                                                            std::vector<PaletteEntry>& palette);
     // Forgets the kept folders.
     void freeLibraries();
 

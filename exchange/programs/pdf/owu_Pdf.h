@@ -113,6 +113,11 @@ public:
     // when the program ended well and made one. The one office road of the
     // system: the PDF output, the workbooks' and the RTF documents' export.
     static OfficeConverter& libreOffice();
+    // Why the last conversion of libreOffice on this thread failed (the
+    // document or the office program missing, the program past its time
+    // limit, its exit code, no PDF made, the PDF not put in place); empty
+    // after one that succeeded.
+    static std::wstring lastFailure();
 };
 
 class owu_Pdf {
@@ -136,7 +141,7 @@ public:
     // seconds (at most a day; empty, 0 or no number: 120), read at each use.
     static uint32_t ghostscriptTimeLimit();
     // How long one office conversion may take: "OFFICE_TIMEOUT" seconds,
-    // the same way (default 300).
+    // the same way (default 120).
     static uint32_t officeTimeLimit();
 
     static vc_String psPrinter;

@@ -38,7 +38,9 @@ public:
     {
         owu_PdfWorkFolder work;
         vc_String pdf;
-        if (!work.ok() || !convert(document, work, pdf))
+        if (!work.ok())
+            return failed(L"No private temporary folder can be made for the conversion.");
+        if (!convert(document, work, pdf))
             return false;
         owu_Pdf converter;
         converter.pdfToPs(pdf, vc_String(psFile.c_str()));
@@ -60,7 +62,13 @@ public:
     {
         owu_PdfWorkFolder work;
         vc_String pdf;
-        return work.ok() && convert(document, work, pdf) && owu_Pdf::storeFile(pdf, vc_String(pdfFile.c_str()));
+        if (!work.ok())
+            return failed(L"No private temporary folder can be made for the conversion.");
+        if (!convert(document, work, pdf))
+            return false;
+        if (!owu_Pdf::storeFile(pdf, vc_String(pdfFile.c_str())))
+            return failed(L"The PDF file cannot be put in place: " + pdfFile);
+        return true;
     }
 
 private:
@@ -68,23 +76,50 @@ private:
     // own there so that a LibreOffice the user has open is not disturbed.
     static bool convert(const std::wstring& document, const owu_PdfWorkFolder& work, vc_String& pdf)
     {
+        lastFailure().clear();
         const std::wstring path = win::ToNativePath(document);
+        if (!win::FileExists(path))
+            return failed(L"The document to convert does not exist: " + path);
         std::wstring office;
-        if (!win::FileExists(path) || ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
-            return false;
+        if (ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
+            return failed(L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found.");
         const std::wstring folder = work.path();
         const std::vector<std::wstring> args = {office, L"-env:UserInstallation=file://" + folder + L"/profile",
                                                 L"--headless", L"--norestore", L"--convert-to", L"pdf", L"--outdir",
                                                 folder, path};
         int exitCode = -1;
-        if (ProcessRunner().runExternalProgramWithin(args, owu_Pdf::officeTimeLimit(), {}, &exitCode) !=
-                ProcessRunner::WaitEnd::Ended ||
-            exitCode != 0)
-            return false;
+        const uint32_t limit = owu_Pdf::officeTimeLimit();
+        switch (ProcessRunner().runExternalProgramWithin(args, limit, {}, &exitCode)) {
+        case ProcessRunner::WaitEnd::Ended:
+            break;
+        case ProcessRunner::WaitEnd::TimedOut:
+            return failed(L"The office program did not finish within " + std::to_wstring(limit / 1000) +
+                          L" s (OFFICE_TIMEOUT of section QBR_PDF) and was ended: " + office);
+        case ProcessRunner::WaitEnd::NotStarted:
+        case ProcessRunner::WaitEnd::Cancelled:
+            return failed(L"The office program could not be started: " + office);
+        }
+        if (exitCode != 0)
+            return failed(L"The office program ended with exit code " + std::to_wstring(exitCode) + L": " + office);
         pdf = work.file(win::SplitPath(path).name + L".pdf");
         struct stat status {};
         const std::string made = win::ToOsPath(pdf.wstr());
-        return ::lstat(made.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+        if (::lstat(made.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+            return failed(L"The office program made no PDF file of " + path);
+        return true;
+    }
+    static bool failed(const std::wstring& why)
+    {
+        lastFailure() = why;
+        return false;
+    }
+
+public:
+    // Each thread converts on its own: the reason is the thread's.
+    static std::wstring& lastFailure()
+    {
+        thread_local std::wstring failure;
+        return failure;
     }
 };
 
@@ -106,6 +141,11 @@ OfficeConverter& OfficeConverter::libreOffice()
 OfficeConverter& OfficeConverter::installed()
 {
     return owu_Pdf_office_cpp::g_converter ? *owu_Pdf_office_cpp::g_converter : libreOffice();
+}
+
+std::wstring OfficeConverter::lastFailure()
+{
+    return owu_Pdf_office_cpp::LibreOffice::lastFailure();
 }
 
 void OfficeConverter::install(OfficeConverter* converter)

@@ -107,7 +107,7 @@ uint32_t owu_Pdf::ghostscriptTimeLimit()
 
 uint32_t owu_Pdf::officeTimeLimit()
 {
-    return owu_Pdf_settings_cpp::timeLimit(L"OFFICE_TIMEOUT", 300);
+    return owu_Pdf_settings_cpp::timeLimit(L"OFFICE_TIMEOUT", 120);
 }
 
 owu_Pdf::owu_Pdf()

@@ -618,26 +618,4 @@ TEST_F(DocumentProgram, WithoutASettingTheDocumentsAssociationOpensIt)
     EXPECT_FALSE(explicitProgram);
 }
 
-TEST_F(DocumentProgram, TheConfiguredApplicationComesFirst)
-{
-    // No object, so the configuration section named is the unnamed one.
-    useIni("APP=" + std::string(FAKE_PROGRAM) + "\n");
-    std::string program;
-    bool explicitProgram = false;
-    EXPECT_TRUE(find("plan.dwg", program, explicitProgram));
-    EXPECT_EQ(program, FAKE_PROGRAM);
-    EXPECT_TRUE(explicitProgram);
-
-    // A configured program that does not exist falls back to the
-    // association, and stays in place when there is none.
-    useIni("APP=/no/such/editor\n");
-    EXPECT_TRUE(find("plan.dwg", program, explicitProgram));
-    EXPECT_EQ(program, dir.file("bin/viewer"));
-    EXPECT_FALSE(explicitProgram);
-    writeBytes(dir.file("notes.txt"), "text");
-    EXPECT_FALSE(find("notes.txt", program, explicitProgram));
-    EXPECT_EQ(program, "/no/such/editor");
-    EXPECT_FALSE(explicitProgram);
-}
-
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "ow_FileUtil.h"
 
+#include "ProcessRunner.h"
+
 #include "db_test_support.h"
 #include "win_test_support.h"
 
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -259,6 +262,95 @@ TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExt
     properties.clearAndDestroy();
     EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"xyz"), application, properties, viewType).wstr(),
               L"ZEL-RDOC");
+}
+
+
+// The program of a document chosen by its stored application code: the code
+// only picks a section of the configuration, whose "APP" names the program;
+// what the database holds never names the file that runs.
+class DocumentApplicationTest : public DocumentOpenTest {
+protected:
+    std::string extraIni() const override
+    {
+        return DocumentOpenTest::extraIni() + "[EDITOR]\nAPP=" + dir.file("apps/editor") +
+               "\n[WINDOWS]\nAPP=" + dir.file("apps/editor.exe") + "\n[GONE]\nAPP=" + dir.file("apps/gone") +
+               "\n[RELATIVE]\nAPP=apps/editor\n[EMPTY]\nAPP=\n";
+    }
+    void SetUp() override
+    {
+        DocumentOpenTest::SetUp();
+        for (const char* folder : {"apps", "bin", "data/mime", "data/applications"})
+            std::filesystem::create_directories(dir.file(folder));
+        std::filesystem::copy_file(FAKE_PROGRAM, dir.file("apps/editor"));
+        // The document's association, for a document without an application.
+        dbtest::writeBytes(dir.file("data/mime/globs2"), "50:image/vnd.dwg:*.dwg\n");
+        dbtest::writeBytes(dir.file("data/applications/viewer.desktop"), "[Desktop Entry]\nExec=viewer %f\n");
+        dbtest::writeBytes(dir.file("config/mimeapps.list"), "[Default Applications]\nimage/vnd.dwg=viewer.desktop\n");
+        dbtest::writeBytes(dir.file("bin/viewer"), "");
+        ::chmod(dir.file("bin/viewer").c_str(), 0755);
+    }
+
+    wintest::ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.file("none")};
+    wintest::ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.file("none")};
+    wintest::ScopedEnv path{"PATH", dir.file("bin")};
+};
+
+TEST_F(DocumentApplicationTest, TheStoredApplicationOnlyChoosesAConfiguredProgram)
+{
+    const std::string plan = file("plan.dwg");
+    const std::string editor = dir.file("apps/editor");
+    const struct {
+        const wchar_t* application;
+        bool found;
+        bool explicitProgram;
+        std::string program;
+        const char* refusal;  // a part of the refusal's text; null: none
+    } cases[] = {
+        {L"EDITOR", true, true, editor, nullptr},
+        {L"editor", true, true, editor, nullptr},  // section names in any case
+        {L"WINDOWS", true, true, editor, nullptr},  // the Windows form "editor.exe"
+        {L"", true, false, dir.file("bin/viewer"), nullptr},
+        // A path is never run, not even one of a program that is there.
+        {L"/bin/sh", false, false, "", "is a path"},
+        {L"apps/editor", false, false, "", "is a path"},
+        {L"..\\apps\\editor", false, false, "", "is a path"},
+        {L"C:editor", false, false, "", "is a path"},
+        {L"..", false, false, "", "is a path"},
+        {L"NOSUCH", false, false, "", "is not configured"},
+        {L"EMPTY", false, false, "", "is not configured"},
+        {L"GONE", false, false, "", "was not found"},
+        {L"RELATIVE", false, false, "", "relative path"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.application).asChar());
+        auto* document = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
+        document->setName(wide(plan));
+        document->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(c.application), false);
+        vc_String program(L"before");
+        bool explicitProgram = !c.explicitProgram;
+        std::wstring refusal = L"before";
+        EXPECT_EQ(ProcessRunner().findProgramForDocument(vc_String(plan.c_str()), program, document,
+                                                         explicitProgram, &refusal),
+                  c.found);
+        EXPECT_EQ(std::string(program.asChar()), c.program);
+        EXPECT_EQ(explicitProgram, c.explicitProgram);
+        if (c.refusal)
+            EXPECT_NE(vc_String(refusal).wstr().find(vc_String(c.refusal).wstr()), std::wstring::npos)
+                << vc_String(refusal).asChar();
+        else
+            EXPECT_EQ(refusal, L"");
+    }
+
+    // The program found runs by argument vector: the document's name, blanks
+    // and quotes and all, is one argument of its own.
+    const std::string odd = file("odd \"name\" $(x).dwg");
+    auto* document = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
+    document->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"EDITOR"), false);
+    vc_String program;
+    bool explicitProgram = false;
+    ASSERT_TRUE(ProcessRunner().findProgramForDocument(vc_String(odd.c_str()), program, document, explicitProgram));
+    ASSERT_TRUE(ProcessRunner().runExternalProgramAndWait({program.wstr(), vc_String(odd.c_str()).wstr()}));
+    EXPECT_EQ(dbtest::readBytes(editor + ".ran").find("[" + odd + "]\n"), 0u) << dbtest::readBytes(editor + ".ran");
 }
 
 }  // namespace

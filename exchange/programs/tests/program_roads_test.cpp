@@ -330,6 +330,16 @@ TEST_F(ProgramRoads, TheWorkbookExportNamesTheOfficeProgramItCannotRun)
         EXPECT_EQ(zel_JetInterface::jetInter()->getLastErrorNumber(), 32);
         EXPECT_EQ(win::wideToUtf8(zel_JetInterface::jetInter()->getLastError()), c.error);
     }
+    // An office program that is there but fails: the error says how it did.
+    const std::string office = dir.file("programs/failing-office");
+    writeFile(office, "#!/bin/sh\nexit 5\n");
+    fs::permissions(office, fs::perms::owner_all);
+    rewriteIni("[QBR_PDF]\nOFFICE_PROGRAM=" + office + "\n");
+    EXPECT_FALSE(exportWorkbook());
+    EXPECT_EQ(zel_JetInterface::jetInter()->getLastErrorNumber(), 34);
+    EXPECT_EQ(win::wideToUtf8(zel_JetInterface::jetInter()->getLastError()),
+              "The PDF file cannot be made: " + out("book.pdf") + ". The office program ended with exit code 5: " +
+                  office);
 }
 
 }  // namespace program_roads_test

@@ -1192,6 +1192,6 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
     if (!jetfile::writeXlsx(win::ToOsPath(copy), book, error))
         return fail(33, error);
     if (!OfficeConverter::libreOffice().exportPdf(OfficeConverter::Excel, copy, target))
-        return fail(34, L"The PDF file cannot be made: " + target);
+        return fail(34, L"The PDF file cannot be made: " + target + L". " + OfficeConverter::lastFailure());
     return 0;
 }

@@ -37,6 +37,8 @@
 #include "vc_Environment.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
+#include "ui_Presenter.h"
+#include "win_path.h"
 
 #include <gtest/gtest.h>
 
@@ -1071,6 +1073,40 @@ TEST_F(CommandMenuTest, SystemCopyAndPasteGoThroughTheSharedClipboard)
     EXPECT_NE(dynamic_cast<zel_ClipBoard*>(opened->rootObject()), nullptr);
     main->closeChild(opened);
     main->closeChild(window);
+}
+
+// The template dialog of the RTF report is handed the template it proposes
+// (the object's type in the object templates' folder) as a path of this
+// system: with "\\" the dialog would take the whole text for one file name.
+TEST_F(CommandMenuTest, TheReportTemplateIsProposedAsAPathOfThisSystem)
+{
+    // A screen that only notes the file dialog's proposal and cancels it.
+    struct NotingPresenter : ui::Presenter {
+        void windowChanged(ui::Handle, ui::Change) override {}
+        void timersChanged() override {}
+        void wake() override {}
+        void runModalLoop(ui::Handle) override {}
+        void modalEnded(ui::Handle) override {}
+        int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 1; }
+        bool chooseFile(ui::Handle, const ui::FileChoice& choice, std::wstring&) override
+        {
+            proposals.push_back(choice.initialPath);
+            return false;
+        }
+        std::vector<std::wstring> proposals;
+    };
+    zel_MdiTreeDialog* window = open(project);
+    select(window, project);
+    NotingPresenter presenter;
+    core.setPresenter(&presenter);
+    window->onRtfPrint();
+    core.setPresenter(nullptr);
+    main->closeChild(window);
+    ASSERT_EQ(presenter.proposals.size(), 1u);
+    const std::wstring& proposed = presenter.proposals.front();
+    EXPECT_EQ(proposed.find(L'\\'), std::wstring::npos) << narrowText(proposed.c_str());
+    EXPECT_EQ(proposed, win::ToNativePath(vc_Environment::objectRtfPath().wstr()) + L"/" +
+                            vc_String(project->type().asChar()).wstr() + L".rtf");
 }
 
 // In a Quintar installation the report first asks whether the logic

@@ -150,4 +150,94 @@ TEST_F(BitmapList, NewFoldersAreAddedOnceAndFreeingForgetsThem)
     EXPECT_EQ(found(list, L"", L"B"), 0);
 }
 
+
+// A PNG picture of the bit depth and colour type, with the chunks given
+// (type and data) after its header; check sums are not read.
+std::string pngWith(int depth, int colourType, const std::vector<std::pair<std::string, std::string>>& chunks)
+{
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((data.size() >> shift) & 0xFF);
+        return bytes + type + data + std::string(4, '\0');
+    };
+    std::string header("\0\0\0\x10\0\0\0\x10", 8);  // 16 x 16
+    header += static_cast<char>(depth);
+    header += static_cast<char>(colourType);
+    header += std::string(3, '\0');
+    std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
+    for (const auto& [type, data] : chunks)
+        bytes += chunk(type, data);
+    return bytes + chunk("IDAT", std::string("\x78\x9c", 2)) + chunk("IEND", "");
+}
+
+using Palette = std::vector<BitmapDllList::PaletteEntry>;
+
+// A palette bitmap brings the colour table of a picture of 8 or fewer bits
+// per pixel; a truecolour one has none, whatever palette it suggests.
+TEST_F(BitmapList, PaletteBitmapsBringTheirColourTable)
+{
+    const std::string rgb("\xff\0\0\0\xff\0\0\0\xff", 9);  // red, green, blue
+    const Palette redGreenBlue = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const struct {
+        const char* what;
+        std::string bytes;
+        Palette palette;
+    } cases[] = {
+        {"palette, after other chunks", pngWith(8, 3, {{"gAMA", "abcd"}, {"PLTE", rgb}}), redGreenBlue},
+        {"palette of more colours than its bits hold", pngWith(1, 3, {{"PLTE", rgb}}), {{255, 0, 0}, {0, 255, 0}}},
+        {"grey of 1 bit", pngWith(1, 0, {}), {{0, 0, 0}, {255, 255, 255}}},
+        {"grey of 2 bits", pngWith(2, 0, {}), {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}},
+        {"truecolour with a suggested palette", pngWith(8, 2, {{"PLTE", rgb}}), {}},
+        {"grey of 16 bits", pngWith(16, 0, {}), {}},
+        {"grey with alpha", pngWith(8, 4, {}), {}},
+        {"palette after the pixels", pngWith(8, 3, {{"IDAT", "x"}, {"PLTE", rgb}}), {}},
+        {"palette of a broken length", pngWith(8, 3, {{"PLTE", rgb.substr(0, 8)}}), {}},
+        {"chunk longer than the file", pngWith(8, 3, {}).substr(0, 33) + std::string("\x7f\xff\xff\xffPLTE", 8) + rgb, {}},
+    };
+    const std::string pictures = folder("palettes");
+    configure({pictures});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wintest::writeBytes(pictures + "/logo.png", c.bytes);
+        const BitmapDllList list;
+        Palette palette = {{1, 2, 3}};
+        const auto bitmap = list.loadPaletteBitmap(vc_String(L"Logo"), palette);  // found in capitals
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->bytes, c.bytes);
+        EXPECT_EQ(bitmap->width, 16);
+        EXPECT_EQ(palette, c.palette);
+    }
+
+    // Not there, or a name that leads into another folder: nothing, and
+    // the caller's palette stays as it was.
+    const BitmapDllList list;
+    for (const wchar_t* name : {L"MISSING", L"../palettes/LOGO", L""}) {
+        Palette palette = {{1, 2, 3}};
+        EXPECT_FALSE(list.loadPaletteBitmap(vc_String(name), palette)) << vc_String(name).asChar();
+        EXPECT_EQ(palette, (Palette{{1, 2, 3}}));
+    }
+}
+
+// The program's own palette bitmaps lie among the user interface's own
+// pictures, never in the extension folders.
+TEST_F(BitmapList, ProgramPaletteBitmapsComeFromTheProgramsOwnPictures)
+{
+    const std::string own = dir.file("layouts/bitmaps");
+    fs::create_directories(own);
+    wintest::writeBytes(own + "/SPLASH.png", pngWith(2, 0, {}));
+    picture("extension", "EXTRA.png", 7);
+    rewriteIni("VRF_PATH=" + dir.file("layouts") + "\nEXTENSION_BITMAP_FOLDERS=" + folder("extension") + "\n");
+
+    Palette palette;
+    const auto bitmap = BitmapDllList::loadProgramPaletteBitmap(vc_String(L"splash"), palette);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->path, vc_String((own + "/SPLASH.png").c_str()).wstr());
+    EXPECT_EQ(palette.size(), 4u);
+
+    EXPECT_FALSE(BitmapDllList::loadProgramPaletteBitmap(vc_String(L"EXTRA"), palette));
+    EXPECT_FALSE(BitmapDllList::loadProgramPaletteBitmap(vc_String(L"../bitmaps/SPLASH"), palette));
+    EXPECT_FALSE(BitmapDllList().loadPaletteBitmap(vc_String(L"SPLASH"), palette));
+}
+
 }  // namespace bitmap_list_test

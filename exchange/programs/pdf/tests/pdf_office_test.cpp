@@ -5,13 +5,16 @@
 #include "pdf_test_world.h"
 
 #include "vc_Environment.h"
+#include "win_codepage.h"
 #include "win_file.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pdftest {
 
@@ -139,6 +142,64 @@ TEST_F(LibreOfficeTest, WithoutAConfiguredProgramNothingStarts)
     EXPECT_FALSE(pdf.printWordToPs(wide(dir.file("Pump.docx")), owu_Pdf::psPrinter, wide(dir.file("Pump.ps"))));
     EXPECT_FALSE(pdf.wordServer);
     EXPECT_FALSE(fs::exists(dir.file("Pump.ps")));
+}
+
+
+// How a conversion ends decides what reaches the target: only the PDF of a
+// program that ended well within the time limit replaces it; a failure, a
+// missing or empty PDF and a program past OFFICE_TIMEOUT (ended, together
+// with what it started) leave the old target as it was. The private folder
+// goes in every case.
+TEST_F(LibreOfficeTest, OnlyAConversionThatEndedWellReplacesItsTarget)
+{
+    const std::string late = dir.file("late");
+    // Each script is LibreOffice: "$out" its output folder, "$pdf" the PDF it
+    // is to leave there.
+    const std::string prologue = "#!/bin/sh\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                                 "name=$(basename \"$1\")\npdf=\"$out/${name%.*}.pdf\"\n";
+    const std::string fixture = fixturePath("Two.pdf");
+    const struct {
+        const char* what;
+        std::string body;
+        bool converted;
+        const char* failure;  // what the reason says
+    } cases[] = {
+        {"ends well", "cp '" + fixture + "' \"$pdf\"\n", true, ""},
+        {"fails after writing", "cp '" + fixture + "' \"$pdf\"\nexit 3\n", false, "ended with exit code 3"},
+        {"leaves no PDF", "exit 0\n", false, "made no PDF file"},
+        {"leaves an empty PDF", ": > \"$pdf\"\n", false, "made no PDF file"},
+        {"leaves a folder", "mkdir \"$pdf\"\n", false, "made no PDF file"},
+        {"runs past the limit", "(sleep 1.5; touch '" + late + "') &\ncp '" + fixture + "' \"$pdf\"\nsleep 30\n",
+         false, "did not finish within 1 s (OFFICE_TIMEOUT"},
+    };
+    pdfSection += "OFFICE_TIMEOUT=1\n";
+    rewriteIni("");
+    const std::string document = dir.file("Pump.docx");
+    writeFile(document, "word");
+    const std::string target = dir.file("Pump.pdf");
+    const auto tempBefore = entries(dir.file("tmp"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(script, prologue + c.body);
+        writeFile(target, "old");
+        const auto begun = std::chrono::steady_clock::now();
+        EXPECT_EQ(OfficeConverter::libreOffice().exportPdf(OfficeConverter::Word, wide(document).wstr(), wide(target).wstr()),
+                  c.converted);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10)) << "the program was not ended";
+        const std::string failure = win::wideToUtf8(OfficeConverter::lastFailure());
+        if (c.converted)
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+        if (c.converted)
+            EXPECT_EQ(pageCount(target), 2);
+        else
+            EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(entries(dir.file("tmp")), tempBefore) << "the private folder was left";
+    }
+    // Longer than the program past its limit would have needed to leave its mark.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(fs::exists(late)) << "what the program past its limit started ran on";
 }
 
 }  // namespace pdftest

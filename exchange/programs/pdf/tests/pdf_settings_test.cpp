@@ -54,7 +54,7 @@ TEST_F(PdfSettingsTest, SettingsAreReadWithTheirDefaults)
     EXPECT_TRUE(owu_Pdf::psPrinter.wstr().empty());
 }
 
-TEST_F(PdfSettingsTest, TheGhostscriptTimeLimitIsReadAtEachUse)
+TEST_F(PdfSettingsTest, TheGhostscriptAndOfficeTimeLimitsAreReadAtEachUse)
 {
     struct Case {
         const char* entry;
@@ -69,6 +69,16 @@ TEST_F(PdfSettingsTest, TheGhostscriptTimeLimitIsReadAtEachUse)
         load("", "PDF_CONVERTER=GHOSTSCRIPT\n");
         rewriteIni(c.entry);
         EXPECT_EQ(owu_Pdf::ghostscriptTimeLimit(), c.milliseconds) << c.entry;
+    }
+    // The office conversion's limit is read the same way, with its own key.
+    const Case office[] = {
+        {"", 120000}, {"OFFICE_TIMEOUT=0\n", 120000}, {"OFFICE_TIMEOUT=soon\n", 120000},
+        {"GS_TIMEOUT=2\n", 120000}, {"OFFICE_TIMEOUT=7\n", 7000}, {"OFFICE_TIMEOUT=9999999999\n", 86400000},
+    };
+    for (const Case& c : office) {
+        load("", "PDF_CONVERTER=GHOSTSCRIPT\n");
+        rewriteIni(c.entry);
+        EXPECT_EQ(owu_Pdf::officeTimeLimit(), c.milliseconds) << c.entry;
     }
 }
 
