@@ -175,8 +175,8 @@ public:
     // (no dialog) for none.
     zel_ObjectWithGraphic* runObjectDialog(zel_ObjectWithGraphic* object);
     // Takes the object and binds the dialog's controls, the article buttons
-    // and check boxes among them.
-    void prepareObjectDialog(zel_ObjectWithGraphic* object);
+    // and check boxes among them (a project's dialog binds its own too).
+    virtual void prepareObjectDialog(zel_ObjectWithGraphic* object);
     // The ERP section's requisition settings are read again at the next
     // popup (they are kept for the program's run otherwise).
     static void forgetRequisitionSettings();
