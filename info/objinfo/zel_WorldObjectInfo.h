@@ -174,6 +174,9 @@ public:
     // the information object observes the database; the object, or null
     // (no dialog) for none.
     zel_ObjectWithGraphic* runObjectDialog(zel_ObjectWithGraphic* object);
+    // The bases' OK; then the shown object goes to the CAD host when one is
+    // attached.
+    void okPressed() override;
     // Takes the object and binds the dialog's controls, the article buttons
     // and check boxes among them (a project's dialog binds its own too).
     virtual void prepareObjectDialog(zel_ObjectWithGraphic* object);
