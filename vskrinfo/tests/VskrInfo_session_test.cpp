@@ -585,12 +585,14 @@ bool chooseMenuEntry(zel_VoskareView* main, const wchar_t* menu, const wchar_t* 
 
 // Tree > Edit object... on the project's row: the project's dialog is the
 // full object dialog (name, type, sheets and property table) with the
-// project's comment beside them. The user renames the project, changes its
+// project's comment beside them, as stored. The user renames the project, changes its
 // comment and a value of its table, presses OK and saves (File > Save); a
 // session of its own finds the edits stored.
 TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStored)
 {
     makeDemo(10);
+    commentEveryObject();
+    std::wstring shownComment;
     StepWalker* self = nullptr;
     QTreeView* tree = nullptr;
     std::wstring dialogClass;
@@ -629,6 +631,7 @@ TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStor
                 return true;
             }
             shownName = name->text();
+            shownComment = comment->text();
             shownType = type->text();
             tableRows = table->rowCount();
             name->setText(L"Renamed project");
@@ -674,6 +677,7 @@ TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStor
     EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
     EXPECT_NE(dialogClass.find(L"ProjectInfo"), std::wstring::npos) << "the project's own information object";
     EXPECT_EQ(shownName, L"Demo");
+    EXPECT_EQ(shownComment, L"old comment") << "the project's comment is shown";
     EXPECT_FALSE(shownType.empty()) << "the project's type beside the tree";
     EXPECT_TRUE(sheets);
     EXPECT_GT(tableRows, 0) << "the project's properties in the table";
