@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -252,12 +253,30 @@ public:
     std::vector<std::wstring> opened;
 };
 
+// What the file utility shows the user.
+class ShownTexts : public objectcommandstest::Console {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.emplace_back(text.asWChar());
+    }
+    std::vector<std::wstring> shown;
+};
+
 // Open on a title or revision: with a CAD host attached, its ".dwg" or
 // ".vsd" drawing is handed to the host by its file name in lower case; any
 // other file, any other object and a session without host do not ask the
-// host (the document opens in its program instead).
+// host: the document opens in its program instead, and here the user is
+// told that its file is not on disk.
 TEST_F(ObjectDocumentCommandsTest, TheDrawingOfATitleOrRevisionOpensInTheAttachedHost)
 {
+    ShownTexts told;
+    ow_GlobalContext::instance().setErrorManager(&told);
     const struct {
         const char* what;
         const char* type;
@@ -285,11 +304,16 @@ TEST_F(ObjectDocumentCommandsTest, TheDrawingOfATitleOrRevisionOpensInTheAttache
         VMenuItem item;
         info.openDocument(item);
         host.detach();
-        if (c.opened != nullptr)
+        if (c.opened != nullptr) {
             EXPECT_EQ(host.opened, std::vector<std::wstring>{c.opened});
-        else
+            EXPECT_TRUE(told.shown.empty());
+        } else {
             EXPECT_TRUE(host.opened.empty());
+            EXPECT_EQ(told.shown, std::vector<std::wstring>{L"ERROR_FILENOTFOUND"});
+        }
+        told.shown.clear();
     }
+    ow_GlobalContext::instance().setErrorManager(&console);
 }
 
 }  // namespace object_document_commands_test_cpp
