@@ -145,6 +145,8 @@ public:
         return nullptr;
     }
     virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
+    // A plant object whose information dialog the user confirmed with OK.
+    virtual void objectAccepted(zel_PropertyObject* /*object*/) {}
 
     // --- connection lines and their flow symbols ---------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "zel_CadDrawingInfo.h"
 
 #include "CadEntityInterface.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
@@ -21,6 +22,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectViewer.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -217,8 +219,19 @@ void zel_CadDrawingInfo::onViewDrawing()
     if (m_document == nullptr)
         return;
     offerCheckOut();
-    // The preview: the document in its viewer.
-    runPlantCommand(&zel_WorldObjectInfo::viewDocument);
+    // The preview command of the command system: the drawing in the viewer
+    // of its application.
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Preview, m_document, false);
+}
+
+zel_ObjectViewer* zel_CadDrawingInfo::showInObjectViewer()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    zel_ObjectViewer* viewer = view != nullptr && m_document != nullptr ? view->newObjectViewer() : nullptr;
+    if (viewer != nullptr)
+        viewer->showObject(m_document);
+    return viewer;
 }
 
 bool zel_CadDrawingInfo::isOpenableLink(const std::wstring& link, ow_Document* document)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class zel_ObjectViewer;
 class VMenu;
 class VMenuItem;
 class VPopupMenu;
@@ -60,6 +61,9 @@ public:
     // ----- operations no entry binds -----
     // The main view's object editor on the document.
     bool editDocument();
+    // The document in the main view's object viewer, which the answer is;
+    // null when the main view offers none (the programs here).
+    zel_ObjectViewer* showInObjectViewer();
     // The document's tree in a tree dialog of this dialog.
     void showTree();
     // Deletes the drawing object with its CAD-side objects and, when the

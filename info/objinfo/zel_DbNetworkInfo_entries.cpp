@@ -19,6 +19,7 @@
 #include "ow_KernelState.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "win_path.h"
 #include "vc_Collection.h"
 #include "zel_TokenString.h"
@@ -357,6 +358,10 @@ void zel_DbNetworkInfo::reloadEntry(VMenuItem*, int mode)
 {
     nent::BusyPhase busy;
     if (m_entry != nullptr) {
+        // The rebuild reads many objects: their calculated values need not be
+        // calculated on every read meanwhile. The switch is as before on
+        // every way out, before the pending changes are delivered.
+        const vc_EnvironmentScope calculateAlwaysOff(vc_String(L"CALC_ALWAYS"), vc_String(L"OFF"));
         try {
             if (m_entry->loid().length() > 0) {
                 zel_PersistentObject* object = openEntryObject();

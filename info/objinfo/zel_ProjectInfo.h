@@ -43,7 +43,8 @@ public:
 
     // The project of a popup (no dialog).
     void setProject(zel_Project* project);
-    // Runs the plant-object dialog for the project; the project.
+    // Runs the plant-object dialog for the project (with the project's own
+    // controls of a layout that has them); the project.
     zel_Project* showProject(zel_Project* project);
     zel_Project* project() const { return m_project; }
 
@@ -79,9 +80,14 @@ public:
     static void tableColumnsForType(const char* type, zel_UcTokenString& properties, zel_UcTokenString& titles);
 
     // ===== the project's dialog controls =====
+    // Binds the project's own controls, then prepares the plant-object
+    // dialog for the project.
     void bindControls(zel_Project* project);
-    void showValues();
-    void storeValues();
+    // The object dialog's steps for the project, with its own controls.
+    void prepareObjectDialog(zel_ObjectWithGraphic* object) override;
+    // The plant object's fields, then the project's own.
+    void showValues() override;
+    void storeValues() override;
     void onProjectNameChanged();
     void onSelectFolder();
     void onAutoNumber();

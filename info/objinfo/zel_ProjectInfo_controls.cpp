@@ -239,11 +239,14 @@ void zel_ProjectInfo::bindControls(zel_Project* project)
                 w->disable();
     if (VWindow* save = findControl(vc_String(L"savetodatabase")))
         save->disable();
-    prepareObjectDialog(project);
+    zel_WorldObjectInfo::prepareObjectDialog(project);
 }
 
 void zel_ProjectInfo::showValues()
 {
+    // The plant object's fields first (comments, switches, table), then the
+    // project's own.
+    zel_WorldObjectInfo::showValues();
     zel_Project* p = m_project;
     if (p == nullptr)
         return;
@@ -275,7 +278,9 @@ void zel_ProjectInfo::showValues()
 
 void zel_ProjectInfo::storeValues()
 {
-    zel_WorldObjectInfo::applyChanges();
+    // What the object dialog shows of every plant object (name, comments,
+    // switches, the table's values), then the project's own fields.
+    zel_WorldObjectInfo::storeValues();
     zel_Project* p = m_project;
     if (p == nullptr)
         return;
@@ -401,4 +406,14 @@ void zel_ProjectInfo::onAddMember()
         m_currentAddOn->setDataNote(zel_String(vc_String(m_memberData != nullptr ? m_memberData->text().c_str() : L"").asChar()));
     m_currentAddOn = nullptr;
     onMemberSelected();
+}
+
+void zel_ProjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
+{
+    auto* project = dynamic_cast<zel_Project*>(object);
+    if (project == nullptr) {
+        zel_WorldObjectInfo::prepareObjectDialog(object);
+        return;
+    }
+    bindControls(project);
 }

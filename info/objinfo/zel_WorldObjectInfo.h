@@ -116,6 +116,15 @@ public:
     // ===== the general popup entries and the object dialog =====
     void removeConnectionsWithoutWire(VMenuItem& item);
 
+    // ===== values from the CAD host's selection (no entry binds them) =====
+    // The user picks an object of the shown object's class in the drawing;
+    // the picked object takes over the shown object's values
+    // (setInstanceFromSelection) or the shown object the picked one's
+    // (takeOverFromSelection). Another type is asked about first. Without
+    // a CAD host the user is told that one is needed, and nothing changes.
+    void setInstanceFromSelection(VMenuItem& item);
+    void takeOverFromSelection(VMenuItem& item);
+
 private:
     // The entries of the user structure; false when the object is none of
     // its types or the condition of its type fails (the general entries
@@ -164,6 +173,9 @@ private:
     bool keepEdited(zel_WorldObject* made);
     // Deletes an object this command made and the user did not keep.
     void discardNew(zel_WorldObject* made);
+    // The first object the user picked in the host's drawing for the
+    // selection commands; null (the user told why) when there is none.
+    zel_PropertyObject* pickLikeShownObject();
     // The catalogue selector's entry taken for the shown object.
     void attachFromSelector();
     void requisitionByVariant(bool create, int datum);
@@ -174,9 +186,12 @@ public:
     // the information object observes the database; the object, or null
     // (no dialog) for none.
     zel_ObjectWithGraphic* runObjectDialog(zel_ObjectWithGraphic* object);
+    // The bases' OK; then the shown object goes to the CAD host when one is
+    // attached.
+    void okPressed() override;
     // Takes the object and binds the dialog's controls, the article buttons
-    // and check boxes among them.
-    void prepareObjectDialog(zel_ObjectWithGraphic* object);
+    // and check boxes among them (a project's dialog binds its own too).
+    virtual void prepareObjectDialog(zel_ObjectWithGraphic* object);
     // The ERP section's requisition settings are read again at the next
     // popup (they are kept for the program's run otherwise).
     static void forgetRequisitionSettings();

@@ -5,10 +5,12 @@
 #include "giu_UserManagement.h"
 #include "kit_Window.h"
 #include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <iterator>
 #include <string>
@@ -47,6 +49,13 @@ zel_ObjectWithGraphic* zel_WorldObjectInfo::runObjectDialog(zel_ObjectWithGraphi
     updates->removeObserver(this);
     updates->flushPendingWithHost();
     return object;
+}
+
+void zel_WorldObjectInfo::okPressed()
+{
+    zel_ObjectWithGraphicInfo::okPressed();
+    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication(); host != nullptr && m_worldObject != nullptr)
+        host->objectAccepted(m_worldObject);
 }
 
 void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)

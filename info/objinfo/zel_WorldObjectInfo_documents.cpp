@@ -3,6 +3,7 @@
 // and viewing documents, hyperlinks, document groups and new default objects.
 #include "zel_WorldObjectInfo.h"
 
+#include "CDummyContextMenu.h"
 #include "PError.h"
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
@@ -14,7 +15,9 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "kit_Window.h"
 #include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorManager.h"
@@ -27,13 +30,47 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "vc_ValueCollection.h"
+#include "zel_TreeView.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <cwctype>
 #include <string>
 #include <unordered_set>
 
 namespace zel_WorldObjectInfo_documents_cpp {
+
+// The file name of a title or revision in lower case when it names a drawing
+// the host opens (".dwg" or ".vsd"); empty otherwise.
+std::wstring hostDrawingFile(zel_PropertyObject* object)
+{
+    zel_Property* value = object->getProperty(zel_UcString(L"P_filename"));
+    if (value == nullptr)
+        return std::wstring();
+    std::wstring file = value->value().asWChar();
+    object->deleteProperty(value);
+    for (wchar_t& c : file)
+        c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    const std::size_t dot = file.rfind(L'.');
+    const std::wstring last = dot == std::wstring::npos ? file : file.substr(dot + 1);
+    return last == L"dwg" || last == L"vsd" ? file : std::wstring();
+}
+
+// The outermost dialog below the main view closes before the host takes the
+// drawing over; a tree view or context menu is the main view's own and stays
+// (no foreign user interface hosts them here that would close its dialog).
+void closeOutermostDialog(zel_InfoObject* from)
+{
+    VWindow* outermost = from;
+    VWindow* view = kit_cast<VWindow>(giu_GuiContext::instance().mainView());
+    while (outermost->parentWindow() != nullptr && outermost->parentWindow() != view)
+        outermost = outermost->parentWindow();
+    // An information object of a popup alone shows nothing to close.
+    if (outermost == from && from->loadedDialog() == nullptr)
+        return;
+    if (kit_cast<zel_TreeView>(outermost) == nullptr && kit_cast<CDummyContextMenu>(outermost) == nullptr)
+        outermost->close();
+}
 
 // The document-management call ends the wait cursor before its failure is
 // told, so the message is never shown under the hourglass.
@@ -240,10 +277,20 @@ void zel_WorldObjectInfo::openDocument(VMenuItem&)
         return;
     if (giu_DocumentUtil().readOutForOpening(m_worldObject, true) == 0)
         return;
-    // Drawings of a title or revision open in the CAD host when one is
-    // attached; this system has no host that opens a drawing by its file
-    // name, so they open in their program like any other document.
     ow_Database& db = theDatabase();
+    // The drawing of a title or revision opens in the CAD host when one is
+    // attached, by its file name in lower case; without a host it opens in
+    // its program like any other document.
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host != nullptr && (typeIs(m_worldObject, "VCS-TITL") || typeIs(m_worldObject, "VCS-REVI"))) {
+        const std::wstring file = wdoc::hostDrawingFile(m_worldObject);
+        if (!file.empty()) {
+            db.commit();
+            wdoc::closeOutermostDialog(this);
+            host->openDrawingOfFile(zel_UcString(file.c_str()));
+            return;
+        }
+    }
     ow_FileUtil files;
     files.openDrawing(m_worldObject, m_worldObject->databaseName(), vc_String(db.loidText(m_worldObject).asChar()),
                       false, false);

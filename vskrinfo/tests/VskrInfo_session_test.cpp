@@ -558,4 +558,150 @@ TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
     }
 }
 
+// A menu bar entry of the main view by the language keys of its menu and
+// entry, once it is enabled; it runs after the step. False while it is not
+// there or disabled.
+bool chooseMenuEntry(zel_VoskareView* main, const wchar_t* menu, const wchar_t* entry)
+{
+    const auto plain = [](const wchar_t* key) {
+        return QString::fromStdWString(zel_LangInterface::langStr(vc_String(key)).wstr()).remove(QLatin1Char('&'));
+    };
+    QWidget* frame = widgetOf(main);
+    QMenuBar* bar = frame != nullptr ? frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (bar == nullptr)
+        return false;
+    for (QAction* title : bar->actions()) {
+        if (QString(title->text()).remove(QLatin1Char('&')) != plain(menu) || title->menu() == nullptr)
+            continue;
+        emit title->menu()->aboutToShow();
+        for (QAction* action : title->menu()->actions())
+            if (QString(action->text()).remove(QLatin1Char('&')) == plain(entry) && action->isEnabled()) {
+                QTimer::singleShot(0, qApp, [action] { action->trigger(); });
+                return true;
+            }
+    }
+    return false;
+}
+
+// Tree > Edit object... on the project's row: the project's dialog is the
+// full object dialog (name, type, sheets and property table) with the
+// project's comment beside them, as stored. The user renames the project, changes its
+// comment and a value of its table, presses OK and saves (File > Save); a
+// session of its own finds the edits stored.
+TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStored)
+{
+    makeDemo(10);
+    commentEveryObject();
+    std::wstring shownComment;
+    StepWalker* self = nullptr;
+    QTreeView* tree = nullptr;
+    std::wstring dialogClass;
+    std::wstring shownName;
+    std::wstring shownType;
+    int tableRows = -1;
+    bool sheets = false;
+    std::string edited;
+    StepWalker walker({
+        [] { return pickDemoInStartDialog(); },
+        [&] {
+            if (firstTreeRow(self->main) != L"Demo")
+                return false;
+            tree = treeViewOf(self->main->treeWindows().front()->treeView());
+            if (tree == nullptr)
+                return false;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            QApplication::processEvents();
+            return self->main->treeWindows().front()->currentObject() != nullptr;
+        },
+        [&] { return chooseMenuEntry(self->main, L"MENU_TREE", L"MENU_OBJECTEDIT"); },
+        [&] {
+            auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+            QWidget* shown = dialog != nullptr ? widgetOf(dialog->loadedDialog()) : nullptr;
+            if (shown == nullptr || !shown->isVisible())
+                return false;
+            dialogClass = QString::fromUtf8(typeid(*dialog).name()).toStdWString();
+            VWindow* name = dialog->findControl(L"name");
+            VWindow* comment = dialog->findControl(L"comment");
+            VWindow* type = dialog->findControl(L"objectlabel");
+            auto* table = kit_cast<zel_TableView>(dialog->findControl(L"maintableview"));
+            sheets = dialog->findControl(L"sheetline") != nullptr;
+            if (name == nullptr || comment == nullptr || table == nullptr || type == nullptr) {
+                ADD_FAILURE() << "no name, comment, type or property table in the project's dialog";
+                dialog->close();
+                return true;
+            }
+            shownName = name->text();
+            shownComment = comment->text();
+            shownType = type->text();
+            tableRows = table->rowCount();
+            name->setText(L"Renamed project");
+            comment->setText(L"project comment");
+            // The first free text value the dialog shows nowhere else.
+            const std::vector<std::string> elsewhere = {"P_comment", "P_revisioncomment", "P_shortname",
+                                                       "P_nographic", "P_canarticle", "P_canlink", "P_name"};
+            for (int row = 0; row < table->rowCount() && edited.empty(); ++row) {
+                zel_PropertyObject* line = table->rowObject(row);
+                zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+                zel_Property* value = line != nullptr ? line->getProperty(zel_UcString("P_value")) : nullptr;
+                const std::string property = help != nullptr ? vc_String(help->value().asWChar()).copyAsUTF8() : "";
+                const bool free = value != nullptr && !value->isReadOnly() && !property.empty() &&
+                                  std::find(elsewhere.begin(), elsewhere.end(), property) == elsewhere.end();
+                if (help != nullptr)
+                    line->deleteProperty(help);
+                if (value != nullptr)
+                    line->deleteProperty(value);
+                if (!free)
+                    continue;
+                table->setCurrentCell(row, 1, false);
+                if (table->beginCellEdit() != 1 || table->editLine() == nullptr)
+                    continue;
+                table->editLine()->setText(L"project value");
+                table->endCellEdit(true);
+                edited = property;
+            }
+            ui::Core::instance().click(dialog->okButton()->handle());
+            return true;
+        },
+        [&] {
+            return VNotifier::instance().modalTop() == nullptr && chooseMenuEntry(self->main, L"MENU_FILE", L"MENU_SAVE");
+        },
+        [] { return VNotifier::instance().modalTop() == nullptr && openQuestion() == nullptr; },
+    });
+    self = &walker;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+    ui::Core::instance().reset();
+    EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
+    EXPECT_NE(dialogClass.find(L"ProjectInfo"), std::wstring::npos) << "the project's own information object";
+    EXPECT_EQ(shownName, L"Demo");
+    EXPECT_EQ(shownComment, L"old comment") << "the project's comment is shown";
+    EXPECT_FALSE(shownType.empty()) << "the project's type beside the tree";
+    EXPECT_TRUE(sheets);
+    EXPECT_GT(tableRows, 0) << "the project's properties in the table";
+    EXPECT_FALSE(edited.empty()) << "no value of the project could be edited in the table";
+
+    openDemo();
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+    std::vector<std::wstring> names;
+    std::wstring comment;
+    std::wstring value;
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        auto* project = static_cast<zel_Project*>(projects[i].get());
+        names.emplace_back(project->name().asWChar());
+        if (names.back() != L"Renamed project")
+            continue;
+        comment = project->getPropertyValue(L"P_comment").wstr();
+        if (!edited.empty())
+            value = project->getPropertyValue(vc_String(edited.c_str()).wstr().c_str()).wstr();
+    }
+    closeDemo(false);
+    EXPECT_NE(std::find(names.begin(), names.end(), L"Renamed project"), names.end()) << "the new name is stored";
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"Demo"), names.end()) << "no project keeps the old name";
+    EXPECT_EQ(comment, L"project comment");
+    EXPECT_EQ(value, L"project value") << "the value of " << edited;
+}
+
 }  // namespace vskrinfo_session_test

@@ -5,7 +5,9 @@
 
 #include "drawing_info_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "kit_Object.h"
+#include "zel_ObjectViewer.h"
 #include "ow_Document.h"
 #include "schema_fixture.h"
 #include "win_file.h"
@@ -260,6 +262,78 @@ TEST_F(DrawingInfoTest, ViewingOffersTheCheckOutOfACheckedInDocument)
     info.onViewDrawing();
     EXPECT_TRUE(view.questions.empty()) << "a checked-out document is not asked about";
     EXPECT_EQ(docs.calls, "");
+}
+
+// The command system's drawing views it is asked for, with their objects.
+class ViewingCommands : public VirtualCmdSystem {
+public:
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool) override
+    {
+        views.emplace_back(view, object);
+        return 1;
+    }
+    std::vector<std::pair<DrawingView, zel_PropertyObject*>> views;
+};
+
+// The view entry runs the command system's preview of the document (the
+// viewer of the drawing's application), after the check-out question of a
+// checked-in document; without a command system nothing runs.
+TEST_F(DrawingInfoTest, ViewingRunsThePreviewCommandOfTheDocument)
+{
+    ViewingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    docs.available = true;
+    docs.answer = 1;
+    view.answers = {false};
+    zel_CadDrawing* shown = drawing();
+    zel_CadDrawingInfo info;
+    info.attachObject(shown);
+    info.onViewDrawing();
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    EXPECT_EQ(view.questions.size(), 1u) << "the check-out is offered first";
+    ASSERT_EQ(commands.views.size(), 1u);
+    EXPECT_EQ(commands.views[0].first, VirtualCmdSystem::DrawingView::Preview);
+    EXPECT_EQ(commands.views[0].second, shown);
+    EXPECT_TRUE(programs.started.empty()) << "no viewer of the plant object's own";
+
+    commands.views.clear();
+    info.onViewDrawing();
+    EXPECT_TRUE(commands.views.empty());
+    EXPECT_TRUE(programs.started.empty());
+}
+
+// A viewer that records the objects it shows.
+class RecordingViewer : public zel_ObjectViewer {
+public:
+    void showObject(zel_PropertyObject* object) override { shown.push_back(object); }
+    std::wstring standards() override { return L""; }
+    std::vector<zel_PropertyObject*> shown;
+};
+
+class ViewerView : public drawinginfotest::ScriptedView {
+public:
+    zel_ObjectViewer* newObjectViewer() override { return offered; }
+    zel_ObjectViewer* offered = nullptr;
+};
+
+// The document goes to the main view's object viewer, which is the answer;
+// a main view without one (the programs here) answers null.
+TEST_F(DrawingInfoTest, TheDocumentIsShownInTheMainViewsObjectViewer)
+{
+    zel_CadDrawing* shown = drawing();
+    zel_CadDrawingInfo info;
+    info.attachObject(shown);
+    EXPECT_EQ(info.showInObjectViewer(), nullptr) << "the main view offers no viewer";
+
+    RecordingViewer viewer;
+    ViewerView offering;
+    offering.offered = &viewer;
+    giu_GuiContext::instance().setMainView(&offering);
+    EXPECT_EQ(info.showInObjectViewer(), &viewer);
+    zel_CadDrawingInfo none;
+    EXPECT_EQ(none.showInObjectViewer(), nullptr) << "no document, no viewer";
+    giu_GuiContext::instance().setMainView(&view);
+    EXPECT_EQ(viewer.shown, std::vector<zel_PropertyObject*>{shown});
 }
 
 TEST_F(DrawingInfoTest, TheClassIsKnownAsAPlantObjectInformationObject)

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "zel_ErrorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,60 @@ TEST_F(EntriesTest, TheReloadRebuildsAMirrorEntryAndEndsItsBusyPhase)
     info.setPopupEntry(session);
     info.reloadEntry(item);
     EXPECT_FALSE(VNotifier::instance().isBusy());
+}
+
+// What the network tells the user during a reload, with the calculate-always
+// switch as it read at that moment.
+class SwitchAtMessage : public zel_ErrorManager {
+public:
+    void showText(const wchar_t* text) override
+    {
+        told.emplace_back(text);
+        calculateAlways.push_back(vc_Environment::isCalcAlways());
+    }
+    std::vector<std::wstring> told;
+    std::vector<bool> calculateAlways;
+};
+
+// The reload switches calculate-always off while it runs and back to what it
+// was afterwards, also when the entry's project cannot be opened (here: the
+// user is no member; the network says so while the reload runs) and for
+// entries without a refresh of their own.
+TEST_F(EntriesTest, TheReloadSwitchesCalculateAlwaysOffWhileItRunsAndBackAfterwards)
+{
+    makeProject();
+    makeObject("VCS-DGRP", L"docs", rootLoid);
+    SwitchAtMessage messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    zel_DbNetworkInfo info;
+    VMenuItem item(L"MENU_RELOAD", nullptr, 2);
+    for (const wchar_t* before : {L"ON", L"OFF"}) {
+        SCOPED_TRACE(vc_String(before).copyAsUTF8());
+        const vc_EnvironmentScope configured(vc_String(L"CALC_ALWAYS"), vc_String(before));
+        const bool was = vc_Environment::isCalcAlways();
+
+        info.setPopupEntry(projectEntry);
+        info.reloadEntry(item);
+        EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after a reload that rebuilt the entry";
+
+        // Another user, no member of the project: the open fails.
+        ow_UserManager::instance()->setCurrentUser(zel_String("0.0.2"), zel_UcString(L"bert"),
+                                                   L"{00000000-0000-0000-0000-000000000002}");
+        messages.told.clear();
+        messages.calculateAlways.clear();
+        info.reloadEntry(item);
+        EXPECT_EQ(messages.told.size(), 1u) << "the network says the user is no member";
+        EXPECT_EQ(messages.calculateAlways, std::vector<bool>(messages.told.size(), false))
+            << "off while the reload runs";
+        EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after a reload whose project could not be opened";
+        EXPECT_FALSE(VNotifier::instance().isBusy());
+        ow_UserManager::instance()->setCurrentUser(zel_String("0.0.1"), zel_UcString(L"anna"), nettest::kMemberUid);
+
+        info.setPopupEntry(entry("VCS-SESS", L"session", databaseEntry));
+        info.reloadEntry(item);
+        EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after an entry without a refresh";
+    }
+    ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
 // A main view whose object editor answers as told and records what it got.

@@ -4,6 +4,7 @@
 
 #include "object_commands_world.h"
 
+#include "SimulatedCadHost.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
 #include "win_test_support.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -238,6 +240,80 @@ TEST_F(ObjectHyperlinkCommandsTest, DrawingsAreViewedInTheConfiguredViewer)
         EXPECT_FALSE(ui::Core::instance().isBusy()) << c.what;
     }
     std::filesystem::current_path(before);
+}
+
+}  // namespace object_document_commands_test_cpp
+
+namespace object_document_commands_test_cpp {
+
+// The simulated host, with the drawings it was asked to open by file name.
+class OpeningHost : public SimulatedCadHost {
+public:
+    void openDrawingOfFile(const zel_UcString& fileName) override { opened.emplace_back(fileName.asWChar()); }
+    std::vector<std::wstring> opened;
+};
+
+// What the file utility shows the user.
+class ShownTexts : public objectcommandstest::Console {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.emplace_back(text.asWChar());
+    }
+    std::vector<std::wstring> shown;
+};
+
+// Open on a title or revision: with a CAD host attached, its ".dwg" or
+// ".vsd" drawing is handed to the host by its file name in lower case; any
+// other file, any other object and a session without host do not ask the
+// host: the document opens in its program instead, and here the user is
+// told that its file is not on disk.
+TEST_F(ObjectDocumentCommandsTest, TheDrawingOfATitleOrRevisionOpensInTheAttachedHost)
+{
+    ShownTexts told;
+    ow_GlobalContext::instance().setErrorManager(&told);
+    const struct {
+        const char* what;
+        const char* type;
+        const wchar_t* file;
+        bool attached;
+        const wchar_t* opened;  // null: the host is not asked
+    } cases[] = {
+        {"revision, drawing", "VCS-REVI", L"Plan.DWG", true, L"plan.dwg"},
+        {"title, diagram", "VCS-TITL", L"Sheet.Vsd", true, L"sheet.vsd"},
+        {"revision, no drawing", "VCS-REVI", L"Notes.PDF", true, nullptr},
+        {"another type", "ZEL-PUMP", L"Plan.DWG", true, nullptr},
+        {"no host", "VCS-REVI", L"Plan.DWG", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Core::instance().reset();
+        ui::Core::instance().script().answer(1);
+        OpeningHost host;
+        if (c.attached)
+            host.attach();
+        zel_WorldObject* shown = object(c.type);
+        set(shown, "P_filename", c.file);
+        zel_WorldObjectInfo info;
+        info.setObject(shown);
+        VMenuItem item;
+        info.openDocument(item);
+        host.detach();
+        if (c.opened != nullptr) {
+            EXPECT_EQ(host.opened, std::vector<std::wstring>{c.opened});
+            EXPECT_TRUE(told.shown.empty());
+        } else {
+            EXPECT_TRUE(host.opened.empty());
+            EXPECT_EQ(told.shown, std::vector<std::wstring>{L"ERROR_FILENOTFOUND"});
+        }
+        told.shown.clear();
+    }
+    ow_GlobalContext::instance().setErrorManager(&console);
 }
 
 }  // namespace object_document_commands_test_cpp

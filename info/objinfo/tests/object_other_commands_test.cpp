@@ -202,3 +202,86 @@ TEST_F(ObjectOtherCommandsTest, AnObjectWithItsSubtreeBecomesADefaultObject)
 }
 
 }  // namespace object_other_commands_test_cpp
+
+#include "SimulatedCadHost.h"
+#include "ui_Core.h"
+
+namespace object_other_commands_test_cpp {
+
+// The console with the user's answer to a yes/no question, and the questions.
+class AnsweringConsole : public objectcommandstest::Console {
+public:
+    bool askYesNo(zel_UcString question) override
+    {
+        questions.emplace_back(question.asWChar());
+        return yes;
+    }
+    bool yes = false;
+    std::vector<std::wstring> questions;
+};
+
+// The values of the shown object and of the object the user picks in the CAD
+// host's drawing: set-instance gives the shown object's values to the picked
+// one, take-over the picked one's to the shown one. Another type is asked
+// about; without a host, or with nothing picked, the user is told and no
+// value changes.
+TEST_F(ObjectOtherCommandsTest, ValuesGoBetweenTheShownObjectAndTheOnePickedInTheHost)
+{
+    AnsweringConsole asking;
+    ow_GlobalContext::instance().setErrorManager(&asking);
+    using Command = void (zel_WorldObjectInfo::*)(VMenuItem&);
+    const Command setInstance = &zel_WorldObjectInfo::setInstanceFromSelection;
+    const Command takeOver = &zel_WorldObjectInfo::takeOverFromSelection;
+    const struct {
+        const char* what;
+        Command command;
+        bool attached;
+        const char* pickedType;  // null: nothing picked
+        bool yes;
+        const wchar_t* shownAfter;
+        const wchar_t* pickedAfter;
+        const wchar_t* told;  // null: nothing told
+        bool asked;
+    } cases[] = {
+        {"set instance", setInstance, true, "ZEL-PUMP", false, L"shown", L"shown", nullptr, false},
+        {"take over", takeOver, true, "ZEL-PUMP", false, L"picked", L"picked", nullptr, false},
+        {"another type, no", takeOver, true, "ZEL-VALV", false, L"shown", L"picked", nullptr, true},
+        {"another type, yes", takeOver, true, "ZEL-VALV", true, L"picked", L"picked", nullptr, true},
+        {"nothing picked", setInstance, true, nullptr, false, L"shown", L"picked", L"ERROR_NOOBJECT", false},
+        {"no host", takeOver, false, "ZEL-PUMP", false, L"shown", L"picked", L"ERROR_NOCADAPPLICATION", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Core::instance().reset();
+        ui::Core::instance().script().answer(1);
+        asking.questions.clear();
+        asking.yes = c.yes;
+        zel_WorldObject* shown = object("ZEL-PUMP");
+        set(shown, "TAG", L"shown");
+        zel_WorldObject* picked = object(c.pickedType != nullptr ? c.pickedType : "ZEL-PUMP");
+        set(picked, "TAG", L"picked");
+        SimulatedCadHost host;
+        if (c.pickedType != nullptr)
+            host.pickedObjects.append(picked);
+        if (c.attached)
+            host.attach();
+        zel_WorldObjectInfo info;
+        info.setObject(shown);
+        VMenuItem item;
+        (info.*c.command)(item);
+        host.detach();
+        EXPECT_EQ(shown->getPropertyValue(L"TAG").wstr(), c.shownAfter);
+        EXPECT_EQ(picked->getPropertyValue(L"TAG").wstr(), c.pickedAfter);
+        EXPECT_EQ(asking.questions.size(), c.asked ? 1u : 0u);
+        const auto& boxes = ui::Core::instance().messageBoxes();
+        if (c.told == nullptr) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes.back().text, c.told);
+        }
+    }
+    ow_GlobalContext::instance().setErrorManager(&console);
+}
+
+}  // namespace object_other_commands_test_cpp

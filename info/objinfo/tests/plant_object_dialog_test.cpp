@@ -4,6 +4,7 @@
 
 #include "plant_object_popup_world.h"
 
+#include "SimulatedCadHost.h"
 #include "kit_Window.h"
 #include "ui_Core.h"
 #include "zel_UpdateManagerInfo.h"
@@ -150,6 +151,52 @@ TEST_F(ObjectDialogTest, TheVariantChoosesTheLayoutAndTheDialogObservesOnlyWhile
     CountingInfo none;
     EXPECT_EQ(none.runObjectDialog(nullptr), nullptr);
     EXPECT_EQ(none.loadedDialog(), nullptr) << "no object, no dialog";
+}
+
+}  // namespace plant_object_dialog_test_cpp
+
+namespace plant_object_dialog_test_cpp {
+
+// The simulated host, with the objects whose dialog was confirmed.
+class AcceptingHost : public SimulatedCadHost {
+public:
+    void objectAccepted(zel_PropertyObject* object) override { accepted.push_back(object); }
+    std::vector<zel_PropertyObject*> accepted;
+};
+
+// OK hands the object to the attached CAD host, after it was stored; cancel
+// hands nothing, and without a host OK only stores.
+TEST_F(ObjectDialogTest, OkHandsTheObjectToTheAttachedHost)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    const struct {
+        const char* what;
+        bool attached;
+        bool ok;
+        bool handed;
+    } cases[] = {
+        {"host, OK", true, true, true},
+        {"host, cancel", true, false, false},
+        {"no host, OK", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcceptingHost host;
+        if (c.attached)
+            host.attach();
+        zel_WorldObjectInfo info;
+        std::wstring storedWhenHanded = L"unseen";
+        core.script().then([&] {
+            info.findControl(L"comment")->setText(L"accepted");
+            core.click(c.ok ? info.okButton()->handle() : info.cancelButton()->handle());
+        });
+        info.runObjectDialog(pump);
+        host.detach();
+        EXPECT_EQ(host.accepted, c.handed ? std::vector<zel_PropertyObject*>{pump} : std::vector<zel_PropertyObject*>{});
+        EXPECT_EQ(pump->getPropertyValue(L"P_comment"), vc_String(c.ok ? L"accepted" : L""));
+        pump->setPropertyText(vc_String(L"P_comment"), vc_String(L""), false);
+    }
 }
 
 }  // namespace plant_object_dialog_test_cpp
