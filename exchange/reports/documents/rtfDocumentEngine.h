@@ -74,7 +74,7 @@ public:
     // The RTF source of the open document (empty when none is open by that
     // name); for tests and diagnostics.
     std::wstring sourceOf(const std::wstring& name) const;
-    std::size_t openCount() const { return documents.size(); }
+    std::size_t openCount() const { return documents.size() + word.openCount(); }
     // The engine of the Word documents (why one could not be opened).
     const wordDocumentEngine& wordDocuments() const { return word; }
 

@@ -43,6 +43,9 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 const char* const kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char* const kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char* const kMainPart = "word/document.xml";
+const char* const kMainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const char* const kMacroMainType = "application/vnd.ms-word.document.macroEnabled.main+xml";
+const char* const kVbaType = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 constexpr uint64_t kMegabyte = 1024 * 1024;
 
 std::wstring lowerExtension(const std::wstring& name)
@@ -705,6 +708,40 @@ bool wordDocumentEngine::write(Document& document, const std::wstring& name)
                 xmlNewNsProp(update, ns, BAD_CAST "val", BAD_CAST "true");
                 parts["word/settings.xml"] = serialized(doc.get());
             }
+        }
+    }
+    // The main part's type follows the name: a DOCM's macros do not go into
+    // a DOCX (Word would not open it), a DOCX saved as DOCM is one.
+    const bool macros = lowerExtension(name) == L".docm";
+    std::string types;
+    std::wstring why;
+    if (currentPart(document, "[Content_Types].xml", types, why)) {
+        vc_XmlDocument doc = vc_XmlParser::parse(types, name + L": [Content_Types].xml", why, false);
+        xmlNodePtr root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        for (xmlNodePtr o = root ? root->children : nullptr; o; o = o->next) {
+            if (!named(o, "Override") || vc_XmlParser::attribute(o, "PartName") != "/word/document.xml")
+                continue;
+            const char* wanted = macros ? kMacroMainType : kMainType;
+            if (vc_XmlParser::attribute(o, "ContentType") != wanted) {
+                xmlSetProp(o, BAD_CAST "ContentType", BAD_CAST wanted);
+                parts["[Content_Types].xml"] = serialized(doc.get());
+                std::string rels;
+                if (!macros && currentPart(document, "word/_rels/document.xml.rels", rels, why)) {
+                    vc_XmlDocument relDoc = vc_XmlParser::parse(rels, L"relationships", why, false);
+                    xmlNodePtr relRoot = relDoc ? xmlDocGetRootElement(relDoc.get()) : nullptr;
+                    for (xmlNodePtr r = relRoot ? relRoot->children : nullptr; r;) {
+                        xmlNodePtr next = r->next;
+                        if (named(r, "Relationship") && vc_XmlParser::attribute(r, "Type") == kVbaType) {
+                            xmlUnlinkNode(r);
+                            xmlFreeNode(r);
+                        }
+                        r = next;
+                    }
+                    if (relDoc)
+                        parts["word/_rels/document.xml.rels"] = serialized(relDoc.get());
+                }
+            }
+            break;
         }
     }
     std::string bytes;

@@ -74,6 +74,7 @@ public:
     // Whether a document of that name is open here; whether one is active.
     bool holds(const std::wstring& name) const;
     bool hasActive() const { return current != nullptr; }
+    std::size_t openCount() const { return documents.size(); }
     // Makes no document active (another engine's document became active).
     void deactivate() { current = nullptr; }
     // Why the last open, create or save failed.

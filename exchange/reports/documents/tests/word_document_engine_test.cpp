@@ -206,6 +206,14 @@ TEST_F(WordEngine, ADocmKeepsItsMacrosAndTheRunFormattingWhereTheMarkerBegins)
     EXPECT_EQ(part(file, "[Content_Types].xml"), package("", true).at("[Content_Types].xml"));
     const std::string main = part(file, "word/document.xml");
     EXPECT_NE(main.find("<w:b/></w:rPr><w:t xml:space=\"preserve\">PIPE-1</w:t>"), std::string::npos) << main;
+
+    // Saved as a DOCX it is one: a DOCX main part, no macro relationship.
+    ASSERT_EQ(engine.openRtfFile(file, false, true), 0);
+    const std::wstring plain = dir.wfile("plain.docx");
+    ASSERT_EQ(engine.saveAsRtfFile(plain), 0);
+    EXPECT_NE(part(plain, "[Content_Types].xml").find("wordprocessingml.document.main+xml"), std::string::npos);
+    EXPECT_EQ(part(plain, "word/_rels/document.xml.rels").find("vbaProject"), std::string::npos);
+    EXPECT_EQ(engine.closeRtfFile(false), 0);
 }
 
 TEST_F(WordEngine, ContentOfOtherDocumentsComesInAsItsBody)
@@ -316,22 +324,40 @@ protected:
     rtftest::RecordingEngine engine;
 };
 
-TEST_F(WordList, AWordTemplateIsFilledWithItsContentOnlyRowTemplate)
+TEST_F(WordList, AWordTemplateIsFilledWithItsRowTemplates)
 {
-    const std::string folder = reportFolder();
-    writeArchive(folder + "/main.docx",
-                 package(paragraph(run("Plant ") + run("$P_na", true) + run("me$")) +
-                         paragraph(run("$" + std::string(listtest::kChildren) + "&lt;row.docx&gt;$")) +
-                         paragraph(run("End")), false, "none"));
-    writeArchive(folder + "/row.docx", package(paragraph(run("- $P_name$: $DESCRIPTION$")), false, "hasContentOnly"));
-    zel_ListToRtf& generator = newLister();
-    generator.setRecalcAnswer(0);
-    const std::string out = outFolder() + "/list.docx";
-    generator.generate(PL, zel_UcString(win::utf8ToWide(folder + "/main.docx").c_str()),
-                       zel_UcString(win::utf8ToWide(folder).c_str()), zel_UcString(win::utf8ToWide(out).c_str()));
-    EXPECT_EQ(generator.getStatus(), 0);
-    EXPECT_EQ(wordText::plainText(win::utf8ToWide(out)), L"Plant PLANT-1\n- PIPE-1: Feed line\n- PIPE-2: Return line\nEnd\n");
-    EXPECT_EQ(engine.openCount(), 0u);
+    struct Case {
+        const char* what;
+        const char* kind;
+        std::string row;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"content-only rows", "hasContentOnly", paragraph(run("- $P_name$: $DESCRIPTION$")),
+         L"Plant PLANT-1\n- PIPE-1: Feed line\n- PIPE-2: Return line\nEnd\n"},
+        {"table-only rows", "hasTableOnly",
+         "<w:tbl><w:tr>" + cell("Pipe") + cell("Text") + "</w:tr><w:tr>" + cell("$P_name$") + cell("$DESCRIPTION$")
+             + "</w:tr></w:tbl>",
+         L"Plant PLANT-1\nPipe\tText\tPIPE-1\tFeed line\tPIPE-2\tReturn line\tEnd\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = reportFolder();
+        writeArchive(folder + "/main.docx",
+                     package(paragraph(run("Plant ") + run("$P_na", true) + run("me$")) +
+                                 paragraph(run("$" + std::string(listtest::kChildren) + "&lt;row.docx&gt;$")) +
+                                 paragraph(run("End")),
+                             false, "none"));
+        writeArchive(folder + "/row.docx", package(c.row, false, c.kind));
+        zel_ListToRtf& generator = newLister();
+        generator.setRecalcAnswer(0);
+        const std::string out = outFolder() + "/list.docx";
+        generator.generate(PL, zel_UcString(win::utf8ToWide(folder + "/main.docx").c_str()),
+                           zel_UcString(win::utf8ToWide(folder).c_str()), zel_UcString(win::utf8ToWide(out).c_str()));
+        EXPECT_EQ(generator.getStatus(), 0);
+        EXPECT_EQ(wordText::plainText(win::utf8ToWide(out)), c.text);
+        EXPECT_EQ(engine.openCount(), 0u);
+    }
 }
 
 }  // namespace word_document_engine_test
