@@ -6,6 +6,8 @@
 
 #include "zel_JetInterface.h"
 
+#include "owu_XlsWriter.h"
+#include "sheet_test_support.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
 
@@ -420,6 +422,44 @@ TEST_F(XlsxTemplate, ADamagedTemplateIsAnErrorAndLeavesTheFileAsItWas)
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{"exchange.png", "report.xlsx"}));
     }
+}
+
+// The report writer over a template: the title cell, the table and the
+// exchange image land in the template's sheet, which keeps its look.
+class XlsxTemplateReport : public sheettest::SheetTest {};
+
+TEST_F(XlsxTemplateReport, TheReportWriterFillsTheTemplateInPlace)
+{
+    const Parts before = templateParts(Drawing::LogoAndPlaceholder);
+    const std::string file = out("report.xlsx");
+    writeArchive(file, before);
+    const std::string picture = out("exchange.png");
+    wintest::writeBytes(picture, png(8, 8, 'R'));
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(P1);
+    objects.append(P2);
+    owu_XlsWriter writer(objects, vc_TokenString(vc_String(L"Name")), vc_TokenString(vc_String(L"P_name")));
+    writer.setTarget(vc_String(win::utf8ToWide(file).c_str()), vc_String(L"Pipes"), true, L"2", L"0",
+                     L"A1:REPORT.DESCRIPTION", PL, P2, false, false, false,
+                     vc_String(win::utf8ToWide(picture).c_str()));
+    ASSERT_TRUE(writer.write(true, nullptr)) << writer.lastErrorText().copyAsUTF8();
+
+    const std::vector<zel_JetInterface::Sheet> sheets = sheettest::book(file);
+    ASSERT_EQ(sheets.size(), 1u);
+    const auto& cells = sheets[0].cells;
+    ASSERT_TRUE(cells.count({0, 0}) && cells.count({3, 0}) && cells.count({4, 0}));
+    EXPECT_EQ(cells.at({0, 0}).text, L"Water plant");
+    EXPECT_EQ(cells.at({3, 0}).text, L"PIPE-1");
+    EXPECT_EQ(cells.at({4, 0}).text, L"PIPE-2");
+    const Parts after = readArchive(file);
+    EXPECT_EQ(after.at("xl/styles.xml"), before.at("xl/styles.xml"));
+    const std::string& sheet = after.at("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(attr(tag(sheet, "c", "r", "A1"), "s"), "1") << "the title cell keeps its style";
+    EXPECT_NE(tag(sheet, "mergeCell", "ref", "A1:C1"), "");
+    const std::map<std::string, Placed> placed = pictures(after);
+    ASSERT_TRUE(placed.count("Logo") && placed.count("Exchange_Image"));
+    EXPECT_EQ(after.at("xl/media/image1.png"), before.at("xl/media/image1.png"));
+    EXPECT_EQ(after.at("xl/" + placed.at("Exchange_Image").media.substr(3)), png(8, 8, 'R'));
 }
 
 }  // namespace xlsx_template_test
