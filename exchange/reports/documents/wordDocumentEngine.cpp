@@ -27,6 +27,9 @@ struct wordDocumentEngine::Document {
     // made from nothing).
     std::string package;
     vc_XmlDocument xml;  // word/document.xml
+    // The headers and footers, by part name: searched and filled like the
+    // main part, but no content of it.
+    std::vector<std::pair<std::string, vc_XmlDocument>> margins;
     // Further parts that changed, by name.
     std::map<std::string, std::string> parts;
     // The property table while it is in use: its rows, one per repetition.
@@ -123,6 +126,40 @@ bool readPart(const std::string& archive, const std::string& name, std::string& 
     }
     zip_discard(zip);
     return ok;
+}
+
+// The names of the archive's parts; empty when it is no archive.
+std::vector<std::string> partNames(const std::string& archive)
+{
+    std::vector<std::string> names;
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &ze);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &ze) : nullptr;
+    zip_error_fini(&ze);
+    if (!zip) {
+        if (source)
+            zip_source_free(source);
+        return names;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        if (const char* name = zip_get_name(zip, zip_uint64_t(i), 0))
+            names.emplace_back(name);
+    zip_discard(zip);
+    return names;
+}
+
+bool isMarginPart(const std::string& name)
+{
+    for (const char* kind : {"word/header", "word/footer"}) {
+        const std::size_t n = std::strlen(kind);
+        if (name.compare(0, n, kind) != 0 || name.size() < n + 4 || name.compare(name.size() - 4, 4, ".xml") != 0)
+            continue;
+        const std::string number = name.substr(n, name.size() - n - 4);
+        if (number.find_first_not_of("0123456789") == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // The archive with the parts put in (added or replaced); false with the
@@ -529,8 +566,25 @@ bool load(const std::wstring& name, Document& document, std::wstring& error)
         error = L"The file is no Word document: " + (xml ? name + L": word/document.xml has no body." : parseError);
         return false;
     }
+    std::vector<std::pair<std::string, vc_XmlDocument>> margins;
+    for (const std::string& part : partNames(bytes)) {
+        if (!isMarginPart(part))
+            continue;
+        std::string text;
+        if (!readPart(bytes, part, text, reason)) {
+            error = L"The file is no Word document: " + name + L": " + reason + L".";
+            return false;
+        }
+        vc_XmlDocument margin = vc_XmlParser::parse(text, name + L": " + win::utf8ToWide(part), parseError, false);
+        if (!margin) {
+            error = L"The file is no Word document: " + parseError;
+            return false;
+        }
+        margins.emplace_back(part, std::move(margin));
+    }
     document.package = std::move(bytes);
     document.xml = std::move(xml);
+    document.margins = std::move(margins);
     document.parts.clear();
     document.rows.clear();
     document.updateFields = false;
@@ -695,6 +749,8 @@ bool wordDocumentEngine::write(Document& document, const std::wstring& name)
     }
     std::map<std::string, std::string> parts = document.parts;
     parts[kMainPart] = serialized(document.xml.get());
+    for (const auto& margin : document.margins)
+        parts[margin.first] = serialized(margin.second.get());
     if (document.updateFields) {
         // Word brings fields (the tables of contents) up to date when it opens the document.
         std::string settings;
@@ -862,6 +918,8 @@ int wordDocumentEngine::replace(const std::wstring& text, const std::wstring& by
         return 0;
     std::vector<xmlNodePtr> paragraphs;
     paragraphsUnder(bodyOf(current->xml.get()), paragraphs);
+    for (const auto& margin : current->margins)
+        paragraphsUnder(xmlDocGetRootElement(margin.second.get()), paragraphs);
     const Pattern search(text);
     int count = 0;
     for (xmlNodePtr p : paragraphs) {
@@ -1005,13 +1063,17 @@ int wordDocumentEngine::addBookMarke()
     return 0;
 }
 
-std::wstring wordDocumentEngine::getAllKeywords(bool)
+std::wstring wordDocumentEngine::getAllKeywords(bool contentOnly)
 {
     using namespace wordDocumentEngine_cpp;
-    // Headers and footers are parts of their own: the main part is the content.
     if (!current)
         return {};
+    // The headers and footers first, as a page shows them; the content is
+    // the main part alone.
     std::vector<xmlNodePtr> paragraphs;
+    if (!contentOnly)
+        for (const auto& margin : current->margins)
+            paragraphsUnder(xmlDocGetRootElement(margin.second.get()), paragraphs);
     paragraphsUnder(bodyOf(current->xml.get()), paragraphs);
     std::wstring keywords;
     std::wstring field;

@@ -21,6 +21,8 @@
 // - The property table is the first table row (w:tr) that holds a "$";
 //   initPropertyTable repeats it, replaceTableText fills one repetition. The
 //   content (initDocContent) is the body but its section properties.
+// - Headers and footers (word/headerN.xml, word/footerN.xml) are searched
+//   by replace and getAllKeywords(false), and saved with the document.
 // - Custom document properties are read from docProps/custom.xml.
 // - A binary DOC is not read: no office converter entry turns it into DOCX.
 //   Why a document did not open is in lastError() and on the error

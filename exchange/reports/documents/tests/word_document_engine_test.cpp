@@ -216,6 +216,28 @@ TEST_F(WordEngine, ADocmKeepsItsMacrosAndTheRunFormattingWhereTheMarkerBegins)
     EXPECT_EQ(engine.closeRtfFile(false), 0);
 }
 
+TEST_F(WordEngine, HeadersAndFootersAreSearchedButAreNoContent)
+{
+    Parts parts = package(paragraph(run("Body $P_name$")));
+    parts["word/header1.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:hdr xmlns:w=\"") + kW + "\">"
+                                + paragraph(run("$TI") + run("TLE$")) + "</w:hdr>";
+    parts["word/footer2.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:ftr xmlns:w=\"") + kW + "\">"
+                                + paragraph(run("page $TITLE$")) + "</w:ftr>";
+    const std::wstring file = write("margins.docx", parts);
+    ASSERT_EQ(engine.openRtfFile(file, false, true), 0);
+    EXPECT_EQ(engine.getAllKeywords(false), L"TITLE$TITLE$P_name$");
+    EXPECT_EQ(engine.getAllKeywords(true), L"P_name$");
+    EXPECT_EQ(engine.replace(L"$TITLE$", L"Water plant", true, false), 2);
+    ASSERT_EQ(engine.closeRtfFile(true), 0);
+    EXPECT_NE(part(file, "word/header1.xml").find(">Water plant<"), std::string::npos);
+    EXPECT_NE(part(file, "word/footer2.xml").find(">page Water plant<"), std::string::npos);
+    EXPECT_EQ(wordText::plainText(file), L"Body $P_name$\n");
+
+    // A header that does not parse makes the package no document to edit.
+    parts["word/header1.xml"] = "<w:hdr";
+    EXPECT_EQ(engine.openRtfFile(write("damaged.docx", parts), false, true), -1);
+}
+
 TEST_F(WordEngine, ContentOfOtherDocumentsComesInAsItsBody)
 {
     const std::wstring row = write("row.docx", package(paragraph(run("row A")) + paragraph(run("row B"))));
