@@ -43,7 +43,6 @@ using Document = wordDocumentEngine::Document;
 
 const char* const kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char* const kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char* const kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char* const kMainPart = "word/document.xml";
 const char* const kMainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
