@@ -383,7 +383,8 @@ void setText(xmlNodePtr t, const std::wstring& text)
 // no w:t text).
 std::size_t shownLength(const std::wstring& text)
 {
-    return std::size_t(std::count_if(text.begin(), text.end(), [](wchar_t c) { return c != L'\n' && c != L'\t' && c != L'\r'; }));
+    return std::size_t(
+        std::count_if(text.begin(), text.end(), [](wchar_t c) { return c != L'\n' && c != L'\t' && c != L'\r'; }));
 }
 
 // Replaces [at, end) of the paragraph's joined text.

@@ -640,25 +640,6 @@ bool writeSqlite(const std::string& path, const std::vector<Sheet>& sheets, std:
     return ok;
 }
 
-// A sheet name as the workbook takes it: at most 31 characters, none of
-// []:*?/\, unique without regard to case.
-std::string sheetName(const std::wstring& name, std::set<std::wstring>& used)
-{
-    std::wstring clean;
-    for (wchar_t c : name)
-        clean += std::wstring(L"[]:*?/\\").find(c) == std::wstring::npos ? c : L'_';
-    if (clean.empty())
-        clean = L"Sheet";
-    clean = clean.substr(0, 31);
-    std::wstring candidate = clean;
-    for (int n = 2; used.count(win::UpperCase(candidate)); ++n) {
-        const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
-        candidate = clean.substr(0, 31 - suffix.size()) + suffix;
-    }
-    used.insert(win::UpperCase(candidate));
-    return win::wideToUtf8(candidate);
-}
-
 bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::wstring& error)
 {
     lxw_workbook* book = workbook_new(path.c_str());
@@ -669,7 +650,7 @@ bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::w
     std::set<std::wstring> used;
     bool ok = true;
     for (const Sheet& sheet : sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(book, sheetName(sheet.name, used).c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(book, zel_XlsxTemplate::sheetName(sheet.name, used).c_str());
         if (!ws) {
             ok = false;
             continue;
@@ -684,8 +665,8 @@ bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::w
                                        win::wideToUtf8(cell.text).c_str(), nullptr);
         }
         if (!sheet.image.empty() && fs::is_regular_file(sheet.image))
-            worksheet_insert_image(ws, static_cast<lxw_row_t>(sheet.imageRow), static_cast<lxw_col_t>(sheet.imageColumn),
-                                   narrowPath(sheet.image).c_str());
+            worksheet_insert_image(ws, static_cast<lxw_row_t>(sheet.imageRow),
+                                   static_cast<lxw_col_t>(sheet.imageColumn), narrowPath(sheet.image).c_str());
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         ok = false;

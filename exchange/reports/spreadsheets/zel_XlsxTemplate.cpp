@@ -821,7 +821,8 @@ bool placeImage(Package& package, ContentTypes& types, const std::string& sheetP
         }
     } else {
         drawingPart = package.unusedName("xl/drawings/drawing", ".xml");
-        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr xmlns:xdr=\"")
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                            "<xdr:wsDr xmlns:xdr=\"")
                                 + kDrawingNs + "\" xmlns:a=\"" + kDrawingMainNs + "\"/>";
         drawing = vc_XmlParser::parse(xml, L"drawing", error, false);
         if (!drawing)
@@ -876,25 +877,6 @@ bool placeImage(Package& package, ContentTypes& types, const std::string& sheetP
 }
 
 // --- the workbook -------------------------------------------------------------------------------
-
-// A sheet name as the workbook takes it: at most 31 characters, none of
-// []:*?/\, unique without regard to case.
-std::string sheetName(const std::wstring& name, std::set<std::wstring>& used)
-{
-    std::wstring clean;
-    for (wchar_t c : name)
-        clean += std::wstring(L"[]:*?/\\").find(c) == std::wstring::npos ? c : L'_';
-    if (clean.empty())
-        clean = L"Sheet";
-    clean = clean.substr(0, 31);
-    std::wstring candidate = clean;
-    for (int n = 2; used.count(win::UpperCase(candidate)); ++n) {
-        const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
-        candidate = clean.substr(0, 31 - suffix.size()) + suffix;
-    }
-    used.insert(win::UpperCase(candidate));
-    return win::wideToUtf8(candidate);
-}
 
 bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::vector<Sheet>& book,
                  std::wstring& error)
@@ -997,7 +979,7 @@ bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::ve
             types.override(part, kSheetContent);
             const std::string id = bookRels.add(kSheetType, part);
             xmlNodePtr entry = xmlNewChild(sheets, sheets->ns, BAD_CAST "sheet", nullptr);
-            xmlNewProp(entry, BAD_CAST "name", BAD_CAST sheetName(sheet.name, usedNames).c_str());
+            xmlNewProp(entry, BAD_CAST "name", BAD_CAST zel_XlsxTemplate::sheetName(sheet.name, usedNames).c_str());
             xmlNewProp(entry, BAD_CAST "sheetId", BAD_CAST std::to_string(++largestId).c_str());
             xmlNewNsProp(entry, relationNs(workbook.get(), bookRoot), BAD_CAST "id", BAD_CAST id.c_str());
             bookChanged = true;
@@ -1036,6 +1018,23 @@ bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::ve
 }
 
 }  // namespace zel_XlsxTemplate_cpp
+
+std::string zel_XlsxTemplate::sheetName(const std::wstring& name, std::set<std::wstring>& used)
+{
+    std::wstring clean;
+    for (wchar_t c : name)
+        clean += std::wstring(L"[]:*?/\\").find(c) == std::wstring::npos ? c : L'_';
+    if (clean.empty())
+        clean = L"Sheet";
+    clean = clean.substr(0, 31);
+    std::wstring candidate = clean;
+    for (int n = 2; used.count(win::UpperCase(candidate)); ++n) {
+        const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
+        candidate = clean.substr(0, 31 - suffix.size()) + suffix;
+    }
+    used.insert(win::UpperCase(candidate));
+    return win::wideToUtf8(candidate);
+}
 
 bool zel_XlsxTemplate::fill(const std::wstring& templateFile, const std::vector<zel_JetInterface::Sheet>& read,
                             const std::vector<zel_JetInterface::Sheet>& book, const std::string& made,

@@ -20,6 +20,7 @@
 
 #include "zel_JetInterface.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,10 @@ namespace zel_XlsxTemplate {
 // be read as a workbook or the copy cannot be written; made is then removed.
 bool fill(const std::wstring& templateFile, const std::vector<zel_JetInterface::Sheet>& read,
           const std::vector<zel_JetInterface::Sheet>& book, const std::string& made, std::wstring& error);
+
+// A sheet name as a workbook takes it: at most 31 characters, none of
+// []:*?/\, unique without regard to case among used (which it joins, in
+// capitals). UTF-8.
+std::string sheetName(const std::wstring& name, std::set<std::wstring>& used);
 
 }  // namespace zel_XlsxTemplate
