@@ -457,10 +457,16 @@ rtfDocumentEngine::Document* rtfDocumentEngine::find(const std::wstring& name) c
 
 rtfDocumentEngine::Document* rtfDocumentEngine::active() const { return current; }
 
-int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool, bool)
+int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool readFields, bool fillCopy)
 {
     using namespace rtfDocumentEngine_cpp;
-    if (name.empty() || isWordFormat(name))
+    if (!name.empty() && isWordFormat(name)) {
+        const int opened = word.openRtfFile(name, readFields, fillCopy);
+        if (opened == 0)
+            current = nullptr;
+        return opened;
+    }
+    if (name.empty())
         return -1;
     std::wstring text = rtfText::readFile(name);
     if (!startsWith(text, 0, L"{\\rtf"))
@@ -474,6 +480,7 @@ int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool, bool)
     document->text = std::move(text);
     document->rows.clear();
     current = document;
+    word.deactivate();
     return 0;
 }
 
@@ -482,6 +489,12 @@ int rtfDocumentEngine::createRtfFile(const std::wstring& name)
     using namespace rtfDocumentEngine_cpp;
     if (name.empty())
         return -1;
+    if (isWordFormat(name)) {
+        const int made = word.createRtfFile(name);
+        if (made == 0)
+            current = nullptr;
+        return made;
+    }
     Document* document = find(name);
     if (!document) {
         documents.push_back(std::make_unique<Document>());
@@ -491,6 +504,7 @@ int rtfDocumentEngine::createRtfFile(const std::wstring& name)
     document->text = kEmptyDocument;
     document->rows.clear();
     current = document;
+    word.deactivate();
     return 0;
 }
 
@@ -512,6 +526,8 @@ bool rtfDocumentEngine::write(const Document& document, const std::wstring& name
 
 int rtfDocumentEngine::closeRtfFile(bool save)
 {
+    if (wordActive())
+        return closeRtfFile2(word.getActivDocName(), save);
     if (!current)
         return -1;
     return closeRtfFile2(current->name, save);
@@ -519,6 +535,15 @@ int rtfDocumentEngine::closeRtfFile(bool save)
 
 int rtfDocumentEngine::closeRtfFile2(const std::wstring& name, bool save)
 {
+    if (word.holds(name)) {
+        const bool wasActive = wordActive();
+        const int closed = word.closeRtfFile2(name, save);
+        if (!wasActive)
+            word.deactivate();
+        else if (!word.hasActive() && !documents.empty())
+            current = documents.back().get();
+        return closed;
+    }
     Document* document = find(name);
     if (!document)
         return -1;
@@ -530,18 +555,22 @@ int rtfDocumentEngine::closeRtfFile2(const std::wstring& name, bool save)
             documents.erase(it);
             break;
         }
-    if (!current && !documents.empty())
+    if (!current && !documents.empty() && !word.hasActive())
         current = documents.back().get();
     return saved ? 0 : -1;
 }
 
 int rtfDocumentEngine::saveRtfFile()
 {
+    if (wordActive())
+        return word.saveRtfFile();
     return current && write(*current, current->name) ? 0 : -1;
 }
 
 int rtfDocumentEngine::saveAsRtfFile(const std::wstring& name)
 {
+    if (wordActive())
+        return word.saveAsRtfFile(name);
     if (!current || !write(*current, name))
         return -1;
     // The document goes on under its new name, as a word processor does.
@@ -553,6 +582,8 @@ int rtfDocumentEngine::saveAsRtfFile(const std::wstring& name)
 
 int rtfDocumentEngine::exportAsPDF(const std::wstring& name)
 {
+    if (wordActive())
+        return word.exportAsPDF(name);
     if (!current)
         return -1;
     // The document as it is now, written into a private folder and
@@ -570,6 +601,8 @@ int rtfDocumentEngine::exportAsPDF(const std::wstring& name)
 int rtfDocumentEngine::appendContentFile(const std::wstring& name)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.appendContentFile(name);
     if (!current)
         return -1;
     const std::wstring source = rtfText::readFile(name);
@@ -582,6 +615,8 @@ int rtfDocumentEngine::appendContentFile(const std::wstring& name)
 int rtfDocumentEngine::replaceWithContents(const std::wstring& marker, const std::wstring& name)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.replaceWithContents(marker, name);
     if (!current || marker.empty())
         return 0;
     std::wstring content;
@@ -599,6 +634,8 @@ int rtfDocumentEngine::replaceWithContents(const std::wstring& marker, const std
 int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by, bool all, bool pattern)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.replace(text, by, all, pattern);
     if (!current || text.empty())
         return 0;
     const std::wstring& source = current->text;
@@ -633,6 +670,8 @@ int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by,
 int rtfDocumentEngine::delDoubleLineBreakAtEnd()
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.delDoubleLineBreakAtEnd();
     if (!current)
         return 0;
     const std::size_t end = bodyEnd(current->text);
@@ -656,16 +695,23 @@ int rtfDocumentEngine::delDoubleLineBreakAtEnd()
 
 int rtfDocumentEngine::switchToParent(const std::wstring& name)
 {
+    if (word.holds(name)) {
+        current = nullptr;
+        return word.switchToParent(name);
+    }
     Document* document = find(name);
     if (!document)
         return -1;
     current = document;
+    word.deactivate();
     return 0;
 }
 
 int rtfDocumentEngine::addBookMarke()
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.addBookMarke();
     if (!current)
         return -1;
     const std::wstring mark = L"Report" + std::to_wstring(++bookmarks);
@@ -676,6 +722,8 @@ int rtfDocumentEngine::addBookMarke()
 std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.getAllKeywords(contentOnly);
     if (!current)
         return {};
     const std::wstring& text = current->text;
@@ -714,6 +762,8 @@ std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
 int rtfDocumentEngine::initPropertyTable(int repetitions)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.initPropertyTable(repetitions);
     if (!current || repetitions < 0)
         return -1;
     current->rows.clear();
@@ -734,6 +784,8 @@ int rtfDocumentEngine::initPropertyTable(int repetitions)
 
 int rtfDocumentEngine::releasePropertyTable()
 {
+    if (wordActive())
+        return word.releasePropertyTable();
     if (current)
         current->rows.clear();
     return 0;
@@ -742,6 +794,8 @@ int rtfDocumentEngine::releasePropertyTable()
 int rtfDocumentEngine::initDocContent(int repetitions)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.initDocContent(repetitions);
     if (!current || repetitions < 0)
         return -1;
     const std::wstring body = bodyOf(current->text);
@@ -752,10 +806,17 @@ int rtfDocumentEngine::initDocContent(int repetitions)
     return 0;
 }
 
-std::wstring rtfDocumentEngine::getActivDocName() { return current ? current->name : std::wstring(); }
+std::wstring rtfDocumentEngine::getActivDocName()
+{
+    if (wordActive())
+        return word.getActivDocName();
+    return current ? current->name : std::wstring();
+}
 
 std::wstring rtfDocumentEngine::getCustomDocPropty(const std::wstring& name)
 {
+    if (wordActive())
+        return word.getCustomDocPropty(name);
     if (!current || name.empty())
         return {};
     const std::wstring& text = current->text;
@@ -802,9 +863,12 @@ bool rtfDocumentEngine::repetitionBounds(int repetition, std::size_t& from, std:
     return true;
 }
 
-int rtfDocumentEngine::replaceTableText(int, int repetition, const std::wstring& marker, const std::wstring& text)
+int rtfDocumentEngine::replaceTableText(int tableRows, int repetition, const std::wstring& marker,
+                                        const std::wstring& text)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.replaceTableText(tableRows, repetition, marker, text);
     if (!current || marker.empty())
         return -1;
     std::size_t from = 0;
@@ -822,6 +886,8 @@ int rtfDocumentEngine::insertFile(int repetition, const std::wstring& marker, co
                                   std::uint64_t maxBytes, std::wstring* why)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.insertFile(repetition, marker, file, maxBytes, why);
     if (!current || marker.empty())
         return -1;
     std::size_t from = bodyStart(current->text);
@@ -841,6 +907,8 @@ int rtfDocumentEngine::insertFile(int repetition, const std::wstring& marker, co
 
 int rtfDocumentEngine::updateTableOfContents()
 {
+    if (wordActive())
+        return word.updateTableOfContents();
     // RTF readers build a table of contents from its field when they show
     // the document; there is nothing to update in the file.
     return 0;
@@ -855,6 +923,8 @@ void rtfDocumentEngine::useClipboard(bool) {}
 int rtfDocumentEngine::replaceLogo(const std::wstring& file)
 {
     using namespace rtfDocumentEngine_cpp;
+    if (wordActive())
+        return word.replaceLogo(file);
     if (!current)
         return -1;
     const std::wstring ext = lowerExtension(file);

@@ -22,7 +22,9 @@
 //   many "*" and candidate places there are; matches lie inside the body.
 // - Files are read only when they are regular files: a FIFO or a device is
 //   refused, never waited for or read without end.
-// - Word formats (DOC, DOCM, DOCX) are not read: opening them fails (-1).
+// - Word documents (DOCX, DOCM; a name ending ".doc", ".docx" or ".docm")
+//   go to the Word engine (wordDocumentEngine): while one of them is the
+//   active document, every operation is that engine's.
 // - exportAsPDF converts through the office program (LibreOffice, headless,
 //   as ProcessRunner::findOfficeProgram finds it); without it the export
 //   fails and writes nothing.
@@ -30,6 +32,7 @@
 //   only when complete, never through a link.
 
 #include "rtfInterface.h"
+#include "wordDocumentEngine.h"
 
 #include <memory>
 #include <string>
@@ -71,7 +74,9 @@ public:
     // The RTF source of the open document (empty when none is open by that
     // name); for tests and diagnostics.
     std::wstring sourceOf(const std::wstring& name) const;
-    std::size_t openCount() const { return documents.size(); }
+    std::size_t openCount() const { return documents.size() + word.openCount(); }
+    // The engine of the Word documents (why one could not be opened).
+    const wordDocumentEngine& wordDocuments() const { return word; }
 
     struct Document;
 
@@ -84,8 +89,12 @@ private:
     Document* active() const;
     bool write(const Document& document, const std::wstring& name) const;
 
+    // A Word document is the active one.
+    bool wordActive() const { return !current && word.hasActive(); }
+
     std::vector<std::unique_ptr<Document>> documents;
     Document* current = nullptr;
+    wordDocumentEngine word;
     int bookmarks = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_sync.h"
+#include "zel_XlsxTemplate.h"
 
 #include <libxml/tree.h>
 #include <mdbtools.h>
@@ -435,6 +436,7 @@ bool readXlsx(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring
                 target = target.substr(1);
             else
                 target = "xl/" + target;
+            sheet.part = target;
             const vc_XmlDocument doc = archive.document(target, error);
             if (!doc || !readSheetCells(doc.get(), shared, archive.what(target), sheet, error))
                 return false;
@@ -638,25 +640,6 @@ bool writeSqlite(const std::string& path, const std::vector<Sheet>& sheets, std:
     return ok;
 }
 
-// A sheet name as the workbook takes it: at most 31 characters, none of
-// []:*?/\, unique without regard to case.
-std::string sheetName(const std::wstring& name, std::set<std::wstring>& used)
-{
-    std::wstring clean;
-    for (wchar_t c : name)
-        clean += std::wstring(L"[]:*?/\\").find(c) == std::wstring::npos ? c : L'_';
-    if (clean.empty())
-        clean = L"Sheet";
-    clean = clean.substr(0, 31);
-    std::wstring candidate = clean;
-    for (int n = 2; used.count(win::UpperCase(candidate)); ++n) {
-        const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
-        candidate = clean.substr(0, 31 - suffix.size()) + suffix;
-    }
-    used.insert(win::UpperCase(candidate));
-    return win::wideToUtf8(candidate);
-}
-
 bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::wstring& error)
 {
     lxw_workbook* book = workbook_new(path.c_str());
@@ -667,7 +650,7 @@ bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::w
     std::set<std::wstring> used;
     bool ok = true;
     for (const Sheet& sheet : sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(book, sheetName(sheet.name, used).c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(book, zel_XlsxTemplate::sheetName(sheet.name, used).c_str());
         if (!ws) {
             ok = false;
             continue;
@@ -682,7 +665,8 @@ bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::w
                                        win::wideToUtf8(cell.text).c_str(), nullptr);
         }
         if (!sheet.image.empty() && fs::is_regular_file(sheet.image))
-            worksheet_insert_image(ws, 0, 0, narrowPath(sheet.image).c_str());
+            worksheet_insert_image(ws, static_cast<lxw_row_t>(sheet.imageRow),
+                                   static_cast<lxw_col_t>(sheet.imageColumn), narrowPath(sheet.image).c_str());
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         ok = false;
@@ -773,6 +757,8 @@ int zel_JetInterface::openDB(const wchar_t* name, bool, bool, const wchar_t* con
     book = std::move(sheets);
     file = path;
     spreadsheet = jetfile::isSpreadsheetName(path);
+    fromFile = spreadsheet;
+    readBook = fromFile ? book : std::vector<Sheet>();
     open = true;
     dirty = false;
     table = -1;
@@ -793,6 +779,8 @@ int zel_JetInterface::createDB(const wchar_t* text)
     if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path().empty() ? std::filesystem::path(".") : std::filesystem::path(path).parent_path()))
         return fail(5, L"The folder of the database does not exist: " + path);
     book.clear();
+    readBook.clear();
+    fromFile = false;
     file = path;
     spreadsheet = jetfile::isSpreadsheetName(path);
     open = true;
@@ -812,7 +800,12 @@ bool zel_JetInterface::save(std::wstring& error)
         return false;
     }
     const std::string made = win::ToOsPath(work.file(spreadsheet ? L"book.xlsx" : L"book.db").wstr());
-    if (!(spreadsheet ? jetfile::writeXlsx(made, book, error) : jetfile::writeSqlite(made, book, error)))
+    // A workbook that was opened is filled in place, so that a template keeps
+    // its look; one made anew is written whole.
+    const bool written = !spreadsheet ? jetfile::writeSqlite(made, book, error)
+                         : fromFile   ? zel_XlsxTemplate::fill(file, readBook, book, made, error)
+                                      : jetfile::writeXlsx(made, book, error);
+    if (!written)
         return false;
     std::string bytes;
     std::wstring why;
@@ -843,6 +836,8 @@ int zel_JetInterface::closeDB()
     open = false;
     dirty = false;
     book.clear();
+    readBook.clear();
+    fromFile = false;
     table = -1;
     line = -1;
     return result;
@@ -926,15 +921,25 @@ int zel_JetInterface::newTable(const wchar_t* name)
         return fail(10, L"No database is open.");
     if (!name || !*name)
         return fail(12, L"A table needs a name.");
-    // A new table replaces one of the same name.
+    // A new table replaces one of the same name. A sheet of the workbook
+    // keeps its place in it (its look), and the cells above the table's
+    // start (a template's titles) stay.
     Sheet* sheet = findSheet(name);
     if (!sheet) {
         book.push_back(Sheet());
         sheet = &book.back();
     }
-    *sheet = Sheet();
+    Sheet fresh;
+    fresh.part = sheet->part;
+    if (!fresh.part.empty())
+        for (const auto& [at, cell] : sheet->cells)
+            if (at.first < startRow)
+                fresh.cells.emplace(at, cell);
+    *sheet = std::move(fresh);
     sheet->name = name;
     sheet->image = image;
+    sheet->imageRow = startRow;
+    sheet->imageColumn = startColumn;
     table = static_cast<int>(sheet - book.data());
     locateTable();
     dirty = true;

@@ -8,6 +8,10 @@
 // files; no library writes Jet files on Linux, so an Access-type file is
 // written as an SQLite database under the same name (and read back as one).
 //
+// A workbook that was opened (a template's copy) is written back through
+// zel_XlsxTemplate: its sheets are filled in place and keep their styles,
+// merged cells, drawings and pictures. A workbook made anew is written whole.
+//
 // The whole database is held in memory while it is open: a sheet is a grid
 // of cells, and a table is the part of a sheet that begins at the start
 // position (a header row of field names unless the table has none, then one
@@ -43,7 +47,9 @@ public:
         std::wstring name;
         std::map<std::pair<int, int>, Cell> cells;  // (row, column) from 0
         std::vector<int> fieldTypes;                // of the table's fields, where known
-        std::wstring image;                         // picture put at the table's start
+        std::wstring image;                         // the sheet's exchange image
+        int imageRow = 0, imageColumn = 0;          // where it goes without a place in the template
+        std::string part;                           // the sheet's part in the workbook read, if any
     };
 
     static zel_JetInterface* jetInter();
@@ -129,6 +135,8 @@ private:
     bool spreadsheet = true;
     std::wstring file;
     std::vector<Sheet> book;
+    std::vector<Sheet> readBook;  // the workbook's sheets as opened (none for a new one)
+    bool fromFile = false;        // the workbook was opened from its file
     int table = -1;      // index into book
     int line = -1;       // current line of the table, from 0
     int lineCount = 0;   // lines of the current table
