@@ -101,6 +101,11 @@ public:
                                 const std::wstring& psFile) = 0;
     // Saves the document as PDF.
     virtual bool exportPdf(Program program, const std::wstring& document, const std::wstring& pdfFile) = 0;
+    // Saves the document in another format, named as the office program
+    // names it ("docx", "doc"); the converted file replaces target whole.
+    // False when the conversion failed or this converter converts nothing
+    // but to PDF (the default).
+    virtual bool convertTo(const std::wstring& document, const std::wstring& format, const std::wstring& target);
 
     // The converter the PDF output uses: LibreOffice when none was installed.
     static OfficeConverter& installed();

@@ -70,11 +70,24 @@ public:
             return failed(L"The PDF file cannot be put in place: " + pdfFile);
         return true;
     }
+    bool convertTo(const std::wstring& document, const std::wstring& format, const std::wstring& target) override
+    {
+        owu_PdfWorkFolder work;
+        vc_String made;
+        if (!work.ok())
+            return failed(L"No private temporary folder can be made for the conversion.");
+        if (!convert(document, work, made, format))
+            return false;
+        if (!owu_Pdf::storeFile(made, vc_String(target.c_str())))
+            return failed(L"The converted file cannot be put in place: " + target);
+        return true;
+    }
 
 private:
     // The document saved as PDF in the work folder, with a profile of its
     // own there so that a LibreOffice the user has open is not disturbed.
-    static bool convert(const std::wstring& document, const owu_PdfWorkFolder& work, vc_String& pdf)
+    static bool convert(const std::wstring& document, const owu_PdfWorkFolder& work, vc_String& pdf,
+                        const std::wstring& format = L"pdf")
     {
         lastFailure().clear();
         const std::wstring path = win::ToNativePath(document);
@@ -85,7 +98,7 @@ private:
             return failed(L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found.");
         const std::wstring folder = work.path();
         const std::vector<std::wstring> args = {office, L"-env:UserInstallation=file://" + folder + L"/profile",
-                                                L"--headless", L"--norestore", L"--convert-to", L"pdf", L"--outdir",
+                                                L"--headless", L"--norestore", L"--convert-to", format, L"--outdir",
                                                 folder, path};
         int exitCode = -1;
         const uint32_t limit = owu_Pdf::officeTimeLimit();
@@ -101,11 +114,12 @@ private:
         }
         if (exitCode != 0)
             return failed(L"The office program ended with exit code " + std::to_wstring(exitCode) + L": " + office);
-        pdf = work.file(win::SplitPath(path).name + L".pdf");
+        pdf = work.file(win::SplitPath(path).name + L"." + format);
         struct stat status {};
         const std::string made = win::ToOsPath(pdf.wstr());
         if (::lstat(made.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
-            return failed(L"The office program made no PDF file of " + path);
+            return failed(L"The office program made no " + (format == L"pdf" ? std::wstring(L"PDF") : format) +
+                          L" file of " + path);
         return true;
     }
     static bool failed(const std::wstring& why)
@@ -131,6 +145,11 @@ bool equalsNoCase(const std::wstring& a, const std::wstring& b)
 }
 
 }  // namespace owu_Pdf_office_cpp
+
+bool OfficeConverter::convertTo(const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    return false;
+}
 
 OfficeConverter& OfficeConverter::libreOffice()
 {

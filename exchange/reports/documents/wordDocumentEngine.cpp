@@ -5,6 +5,7 @@
 
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
+#include "ProcessRunner.h"
 #include "vc_Environment.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
@@ -542,14 +543,32 @@ bool findMarker(const std::vector<xmlNodePtr>& paragraphs, const std::wstring& m
 bool load(const std::wstring& name, Document& document, std::wstring& error)
 {
     const std::wstring ext = lowerExtension(name);
+    // A binary DOC is edited as the DOCX the office program makes of it, in
+    // a private folder; the DOC itself is only read.
+    owu_PdfWorkFolder work;
+    std::wstring readFrom = win::PathOnDiskNoCase(win::ToNativePath(name));
     if (ext == L".doc") {
-        error = L"The binary Word document " + name
-                + L" cannot be edited: no office converter turns DOC into DOCX here; save it as .docx.";
-        return false;
+        std::wstring office;
+        if (ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found) {
+            error = L"The binary Word document " + name +
+                    L" cannot be edited: no office program (OFFICE_PROGRAM of section QBR_PDF) is there to "
+                    L"turn it into DOCX; save it as .docx.";
+            return false;
+        }
+        const std::wstring stem = win::SplitPath(name).name;
+        const std::wstring converted = work.ok() ? work.file((stem.empty() ? std::wstring(L"document") : stem) +
+                                                             L".docx").wstr()
+                                                 : std::wstring();
+        if (converted.empty() || !OfficeConverter::libreOffice().convertTo(readFrom, L"docx", converted)) {
+            error = L"The binary Word document " + name + L" could not be turned into DOCX: " +
+                    OfficeConverter::lastFailure();
+            return false;
+        }
+        readFrom = converted;
     }
     std::string bytes;
     std::wstring why;
-    if (!win::ReadFileBytes(win::PathOnDiskNoCase(win::ToNativePath(name)), bytes, win::kReadFileLimit, &why)) {
+    if (!win::ReadFileBytes(readFrom, bytes, win::kReadFileLimit, &why)) {
         error = L"The Word document cannot be read: " + name + L": " + why;
         return false;
     }
@@ -743,8 +762,26 @@ int wordDocumentEngine::createRtfFile(const std::wstring& name)
 bool wordDocumentEngine::write(Document& document, const std::wstring& name)
 {
     using namespace wordDocumentEngine_cpp;
+    if (lowerExtension(name) == L".doc") {
+        // A binary DOC is written by the office program from the DOCX, made
+        // in a private folder; the target is replaced only by a whole file.
+        owu_PdfWorkFolder work;
+        if (!work.ok()) {
+            error = L"No private temporary folder can be made to save " + name;
+            return false;
+        }
+        const std::wstring stem = win::SplitPath(name).name;
+        const std::wstring source = work.file((stem.empty() ? std::wstring(L"document") : stem) + L".docx").wstr();
+        if (!write(document, source))
+            return false;
+        if (!OfficeConverter::libreOffice().convertTo(source, L"doc", win::ToNativePath(name))) {
+            error = L"The Word document could not be saved as DOC: " + name + L": " + OfficeConverter::lastFailure();
+            return false;
+        }
+        return true;
+    }
     if (!isPackageName(name)) {
-        error = L"A Word document is saved only as .docx or .docm: " + name;
+        error = L"A Word document is saved only as .doc, .docx or .docm: " + name;
         return false;
     }
     std::map<std::string, std::string> parts = document.parts;

@@ -11,6 +11,7 @@
 #include "rtf_recording_engine.h"
 
 #include "ow_GlobalContext.h"
+#include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
@@ -327,6 +328,49 @@ TEST_F(WordEngine, WhatIsNoEditableWordDocumentIsRefusedWithItsReason)
     EXPECT_EQ(engine.saveAsRtfFile(dir.wfile("link.docx")), -1);
     EXPECT_EQ(wintest::readBytes(dir.file("victim.txt")), "keep");
     EXPECT_EQ(engine.getActivDocName(), file);
+}
+
+// A binary DOC is edited as the DOCX the office program makes of it (here a
+// script of the test's own standing in for it: DOC to DOCX gives the prepared
+// package, DOCX to DOC copies the package it is given) and written back as
+// DOC through it; the DOC read stays as it was until the save replaces it.
+TEST_F(WordEngine, ABinaryDocIsEditedThroughTheOfficeProgram)
+{
+    const std::string converted = dir.file("converted.docx");
+    writeArchive(converted, package(paragraph(run("Pump $P_name$"))));
+    const std::string script = dir.file("soffice");
+    wintest::writeBytes(script, "#!/bin/sh\nfor a; do [ \"$prev\" = --convert-to ] && to=$a; [ \"$prev\" = --outdir ] && "
+                                "out=$a; prev=$a; last=$a; done\nname=$(basename \"$last\")\necho \"$to\" >> '" +
+                                    dir.file("calls.txt") + "'\nif [ \"$to\" = docx ]; then cp '" + converted +
+                                    "' \"$out/${name%.*}.docx\"; else cp \"$last\" \"$out/${name%.*}.$to\"; fi\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string doc = dir.file("Pump.doc");
+    const std::string binary = "\xd0\xcf\x11\xe0 binary";
+    wintest::writeBytes(doc, binary);
+    wintest::writeBytes(dir.file("voskare.ini"),
+                        "[GLOBAL]\nPRJ_PATH=" + dir.file("") + "\n[QBR_PDF]\nOFFICE_PROGRAM=" + script + "\n");
+    {
+        wintest::ScopedEnv ini("VOSKARE_INI", dir.file("voskare.ini"));
+        vc_Environment::reload();
+        ASSERT_EQ(engine.openRtfFile(dir.wfile("Pump.doc"), false, true), 0);
+        EXPECT_EQ(engine.replace(L"$P_name$", L"P-101", false, false), 1);
+        EXPECT_EQ(wintest::readBytes(doc), binary) << "opening only reads the DOC";
+        ASSERT_EQ(engine.closeRtfFile(true), 0);
+        EXPECT_EQ(wintest::readBytes(dir.file("calls.txt")), "docx\ndoc\n");
+        // The script's "DOC" is the package it was given: the edit is in it.
+        EXPECT_EQ(wordText::plainText(dir.wfile("Pump.doc")), L"Pump P-101\n");
+
+        // A conversion that fails leaves the DOC as it was and says why.
+        wintest::writeBytes(doc, binary);
+        wintest::writeBytes(script, "#!/bin/sh\nexit 3\n");
+        Console console;
+        EXPECT_EQ(engine.openRtfFile(dir.wfile("Pump.doc"), false, true), -1);
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_NE(win::wideToUtf8(console.lines[0]).find("exit code 3"), std::string::npos)
+            << win::wideToUtf8(console.lines[0]);
+        EXPECT_EQ(wintest::readBytes(doc), binary);
+    }
+    vc_Environment::reload();
 }
 
 // The list generator fills a Word template through the engine it runs
