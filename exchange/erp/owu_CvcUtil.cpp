@@ -7,6 +7,7 @@
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
