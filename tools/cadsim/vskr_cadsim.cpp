@@ -101,6 +101,14 @@ void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
     dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
 }
 
+// The run's error manager: the catalogue hooks over the installation's catalogue; the status hints of the
+// layers (a window's status line) stay out of the print, as they do without a registered manager.
+class CadSimErrors : public CatalogErrorManager {
+public:
+    explicit CadSimErrors(CatalogSelector* catalogue) : CatalogErrorManager(catalogue) {}
+    void statusText(const wchar_t*) override {}
+};
+
 // The schematic the edits build: the default objects of the types, the named objects and their graphics.
 class Schematic {
 public:
@@ -743,10 +751,10 @@ int main(int argc, char** argv)
                 throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
 
         // The joints and the overlay take their parts from the installation's catalogue (CATALOG_FILE).
-        CatalogErrorManager catalogue(&InstallationCatalogue::instance());
+        CadSimErrors catalogue(&InstallationCatalogue::instance());
         ow_GlobalContext::instance().setErrorManager(&catalogue);
-        const std::unique_ptr<CatalogErrorManager, void (*)(CatalogErrorManager*)> catalogueRegistered(
-            &catalogue, [](CatalogErrorManager*) {
+        const std::unique_ptr<CadSimErrors, void (*)(CadSimErrors*)> catalogueRegistered(
+            &catalogue, [](CadSimErrors*) {
                 ow_GlobalContext::instance().setErrorManager(nullptr);
                 InstallationCatalogue::instance().close();
             });
