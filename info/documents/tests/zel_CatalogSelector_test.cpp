@@ -30,7 +30,10 @@ protected:
         ASSERT_TRUE(builder.isOpen()) << builder.openError();
         ASSERT_NE(builder.addEntry(L"P1", L"ZEL-VALV", {{L"DN", L"DN50"}, {L"PN", L"PN16"}, {L"NAME", L"V-16"}}), 0);
         ASSERT_NE(builder.addEntry(L"P1", L"ZEL-VALV",
-                                   {{L"DN", L"DN50"}, {L"PN", L"PN40"}, {L"NAME", L"V-40"}, {L"CATALOG_GUID", L"g-40"}}),
+                                   {{L"DN", L"DN50"},
+                                    {L"PN", L"PN40"},
+                                    {L"NAME", L"V-40"},
+                                    {L"CATALOG_GUID", L"g-40"}}),
                   0);
         ASSERT_NE(builder.addEntry(L"P2", L"ZEL-VALV", {{L"DN", L"DN80"}, {L"NAME", L"V-80"}}), 0);
         ASSERT_NE(builder.addEntry(L"P1", L"ZEL-PUMP", {{L"DN", L"DN50"}, {L"NAME", L"P-50"}}), 0);
