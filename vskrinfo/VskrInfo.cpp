@@ -6,6 +6,8 @@
 #include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
 #include "cm_StartUp.h"
+#include "InstallationCatalogue.h"
+#include "InstalledCatalogue.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_GuiContext.h"
 #include "giu_StartUp.h"
@@ -348,8 +350,11 @@ int runSession(const vskrinfo::Observer& observer)
     giu_GuiContext& context = giu_GuiContext::instance();
     context.setMainView(&information);
     // What the commands tell the user (why one did nothing, "nothing
-    // found") comes up in the main view's boxes, not on the console.
-    zel_InfoErrorManager errors;
+    // found") comes up in the main view's boxes, not on the console. The
+    // installation's catalogue answers the catalogue selector library and,
+    // through the error manager, the piping joints and the overlay.
+    const InstalledCatalogue catalogue;
+    CatalogErrorHooks<zel_InfoErrorManager> errors(&InstallationCatalogue::instance());
     ow_GlobalContext::instance().setErrorManager(&errors);
     const std::unique_ptr<zel_ErrorManager, void (*)(zel_ErrorManager*)> registered(
         &errors, [](zel_ErrorManager*) { ow_GlobalContext::instance().setErrorManager(nullptr); });

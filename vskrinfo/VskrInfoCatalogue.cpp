@@ -10,6 +10,8 @@
 
 namespace vskrinfo {
 
+const wchar_t* const kDemoCatalogueStamp = L"20260101000000.000";
+
 int provideDemoCatalogue()
 {
     const std::filesystem::path file(zel_CatalogueSelector::catalogueFile().copyAsUTF8());
@@ -28,13 +30,21 @@ int provideDemoCatalogue()
     };
     const std::vector<Article> articles = {
         {L"DEMO", L"ZEL-PUMP",
-         {{L"DESCRIPTION", L"Centrifugal pump 50 m3/h"}, {L"CATALOG_GUID", L"DEMO-PUMP-50"}, {L"DN", L"DN50"}}},
+         {{L"DESCRIPTION", L"Centrifugal pump 50 m3/h"},
+          {L"CATALOG_GUID", L"DEMO-PUMP-50"}, {L"CATALOG_TIMESTAMP", kDemoCatalogueStamp},
+          {L"DN", L"DN50"}}},
         {L"DEMO", L"ZEL-PUMP",
-         {{L"DESCRIPTION", L"Centrifugal pump 120 m3/h"}, {L"CATALOG_GUID", L"DEMO-PUMP-120"}, {L"DN", L"DN80"}}},
+         {{L"DESCRIPTION", L"Centrifugal pump 120 m3/h"},
+          {L"CATALOG_GUID", L"DEMO-PUMP-120"}, {L"CATALOG_TIMESTAMP", kDemoCatalogueStamp},
+          {L"DN", L"DN80"}}},
         {L"DEMO", L"ZEL-VALV",
-         {{L"DESCRIPTION", L"Gate valve DN50 PN16"}, {L"CATALOG_GUID", L"DEMO-VALV-50"}, {L"DN", L"DN50"}}},
+         {{L"DESCRIPTION", L"Gate valve DN50 PN16"},
+          {L"CATALOG_GUID", L"DEMO-VALV-50"}, {L"CATALOG_TIMESTAMP", kDemoCatalogueStamp},
+          {L"DN", L"DN50"}}},
         {L"DEMO", L"ZEL-VALV",
-         {{L"DESCRIPTION", L"Ball valve DN80 PN40"}, {L"CATALOG_GUID", L"DEMO-VALV-80"}, {L"DN", L"DN80"}}},
+         {{L"DESCRIPTION", L"Ball valve DN80 PN40"},
+          {L"CATALOG_GUID", L"DEMO-VALV-80"}, {L"CATALOG_TIMESTAMP", kDemoCatalogueStamp},
+          {L"DN", L"DN80"}}},
     };
     int made = 0;
     for (const Article& article : articles)

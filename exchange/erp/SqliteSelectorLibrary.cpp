@@ -2,6 +2,7 @@
 
 #include "SqliteSelectorLibrary.h"
 
+#include "InstallationCatalogue.h"
 #include "SqliteCatalog.h"
 
 #include <chrono>
@@ -51,22 +52,37 @@ void setWord0(vc_TokenString& stamp, const std::wstring& value)
 
 }  // namespace
 
+SqliteSelectorLibrary& SqliteSelectorLibrary::installation()
+{
+    static SqliteSelectorLibrary library;
+    return library;
+}
+
+SqliteCatalog* SqliteSelectorLibrary::current() const
+{
+    if (!m_fixed)
+        return InstallationCatalogue::instance().catalogue();
+    return m_fixed->isOpen() ? m_fixed : nullptr;
+}
+
 int SqliteSelectorLibrary::getCvcTimeStamps(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
                                             const vc_Collection<vc_String>& typeCodes,
                                             const CatalogSelectorUser& /*user*/, vc_Collection<vc_String>& stamps)
 {
-    if (!m_catalog.isOpen())
+    SqliteCatalog* open = current();
+    if (!open)
         return 1;
+    SqliteCatalog& catalog = *open;
     for (uint32_t i = 0; i < entryIds.count(); ++i) {
         const std::wstring id = textAt(entryIds, i);
         const std::wstring type = textAt(typeCodes, i);
-        long long entry = m_catalog.findEntryByValue(catalogId, type, kGuid, id);
+        long long entry = catalog.findEntryByValue(catalogId, type, kGuid, id);
         const std::size_t colon = id.find(L':');
         if (!entry && colon != std::wstring::npos && colon > 0)
-            entry = m_catalog.findEntryByValue(catalogId, type, id.substr(0, colon), id.substr(colon + 1));
+            entry = catalog.findEntryByValue(catalogId, type, id.substr(0, colon), id.substr(colon + 1));
         std::wstring stamp;
         if (entry)
-            m_catalog.findValue(entry, kStamp, stamp);
+            catalog.findValue(entry, kStamp, stamp);
         stamps.append(new vc_String(stamp));
     }
     return 0;
@@ -78,8 +94,10 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
                                                 const CatalogSelectorUser& /*user*/,
                                                 vc_Collection<vc_TokenString>& stamps)
 {
-    if (!m_catalog.isOpen())
+    SqliteCatalog* open = current();
+    if (!open)
         return kNoEntry;
+    SqliteCatalog& catalog = *open;
     int result = 0;
     // Entries this call changed, with the stamp they had before: the objects of a sum row share one entry.
     std::map<long long, std::wstring> changedHere;
@@ -92,7 +110,7 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
         const std::wstring value = equals == std::wstring::npos ? std::wstring() : key.substr(equals + 1);
         const bool configuration = name == kConfigGuid;
         const long long entry =
-            (configuration || name == kGuid) && !value.empty() ? m_catalog.findEntryByValue(catalogId, type, name, value)
+            (configuration || name == kGuid) && !value.empty() ? catalog.findEntryByValue(catalogId, type, name, value)
                                                                : 0;
         if (!entry) {
             result |= configuration ? kNoConfiguration : kNoEntry;
@@ -100,13 +118,13 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
         }
         if (configuration && stamp) {
             const std::wstring configured = stamp->word(1).wstr();
-            if (!configured.empty() && !m_catalog.findEntryByValue(catalogId, L"", kGuid, configured)) {
+            if (!configured.empty() && !catalog.findEntryByValue(catalogId, L"", kGuid, configured)) {
                 result |= kConfigurationWithoutEntry;
                 continue;
             }
         }
         std::wstring current;
-        m_catalog.findValue(entry, kStamp, current);
+        catalog.findValue(entry, kStamp, current);
         const std::wstring objectStamp = stamp ? stamp->word(0).wstr() : std::wstring();
         const auto earlier = changedHere.find(entry);
         const bool tookThisCall = earlier != changedHere.end() && earlier->second == objectStamp;
@@ -122,7 +140,7 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
                     continue;
                 std::wstring old;
                 const std::wstring newValue = row->word(1).wstr();
-                if (!m_catalog.findValue(entry, row->word(0).wstr(), old) || old != newValue)
+                if (!catalog.findValue(entry, row->word(0).wstr(), old) || old != newValue)
                     changed.emplace_back(row->word(0).wstr(), newValue);
             }
         }
@@ -133,7 +151,7 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
         }
         const std::wstring stampText = newStamp(current);
         changed.emplace_back(kStamp, stampText);
-        if (!m_catalog.setEntryValues(entry, changed)) {
+        if (!catalog.setEntryValues(entry, changed)) {
             result |= kNoEntry;
             continue;
         }
@@ -149,11 +167,15 @@ int SqliteSelectorLibrary::updateMovexItemId(const wchar_t* catalogId, const vc_
                                              const CatalogSelectorUser& /*user*/,
                                              const vc_Collection<vc_String>& itemNumbers)
 {
+    SqliteCatalog* open = current();
+    if (!open)
+        return int(entryIds.count());
+    SqliteCatalog& catalog = *open;
     int missing = 0;
     for (uint32_t i = 0; i < entryIds.count(); ++i) {
         const long long entry =
-            m_catalog.findEntryByValue(catalogId, textAt(typeCodes, i), kGuid, textAt(entryIds, i));
-        if (!entry || !m_catalog.setEntryValues(entry, {{kItemId, textAt(itemNumbers, i)}}))
+            catalog.findEntryByValue(catalogId, textAt(typeCodes, i), kGuid, textAt(entryIds, i));
+        if (!entry || !catalog.setEntryValues(entry, {{kItemId, textAt(itemNumbers, i)}}))
             ++missing;
     }
     return missing;
@@ -163,8 +185,10 @@ int SqliteSelectorLibrary::updateCatalogData(const wchar_t* filter,
                                              const vc_Collection<vc_Collection<vc_TokenString>>& items, int /*flag*/,
                                              const wchar_t* keyField, const CatalogSelectorUser& /*user*/)
 {
-    if (!m_catalog.isOpen())
+    SqliteCatalog* open = current();
+    if (!open)
         return 0;
+    SqliteCatalog& catalog = *open;
     const std::wstring key = keyField ? keyField : L"";
     bool all = true;
     for (uint32_t i = 0; i < items.count(); ++i) {
@@ -183,7 +207,7 @@ int SqliteSelectorLibrary::updateCatalogData(const wchar_t* filter,
             else
                 values.emplace_back(name, entry->word(0).wstr());
         }
-        const long long found = keyValue.empty() ? 0 : m_catalog.findEntryByValue(filter, L"", key, keyValue);
+        const long long found = keyValue.empty() ? 0 : catalog.findEntryByValue(filter, L"", key, keyValue);
         if (!found) {
             all = false;
             continue;
@@ -191,15 +215,15 @@ int SqliteSelectorLibrary::updateCatalogData(const wchar_t* filter,
         SqliteCatalog::Values changed;
         for (const auto& [name, value] : values) {
             std::wstring old;
-            if (!m_catalog.findValue(found, name, old) || old != value)
+            if (!catalog.findValue(found, name, old) || old != value)
                 changed.emplace_back(name, value);
         }
         if (changed.empty())
             continue;
         std::wstring stamp;
-        m_catalog.findValue(found, kStamp, stamp);
+        catalog.findValue(found, kStamp, stamp);
         changed.emplace_back(kStamp, newStamp(stamp));
-        if (!m_catalog.setEntryValues(found, changed))
+        if (!catalog.setEntryValues(found, changed))
             all = false;
     }
     return all ? 1 : 0;

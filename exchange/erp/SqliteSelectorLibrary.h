@@ -43,7 +43,12 @@ class SqliteCatalog;
 class SqliteSelectorLibrary : public CatalogSelectorLibrary {
 public:
     // The catalogue is not owned; it must have been opened for update for the two changing calls.
-    explicit SqliteSelectorLibrary(SqliteCatalog& catalog) : m_catalog(catalog) {}
+    explicit SqliteSelectorLibrary(SqliteCatalog& catalog) : m_fixed(&catalog) {}
+    // The library over the installation's catalogue (InstallationCatalogue),
+    // which the programs install (installInstallationCatalogue). A catalogue
+    // that cannot be opened answers as no library does: no stamps (1), no
+    // entry (bit 1), every item number missing, nothing written.
+    static SqliteSelectorLibrary& installation();
 
     int getCvcTimeStamps(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
                          const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
@@ -59,5 +64,9 @@ public:
                           const wchar_t* keyField, const CatalogSelectorUser& user) override;
 
 private:
-    SqliteCatalog& m_catalog;
+    SqliteSelectorLibrary() = default;
+    // The catalogue the calls go to; null when it is not open.
+    SqliteCatalog* current() const;
+
+    SqliteCatalog* m_fixed = nullptr;  // null: the installation's
 };

@@ -1,5 +1,11 @@
 #include "zel_CatalogSelector.h"
 
+#include "InstallationCatalogue.h"
+#include "SqliteCatalog.h"
+#include "vc_KelvornObject.h"
+
+#include <string>
+
 namespace zel_CatalogSelector_cpp {
 
 int& version()
@@ -12,6 +18,23 @@ zel_CatalogSelector*& installed()
 {
     static zel_CatalogSelector* selector = nullptr;
     return selector;
+}
+
+// The class the request names, every class of the catalogue without one.
+std::wstring classOf(const zel_CatalogSelector::Request& request)
+{
+    return request.catalogId.isEmpty() ? std::wstring(L"*") : request.catalogId.wstr();
+}
+
+// The item gets the entry's values ("value;name"), the request the entry's class.
+int handOut(SqliteCatalog& catalog, long long entry, zel_CatalogSelector::Request& request, vc_KelvornObject& item)
+{
+    if (entry == 0)
+        return 0;
+    for (const auto& [name, value] : catalog.entryValues(entry))
+        item.properties.append(new vc_TokenString(vc_String(value + L";" + name), vc_String(L";")));
+    request.catalogId = vc_String(catalog.pipeSpecOf(entry));
+    return 1;
 }
 
 } // namespace zel_CatalogSelector_cpp
@@ -50,15 +73,28 @@ int zel_CatalogSelector::showSelektor(vc_String&, vc_String&, Values&, int)
     return 0;
 }
 
-// The built-in selector offers no catalogue: nothing is ever chosen.
+// The built-in selector has no dialog: nothing is chosen by the user.
 int zel_CatalogSelector::mfc_showSelektor(Request&, vc_KelvornObject&, int, bool)
 {
     return 0;
 }
 
-int zel_CatalogSelector::mfc_quickSelektor(Request&, vc_KelvornObject&)
+// The first entry of the installation's catalogue, of the request's type and
+// class, that meets every filter line ("0;1;" name, operator, value).
+int zel_CatalogSelector::mfc_quickSelektor(Request& request, vc_KelvornObject& item)
 {
-    return 0;
+    SqliteCatalog* catalog = InstallationCatalogue::instance().catalogue();
+    if (catalog == nullptr || request.typeCode.isEmpty())
+        return 0;
+    vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+    if (request.filterLines != nullptr)
+        for (uint32_t i = 0; i < request.filterLines->count(); ++i)
+            if (const vc_TokenString* line = request.filterLines->at(i))
+                for (int w = 2; w < line->wordNumber(); ++w)
+                    query.addWord(line->word(w));
+    const long long entry = catalog->findEntry(zel_CatalogSelector_cpp::classOf(request), request.typeCode.wstr(),
+                                               query);
+    return zel_CatalogSelector_cpp::handOut(*catalog, entry, request, item);
 }
 
 int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>&, vc_Collection<vc_TokenString>&)
@@ -66,7 +102,13 @@ int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc
     return 0;
 }
 
-int zel_CatalogSelector::mfc_getCatalogItem(const vc_String&, Request&, vc_KelvornObject&)
+// The entry of the installation's catalogue whose CATALOG_GUID is the item text.
+int zel_CatalogSelector::mfc_getCatalogItem(const vc_String& itemText, Request& request, vc_KelvornObject& item)
 {
-    return 0;
+    SqliteCatalog* catalog = InstallationCatalogue::instance().catalogue();
+    if (catalog == nullptr || itemText.isEmpty())
+        return 0;
+    const long long entry = catalog->findEntryByValue(zel_CatalogSelector_cpp::classOf(request),
+                                                      request.typeCode.wstr(), L"CATALOG_GUID", itemText.wstr());
+    return zel_CatalogSelector_cpp::handOut(*catalog, entry, request, item);
 }

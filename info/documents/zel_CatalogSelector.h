@@ -2,7 +2,11 @@
 // zel_CatalogSelector: the catalogue selector, an outside component that
 // lets the user (or a silent search) choose an entry of a parts catalogue.
 // The system only calls it. Without one installed, the built-in selector
-// offers nothing: no part selector is available and nothing is chosen.
+// answers the searches without a user from the installation's catalogue
+// (InstallationCatalogue, the file of the setting CATALOG_FILE): the silent
+// search (mfc_quickSelektor) and the item of an item text (mfc_getCatalogItem,
+// the entry's CATALOG_GUID). It has no dialog and offers no part selector:
+// what needs the user to choose chooses nothing.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -63,8 +67,9 @@ public:
         vc_String language;
     };
     // The dialog selector; non-zero when an entry was chosen (the request's
-    // type code and catalogue id are then the entry's, the item holds it).
-    // The built-in selector chooses nothing.
+    // type code and catalogue id are then the entry's, the item holds it:
+    // one line "value;name" per value of the entry). The built-in selector
+    // has no dialog and chooses nothing.
     virtual int mfc_showSelektor(Request& request, vc_KelvornObject& item, int number, bool mode);
     // The same without a dialog: the entry the filter lines determine.
     virtual int mfc_quickSelektor(Request& request, vc_KelvornObject& item);

@@ -1,9 +1,9 @@
 #pragma once
 // CatalogSelector: a catalogue that parts are taken from. The connection
 // manager asks the registered error manager (selectCatalogObject); a host
-// that provides a catalogue registers a CatalogErrorManager over its
-// selector, which answers that question and leaves everything else to the
-// ordinary error manager.
+// that provides a catalogue gives its error manager the hooks
+// (CatalogErrorHooks) over its selector, which answer that question and
+// leave everything else to the manager.
 //
 // A query is a token string with the separator ";": the words "0" and "1",
 // then criteria of three words each: a property name, "=" or "<>", and a
@@ -38,10 +38,15 @@ public:
     }
 };
 
-// The error manager of a host with a catalogue: selectCatalogObject asks the selector (not owned).
-class CatalogErrorManager : public zel_ErrorManager {
+// The catalogue hooks of a host's error manager: selectCatalogObject (and
+// with it fillFromCatalog) and queryCatalog ask the selector (not owned);
+// everything else is the base manager's. A program gives its own manager the
+// hooks (CatalogErrorHooks<zel_InfoErrorManager>, say) over the
+// installation's catalogue (InstallationCatalogue).
+template <class Base>
+class CatalogErrorHooks : public Base {
 public:
-    explicit CatalogErrorManager(CatalogSelector* selector = nullptr) : m_selector(selector) {}
+    explicit CatalogErrorHooks(CatalogSelector* selector = nullptr) : m_selector(selector) {}
     void setSelector(CatalogSelector* selector) { m_selector = selector; }
     CatalogSelector* selector() const { return m_selector; }
     bool selectCatalogObject(zel_PropertyObject* object, vc_Collection<vc_TokenString>& queries,
@@ -63,3 +68,6 @@ public:
 private:
     CatalogSelector* m_selector = nullptr;
 };
+
+// The plain error manager with the catalogue hooks.
+using CatalogErrorManager = CatalogErrorHooks<zel_ErrorManager>;

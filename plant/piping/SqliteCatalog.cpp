@@ -236,7 +236,8 @@ std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, co
     if (!m_db)
         return candidates;
     Statement statement =
-        prepare(m_db, "SELECT id FROM entries WHERE pipe_spec = ? AND type_code = ? ORDER BY ordinal, id");
+        prepare(m_db, "SELECT id FROM entries WHERE (?1 = '*' OR pipe_spec = ?1) AND type_code = ?2 "
+                      "ORDER BY ordinal, id");
     if (!statement)
         return candidates;
     bindText(statement.get(), 1, pipeSpec);
@@ -253,6 +254,27 @@ long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstr
         if (matches(id, query))
             return id;
     return 0;
+}
+
+std::wstring SqliteCatalog::pipeSpecOf(long long entry)
+{
+    Statement statement = prepare(m_db, "SELECT pipe_spec FROM entries WHERE id = ?");
+    if (!statement)
+        return std::wstring();
+    sqlite3_bind_int64(statement.get(), 1, entry);
+    return sqlite3_step(statement.get()) == SQLITE_ROW ? columnText(statement.get(), 0) : std::wstring();
+}
+
+SqliteCatalog::Values SqliteCatalog::entryValues(long long entry)
+{
+    Values values;
+    Statement statement = prepare(m_db, "SELECT name, value FROM entry_values WHERE entry_id = ? ORDER BY rowid");
+    if (!statement)
+        return values;
+    sqlite3_bind_int64(statement.get(), 1, entry);
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        values.emplace_back(columnText(statement.get(), 0), columnText(statement.get(), 1));
+    return values;
 }
 
 bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::wstring& value)

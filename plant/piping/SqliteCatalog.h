@@ -14,8 +14,9 @@
 //       the values of those points
 // Texts are stored as UTF-8.
 //
-// Selection: the first entry of the pipe specification and of the part's type
-// code that matches every criterion of a query, the queries tried in order. A
+// Selection: the first entry of the pipe specification (every one for "*")
+// and of the part's type code that matches every criterion of a query, the
+// queries tried in order. A
 // query is the words "0" and "1", then criteria of three words (name,
 // operator, value). "=" holds when the entry's value equals the value or one
 // of its "||" alternatives, "<>" when it equals none of them. A query of
@@ -75,7 +76,7 @@ public:
     long long addEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const Values& values,
                        const std::vector<Point>& points = {});
 
-    // The id of the first entry of the specification and type that matches the query; 0 for none.
+    // The id of the first entry of the specification (any for "*") and type that matches the query; 0 for none.
     long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
 
     // The first entry (by ordinal, then id) of the piping class pipeSpec (any for "*") and, unless typeCode is
@@ -84,6 +85,10 @@ public:
                                const std::wstring& value);
     // The entry's value of the name; false when the entry has none.
     bool findValue(long long entry, const std::wstring& name, std::wstring& value);
+    // Every value of the entry, in the order they were stored; empty for no entry.
+    Values entryValues(long long entry);
+    // The piping class of the entry; empty for no entry.
+    std::wstring pipeSpecOf(long long entry);
     // Sets the values of the entry (a name it lacks is added), all or none; false when they cannot be stored.
     bool setEntryValues(long long entry, const Values& values);
 

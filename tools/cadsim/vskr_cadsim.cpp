@@ -23,6 +23,7 @@
 // session is closed without a commit: nothing the edits make is stored. A
 // refused edit line ends the run with its line number.
 
+#include "CatalogSelector.h"
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
 #include "PClass.h"
@@ -34,6 +35,7 @@
 #include "cad_DrawingFile.h"
 #include "cad_Geometry.h"
 #include "cadsim_edits.h"
+#include "InstallationCatalogue.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -98,6 +100,14 @@ void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
     }
     dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
 }
+
+// The run's error manager: the catalogue hooks over the installation's catalogue; the status hints of the
+// layers (a window's status line) stay out of the print, as they do without a registered manager.
+class CadSimErrors : public CatalogErrorManager {
+public:
+    explicit CadSimErrors(CatalogSelector* catalogue) : CatalogErrorManager(catalogue) {}
+    void statusText(const wchar_t*) override {}
+};
 
 // The schematic the edits build: the default objects of the types, the named objects and their graphics.
 class Schematic {
@@ -739,6 +749,15 @@ int main(int argc, char** argv)
         for (const vc_String& name : {dbName, database.definitionDbName()})
             if (!database.connectDatabase(name))
                 throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
+
+        // The joints and the overlay take their parts from the installation's catalogue (CATALOG_FILE).
+        CadSimErrors catalogue(&InstallationCatalogue::instance());
+        ow_GlobalContext::instance().setErrorManager(&catalogue);
+        const std::unique_ptr<CadSimErrors, void (*)(CadSimErrors*)> catalogueRegistered(
+            &catalogue, [](CadSimErrors*) {
+                ow_GlobalContext::instance().setErrorManager(nullptr);
+                InstallationCatalogue::instance().close();
+            });
 
         SimulatedCadHost host(std::move(drawing));
         host.drawingFilePath = wide(drawingPath);

@@ -8,6 +8,14 @@
 #include "VskrInfo_road.h"
 
 #include "PClass.h"
+#include "ErpInterface.h"
+#include "ErpPair.h"
+#include "QBRDatabaseMgr.h"
+#include "SqliteCatalog.h"
+#include "ow_Article.h"
+#include "ow_ArticleManager.h"
+#include "owu_CvcUtil.h"
+#include "zel_Article.h"
 #include "giu_GuiContext.h"
 #include "PQuery.h"
 #include "ow_Property.h"
@@ -702,6 +710,112 @@ TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStor
     EXPECT_EQ(std::find(names.begin(), names.end(), L"Demo"), names.end()) << "no project keeps the old name";
     EXPECT_EQ(comment, L"project comment");
     EXPECT_EQ(value, L"project value") << "the value of " << edited;
+}
+
+// The installation's catalogue, as the program's start-up installs it over
+// the file of the setting CATALOG_FILE: the catalogue version check of the
+// demo's valves answers from the demo catalogue (up to date, outdated, no
+// entry), and the catalogue update after an ERP exchange writes the value the
+// ERP system returned into that file. With the setting naming no file, the
+// program starts all the same, the check answers "not available" and the
+// error file says which file could not be opened.
+TEST_F(InfoProgramTest, TheVersionCheckAndTheErpUpdateGoToTheInstallationsCatalogue)
+{
+    const std::string file = dir.file("catalogue/parts.sqlite");
+    const struct {
+        const char* what;
+        bool present;
+        std::vector<std::string> statuses;
+        int result;
+    } cases[] = {
+        {"the catalogue is there", true, {"ACTUAL", "NOT_ACTUAL", "NOT_AVAILABLE"}, 0},
+        {"no catalogue file", false, {"NOT_AVAILABLE", "NOT_AVAILABLE", "NOT_AVAILABLE"}, 1},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wintest::ScopedEnv setting("CATALOG_FILE", c.present ? file : dir.file("nothing-here.sqlite"));
+        if (first)
+            makeDemo(10);
+        first = false;
+        std::vector<std::string> statuses;
+        int result = -1;
+        std::string updatedDn;
+        StepWalker* self = nullptr;
+        StepWalker walker({
+            [] { return pickDemoInStartDialog(); },
+            [&] { return !firstTreeRow(self->main).empty(); },
+            [&] {
+                auto valve = [](const wchar_t* guid, const wchar_t* stamp) {
+                    auto* article = new (PClassObject<ow_Article>::Pointer())
+                        ow_Article(zel_UcString(guid), zel_String("ZEL-VALV"));
+                    for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, const wchar_t*>>{
+                             {L"CATALOG_ID", L"DEMO"}, {L"CATALOG_GUID", guid}, {L"CATALOG_TIMESTAMP", stamp},
+                             {L"DN", L"DN50"}})
+                        article->setPropertyText(vc_String(name), vc_String(value), false);
+                    auto* object =
+                        new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALV"), 2);
+                    object->setPropertyText(vc_String(L"CATALOG_ID"), vc_String(L"DEMO"), false);
+                    object->setPropertyText(vc_String(L"CATALOG_GUID"), vc_String(guid), false);
+                    object->setPropertyText(vc_String(L"CATALOG_TIMESTAMP"), vc_String(stamp), false);
+                    if (ow_ArticleManager* manager = object->getArticleManager()) {
+                        manager->insertArticle(article);
+                        object->setArticle(zel_Article(article, manager), false);
+                    }
+                    return object;
+                };
+                vc_Collection<zel_PropertyObject> valves;
+                valves.append(valve(L"DEMO-VALV-50", vskrinfo::kDemoCatalogueStamp));
+                valves.append(valve(L"DEMO-VALV-80", L"19990101000000.000"));
+                valves.append(valve(L"DEMO-VALV-00", vskrinfo::kDemoCatalogueStamp));
+                owu_CvcUtil cvc;
+                vc_Collection<CatalogObjects> groups;
+                cvc.groupByCatalog(valves, groups);
+                if (groups.count() == 1) {
+                    vc_ObjectCollection<vc_String> stamps;
+                    result = cvc.catalogTimeStamps(*groups.at(0), stamps);
+                    for (uint32_t i = 0; i < valves.count(); ++i)
+                        statuses.push_back(
+                            cvc.catalogStatus(valves.at(i), i < stamps.count() ? stamps.at(i) : nullptr, result)
+                                .copyAsUTF8());
+                }
+                groups.clearAndDestroy();
+                // The ERP system returns DN65 for the up-to-date valve; the catalogue takes it.
+                if (c.present) {
+                    ErpInterface erp;
+                    ErpOwnedRecords results;
+                    auto* record = new ErpRecord;
+                    record->append(new ErpPair(vc_String(theDatabase().loidText(valves.at(0)).asChar()),
+                                               vc_String(L"LOID")));
+                    record->append(new ErpPair(vc_String(L"DN65"), vc_String(L"DN")));
+                    results.append(record);
+                    erp.updateCatalogObjects(vc_TokenString(vc_String(L"DN")), nullptr, results);
+                    SqliteCatalog catalog(file);
+                    std::wstring dn;
+                    const long long entry = catalog.findEntryByValue(L"DEMO", L"ZEL-VALV", L"CATALOG_GUID",
+                                                                     L"DEMO-VALV-50");
+                    if (entry != 0 && catalog.findValue(entry, L"DN", dn))
+                        updatedDn = vc_String(dn).copyAsUTF8();
+                }
+                return true;
+            },
+        });
+        self = &walker;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+        ui::Core::instance().reset();
+        EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(statuses, c.statuses);
+        if (c.present)
+            EXPECT_EQ(updatedDn, "DN65") << "the ERP system's value reached the installation's catalogue";
+        else
+            EXPECT_NE(errorFile().find("nothing-here.sqlite"), std::string::npos)
+                << "the error file names the catalogue that could not be opened";
+    }
 }
 
 }  // namespace vskrinfo_session_test

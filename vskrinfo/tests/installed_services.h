@@ -113,6 +113,8 @@ inline const std::vector<Service>& services()
          [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true, "the plant layer's services install them"},
         {"rtfInterface::install", nullptr, true, "the report tools install the RTF documents"},
         {"zel_CSVImport::setXmlImportFactory", nullptr, true, "the transfer commands install the XML import"},
+        {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, true,
+         "the session installs the library over the installation's catalogue (InstalledCatalogue, CATALOG_FILE)"},
 
         // Registries the start-ups fill with their own entries: tests add theirs.
         {"CmdSystem::registerCommandClass", nullptr, true,
@@ -132,9 +134,6 @@ inline const std::vector<Service>& services()
          "not a service of the information program: the benchmark's own hook over its extraction"},
 
         // Not installed by any start-up today.
-        {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, false,
-         "not installed yet: the outside catalogue selector library does not exist on Linux; the selector entries "
-         "find no catalogue"},
         {"giu_AlternativeTreeDialogs::install", [] { return giu_AlternativeTreeDialogs::current() != nullptr; },
          false, "not installed yet: the popup's alternative tree command opens no dialog"},
         {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
