@@ -72,6 +72,22 @@ public:
         return context && static_cast<zel_XCadEvent*>(context)->update(links, changes, actions, deletes);
     }
 
+    // What the host reports of its drawings: every host calls these when the user opens, activates,
+    // deactivates, saves or closes a drawing (opening one makes it active as well: the host reports
+    // both). They go to the current update manager, whose drawing observers (the drawing edit times of
+    // the change tracking) follow them; the host's own bookkeeping stays with the host.
+    static void reportDrawingOpened(zel_CadDrawing* drawing) { zel_ChangeNotices::current()->drawingOpened(drawing); }
+    static void reportDrawingClosed(zel_CadDrawing* drawing) { zel_ChangeNotices::current()->drawingClosed(drawing); }
+    static void reportDrawingActivated(zel_CadDrawing* drawing)
+    {
+        zel_ChangeNotices::current()->drawingActivated(drawing);
+    }
+    static void reportDrawingDeactivated(zel_CadDrawing* drawing)
+    {
+        zel_ChangeNotices::current()->drawingDeactivated(drawing);
+    }
+    static void reportDrawingSaved(zel_CadDrawing* drawing) { zel_ChangeNotices::current()->drawingSaved(drawing); }
+
     // A length as the host measures it in its current drawing (units and
     // scale are the host's). The line's point location accepts a point only
     // when the host maps its length deviation below 1e-4.

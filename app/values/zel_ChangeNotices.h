@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class ow_AppUpdateManager;
+class zel_CadDrawing;
 class zel_Project;
 class zel_PropertyObject;
 class zel_WorldObject;
@@ -81,6 +82,15 @@ public:
     // An object whose tree text went out of date: in multi-user update mode the receiver brings it up to
     // date later.
     virtual void rememberObject(zel_PropertyObject* /*object*/) {}
+
+    // --- the host's drawings -----------------------------------------------------------------------
+    // The CAD host opened, closed, activated, deactivated or saved the drawing (zel_XCadEvent reports
+    // them); the receiver hands them to its drawing observers.
+    virtual void drawingOpened(zel_CadDrawing* /*drawing*/) {}
+    virtual void drawingClosed(zel_CadDrawing* /*drawing*/) {}
+    virtual void drawingActivated(zel_CadDrawing* /*drawing*/) {}
+    virtual void drawingDeactivated(zel_CadDrawing* /*drawing*/) {}
+    virtual void drawingSaved(zel_CadDrawing* /*drawing*/) {}
 
     // --- observers ------------------------------------------------------------------------------
     virtual void addObserver(void* /*context*/, UpdateCallback /*update*/, ProjectOpenedCallback /*opened*/,

@@ -33,6 +33,9 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
+#include "zel_WaitDialog.h"
+#include "zel_XAssignArea.h"
+#include "vskr_XRefData.h"
 
 #include <sys/stat.h>
 
@@ -78,6 +81,36 @@ void toConsole(const wchar_t* key, const std::wstring& argument = {})
 }
 
 void reportFailure(int line, const wchar_t* key) { cm_DrawingOpener::reportError(kUnit, line, key); }
+
+// The layer's wait dialog while the geometry and the cross references are brought up to date: shown when
+// there is a window to own it, its steps with the language texts, "TEXT_READY" at the end.
+class GeometryWait {
+public:
+    GeometryWait()
+    {
+        if (VWindow* parent = giu_GuiContext::instance().dialogParent()) {
+            m_dialog = std::make_unique<zel_WaitDialog>(parent);
+            m_dialog->open();
+            m_dialog->restorePlacement(true);
+        }
+    }
+    ~GeometryWait()
+    {
+        if (m_dialog)
+            m_dialog->setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
+    }
+    GeometryWait(const GeometryWait&) = delete;
+    GeometryWait& operator=(const GeometryWait&) = delete;
+
+    void step(int number, const wchar_t* key)
+    {
+        if (m_dialog)
+            m_dialog->setProgress(number, zel_LangInterface::langStr(vc_String(key)));
+    }
+
+private:
+    std::unique_ptr<zel_WaitDialog> m_dialog;
+};
 
 void reportDatabaseFailure(int line, const wchar_t* key, const PError& error)
 {
@@ -284,9 +317,15 @@ int zel_GenDrawingCmd::step()
             handleCopiedDrawing(nullptr);
         else if (context.currentDrawing() != nullptr && !context.currentDrawing()->isFileUnchanged())
             handleCopiedDrawing(nullptr);
-        print(L"INFO_UPDATEGRAPHICS");
-        updateGeometry();
-        print(L"INFO_UPDATEREFERENCES");
+        {
+            GeometryWait wait;
+            wait.step(1, L"INFO_UPDATEGRAPHICS");
+            print(L"INFO_UPDATEGRAPHICS");
+            updateGeometry();
+            wait.step(7, L"INFO_UPDATEREFERENCES");
+            print(L"INFO_UPDATEREFERENCES");
+            updateCrossReferences();
+        }
         print(L"INFO_DRAWINGCHECKEND");
         sheetCheck();
     } catch (const PError& error) {
@@ -769,6 +808,10 @@ void zel_GenDrawingCmd::updateGeometry()
     zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
     if (current == nullptr)
         return;
+    // The drawings the current one shows as references are found anew: the geometry below and the area
+    // assignment read their records.
+    if (vskr_XRefList* records = ow_UtilityContext::instance().crossRefRecords())
+        records->rebuild();
     ow_ObjectManipulator& manipulator = ow_ObjectManipulator::instance();
     manipulator.reset();
     zel_UcString open(L"YES");
@@ -776,16 +819,32 @@ void zel_GenDrawingCmd::updateGeometry()
     if (cad != nullptr && cad->hostKind() == 1)
         cad->getVariable(0, zel_UcString(L"IS_DRAWING_OPEN"), open);
     const bool drawingOpen = std::wstring(open.asWChar()) == L"YES";
+    // The courses of the lines and the outlines of the areas are read from their entities; without a host
+    // there are none to read, and the stored geometry is what the database is brought into line with.
+    const bool entities = cad != nullptr && ow_UtilityContext::instance().cadEntityInterface() != nullptr;
+    if (!entities)
+        toConsole(L"INFO_UPDATEGRAPHICS_NOHOST");
 
     vc_Collection<zel_XCadObject> objects;
     current->getXCadObjects(objects);
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        auto* connection = dynamic_cast<zel_XConnection*>(objects.at(i));
-        if (connection == nullptr || !drawingOpen || connection->getLength() >= 1e-5)
+        zel_XCadObject* object = objects.at(i);
+        if (auto* area = dynamic_cast<zel_XAssignArea*>(object)) {
+            if (entities && area->readOutlineFromDrawing() == 2)
+                manipulator.graphicChanged(area);
             continue;
-        OperationModeZero mode;
-        current->removeXCadObject(connection);
-        connection->deleteObject();
+        }
+        auto* connection = dynamic_cast<zel_XConnection*>(object);
+        if (connection == nullptr)
+            continue;
+        const bool changed = entities && connection->readGeometryFromCad() == 2;
+        if (drawingOpen && connection->getLength() < 1e-5) {
+            OperationModeZero mode;
+            current->removeXCadObject(connection);
+            connection->deleteObject();
+        } else if (changed) {
+            manipulator.graphicChanged(connection);
+        }
     }
     objects.clear();
     current->getXCadObjects(objects);
@@ -812,6 +871,18 @@ void zel_GenDrawingCmd::updateGeometry()
         }
     }
     manipulator.processEvents(true);
+}
+
+void zel_GenDrawingCmd::updateCrossReferences()
+{
+    zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+    vskr_XRefList* records = ow_UtilityContext::instance().crossRefRecords();
+    if (current == nullptr || records == nullptr)
+        return;
+    // The references the geometry update moved read their placement and areas again.
+    vc_Collection<zel_XCadObject> objects;
+    current->getXCadObjects(objects);
+    records->recompute(objects);
 }
 
 void zel_GenDrawingCmd::sheetCheck()

@@ -52,6 +52,8 @@ public:
     void collectUnknownEntities(vc_Collection<zel_UcString>& handles);
     void checkDBObjects(vc_Collection<zel_XCadObject>& problems);
     void updateGeometry();
+    // The cross-reference records of the current drawing read their placement and areas again.
+    void updateCrossReferences();
     void sheetCheck();
 
     bool interactive() const { return m_interactive; }

@@ -2,6 +2,7 @@
 
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_SpecialLink.h"
 #include "mi_CopyDialog.h"
 #include "ow_DbNetwork.h"
 #include "ow_DocuGroup.h"
@@ -270,6 +271,9 @@ void cm_CopyInteractiveCmd::owners(Objects& result, bool deep)
             result.appendIfAbsent(owner);
         }
     }
+    // The partners that construction sets among the objects and owners join through their "CSET" points
+    // are offered with the owners.
+    giu_SpecialLink().addConstructionSetPartners(m_objects, result);
     removeAll(result, m_objects);
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     drawingFilter(result, drawing == nullptr || !is3dDrawing(drawing));

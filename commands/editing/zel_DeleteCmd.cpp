@@ -24,6 +24,9 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_EventListener.h"
+#include "ow_GraphicEntry.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_UpdateManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -489,6 +492,7 @@ bool zel_DeleteCmd::runQuestionDialog(vc_Collection<zel_PropertyObject>& plain)
         if (dialog->isSelectionMode()) {
             m_objects.clear();
             dialog->getSelection(m_objects);
+            makeChosenEntriesDefault(m_objects);
         } else {
             dialog->updateObjects(m_objects);
             dialog->completeObjects(m_objects);
@@ -510,6 +514,42 @@ bool zel_DeleteCmd::runQuestionDialog(vc_Collection<zel_PropertyObject>& plain)
     }
     release();
     return false;
+}
+
+void zel_DeleteCmd::makeChosenEntriesDefault(const vc_Collection<zel_PropertyObject>& chosen)
+{
+    for (std::uint32_t i = 0; i < chosen.count(); ++i) {
+        auto* graphic = dynamic_cast<zel_XObjectGraphic*>(chosen.at(i));
+        if (graphic == nullptr)
+            continue;
+        vc_Collection<zel_GraphicEntry> entries;
+        try {
+            ow_GraphicEntry* entry = graphic->graphicEntry();
+            zel_ObjectWithGraphic* owner = graphic->graphicObject();
+            if (entry == nullptr || owner == nullptr || entry->getGraphicKey().getReality() == zel_GraphicKey::Real3D)
+                continue;
+            owner->getGraphicEntries(&entries);
+            zel_GraphicEntry* equal = nullptr;
+            for (std::uint32_t k = 0; k < entries.count() && equal == nullptr; ++k) {
+                ow_GraphicEntry* candidate = entries.at(k)->entry();
+                if (candidate != nullptr && candidate->compare(entry, false) == 0)
+                    equal = entries.at(k);
+            }
+            if (equal == nullptr) {
+                zel_GraphicEntry added(entry, owner->graphicEntryManager(), nullptr);
+                added.setDefaultEntry(true);
+                owner->addGraphicEntry(&added);
+            } else if (!equal->isDefaultEntry()) {
+                for (std::uint32_t k = 0; k < entries.count(); ++k)
+                    if (entries.at(k) != equal && entries.at(k)->isDefaultEntry())
+                        entries.at(k)->setDefaultEntry(false);
+                equal->setDefaultEntry(true);
+            }
+        } catch (...) {
+            // The choice of the default entry is a convenience: the deletion goes on without it.
+        }
+        zel_GraphicEntry::deleteAll(entries);
+    }
 }
 
 void zel_DeleteCmd::keepCompositesElsewhere(zel_CadDrawing* current)

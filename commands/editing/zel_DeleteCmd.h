@@ -98,6 +98,9 @@ private:
     // Removes the databases the user agreed to remove; the network entries
     // below one whose removal failed leave the deletable list again.
     void removePendingDatabases(vc_Collection<zel_PropertyObject>& deletable);
+    // After the question dialog's selection mode: the graphic entry of each chosen object graphic (not a 3D
+    // one) becomes its owner's default entry, added to the owner when it has no equal one.
+    static void makeChosenEntriesDefault(const vc_Collection<zel_PropertyObject>& chosen);
     void keepCompositesElsewhere(zel_CadDrawing* current);
     // 0 no, 1 yes, 2 yes with the folders of its projects.
     int askDatabaseRemoval(const zel_UcString& name);

@@ -77,6 +77,11 @@ public:
     // through their "CSET" points.
     void addCableSetOwners(vc_Collection<zel_PropertyObject>& objectsToCopy,
                            vc_Collection<zel_PropertyObject>& related);
+    // The interactive copy's offer: the partners of the construction sets ("ZEL-CSET" with "REMOVEMAJORS"
+    // 1) among the objects and then among the owners, connected at their "CSET" points, join the owners
+    // (each once). The same walk as addCableSetOwners: construction sets are the cable sets' type.
+    void addConstructionSetPartners(vc_Collection<zel_PropertyObject>& objects,
+                                    vc_Collection<zel_PropertyObject>& owners);
 
     // --- Circuits under cabinets and "VCS-AKSF" objects ---
 

@@ -220,3 +220,9 @@ void giu_SpecialLink::addCableSetOwners(vc_Collection<zel_PropertyObject>& objec
         }
     }
 }
+
+void giu_SpecialLink::addConstructionSetPartners(vc_Collection<zel_PropertyObject>& objects,
+                                                 vc_Collection<zel_PropertyObject>& owners)
+{
+    addCableSetOwners(objects, owners);
+}

@@ -2,7 +2,13 @@
 
 #include "BitmapDllList.h"
 #include "kit_Menu.h"
+#include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "vc_TokenString.h"
+#include "zel_InfoManager.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_TokenString.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
@@ -41,6 +47,68 @@ zel_GraphicEntry* zel_GraphicSearchInfo::selectGraphic(vc_Collection<zel_Graphic
 zel_GraphicEntry* zel_GraphicSearchInfo::selectGraphicFor(zel_PropertyObject*, const zel_String& objectType)
 {
     return runSelection(nullptr, &objectType, nullptr);
+}
+
+namespace {
+
+// An entry the object's values pick (a property assignment with a variant definition) needs no default.
+bool chosenByValues(const zel_GraphicEntry& entry)
+{
+    vc_Collection<zel_TokenString> assignments;
+    const bool assigned = entry.getPropertyAssignments(assignments) > 0;
+    vc_Collection<vc_TokenString> withVariants;
+    vc_Collection<vc_TokenString> definition;
+    entry.getVariantDefinition(withVariants);
+    entry.appendDefinition(definition);
+    const bool varied = withVariants.count() > definition.count();
+    withVariants.clearAndDestroy();
+    definition.clearAndDestroy();
+    return assigned && varied;
+}
+
+}  // namespace
+
+void zel_GraphicSearchInfo::chooseDefaultEntries(VWindow* parent, const vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    for (std::uint32_t k = 0; keys != nullptr && k < keys->count(); ++k) {
+        const zel_GraphicKey* key = keys->at(k);
+        if (key == nullptr)
+            continue;
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            auto* object = dynamic_cast<zel_ObjectWithGraphic*>(objects.at(i));
+            if (object == nullptr)
+                continue;
+            zel_GraphicEntry* found = object->findGraphicEntry(*key, false);
+            if (found == nullptr)
+                continue;
+            const bool settled = found->isDefaultEntry() || chosenByValues(*found);
+            zel_GraphicEntry::deleteEntry(&found);
+            if (settled)
+                continue;
+            vc_Collection<zel_GraphicEntry> entries;
+            object->getGraphicEntries(&entries);
+            for (std::uint32_t e = entries.count(); e > 0; --e)
+                if (entries.at(e - 1)->graphicKey().compare(*key) != 0) {
+                    zel_GraphicEntry* other = entries.removeAt(e - 1);
+                    zel_GraphicEntry::deleteEntry(&other);
+                }
+            if (entries.count() > 1) {
+                if (zel_InfoManager* main = giu_GuiContext::instance().mainView())
+                    main->infoBox(L"", zel_LangInterface::langStr(vc_String(L"INFO_SELDEFGRAENTRY")).wstr().c_str());
+                zel_GraphicSearchInfo selection(parent);
+                const zel_String type = object->type();
+                // The entries are handed in: the one chosen is one of them.
+                if (zel_GraphicEntry* chosen = selection.runSelection(&entries, &type, nullptr)) {
+                    for (std::uint32_t e = 0; e < entries.count(); ++e)
+                        if (entries.at(e) != chosen && entries.at(e)->isDefaultEntry())
+                            entries.at(e)->setDefaultEntry(false);
+                    chosen->setDefaultEntry(true);
+                }
+            }
+            zel_GraphicEntry::deleteAll(entries);
+        }
+    }
 }
 
 bool zel_GraphicSearchInfo::isOwn(const zel_GraphicEntry* entry) const

@@ -61,6 +61,16 @@ public:
     // the graphic is for and the object type of its new entry.
     virtual zel_GraphicEntry* selectGraphicFor(zel_PropertyObject* object, const zel_String& objectType);
 
+    // The layer's own choice of default graphic entries (the not-placed
+    // command when the user asked for the old dialogs): for each current
+    // graphic key and each object with graphics whose entry for the key is
+    // neither the default one nor chosen by the object's values (a property
+    // assignment with a variant definition), and that has several entries
+    // of the key, "INFO_SELDEFGRAENTRY" is shown and the slide manager,
+    // owned by parent, offers them; the one picked becomes the key's only
+    // default entry. A cancelled choice changes nothing.
+    static void chooseDefaultEntries(VWindow* parent, const vc_Collection<zel_PropertyObject>& objects);
+
     // ===== the slide strip =====
     void fillSlideStrip() { m_strip.fill(); }
     void markSlideView(int k) { m_strip.mark(k); }

@@ -178,11 +178,11 @@ public:
     // Drawing notices. Closed, activated and deactivated call nobody for a
     // null drawing, with mode 0, or with mode 1 for a drawing that is not
     // persistent; opened and saved always call.
-    void drawingOpened(zel_CadDrawing* drawing);
-    void drawingClosed(zel_CadDrawing* drawing);
-    void drawingActivated(zel_CadDrawing* drawing);
-    void drawingDeactivated(zel_CadDrawing* drawing);
-    void drawingSaved(zel_CadDrawing* drawing);
+    void drawingOpened(zel_CadDrawing* drawing) override;
+    void drawingClosed(zel_CadDrawing* drawing) override;
+    void drawingActivated(zel_CadDrawing* drawing) override;
+    void drawingDeactivated(zel_CadDrawing* drawing) override;
+    void drawingSaved(zel_CadDrawing* drawing) override;
 
     // In multi-user type 2, collects the object for refreshMultiUserObjects.
     void addMultiUserObject(zel_PropertyObject* object);

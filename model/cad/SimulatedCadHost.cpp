@@ -12,6 +12,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
+#include "zel_CadDrawing.h"
 #include "zel_Angle.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectWithGraphic.h"
@@ -82,6 +83,49 @@ std::wstring SimulatedCadHost::blockNameOfFile(const std::wstring& file)
     for (wchar_t& c : name)
         c = wchar_t(std::towupper(c));
     return name;
+}
+
+// --- the drawing as the user handles it -----------------------------------------------------------------------
+
+namespace {
+
+std::string drawingText(zel_CadDrawing* drawing)
+{
+    return narrow(drawing->name());
+}
+
+}  // namespace
+
+void SimulatedCadHost::openDocument(zel_CadDrawing* drawing)
+{
+    if (!drawing)
+        return;
+    closeDocument();
+    m_document = drawing;
+    m_events.push_back("drawingOpened " + drawingText(drawing));
+    reportDrawingOpened(drawing);
+    m_events.push_back("drawingActivated " + drawingText(drawing));
+    reportDrawingActivated(drawing);
+}
+
+void SimulatedCadHost::saveDocument()
+{
+    if (!m_document)
+        return;
+    m_events.push_back("drawingSaved " + drawingText(m_document));
+    reportDrawingSaved(m_document);
+}
+
+void SimulatedCadHost::closeDocument()
+{
+    zel_CadDrawing* drawing = m_document;
+    if (!drawing)
+        return;
+    m_document = nullptr;
+    m_events.push_back("drawingDeactivated " + drawingText(drawing));
+    reportDrawingDeactivated(drawing);
+    m_events.push_back("drawingClosed " + drawingText(drawing));
+    reportDrawingClosed(drawing);
 }
 
 // --- the log -------------------------------------------------------------------------------------------------

@@ -94,6 +94,17 @@ public:
     // capitals ("<root>\APP\ARROWODE.DWG" and "valve.sld" give "ARROWODE" and "VALVE").
     static std::wstring blockNameOfFile(const std::wstring& file);
 
+    // --- the drawing as the user handles it in the host -----------------------------------------------------
+
+    // The user opens the host's drawing as the system's drawing object (the host reports it opened, then
+    // active), saves it, and closes it (reported inactive, then closed). Each is one line of the events
+    // ("drawingOpened CADSIM"). Opening while a drawing is open closes that one first; saving or closing
+    // with none open does nothing.
+    void openDocument(zel_CadDrawing* drawing);
+    void saveDocument();
+    void closeDocument();
+    zel_CadDrawing* openDocumentDrawing() const { return m_document; }
+
     // --- the call log and the events -----------------------------------------------------------------------
 
     const std::vector<std::string>& calls() const { return m_calls; }
@@ -433,6 +444,7 @@ private:
     std::wstring m_lastCreated;  // createPolyline, for getEntityHandle
     std::wstring m_taken;        // takeEntity, for runFunction
     std::wstring m_drawingName;
+    zel_CadDrawing* m_document = nullptr;  // the drawing object open in the host (openDocument)
     bool m_attached = false;
     std::vector<std::wstring> m_arguments;  // setCommandArguments
 };

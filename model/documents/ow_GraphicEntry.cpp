@@ -418,7 +418,7 @@ void ow_GraphicEntry::copyFrom(const ow_GraphicEntry& other)
     noteChangeDone();
 }
 
-int ow_GraphicEntry::compare(ow_GraphicEntry* other)
+int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
 {
     if (!other)
         return 1;
@@ -432,7 +432,7 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other)
         return r;
     if (int r = graphicEntrySign(pDefaultScaleZ, other->pDefaultScaleZ))
         return r;
-    if (int r = graphicEntrySign(pIsDefaultEntry != 0, other->pIsDefaultEntry != 0))
+    if (int r = graphicEntrySign(pIsDefaultEntry != 0, other->pIsDefaultEntry != 0); r != 0 && withDefaultMark)
         return r;
     if (int r = pGraphicKey.compare(other->pGraphicKey))
         return r;

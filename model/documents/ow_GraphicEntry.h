@@ -72,8 +72,9 @@ public:
     // object's contents. Nothing for itself or when this entry may not change.
     void copyFrom(const ow_GraphicEntry& other);
     // The order of entries; 0 exactly for entries that are shared as one.
-    // Only the sign of a non-zero result means anything.
-    int compare(ow_GraphicEntry* other);
+    // Only the sign of a non-zero result means anything. Without the default
+    // mark, entries that differ only in it compare equal.
+    int compare(ow_GraphicEntry* other, bool withDefaultMark = true);
 
     // --- attributes ------------------------------------------------------------------------------------
 

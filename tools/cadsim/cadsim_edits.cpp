@@ -214,9 +214,23 @@ Edit readLine(const LineReader& r)
         else
             r.refuse(usage);
         r.end(2, usage);
+    } else if (verb == "drawing") {
+        const char* usage = "drawing needs \"open\", \"save\" or \"close\"";
+        if (r.size() < 2)
+            r.refuse(usage);
+        if (r.at(1) == "open")
+            e.kind = Edit::Kind::DrawingOpen;
+        else if (r.at(1) == "save")
+            e.kind = Edit::Kind::DrawingSave;
+        else if (r.at(1) == "close")
+            e.kind = Edit::Kind::DrawingClose;
+        else
+            r.refuse(usage);
+        r.end(2, usage);
     } else {
         r.refuse("unknown edit \"" + verb +
-                 "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer)");
+                 "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
+                 " drawing)");
     }
     return e;
 }

@@ -35,6 +35,9 @@
 //   defer begin | defer end | defer flush
 //       the connection upkeep of the following edits held back (nested), run when the outermost
 //       deferral ends, or run at once whatever the deferrals
+//   drawing open | drawing save | drawing close
+//       the user opens the drawing in the host (the project's change tracking reads its switches first, as
+//       when the project opens), saves it, or closes it; the host reports each to the system
 //
 // Names and types are letters, digits, '-' and '_'; numbers are decimal; a value is one word without
 // blanks.
@@ -65,7 +68,10 @@ struct Edit {
         Combine,
         DeferBegin,
         DeferEnd,
-        DeferFlush
+        DeferFlush,
+        DrawingOpen,
+        DrawingSave,
+        DrawingClose
     };
 
     Kind kind = Kind::Block;

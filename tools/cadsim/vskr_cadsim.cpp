@@ -26,6 +26,7 @@
 #include "CatalogSelector.h"
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
+#include "ObjectListHolder.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -39,6 +40,7 @@
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_TrackingManagers.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 #include "schema_registration.h"
@@ -216,13 +218,61 @@ public:
         case cadsim::Edit::Kind::DeferFlush:
             ConnectionPointUtil::instance().flushDeferred();
             break;
+        case cadsim::Edit::Kind::DrawingOpen:
+            openDrawing();
+            break;
+        case cadsim::Edit::Kind::DrawingSave:
+            if (m_host.openDocumentDrawing() != m_drawing)
+                refuse("the drawing is not open");
+            m_host.saveDocument();
+            break;
+        case cadsim::Edit::Kind::DrawingClose:
+            if (m_host.openDocumentDrawing() != m_drawing)
+                refuse("the drawing is not open");
+            m_host.closeDocument();
+            break;
         }
         keepNames();
     }
 
     // Deferrals the edits left open are closed, as the command that opened them would close them: the
-    // utility lives on with the process and must hold nothing of this session.
-    void finish() { ConnectionPointUtil::instance().flushDeferred(); }
+    // utility lives on with the process and must hold nothing of this session. A drawing the edits left open
+    // is closed in the host as well.
+    void finish()
+    {
+        ConnectionPointUtil::instance().flushDeferred();
+        m_host.closeDocument();
+    }
+
+    // Once the edits opened the drawing, the drawing edit records ("QBR-TREC") under it, with the
+    // properties they hold. The times
+    // depend on the clock: they are shown as set or empty; the active time is left out, as a run may or may
+    // not last a second.
+    std::string drawingRecordDump()
+    {
+        vc_Collection<zel_PropertyObject> found;
+        m_drawing->collectSubObjectsBySpec(found, ow_LinkKind::COMPOSITE, zel_TokenString("QBR-TREC", ","),
+                                           zel_TokenString("", ","));
+        if (!m_drawingOpened)
+            return "";
+        std::string out = "drawing records\n";
+        for (std::uint32_t i = 0; i < found.count(); ++i) {
+            zel_PropertyObject* record = found.at(i);
+            out += std::string("  ") + record->type().asChar() + "\n";
+            for (const char* time : {"START_TIME", "END_TIME"}) {
+                zel_Property* value = record->getStoredProperty(zel_String(time));
+                const bool set = value && !utf8(value->value()).empty();
+                if (value)
+                    record->deleteProperty(value);
+                out += std::string("    ") + time + (set ? " set\n" : " empty\n");
+            }
+            if (zel_Property* revision = record->getStoredProperty(zel_String("REVISION"))) {
+                out += "    REVISION = \"" + utf8(revision->value()) + "\"\n";
+                record->deleteProperty(revision);
+            }
+        }
+        return out;
+    }
 
     // What the edits left between the named objects.
     std::string connectionDump()
@@ -316,6 +366,29 @@ public:
     }
 
 private:
+    // As the user opens the drawing in the host: the project opens first, so its change tracking reads the
+    // switches the edits gave it (drawing edit times with "NOTIFICATION_MODE" 2 and "RECORD_DRAWINGEDIT"
+    // 1); then the host reports the drawing opened and active. The record type of the drawing edit times
+    // is definition data, as a definition database holds it: the tool's definitions give it its four
+    // properties.
+    void openDrawing()
+    {
+        if (!m_recordDefinition) {
+            m_database.setDefaultDatabase(m_database.definitionDbName());
+            auto* record =
+                new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("QBR-TREC"), 2);
+            for (const char* name : {"START_TIME", "END_TIME", "ACTIVE_TIME", "REVISION"})
+                record->setPropertyText(vc_String(name), vc_String(""), false);
+            m_manager->addDefaultObject(record);
+            m_database.setDefaultDatabase(m_project);
+            m_recordDefinition = true;
+        }
+        if (ow_ChangeTracking* tracking = ObjectListHolder::instance().mocManager())
+            tracking->configure(static_cast<zel_Project*>(m_projectObject));
+        m_host.openDocument(m_drawing);
+        m_drawingOpened = true;
+    }
+
     template <class Refuse>
     void defaultObject(const std::string& type, const std::string& file, int graphicType, const Refuse& refuse)
     {
@@ -692,6 +765,8 @@ private:
     std::string m_lineType;
     std::set<std::string> m_setProperties;
     int32_t m_previousMode = 0;
+    bool m_recordDefinition = false;  // the default object of the drawing edit records is made
+    bool m_drawingOpened = false;     // the edits opened the drawing: its edit records are printed
 };
 
 }  // namespace
@@ -749,6 +824,11 @@ int main(int argc, char** argv)
         for (const vc_String& name : {dbName, database.definitionDbName()})
             if (!database.connectDatabase(name))
                 throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
+        // The run's database is its project's database, connected by name as the benchmark does: the change
+        // tracking that connecting a project database makes (and the session's end deletes) is made here, so
+        // that it follows the drawing the host opens.
+        if (!ObjectListHolder::instance().mocManager())
+            ObjectListHolder::instance().setMocManager(ow_TrackingManagers::makeChangeTracking());
 
         // The joints and the overlay take their parts from the installation's catalogue (CATALOG_FILE).
         CadSimErrors catalogue(&InstallationCatalogue::instance());
@@ -778,6 +858,7 @@ int main(int argc, char** argv)
                 dumps += "calls\n" + host.transcript();
             dumps += schematic.drawingDump() + schematic.connectionDump();
             schematic.finish();
+            dumps += schematic.drawingRecordDump();
         }
         host.detach();
         std::fputs(dumps.c_str(), stdout);

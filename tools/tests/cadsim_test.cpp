@@ -111,6 +111,16 @@ TEST(CadSimEdits, DeferralsTakeTheirWord)
     EXPECT_EQ(edits[2].line, 3);
 }
 
+TEST(CadSimEdits, DrawingEventsTakeTheirWord)
+{
+    const std::vector<Edit> edits = editsOf("drawing open\ndrawing save\ndrawing close\n");
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::DrawingOpen);
+    EXPECT_EQ(edits[1].kind, Edit::Kind::DrawingSave);
+    EXPECT_EQ(edits[2].kind, Edit::Kind::DrawingClose);
+    EXPECT_EQ(edits[2].line, 3);
+}
+
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
 {
     const struct {
@@ -145,6 +155,9 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"defer", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
         {"defer later", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
         {"defer end now", "line 2: defer needs \"begin\", \"end\" or \"flush\"; \"now\" is too much"},
+        {"drawing", "line 2: drawing needs \"open\", \"save\" or \"close\""},
+        {"drawing print", "line 2: drawing needs \"open\", \"save\" or \"close\""},
+        {"drawing save now", "line 2: drawing needs \"open\", \"save\" or \"close\"; \"now\" is too much"},
         {"connects ZEL-PIPE", "line 2: expected a second type"},
         {"connects ZEL-PIPE ZEL-VALV ZEL-PUMP", "line 2: connects needs two types; \"ZEL-PUMP\" is too much"},
         {"draw L-2 from 0 0", "line 2: draw needs the line's name and \"from <x> <y> to <x> <y>\""},
@@ -315,6 +328,53 @@ TEST_F(CadSimProgramTest, DeferredUpkeepRunsWhenTheOutermostDeferralEnds)
         const std::size_t from = at + heading.size();
         const std::string markers = output.substr(from, output.find("  points\n", from) - from);
         EXPECT_EQ(markers, c.released ? released : joined);
+    }
+}
+
+// The drawing events the host reports reach the change tracking through the update manager: with the
+// project's drawing edit times switched on, opening the drawing makes its edit record, and saving and closing
+// it write the times; the record stays after the close, and a drawing opened again gets a new one.
+TEST_F(CadSimProgramTest, TheHostsDrawingEventsMakeTheDrawingEditRecords)
+{
+    const std::string edits = "block PUMP marker 2 at 10 0 towards 1 0\nsymbol ZEL-PUMP PUMP\n"
+                              "insert P-101 ZEL-PUMP at 0 0\n";
+    const std::string on = "set project NOTIFICATION_MODE 2\nset project RECORD_DRAWINGEDIT 1\n";
+    const std::string edited = "drawing open\nmove P-101 by 0 -20\ndrawing save\ndrawing close\n";
+    const std::string record = "  QBR-TREC\n    START_TIME set\n    END_TIME set\n    REVISION = \"\"\n";
+    const struct {
+        const char* title;
+        std::string edits;
+        std::string records;  // the print from "drawing records" on; empty: no such section
+    } cases[] = {
+        {"open, edit, save, close", on + edited, "drawing records\n" + record},
+        {"left open: the tool closes it", on + "drawing open\nmove P-101 by 0 -20\n", "drawing records\n" + record},
+        {"opened again after the close", on + edited + edited, "drawing records\n" + record + record},
+        {"tracking off", "set project RECORD_DRAWINGEDIT 1\n" + edited, "drawing records\n"},
+        {"drawing edit times off", "set project NOTIFICATION_MODE 2\n" + edited, "drawing records\n"},
+        {"switched on after the drawing opened", "drawing open\n" + on + "drawing save\ndrawing close\n",
+         "drawing records\n"},
+        {"never opened", on + "move P-101 by 0 -20\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto [status, output] = run({fixture("schematic.json"), file("drawing.txt", edits + c.edits)});
+        EXPECT_EQ(status, 0) << output;
+        const std::size_t at = output.find("drawing records\n");
+        EXPECT_EQ(at == std::string::npos ? std::string() : output.substr(at), c.records) << output;
+    }
+
+    const struct {
+        const char* edits;
+        const char* said;
+    } refused[] = {
+        {"drawing save\n", "line 4: the drawing is not open"},
+        {"drawing open\ndrawing close\ndrawing close\n", "line 6: the drawing is not open"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.edits);
+        const auto [status, output] = run({fixture("schematic.json"), file("closed.txt", edits + r.edits)});
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(std::string("closed.txt: ") + r.said), std::string::npos) << output;
     }
 }
 

@@ -19,6 +19,12 @@
 #include "zel_InfoManager.h"
 #include "zel_Property.h"
 #include "zel_XConnection.h"
+#include "zel_XAssignArea.h"
+#include "vskr_XRefData.h"
+#include "FakeCadHost.h"
+#include "zel_LangInterface.h"
+#include "zel_Line.h"
+#include "zel_PolyLine.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
@@ -498,6 +504,100 @@ TEST_F(GenDrawingTest, GeometryUpdateDeletesConnectionsWithoutLengthOnlyInAnOpen
             drawing->removeXCadObject(line);
         variableHost.detach();
     }
+}
+
+// The geometry update reads the courses of the lines and the outlines of the areas from their entities and
+// finds the drawings shown as references anew; the references then read their placement again. Without a
+// host the stored geometry stays, no reference is kept, and the user is told why.
+TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKeepsTheStoredData)
+{
+    // The simulated host holds no drawings of its own to reference; this one describes a reference without
+    // assignment areas.
+    class ReferenceHost : public DrawHost {
+    public:
+        int getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>& boundaries,
+                           vc_Collection<zel_XAssignArea>& areas) override
+        {
+            DrawHost::getAssignAreas(handle, boundaries, areas);
+            return 1;
+        }
+    };
+    ReferenceHost refHost;
+    current(drawing);
+    giveEntry(other, twoD);
+    zel_XObjectGraphic* reference = graphicIn(other, drawing, refHost.addEntity({0, 0, 0}).c_str());
+    ASSERT_NE(reference, nullptr);
+    zel_UcString referenceHandle;
+    reference->getHandle(referenceHandle);
+    refHost.putData(referenceHandle.asWChar(), L"XREF", L"1");
+
+    // A pipe's line as the system drew it, with the markers at its two ends.
+    zel_PolyLine course;
+    course.append(new zel_Line(zel_Point(0, 0, 0), zel_Point(1000, 0, 0)));
+    auto* line = makeIn<zel_XConnection>(project());
+    drawing->addXCadObject(line);
+    ASSERT_TRUE(line->setPolyline(course));
+    pump->addObjectGraphic(line);
+    refHost.attach();
+    zel_UcString drawn;
+    ASSERT_EQ(refHost.drawPolyline(line->polyline(), zel_UcString(L"0"), drawn), 1);
+    const std::string lineHandle = narrow(drawn.asWChar());
+    line->getHandles().assign(lineHandle.c_str());
+    for (int end : {1, -1}) {
+        zel_UcString vertex;
+        refHost.findLineEndEntity(drawn, end, vertex);
+        ASSERT_NE(end == 1 ? line->ensureStartMarker(vertex) : line->ensureEndMarker(vertex), nullptr);
+    }
+    refHost.detach();
+    // The user stretched the line in the drawing.
+    ASSERT_TRUE(refHost.drawing().setVertices(std::wstring(lineHandle.begin(), lineHandle.end()),
+                                               {{0, 0, 0}, {2500, 0, 0}}));
+
+    zel_PolyLine outline;
+    const zel_Point corners[] = {{0, 0, 0}, {2000, 0, 0}, {2000, 2000, 0}, {0, 2000, 0}};
+    for (int i = 0; i < 4; ++i)
+        outline.append(new zel_Line(corners[i], corners[(i + 1) % 4]));
+    auto* area = makeIn<zel_XAssignArea>(project());
+    drawing->addXCadObject(area);
+    area->getHandles().assign(cadtest::polylineEntity(refHost, outline).c_str());
+    auto squareMetres = [&] {
+        zel_Property* value = area->getProperty(zel_UcString(L"P_assignarea"));
+        const double number = value != nullptr ? double(value->magnitude().value()) : -1;
+        if (value != nullptr)
+            area->deleteProperty(value);
+        return number;
+    };
+    vskr_XRefList* records = ow_UtilityContext::instance().crossRefRecords();
+    ASSERT_NE(records, nullptr);
+    const std::string noHost = "message " + narrow(zel_LangInterface::langStr(vc_String(L"INFO_UPDATEGRAPHICS_NOHOST")).wstr());
+
+    // Without a host: the stored course stays, the list of references is emptied, the user is told.
+    {
+        zel_GenDrawingCmd command(false, false);
+        command.updateGeometry();
+        EXPECT_DOUBLE_EQ(line->getLength(), 1000.0);
+        EXPECT_EQ(records->count(), 0u);
+        EXPECT_NE(std::find(reports.events.begin(), reports.events.end(), noHost), reports.events.end());
+    }
+
+    reports.events.clear();
+    refHost.attach();
+    zel_GenDrawingCmd command(false, false);
+    command.updateGeometry();
+    EXPECT_DOUBLE_EQ(line->getLength(), 2500.0);
+    EXPECT_NEAR(squareMetres(), 4.0, 1e-9);
+    ASSERT_EQ(records->count(), 1u);
+    EXPECT_TRUE(records->containsDrawing(other));
+    EXPECT_EQ(std::find(reports.events.begin(), reports.events.end(), noHost), reports.events.end());
+
+    // The reference moved in the drawing: its record reads the placement again.
+    ASSERT_TRUE(records->at(0)->isUntransformed());
+    ASSERT_TRUE(refHost.drawing().move(referenceHandle.asWChar(), {10, 20, 0}));
+    command.updateCrossReferences();
+    ASSERT_EQ(records->count(), 1u);
+    EXPECT_FALSE(records->at(0)->isUntransformed());
+    records->deleteAll();
+    refHost.detach();
 }
 
 TEST_F(GenDrawingTest, ACleanDrawingIsReportedWhenAskedForAndPurged)

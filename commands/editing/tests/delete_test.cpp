@@ -11,8 +11,16 @@
 #include "ow_DbNetwork.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
+#include "ow_ModelGuards.h"
+#include "zel_DeleteCmd.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace delete_test_cpp {
 
@@ -75,6 +83,69 @@ TEST_F(DeleteCommandTest, TheRegisteredNameDeletesWhatTheQuestionDialogConfirms)
     commands->runCommand("zel_DeleteCmd", pump, nullptr);
     EXPECT_TRUE(gone(pump));
     EXPECT_EQ(ask().released, 2);
+}
+
+// In the question dialog's selection mode the chosen object graphics are what is deleted, and the entry of
+// each becomes its owner's default entry: the owner's equal entry (the default mark left out of the
+// comparison) takes the mark from the others, an entry the owner lacks is added as the default, and a 3D
+// entry is left as it is.
+TEST_F(DeleteCommandTest, TheEntryOfAGraphicChosenInSelectionModeBecomesItsOwnersDefault)
+{
+    struct Case {
+        const char* title;
+        const wchar_t* reality;
+        bool graphicOfOwnEntry;  // false: the graphic shows an entry the owner does not have
+        std::string defaults;    // the owner's entries afterwards: "file default", sorted
+    };
+    const Case cases[] = {
+        {"the owner's second entry", L"2D", true, "a.dwg 0|b.dwg 1"},
+        // The owner keeps one default entry of a key.
+        {"an entry the owner lacks", L"2D", false, "a.dwg 0|b.dwg 0|c.dwg 1"},
+        {"a 3D entry", L"3D", true, "a.dwg 1|b.dwg 0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(plantObject((L"P-" + std::to_wstring(++n)).c_str()));
+        ASSERT_NE(owner, nullptr);
+        const zel_GraphicKey key(zel_UcString(L"DIN"), zel_UcString(c.reality), zel_String("PID"));
+        auto entry = [&](const wchar_t* file) {
+            return zel_GraphicEntry(owner->graphicEntryManager(), key, zel_UcString(file), owner->type(), 0,
+                                    zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+        };
+        zel_GraphicEntry a = entry(L"a.dwg");
+        a.setDefaultEntry(true);
+        owner->addGraphicEntry(&a);
+        zel_GraphicEntry b = entry(L"b.dwg");
+        owner->addGraphicEntry(&b);
+        zel_GraphicEntry shown = entry(c.graphicOfOwnEntry ? L"b.dwg" : L"c.dwg");
+        zel_XObjectGraphic* graphic = nullptr;
+        {
+            ow_model::DefaultDatabaseSwitch here(owner);
+            graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(shown);
+        }
+        owner->addObjectGraphic(graphic);
+
+        ask().question.selection = {graphic};
+        zel_DeleteCmd command(owner, false);
+        EXPECT_EQ(command.run(), 1);
+        ask().question.selection.clear();
+        EXPECT_TRUE(gone(graphic)) << "the chosen graphic is deleted";
+        EXPECT_FALSE(gone(owner)) << "the owner was not chosen";
+
+        vc_Collection<zel_GraphicEntry> entries;
+        owner->getGraphicEntries(&entries);
+        std::vector<std::string> marks;
+        for (std::uint32_t i = 0; i < entries.count(); ++i)
+            marks.push_back(std::string(vc_String(entries.at(i)->graphicFileName().asWChar()).asChar()) +
+                            (entries.at(i)->isDefaultEntry() ? " 1" : " 0"));
+        zel_GraphicEntry::deleteAll(entries);
+        std::sort(marks.begin(), marks.end());
+        std::string defaults;
+        for (const std::string& m : marks)
+            defaults += (defaults.empty() ? "" : "|") + m;
+        EXPECT_EQ(defaults, c.defaults);
+    }
 }
 
 // Without dialogs of the main view's own, the command shows its own

@@ -67,8 +67,12 @@ public:
     bool run() override { return confirm; }
     void setOption(unsigned char) override {}
     void enableAutoOptions() override {}
-    bool isSelectionMode() override { return false; }
-    void getSelection(vc_Collection<zel_PropertyObject>&) override {}
+    bool isSelectionMode() override { return !selection.empty(); }
+    void getSelection(vc_Collection<zel_PropertyObject>& objects) override
+    {
+        for (zel_PropertyObject* object : selection)
+            objects.append(object);
+    }
     void updateObjects(vc_Collection<zel_PropertyObject>&) override {}
     void completeObjects(vc_Collection<zel_PropertyObject>& objects) override
     {
@@ -81,6 +85,8 @@ public:
     bool confirm = true;
     // Objects the dialog adds to the deletion.
     std::vector<zel_PropertyObject*> added;
+    // Not empty: the dialog is in selection mode and these are what the user chose.
+    std::vector<zel_PropertyObject*> selection;
     unsigned given = 0;
 };
 

@@ -13,6 +13,8 @@
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_InfoManager.h"
+#include "zel_ConnectionPoint.h"
+#include "PClass.h"
 
 #include <fstream>
 #include <iterator>
@@ -162,6 +164,52 @@ TEST_F(CopyTest, TheDialogIsOfferedOwnersAndSubsAndTheChoiceAddsTheOwnersInBetwe
     (void)mod;
     (void)bolt;
     EXPECT_EQ(held(), Lines{}) << "dialog only: nothing copied";
+}
+
+// A construction set that dissolves its intermediate owners ("REMOVEMAJORS" 1) keeps its partners joined
+// through "CSET" points: they are offered with the owners, whether the set is among the objects or among
+// their owners; a set that does not dissolve, and points of other names, bring nothing.
+TEST_F(CopyTest, TheConstructionSetsPartnersAreOfferedWithTheOwners)
+{
+    auto joinAt = [](zel_WorldObject* a, zel_WorldObject* b, const wchar_t* name) {
+        zel_ConnectionPoint* points[2] = {};
+        zel_WorldObject* objects[2] = {a, b};
+        for (int i = 0; i < 2; ++i) {
+            points[i] = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+            points[i]->setName(zel_UcString(name));
+            objects[i]->addConnectionPoint(points[i]);
+        }
+        points[0]->connect(points[1]);
+    };
+    struct Case {
+        const char* title;
+        const wchar_t* removeMajors;  // null: the set has no such value
+        bool setIsCopied;             // the set itself is copied, not the pump under it
+        Lines owners;                 // all owners offered
+    };
+    const Case cases[] = {
+        {"the set owns the copied pump", L"1", false, {"Area", "Partner", "Set", "Unit 1"}},
+        {"the set itself is copied", L"1", true, {"Partner"}},
+        {"the set does not dissolve", L"0", false, {"Area", "Set", "Unit 1"}},
+        {"no value", nullptr, false, {"Area", "Set", "Unit 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        zel_WorldObject* set = named(object("ZEL-CSET"), L"Set");
+        if (c.removeMajors != nullptr)
+            set->setPropertyText(vc_String("REMOVEMAJORS"), vc_String(c.removeMajors), false);
+        zel_WorldObject* partner = named(object("ZEL-MOTR"), L"Partner");
+        joinAt(set, partner, L"CSET1");
+        joinAt(set, named(object("ZEL-MOTR"), L"Plain"), L"X1");
+        set->addSubObject(pump, ow_LinkKind::STRUCTURE);
+        dialog.shown.clear();
+        cm_CopyInteractiveCmd command(list({c.setIsCopied ? static_cast<zel_PropertyObject*>(set) : pump}),
+                                      nullptr, true, false, false);
+        EXPECT_EQ(command.run(), 1);
+        ASSERT_EQ(dialog.shown.size(), 4u);
+        EXPECT_EQ(dialog.shown[1], c.owners);
+        set->removeSubObject(pump, ow_LinkKind::STRUCTURE);
+    }
 }
 
 TEST_F(CopyTest, OptionWordsFollowTheDialogsChoice)

@@ -378,4 +378,62 @@ TEST_F(NotPlacedToolsTest, TheDefaultEntryChoiceReportsKeysWithoutChoice)
     }
 }
 
+// The layer's own choice of default entries for the objects the not-placed command places: only an object
+// with several entries of a key whose entry is not settled yet is asked about, after the notice; the entry
+// picked in the slide manager becomes the key's only default, a cancelled choice changes nothing.
+TEST_F(NotPlacedToolsTest, TheLayersDefaultEntryChoiceAsksOnlyWhereSeveralEntriesAreOpen)
+{
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> files;  // 2D entries
+        int defaultAt;                      // index of the entry marked default first; -1: none
+        bool shown;                         // the slide manager is offered
+        bool accept;
+        int defaults;                       // 2D default entries afterwards
+    };
+    const Case cases[] = {
+        {"two open entries, accepted", {L"b.dwg", L"c.dwg"}, -1, true, true, 1},
+        {"two open entries, cancelled", {L"b.dwg", L"c.dwg"}, -1, true, false, 0},
+        {"a default already", {L"b.dwg", L"c.dwg"}, 1, false, false, 1},
+        {"one entry", {L"b.dwg"}, -1, false, false, 0},
+    };
+    const std::string notice =
+        nptest::narrow(zel_UcString(zel_LangInterface::langStr(vc_String(L"INFO_SELDEFGRAENTRY")).wstr().c_str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* candidate = named(object("ZEL-PUMP", unit1), L"Candidate");
+        for (std::size_t f = 0; f < c.files.size(); ++f) {
+            zel_GraphicEntry entry(candidate->graphicEntryManager(), twoD, zel_UcString(c.files[f]),
+                                   candidate->type(), 0, zel_UcString(L""), 1.0, 1.0, 1.0,
+                                   vc_Collection<zel_TokenString>(), zel_String(""));
+            if (static_cast<int>(f) == c.defaultAt)
+                entry.setDefaultEntry(true);
+            candidate->addGraphicEntry(&entry);
+        }
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(candidate);
+        view.boxes.clear();
+        int shown = 0;
+        if (c.shown)
+            core.script().then([&] {
+                auto* manager = kit_cast<zel_GraphicSearchInfo>(VNotifier::instance().modalTop());
+                ASSERT_NE(manager, nullptr);
+                ++shown;
+                core.click((c.accept ? manager->okButton() : manager->cancelButton())->handle());
+            });
+        zel_GraphicSearchInfo::chooseDefaultEntries(nullptr, objects);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(shown, c.shown ? 1 : 0);
+        EXPECT_EQ(view.boxes, c.shown ? std::vector<std::string>{notice} : std::vector<std::string>{});
+        vc_Collection<zel_GraphicEntry> entries;
+        candidate->getGraphicEntries(&entries);
+        int defaults = 0;
+        for (std::uint32_t i = 0; i < entries.count(); ++i)
+            if (entries.at(i)->graphicKey().compare(twoD) == 0 && entries.at(i)->isDefaultEntry())
+                ++defaults;
+        zel_GraphicEntry::deleteAll(entries);
+        EXPECT_EQ(defaults, c.defaults);
+    }
+}
+
 }  // namespace not_placed_tools_test

@@ -144,6 +144,16 @@ struct Observer {
         of(context).write("drawing saved " + of(context).label(drawing));
         return true;
     }
+    static bool drawingActivated(void* context, zel_CadDrawing* drawing)
+    {
+        of(context).write("drawing activated " + of(context).label(drawing));
+        return true;
+    }
+    static bool drawingDeactivated(void* context, zel_CadDrawing* drawing)
+    {
+        of(context).write("drawing deactivated " + of(context).label(drawing));
+        return true;
+    }
     static std::string commandList(const vc_Collection<vc_CommandAction>& commands)
     {
         std::string text;
@@ -682,6 +692,50 @@ TEST_F(UpdateManagerTest, ACadHostObservesFromItsConstructionToItsDestruction)
     manager->flush(false);
     context.setCurrentDrawing(nullptr);
     context.setCurrentProject(nullptr, false);
+}
+
+// What a host reports of its drawings reaches the drawing observers of the manager current at the time, in
+// the order the user's actions make; the manager's mode lets through what it always does.
+TEST_F(UpdateManagerTest, AHostsDrawingReportsReachTheCurrentManagersDrawingObservers)
+{
+    m_dom->set_default_db("plant.sys");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    drawing->setName(zel_UcString(L"W"));
+    labels.add(drawing, "W");
+    Observer& d = observer("D");
+    manager->addDrawingObserver(&d, &Observer::drawingOpened, &Observer::drawingClosed, &Observer::drawingActivated,
+                                &Observer::drawingDeactivated, &Observer::drawingSaved);
+    cadtest::FakeCadHost host;
+    host.openDocument(drawing);
+    host.saveDocument();
+    host.closeDocument();
+    host.saveDocument();  // nothing open: nothing to report
+    host.closeDocument();
+    const Transcript all{"D drawing opened W", "D drawing activated W", "D drawing saved W",
+                         "D drawing deactivated W", "D drawing closed W"};
+    EXPECT_EQ(take(), all);
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"drawingOpened W", "drawingActivated W", "drawingSaved W",
+                                                       "drawingDeactivated W", "drawingClosed W"}));
+
+    // Opening another drawing closes the open one first.
+    auto* other = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    labels.add(other, "V");
+    host.openDocument(drawing);
+    host.openDocument(other);
+    EXPECT_EQ(host.openDocumentDrawing(), other);
+    EXPECT_EQ(take(), (Transcript{"D drawing opened W", "D drawing activated W", "D drawing deactivated W",
+                                  "D drawing closed W", "D drawing opened V", "D drawing activated V"}));
+    host.closeDocument();
+    take();
+
+    // A new current manager takes the observer over; with notification off only opened and saved go out.
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    manager->setMode(0);
+    host.openDocument(drawing);
+    host.saveDocument();
+    host.closeDocument();
+    EXPECT_EQ(take(), (Transcript{"D drawing opened W", "D drawing saved W"}));
 }
 
 TEST_F(UpdateManagerTest, AProjectIsAnnouncedOnceUntilItsClosingIsAnnounced)
