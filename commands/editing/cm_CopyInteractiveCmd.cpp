@@ -2,6 +2,7 @@
 
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_SpecialLink.h"
 #include "mi_CopyDialog.h"
 #include "ow_DbNetwork.h"
 #include "ow_DocuGroup.h"
@@ -270,6 +271,8 @@ void cm_CopyInteractiveCmd::owners(Objects& result, bool deep)
             result.appendIfAbsent(owner);
         }
     }
+    // A cable set that dissolved its media is joined to them at its "CSET" points: they go with it.
+    giu_SpecialLink().addCableSetOwners(m_objects, result);
     removeAll(result, m_objects);
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     drawingFilter(result, drawing == nullptr || !is3dDrawing(drawing));
