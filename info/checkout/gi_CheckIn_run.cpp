@@ -154,6 +154,8 @@ bool gi_CheckIn::step()
     case 7:
         state.setCheckRun(true);
         copyNewObjects();
+        if (!abortRequested && keepCheckedOut && (options & gi_CheckInOption::CopyServerNew))
+            copyServerNewObjects();
         state.setCheckRun(false);
         ++stepCounter;
         return !stepText.isEmpty();
