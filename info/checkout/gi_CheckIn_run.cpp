@@ -177,6 +177,7 @@ bool gi_CheckIn::step()
         return true;
     case 11:
         state.setCheckRun(true);
+        stampWorkCopy();
         transferDocuments();
         state.setCheckRun(false);
         gi_CheckIn_run_cpp::runDatabase().commit();

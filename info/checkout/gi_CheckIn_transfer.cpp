@@ -18,6 +18,8 @@
 #include "ow_OutSession.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCopier.h"
@@ -27,6 +29,7 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include <cwctype>
+#include <set>
 #include <string>
 
 namespace gi_CheckIn_transfer_cpp {
@@ -176,6 +179,44 @@ void gi_CheckIn::copyServerNewObjects()
     state.setCheckMode(checkMode);
     db.setDefaultDatabase(previousDefault);
     stepText += notes;
+}
+
+void gi_CheckIn::stampWorkCopy()
+{
+    if (!keepCheckedOut || !m_serverProject || !project)
+        return;
+    const vc_String protocol = m_serverProject->getPropertyValue(L"PROTOCOLCHECKOUT");
+    if (!protocol.isEmpty() && protocol != vc_String(L"1"))
+        return;
+    const vc_String now = vc_DateTime::getTimeStampString(vc_DateTime::now());
+    const vc_String user = vc_Environment::userName();
+    // The stamps are no change of the work copy's own: they are not recorded.
+    zel_ChangeNotices::current()->flush(false);
+    if (checkManager)
+        checkManager->stopRecording();
+    std::set<zel_PropertyObject*> stamped;
+    auto stamp = [&](zel_PropertyObject* object) {
+        if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
+            return;
+        for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
+            zel_Property* value = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+            if (!value)
+                continue;
+            object->deleteProperty(value);
+            object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+        }
+    };
+    for (uint32_t i = 0; i < sessionList.count(); ++i) {
+        vc_Collection<zel_PropertyObject> held;
+        static_cast<ow_OutSession*>(sessionList.at(i)->session)->collectCheckObjects(held);
+        for (uint32_t j = 0; j < held.count(); ++j)
+            stamp(held.at(j));
+    }
+    for (zel_PropertyObject* created : newWorkSet)
+        stamp(created);
+    zel_ChangeNotices::current()->flush(false);
+    if (checkManager && ow_GlobalContext::instance().currentProject() == project)
+        checkManager->startRecording();
 }
 
 void gi_CheckIn::transferDocuments()

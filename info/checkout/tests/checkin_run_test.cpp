@@ -11,6 +11,7 @@
 #include "ow_CheckSession.h"
 #include "ow_OutSession.h"
 #include "kit_Menu.h"
+#include "vc_Environment.h"
 #include "kit_Notifier.h"
 #include "ow_Article.h"
 #include "ow_Document.h"
@@ -250,6 +251,9 @@ TEST_P(CheckInKeepTest, TheServersNewObjectsAndTheSessionCopiesFollowTheChoice)
     ASSERT_FALSE(HasFatalFailure());
     inProject(project, [&] { named("ZEL-VALVE", L"S-NEW", pump); });
     inProject(work, [&] { set(copyOf(L"V-1"), L"SIZE", L"DN40"); });
+    // Stamp fields of the work copy, set where nothing records them.
+    set(copyOf(L"V-2"), L"CHECKIN_USER", L"-");
+    set(copyOf(L"V-2"), L"CHECKIN_TIME", L"-");
     if (c.keepSessions)
         work->setPropertyText(vc_String(L"SESSIONMODE"), vc_String(L"KEEP"), false);
     db->commit();
@@ -265,6 +269,10 @@ TEST_P(CheckInKeepTest, TheServersNewObjectsAndTheSessionCopiesFollowTheChoice)
     ASSERT_EQ(checkIn.stepCounter, 0);
     EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
     EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN40");
+    // The work copy is stamped as the server is, where it has the fields.
+    EXPECT_EQ(copyOf(L"V-2")->getPropertyValue(L"CHECKIN_USER").wstr(), vc_Environment::userName().wstr());
+    EXPECT_NE(copyOf(L"V-2")->getPropertyValue(L"CHECKIN_TIME").wstr(), L"-");
+    EXPECT_EQ(copyOf(L"V-1")->getPropertyValue(L"CHECKIN_USER").wstr(), L"");
 
     ow_CheckPrjManager* serverManager = project->getCheckPrjManager();
     ow_CheckPrjManager* workManager = work->getCheckPrjManager();
