@@ -289,7 +289,7 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
     const std::string narrow = odbase::ascii(database);
     bool result = false;
 
-    if (isShared(database) || force) {
+    if (isExclusive(database) || force) {
         VSession* temporary = nullptr;
         bool proceed = true;
         try {

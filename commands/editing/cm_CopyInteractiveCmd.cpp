@@ -272,7 +272,7 @@ void cm_CopyInteractiveCmd::owners(Objects& result, bool deep)
         }
     }
     // The partners that construction sets among the objects and owners join through their "CSET" points
-    // are offered with the owners.
+    // (the media a dissolving cable set is joined to among them) are offered with the owners.
     giu_SpecialLink().addConstructionSetPartners(m_objects, result);
     removeAll(result, m_objects);
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();

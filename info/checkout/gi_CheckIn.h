@@ -125,8 +125,20 @@ public:
     // deletions and values replayed, the sessions closed (or, keeping the
     // work copy checked out, begun anew).
     void copyNewObjects();
+    // Step 7 too, keeping the work copy checked out with "copyservernew": the server's new objects since the
+    // check-out come into the work copy as checked-out copies of the first session (documents only with their
+    // files in the database; the others are named in the protocol).
+    void copyServerNewObjects();
+    // Step 11, kept checked out with stamps on (the server project's "PROTOCOLCHECKOUT"): the work copy's
+    // objects of the sessions, with the new ones of both sides, that carry a stored "CHECKIN_USER" or
+    // "CHECKIN_TIME" get the user and the time, as their server twins did; the stamps are not recorded.
+    void stampWorkCopy();
     // Step 11: the stored files of changed documents go to their twins.
     void transferDocuments();
+    // An as-built server keeps of the work copy's new documents only those released for it ("AS_BUILT_REL"
+    // "1", a PDF among them marked "CREATED_BY_CHECKIN" in "P_checkindata"); the server copies of the others
+    // are deleted again, unless the server made them itself.
+    void keepReleasedDocuments();
     void finishSessions();
     void releaseSessions();
     void cleanWorkCopy();

@@ -154,6 +154,8 @@ bool gi_CheckIn::step()
     case 7:
         state.setCheckRun(true);
         copyNewObjects();
+        if (!abortRequested && keepCheckedOut && (options & gi_CheckInOption::CopyServerNew))
+            copyServerNewObjects();
         state.setCheckRun(false);
         ++stepCounter;
         return !stepText.isEmpty();
@@ -175,6 +177,7 @@ bool gi_CheckIn::step()
         return true;
     case 11:
         state.setCheckRun(true);
+        stampWorkCopy();
         transferDocuments();
         state.setCheckRun(false);
         gi_CheckIn_run_cpp::runDatabase().commit();

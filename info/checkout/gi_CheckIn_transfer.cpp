@@ -8,18 +8,29 @@
 
 #include "QBRDatabaseMgr.h"
 #include "kit.h"
+#include "ow_KernelState.h"
 #include "ow_CheckOutRun.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_OutSession.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_UpdateManagerInfo.h"
+
+#include <cwctype>
+#include <set>
+#include <string>
 
 namespace gi_CheckIn_transfer_cpp {
 
@@ -60,6 +71,28 @@ void gi_CheckIn::copyNewObjects()
     if (protocol.isEmpty())
         m_serverProject->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);
 
+    // Kept checked out, the sessions begin anew at the current ends of the lists; with the work copy's
+    // "SESSIONMODE" at "KEEP" the server keeps a closed copy of each session as it stood, with its objects.
+    if (keepCheckedOut && m_serverManager &&
+        project->getPropertyValue(L"SESSIONMODE") == vc_String(L"KEEP")) {
+        for (uint32_t i = 0; i < sessionList.count(); ++i) {
+            ow_OutSession* twin =
+                ow_CheckPrjManager::sourceSessionOf(static_cast<ow_OutSession*>(sessionList.at(i)->session));
+            if (!twin)
+                continue;
+            int n = 0, d = 0, l = 0, c = 0;
+            twin->getPositions(n, d, l, c);
+            ow_CheckSession* kept = m_serverManager->createClosedSession(twin, n, d, l, c);
+            if (!kept)
+                continue;
+            vc_Collection<zel_PropertyObject> held;
+            twin->collectCheckObjects(held);
+            for (uint32_t j = 0; j < held.count(); ++j)
+                if (held.at(j))
+                    ow_CheckPrjManager::addToClosedSession(kept, held.at(j));
+        }
+    }
+
     ow_CheckOutRun::Choices choices;
     choices.ownValues = skippedWorkValues;
     choices.sourceValues = skippedServerValues;
@@ -76,6 +109,114 @@ void gi_CheckIn::copyNewObjects()
             return;
         }
     }
+}
+
+void gi_CheckIn::copyServerNewObjects()
+{
+    using namespace gi_CheckIn_transfer_cpp;
+    if (!m_serverProject || !project || newServerSet.empty())
+        return;
+    // The session the new server objects join: the first whose twin the server holds.
+    ow_OutSession* target = nullptr;
+    ow_OutSession* twin = nullptr;
+    for (uint32_t i = 0; i < sessionList.count() && !twin; ++i) {
+        target = static_cast<ow_OutSession*>(sessionList.at(i)->session);
+        twin = ow_CheckPrjManager::sourceSessionOf(target);
+    }
+    if (!twin)
+        return;
+    ow_Database& db = transferDatabase();
+    const vc_String previousDefault = db.defaultDatabaseName();
+    db.setDefaultDatabase(project->databaseName());
+    db.rememberObject(project, true);
+    db.rememberObject(m_serverProject, true);
+
+    // What can travel: no session records, no drawings, and documents only with their files in the database
+    // (or without a file); a document left behind is said.
+    vc_String notes;
+    vc_Collection<zel_PropertyObject> sources;
+    for (zel_PropertyObject* object : newServerSet) {
+        if (!object || object->is_instance_of(PClassObject<ow_OutSession>::Pointer()) ||
+            object->is_instance_of(PClassObject<zel_CadDrawing>::Pointer()))
+            continue;
+        if (ow_Document* document = asDocument(object); document && !document->hasNoFile()) {
+            appendLineEnd(notes);
+            notes += zel_LangInterface::langStr(vc_String(L"CHECK_NOTINDB1"));
+            notes += vc_String(L" " + std::wstring(document->name().asWChar()) + L" ");
+            notes += zel_LangInterface::langStr(vc_String(L"CHECK_NOTINDB2"));
+            continue;
+        }
+        object->setLoidFromObject(object);
+        // Checked out from now on, as the session's other objects are.
+        object->setCheckOutMark(true);
+        sources.append(object);
+    }
+
+    ow_KernelState& state = ow_KernelState::instance();
+    const int32_t checkMode = state.checkMode();
+    vc_Collection<zel_PropertyObject> copies;
+    {
+        zel_ObjectCopier copier;
+        copier.copyForCheckTransfer(sources, copies, project, vc_String(), 1);
+    }
+    state.setCheckMode(0);
+    for (uint32_t i = 0; i < sources.count() && i < copies.count(); ++i) {
+        zel_PropertyObject* source = sources.at(i);
+        zel_PropertyObject* copy = copies.at(i);
+        if (!copy)
+            continue;
+        copy->takeOverCreationData(source);
+        if (copy->kindCode() == 8 || copy->kindCode() == 5) {
+            if (auto* drawing = dynamic_cast<zel_CadDrawing*>(copy))
+                drawing->takeProjectDbName();
+            const bool revision = std::string(copy->type().asChar()) == "VCS-REVI";
+            copy->setWriteProtected(!revision);
+            copy->setCheckOutMark(!revision);
+        }
+        twin->addCheckObject(source);
+        target->addCheckObject(copy);
+    }
+    state.setCheckMode(checkMode);
+    db.setDefaultDatabase(previousDefault);
+    stepText += notes;
+}
+
+void gi_CheckIn::stampWorkCopy()
+{
+    if (!keepCheckedOut || !m_serverProject || !project)
+        return;
+    const vc_String protocol = m_serverProject->getPropertyValue(L"PROTOCOLCHECKOUT");
+    if (!protocol.isEmpty() && protocol != vc_String(L"1"))
+        return;
+    const vc_String now = vc_DateTime::getTimeStampString(vc_DateTime::now());
+    const vc_String user = vc_Environment::userName();
+    // The stamps are no change of the work copy's own: they are not recorded.
+    zel_ChangeNotices::current()->flush(false);
+    if (checkManager)
+        checkManager->stopRecording();
+    std::set<zel_PropertyObject*> stamped;
+    auto stamp = [&](zel_PropertyObject* object) {
+        if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
+            return;
+        for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
+            zel_Property* value = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+            if (!value)
+                continue;
+            object->deleteProperty(value);
+            object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+        }
+    };
+    for (uint32_t i = 0; i < sessionList.count(); ++i) {
+        vc_Collection<zel_PropertyObject> held;
+        static_cast<ow_OutSession*>(sessionList.at(i)->session)->collectCheckObjects(held);
+        for (uint32_t j = 0; j < held.count(); ++j)
+            stamp(held.at(j));
+    }
+    for (zel_PropertyObject* created : newWorkSet)
+        stamp(created);
+    zel_ChangeNotices::current()->flush(false);
+    if (checkManager && ow_GlobalContext::instance().currentProject() == project)
+        checkManager->startRecording();
 }
 
 void gi_CheckIn::transferDocuments()
@@ -104,6 +245,40 @@ void gi_CheckIn::transferDocuments()
                 twin->setWriteProtected(false);
                 twin->setCheckOutMark(false);
             }
+    if (serverIsAsBuilt)
+        keepReleasedDocuments();
+}
+
+void gi_CheckIn::keepReleasedDocuments()
+{
+    using namespace gi_CheckIn_transfer_cpp;
+    vc_Collection<zel_PropertyObject> doomed;
+    for (zel_PropertyObject* created : newWorkSet) {
+        if (!created || !asDocument(created))
+            continue;
+        // The server copy is the object whose identity the new document took at the check-in.
+        zel_PropertyObject* copy = objectFromLoidWords(created);
+        if (!copy || copy == created || copy->kindCode() != 8 || !transferDatabase().isValidObject(copy, false))
+            continue;
+        zel_Property* release = copy->getProperty(zel_UcString(L"AS_BUILT_REL"));
+        if (!release)
+            continue;
+        const std::wstring value = release->value().asWChar() ? release->value().asWChar() : L"";
+        copy->deleteProperty(release);
+        if (value == L"1") {
+            std::wstring file = copy->getPropertyValue(L"P_filename").wstr();
+            for (wchar_t& c : file)
+                c = wchar_t(std::towlower(c));
+            if (file.size() >= 4 && file.compare(file.size() - 4, 4, L".pdf") == 0)
+                copy->setPropertyText(vc_String(L"P_checkindata"), vc_String(L"CREATED_BY_CHECKIN"), false);
+        } else if (newServerSet.count(copy) == 0) {
+            doomed.append(copy);
+        }
+    }
+    if (doomed.count() == 0)
+        return;
+    zel_ObjectDeleter deleter(true);
+    deleter.deleteObjects(doomed, zel_ObjectDeleter::WithoutComposite, true, false, false);
 }
 
 void gi_CheckIn::finishSessions()

@@ -315,6 +315,9 @@ private:
     int countDown();
     // The marks of this run taken off again (objects of lockSet).
     void releaseMarks();
+    // The check-run mark of the objects the run was started for: set while the run works on them, so that the
+    // trees show them as taking part in a running check-out.
+    void markRunObjects(bool on);
     // Ends a step that failed: its keys, "ERROR_CHECK", and the count-down
     // from this step, which takes the session and the marks back.
     int failStep(std::initializer_list<const wchar_t*> keys);

@@ -343,6 +343,7 @@ int gi_CheckOut::step()
 int gi_CheckOut::stepSelectObjects()
 {
     m_savedMultiUser = int(vc_Environment::setMultiUser(vc_MultiUser));
+    markRunObjects(true);
     addText(L"CHECK_START_TIME");
     stepText += protocolStamp();
     appendLineEnd(stepText);
@@ -503,6 +504,7 @@ int gi_CheckOut::stepAwaitWorker()
         if (stampProjectTime)
             stamp(project);
     }
+    markRunObjects(false);
     database().commit();
     database().rememberObject(project, true);
     if (copyMode && checkManager && outSession) {
@@ -520,6 +522,7 @@ int gi_CheckOut::stepAwaitWorker()
 int gi_CheckOut::countDown()
 {
     if (stepCounter == 1) {
+        markRunObjects(false);
         releaseMarks();
         stepCounter = 0;
         return 0;
@@ -539,6 +542,14 @@ int gi_CheckOut::countDown()
     if (stepCounter > 0)
         --stepCounter;
     return 0;
+}
+
+void gi_CheckOut::markRunObjects(bool on)
+{
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_PropertyObject* object = objects.at(i))
+            ow_model::guardAccess(object, gi_CheckOut_run_cpp::kUnit, __LINE__,
+                                  [&] { object->setActiveCheckOut(on); });
 }
 
 void gi_CheckOut::releaseMarks()

@@ -55,6 +55,13 @@ public:
         return true;
     }
 
+    zel_PropertyObject* objectManager() const override { return manager(); }
+    bool removeDefaultObject(zel_WorldObject* object) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects && objects->removeDefaultObject(object) != nullptr;
+    }
+
     void defaultObjects(vc_Collection<zel_WorldObject>& result) override
     {
         if (zel_ObjectManager* objects = manager())

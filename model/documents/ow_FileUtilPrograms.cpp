@@ -299,7 +299,7 @@ bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
     ow_Database& db = theDatabase();
     if (db.isConnected(database)) {
         // The registration flag: this client met no other one when it registered.
-        if (db.isShared(database) && !flag && vc_Environment::multiUser() != vc_MultiUserUpdate) {
+        if (db.isExclusive(database) && !flag && vc_Environment::multiUser() != vc_MultiUserUpdate) {
             report(L"INFO_DBLOCKED");
             return false;
         }
@@ -307,7 +307,7 @@ bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
     }
     // Connecting registers this client and names the others (reported there).
     db.connectDatabase(database);
-    const bool alone = db.isShared(database);
+    const bool alone = db.isExclusive(database);
     db.disconnectDatabase(database);
     return alone;
 }

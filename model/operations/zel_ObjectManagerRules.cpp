@@ -47,6 +47,11 @@ bool zel_ObjectManagerRules::userData(const vc_String&, const vc_String&, vc_Str
     return false;
 }
 
+bool zel_ObjectManagerRules::removeDefaultObject(zel_WorldObject*)
+{
+    return false;
+}
+
 void zel_ObjectManagerRules::defaultObjects(vc_Collection<zel_WorldObject>&)
 {
 }

@@ -48,6 +48,13 @@ public:
     // before the user manager is started.
     virtual bool userData(const vc_String& user, const vc_String& key, vc_String& value);
 
+    // The session's object manager as an object of the model (the partner of the links its lists hold); null
+    // without one.
+    virtual zel_PropertyObject* objectManager() const { return nullptr; }
+    // Takes the first entry of the object out of the session's object manager's list of default objects (the
+    // object stays); false without an object manager, when it may not change or does not list the object.
+    virtual bool removeDefaultObject(zel_WorldObject* object);
+
     // The session's default objects, appended in list order; nothing without an object manager.
     virtual void defaultObjects(vc_Collection<zel_WorldObject>& result);
     // The objects of the library list, from which new objects are made by name, appended in list order;

@@ -22,6 +22,7 @@
 #include "zel_Angle.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
 #include "zel_Point.h"
 #include "zel_XCadEvent.h"
 #include "zel_PlantLinkAccess.h"
@@ -43,6 +44,17 @@ constexpr uint32_t kNoGraphicBit = 0x08;
 constexpr o_4b kForceRedraw = 0x200;
 constexpr int kText = 3;
 constexpr int kLayout = 4;
+
+// The language text of the key with this unit and the line, to the error manager (when one is registered).
+void reportGraphicsKey(const wchar_t* key, int line)
+{
+    zel_ReportScope scope(true);
+    if (!scope)
+        return;
+    const std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr() + L"  ( " +
+                              vc_String(kUnit).wstr() + L" / " + std::to_wstring(line) + L" )";
+    scope->report(zel_UcString(text.c_str()));
+}
 
 
 struct EntryAssignments : ow_GraphicEntry {
@@ -507,7 +519,12 @@ void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
         for (std::size_t i = 0; manager && i < source.pGraphicEntry.size(); ++i)
             ow_model::guardAccess(this, kUnit, __LINE__, [&] {
                 ow_GraphicEntry* entry = source.pGraphicEntry[i].as<ow_GraphicEntry>();
-                if (ow_GraphicEntry* shared = entry ? manager->graphicEntryFor(entry) : nullptr)
+                if (!entry) {
+                    // A link that leads nowhere is said and passed by; the copy goes on with the next entry.
+                    reportGraphicsKey(L"GRAPHICENTRY_IS_NULL", __LINE__);
+                    return;
+                }
+                if (ow_GraphicEntry* shared = manager->graphicEntryFor(entry))
                     pGraphicEntry.add(shared);
             });
     }

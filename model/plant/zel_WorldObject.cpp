@@ -24,6 +24,7 @@
 #include "vc_sortColl.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManagerRules.h"
 #include "zel_SchemaSupport.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
@@ -298,8 +299,10 @@ zel_Property* zel_WorldObject::plainNameValue(zel_PropertyObject* object, const 
 
 zel_WorldObject::~zel_WorldObject() noexcept(false)
 {
-    // STAND-IN: the object manager keeps no object list yet (zel_ObjectManager::removeObject); once it does,
-    // a stored object in state 0 leaves it here first.
+    // A stored default object leaves the session's object manager's list first, so that the list keeps no link
+    // to an object that is gone.
+    if (checkPersistent() && objectState() == 0)
+        zel_ObjectManagerRules::current().removeDefaultObject(this);
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         if (ow_TypeMaster* master = pTypeMaster.get())
             master->removeWorldObject(this);
@@ -886,7 +889,16 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
     };
     cutSubs(pWorldObjects, ow_LinkKind::STRUCTURE);
     cutSubs(pCompositeSubObjects, ow_LinkKind::COMPOSITE);
-    // STAND-IN: the object manager keeps no object list yet, so there is nothing to drop from it here.
+    // A stored default object leaves the session's object manager's list, unless the manager goes too.
+    if (checkPersistent() && objectState() == 0) {
+        zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+        zel_PropertyObject* manager = rules.objectManager();
+        if (manager && !deleting.holds(manager)) {
+            rules.removeDefaultObject(this);
+            actions.append(new vc_LinkAction(manager, this, ow_LinkKind::STRUCTURE, 1));
+            updates()->linkRemoved(manager, this, ow_LinkKind::STRUCTURE);
+        }
+    }
     zel_WorldObject* major = nullptr;
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { major = pCompositeMajorObjects.get(); });
     zel_PropertyObject* owner = project();

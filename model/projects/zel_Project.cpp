@@ -489,10 +489,8 @@ thread_local TypeMasterIndex t_typeMasters;
 
 }  // namespace
 
-ow_TypeMaster* zel_Project::scanTypeMasters(o_2b type)
+ow_TypeMaster* zel_Project::scanTypeMasters(o_2b type, const vc_String& user, int splitMode)
 {
-    // Type masters are not split by size or user in this program (split mode 0): one per type code.
-    const vc_String user;
     ow_TypeMaster* taker = nullptr;
     // The project's type masters in memory, found at once rather than one dereference each.
     const ow_model::WalkList masters(pTypeMasters.links(), PClassObject<ow_TypeMaster>::Pointer());
@@ -500,7 +498,7 @@ ow_TypeMaster* zel_Project::scanTypeMasters(o_2b type)
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             PObject* found = masters.at(i);
             ow_TypeMaster* master = found ? static_cast<ow_TypeMaster*>(found) : pTypeMasters.relative(i);
-            if (typeMasterTakes(master, type, user, 0))
+            if (typeMasterTakes(master, type, user, splitMode))
                 taker = master;
         });
     }
@@ -546,7 +544,7 @@ ow_TypeMaster* zel_Project::typeMasterOf(o_2b type)
     else if (t_typeMasters.loids.size() != links.size())  // masters added behind those read
         readTypeMasterIndex(t_typeMasters.usable ? t_typeMasters.loids.size() : 0);
     if (!t_typeMasters.usable)
-        return scanTypeMasters(type);
+        return scanTypeMasters(type, vc_String(), 0);
     const auto place = t_typeMasters.lastOfType.find(type);
     if (place == t_typeMasters.lastOfType.end())
         return nullptr;
@@ -557,7 +555,7 @@ ow_TypeMaster* zel_Project::typeMasterOf(o_2b type)
     // Not as it was read: read it again next time, and scan now.
     t_typeMasters.read = false;
     t_typeMasters.usable = false;
-    return scanTypeMasters(type);
+    return scanTypeMasters(type, vc_String(), 0);
 }
 
 void zel_Project::addWorldObject(zel_PropertyObject* object)
@@ -579,10 +577,16 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
         if (previous->is_instance_of(PClassObject<zel_Project>::Pointer()))
             static_cast<zel_Project*>(previous)->removeWorldObject(world);
     const o_2b type = world->typeNumber();
-    ow_TypeMaster* taker = typeMasterOf(type);
+    // Without a split one master per type code takes every object, found through the look-up; a split by size or
+    // by user asks each master of the type in turn.
+    const int splitMode = vc_Environment::splitTypeMasters();
+    // The user is asked only when needed: the name costs a system call.
+    vc_String user = splitMode == 2 ? vc_Environment::userName() : vc_String();
+    ow_TypeMaster* taker = splitMode == 0 ? typeMasterOf(type) : scanTypeMasters(type, user, splitMode);
     if (!taker) {
-        // Named after the user who makes it (asked only here: the name costs a system call).
-        const vc_String user = vc_Environment::userName();
+        // Named after the user who makes it.
+        if (splitMode != 2)
+            user = vc_Environment::userName();
         ow_model::DefaultDatabaseSwitch here(this);
         taker = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(world->type());
         taker->setName(zel_UcString(user.wstr().c_str()));

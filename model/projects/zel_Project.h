@@ -277,9 +277,11 @@ private:
     void construct(zel_RootProject* root);
     // Whether the type master takes a new object of the type, for the user, by the split mode of type masters.
     bool typeMasterTakes(ow_TypeMaster* master, o_2b type, const vc_String& user, int splitMode);
-    // The master that takes new objects of this type number: the last in pTypeMasters whose number it is, or null.
+    // The master that takes new objects of this type number without a split: the last in pTypeMasters whose number
+    // it is, or null.
     ow_TypeMaster* typeMasterOf(o_2b type);
-    ow_TypeMaster* scanTypeMasters(o_2b type);
+    // The last master in pTypeMasters that takes a new object of the type for the user by the split mode, or null.
+    ow_TypeMaster* scanTypeMasters(o_2b type, const vc_String& user, int splitMode);
     // Reads the numbers of the masters from place from on into the look-up typeMasterOf keeps.
     void readTypeMasterIndex(std::size_t from);
     // Puts a project of a project database without structure major object under the database's root project

@@ -556,6 +556,13 @@ vc_String vc_Environment::schemaFile()
     return file;
 }
 
+int vc_Environment::splitTypeMasters()
+{
+    // Looked up each time, so that a value set for a scope counts.
+    std::lock_guard<std::mutex> lock(g_lock);
+    return switchValue(lookup(loaded(), L"SPLIT_TYPEMASTERS"));
+}
+
 int vc_Environment::releaseSysObjects()
 {
     multiUser();  // loads the environment when needed

@@ -124,6 +124,12 @@ public:
     // The schema description that the schema tool loads.
     static vc_String schemaFile();
 
+    // How a project splits the type masters of one type code ("SPLIT_TYPEMASTERS"):
+    // 0 not at all, 1 by size (a master takes objects while it holds fewer than
+    // 1000), 2 by user (a master takes the objects of the user it is named
+    // after); with any other value no existing master takes an object.
+    static int splitTypeMasters();
+
     // Object release tuning of the database layer.
     static int releaseSysObjects();           // non-zero: release system-database objects
     static int fastReleaseObjectCount();      // 0 off, -1 count only, N release above N

@@ -6,6 +6,7 @@
 
 #include "CmdSystem.h"
 #include "cm_CopyInteractiveCmd.h"
+#include "giu_SpecialLink.h"
 #include "mi_CopyDialog.h"
 #include "ow_DbNetwork.h"
 #include "vc_Environment.h"
@@ -210,6 +211,30 @@ TEST_F(CopyTest, TheConstructionSetsPartnersAreOfferedWithTheOwners)
         EXPECT_EQ(dialog.shown[1], c.owners);
         set->removeSubObject(pump, ow_LinkKind::STRUCTURE);
     }
+}
+
+TEST_F(CopyTest, TheObjectsJoinedToADissolvingCableSetAreOfferedWithIt)
+{
+    // The pump hangs under a cable set that dissolved its medium: the medium is joined to the set at a "CSET"
+    // point, another object at a point of another name.
+    zel_WorldObject* set = named(object("ZEL-CSET"), L"Set");
+    set->setPropertyText(vc_String(L"REMOVEMAJORS"), vc_String(L"1"), false);
+    ASSERT_EQ(set->addSubObject(pump, ow_LinkKind::STRUCTURE), 1);
+    giu_SpecialLink links;
+    links.connectNamedPoints(set, zel_String("CSET7"), named(object("ZEL-MEDI"), L"Medium"), zel_String("CSET7"));
+    links.connectNamedPoints(set, zel_String("X"), named(object("ZEL-MEDI"), L"Plain"), zel_String("X"));
+    cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+    EXPECT_EQ(command.run(), 1);
+    ASSERT_EQ(dialog.shown.size(), 4u);
+    EXPECT_EQ(dialog.shown[1], (Lines{"Area", "Medium", "Set", "Unit 1"})) << "all owners";
+    EXPECT_EQ(dialog.shown[2], (Lines{"Medium", "Set", "Unit 1"})) << "direct owners";
+
+    // Without the dissolving switch the set is offered alone.
+    set->setPropertyText(vc_String(L"REMOVEMAJORS"), vc_String(L"0"), false);
+    cm_CopyInteractiveCmd plain(list({pump}), nullptr, true, false, false);
+    EXPECT_EQ(plain.run(), 1);
+    ASSERT_EQ(dialog.shown.size(), 4u);
+    EXPECT_EQ(dialog.shown[2], (Lines{"Set", "Unit 1"}));
 }
 
 TEST_F(CopyTest, OptionWordsFollowTheDialogsChoice)

@@ -7,15 +7,21 @@
 #include "checkout_world.h"
 
 #include "gi_CheckIn.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
+#include "ow_OutSession.h"
 #include "kit_Menu.h"
+#include "vc_Environment.h"
 #include "kit_Notifier.h"
 #include "ow_Article.h"
+#include "ow_Document.h"
 #include "zel_Article.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -225,6 +231,141 @@ INSTANTIATE_TEST_SUITE_P(Modes, CheckInDialogModeTest,
                          ::testing::Values(ModeCase{"plain", false, false, 0, true},
                                            ModeCase{"keep", true, true, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Keeping the work copy checked out: with "copyservernew" the server's new
+// objects since the check-out come into the work copy, checked out in the
+// session on both sides; with the work copy's "SESSIONMODE" at "KEEP" the
+// server keeps a closed copy of the session as it stood, with its objects.
+struct KeepCase {
+    const char* name;
+    bool copyServerNew;
+    bool keepSessions;
+};
+
+class CheckInKeepTest : public CheckInRunTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(CheckInKeepTest, TheServersNewObjectsAndTheSessionCopiesFollowTheChoice)
+{
+    const KeepCase& c = GetParam();
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    inProject(project, [&] { named("ZEL-VALVE", L"S-NEW", pump); });
+    inProject(work, [&] { set(copyOf(L"V-1"), L"SIZE", L"DN40"); });
+    // Stamp fields of the work copy, set where nothing records them.
+    set(copyOf(L"V-2"), L"CHECKIN_USER", L"-");
+    set(copyOf(L"V-2"), L"CHECKIN_TIME", L"-");
+    if (c.keepSessions)
+        work->setPropertyText(vc_String(L"SESSIONMODE"), vc_String(L"KEEP"), false);
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(true);
+    auto* box = kit_cast<VCheckBox>(checkIn.findControl(vc_String(L"copyservernew")));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(c.copyServerNew);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+    EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN40");
+    // The work copy is stamped as the server is, where it has the fields.
+    EXPECT_EQ(copyOf(L"V-2")->getPropertyValue(L"CHECKIN_USER").wstr(), vc_Environment::userName().wstr());
+    EXPECT_NE(copyOf(L"V-2")->getPropertyValue(L"CHECKIN_TIME").wstr(), L"-");
+    EXPECT_EQ(copyOf(L"V-1")->getPropertyValue(L"CHECKIN_USER").wstr(), L"");
+
+    ow_CheckPrjManager* serverManager = project->getCheckPrjManager();
+    ow_CheckPrjManager* workManager = work->getCheckPrjManager();
+    ASSERT_EQ(serverManager->sourceSessionCount(), 1u);
+    ASSERT_EQ(workManager->targetSessionCount(), 1u);
+    zel_WorldObject* fresh = server(L"S-NEW");
+    zel_WorldObject* copy = copyOf(L"S-NEW");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(copy != nullptr, c.copyServerNew);
+    EXPECT_EQ(serverManager->sourceSessionAt(0)->holdsCheckObject(fresh), c.copyServerNew);
+    EXPECT_EQ(fresh->hasCheckOutMark(), c.copyServerNew);
+    if (copy) {
+        // The copy names its server object, as the other copies do, and is checked out with it.
+        EXPECT_NE(fresh->loid2(), 0);
+        EXPECT_EQ(copy->loidWords(), fresh->loidWords());
+        EXPECT_EQ(copy->project(), work);
+        EXPECT_TRUE(workManager->targetSessionAt(0)->holdsCheckObject(copy));
+        EXPECT_FALSE(copy->hasCheckOutMark());
+    }
+
+    ASSERT_EQ(serverManager->closedSessionCount(), c.keepSessions ? 1u : 0u);
+    if (c.keepSessions) {
+        vc_Collection<zel_PropertyObject> kept;
+        serverManager->closedSessionAt(0)->collectSubObjects(kept, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                                             zel_TypeNumberList());
+        std::vector<std::wstring> names;
+        for (uint32_t i = 0; i < kept.count(); ++i)
+            names.push_back(citest::nameOf(kept.at(i)));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"M-1", L"P-1", L"V-1", L"V-2", L"X-1", L"Y-1"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CheckInKeepTest,
+                         ::testing::Values(KeepCase{"neither", false, false},
+                                           KeepCase{"serverNewObjects", true, false},
+                                           KeepCase{"sessionCopies", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An as-built server keeps of the work copy's new documents only those
+// released for it: a released PDF is marked as made by the check-in, a
+// released document of another kind is kept unmarked, and the server copy
+// of one not released goes again.
+TEST_F(CheckInRunTest, AnAsBuiltServerKeepsOnlyTheReleasedNewDocuments)
+{
+    rewriteIni(std::string("[DOCUMENTUM]\nProjektAsBuiltDB=") + kServerDb + "\n");
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Made {
+        const wchar_t* name;
+        const wchar_t* file;
+        const wchar_t* release;  // null: no "AS_BUILT_REL"
+        bool kept;
+        const wchar_t* checkInData;
+    };
+    const Made documents[] = {
+        {L"REL-PDF", L"released.PDF", L"1", true, L"CREATED_BY_CHECKIN"},
+        {L"REL-DOC", L"released.doc", L"1", true, L""},
+        {L"DRAFT", L"draft.pdf", L"0", false, L""},
+        {L"PLAIN", L"plain.pdf", nullptr, true, L""},
+    };
+    inProject(work, [&] {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        for (const Made& m : documents) {
+            auto* made = document<ow_Document>("ZEL-DOCU", m.name, copyOf(L"P-1"));
+            work->addWorldObject(made);
+            made->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+            made->setPropertyText(vc_String(L"P_filename"), vc_String(m.file), false);
+            if (m.release)
+                made->setPropertyText(vc_String(L"AS_BUILT_REL"), vc_String(m.release), false);
+        }
+        db->setDefaultDatabase(previous);
+    });
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+    EXPECT_TRUE(checkIn.serverIsAsBuilt);
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+    for (const Made& m : documents) {
+        SCOPED_TRACE(citest::narrow(m.name));
+        zel_WorldObject* copy = server(m.name);
+        EXPECT_EQ(copy != nullptr && db->isValidObject(copy, true), m.kept);
+        if (copy && m.kept) {
+            EXPECT_EQ(std::wstring(copy->getPropertyValue(L"P_checkindata").asWChar()), m.checkInData);
+        }
+    }
+}
 
 // The server after check-out, edits on both sides and a check-in where the
 // server wins the counter only, compared with the expected dump.

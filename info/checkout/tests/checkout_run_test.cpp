@@ -107,6 +107,26 @@ TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsThe
     EXPECT_TRUE(copied);
 }
 
+// The objects the run was started for carry the check-run mark from the first step until the run has stamped
+// them; the objects the selection adds (the motor) never do.
+TEST_F(CheckoutRunTest, TheObjectsOfTheRunCarryTheCheckRunMarkWhileItWorks)
+{
+    EXPECT_FALSE(pump->isActiveCheckOut());
+    dialog.onStart();
+    std::vector<int> markedAt;
+    for (int ticks = 0; dialog.stepCounter != 0 && ticks < 200; ++ticks) {
+        dialog.onTick();
+        if (pump->isActiveCheckOut())
+            markedAt.push_back(dialog.stepCounter);
+        EXPECT_FALSE(motor->isActiveCheckOut());
+    }
+    EXPECT_FALSE(dialog.abortRequested) << vc_String(protocol()).asAsciiChar();
+    // Marked after step 1 and through the worker's step, no longer once step 7 has ended.
+    EXPECT_EQ(markedAt, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(pump->isActiveCheckOut());
+    EXPECT_TRUE(pump->hasCheckOutMark());
+}
+
 TEST_F(CheckoutRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
 {
     workerProgram("printf 'copying' > \"$msg\"\n"
@@ -167,6 +187,7 @@ TEST_F(CheckoutRunTest, AnAbortCountsDownWithoutPollingAgain)
         dialog.onTick();
     }
     ASSERT_TRUE(dialog.workerProcessRunning());
+    EXPECT_TRUE(pump->isActiveCheckOut());
     dialog.onAbort();
     EXPECT_FALSE(std::ifstream(dialog.statusFile.asAsciiChar()).good());
     int ticks = 0;
@@ -181,6 +202,7 @@ TEST_F(CheckoutRunTest, AnAbortCountsDownWithoutPollingAgain)
     EXPECT_EQ(text.find(abort), text.rfind(abort));
     EXPECT_EQ(manager()->sourceSessionCount(), 0u);
     EXPECT_FALSE(pump->hasCheckOutMark());
+    EXPECT_FALSE(pump->isActiveCheckOut()) << "the count-down takes the check-run mark back at step 1";
 }
 
 TEST_F(CheckoutRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)

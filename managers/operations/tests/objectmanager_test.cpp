@@ -13,6 +13,7 @@
 #include "ow_LinkDependencyTable.h"
 #include "ow_User.h"
 #include "ow_Database.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_Environment.h"
@@ -263,6 +264,59 @@ TEST_F(ObjectManagerTest, DestroyingTheManagerDeletesOnlyItsLinkDefinitions)
     EXPECT_TRUE(db->isValidObject(pump, false));
     // TearDown needs a manager.
     manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+}
+
+// A default object that is taken out of the database leaves the manager's list: in the delete pool's step (with
+// the cut link recorded, unless the manager goes too) and when it is destroyed. Other objects leave it alone.
+TEST_F(ObjectManagerTest, ADeletedDefaultObjectLeavesTheListUnlessTheManagerGoesToo)
+{
+    zel_WorldObject* pump = defaultObject("ZEL-PUMP", L"Pump", L"Pumps");
+    zel_WorldObject* valve = defaultObject("ZEL-VALV", L"Valve", L"Valves");
+    zel_WorldObject* motor = defaultObject("ZEL-MOTR", L"Motor", L"Motors");
+    zel_WorldObject* plain = world("ZEL-PUMP", L"Plain");
+    // An object that is not a default object, but listed all the same: only default objects leave.
+    (manager->*ManagerFields::defaults).add(plain);
+    auto names = [this] {
+        std::vector<std::string> out;
+        for (int i = 0; i < manager->defaultObjectCount(); ++i)
+            out.push_back(manager->defaultObjectAt(i) ? narrow(manager->defaultObjectAt(i)->name()) : "<gone>");
+        return out;
+    };
+    auto managerLinks = [this](const vc_Collection<vc_LinkAction>& actions) {
+        std::vector<std::string> out;
+        for (std::uint32_t i = 0; i < actions.count(); ++i)
+            if (actions.at(i)->object() == manager)
+                out.push_back(narrow(actions.at(i)->linkedObject()->name()) + " " +
+                              std::to_string(actions.at(i)->linkKind()) + " " + std::to_string(actions.at(i)->removed()));
+        return out;
+    };
+    struct Case {
+        zel_WorldObject* object;
+        bool managerDeletedToo;
+        std::vector<std::string> listed;    // the manager's list afterwards
+        std::vector<std::string> recorded;  // the cut links of the manager
+    };
+    const Case cases[] = {
+        {pump, false, {"Valve", "Motor", "Plain"}, {"Pump 8 1"}},
+        {valve, true, {"Valve", "Motor", "Plain"}, {}},
+        {plain, false, {"Valve", "Motor", "Plain"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.object->name()));
+        vc_Collection<zel_PersistentObject> deleting;
+        deleting.append(c.object);
+        if (c.managerDeletedToo)
+            deleting.append(manager);
+        vc_Collection<vc_LinkAction> actions;
+        c.object->collectGraphics(deleting, actions);
+        EXPECT_EQ(names(), c.listed);
+        EXPECT_EQ(managerLinks(actions), c.recorded);
+        actions.clearAndDestroy();
+    }
+    delete motor;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Valve", "Plain"})) << "a destroyed default object leaves too";
+    delete plain;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Valve", "<gone>"})) << "another object's link stays";
 }
 
 // --- creation ------------------------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include "ow_GraphicEntryManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
@@ -62,6 +64,10 @@ struct EntryFields : ow_GraphicEntry {
     using ow_GraphicEntry::pIsDefaultEntry;
     using ow_GraphicEntry::pPropertyAssignment;
     using ow_GraphicEntry::pUcGraphicFileName;
+};
+struct EntryLists : zel_ObjectWithGraphic {
+    using zel_ObjectWithGraphic::copyContents;
+    using zel_ObjectWithGraphic::pGraphicEntry;
 };
 struct KeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
@@ -616,6 +622,44 @@ TEST_F(ObjectGraphicsTest, AssemblyRulesAnswerByWhatTheAssemblyHas)
     }
     RefusingObject refusing;
     EXPECT_EQ(refusing.applyAssemblyRules(nullptr, 1.0, false), 0);
+}
+
+// A copy into another database takes the shared entries of its own database; a link of the source's list that
+// leads nowhere is said with its key and left out, and the entries behind it are still taken.
+TEST_F(ObjectGraphicsTest, ACopyIntoAnotherDatabaseSaysAndSkipsALinkThatLeadsToNoEntry)
+{
+    struct Reports : zel_ErrorManager {
+        Reports() { ow_GlobalContext::instance().setErrorManager(this); }
+        ~Reports() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+        void report(const zel_UcString& text) override { lines.push_back(text.asWChar()); }
+        std::vector<std::wstring> lines;
+    } reports;
+    auto entryIn = [this](const vc_String& database, const wchar_t* file) {
+        auto* e = makeIn<ow_GraphicEntry>(database);
+        zel_GraphicKey& key = e->*(&EntryFields::pGraphicKey);
+        key.*(&KeyFields::pReal) = 2;
+        key.*(&KeyFields::pViewType) = zel_String("PID");
+        e->*(&EntryFields::pUcGraphicFileName) = zel_UcString(file);
+        return e;
+    };
+    auto* source = makeIn<zel_ObjectWithGraphic>(definitions());
+    source->setType("ZEL-PIPE");
+    source->linkGraphicEntry(entryIn(definitions(), L"first.sld"));
+    (source->*(&EntryLists::pGraphicEntry)).add(PLink());
+    source->linkGraphicEntry(entryIn(definitions(), L"last.sld"));
+    ASSERT_EQ((source->*(&EntryLists::pGraphicEntry)).size(), 3u);
+
+    zel_ObjectWithGraphic* copy = object();
+    (copy->*(&EntryLists::copyContents))(*source);
+    std::vector<std::wstring> files;
+    for (zel_PropertyObject* e : subsOf(copy, ow_LinkKind::GRAPHICENTRYLINK)) {
+        EXPECT_EQ(db->databaseNameOf(e), db->databaseNameOf(copy));
+        files.push_back(static_cast<ow_GraphicEntry*>(e)->getGraphicFileName().asWChar());
+    }
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"first.sld", L"last.sld"}));
+    ASSERT_EQ(reports.lines.size(), 1u);
+    const std::wstring said = zel_LangInterface::langStr(vc_String(L"GRAPHICENTRY_IS_NULL")).wstr();
+    EXPECT_EQ(reports.lines[0].rfind(said + L"  ( OBJWGRA / ", 0), 0u) << reports.lines[0];
 }
 
 TEST_F(ObjectGraphicsTest, TheNoGraphicMarkLeavesTheOtherBits)

@@ -7,6 +7,8 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_TypeMaster.h"
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -30,6 +32,7 @@ const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
 const auto kNumber = SCHEMA_MEMBER(zel_Project, pProjectNumber);
 const auto kMasterProject = SCHEMA_MEMBER(ow_TypeMaster, pProject);
+const auto kWorldMaster = SCHEMA_MEMBER(zel_WorldObject, pTypeMaster);
 const auto kNewObjects = SCHEMA_MEMBER(ow_CheckPrjManager, pNewObj);
 const auto kDeletions = SCHEMA_MEMBER(ow_CheckPrjManager, pDelObj);
 const auto kManagerProject = SCHEMA_MEMBER(ow_CheckPrjManager, pProject);
@@ -96,6 +99,68 @@ TEST_F(ProjectObjectTest, WorldObjectsGoIntoOneTypeMasterPerType)
     project->removeWorldObject(pipe);
     EXPECT_EQ(pipe->project(), nullptr);
     EXPECT_EQ(masters[1]->worldObjectCount(), 0);
+}
+
+// The split mode of type masters decides which master of a type takes a new object: with none, the one master of
+// the type; by size, the last one that holds fewer than 1000; by user, the one named after the user; with an unknown
+// mode, none (every object gets a master of its own).
+TEST_F(ProjectObjectTest, TheSplitModeDecidesWhichTypeMasterTakesANewObject)
+{
+    struct Addition {
+        const char* user;
+        const char* type;
+        std::size_t master;  // the place in the project's list of the master expected to hold the object
+    };
+    struct Case {
+        const char* mode;
+        int before;  // pumps of anna's in the project before the mode is set
+        std::vector<Addition> additions;
+        std::vector<int> held;  // what each master of the project holds at the end
+    };
+    const Case cases[] = {
+        {"", 0, {{"anna", "ZEL-PUMP", 0}, {"bert", "ZEL-PUMP", 0}, {"anna", "ZEL-PIPE", 1}}, {2, 1}},
+        {"0", 1, {{"bert", "ZEL-PUMP", 0}, {"anna", "ZEL-PIPE", 1}, {"bert", "ZEL-PUMP", 0}}, {3, 1}},
+        // The 999th and 1000th pump still go in; the next starts a master, whoever adds it.
+        {"1",
+         998,
+         {{"anna", "ZEL-PUMP", 0}, {"anna", "ZEL-PUMP", 0}, {"anna", "ZEL-PUMP", 1}, {"bert", "ZEL-PUMP", 1},
+          {"bert", "ZEL-PIPE", 2}},
+         {1000, 2, 1}},
+        {"2",
+         1,
+         {{"bert", "ZEL-PUMP", 1}, {"anna", "ZEL-PUMP", 0}, {"bert", "ZEL-PIPE", 2}, {"anna", "ZEL-PIPE", 3},
+          {"bert", "ZEL-PUMP", 1}},
+         {2, 2, 1, 1}},
+        {"3", 1, {{"anna", "ZEL-PUMP", 1}, {"anna", "ZEL-PUMP", 2}}, {1, 1, 1}},
+    };
+    const vc_String userBefore = vc_Environment::userName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("split mode \"") + c.mode + "\"");
+        project = newProject();
+        vc_Environment::setUserName(vc_String("anna"));
+        for (int i = 0; i < c.before; ++i)
+            world("ZEL-PUMP");
+        vc_EnvironmentScope mode(vc_String("SPLIT_TYPEMASTERS"), vc_String(c.mode));
+        for (const Addition& addition : c.additions) {
+            SCOPED_TRACE(std::string(addition.user) + " adds a " + addition.type);
+            vc_Environment::setUserName(vc_String(addition.user));
+            zel_WorldObject* object = world(addition.type);
+            const std::vector<ow_TypeMaster*> masters = mastersOf(project);
+            ASSERT_LT(addition.master, masters.size());
+            EXPECT_EQ((object->*kWorldMaster).get(), masters[addition.master]);
+            EXPECT_EQ(object->project(), project);
+            // A new master is named after the user who made it; split by user, only he adds to it.
+            if (std::string(c.mode) == "2") {
+                EXPECT_EQ(std::wstring(masters[addition.master]->name().asWChar()),
+                          vc_String(addition.user).wstr());
+            }
+        }
+        std::vector<int> held;
+        for (ow_TypeMaster* master : mastersOf(project))
+            held.push_back(master->worldObjectCount());
+        EXPECT_EQ(held, c.held);
+    }
+    vc_Environment::setUserName(userBefore);
 }
 
 TEST_F(ProjectObjectTest, CheckOutManagerIsMadeOnceInTheProjectsDatabase)
