@@ -8,6 +8,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_GraphicSearchInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_NonplacedDialog.h"
@@ -121,10 +122,12 @@ void zel_NonplacedCmd::chooseDefaultGraphicEntries(zel_NonplacedCmd& /*command*/
 {
     if (ow_UtilityContext::instance().cadApplication() == nullptr || objects.count() == 0)
         return;
-    // The layer's own pick among several entries belongs to the graphic
-    // search dialog; here only the outside dialog is offered.
-    if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG")).wstr() == L"1")
+    // The layer's own pick among several open entries of a key, or the
+    // outside dialog.
+    if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG")).wstr() == L"1") {
+        zel_GraphicSearchInfo::chooseDefaultEntries(giu_GuiContext::instance().dialogParent(), objects);
         return;
+    }
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view == nullptr)
         return;

@@ -1,5 +1,8 @@
 #include "zel_CatalogueSelector.h"
 
+#include "InstallationCatalogue.h"
+#include "win_codepage.h"
+
 #include "kit.h"
 #include "ow_GlobalContext.h"
 #include "owu_DefaultObjectUtil.h"
@@ -93,11 +96,7 @@ namespace zel_CatalogueSelector {
 
 vc_String catalogueFile()
 {
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"CATALOG_FILE"));
-    if (!configured.isEmpty())
-        return configured;
-    const std::wstring root = vc_Environment::rootPath().wstr();
-    return vc_String((root.empty() ? std::wstring(L"catalogue.sqlite") : root + L"/catalogue.sqlite").c_str());
+    return vc_String(win::utf8ToWide(InstallationCatalogue::file()).c_str());
 }
 
 std::size_t listLimit()
