@@ -1,0 +1,301 @@
+// Values changed by the user in the running information program, on Qt's
+// screenless platform over the demo database: typed into the edit line over
+// a cell of the table beside the tree, or of the object dialog's property
+// table, then Enter. The table's "Last changed by" column shows the user who
+// changed the object, and a session of its own finds the values stored.
+
+#include "VskrInfo_road.h"
+
+#include "PClass.h"
+#include "kit_Window.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_EditLine.h"
+#include "zel_FileEditLine.h"
+#include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace vskrinfo_edit_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+
+constexpr const wchar_t* kOtherUser = L"someone.else";
+
+class InfoEditTest : public InfoProgramTest {
+protected:
+    void openDemo()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        db->setProjectDbName(vc_String(L"demo.prj"));
+    }
+    void closeDemo(bool commit)
+    {
+        db->setProjectDbName(vc_String());
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(commit);
+    }
+    static PLinkVstr plantObjects()
+    {
+        return PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+    }
+
+    // Every plant object was last changed by another user, so that a change
+    // in the program shows as the program's user.
+    void changeEveryObjectAsAnotherUser()
+    {
+        const vc_String own = vc_Environment::userName();
+        vc_Environment::setUserName(vc_String(kOtherUser));
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        ASSERT_GT(objects.size(), 0u);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            static_cast<zel_WorldObject*>(objects[i].get())
+                ->setPropertyText(vc_String(L"P_comment"), vc_String(L"old comment"), false);
+        db->commit();
+        const std::wstring stamped = static_cast<zel_WorldObject*>(objects[0].get())->getPropertyValue(L"P_updateuser").wstr();
+        closeDemo(true);
+        vc_Environment::setUserName(own);
+        ASSERT_EQ(stamped, kOtherUser);
+    }
+
+    struct Stored {
+        std::wstring value;
+        std::wstring updateUser;
+    };
+    Stored storedOf(odb::Loid loid, const wchar_t* property)
+    {
+        Stored stored;
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            if (object->getloid() != loid)
+                continue;
+            stored.value = object->getPropertyValue(property).wstr();
+            stored.updateUser = object->getPropertyValue(L"P_updateuser").wstr();
+        }
+        closeDemo(false);
+        return stored;
+    }
+};
+
+// The column of a property in a table view; -1 when it shows none.
+int columnOf(zel_TableView& table, const char* property)
+{
+    const zel_TokenString columns = table.columnProperties();
+    for (int c = 0; c < columns.wordNumber(); ++c)
+        if (columns.word(c) == zel_String(property))
+            return c;
+    return -1;
+}
+
+// The row of an object in a table view; -1 when it shows none.
+int rowOf(zel_TableView& table, odb::Loid loid)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (zel_PropertyObject* object = table.rowObject(row); object != nullptr && object->getloid() == loid)
+            return row;
+    return -1;
+}
+
+// The text the screen's grid shows in a cell of a table view.
+std::wstring shownText(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
+    QTableWidgetItem* item = grid != nullptr && row >= 0 && column >= 0 ? grid->item(row, column) : nullptr;
+    return item != nullptr ? item->text().toStdWString() : L"?";
+}
+
+// The field the user types into over the current cell: the edit line, or
+// the partner it laid over itself.
+QLineEdit* typingField(zel_TableView& table)
+{
+    zel_PropertyEditLine* line = table.editLine();
+    if (line == nullptr)
+        return nullptr;
+    VWindow* field = line;
+    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
+        field = line->textPanel()->editField();
+    QWidget* shown = widgetOf(field);
+    return shown != nullptr ? qobject_cast<QLineEdit*>(shown) : shown != nullptr ? shown->findChild<QLineEdit*>() : nullptr;
+}
+
+// The user double-clicks the cell (the edit line opens over it), types the
+// text over the value and presses Enter; false when no field took the keys.
+bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
+{
+    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
+    if (grid == nullptr || grid->item(row, column) == nullptr)
+        return false;
+    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    QLineEdit* field = typingField(table);
+    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
+        return false;
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+// The table beside the tree: the user changes an object's comment in place;
+// the table's "Last changed by" column then names the user, and the change
+// is stored.
+TEST_F(InfoEditTest, AValueChangedInTheTableBesideTheTreeNamesItsUserAndIsStored)
+{
+    makeDemo(10);
+    changeEveryObjectAsAnotherUser();
+    RoadWalker walker("edit_table");
+    odb::Loid loid = 0;
+    std::wstring before;
+    std::wstring after;
+    bool typed = false;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
+        zel_TableView* table = window.tableView();
+        if (table == nullptr || table->rowCount() == 0 || widgetOf(table->table()) == nullptr)
+            return ++waited < 200;
+        const int comment = columnOf(*table, "P_comment");
+        const int user = columnOf(*table, "P_updateuser");
+        EXPECT_GE(comment, 0);
+        EXPECT_GE(user, 0);
+        if (comment < 0 || user < 0)
+            return false;
+        int row = 0;
+        while (row < table->rowCount() && dynamic_cast<zel_WorldObject*>(table->rowObject(row)) == nullptr)
+            ++row;
+        if (row == table->rowCount()) {
+            ADD_FAILURE() << "no plant object in the table";
+            return false;
+        }
+        loid = table->rowObject(row)->getloid();
+        before = shownText(*table, row, user);
+        typed = typeIntoCell(*table, row, comment, QStringLiteral("changed in the table"));
+        table->endCellEdit(true);
+        QApplication::processEvents();
+        after = shownText(*table, rowOf(*table, loid), user);
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_TRUE(typed) << "the keys reach the field over the cell";
+    const std::wstring user = vc_Environment::userName().wstr();
+    ASSERT_NE(user, kOtherUser);
+    EXPECT_EQ(before, kOtherUser);
+    EXPECT_EQ(after, user) << "the column shows who changed the object";
+    const Stored stored = storedOf(loid, L"P_comment");
+    EXPECT_EQ(stored.value, L"changed in the table");
+    EXPECT_EQ(stored.updateUser, user);
+}
+
+// The object dialog: the user opens it through Tree > Edit object...,
+// changes a value in its property table and presses OK; the table beside
+// the tree then names the user in its "Last changed by" column, and the
+// change is stored.
+TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsStored)
+{
+    makeDemo(10);
+    changeEveryObjectAsAnotherUser();
+    RoadWalker walker("edit_dialog");
+    odb::Loid loid = 0;
+    bool typed = false;
+    std::wstring after = L"(not looked at)";
+    int state = 0;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        if (++waited > 300) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            // After this step: the dialog runs its own loop.
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            for (int row = 0; row < table->rowCount() && !typed; ++row) {
+                zel_PropertyObject* line = table->rowObject(row);
+                zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+                const bool description =
+                    help != nullptr && vc_String(help->value().asWChar()).wstr() == L"P_DESCRIPTION";
+                if (help != nullptr)
+                    line->deleteProperty(help);
+                if (description)
+                    typed = typeIntoCell(*table, row, 1, QStringLiteral("changed in the dialog"));
+            }
+            table->endCellEdit(true);
+            state = 2;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        if (VNotifier::instance().modalTop() != nullptr)
+            return true;
+        QApplication::processEvents();
+        zel_TableView* beside = window.tableView();
+        if (beside == nullptr)
+            return true;
+        if (state == 2) {
+            // The table beside the tree lists the rows below the tree's
+            // current object: the user picks the project's row, which holds
+            // the changed object.
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            state = 3;
+            return true;
+        }
+        QApplication::processEvents();
+        const int row = rowOf(*beside, loid);
+        if (row < 0)
+            return true;
+        after = shownText(*beside, row, columnOf(*beside, "P_updateuser"));
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_TRUE(typed) << "the description's value could be typed in the dialog's table";
+    const std::wstring user = vc_Environment::userName().wstr();
+    EXPECT_EQ(after, user) << "the table beside the tree shows who changed the object";
+    const Stored stored = storedOf(loid, L"P_DESCRIPTION");
+    EXPECT_EQ(stored.value, L"changed in the dialog");
+    EXPECT_EQ(stored.updateUser, user);
+}
+
+}  // namespace vskrinfo_edit_test
