@@ -14,15 +14,22 @@
 #include "zel_FileEditLine.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
+#include "zel_PropertyValueBox.h"
+#include "zel_StepLine.h"
+#include "VskrInfoDemo.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
+#include <cwchar>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,21 +138,46 @@ QLineEdit* typingField(zel_TableView& table)
     VWindow* field = line;
     if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
         field = line->textPanel()->editField();
+    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
+        field = line->stepLine()->editField();
     QWidget* shown = widgetOf(field);
     return shown != nullptr ? qobject_cast<QLineEdit*>(shown) : shown != nullptr ? shown->findChild<QLineEdit*>() : nullptr;
 }
 
-// The user double-clicks the cell (the edit line opens over it), types the
-// text over the value and presses Enter; false when no field took the keys.
-bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
+// The user opens the edit line over a cell: a double click on it when the
+// table window shows it on its first page; a row further down is made
+// current and edited as the arrow keys and F2 do (a click there would miss:
+// the table window's own page does not follow a scroll of the grid). False
+// when no edit line opened there.
+bool openCell(zel_TableView& table, int row, int column)
 {
     auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
     if (grid == nullptr || grid->item(row, column) == nullptr)
         return false;
-    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    const int shown = std::max(1, table.table()->visibleRowCount());
+    const int first = std::min(row, table.table()->firstVisibleRow() + shown - 1);
+    grid->scrollToItem(grid->item(first, column));
     QApplication::processEvents();
+    const QPoint at = grid->visualItemRect(grid->item(first, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (first == row) {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        // What the arrow keys and F2 do in the table view.
+        table.endCellEdit(true);
+        table.setCurrentCell(row, column, false);
+        table.beginCellEdit();
+    }
+    QApplication::processEvents();
+    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
+}
+
+// The user opens the edit line over the cell, types the text over the value
+// and presses Enter; false when no field took the keys.
+bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
+{
+    if (!openCell(table, row, column))
+        return false;
     QLineEdit* field = typingField(table);
     if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
         return false;
@@ -296,6 +328,125 @@ TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsSt
     const Stored stored = storedOf(loid, L"P_DESCRIPTION");
     EXPECT_EQ(stored.value, L"changed in the dialog");
     EXPECT_EQ(stored.updateUser, user);
+}
+
+// The row of the object dialog's property table that stands for a
+// property; -1 when there is none.
+int propertyRow(zel_TableView& table, const wchar_t* property)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        zel_PropertyObject* line = table.rowObject(row);
+        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
+        if (help != nullptr)
+            line->deleteProperty(help);
+        if (named)
+            return row;
+    }
+    return -1;
+}
+
+// The user opens the edit line over the value of a row and picks an entry
+// of the list that opens over it; false when no list with the entry opened.
+bool chooseInCell(zel_TableView& table, int row, const QString& entry)
+{
+    if (!openCell(table, row, 1))
+        return false;
+    zel_PropertyEditLine* line = table.editLine();
+    auto* box = line != nullptr && line->valueBox() != nullptr ? qobject_cast<QComboBox*>(widgetOf(line->valueBox()))
+                                                               : nullptr;
+    const int index = box != nullptr ? box->findText(entry) : -1;
+    if (index < 0 || !box->isEnabled())
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    QApplication::processEvents();
+    return true;
+}
+
+// A value of each kind the demo defines, changed by the user in the object
+// dialog's property table, OK, then saved on exit: a session of its own
+// finds each stored.
+TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
+{
+    makeDemo(10);
+    openDemo();
+    ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+    EXPECT_EQ(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0) << "defined once only";
+    closeDemo(true);
+
+    struct Case {
+        const wchar_t* property;
+        const char* kind;
+        QString entry;    // typed, or the list entry chosen
+        bool fromList;
+        std::wstring stored;
+    };
+    const std::vector<Case> cases = {
+        {L"P_DESCRIPTION", "text", QStringLiteral("Feed pump"), false, L"Feed pump"},
+        {L"DEMO_FLOW", "number with unit", QStringLiteral("12.5"), false, L"12.5"},
+        {L"DEMO_STATE", "choice", QStringLiteral("running"), true, L"running"},
+        {L"DEMO_SERVICE", "date", QStringLiteral("2026-03-14"), false, L"2026-03-14"},
+        {L"DEMO_NOTES", "memo", QStringLiteral("Checked the seals"), false, L"Checked the seals"},
+        {L"DEMO_DATASHEET", "file", QStringLiteral("/data/sheets/pump.pdf"), false, L"/data/sheets/pump.pdf"},
+    };
+    RoadWalker walker("edit_kinds");
+    odb::Loid loid = 0;
+    std::vector<std::string> entered;
+    int state = 0;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
+        if (++waited > 300) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            for (const Case& c : cases) {
+                const int row = propertyRow(*table, c.property);
+                const bool done = row >= 0 && (c.fromList ? chooseInCell(*table, row, c.entry)
+                                                          : typeIntoCell(*table, row, 1, c.entry));
+                table->endCellEdit(true);
+                if (done)
+                    entered.push_back(c.kind);
+                else
+                    ADD_FAILURE() << "no " << c.kind << " could be entered (row " << row << ")";
+            }
+            state = 2;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        return VNotifier::instance().modalTop() != nullptr;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_EQ(entered.size(), cases.size());
+    for (const Case& c : cases) {
+        const std::wstring stored = storedOf(loid, c.property).value;
+        // A magnitude is stored as its number in the definition's unit.
+        if (std::wstring(c.property) == L"DEMO_FLOW")
+            EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.5) << c.kind << ": " << vc_String(stored.c_str()).asChar();
+        else
+            EXPECT_EQ(stored, c.stored) << c.kind;
+    }
 }
 
 }  // namespace vskrinfo_edit_test
