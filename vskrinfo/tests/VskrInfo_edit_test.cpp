@@ -15,6 +15,7 @@
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyValueBox.h"
+#include "giu_FileEditDialogs.h"
 #include "zel_StepLine.h"
 #include "VskrInfoDemo.h"
 #include "zel_Table.h"
@@ -23,6 +24,7 @@
 #include "zel_WorldObjectInfo.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -447,6 +449,108 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
         else
             EXPECT_EQ(stored, c.stored) << c.kind;
     }
+}
+
+// A value reached through the "..." button of the edit line over it: the
+// date dialog the program installs; the chosen value is stored.
+TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
+{
+    makeDemo(10);
+    openDemo();
+    ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+    closeDemo(true);
+    struct Case {
+        const wchar_t* property;
+        const char* kind;
+        std::wstring stored;
+    };
+    const std::vector<Case> cases = {
+        {L"DEMO_SERVICE", "date", L"2026-06-30"},
+    };
+    RoadWalker walker("edit_buttons");
+    odb::Loid loid = 0;
+    std::vector<std::string> chosen;
+    int state = 0;
+    std::size_t at = 0;
+    int step = 0;
+    int waited = 0;
+    zel_WorldObjectInfo* info = nullptr;
+    zel_TableView* table = nullptr;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
+        if (++waited > 400) {
+            ADD_FAILURE() << "the walk stopped in state " << state << ", case " << at << ", step " << step;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            state = 2;
+            return true;
+        }
+        if (state == 2 && at < cases.size()) {
+            const Case& c = cases[at];
+            if (step == 0) {
+                zel_PropertyEditLine* line = openCell(*table, propertyRow(*table, c.property), 1) ? table->editLine() : nullptr;
+                auto* button = line != nullptr && line->textPanel() != nullptr && line->textPanel()->browseButton() != nullptr
+                                   ? qobject_cast<QPushButton*>(widgetOf(line->textPanel()->browseButton()))
+                                   : nullptr;
+                if (button == nullptr || !button->isEnabled()) {
+                    ADD_FAILURE() << "no button over the " << c.kind;
+                    ++at;
+                    return true;
+                }
+                step = 1;
+                // After this step: the button's dialog runs its own loop.
+                QTimer::singleShot(0, qApp, [button] { button->click(); });
+                return true;
+            }
+            if (step == 1) {
+                auto* dialog = dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop());
+                if (dialog == nullptr || dialog->dateField() == nullptr || dialog->okButton() == nullptr)
+                    return true;
+                dialog->dateField()->setText(c.stored);
+                ui::Core::instance().click(dialog->okButton()->handle());
+                step = 2;
+                return true;
+            }
+            // Until the button's dialog has gone.
+            if (dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop()) != nullptr)
+                return true;
+            table->endCellEdit(true);
+            chosen.push_back(c.kind);
+            step = 0;
+            ++at;
+            return true;
+        }
+        if (state == 2) {
+            state = 3;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        return VNotifier::instance().modalTop() != nullptr;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_EQ(chosen.size(), cases.size());
+    for (const Case& c : cases)
+        EXPECT_EQ(storedOf(loid, c.property).value, c.stored) << c.kind;
 }
 
 }  // namespace vskrinfo_edit_test
