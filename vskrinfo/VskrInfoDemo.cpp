@@ -5,6 +5,9 @@
 #include "PQuery.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_accessData.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "ow_UserWalks.h"
@@ -18,6 +21,7 @@
 #include "zel_SelectionManager.h"
 #include "zel_TableLabel.h"
 
+#include <set>
 #include <string>
 
 namespace vskrinfo {
@@ -81,6 +85,70 @@ int giveProjectADefaultTableLabel(const vc_String& database)
             else
                 label->remove();
         }
+        db.commit();
+    }
+    db.setDefaultDatabase(previous);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return made;
+}
+
+int giveProjectDemoValueKinds(const vc_String& database)
+{
+    struct Kind {
+        const char* name;
+        int dataType;
+        int access;
+        const wchar_t* unit;
+        const char* choices;
+        const wchar_t* standard;
+    };
+    using T = ow_PropertyDataType;
+    using A = ow_PropertyAccessType;
+    static const Kind kinds[] = {
+        {"DEMO_FLOW", T::MAGNITUDE, A::EDITABLE, L"m3/h", "", L"0"},
+        {"DEMO_STATE", T::TEXT, A::EDITABLE, L"", "planned;running;stopped", L"planned"},
+        {"DEMO_SERVICE", T::DATE, A::EDITABLE, L"", "", L"2026-01-01"},
+        {"DEMO_NOTES", T::MEMO, A::EDITABLE, L"", "", L"-"},
+        {"DEMO_DATASHEET", T::TEXT, A::FILETYPE, L"", "", L"-"},
+    };
+    ow_Database& db = theDatabase();
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return -1;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(database);
+    int made = -1;
+    if (ow_accessData* record = db.accessData(database); record != nullptr && record->propertyManager != nullptr) {
+        ow_PropertyManager* manager = record->propertyManager;
+        made = 0;
+        std::set<std::string> types;
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            types.insert(static_cast<zel_WorldObject*>(objects[i].get())->type().asChar());
+        objects.release();
+        for (const std::string& type : types)
+            for (const Kind& kind : kinds) {
+                if (manager->definition(kind.name, zel_String(type.c_str())) != nullptr)
+                    continue;
+                auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+                    ow_PropertyDefinition(zel_String(kind.name), zel_String(type.c_str()));
+                definition->setDataType(kind.dataType);
+                definition->setAccessType(kind.access);
+                if (*kind.unit != 0)
+                    definition->setUcUnit(zel_UcString(kind.unit));
+                if (*kind.choices != 0)
+                    definition->setStep(zel_TokenString(kind.choices, ";"));
+                if (!manager->addDefinition(definition)) {
+                    definition->remove();
+                    continue;
+                }
+                // Every object shows the property, with this value until it
+                // gets one of its own.
+                definition->setDefaultProperty(true);
+                definition->setStandardProperty(zel_UcString(kind.standard), true);
+                ++made;
+            }
         db.commit();
     }
     db.setDefaultDatabase(previous);

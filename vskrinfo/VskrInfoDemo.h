@@ -28,6 +28,15 @@ inline constexpr const char* kDemoTableColumns = "P_name:P_comment:P_updateuser"
 // place for the label.
 int giveProjectADefaultTableLabel(const vc_String& database);
 
+// The demo's property kinds beside the plain texts the generator stores:
+// every type of the project database's plant objects gets a definition of
+// a flow with a unit, a state chosen from a list, a service date, notes
+// (a long text) and a data sheet file, each with a standard value, where it
+// has none; commits. The
+// session must be open. Answers the definitions made, or -1 when the
+// database cannot be connected.
+int giveProjectDemoValueKinds(const vc_String& database);
+
 // The demo's catalogue: gives the definition database of the session an
 // object manager when it has none, with the library "Demo" holding one
 // default object, the pump "Demo pump" (type "ZEL-PUMP", all trades), and

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
             filed < 0 ? vskrinfo::MemberRecord::Failed : vskrinfo::recordAccountAsMember(name, account);
         const int catalogue = filed < 0 ? 0 : vskrinfo::giveDefinitionsADemoCatalogue();
         const int label = filed < 0 ? 0 : vskrinfo::giveProjectADefaultTableLabel(name);
+        const int kinds = filed < 0 ? 0 : vskrinfo::giveProjectDemoValueKinds(name);
         database.closeSession(true);
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
             throw PError(PError::NotConnected, "cannot give " + a[0] + " the table label 'Default'");
         if (label > 0)
             tools::say("the tables of " + a[0] + " show the columns " + vskrinfo::kDemoTableColumns);
+        if (kinds < 0)
+            throw PError(PError::NotConnected, "cannot give " + a[0] + " the demo's property kinds");
+        if (kinds > 0)
+            tools::say("defined " + std::to_string(kinds) + " properties of the demo's value kinds");
         if (catalogue > 0)
             tools::say("the object manager of the definition database got the library 'Demo' with a default object");
         const int articles = vskrinfo::provideDemoCatalogue();

@@ -207,8 +207,12 @@ void zel_PropertyEditLine::loadValue()
         showReadOnlyText(*property);
     const bool editable = !readOnly && !isFixedAccess(m_accessType) && m_propertyName.wstr() != L"P_propertyname";
     if (!editable) {
+        // Shown only: the line takes no keys (a bound line may have been
+        // enabled for an editable property before).
         setText(property->formattedValue().asWChar());
+        disable();
     } else {
+        enable();
         m_format = property->propertyFormat();
         m_viewUnit = vc_String(property->viewUnit().asWChar());
         if (m_viewUnit.isEmpty())

@@ -152,10 +152,14 @@ void zel_PropertyObjectInfo::writeBackTable()
         zel_Property* copy = values.at(3);
         zel_PropertyObject* owner = copy->owner();
         // Rows of the plant object's article belong to the article.
-        if (owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1))
-            owner->setProperty(copy, true);
-        else if (m_currentObject != nullptr)
-            m_currentObject->setProperty(copy, true);
+        zel_PropertyObject* target = owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1)
+                                         ? owner
+                                         : m_currentObject;
+        // The change is announced first, as the edit line over a cell does:
+        // a plant object stores a value as its own internal write, which
+        // leaves the "last changed" stamps to the announcement.
+        if (target != nullptr && target->prepareChange())
+            target->setProperty(copy, true);
         line->setChanged(false);
     }
 }

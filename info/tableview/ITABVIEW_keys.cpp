@@ -40,11 +40,9 @@ constexpr int kKeyDelete = 46;
 constexpr int kKeyF2 = 113;
 constexpr int kKeyF3 = 114;
 constexpr int kKeyF5 = 116;
-// The edit line's style over a cell.
-constexpr std::uint32_t kEditLineStyle = 3;
-// The table window's row header and header row, as set-up makes them.
-constexpr int kRowHeaderWidth = 40;
-constexpr int kHeaderHeight = 20;
+// The edit line over a cell: shown, and enabled (the line itself decides
+// from the property whether it may be typed into).
+constexpr std::uint32_t kEditLineStyle = ui::style::Visible;
 
 // Process-wide: a Tab being handed to the parent, a key to the table window.
 bool g_passingTab = false;
@@ -81,6 +79,25 @@ std::vector<std::wstring> clipboardLines(const std::wstring& text)
         start = at + 2;
     }
     return lines;
+}
+
+// A cell in the pixels of the view that holds the table window. The
+// screen's grid has the last word: its head grows with the filter line and
+// its rows with the font, so only it knows where the cell is drawn; without
+// a screen the table window's own measures place it.
+VFrame cellFrame(zel_Table& table, zel_TableModel& model, int row, int column)
+{
+    const VFrame at = table.frame();
+    ui::Rect drawn;
+    if (ui::Core::instance().tableCellRect(table.handle(), row, column, drawn))
+        return VFrame{at.x + drawn.x, at.y + drawn.y, drawn.width, drawn.height};
+    int x = at.x + table.rowHeaderWidth();
+    for (int c = table.firstVisibleColumn(); c < column; ++c)
+        x += model.columnWidth(c);
+    int y = at.y + table.headerHeight();
+    for (int r = table.firstVisibleRow(); r < row; ++r)
+        y += model.rowHeight(r);
+    return VFrame{x, y, model.columnWidth(column), model.rowHeight(row)};
 }
 
 }  // namespace ITABVIEW_keys_cpp
@@ -357,14 +374,8 @@ int zel_TableView::beginCellEdit()
     if (name.size() > 254)
         name.resize(254);
 
-    int x = tvk::kRowHeaderWidth;
-    for (int c = m_table->firstVisibleColumn(); c < column; ++c)
-        x += m_model->columnWidth(c);
-    int y = tvk::kHeaderHeight;
-    for (int r = m_table->firstVisibleRow(); r < row; ++r)
-        y += m_model->rowHeight(r);
-    VFrame cell{x, y, m_model->columnWidth(column), m_model->rowHeight(row)};
-    cell.width = std::min(cell.width, std::max(0, frame().width - x));
+    VFrame cell = tvk::cellFrame(*m_table, *m_model, row, column);
+    cell.width = std::min(cell.width, std::max(0, frame().width - cell.x));
     if (object == nullptr)
         return 0;
 

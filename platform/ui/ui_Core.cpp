@@ -1238,6 +1238,11 @@ bool Core::mouseMove(Handle window, int x, int y)
     return true;
 }
 
+bool Core::tableCellRect(Handle table, int row, int column, Rect& rect) const
+{
+    return m_presenter != nullptr && m_presenter->tableCellRect(table, row, column, rect);
+}
+
 std::pair<int, int> Core::clientToScreen(Handle window, int x, int y) const
 {
     if (m_presenter != nullptr && m_presenter->clientToScreen(window, x, y))

@@ -361,6 +361,10 @@ public:
     // The size in pixels of a line of text in a font; without a presenter
     // every character is points * 3 / 4 wide and the line points * 13 / 8 high.
     Size textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold = false) const;
+    // A cell of a table window in the window's client pixels as the screen
+    // draws it; false without a presenter that shows the table, or for a
+    // cell it does not have.
+    bool tableCellRect(Handle table, int row, int column, Rect& rect) const;
 
     // The screens (monitor rectangles, the first the primary one) and the
     // frame measures; the presenter sets them from the real screens.

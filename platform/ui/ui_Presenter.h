@@ -50,6 +50,9 @@ public:
     {
         return false;
     }
+    // A cell of a table window as the screen draws it, in the window's client
+    // pixels (its column head may be taller than the core's model of it).
+    virtual bool tableCellRect(Handle /*table*/, int /*row*/, int /*column*/, Rect& /*rect*/) { return false; }
 };
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui_QtTable.h"
 
+#include "ui_QtPresenter.h"
+
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
@@ -287,6 +289,21 @@ void showTable(const WindowInfo& info, QWidget* shown)
     }
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     ui_QtTable_cpp::showPaint(cells, grid);
+}
+
+bool QtPresenter::tableCellRect(Handle table, int row, int column, Rect& rect)
+{
+    auto* grid = qobject_cast<QTableWidget*>(widget(table));
+    if (grid == nullptr || !isTableWidget(grid) || row < 0 || column < 0 || row >= grid->rowCount() ||
+        column >= grid->columnCount())
+        return false;
+    // The head's height follows its titles (the filter line makes it two
+    // lines high); the viewport moves below it once the grid lays itself out.
+    grid->doItemsLayout();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QPoint origin = grid->viewport()->mapTo(grid, cell.topLeft());
+    rect = Rect{origin.x(), origin.y(), cell.width(), cell.height()};
+    return true;
 }
 
 }  // namespace ui

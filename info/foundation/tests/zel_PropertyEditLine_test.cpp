@@ -39,7 +39,10 @@ protected:
         define("FLAG", ow_PropertyDataType::BOOL);
         define("AT", ow_PropertyDataType::TIME);
         define("CALC", ow_PropertyDataType::TEXT, ow_PropertyAccessType::CALCULATE);
-        for (const wchar_t* name : {L"COUNT", L"LIMITED", L"RATIO", L"NAME", L"FLAG", L"AT", L"CALC"})
+        define("FIXED", ow_PropertyDataType::TEXT, ow_PropertyAccessType::READONLY);
+        define("ONCE", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLEONETIME);
+        for (const wchar_t* name :
+             {L"COUNT", L"LIMITED", L"RATIO", L"NAME", L"FLAG", L"AT", L"CALC", L"FIXED", L"ONCE"})
             setStored(name, L"");
     }
 };
@@ -168,6 +171,46 @@ TEST_F(PropertyEditLineTest, ATimeIsNeverChanged)
     line->setText(L"13:00");
     EXPECT_FALSE(line->commitValue());
     EXPECT_EQ(valueOf(L"AT"), L"12:00");
+}
+
+// A text the user may change is typed into the line itself; one that is
+// only shown (calculated, read-only, set once and already set) leaves the
+// line disabled. A line loaded again follows the new property either way.
+TEST_F(PropertyEditLineTest, OnlyAnEditableTextLeavesTheLineEnabled)
+{
+    struct Case {
+        const wchar_t* property;
+        const wchar_t* stored;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {L"NAME", L"Pump house", true},
+        {L"NAME", L"", true},
+        {L"ONCE", L"", true},
+        {L"ONCE", L"first", false},
+        {L"CALC", L"worked out", false},
+        {L"FIXED", L"as delivered", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::string(vc_String(c.property).asChar()) << " = '"
+                                          << std::string(vc_String(c.stored).asChar()) << "'");
+        setStored(c.property, c.stored);
+        zel_PropertyEditLine* line = editLine(c.property);
+        EXPECT_EQ(line->isEnabled(), c.enabled);
+        EXPECT_EQ(line->text(), std::wstring(c.stored));
+        // Typed keys reach an enabled line only.
+        EXPECT_EQ(core.type(line->handle(), L"typed"), c.enabled);
+    }
+
+    setStored(L"CALC", L"worked out");
+    setStored(L"NAME", L"Pump house");
+    zel_PropertyEditLine* line = editLine(L"CALC");
+    ASSERT_FALSE(line->isEnabled());
+    line->bind(pipe, vc_String(L"NAME"));
+    EXPECT_TRUE(line->isEnabled());
+    EXPECT_EQ(line->text(), L"Pump house");
+    line->bind(pipe, vc_String(L"CALC"));
+    EXPECT_FALSE(line->isEnabled());
 }
 
 TEST_F(PropertyEditLineTest, LeavingOrDestroyingTheLineCommitsWhenAsked)

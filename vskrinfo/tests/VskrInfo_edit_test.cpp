@@ -1,0 +1,556 @@
+// Values changed by the user in the running information program, on Qt's
+// screenless platform over the demo database: typed into the edit line over
+// a cell of the table beside the tree, or of the object dialog's property
+// table, then Enter. The table's "Last changed by" column shows the user who
+// changed the object, and a session of its own finds the values stored.
+
+#include "VskrInfo_road.h"
+
+#include "PClass.h"
+#include "kit_Window.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
+#include "zel_EditLine.h"
+#include "zel_FileEditLine.h"
+#include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_PropertyValueBox.h"
+#include "giu_FileEditDialogs.h"
+#include "zel_StepLine.h"
+#include "VskrInfoDemo.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cwchar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_edit_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+
+constexpr const wchar_t* kOtherUser = L"someone.else";
+
+class InfoEditTest : public InfoProgramTest {
+protected:
+    void openDemo()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        db->setProjectDbName(vc_String(L"demo.prj"));
+    }
+    void closeDemo(bool commit)
+    {
+        db->setProjectDbName(vc_String());
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(commit);
+    }
+    static PLinkVstr plantObjects()
+    {
+        return PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+    }
+
+    // Every plant object was last changed by another user, so that a change
+    // in the program shows as the program's user.
+    void changeEveryObjectAsAnotherUser()
+    {
+        const vc_String own = vc_Environment::userName();
+        vc_Environment::setUserName(vc_String(kOtherUser));
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        ASSERT_GT(objects.size(), 0u);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            static_cast<zel_WorldObject*>(objects[i].get())
+                ->setPropertyText(vc_String(L"P_comment"), vc_String(L"old comment"), false);
+        db->commit();
+        const std::wstring stamped = static_cast<zel_WorldObject*>(objects[0].get())->getPropertyValue(L"P_updateuser").wstr();
+        closeDemo(true);
+        vc_Environment::setUserName(own);
+        ASSERT_EQ(stamped, kOtherUser);
+    }
+
+    struct Stored {
+        std::wstring value;
+        std::wstring updateUser;
+    };
+    Stored storedOf(odb::Loid loid, const wchar_t* property)
+    {
+        Stored stored;
+        openDemo();
+        PLinkVstr objects = plantObjects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            if (object->getloid() != loid)
+                continue;
+            stored.value = object->getPropertyValue(property).wstr();
+            stored.updateUser = object->getPropertyValue(L"P_updateuser").wstr();
+        }
+        closeDemo(false);
+        return stored;
+    }
+};
+
+// The column of a property in a table view; -1 when it shows none.
+int columnOf(zel_TableView& table, const char* property)
+{
+    const zel_TokenString columns = table.columnProperties();
+    for (int c = 0; c < columns.wordNumber(); ++c)
+        if (columns.word(c) == zel_String(property))
+            return c;
+    return -1;
+}
+
+// The row of an object in a table view; -1 when it shows none.
+int rowOf(zel_TableView& table, odb::Loid loid)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (zel_PropertyObject* object = table.rowObject(row); object != nullptr && object->getloid() == loid)
+            return row;
+    return -1;
+}
+
+// The text the screen's grid shows in a cell of a table view.
+std::wstring shownText(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
+    QTableWidgetItem* item = grid != nullptr && row >= 0 && column >= 0 ? grid->item(row, column) : nullptr;
+    return item != nullptr ? item->text().toStdWString() : L"?";
+}
+
+// The field the user types into over the current cell: the edit line, or
+// the partner it laid over itself.
+QLineEdit* typingField(zel_TableView& table)
+{
+    zel_PropertyEditLine* line = table.editLine();
+    if (line == nullptr)
+        return nullptr;
+    VWindow* field = line;
+    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
+        field = line->textPanel()->editField();
+    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
+        field = line->stepLine()->editField();
+    QWidget* shown = widgetOf(field);
+    return shown != nullptr ? qobject_cast<QLineEdit*>(shown) : shown != nullptr ? shown->findChild<QLineEdit*>() : nullptr;
+}
+
+// The user opens the edit line over a cell: a double click on it when the
+// table window shows it on its first page; a row further down is made
+// current and edited as the arrow keys and F2 do (a click there would miss:
+// the table window's own page does not follow a scroll of the grid). False
+// when no edit line opened there.
+bool openCell(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
+    if (grid == nullptr || grid->item(row, column) == nullptr)
+        return false;
+    const int shown = std::max(1, table.table()->visibleRowCount());
+    const int first = std::min(row, table.table()->firstVisibleRow() + shown - 1);
+    grid->scrollToItem(grid->item(first, column));
+    QApplication::processEvents();
+    const QPoint at = grid->visualItemRect(grid->item(first, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (first == row) {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        // What the arrow keys and F2 do in the table view.
+        table.endCellEdit(true);
+        table.setCurrentCell(row, column, false);
+        table.beginCellEdit();
+    }
+    QApplication::processEvents();
+    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
+}
+
+// The user opens the edit line over the cell, types the text over the value
+// and presses Enter; false when no field took the keys.
+bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
+{
+    if (!openCell(table, row, column))
+        return false;
+    QLineEdit* field = typingField(table);
+    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
+        return false;
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+// The table beside the tree: the user changes an object's comment in place;
+// the table's "Last changed by" column then names the user, and the change
+// is stored.
+TEST_F(InfoEditTest, AValueChangedInTheTableBesideTheTreeNamesItsUserAndIsStored)
+{
+    makeDemo(10);
+    changeEveryObjectAsAnotherUser();
+    RoadWalker walker("edit_table");
+    odb::Loid loid = 0;
+    std::wstring before;
+    std::wstring after;
+    bool typed = false;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
+        zel_TableView* table = window.tableView();
+        if (table == nullptr || table->rowCount() == 0 || widgetOf(table->table()) == nullptr)
+            return ++waited < 200;
+        const int comment = columnOf(*table, "P_comment");
+        const int user = columnOf(*table, "P_updateuser");
+        EXPECT_GE(comment, 0);
+        EXPECT_GE(user, 0);
+        if (comment < 0 || user < 0)
+            return false;
+        int row = 0;
+        while (row < table->rowCount() && dynamic_cast<zel_WorldObject*>(table->rowObject(row)) == nullptr)
+            ++row;
+        if (row == table->rowCount()) {
+            ADD_FAILURE() << "no plant object in the table";
+            return false;
+        }
+        loid = table->rowObject(row)->getloid();
+        before = shownText(*table, row, user);
+        typed = typeIntoCell(*table, row, comment, QStringLiteral("changed in the table"));
+        table->endCellEdit(true);
+        QApplication::processEvents();
+        after = shownText(*table, rowOf(*table, loid), user);
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_TRUE(typed) << "the keys reach the field over the cell";
+    const std::wstring user = vc_Environment::userName().wstr();
+    ASSERT_NE(user, kOtherUser);
+    EXPECT_EQ(before, kOtherUser);
+    EXPECT_EQ(after, user) << "the column shows who changed the object";
+    const Stored stored = storedOf(loid, L"P_comment");
+    EXPECT_EQ(stored.value, L"changed in the table");
+    EXPECT_EQ(stored.updateUser, user);
+}
+
+// The object dialog: the user opens it through Tree > Edit object...,
+// changes a value in its property table and presses OK; the table beside
+// the tree then names the user in its "Last changed by" column, and the
+// change is stored.
+TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsStored)
+{
+    makeDemo(10);
+    changeEveryObjectAsAnotherUser();
+    RoadWalker walker("edit_dialog");
+    odb::Loid loid = 0;
+    bool typed = false;
+    std::wstring after = L"(not looked at)";
+    int state = 0;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        if (++waited > 300) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            // After this step: the dialog runs its own loop.
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            for (int row = 0; row < table->rowCount() && !typed; ++row) {
+                zel_PropertyObject* line = table->rowObject(row);
+                zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+                const bool description =
+                    help != nullptr && vc_String(help->value().asWChar()).wstr() == L"P_DESCRIPTION";
+                if (help != nullptr)
+                    line->deleteProperty(help);
+                if (description)
+                    typed = typeIntoCell(*table, row, 1, QStringLiteral("changed in the dialog"));
+            }
+            table->endCellEdit(true);
+            state = 2;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        if (VNotifier::instance().modalTop() != nullptr)
+            return true;
+        QApplication::processEvents();
+        zel_TableView* beside = window.tableView();
+        if (beside == nullptr)
+            return true;
+        if (state == 2) {
+            // The table beside the tree lists the rows below the tree's
+            // current object: the user picks the project's row, which holds
+            // the changed object.
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            state = 3;
+            return true;
+        }
+        QApplication::processEvents();
+        const int row = rowOf(*beside, loid);
+        if (row < 0)
+            return true;
+        after = shownText(*beside, row, columnOf(*beside, "P_updateuser"));
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_TRUE(typed) << "the description's value could be typed in the dialog's table";
+    const std::wstring user = vc_Environment::userName().wstr();
+    EXPECT_EQ(after, user) << "the table beside the tree shows who changed the object";
+    const Stored stored = storedOf(loid, L"P_DESCRIPTION");
+    EXPECT_EQ(stored.value, L"changed in the dialog");
+    EXPECT_EQ(stored.updateUser, user);
+}
+
+// The row of the object dialog's property table that stands for a
+// property; -1 when there is none.
+int propertyRow(zel_TableView& table, const wchar_t* property)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        zel_PropertyObject* line = table.rowObject(row);
+        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
+        if (help != nullptr)
+            line->deleteProperty(help);
+        if (named)
+            return row;
+    }
+    return -1;
+}
+
+// The user opens the edit line over the value of a row and picks an entry
+// of the list that opens over it; false when no list with the entry opened.
+bool chooseInCell(zel_TableView& table, int row, const QString& entry)
+{
+    if (!openCell(table, row, 1))
+        return false;
+    zel_PropertyEditLine* line = table.editLine();
+    auto* box = line != nullptr && line->valueBox() != nullptr ? qobject_cast<QComboBox*>(widgetOf(line->valueBox()))
+                                                               : nullptr;
+    const int index = box != nullptr ? box->findText(entry) : -1;
+    if (index < 0 || !box->isEnabled())
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    QApplication::processEvents();
+    return true;
+}
+
+// A value of each kind the demo defines, changed by the user in the object
+// dialog's property table, OK, then saved on exit: a session of its own
+// finds each stored.
+TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
+{
+    makeDemo(10);
+    openDemo();
+    ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+    EXPECT_EQ(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0) << "defined once only";
+    closeDemo(true);
+
+    struct Case {
+        const wchar_t* property;
+        const char* kind;
+        QString entry;    // typed, or the list entry chosen
+        bool fromList;
+        std::wstring stored;
+    };
+    const std::vector<Case> cases = {
+        {L"P_DESCRIPTION", "text", QStringLiteral("Feed pump"), false, L"Feed pump"},
+        {L"DEMO_FLOW", "number with unit", QStringLiteral("12.5"), false, L"12.5"},
+        {L"DEMO_STATE", "choice", QStringLiteral("running"), true, L"running"},
+        {L"DEMO_SERVICE", "date", QStringLiteral("2026-03-14"), false, L"2026-03-14"},
+        {L"DEMO_NOTES", "memo", QStringLiteral("Checked the seals"), false, L"Checked the seals"},
+        {L"DEMO_DATASHEET", "file", QStringLiteral("/data/sheets/pump.pdf"), false, L"/data/sheets/pump.pdf"},
+    };
+    RoadWalker walker("edit_kinds");
+    odb::Loid loid = 0;
+    std::vector<std::string> entered;
+    int state = 0;
+    int waited = 0;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
+        if (++waited > 300) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            for (const Case& c : cases) {
+                const int row = propertyRow(*table, c.property);
+                const bool done = row >= 0 && (c.fromList ? chooseInCell(*table, row, c.entry)
+                                                          : typeIntoCell(*table, row, 1, c.entry));
+                table->endCellEdit(true);
+                if (done)
+                    entered.push_back(c.kind);
+                else
+                    ADD_FAILURE() << "no " << c.kind << " could be entered (row " << row << ")";
+            }
+            state = 2;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        return VNotifier::instance().modalTop() != nullptr;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_EQ(entered.size(), cases.size());
+    for (const Case& c : cases) {
+        const std::wstring stored = storedOf(loid, c.property).value;
+        // A magnitude is stored as its number in the definition's unit.
+        if (std::wstring(c.property) == L"DEMO_FLOW")
+            EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.5) << c.kind << ": " << vc_String(stored.c_str()).asChar();
+        else
+            EXPECT_EQ(stored, c.stored) << c.kind;
+    }
+}
+
+// A value reached through the "..." button of the edit line over it: the
+// date dialog the program installs; the chosen value is stored.
+TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
+{
+    makeDemo(10);
+    openDemo();
+    ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+    closeDemo(true);
+    struct Case {
+        const wchar_t* property;
+        const char* kind;
+        std::wstring stored;
+    };
+    const std::vector<Case> cases = {
+        {L"DEMO_SERVICE", "date", L"2026-06-30"},
+    };
+    RoadWalker walker("edit_buttons");
+    odb::Loid loid = 0;
+    std::vector<std::string> chosen;
+    int state = 0;
+    std::size_t at = 0;
+    int step = 0;
+    int waited = 0;
+    zel_WorldObjectInfo* info = nullptr;
+    zel_TableView* table = nullptr;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
+        if (++waited > 400) {
+            ADD_FAILURE() << "the walk stopped in state " << state << ", case " << at << ", step " << step;
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                modal->close();
+            return false;
+        }
+        if (state == 0) {
+            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            if (edit == nullptr || !edit->isEnabled())
+                return true;
+            state = 1;
+            QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+            return true;
+        }
+        if (state == 1) {
+            info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+            table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                !widgetOf(table->table())->isVisible())
+                return true;
+            loid = info->worldObject()->getloid();
+            state = 2;
+            return true;
+        }
+        if (state == 2 && at < cases.size()) {
+            const Case& c = cases[at];
+            if (step == 0) {
+                zel_PropertyEditLine* line = openCell(*table, propertyRow(*table, c.property), 1) ? table->editLine() : nullptr;
+                auto* button = line != nullptr && line->textPanel() != nullptr && line->textPanel()->browseButton() != nullptr
+                                   ? qobject_cast<QPushButton*>(widgetOf(line->textPanel()->browseButton()))
+                                   : nullptr;
+                if (button == nullptr || !button->isEnabled()) {
+                    ADD_FAILURE() << "no button over the " << c.kind;
+                    ++at;
+                    return true;
+                }
+                step = 1;
+                // After this step: the button's dialog runs its own loop.
+                QTimer::singleShot(0, qApp, [button] { button->click(); });
+                return true;
+            }
+            if (step == 1) {
+                auto* dialog = dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop());
+                if (dialog == nullptr || dialog->dateField() == nullptr || dialog->okButton() == nullptr)
+                    return true;
+                dialog->dateField()->setText(c.stored);
+                ui::Core::instance().click(dialog->okButton()->handle());
+                step = 2;
+                return true;
+            }
+            // Until the button's dialog has gone.
+            if (dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop()) != nullptr)
+                return true;
+            table->endCellEdit(true);
+            chosen.push_back(c.kind);
+            step = 0;
+            ++at;
+            return true;
+        }
+        if (state == 2) {
+            state = 3;
+            ui::Core::instance().click(info->okButton()->handle());
+            return true;
+        }
+        return VNotifier::instance().modalTop() != nullptr;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_NE(loid, 0u);
+    EXPECT_EQ(chosen.size(), cases.size());
+    for (const Case& c : cases)
+        EXPECT_EQ(storedOf(loid, c.property).value, c.stored) << c.kind;
+}
+
+}  // namespace vskrinfo_edit_test
