@@ -1197,13 +1197,12 @@ constexpr size_t kPgMinRun = 32;
 constexpr Loid kPgNeighbourGap = 32;
 constexpr size_t kPgMinNeighbourRun = 2;
 // The LOIDs one request of a group read covers at most, asked for or
-// stepped over, and the ranges it holds at most: its result stays a few
-// megabytes, and the next request is on its way while the caller takes it.
-constexpr uint64_t kPgPageSpan = 32768;
-// The first page is smaller, the pages after it four times the one before
-// up to kPgPageSpan: the caller waits for the first page only, and the
-// server writes each next one while the caller goes through the one before.
-constexpr uint64_t kPgFirstPageSpan = 2048;
+// stepped over, and the ranges it holds at most: the statement stays some
+// hundred kilobytes. The rows stream in as the server writes them, so a
+// first request needs to be no smaller than the rest; between two requests
+// the server waits for the next one.
+constexpr uint64_t kPgPageSpan = 262144;
+constexpr uint64_t kPgFirstPageSpan = kPgPageSpan;
 constexpr size_t kPgPageRanges = 20000;
 
 // Ranges (lo, hi) for one request.

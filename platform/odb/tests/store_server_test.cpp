@@ -541,11 +541,15 @@ TEST_F(ServerBulkTest, ARowThatClashesInTheMiddleOfManyRollsBackTheWholeWrite)
 // for come too, never one outside what was asked for.
 TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
 {
-    // Numbers 1..40000: every 4th stored, and every 7th; 0-mod-28 both.
+    // Numbers 1..40000: every 4th stored, and every 7th; 0-mod-28 both. And
+    // some far on, where a run of many LOIDs asked for goes over into the
+    // next request.
     std::vector<uint64_t> stored;
     for (uint64_t n = 1; n <= 40000; ++n)
         if (n % 4 == 0 || n % 7 == 0)
             stored.push_back(n);
+    for (uint64_t n = 262100; n <= 262200; ++n)
+        stored.push_back(n);
     {
         const NewRows rows(stored);
         auto w = store->beginWrite();
@@ -576,6 +580,8 @@ TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
         {"repeats", repeated},
         {"out of order, with a repeat", backwards},
         {"past the last stored", bulkNumbers(39990, 40100)},
+        {"one run over more LOIDs than one request covers", bulkNumbers(2, 270000, 2)},
+        {"every 30th over more LOIDs than one request covers", bulkNumbers(3, 270000, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
