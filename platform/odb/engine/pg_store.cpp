@@ -482,7 +482,7 @@ public:
             if (piece)
                 PQfreemem(piece);
             if (conn && streaming)
-                conn->keepRest(*this);
+                conn->dropRest(*this);
         }
     };
     // Sends the COPY statement sql; false (c.end telling why) when the
@@ -568,18 +568,28 @@ private:
                 const int n = PQgetCopyData(m_conn, &piece, 0);
                 if (n <= 0)
                     break;
+                const struct Free {
+                    char* p;
+                    ~Free() { PQfreemem(p); }
+                } free{piece};
                 c.kept.emplace_back(piece, size_t(n));
-                PQfreemem(piece);
             }
         } catch (...) {
             // Out of memory: the read reports it failed; what is left is
             // still taken off the socket.
             c.failed = true;
-            char* piece = nullptr;
-            while (PQgetCopyData(m_conn, &piece, 0) > 0) {
-                PQfreemem(piece);
-                piece = nullptr;
-            }
+            dropRest(c);
+            return;
+        }
+        endCopy(c);
+    }
+    // Takes the rest of c's data off the socket, keeping nothing of it.
+    void dropRest(CopyRead& c) noexcept
+    {
+        char* piece = nullptr;
+        while (PQgetCopyData(m_conn, &piece, 0) > 0) {
+            PQfreemem(piece);
+            piece = nullptr;
         }
         endCopy(c);
     }
