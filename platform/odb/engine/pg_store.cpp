@@ -5,9 +5,10 @@
 // database serves the store, and the lock table has a connection of its own.
 //
 // Reads. A group read (readRows) asks for the LOIDs in LOID order as ranges: runs of close numbers become one
-// range each, the ranges are sent a page at a time, and the rows come back in pages (kPgPageRows; a smaller
-// first page) so that a reader on a worker takes them off the socket while the caller makes objects of those
-// before. Statements that belong together run in one repeatable-read transaction (ReadScope).
+// range each, the ranges are sent a page at a time, and the rows come back by COPY in the server's binary form,
+// taken off the socket as they arrive (PgCopyRows), so that a reader on a worker hands them on while the server
+// writes the ones after and the caller makes objects of those before. Class scans page through their rows
+// (kPgPageRows; a smaller first page), the next page sent ahead. Statements that belong together run in one repeatable-read transaction (ReadScope).
 //
 // Writes. Changed rows are gathered and sent many at a time (flushPuts), the first one at once so that the write
 // shows on the server as one in progress; new rows go in batches as well, and a client has the object table
@@ -457,6 +458,82 @@ public:
                                    values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0));
     }
 
+    // A read by COPY ... TO STDOUT: its data comes off the socket piece by
+    // piece as the server writes it. Any other statement first takes the
+    // rest of it off the socket (kept here for the reader), so reads made
+    // meanwhile, by the sink of the read for one, stay correct.
+    struct CopyRead {
+        Connection* conn = nullptr;
+        bool streaming = false;           // its data still comes from the socket
+        std::vector<std::string> kept;    // data taken off the socket for another statement
+        size_t nextKept = 0;
+        std::string current;              // the piece given last, when kept
+        char* piece = nullptr;            // the piece given last, libpq's
+        Result end;                       // how it ended
+        bool failed = false;              // it could not be sent or read through
+
+        CopyRead() = default;
+        CopyRead(const CopyRead&) = delete;
+        CopyRead& operator=(const CopyRead&) = delete;
+        // A read given up early (an error, a sink that throws) leaves the
+        // connection ready for the next statement.
+        ~CopyRead()
+        {
+            if (piece)
+                PQfreemem(piece);
+            if (conn && streaming)
+                conn->dropRest(*this);
+        }
+    };
+    // Sends the COPY statement sql; false (c.end telling why) when the
+    // server refuses it.
+    bool beginCopy(CopyRead& c, const std::string& sql)
+    {
+        settle();
+        c.conn = this;
+        if (!PQsendQuery(m_conn, withSchema(sql, m_schema).c_str())) {
+            c.failed = true;
+            return false;
+        }
+        PGresult* first = PQgetResult(m_conn);
+        if (PQresultStatus(first) != PGRES_COPY_OUT) {
+            c.end = Result(first);
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+            c.failed = true;
+            return false;
+        }
+        PQclear(first);
+        c.streaming = true;
+        m_copy = &c;
+        return true;
+    }
+    // The next piece of c's data, valid until the next call; false at its
+    // end (c.failed when it did not end well).
+    bool copyData(CopyRead& c, const char*& data, size_t& size)
+    {
+        if (c.piece) {
+            PQfreemem(c.piece);
+            c.piece = nullptr;
+        }
+        if (c.nextKept < c.kept.size()) {
+            c.current = std::move(c.kept[c.nextKept++]);
+            data = c.current.data();
+            size = c.current.size();
+            return true;
+        }
+        if (!c.streaming)
+            return false;
+        const int n = PQgetCopyData(m_conn, &c.piece, 0);
+        if (n > 0) {
+            data = c.piece;
+            size = size_t(n);
+            return true;
+        }
+        endCopy(c);
+        return false;
+    }
+
     // Ends whatever transaction is open, keeping nothing of it.
     void rollbackQuietly() noexcept
     {
@@ -480,9 +557,60 @@ private:
     bool m_inflight = false;  // a read sent ahead, its result not collected
     bool m_hasAhead = false;  // its result, collected
     Result m_ahead;
+    CopyRead* m_copy = nullptr;  // the COPY read whose data comes off the socket
+
+    // Takes the rest of c's data off the socket, for c to read later.
+    void keepRest(CopyRead& c) noexcept
+    {
+        try {
+            for (;;) {
+                char* piece = nullptr;
+                const int n = PQgetCopyData(m_conn, &piece, 0);
+                if (n <= 0)
+                    break;
+                const struct Free {
+                    char* p;
+                    ~Free() { PQfreemem(p); }
+                } free{piece};
+                c.kept.emplace_back(piece, size_t(n));
+            }
+        } catch (...) {
+            // Out of memory: the read reports it failed; what is left is
+            // still taken off the socket.
+            c.failed = true;
+            dropRest(c);
+            return;
+        }
+        endCopy(c);
+    }
+    // Takes the rest of c's data off the socket, keeping nothing of it.
+    void dropRest(CopyRead& c) noexcept
+    {
+        char* piece = nullptr;
+        while (PQgetCopyData(m_conn, &piece, 0) > 0) {
+            PQfreemem(piece);
+            piece = nullptr;
+        }
+        endCopy(c);
+    }
+    // The end of c's data has come: its result, and the connection free.
+    void endCopy(CopyRead& c) noexcept
+    {
+        c.streaming = false;
+        if (m_copy == &c)
+            m_copy = nullptr;
+        PGresult* last = PQgetResult(m_conn);
+        if (PQresultStatus(last) != PGRES_COMMAND_OK)
+            c.failed = true;
+        c.end = Result(last);
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+    }
 
     void settle() noexcept
     {
+        if (m_copy)
+            keepRest(*m_copy);
         if (!m_inflight)
             return;
         m_inflight = false;
@@ -1079,25 +1207,18 @@ constexpr size_t kPgMinRun = 32;
 constexpr Loid kPgNeighbourGap = 32;
 constexpr size_t kPgMinNeighbourRun = 2;
 // The LOIDs one request of a group read covers at most, asked for or
-// stepped over, and the ranges it holds at most: its result stays a few
-// megabytes, and the next request is on its way while the caller takes it.
-constexpr uint64_t kPgPageSpan = 32768;
-// The first page is smaller, the pages after it four times the one before
-// up to kPgPageSpan: the caller waits for the first page only, and the
-// server writes each next one while the caller goes through the one before.
-constexpr uint64_t kPgFirstPageSpan = 2048;
+// stepped over, and the ranges it holds at most: the statement stays some
+// hundred kilobytes. The rows stream in as the server writes them, so a
+// first request needs to be no smaller than the rest; between two requests
+// the server waits for the next one.
+constexpr uint64_t kPgPageSpan = 262144;
+constexpr uint64_t kPgFirstPageSpan = kPgPageSpan;
 constexpr size_t kPgPageRanges = 20000;
 
-// Ranges (lo, hi) for one request, as two int8[] in the server's binary form.
+// Ranges (lo, hi) for one request.
 struct RangePage {
     std::vector<Loid> lo, hi;
 };
-
-std::vector<Param> rangeParams(const RangePage& page)
-{
-    return {pg::binary(int8Array(page.lo.data(), page.lo.size())),
-            pg::binary(int8Array(page.hi.data(), page.hi.size()))};
-}
 
 // A paged read that ends early (an error, a sink that throws) drops the page
 // it sent ahead, so that the connection is ready for the next statement.
@@ -1111,6 +1232,94 @@ struct DropAhead {
     }
 };
 }  // namespace
+
+// --- COPY rows in the server's binary form -------------------------------------------------
+// A signature and two int32 (flags, the length of a header extension) open the
+// stream; each row is an int16 count of fields, then per field an int32 length
+// (-1 for NULL) and its bytes; an int16 -1 ends it.
+
+namespace {
+constexpr char kCopySignature[] = "PGCOPY\n\377\r\n";  // and its NUL: 11 bytes
+constexpr size_t kCopySignatureSize = 11;
+constexpr size_t kCopyHeaderSize = kCopySignatureSize + 8;
+}  // namespace
+
+void PgCopyRows::damaged(const std::string& why) const
+{
+    throw PError(PError::CorruptDatabase, m_what + ": the server sent rows that cannot be read (" + why + ")");
+}
+
+void PgCopyRows::feed(const char* data, size_t size, const RowSink& sink)
+{
+    if (m_carry.empty()) {
+        const size_t used = parse(data, size, sink);
+        m_carry.assign(data + used, size - used);
+        return;
+    }
+    m_carry.append(data, size);
+    const size_t used = parse(m_carry.data(), m_carry.size(), sink);
+    m_carry.erase(0, used);
+}
+
+void PgCopyRows::finish() const
+{
+    if (!m_ended)
+        damaged(m_carry.empty() ? "they end without their last mark" : "they end in the middle of a row");
+}
+
+size_t PgCopyRows::parse(const char* p, size_t n, const RowSink& sink)
+{
+    size_t at = 0;
+    while (at < n) {
+        const size_t left = n - at;
+        if (m_ended)
+            damaged("there is more after their last mark");
+        if (!m_header) {
+            if (left < kCopyHeaderSize)
+                return at;
+            if (std::memcmp(p + at, kCopySignature, kCopySignatureSize) != 0)
+                damaged("not the binary COPY form");
+            // Bit 16 of the flags: each row has an OID first; never asked for.
+            if (readBe32(p + at + kCopySignatureSize) & (1u << 16))
+                damaged("rows with OIDs");
+            const uint64_t extension = readBe32(p + at + kCopySignatureSize + 4);
+            if (left - kCopyHeaderSize < extension)
+                return at;
+            at += kCopyHeaderSize + size_t(extension);
+            m_header = true;
+            continue;
+        }
+        if (left < 2)
+            return at;
+        const uint16_t fields = uint16_t((uint8_t(p[at]) << 8) | uint8_t(p[at + 1]));
+        if (fields == 0xFFFF) {
+            at += 2;
+            m_ended = true;
+            continue;
+        }
+        if (fields != 3)
+            damaged("a row of " + std::to_string(fields) + " fields, not 3");
+        // loid int8, cls int4, data bytea: 2 + (4 + 8) + (4 + 4) + 4 bytes before the data.
+        constexpr size_t kFixed = 2 + 12 + 8 + 4;
+        if (left < kFixed)
+            return at;
+        const char* row = p + at;
+        if (readBe32(row + 2) != 8)
+            damaged("a LOID that is not 8 bytes");
+        if (readBe32(row + 14) != 4)
+            damaged("a class that is not 4 bytes");
+        const uint32_t length = readBe32(row + 22);
+        if (length > uint32_t(INT32_MAX))
+            damaged("an object without data");
+        if (left - kFixed < length)
+            return at;
+        const Loid loid = Loid(readBe64(row + 6));
+        const int32_t cls = int32_t(readBe32(row + 18));
+        at += kFixed + length;
+        sink(loid, cls, row + kFixed, length);
+    }
+    return at;
+}
 
 void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
 
@@ -1182,51 +1391,56 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
     // One statement per page, whatever mix of runs and single LOIDs it
     // holds: for each range in turn a walk of the LOID index over it, so the
     // rows come in LOID order without a sort on the server (the rows are
-    // matched with the LOIDs asked for whatever their order).
-    static const char* const kRanges =
-        "SELECT o.loid, o.cls, o.data FROM unnest($1::int8[], $2::int8[]) AS r(lo, hi) "
-        "CROSS JOIN LATERAL (SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN r.lo AND r.hi ORDER BY loid) AS o";
-    bool ahead = false;  // the next page was sent ahead
-    const DropAhead dropAhead{*m_conn, ahead};
+    // matched with the LOIDs asked for whatever their order). The rows come
+    // by COPY in the binary form, taken as they arrive: the server writes on
+    // while the rows before go to the sink, and nothing is collected into a
+    // result first. COPY takes no parameters: the ranges are numbers this
+    // code writes.
+    auto statement = [](const RangePage& page) {
+        std::string lo, hi;
+        lo.reserve(page.lo.size() * 21);
+        hi.reserve(page.hi.size() * 21);
+        for (size_t i = 0; i < page.lo.size(); ++i) {
+            lo += (i ? "," : "") + bigText(int64_t(page.lo[i]));
+            hi += (i ? "," : "") + bigText(int64_t(page.hi[i]));
+        }
+        return "COPY (SELECT o.loid, o.cls, o.data FROM unnest('{" + lo + "}'::int8[], '{" + hi +
+               "}'::int8[]) AS r(lo, hi) CROSS JOIN LATERAL (SELECT loid, cls, data FROM @.obj "
+               "WHERE loid BETWEEN r.lo AND r.hi ORDER BY loid) AS o) TO STDOUT (FORMAT binary)";
+    };
     size_t next = 0;  // the next LOID asked for, as the rows come in LOID order
     size_t found = SIZE_MAX;  // the index of the last LOID asked for whose row came
-    for (size_t p = 0; p < pages.size(); ++p) {
-        Result r;
-        if (ahead) {
-            ahead = false;
-            r = m_conn->takeAhead();
+    const RowSink onRow = [&](Loid loid, int32_t cls, const void* data, size_t size) {
+        if (next > 0 && loid < loids[next - 1])
+            next = size_t(std::lower_bound(loids, loids + n, loid) - loids);
+        while (next < n && loids[next] < loid)
+            ++next;
+        const bool asked = next < n && loids[next] == loid;
+        if (asked) {
+            found = next;
         } else {
-            r = m_conn->once(kRanges, rangeParams(pages[p]), true);
+            // A row stepped over (it lies between two LOIDs of a run):
+            // with neighbours it is reported once its run has found a row
+            // asked for, unless it is damaged (that is for a read asking
+            // for it to report).
+            if (!neighbours || next == 0 || found == SIZE_MAX || runOf[found] != runOf[next - 1] ||
+                loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
+                return;
         }
-        if (!r.ok())
+        sink(loid, cls, data, size);
+    };
+    for (const RangePage& page : pages) {
+        pg::Connection::CopyRead copy;
+        if (!m_conn->beginCopy(copy, statement(page)))
             failReadOn(*m_conn, "cannot read objects");
-        if (p + 1 < pages.size())
-            ahead = m_conn->sendAhead(kRanges, rangeParams(pages[p + 1]));
-        const int rows = r.rows();
-        for (int row = 0; row < rows; ++row) {
-            if (ahead && row % kPgDrainRows == 0)
-                m_conn->drainAhead();
-            const Loid loid = Loid(r.int8(row, 0));
-            if (next > 0 && loid < loids[next - 1])
-                next = size_t(std::lower_bound(loids, loids + n, loid) - loids);
-            while (next < n && loids[next] < loid)
-                ++next;
-            const bool asked = next < n && loids[next] == loid;
-            if (asked) {
-                found = next;
-            } else {
-                // A row stepped over (it lies between two LOIDs of a run):
-                // with neighbours it is reported once its run has found a row
-                // asked for, unless it is damaged (that is for a read asking
-                // for it to report).
-                if (!neighbours || next == 0 || found == SIZE_MAX || runOf[found] != runOf[next - 1] ||
-                    loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
-                    continue;
-            }
-            size_t size;
-            const char* data = r.bytes(row, 2, size);
-            sink(loid, r.int4(row, 1), data, size);
-        }
+        PgCopyRows rows(pgDbText(m_name) + " cannot read objects");
+        const char* data;
+        size_t size;
+        while (m_conn->copyData(copy, data, size))
+            rows.feed(data, size, onRow);
+        if (copy.failed)
+            failReadOn(*m_conn, "cannot read objects");
+        rows.finish();
     }
 }
 

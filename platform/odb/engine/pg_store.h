@@ -34,6 +34,29 @@ namespace pg {
 class Connection;
 }
 
+// The rows of "COPY (SELECT loid, cls, data ...) TO STDOUT (FORMAT binary)"
+// as the server sends them, in pieces: each whole row goes to the sink, a
+// row cut between two pieces waits for the next one. Everything is checked
+// against what was given: a stream that is not such rows (a damaged or
+// hostile server) throws CorruptDatabase, naming what, never reading past
+// its bytes.
+class PgCopyRows {
+public:
+    explicit PgCopyRows(std::string what) : m_what(std::move(what)) {}
+    void feed(const char* data, size_t size, const RowSink& sink);
+    // The stream has ended: throws unless it ended after its last row.
+    void finish() const;
+
+private:
+    size_t parse(const char* p, size_t n, const RowSink& sink);
+    [[noreturn]] void damaged(const std::string& why) const;
+
+    std::string m_what;
+    std::string m_carry;  // a row begun in an earlier piece
+    bool m_header = false;
+    bool m_ended = false;
+};
+
 class PgStore final : public Store {
 public:
     static void create(const std::string& location, const std::string& name, uint16_t dbid);

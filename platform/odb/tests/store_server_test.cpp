@@ -541,11 +541,15 @@ TEST_F(ServerBulkTest, ARowThatClashesInTheMiddleOfManyRollsBackTheWholeWrite)
 // for come too, never one outside what was asked for.
 TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
 {
-    // Numbers 1..40000: every 4th stored, and every 7th; 0-mod-28 both.
+    // Numbers 1..40000: every 4th stored, and every 7th; 0-mod-28 both. And
+    // some far on, where a run of many LOIDs asked for goes over into the
+    // next request.
     std::vector<uint64_t> stored;
     for (uint64_t n = 1; n <= 40000; ++n)
         if (n % 4 == 0 || n % 7 == 0)
             stored.push_back(n);
+    for (uint64_t n = 262100; n <= 262200; ++n)
+        stored.push_back(n);
     {
         const NewRows rows(stored);
         auto w = store->beginWrite();
@@ -576,6 +580,8 @@ TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
         {"repeats", repeated},
         {"out of order, with a repeat", backwards},
         {"past the last stored", bulkNumbers(39990, 40100)},
+        {"one run over more LOIDs than one request covers", bulkNumbers(2, 270000, 2)},
+        {"every 30th over more LOIDs than one request covers", bulkNumbers(3, 270000, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -799,4 +805,157 @@ TEST_F(ServerBulkTest, ChangedObjectsStoreAndReadAsWrittenInTheirOrder)
         w.rollback();
     }
     EXPECT_EQ(storedRows(*store), stored());
+}
+
+// --- the rows of a binary COPY, as the server sends them -------------------------------------
+
+namespace {
+
+// The bytes of a binary COPY stream of (loid, cls, data) rows, built field by
+// field so that a test can damage any part of it.
+struct CopyStream {
+    std::string bytes;
+
+    CopyStream& header(uint32_t flags = 0, const std::string& extension = "")
+    {
+        bytes.append("PGCOPY\n\377\r\n", 11);
+        be32(flags);
+        be32(uint32_t(extension.size()));
+        bytes += extension;
+        return *this;
+    }
+    CopyStream& row(uint64_t loid, int32_t cls, const std::string& data)
+    {
+        be16(3);
+        be32(8);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes += char(uint8_t(loid >> shift));
+        be32(4);
+        be32(uint32_t(cls));
+        be32(uint32_t(data.size()));
+        bytes += data;
+        return *this;
+    }
+    CopyStream& trailer()
+    {
+        be16(0xFFFF);
+        return *this;
+    }
+    CopyStream& be16(uint16_t v)
+    {
+        bytes += char(uint8_t(v >> 8));
+        bytes += char(uint8_t(v));
+        return *this;
+    }
+    CopyStream& be32(uint32_t v)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char(uint8_t(v >> shift));
+        return *this;
+    }
+    CopyStream& raw(const std::string& s)
+    {
+        bytes += s;
+        return *this;
+    }
+};
+
+// Feeds the stream in pieces of at most piece bytes, then ends it; the rows
+// as "loid cls data".
+std::vector<std::string> copyRows(const std::string& stream, size_t piece, std::vector<std::string>* before = nullptr)
+{
+    std::vector<std::string> rows;
+    PgCopyRows parser("database \"t\" cannot read objects");
+    const RowSink sink = [&](Loid l, int32_t cls, const void* data, size_t size) {
+        rows.push_back(std::to_string(uint64_t(l)) + " " + std::to_string(cls) + " " +
+                       std::string(static_cast<const char*>(data), size));
+    };
+    try {
+        for (size_t at = 0; at < stream.size(); at += piece) {
+            // Each piece a buffer of its own, as libpq hands them over: a
+            // read past it shows under the address sanitizer.
+            const std::string one = stream.substr(at, piece);
+            parser.feed(one.data(), one.size(), sink);
+        }
+        parser.finish();
+    } catch (...) {
+        if (before)
+            *before = rows;
+        throw;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The rows come out whole and in their order however the stream is cut into
+// pieces: every row within a piece, a row over many pieces, a header
+// extension skipped, empty data and a negative class kept.
+TEST(ServerCopyRows, RowsComeWholeHoweverTheStreamIsCut)
+{
+    const std::string large(70000, 'x');
+    const std::string stream = CopyStream()
+                                   .header(0, "ext")
+                                   .row(0x0005000000000001ull, 3, "abc")
+                                   .row(0x0005000000000002ull, -2, "")
+                                   .row(0x0005000000000003ull, 7, large)
+                                   .row(0xFFFFFFFFFFFFFFFFull, 0, std::string("a\0b", 3))
+                                   .trailer()
+                                   .bytes;
+    const std::vector<std::string> expected = {
+        std::to_string(0x0005000000000001ull) + " 3 abc",
+        std::to_string(0x0005000000000002ull) + " -2 ",
+        std::to_string(0x0005000000000003ull) + " 7 " + large,
+        std::to_string(0xFFFFFFFFFFFFFFFFull) + " 0 " + std::string("a\0b", 3),
+    };
+    for (size_t piece : {stream.size(), size_t(1), size_t(2), size_t(7), size_t(19), size_t(26), size_t(4096)}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(copyRows(stream, piece), expected);
+    }
+    // No row at all.
+    EXPECT_TRUE(copyRows(CopyStream().header().trailer().bytes, 1).empty());
+}
+
+// A stream that is not rows of ours gives a clear error, the rows before the
+// damage and none after it, never a read past what came (however cut).
+TEST(ServerCopyRows, ADamagedStreamIsAnErrorNeverAReadPastIt)
+{
+    const std::string good = CopyStream().row(11, 1, "one").bytes;
+    struct Case {
+        const char* what;
+        std::string stream;
+        size_t rowsBefore;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"not the COPY signature", CopyStream().raw("PGCOPY\n\377\r\n!").be32(0).be32(0).trailer().bytes, 0,
+         "binary COPY form"},
+        {"rows with OIDs", CopyStream().header(1u << 16).row(11, 1, "one").trailer().bytes, 0, "OIDs"},
+        {"a header extension longer than the stream", CopyStream().raw(CopyStream().header().bytes.substr(0, 15)).be32(4096).raw("abc").bytes,
+         0, "end"},
+        {"a row of two fields", CopyStream().header().raw(good).be16(2).be32(8).bytes, 1, "2 fields"},
+        {"a LOID of 4 bytes", CopyStream().header().be16(3).be32(4).be32(11).be32(4).be32(1).be32(0).be32(0).trailer().bytes,
+         0, "LOID"},
+        {"a class of 8 bytes",
+         CopyStream().header().raw(good.substr(0, 14)).be32(8).be32(0).be32(1).be32(0).trailer().bytes, 0, "class"},
+        {"an object whose data is NULL",
+         CopyStream().header().raw(good).raw(good.substr(0, 22)).be32(0xFFFFFFFFu).trailer().bytes, 1, "without data"},
+        {"data longer than the stream", CopyStream().header().raw(good).raw(good.substr(0, 22)).be32(0x7FFFFFFF).raw("ab").bytes,
+         1, "middle of a row"},
+        {"a row cut short", CopyStream().header().raw(good).raw(good.substr(0, 9)).bytes, 1, "middle of a row"},
+        {"no end mark", CopyStream().header().raw(good).bytes, 1, "last mark"},
+        {"more after the end mark", CopyStream().header().raw(good).trailer().raw(good).bytes, 1, "more after"},
+        {"empty", std::string(), 0, "last mark"},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {size_t(1), size_t(5), std::max<size_t>(c.stream.size(), 1)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            std::vector<std::string> before;
+            std::string text;
+            EXPECT_EQ(errorOf([&] { copyRows(c.stream, piece, &before); }, &text), PError::CorruptDatabase);
+            EXPECT_NE(text.find("database \"t\" cannot read objects"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+            EXPECT_EQ(before.size(), c.rowsBefore);
+        }
+    }
 }
