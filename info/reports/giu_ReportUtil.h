@@ -62,6 +62,12 @@ public:
     static zel_PropertyObject* openReportProject(zel_PropertyObject* object, bool& opened);
     static bool checkMustFields(zel_PropertyObject* object, bool withFileName);
 
+    // The logic analyser of a Quintar installation ("QUINTAR" is "ON"): the
+    // question "YESNO_LOGICANALYSER" goes to ask, and a yes runs the
+    // rule-based property check of the object to its end. Reports on an
+    // object ask it before they are made.
+    static void offerLogicAnalyser(zel_PropertyObject* object, const std::function<bool(const vc_String&)>& ask);
+
     // --- viewing documents -----------------------------------------------------------------------------------
 
     static bool viewFile(const vc_String& filePath, zel_PropertyObject* object);
