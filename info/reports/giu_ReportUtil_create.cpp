@@ -503,13 +503,18 @@ void giu_ReportUtil::createReport(VMenuItem* item)
     request.projectManager = giu_GuiContext::instance().appMode() == 1;
     request.object = currentObject;
     // In the project manager a menu without an object of its own reports on
-    // what is selected in the active tree window.
-    if (request.object == nullptr && request.projectManager && !request.programCall)
-        if (auto* view = dynamic_cast<zel_VoskareView*>(giu_GuiContext::instance().mainView()))
-            if (zel_MdiTreeDialog* window = view->activeTreeWindow()) {
-                request.object = window->currentObject();
-                outsideProject = request.object != nullptr;
-            }
+    // what is selected in the project tree window.
+    if (request.object == nullptr && request.projectManager && !request.programCall &&
+        giu_GuiContext::instance().mainView() != nullptr) {
+        zel_MdiTreeDialog* window = treeWindow;
+        if (window == nullptr)
+            if (auto* view = dynamic_cast<zel_VoskareView*>(giu_GuiContext::instance().mainView()))
+                window = view->activeTreeWindow();
+        if (window != nullptr) {
+            request.object = window->currentObject();
+            outsideProject = request.object != nullptr;
+        }
+    }
     if (request.object == nullptr)
         return;
     const bool programCall = request.programCall;

@@ -66,6 +66,9 @@ public:
     // is followed through its symbolic links; empty otherwise, and for an
     // empty root. A relative root is taken from the working folder.
     static std::wstring confinedPath(const std::wstring& root, const std::wstring& path);
+    // Copies a regular file (system paths) over nothing or over a regular
+    // file, never through a symbolic link on either side.
+    static bool copyRegularFile(const std::wstring& from, const std::wstring& to);
     // Keeps a copy of the file before it is overwritten or deleted: in the folder "backup" of the
     // configuration's project path, named after the object id and the file's name (the latest copy per
     // object and name). False when there was nothing to copy or the copy failed.
