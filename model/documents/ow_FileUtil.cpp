@@ -391,7 +391,7 @@ void ow_FileUtil::findFiles(const vc_String& folder, vc_Collection<vc_String>& f
             if (!entry.isSymbolicLink)
                 findFiles(vc_String(inner), found, name);
         } else if (lower(entry.name) == wanted) {
-            found.append(new vc_String(win::JoinPath(path, wanted)));
+            found.append(new vc_String(win::ToNativePath(win::JoinPath(path, wanted))));
         }
     }
 }

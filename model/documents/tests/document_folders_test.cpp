@@ -568,6 +568,22 @@ TEST_F(DocumentFoldersTest, FoldersAreDeletedMovedAndSearchedWithoutFollowingLin
 
 // A group whose folder is a link out of the project folder has no folder: it is never numbered to a
 // unique one, nor made, moved or deleted through the link.
+// The files found are named as the system names them: each path opens as it
+// is, whatever form the folder was given in.
+TEST_F(DocumentFoldersTest, FoundFilesHavePathsThatOpen)
+{
+    const std::wstring tree = folder + L"\\found";
+    win::CreateDirectories(tree + L"\\sub");
+    dbtest::writeBytes(win::ToOsPath(tree + L"\\sub\\libgs.so"), "lib");
+    vc_Collection<vc_String> found;
+    ow_FileUtil::findFiles(vc_String(tree), found, vc_String(L"libgs.so"));
+    ASSERT_EQ(found.count(), 1u);
+    const std::wstring path = found.at(0)->wstr();
+    EXPECT_EQ(path.find(L'\\'), std::wstring::npos) << vc_String(path).asChar();
+    EXPECT_EQ(dbtest::readBytes(vc_String(path).copyAsUTF8()), "lib");
+    found.clearAndDestroy();
+}
+
 TEST_F(DocumentFoldersTest, AGroupFolderThatLeadsOutIsNoFolder)
 {
     const std::wstring outside = folder + L"_elsewhere";
