@@ -510,6 +510,13 @@ public:
     void loadWindowsAccounts() override { ow_UserManager::instance()->loadWindowsAccounts(); }
     const zel_UcString& currentUserName() override { return ow_UserManager::instance()->currentUserName(); }
     const wchar_t* currentUserUid() override { return ow_UserManager::instance()->currentUserUid(); }
+    vc_String currentUserLoid() override
+    {
+        ow_UserManager* users = ow_UserManager::instance();
+        if (users == nullptr || users->currentUserLoid().length() == 0)
+            return vc_String();
+        return vc_String(users->currentUserLoid().asChar());
+    }
     vc_TokenString& selectorTokens() override { return ow_UserManager::instance()->selectorTokens(); }
     void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values) override
     {

@@ -73,6 +73,8 @@ public:
     virtual void loadWindowsAccounts() {}
     virtual const zel_UcString& currentUserName();
     virtual const wchar_t* currentUserUid() { return L""; }
+    // The LOID text of the logged-in user's user object; empty without one.
+    virtual vc_String currentUserLoid();
     virtual vc_TokenString& selectorTokens();
     virtual void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values);
     // Deletes the current update manager.

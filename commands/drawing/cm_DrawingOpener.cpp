@@ -6,7 +6,6 @@
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "ow_FileUtil.h"
-#include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -70,20 +69,6 @@ int readOutDrawingFiles(zel_CadDrawing* drawing)
         return 1;
     cm_DrawingOpener::reportMessage(L"INFO_DRAWING_IN_DB", path.asWChar());
     return 0;
-}
-
-// The editor logs in as the user working here. Only a login this session
-// holds is handed over: without a logged-in user the value is emptied, so
-// that an earlier user's login is never taken over. The value is the user's
-// LOID (no password or other secret) in this user's own settings file, which
-// only the user may read or write; it never goes on a command line.
-void handOverLogin()
-{
-    ow_UserManager* users = ow_UserManager::instance();
-    vc_String loid;
-    if (users != nullptr && users->currentUserLoid().length() != 0)
-        loid = vc_String(users->currentUserLoid().asChar());
-    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), loid);
 }
 
 }  // namespace cm_DrawingOpener_cpp
@@ -242,13 +227,15 @@ int cm_DrawingOpener::open(Request& request)
         theDatabase().commit();
     }
 
-    handOverLogin();
+    // The editor logs in as the user working here.
+    ow_FileUtil::handOverLogin();
 
     const bool withArguments = !(request.highlight && host == nullptr && visio);
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
         editor, vc_String(), programPath(path),
         withArguments ? ow_FileUtil::dwgEditorArgument() : vc_String(), vc_String());
     if (!ProcessRunner().runExternalProgram(args)) {
+        ow_FileUtil::clearHandedOverLogin();
         reportError(kUnit, __LINE__, L"ERROR_NOEDITOR");
         return 1;
     }

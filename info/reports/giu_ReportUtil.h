@@ -14,6 +14,7 @@
 #include "vc_String.h"
 
 #include <functional>
+#include <string>
 
 class VMenu;
 class VMenuItem;
@@ -21,6 +22,7 @@ class VWindow;
 class vc_FileTree;
 class vc_FileTreeItem;
 class vc_TokenString;
+class zel_MdiTreeDialog;
 class zel_PropertyObject;
 
 class giu_ReportUtil : public VObject {
@@ -32,6 +34,10 @@ public:
     // --- the utility itself ------------------------------------------------------------------------------
 
     void setOwner(VWindow* window) { owner = window; }
+    // The tree window whose menu holds the report entries: in the project
+    // manager an entry without an object reports on the object selected in
+    // it. Without one the active tree window of the main view is asked.
+    void setTreeWindow(zel_MdiTreeDialog* window) { treeWindow = window; }
     // Prints a report document ("ZEL-REPO") through the shell; anything else,
     // or a report without a file, is left alone.
     void printReport(zel_PropertyObject* object);
@@ -61,6 +67,21 @@ public:
                                                               const vc_String& path, const vc_String& typeCode);
     static zel_PropertyObject* openReportProject(zel_PropertyObject* object, bool& opened);
     static bool checkMustFields(zel_PropertyObject* object, bool withFileName);
+
+    // The logic analyser of a Quintar installation ("QUINTAR" is "ON"): the
+    // question "YESNO_LOGICANALYSER" goes to ask, and a yes runs the
+    // rule-based property check of the object to its end. Reports on an
+    // object ask it before they are made.
+    static void offerLogicAnalyser(zel_PropertyObject* object, const std::function<bool(const vc_String&)>& ask);
+
+    // The document-management system: whether the new documents of one call
+    // go to it (its import folder "DCMTIMPDIR" of section "DOCUMENTUM" is set
+    // and the user agrees), and the hand-over of one new document with its
+    // file (drawing: the name of a "CadDrawing" becomes the file's name).
+    // False when the copy into the import folder or the export fails; the
+    // document then keeps its local file.
+    static bool askHandOverToDms();
+    static bool handOverToDms(zel_PropertyObject* document, const std::wstring& file, bool drawing);
 
     // --- viewing documents -----------------------------------------------------------------------------------
 
@@ -148,6 +169,7 @@ public:
     zel_PropertyObject* currentObject = nullptr;
     vc_Collection<zel_PropertyObject> objects;  // not owned; empty for a single object
     VWindow* owner = nullptr;
+    zel_MdiTreeDialog* treeWindow = nullptr;
     vc_String reportName;
     vc_String templatePath;
     vc_String resultFileName;

@@ -1,12 +1,14 @@
 // Files added to an object as new documents: brought into the folder of the
 // project or of the document group (copied, moved or kept where they are),
 // typed by the document template that serves their extension, filled and
-// filed below the object.
+// filed below the object, and perhaps handed over to the document-management
+// system (which files dropped on the project tree use too).
 
 #include "giu_ReportUtil.h"
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
@@ -36,9 +38,11 @@
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -353,6 +357,10 @@ bool giu_ReportUtil::addFilesToObject(zel_PropertyObject* target, vc_Collection<
         }
     }
 
+    // The hand-over to the document-management system is asked once and
+    // holds for every file of the call.
+    const bool handOver = fullWay && askHandOverToDms();
+
     zel_CommandActionScope command(L"OBJECT_INSERT", nullptr);
     if (fullWay && ow_FileUtil::folderStatus(vc_String(folder)) == 0)
         ow_FileUtil::createDirectoryPath(vc_String(folder));
@@ -436,12 +444,95 @@ bool giu_ReportUtil::addFilesToObject(zel_PropertyObject* target, vc_Collection<
         addfiles::fillDocument(document, *choice, path, originProperty, chosenPath);
         if (fullWay)
             addfiles::setPairs(document, *choice);
-        addfiles::fileBelowTarget(*this, target, document, noQuestion);
+        if (addfiles::fileBelowTarget(*this, target, document, noQuestion) && handOver)
+            handOverToDms(document, path, choice->type.wstr() == L"CadDrawing");
     }
 
     if (fullWay && refused > 0) {
         const std::wstring summary = refused == 1 ? refusals : addfiles::text(L"INFO_ERROR_ON_ADDFILES") + refusals;
         addfiles::showMessage(zel_LangInterface::langStr(vc_String(summary)).wstr());
     }
+    return true;
+}
+
+// --- the hand-over to the document-management system: the file copied into
+// the system's import folder, exported there by the as-built export command,
+// and the local copy given up.
+
+namespace {
+namespace dms {
+
+std::wstring entry(const wchar_t* key)
+{
+    return vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(key)).wstr();
+}
+
+// Sets the value of the name, adding it when the object has none.
+void setValue(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
+{
+    if (!object->setPropertyValue(vc_String(name), text.c_str()))
+        object->setPropertyText(vc_String(name), vc_String(text.c_str()), false);
+}
+
+bool endsInSeparator(const std::wstring& path)
+{
+    return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+}
+
+}  // namespace dms
+}  // namespace
+
+bool giu_ReportUtil::askHandOverToDms()
+{
+    if (dms::entry(L"DCMTIMPDIR").empty())
+        return false;
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    return view != nullptr &&
+           view->askYesNo(true, zel_LangInterface::langStr(vc_String(L"TITLE_ADDDOCUMENT")).wstr().c_str(),
+                          zel_LangInterface::langStr(vc_String(L"ASK_PASS_TO_DOCUMENTUM")).wstr().c_str(),
+                          zel_MessageArgs());
+}
+
+bool giu_ReportUtil::handOverToDms(zel_PropertyObject* document, const std::wstring& file, bool drawing)
+{
+    const std::wstring importRoot = dms::entry(L"DCMTIMPDIR");
+    if (document == nullptr || importRoot.empty())
+        return false;
+    const win::PathParts parts = win::SplitPath(file);
+    std::wstring folder = importRoot;
+    if (!dms::endsInSeparator(folder))
+        folder += L'\\';
+    std::wstring below = parts.dir;
+    while (!below.empty() && (below.front() == L'\\' || below.front() == L'/'))
+        below.erase(0, 1);
+    // The project's folders repeated below the import folder, never beside it.
+    ow_FileUtil::createDirectoryPath(vc_String(importRoot.c_str()));
+    const std::wstring importFolder = ow_FileUtil::confinedPath(importRoot, folder + below);
+    if (importFolder.empty())
+        return false;
+    ow_FileUtil::createDirectoryPath(vc_String(importFolder.c_str()));
+    std::wstring importPath = importFolder;
+    if (!dms::endsInSeparator(importPath))
+        importPath += L'\\';
+    const std::wstring name = parts.name + parts.ext;
+    importPath += name;
+    const std::filesystem::path local(win::ToOsPath(file));
+    if (!ow_FileUtil::copyRegularFile(local.wstring(), std::filesystem::path(win::ToOsPath(importPath)).wstring()))
+        return false;
+    dms::setValue(document, L"DMS_SYNC_TYPE", L"0");
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr || !commands->runCommand("cm_AsBuildExportToDocmentum", document, nullptr))
+        return false;
+    const std::wstring address =
+        dms::entry(L"DCMTURL") + zel_UcString(theDatabase().loidText(document).asChar()).asWChar();
+    dms::setValue(document, L"HYPERLINK", address);
+    dms::setValue(document, L"DMS_SYNC", L"1");
+    dms::setValue(document, L"DOC_HASNOFILE", L"1");
+    if (drawing)
+        document->setName(zel_UcString(name.c_str()));
+    else
+        dms::setValue(document, L"P_filename", name);
+    std::error_code error;
+    std::filesystem::remove(local, error);
     return true;
 }

@@ -4,7 +4,9 @@
 
 #include "giu_ReportUtil.h"
 
+#include "gi_KonfigExport.h"
 #include "giu_GuiContext.h"
+#include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
 #include "ow_Document.h"
@@ -18,22 +20,29 @@
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_VoskareView.h"
 
 #include <string>
 
 namespace {
 
-// The yes/no question of a language key; without an error manager the
-// answer is the given one.
-bool ask(const wchar_t* key, bool withoutErrorManager)
+// A yes/no question; without an error manager the answer is the given one.
+bool askText(const vc_String& question, bool withoutErrorManager)
 {
     zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
     if (errors == nullptr)
         return withoutErrorManager;
-    return errors->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
+    return errors->askYesNo(zel_UcString(question.asWChar()));
+}
+
+// The yes/no question of a language key.
+bool ask(const wchar_t* key, bool withoutErrorManager)
+{
+    return askText(zel_LangInterface::langStr(vc_String(key)), withoutErrorManager);
 }
 
 // A free file name in the temporary folder with the extension. The report
@@ -184,6 +193,8 @@ zel_PropertyObject* runProgramCall(giu_ReportUtil& util, zel_PropertyObject* fol
 struct ReportRequest {
     bool programCall = false;
     bool projectManager = false;
+    // The object the command was given, or the tree window's selection.
+    zel_PropertyObject* object = nullptr;
     zel_PropertyObject* target = nullptr;
     int menuIndex = 0;
     OpenedNetworkProject networkProject;
@@ -216,7 +227,7 @@ struct ReportRequest {
 // none, or when the menu entry stands for no template.
 bool chooseReportTarget(giu_ReportUtil& util, VMenuItem* item, ReportRequest& request)
 {
-    zel_PropertyObject* object = util.currentObject;
+    zel_PropertyObject* object = request.object;
     if (request.programCall) {
         if (util.reportName.isEmpty())
             return false;
@@ -229,6 +240,7 @@ bool chooseReportTarget(giu_ReportUtil& util, VMenuItem* item, ReportRequest& re
             giu_GuiContext::instance().endBusy();
             if (project != nullptr) {
                 request.target = project;
+                util.outsideProject = false;
                 request.networkProject.open(entry);
             } else if (request.projectManager) {
                 request.target = entry;
@@ -366,13 +378,20 @@ zel_PropertyObject* makeReportDocument(ReportRequest& request, ReportListRun& st
 // document; a temporary document of a finished menu report is deleted again,
 // every other one is the run's answer.
 void settleReportDocument(giu_ReportUtil& util, const ReportRequest& request, const owu_ObjectExport& report,
-                          ReportListRun& state, OpenedNetworkProject& openedHere, ReportRunScope& scope)
+                          zel_PropertyObject* runObject, ReportListRun& state, OpenedNetworkProject& openedHere,
+                          ReportRunScope& scope)
 {
     if (report.reportJob) {
         util.resultDocument = state.document;
         openedHere.close();
         scope.end();
         return;
+    }
+    // The configuration export keeps a copy of the finished report beside
+    // its meta report.
+    if (request.exportForConfiguration && dynamic_cast<ow_Document*>(state.document) != nullptr) {
+        gi_KonfigExport exporter(giu_GuiContext::instance().dialogParent());
+        exporter.exportWithoutDialog(runObject, state.document, request.output);
     }
     if (!state.temporaryDocument || !state.success) {
         util.resultDocument = state.document;
@@ -451,22 +470,53 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
     report.exportDoc = request.exportForConfiguration;
     state.success = report.runReport(runObject, document, -1);
 
-    settleReportDocument(util, request, report, state, openedHere, scope);
+    settleReportDocument(util, request, report, runObject, state, openedHere, scope);
     return request.perObject;
 }
 
 }  // namespace
+
+void giu_ReportUtil::offerLogicAnalyser(zel_PropertyObject* object,
+                                        const std::function<bool(const vc_String&)>& ask)
+{
+    if (object == nullptr || vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() != L"ON")
+        return;
+    if (!ask(zel_LangInterface::langStr(vc_String(L"YESNO_LOGICANALYSER"))))
+        return;
+    // The check command lives above this layer: the command system runs it.
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem()) {
+        commands->runCommand("zel_CheckPropertyCmd", object, nullptr);
+        return;
+    }
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_COMMAND_NOT_AVAILABLE")).wstr().c_str());
+}
 
 void giu_ReportUtil::createReport(VMenuItem* item)
 {
     outsideProject = false;
     // A document of an earlier run is not this run's answer.
     resultDocument = nullptr;
-    if (currentObject == nullptr)
-        return;
     ReportRequest request;
     request.programCall = item == nullptr;
     request.projectManager = giu_GuiContext::instance().appMode() == 1;
+    request.object = currentObject;
+    // In the project manager a menu without an object of its own reports on
+    // what is selected in the project tree window.
+    if (request.object == nullptr && request.projectManager && !request.programCall &&
+        giu_GuiContext::instance().mainView() != nullptr) {
+        zel_MdiTreeDialog* window = treeWindow;
+        if (window == nullptr)
+            if (auto* view = dynamic_cast<zel_VoskareView*>(giu_GuiContext::instance().mainView()))
+                window = view->activeTreeWindow();
+        if (window != nullptr) {
+            request.object = window->currentObject();
+            outsideProject = request.object != nullptr;
+        }
+    }
+    if (request.object == nullptr)
+        return;
     const bool programCall = request.programCall;
     if (!chooseReportTarget(*this, item, request))
         return;
@@ -480,6 +530,7 @@ void giu_ReportUtil::createReport(VMenuItem* item)
     // them; a program call names its template itself.
     if (programCall && !mayUseTemplatePath(templateFile))
         return;
+    offerLogicAnalyser(request.target, [](const vc_String& question) { return askText(question, false); });
 
     owu_ObjectExport report;
     report.readStartTemplateForObject(request.entryLabel, templateFile, request.output, request.target);

@@ -569,15 +569,11 @@ int zel_MdiTreeDialog::onRtfPrint()
                                                vc_String(L"*.rtf|*.rtf|*.*|*.*||"), chosen) ||
         !win::FileExists(win::ToNativePath(chosen.wstr())))
         return 1;
-    if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON") {
-        // The logic analyser checks the object's properties before the report.
-        const int answer = ui::Core::instance().messageBox(
-            handle(), mtdc::text(L"YESNO_LOGICANALYSER"), mtdc::text(L"VOSKARE_TREE"),
-            ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion);
-        if (answer == ui::kAnswerYes)
-            if (VirtualCmdSystem* commands = mtdc::commandsOrTell())
-                commands->runCommand("zel_CheckPropertyCmd", object, nullptr);
-    }
+    giu_ReportUtil::offerLogicAnalyser(object, [this](const vc_String& question) {
+        return ui::Core::instance().messageBox(handle(), question.wstr(), mtdc::text(L"VOSKARE_TREE"),
+                                               ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion) ==
+               ui::kAnswerYes;
+    });
     {
         giu_BusyPhase busy;
         // One report file per window: the previous one goes when the next is made.

@@ -196,6 +196,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
             return 1;
         if (m_reportUtil == nullptr)
             m_reportUtil = std::make_unique<giu_ReportUtil>();
+        m_reportUtil->setTreeWindow(this);
         m_reportUtil->fillReportMenu(reportRoot, &menu);
         return 1;
     });

@@ -88,19 +88,6 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     return true;
 }
 
-// Copies a regular file over nothing or a regular file, never through a
-// link on either side.
-bool copyRegularFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_symlink(from, error) || !fs::is_regular_file(from, error) || fs::is_symlink(to, error))
-        return false;
-    if (fs::exists(to, error) && !fs::is_regular_file(to, error))
-        return false;
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
-}
-
 // Entries of the file system: a regular file is copied to its destination,
 // which must not be a link; links and anything else are refused.
 class PathSource : public zel_FileDropSource {
@@ -109,8 +96,8 @@ public:
     std::wstring filePath(int index) override { return m_entries.at(static_cast<std::size_t>(index)); }
     bool copyFile(int index, const std::wstring& destination) override
     {
-        return copyRegularFile(std::filesystem::path(m_entries.at(static_cast<std::size_t>(index))),
-                               std::filesystem::path(win::ToOsPath(destination)));
+        return ow_FileUtil::copyRegularFile(m_entries.at(static_cast<std::size_t>(index)),
+                                            std::filesystem::path(win::ToOsPath(destination)).wstring());
     }
 
 private:
@@ -168,58 +155,6 @@ bool bindDrawing(zel_CadDrawing* drawing, const vc_String& viewType, const std::
                                                vc_String(db.loidText(drawing).asChar())) != 0;
 }
 
-// The document handed over to the document-management system: its file
-// copied into the system's import folder (the folder of the setting, below
-// which the project's folders are repeated), exported there, and the local
-// copy deleted. Nothing changes on the document when the copy or the
-// export fails.
-void handOver(zel_PropertyObject* document, const std::wstring& dest, bool drawing)
-{
-    const std::wstring importRoot =
-        vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTIMPDIR")).wstr();
-    if (importRoot.empty())
-        return;
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view == nullptr ||
-        !view->askYesNo(true, zel_LangInterface::langStr(vc_String(L"TITLE_ADDDOCUMENT")).wstr().c_str(),
-                        zel_LangInterface::langStr(vc_String(L"ASK_PASS_TO_DOCUMENTUM")).wstr().c_str(),
-                        zel_MessageArgs()))
-        return;
-    const win::PathParts parts = win::SplitPath(dest);
-    std::wstring folder = importRoot;
-    if (folder.back() != L'\\' && folder.back() != L'/')
-        folder += L'\\';
-    std::wstring below = parts.dir;
-    while (!below.empty() && (below.front() == L'\\' || below.front() == L'/'))
-        below.erase(0, 1);
-    // The project's folders repeated below the import folder, never beside it.
-    ow_FileUtil::createDirectoryPath(vc_String(importRoot.c_str()));
-    const std::wstring importFolder = ow_FileUtil::confinedPath(importRoot, folder + below);
-    if (importFolder.empty())
-        return;
-    ow_FileUtil::createDirectoryPath(vc_String(importFolder.c_str()));
-    std::wstring importPath = importFolder;
-    if (importPath.back() != L'\\' && importPath.back() != L'/')
-        importPath += L'\\';
-    const std::wstring file = parts.name + parts.ext;
-    importPath += file;
-    if (!copyRegularFile(win::ToOsPath(dest), win::ToOsPath(importPath)))
-        return;
-    if (!zel_TreeView::runCommand("cm_AsBuildExportToDocmentum", document))
-        return;
-    const std::wstring address = vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTURL")).wstr() +
-                                 zel_UcString(theDatabase().loidText(document).asChar()).asWChar();
-    setValue(document, L"HYPERLINK", address);
-    setValue(document, L"DMS_SYNC", L"1");
-    setValue(document, L"DOC_HASNOFILE", L"1");
-    if (drawing)
-        document->setName(zel_UcString(file.c_str()));
-    else
-        setValue(document, L"P_filename", file);
-    std::error_code error;
-    std::filesystem::remove(win::ToOsPath(dest), error);
-}
-
 }  // namespace zel_TreeView_filedrop_cpp
 
 namespace ztd = zel_TreeView_filedrop_cpp;
@@ -263,6 +198,8 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         zel_PropertyObject* parent = nullptr;
         std::wstring folder;
         ow_FileUtil files;
+        bool handOverAsked = false;
+        bool handOver = false;
         try {
             for (int i = 0; i < count; ++i) {
                 const std::filesystem::path dropped(source->filePath(i));
@@ -343,7 +280,14 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
                 }
                 if (auto* document = dynamic_cast<ow_Document*>(made))
                     document->createFoldersWithRights();
-                ztd::handOver(made, dest, drawing);
+                // The question comes with the first document of the drop and
+                // holds for all of them.
+                if (!handOverAsked) {
+                    handOverAsked = true;
+                    handOver = giu_ReportUtil::askHandOverToDms();
+                }
+                if (handOver)
+                    giu_ReportUtil::handOverToDms(made, dest, drawing);
             }
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, ztd::kUnit, __LINE__);

@@ -165,6 +165,19 @@ bool ow_FileUtil::isSymbolicLink(const vc_String& path)
     return ::isSymbolicLink(path.wstr());
 }
 
+bool ow_FileUtil::copyRegularFile(const std::wstring& from, const std::wstring& to)
+{
+    namespace fs = std::filesystem;
+    const fs::path source(from);
+    const fs::path target(to);
+    std::error_code error;
+    if (fs::is_symlink(source, error) || !fs::is_regular_file(source, error) || fs::is_symlink(target, error))
+        return false;
+    if (fs::exists(target, error) && !fs::is_regular_file(target, error))
+        return false;
+    return fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
+}
+
 std::wstring ow_FileUtil::confinedPath(const std::wstring& root, const std::wstring& path)
 {
     std::wstring whole = win::ToNativePath(root);
@@ -378,7 +391,7 @@ void ow_FileUtil::findFiles(const vc_String& folder, vc_Collection<vc_String>& f
             if (!entry.isSymbolicLink)
                 findFiles(vc_String(inner), found, name);
         } else if (lower(entry.name) == wanted) {
-            found.append(new vc_String(win::JoinPath(path, wanted)));
+            found.append(new vc_String(win::ToNativePath(win::JoinPath(path, wanted))));
         }
     }
 }

@@ -66,6 +66,9 @@ public:
     // is followed through its symbolic links; empty otherwise, and for an
     // empty root. A relative root is taken from the working folder.
     static std::wstring confinedPath(const std::wstring& root, const std::wstring& path);
+    // Copies a regular file (system paths) over nothing or over a regular
+    // file, never through a symbolic link on either side.
+    static bool copyRegularFile(const std::wstring& from, const std::wstring& to);
     // Keeps a copy of the file before it is overwritten or deleted: in the folder "backup" of the
     // configuration's project path, named after the object id and the file's name (the latest copy per
     // object and name). False when there was nothing to copy or the copy failed.
@@ -114,8 +117,9 @@ public:
     // as a link, never followed, also when the folder itself is one. False
     // when any entry could not be deleted.
     static bool deleteFolder(const vc_String& folder);
-    // Appends folder + "\" + name for every file of that name (lower case;
-    // compared with the entries' names in lower case) in the folder tree.
+    // Appends the path of every file of that name (lower case; compared with
+    // the entries' names in lower case) in the folder tree, in the system's
+    // form ("/" separators, drive letters mapped) so that it can be opened.
     // The process's working folder is never changed, and links to folders
     // are not entered.
     static void findFiles(const vc_String& folder, vc_Collection<vc_String>& found, const vc_String& name);
@@ -167,6 +171,13 @@ public:
     // The CAD program for drawings: DWG_EDITOR, its arguments DWG_EDITOR_ARGUMENT.
     static vc_String dwgEditor();
     static vc_String dwgEditorArgument();
+    // The login handed to an editor started from here: "SARVIK_UID" in this
+    // user's own settings becomes the LOID of the logged-in user (no
+    // password or other secret), emptied without one so that an earlier
+    // user's login is never taken over; cleared again when the editor does
+    // not start. The value is never logged nor put on a command line.
+    static void handOverLogin();
+    static void clearHandedOverLogin();
 
     // Starts the application's editor (its viewer with viewOnly) with the
     // file: the program is APP or APP_VIEWER of the application's section,
@@ -238,7 +249,11 @@ private:
     // Opens a drawing file: a name and an existing file are required; a file
     // that is no drawing goes to the viewer, a drawing to the configured
     // drawing editor with the arguments. True when the editor was started.
-    bool openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait);
+    // What the editor of a ".DWG" file does with the login: none, handed
+    // over (and cleared when the editor does not start), or only cleared
+    // when it does not start.
+    enum class LoginRoad { None, Hand, ClearOnFailure };
+    bool openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait, LoginRoad login);
 };
 
 // Whether a name is one folder below its parent: not empty, not "." or "..",

@@ -7,6 +7,7 @@
 #include "ow_FileUtil.h"
 
 #include "QBRDatabaseMgr.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -14,6 +15,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "win_shell.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -312,6 +314,17 @@ bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
     return alone;
 }
 
+void ow_FileUtil::handOverLogin()
+{
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"),
+                                  ow_ManagerServices::current().currentUserLoid());
+}
+
+void ow_FileUtil::clearHandedOverLogin()
+{
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), vc_String());
+}
+
 bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_UcString& file, bool viewOnly)
 {
     const vc_String section(application.asWChar());
@@ -332,6 +345,7 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
     const vc_String before = vc_Environment::getEntry(section, vc_String(viewOnly ? L"APP_VIEWERARGUMENT" : L"APP_PREARGUMENT"));
     const vc_String after = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_POSTARGUMENT"));
     const vc_String cad = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_ACADARGUMENT"));
+    handOverLogin();
     if (!launch(programArguments(program, before, file, after, cad), false)) {
         report(L"ERROR_NOEDITOR");
         return false;
@@ -341,10 +355,11 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
 
 bool ow_FileUtil::openWithEnvironmentLink(const zel_UcString& file, bool pure)
 {
-    return openDrawingFile(file, pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument(), false);
+    return openDrawingFile(file, pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument(), false,
+                           pure ? LoginRoad::ClearOnFailure : LoginRoad::Hand);
 }
 
-bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait)
+bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait, LoginRoad login)
 {
     const std::wstring path = file.asWChar();
     if (path.empty()) {
@@ -356,8 +371,18 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
         return false;
     }
     if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
-        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false))
-            report(L"ERROR_NOVIEWER");
+        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false)) {
+            // Without a program of the settings the desktop's link decides:
+            // none for the file is told as such, with the shell's answer.
+            std::wstring linked;
+            const intptr_t answer = configured(L"VOSKARE_OPEN_PROGRAM").isEmpty()
+                                        ? win::FindExecutable(win::ToNativePath(path), linked)
+                                        : intptr_t{33};
+            if (answer <= 32)
+                report(L"ERROR_NOENVLINK", path + L" (" + std::to_wstring(answer) + L")");
+            else
+                report(L"ERROR_NOVIEWER");
+        }
         return false;
     }
     const vc_String editor = dwgEditor();
@@ -365,7 +390,11 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
         report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
         return false;
     }
+    if (login == LoginRoad::Hand)
+        handOverLogin();
     if (!launch(programArguments(editor, vc_String(), file, arguments, vc_String()), wait)) {
+        if (login != LoginRoad::None)
+            clearHandedOverLogin();
         report(L"ERROR_NOEDITOR");
         return false;
     }
@@ -440,13 +469,15 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
             program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")), file,
             vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
             vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
+        handOverLogin();
         if (!launch(args, wait)) {
             report(L"ERROR_NOEDITOR");
             return false;
         }
         return true;
     }
-    return openDrawingFile(file, dwgEditorArgument(), wait);
+    // The DWG editor of a document without an application gets no login.
+    return openDrawingFile(file, dwgEditorArgument(), wait, LoginRoad::None);
 }
 
 namespace {

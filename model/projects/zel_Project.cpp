@@ -640,8 +640,13 @@ int zel_Project::addSubObject(zel_PropertyObject* object, int linkKind)
     if (!object)
         return 0;
     const bool kindFits = linkKind == ow_LinkKind::STRUCTURE || (linkKind & ow_LinkKind::DOCUMENT);
-    if (kindFits && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+    if (kindFits && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer())) {
         addWorldObject(object);
+        // A group filed here has its folder in the project's folder, beside
+        // the other groups there: it keeps a folder of its own.
+        if (auto* group = dynamic_cast<ow_DocuGroup*>(object))
+            group->prepareFolder();
+    }
     return 1;
 }
 

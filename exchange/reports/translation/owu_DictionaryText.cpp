@@ -141,6 +141,34 @@ void owu_DictionaryText::setLine(std::size_t index, const vc_String& text)
     m_changed = true;
 }
 
+void owu_DictionaryText::replaceLines(std::size_t from, const std::vector<vc_String>& lines)
+{
+    std::string end;
+    for (const Line& line : m_lines)
+        if (!line.end.empty()) {
+            end = line.end;
+            break;
+        }
+    if (end.empty())
+        end = encode(vc_String(L"\r\n"));
+    const std::string lastEnd = m_lines.empty() ? end : m_lines.back().end;
+    if (from > m_lines.size())
+        from = m_lines.size();
+    m_lines.resize(from);
+    for (const vc_String& text : lines) {
+        Line line;
+        line.text = text;
+        line.raw = encode(text);
+        line.changed = true;
+        m_lines.push_back(line);
+    }
+    for (Line& line : m_lines)
+        line.end = end;
+    if (!m_lines.empty())
+        m_lines.back().end = lastEnd;
+    m_changed = true;
+}
+
 std::string owu_DictionaryText::bytes() const
 {
     if (!m_changed)

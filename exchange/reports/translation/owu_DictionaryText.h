@@ -26,6 +26,9 @@ public:
     std::size_t lineCount() const { return m_lines.size(); }
     const vc_String& line(std::size_t index) const { return m_lines[index].text; }
     void setLine(std::size_t index, const vc_String& text);
+    // The lines from the position on become these, in the file's encoding
+    // and with its line end; the last line ends as the file's last did.
+    void replaceLines(std::size_t from, const std::vector<vc_String>& lines);
     bool changed() const { return m_changed; }
     const std::string& original() const { return m_original; }
 

@@ -376,6 +376,139 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
         win::WriteFileAtomically(path, text.bytes());
 }
 
+owu_ObjectTranslator::TableRow* owu_ObjectTranslator::findRow(TableRows& rows, const std::wstring& text, int column,
+                                                              int& position)
+{
+    auto cell = [&](int at) {
+        const TableRow& row = rows[static_cast<std::size_t>(at)];
+        return static_cast<std::size_t>(column) < row.size() ? row[column].wstr() : std::wstring();
+    };
+    position = 0;
+    if (column < 0)
+        return nullptr;
+    int first = 0;
+    int end = static_cast<int>(rows.size());
+    while (first < end) {
+        const int middle = first + (end - first) / 2;
+        const int order = cell(middle).compare(text);
+        if (order == 0) {
+            position = middle;
+            return &rows[static_cast<std::size_t>(middle)];
+        }
+        if (order < 0)
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    position = first;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (cell(static_cast<int>(i)) == text) {
+            position = static_cast<int>(i);
+            return &rows[i];
+        }
+    return nullptr;
+}
+
+// The dictionary is changed under its lock, from what it holds now, and
+// replaced whole; its old state stays beside it as ".bak".
+bool owu_ObjectTranslator::mergeTranslationTable(const TableRows& table)
+{
+    if (m_dictionaryFiles.count() == 0)
+        return false;
+    vc_String source;
+    vc_String target;
+    fileLanguages(source, target);
+    const std::wstring path = translator_cpp::onDisk(*m_dictionaryFiles.at(0));
+    win::ExclusiveFileLock lock;
+    if (!lock.Lock(path))
+        return false;
+    owu_DictionaryText text;
+    if (!text.read(vc_String(path)) || text.lineCount() == 0)
+        return false;
+
+    const std::vector<std::wstring> header = translator_cpp::headerWords(text.line(0));
+    int sourceColumn = -1;
+    int targetColumn = -1;
+    int sourceInfoColumn = -1;
+    int englishInfoColumn = -1;
+    const std::wstring sourceInfo = L"INFO_" + source.wstr();
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int column = static_cast<int>(i);
+        if (header[i] == source.wstr())
+            sourceColumn = column;
+        else if (header[i] == target.wstr())
+            targetColumn = column;
+        else if (header[i] == sourceInfo)
+            sourceInfoColumn = column;
+        else if (header[i] == L"INFO_ENGLISH")
+            englishInfoColumn = column;
+    }
+    if (sourceColumn < 0 || targetColumn < 0 || sourceInfoColumn < 0 || englishInfoColumn < 0)
+        return false;
+    const std::size_t width = header.size();
+
+    // Every line after the header is a row of width cells, in the order of
+    // its first cell behind the first line read; equal first cells keep the
+    // order they came in.
+    TableRows rows;
+    auto insert = [&rows](const TableRow& row) {
+        const int at = insertRowSorted(row, rows, 1, static_cast<int>(rows.size()));
+        if (at <= 0 && !rows.empty()) {
+            int behind = -at + 1;
+            while (behind < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(behind)].front() ==
+                                                                   row.front())
+                ++behind;
+            rows.insert(rows.begin() + behind, row);
+        }
+    };
+    for (std::size_t i = 1; i < text.lineCount(); ++i) {
+        TableRow row;
+        for (std::wstring& cell : vc_split(text.line(i).wstr(), L';'))
+            row.emplace_back(cell);
+        if (row.size() < width)
+            row.resize(width);
+        insert(row);
+    }
+
+    auto cellOf = [](const TableRow& row, std::size_t column) {
+        return column < row.size() ? row[column] : vc_String();
+    };
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const TableRow& translated = table[i];
+        const vc_String key = cellOf(translated, 0);
+        int position = 0;
+        TableRow* row = findRow(rows, key.wstr(), sourceColumn, position);
+        TableRow made;
+        if (row == nullptr) {
+            made.resize(width);
+            made[static_cast<std::size_t>(sourceColumn)] = key;
+            row = &made;
+        }
+        (*row)[static_cast<std::size_t>(targetColumn)] = cellOf(translated, 1);
+        (*row)[static_cast<std::size_t>(sourceInfoColumn)] = cellOf(translated, 2);
+        (*row)[static_cast<std::size_t>(englishInfoColumn)] = cellOf(translated, 3);
+        if (row == &made)
+            insert(made);
+    }
+
+    std::vector<vc_String> lines;
+    lines.reserve(rows.size());
+    for (const TableRow& row : rows) {
+        std::vector<std::wstring> cells;
+        for (const vc_String& cell : row)
+            cells.push_back(cell.wstr());
+        lines.push_back(owu_DictionaryText::join(cells));
+    }
+    text.replaceLines(1, lines);
+    // The copy of the dictionary as it was; a link at its place is removed,
+    // never written through.
+    const vc_String backup(path + L".bak");
+    if (ow_FileUtil::isSymbolicLink(backup))
+        win::DeleteFile(backup.wstr());
+    win::WriteFileAtomically(backup.wstr(), text.original());
+    return win::WriteFileAtomically(path, text.bytes());
+}
+
 // --- the project's dictionary ----------------------------------------------------------------------
 
 vc_String owu_ObjectTranslator::confinedDictionaryFile(const vc_String& path)

@@ -162,6 +162,19 @@ public:
     // of a row with an equal first cell (the row is then not inserted).
     static int insertRowSorted(const TableRow& row, TableRows& rows, int first, int end);
     static void clearRows(TableRows& rows) { rows.clear(); }
+    // Merges the translated rows of a table (source text, translation,
+    // comment in the source language, comment in English; the header row
+    // first) into the first dictionary file: an entry of the source text
+    // takes the translation and the comments, a text without one becomes a
+    // new entry in the order of the first column. The old dictionary is kept
+    // beside it as ".bak". False without a dictionary, when it cannot be read
+    // or lacks one of the four columns, or when it could not be rewritten.
+    bool mergeTranslationTable(const TableRows& table);
+    // The row whose cell of the column is the text among rows in ascending
+    // order of that column (binary search, code units compared; rows out of
+    // that order are searched one by one); position: the row's, or where the
+    // search ended. Null when there is none.
+    static TableRow* findRow(TableRows& rows, const std::wstring& text, int column, int& position);
 
 private:
     void reset();

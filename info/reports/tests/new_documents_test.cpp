@@ -4,6 +4,8 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
 #include "kit_Menu.h"
@@ -558,6 +560,82 @@ TEST_F(AddFilesTest, AddedFilesBecomeDocumentsWithTheirMustFields)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(valueOf(document, L"KKS_GROUP"), "20B");
     EXPECT_EQ(documentsBelow(pump).size(), 1u);
+}
+
+// The as-built export of the document-management system: the documents it
+// was asked to export; it answers as told.
+class ExportingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+    {
+        if (std::string(className) == "cm_AsBuildExportToDocmentum")
+            exported.push_back(object);
+        return exports;
+    }
+    std::vector<zel_PropertyObject*> exported;
+    bool exports = true;
+};
+
+// Added files may go on to the document-management system: one question for
+// the whole call, then each document's file is copied into the import
+// folder, exported and given up locally; a failed export keeps it.
+TEST_F(AddFilesTest, AddedDocumentsMayBeHandedOverToTheDocumentManagementSystem)
+{
+    const struct {
+        const char* what;
+        bool configured;
+        bool yes;
+        bool exports;
+        bool handedOver;
+    } cases[] = {
+        {"no import folder: no question", false, true, true, false},
+        {"the user says no", true, false, true, false},
+        {"the export fails", true, true, false, false},
+        {"handed over", true, true, true, true},
+    };
+    ExportingCommands commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    const fs::path imports = fs::path(dir.file("dms"));
+    const std::wstring question = zel_LangInterface::langStr(vc_String(L"ASK_PASS_TO_DOCUMENTUM")).wstr();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ini(c.configured ? "[DOCUMENTUM]\nDCMTIMPDIR=" + imports.string() + "\nDCMTURL=http://dms/?id=\n" : "");
+        fs::remove_all(imports);
+        commands.exports = c.exports;
+        commands.exported.clear();
+        const std::string tag = std::to_string(++round);
+        const std::vector<std::string> names = {"scan" + tag + "a.pdf", "scan" + tag + "b.pdf"};
+        const std::size_t boxes = core.messageBoxes().size();
+        core.script().answer(c.yes ? ui::kAnswerYes : ui::kAnswerNo);
+        ASSERT_TRUE(add({incomingFile(names[0]), incomingFile(names[1])}));
+        core.script().clear();
+
+        std::size_t asked = 0;
+        for (std::size_t i = boxes; i < core.messageBoxes().size(); ++i)
+            asked += core.messageBoxes()[i].text == question ? 1 : 0;
+        EXPECT_EQ(asked, c.configured ? 1u : 0u) << "asked once for all files";
+        EXPECT_EQ(commands.exported.size(), c.configured && c.yes ? 2u : 0u);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            zel_PropertyObject* document = documentOf(inProject(name));
+            ASSERT_NE(document, nullptr);
+            const std::string loid = theDatabase().loidText(document).asChar();
+            EXPECT_EQ(valueOf(document, L"HYPERLINK"), c.handedOver ? "http://dms/?id=" + loid : "");
+            EXPECT_EQ(valueOf(document, L"DMS_SYNC"), c.handedOver ? "1" : "");
+            EXPECT_EQ(valueOf(document, L"DOC_HASNOFILE"), c.handedOver ? "1" : "");
+            // A copy in the import folder marks the document as one to synchronise.
+            EXPECT_EQ(valueOf(document, L"DMS_SYNC_TYPE"), c.configured && c.yes ? "0" : "");
+            EXPECT_EQ(fs::exists(inProject(name)), !c.handedOver) << "the local file goes once handed over";
+            bool copied = false;
+            if (fs::exists(imports))
+                for (const auto& entry : fs::recursive_directory_iterator(imports))
+                    copied = copied || (entry.is_regular_file() && entry.path().filename() == fs::path(name));
+            EXPECT_EQ(copied, c.configured && c.yes);
+        }
+    }
+    ow_GlobalContext::instance().setCmdSystem(previous);
 }
 
 TEST_F(AddFilesTest, TheTransferQuestion)

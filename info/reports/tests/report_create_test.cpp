@@ -8,10 +8,13 @@
 
 #include "giu_ReportFileDialog.h"
 #include "kit_Menu.h"
+#include "VirtualCmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
+#include "win_test_support.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -68,7 +71,20 @@ struct Options {
     bool createDocument = true;
     bool background = false;
     bool translate = false;
+    bool exportForConfiguration = false;
     const wchar_t* outputLanguage = L"";
+};
+
+// The command system of the upper layers: the commands asked for, with
+// their objects.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
+    {
+        ran.emplace_back(className != nullptr ? className : "", object);
+        return true;
+    }
+    std::vector<std::pair<std::string, zel_PropertyObject*>> ran;
 };
 
 class ReportCreate : public ReportUtilTest {
@@ -165,6 +181,7 @@ protected:
             check(L"createdocument", options.createDocument);
             check(L"background", options.background);
             check(L"translate", options.translate);
+            check(L"exportconfig", options.exportForConfiguration);
             control(L"outputlanguage")->setText(options.outputLanguage);
             core.click((options.ok ? dialog()->okButton() : dialog()->cancelButton())->handle());
         });
@@ -508,6 +525,77 @@ TEST_F(ReportCreate, TheOutputLanguageIsStoredForTranslatedReportsOnly)
         ASSERT_EQ(reports.size(), static_cast<std::size_t>(round));
         EXPECT_EQ(valueOf(reports.back(), L"REPORTLANGUAGE"), c.language) << round;
         EXPECT_EQ(valueOf(reports.back(), L"REPORTOUTPUTLANGUAGE"), c.stored) << round;
+    }
+}
+
+// In a Quintar installation a report first offers the logic analyser: a
+// yes runs the property check of the reported object before the report.
+TEST_F(ReportCreate, AQuintarReportOffersTheLogicAnalyserFirst)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines());
+    const std::wstring question = zel_LangInterface::langStr(vc_String(L"YESNO_LOGICANALYSER")).wstr();
+    RecordingCommands commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    const struct {
+        const char* what;
+        const char* quintar;
+        bool yes;
+        bool asked;
+        bool checked;
+    } cases[] = {
+        {"no Quintar installation", "OFF", true, false, false},
+        {"declined", "ON", false, true, false},
+        {"accepted", "ON", true, true, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wintest::ScopedEnv quintar("QUINTAR", c.quintar);
+        errors.asked.clear();
+        errors.answers = {c.yes};
+        commands.ran.clear();
+        const std::wstring name = L"Checked" + std::to_wstring(++round) + L".rtf";
+        Options options;
+        options.fileName = name.c_str();
+        chooseEntry(tpl, options);
+        EXPECT_EQ(!errors.asked.empty() && errors.asked.front() == question, c.asked);
+        using Ran = std::vector<std::pair<std::string, zel_PropertyObject*>>;
+        const Ran expected = c.checked ? Ran{{"zel_CheckPropertyCmd", pipe1}} : Ran{};
+        EXPECT_EQ(commands.ran, expected);
+        // The report is made whatever the answer.
+        EXPECT_EQ(dbtest::readBytes(projectFolder() + "/" + native(name)), rtfReportOf("PIPE-1"));
+    }
+    ow_GlobalContext::instance().setCmdSystem(previous);
+}
+
+// A report made for the configuration export leaves a copy of itself in the
+// export folder of the configuration, named after the object's code.
+TEST_F(ReportCreate, AReportForTheConfigurationIsCopiedIntoTheExportFolder)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines());
+    writeFile(dir.file("cfg/meta/start.tpl"), "APP_TEMPLATE=meta.rtf\nAPP_EXTENTION=rtf\n");
+    writeFile(dir.file("cfg/meta/meta.rtf"), "{\\rtf1\\ansi Meta $P_name$\\par}");
+    rewriteIni("REPORT_PATH=" + dir.file("report") + "\nTEMP_PATH=" + dir.file("tmp") + "\nRTF_VIEWER=" + viewer +
+               "\nVRF_PATH=" + infotest::layerLayouts() + "\nGLOBAL_CFG_PATH=" + dir.file("cfg") +
+               "\n[REVISION_EXPORT]\nEXPORTPATH=" + dir.file("export") +
+               "\nMETAREPORT_OBJECT=meta\\start.tpl\nMETAREPORT_DRAWING=meta\\start.tpl\n");
+    pipe1->setPropertyText(vc_String(L"SC_FULLCODE"), vc_String(L"=A1+PIPE-1"), false);
+    const std::string copy = dir.file("export/=A1+PIPE-1.rtf");
+    for (const bool exported : {false, true}) {
+        SCOPED_TRACE(exported);
+        const std::wstring name = exported ? L"Exported.rtf" : L"Kept.rtf";
+        Options options;
+        options.fileName = name.c_str();
+        options.exportForConfiguration = exported;
+        chooseEntry(tpl, options);
+        const std::string file = projectFolder() + "/" + native(name);
+        EXPECT_EQ(dbtest::readBytes(file), rtfReportOf("PIPE-1"));
+        ASSERT_EQ(fs::exists(copy), exported);
+        if (exported) {
+            EXPECT_EQ(dbtest::readBytes(copy), rtfReportOf("PIPE-1"));
+            EXPECT_TRUE(fs::exists(copy + ".c2meta")) << "with its meta report";
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "giu_ReportFileDialog.h"
 #include "mdi_tree_test_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_Database.h"
@@ -1137,6 +1138,50 @@ TEST_F(CommandMenuTest, TheQuintarReportAsksForTheLogicAnalyser)
         main->closeChild(window);
     }
     std::filesystem::remove_all(folder);
+}
+
+// In the project manager the window's report menu has no object of its
+// own: a report chosen from it is made for the object selected in the tree,
+// which the logic analyser of a Quintar installation is offered first.
+TEST_F(CommandMenuTest, AProjectManagerReportIsMadeForTheTreesSelection)
+{
+    class Yes : public zel_ErrorManager {
+    public:
+        bool askYesNo(zel_UcString) override { return true; }
+    } yes;
+    zel_ErrorManager* previousErrors = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&yes);
+    const std::filesystem::path reports = std::filesystem::path(::testing::TempDir()) / "mdi report templates";
+    std::filesystem::create_directories(reports / "PipeList");
+    std::ofstream(reports / "PipeList" / "start.tpl") << "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\n";
+    wintest::ScopedEnv reportPath("REPORT_PATH", reports.string());
+    wintest::ScopedEnv quintar("QUINTAR", "ON");
+    giu_GuiContext::instance().setAppMode(1);
+    giu_GuiContext::instance().setMainView(main.get());
+    zel_MdiTreeDialog* window = open(project);
+    select(window, pipe);
+    commands.ran.clear();
+    commands.objects.clear();
+    // The options dialog that follows is cancelled: no report is made.
+    core.script().then([this] {
+        VWindow* dialog = VWindow::fromHandle(ui::Core::instance().topModal());
+        if (auto* options = kit_cast<giu_ReportFileDialog>(dialog))
+            core.click(options->cancelButton()->handle());
+    });
+    VMenuItem* reportsEntry = entry(window, L"MENU_FILE", L"MENU_REPORTS", nullptr);
+    ASSERT_NE(reportsEntry, nullptr);
+    ASSERT_NE(reportsEntry->submenu(), nullptr);
+    reportsEntry->submenu()->open();
+    VMenuItem* pipeList = reportsEntry->submenu()->itemLabelled(L"PipeList");
+    ASSERT_NE(pipeList, nullptr);
+    pipeList->choose();
+    EXPECT_EQ(commands.ran, std::vector<std::string>{"zel_CheckPropertyCmd"});
+    EXPECT_EQ(commands.objects, std::vector<zel_PropertyObject*>{pipe});
+    core.script().clear();
+    main->closeChild(window);
+    giu_GuiContext::instance().setAppMode(0);
+    ow_GlobalContext::instance().setErrorManager(previousErrors);
+    std::filesystem::remove_all(reports);
 }
 
 // A window without its tree (the class table's) has nothing to paste into

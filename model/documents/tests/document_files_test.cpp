@@ -11,6 +11,7 @@
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
+#include "ow_ContextServices.h"
 #include "ow_GlobalContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -19,6 +20,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
@@ -33,6 +35,7 @@
 #include <cstdarg>
 #include <memory>
 #include <cwchar>
+#include <functional>
 #include <vector>
 #include <fcntl.h>
 #include <string>
@@ -829,6 +832,128 @@ TEST_F(DocumentFilesTest, DocumentsOpenOnlyInDatabasesTheirProgramCanHave)
         // The check leaves the connections as they were.
         EXPECT_TRUE(db->isConnected(held)) << what;
         EXPECT_FALSE(db->isConnected(vc_String(L"other.prj"))) << what;
+    }
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_FileUtil::installStarter(nullptr);
+}
+
+// Records the login each program finds handed over when it starts, and
+// starts or fails as told.
+class LoginStarter : public ow_FileUtil::Starter {
+public:
+    bool start(const std::vector<std::wstring>&, bool) override
+    {
+        logins.push_back(login());
+        return starts;
+    }
+    static std::wstring login() { return vc_Environment::getRegUserVar(vc_String(), vc_String(L"SARVIK_UID")).wstr(); }
+    std::vector<std::wstring> logins;
+    bool starts = true;
+};
+
+class LoggedIn : public ow_ManagerServices {
+public:
+    vc_String currentUserLoid() override { return vc_String(L"7.8.9"); }
+};
+
+// Every editor started for a document gets the login of this session; the
+// DWG editor of the environment link loses it again when it does not
+// start; a document's own DWG editor and the pure editor get none.
+TEST_F(DocumentFilesTest, EditorsStartedForDocumentsGetThisSessionsLogin)
+{
+    LoginStarter starter;
+    ow_FileUtil::installStarter(&starter);
+    LoggedIn loggedIn;
+    ow_ManagerServices* previousManagers = &ow_ManagerServices::current();
+    ow_ManagerServices::install(&loggedIn);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    rewriteIni("DWG_EDITOR=cad\n[WORDS]\nAPP=words\n");
+    const std::wstring text = folder + L"\\letter.docx";
+    const std::wstring drawing = folder + L"\\plan.dwg";
+    write(text, "x");
+    write(drawing, "x");
+    ow_Document* wordsDocument = document(L"letter.docx");
+    wordsDocument->setName(zel_UcString(text.c_str()));
+    wordsDocument->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"WORDS"), false);
+    ow_Document* drawingDocument = document(L"plan.dwg");
+    drawingDocument->setName(zel_UcString(drawing.c_str()));
+    const vc_String database = project->databaseName();
+
+    const struct {
+        const char* what;
+        std::function<bool()> open;
+        bool starts;
+        const wchar_t* atStart;
+        const wchar_t* after;
+    } cases[] = {
+        {"an application", [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
+         true, L"7.8.9", L"7.8.9"},
+        {"an application that does not start", [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
+         false, L"7.8.9", L"7.8.9"},
+        {"the linked DWG editor", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
+         true, L"7.8.9", L"7.8.9"},
+        {"the linked DWG editor that does not start", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
+         false, L"7.8.9", L""},
+        {"the pure DWG editor that does not start", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), true); },
+         false, L"old", L""},
+        {"a document's application", [&] { return ow_FileUtil().openDocument(wordsDocument, database, true, false); },
+         true, L"7.8.9", L"7.8.9"},
+        {"a document's DWG editor", [&] { return ow_FileUtil().openDocument(drawingDocument, database, true, false); },
+         true, L"old", L"old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), vc_String(L"old"));
+        starter.logins.clear();
+        starter.starts = c.starts;
+        EXPECT_EQ(c.open(), c.starts);
+        EXPECT_EQ(starter.logins, std::vector<std::wstring>{c.atStart});
+        EXPECT_EQ(LoginStarter::login(), c.after);
+    }
+    // The login is never told to the user.
+    for (const std::wstring& shown : messages.shown)
+        EXPECT_EQ(shown.find(L"7.8.9"), std::wstring::npos) << vc_String(shown).asChar();
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_ManagerServices::install(previousManagers);
+    ow_FileUtil::installStarter(nullptr);
+}
+
+// A file that no program of the settings opens and that the desktop links to
+// no program is told as such; a program of the settings that does not start
+// is told as a viewer that could not be started.
+TEST_F(DocumentFilesTest, AFileWithoutALinkedProgramIsToldSo)
+{
+    LoginStarter starter;
+    starter.starts = false;
+    ow_FileUtil::installStarter(&starter);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    // A desktop without any link: empty data and configuration folders.
+    const std::string desktop = dir.file("desktop");
+    win::CreateDirectories(win::FromOsPath(desktop));
+    wintest::ScopedEnv data("XDG_DATA_HOME", desktop);
+    wintest::ScopedEnv dataDirs("XDG_DATA_DIRS", desktop);
+    wintest::ScopedEnv config("XDG_CONFIG_HOME", desktop);
+    wintest::ScopedEnv configDirs("XDG_CONFIG_DIRS", desktop);
+    const std::wstring file = folder + L"\\notes.zzq";
+    write(file, "x");
+    const struct {
+        const char* settings;
+        const wchar_t* message;
+    } cases[] = {
+        {"", L"ERROR_NOENVLINK"},
+        {"VOSKARE_OPEN_PROGRAM=opener\n", L"ERROR_NOVIEWER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        rewriteIni(c.settings);
+        messages.shown.clear();
+        EXPECT_FALSE(ow_FileUtil().openWithEnvironmentLink(zel_UcString(file.c_str()), false));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].find(c.message), std::wstring::npos) << vc_String(messages.shown[0]).asChar();
     }
     rewriteIni("");
     ow_GlobalContext::instance().setErrorManager(nullptr);

@@ -259,6 +259,23 @@ TEST_F(DocumentFoldersTest, FiledGroupsGetFoldersOfTheirOwn)
     EXPECT_FALSE(win::PathExists(folder + L"\\Docs_3"));  // nothing is made on disk until createFolder
 }
 
+// Groups filed straight under the project come to lie in the project's folder side by side: each gets a
+// folder of its own there, as below any other object.
+TEST_F(DocumentFoldersTest, GroupsFiledUnderTheProjectGetFoldersOfTheirOwn)
+{
+    std::vector<ow_DocuGroup*> docs;
+    for (int i = 0; i < 3; ++i) {
+        docs.push_back(namedGroup(L"Docs"));
+        EXPECT_NE(project->addSubObject(docs.back(), ow_LinkKind::STRUCTURE), 0);
+    }
+    const std::vector<std::wstring> expected = {L"Docs", L"Docs_1", L"Docs_2"};
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        EXPECT_EQ(folderOf(docs[i]), expected[i]) << i;
+        EXPECT_EQ(text(docs[i]->getFilePath()), folder + L"\\" + expected[i]) << i;
+        EXPECT_FALSE(docs[i]->isPathShared()) << i;
+    }
+}
+
 // A group whose documents still have their files on disk cannot be renamed: numbering it stops at once,
 // leaving the path shared, instead of trying every number.
 TEST_F(DocumentFoldersTest, AGroupThatCannotBeRenamedKeepsItsSharedPath)
@@ -551,6 +568,22 @@ TEST_F(DocumentFoldersTest, FoldersAreDeletedMovedAndSearchedWithoutFollowingLin
 
 // A group whose folder is a link out of the project folder has no folder: it is never numbered to a
 // unique one, nor made, moved or deleted through the link.
+// The files found are named as the system names them: each path opens as it
+// is, whatever form the folder was given in.
+TEST_F(DocumentFoldersTest, FoundFilesHavePathsThatOpen)
+{
+    const std::wstring tree = folder + L"\\found";
+    win::CreateDirectories(tree + L"\\sub");
+    dbtest::writeBytes(win::ToOsPath(tree + L"\\sub\\libgs.so"), "lib");
+    vc_Collection<vc_String> found;
+    ow_FileUtil::findFiles(vc_String(tree), found, vc_String(L"libgs.so"));
+    ASSERT_EQ(found.count(), 1u);
+    const std::wstring path = found.at(0)->wstr();
+    EXPECT_EQ(path.find(L'\\'), std::wstring::npos) << vc_String(path).asChar();
+    EXPECT_EQ(dbtest::readBytes(vc_String(path).copyAsUTF8()), "lib");
+    found.clearAndDestroy();
+}
+
 TEST_F(DocumentFoldersTest, AGroupFolderThatLeadsOutIsNoFolder)
 {
     const std::wstring outside = folder + L"_elsewhere";

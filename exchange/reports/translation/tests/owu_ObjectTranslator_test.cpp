@@ -332,6 +332,102 @@ TEST_F(Translator, MarkingWithoutTheTargetColumnLeavesTheFile)
     EXPECT_TRUE(info.empty());
 }
 
+// A filled-in translation table goes back into the first dictionary: known
+// texts take the translation and the comments, new texts become entries in
+// the order of the first column (the first line stays first, equal first
+// cells keep their order), the rest of each line stays as it was.
+TEST_F(Translator, ATranslatedTableIsMergedIntoTheFirstDictionary)
+{
+    using Rows = owu_ObjectTranslator::TableRows;
+    const owu_ObjectTranslator::TableRow header = {vc_String(L"GERMAN"), vc_String(L"ENGLISH"),
+                                                   vc_String(L"INFO_GERMAN"), vc_String(L"INFO_ENGLISH")};
+    auto row = [](const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d) {
+        return owu_ObjectTranslator::TableRow{vc_String(a), vc_String(b), vc_String(c), vc_String(d)};
+    };
+    const char* const kHeader = "German;English;INFO_GERMAN;INFO_ENGLISH;Remark\n";
+    const struct {
+        const char* what;
+        std::string dictionary;
+        Rows table;
+        bool merged;
+        std::string after;
+    } cases[] = {
+        {"a known text takes translation and comments, other cells stay",
+         std::string(kHeader) + "Pumpe;;;;kept\nVentil;valve;;;\n",
+         {header, row(L"Pumpe", L"pump", L"Kreisel", L"centrifugal")}, true,
+         std::string(kHeader) + "Pumpe;pump;Kreisel;centrifugal;kept\nVentil;valve;;;\n"},
+        {"new texts are sorted in behind the first line",
+         std::string(kHeader) + "Zylinder;cylinder;;;\nAnker;anchor;;;\nVentil;valve;;;\n",
+         {header, row(L"Dichtung", L"seal", L"", L""), row(L"Bolzen", L"bolt", L"", L"")}, true,
+         std::string(kHeader) + "Zylinder;cylinder;;;\nAnker;anchor;;;\nBolzen;bolt;;;\nDichtung;seal;;;\n"
+                                "Ventil;valve;;;\n"},
+        {"short lines are filled up and comment lines kept",
+         std::string(kHeader) + "# pumps\nPumpe\n",
+         {header, row(L"Pumpe", L"pump", L"", L"")}, true,
+         std::string(kHeader) + "# pumps;;;;\nPumpe;pump;;;\n"},
+        {"a table of its header alone rewrites the lines only",
+         std::string(kHeader) + "Pumpe;pump;;;\n", {header}, true, std::string(kHeader) + "Pumpe;pump;;;\n"},
+        {"a dictionary without the comment columns is left alone",
+         "German;English\nPumpe;\n", {header, row(L"Pumpe", L"pump", L"", L"")}, false,
+         "German;English\nPumpe;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = cfgFile("merge.dic");
+        writeBytes(path, c.dictionary);
+        fs::remove(path + ".bak");
+        {
+            auto t = translator({path});
+            EXPECT_EQ(t->mergeTranslationTable(c.table), c.merged);
+        }
+        EXPECT_EQ(readBytes(path), c.after);
+        if (c.merged) {
+            EXPECT_EQ(readBytes(path + ".bak"), c.dictionary) << "the old dictionary stays beside it";
+        }
+    }
+}
+
+TEST_F(Translator, NoDictionaryMergesNothing)
+{
+    auto none = translator({});
+    EXPECT_FALSE(none->mergeTranslationTable({{vc_String(L"GERMAN")}}));
+    auto missing = translator({cfgFile("missing.dic")});
+    EXPECT_FALSE(missing->mergeTranslationTable({{vc_String(L"GERMAN")}}));
+    EXPECT_FALSE(fs::exists(cfgFile("missing.dic")));
+}
+
+// The rows found by a text of a column: by halves among rows in that order,
+// and one by one among rows that are not.
+TEST_F(Translator, RowsAreFoundByTheirColumn)
+{
+    owu_ObjectTranslator::TableRows rows;
+    // The first column in order, the second against it.
+    const std::pair<const wchar_t*, const wchar_t*> cells[] = {
+        {L"Anker", L"d"}, {L"Bolzen", L"c"}, {L"Dichtung", L"b"}, {L"Ventil", L"a"}};
+    for (const auto& [first, second] : cells)
+        rows.push_back({vc_String(first), vc_String(second)});
+    const struct {
+        const wchar_t* text;
+        int column;
+        int position;  // -1: not found
+    } cases[] = {
+        {L"Anker", 0, 0}, {L"Dichtung", 0, 2}, {L"Ventil", 0, 3}, {L"Pumpe", 0, -1},
+        {L"c", 1, 1}, {L"e", 1, -1}, {L"Anker", 5, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::wideToUtf8(c.text));
+        int position = -7;
+        owu_ObjectTranslator::TableRow* found = owu_ObjectTranslator::findRow(rows, c.text, c.column, position);
+        if (c.position < 0) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(position, c.position);
+            EXPECT_EQ(found, &rows[static_cast<std::size_t>(c.position)]);
+        }
+    }
+}
+
 TEST_F(Translator, ASecondRunKeepsWhatTheUserTypedIn)
 {
     const std::string path = install("pumps_utf8.dic", "pumps.dic");
