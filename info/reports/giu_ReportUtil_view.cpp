@@ -28,22 +28,6 @@ vc_String rtfViewer()
     return vc_Environment::getEnvironment(vc_String(L"RTF_VIEWER"));
 }
 
-// The program of the document's application, when the configuration names
-// one that exists.
-bool applicationProgram(zel_PropertyObject* object, vc_String& program)
-{
-    if (object == nullptr)
-        return false;
-    const vc_String application = object->getPropertyValue(L"APPLICATION_CD");
-    if (application.isEmpty())
-        return false;
-    const vc_String configured = vc_Environment::getEntry(application, vc_String(L"APP"));
-    if (configured.isEmpty() || !win::FileExists(win::ToNativePath(configured.wstr())))
-        return false;
-    program = configured;
-    return true;
-}
-
 bool isRtfFile(const vc_String& path)
 {
     vc_String extension(win::SplitPath(path.wstr()).ext);
@@ -61,12 +45,16 @@ void reportNoViewer()
 
 bool giu_ReportUtil::viewFile(const vc_String& filePath, zel_PropertyObject* object)
 {
+    // The document's stored application chooses only a program of the
+    // configuration; a value that names anything else is refused, and the
+    // user reads why instead of another program opening the file.
     vc_String program;
-    bool fromApplication = applicationProgram(object, program);
-    bool found = fromApplication;
-    if (!found) {
-        bool ignored = false;
-        found = ProcessRunner().findProgramForDocument(filePath, program, nullptr, ignored);
+    bool fromApplication = false;
+    std::wstring refusal;
+    bool found = ProcessRunner().findProgramForDocument(filePath, program, object, fromApplication, &refusal);
+    if (!refusal.empty()) {
+        VReport::show(giu_GuiContext::instance().mainView(), L"ERROR!", refusal);
+        return false;
     }
     const vc_String viewer = rtfViewer();
     if (found) {

@@ -181,16 +181,20 @@ TEST_F(ViewTest, TheDocumentsConfiguredApplicationWinsOverTheRtfViewer)
 }
 
 // A program file named by the stored value itself is data choosing what
-// runs: it is never started.
+// runs: it is never started, nor is another program put in its place; the
+// user is told why.
 TEST_F(ViewTest, AnApplicationValueNamingAProgramFileIsNotRun)
 {
     const std::string named = fakeProgram("named", dir.file("named.txt"));
     useRtfViewer(fakeProgram("rtfview", dir.file("viewer.txt")));
     ow_Document* report = document("ZEL-REPO", L"list.rtf", "{\\rtf1}");
     report->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(named.c_str()), false);
-    EXPECT_TRUE(giu_ReportUtil::viewFile(vc_String(report->filePath().asWChar()), report));
-    EXPECT_EQ(recorded(dir.file("viewer.txt")).size(), 1u);
+    core.script().answer(1);
+    EXPECT_FALSE(giu_ReportUtil::viewFile(vc_String(report->filePath().asWChar()), report));
+    EXPECT_TRUE(recorded(dir.file("viewer.txt"), false).empty());
     EXPECT_TRUE(recorded(dir.file("named.txt"), false).empty());
+    ASSERT_FALSE(core.messageBoxes().empty());
+    EXPECT_NE(core.messageBoxes().back().text.find(L"is a path"), std::wstring::npos);
 }
 
 TEST_F(ViewTest, WithoutAProgramTheRtfViewerThenWinwordOpensTheFile)
