@@ -1194,7 +1194,10 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
         return fail(33, L"No private temporary folder can be made for the PDF file.");
     const std::wstring copy = work.file(L"sheet.xlsx").wstr();
     std::wstring error;
-    if (!jetfile::writeXlsx(win::ToOsPath(copy), book, error))
+    // A workbook read from a file (a template) keeps its look in the PDF too.
+    const bool written = fromFile ? zel_XlsxTemplate::fill(file, readBook, book, win::ToOsPath(copy), error)
+                                  : jetfile::writeXlsx(win::ToOsPath(copy), book, error);
+    if (!written)
         return fail(33, error);
     if (!OfficeConverter::libreOffice().exportPdf(OfficeConverter::Excel, copy, target))
         return fail(34, L"The PDF file cannot be made: " + target + L". " + OfficeConverter::lastFailure());

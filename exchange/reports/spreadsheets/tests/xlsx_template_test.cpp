@@ -8,6 +8,7 @@
 
 #include "owu_XlsWriter.h"
 #include "sheet_test_support.h"
+#include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
 
@@ -359,6 +360,37 @@ TEST_F(XlsxTemplate, OverwrittenFormulaGoesAndTheCalculationChainWithIt)
     EXPECT_EQ(cell.find("<f>"), std::string::npos) << cell;
     EXPECT_EQ(attr(cell, "t"), "inlineStr");
     EXPECT_NE(cell.find(">typed</t>"), std::string::npos) << cell;
+}
+
+// The PDF of a workbook read from a template is made from the filled
+// template, so it keeps the template's look: the office program (here a
+// script that hands back the workbook it was given as "the PDF") is given
+// the template's styles and the new value.
+TEST_F(XlsxTemplate, ThePdfOfATemplatesWorkbookKeepsItsLook)
+{
+    const Parts parts = templateParts(Drawing::None);
+    writeArchive(book(), parts);
+    const std::string script = dir.file("soffice");
+    wintest::writeBytes(script, "#!/bin/sh\nfor a; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
+                                "name=$(basename \"$last\")\ncp \"$last\" \"$out/${name%.*}.pdf\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    wintest::writeBytes(dir.file("voskare.ini"), "[QBR_PDF]\nOFFICE_PROGRAM=" + script + "\n");
+    {
+        wintest::ScopedEnv ini("VOSKARE_INI", dir.file("voskare.ini"));
+        vc_Environment::reload();
+        zel_JetInterface* jet = zel_JetInterface::jetInter();
+        ASSERT_EQ(jet->openDB(win::utf8ToWide(book()).c_str(), true, false, nullptr), 0);
+        jet->setStartPosition(0, 0, false);
+        ASSERT_EQ(jet->openTable(L"Pipes"), 0);
+        ASSERT_EQ(jet->setCell(L"D2", L"typed"), 0);
+        EXPECT_EQ(jet->exportAsPDF(win::utf8ToWide(dir.file("out.pdf")).c_str()), 0)
+            << win::wideToUtf8(jet->getLastError());
+        jet->closeDB();
+    }
+    vc_Environment::reload();
+    const Parts converted = readArchive(dir.file("out.pdf"));
+    EXPECT_EQ(converted.at("xl/styles.xml"), parts.at("xl/styles.xml")) << "the template's styles reach the office program";
+    EXPECT_NE(element(converted.at("xl/worksheets/sheet1.xml"), "c", "r", "D2").find(">typed</t>"), std::string::npos);
 }
 
 TEST_F(XlsxTemplate, NewAndDeletedSheetsChangeTheWorkbook)
