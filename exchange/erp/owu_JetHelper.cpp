@@ -60,6 +60,10 @@ void owu_JetHelper::enableAdo64Com32()
 
 vc_String owu_JetHelper::defaultDatabasePath()
 {
+    // The database the user worked with last comes first.
+    const std::wstring last = zel_JetInterface::jetInter()->lastDbName();
+    if (!last.empty())
+        return vc_String(win::ToNativePath(last));
     vc_String folder;
     auto* project = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
     if (project)

@@ -4,6 +4,8 @@
 #include "catalog_test_world.h"
 
 #include "owu_JetHelper.h"
+#include "win_codepage.h"
+#include "zel_JetInterface.h"
 
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
@@ -82,15 +84,26 @@ TEST_F(JetHelperTest, AdoSwitchSetsTheVariableOnlyForOnAndNeverTakesItBack)
 
 // The file dialogs get the proposal as it is: a path of this system, with
 // "/" between its folders, never the Windows "\\".
-TEST_F(JetHelperTest, DefaultDatabaseLiesInTheCurrentProjectsFolder)
+// Until the office library has a database of its own to name (the process
+// has opened none: in a test program only when this test runs first), the
+// proposal lies in the current project's folder; then it is that database.
+TEST_F(JetHelperTest, DefaultDatabaseIsTheLastOneElseInTheCurrentProjectsFolder)
 {
     owu_JetHelper helper;
-    EXPECT_EQ(text(helper.defaultDatabasePath()),
-              narrow(win::ToNativePath(vc_Environment::prjPath().wstr())) + "/voskare.mdb");
+    zel_JetInterface* jet = zel_JetInterface::jetInter();
+    if (jet->lastDbName().empty()) {
+        EXPECT_EQ(text(helper.defaultDatabasePath()),
+                  narrow(win::ToNativePath(vc_Environment::prjPath().wstr())) + "/voskare.mdb");
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+        const std::string proposed = text(helper.defaultDatabasePath());
+        EXPECT_EQ(proposed, narrow(win::ToNativePath(project->getProjectPath().asWChar())) + "/voskare.mdb");
+        EXPECT_EQ(proposed.find('\\'), std::string::npos) << proposed;
+    }
+    const std::string last = dir.file("last.mdb");
+    ASSERT_EQ(jet->createDB(win::utf8ToWide(last).c_str()), 0);
+    jet->closeDB();
     ow_GlobalContext::instance().setCurrentProject(project, false);
-    const std::string proposed = text(helper.defaultDatabasePath());
-    EXPECT_EQ(proposed, narrow(win::ToNativePath(project->getProjectPath().asWChar())) + "/voskare.mdb");
-    EXPECT_EQ(proposed.find('\\'), std::string::npos) << proposed;
+    EXPECT_EQ(text(helper.defaultDatabasePath()), last);
 }
 
 TEST_F(JetHelperTest, ColumnAndPropertyNamesGoThroughTheAssignmentFile)

@@ -53,6 +53,9 @@ public:
     };
 
     static zel_JetInterface* jetInter();
+    // The file of the database or workbook opened or made last (it stays
+    // after closeDB); empty when none was.
+    const std::wstring& lastDbName() const { return file; }
 
     // The process-wide driver name: "EXCEL", an ADO provider or none (null).
     static void setDriver(const wchar_t* driver);
