@@ -80,12 +80,13 @@ using namespace zel_DefaultObjectFormat_cpp;
 
 // --- one line ----------------------------------------------------------------------------------------
 
-zel_DefaultObjectLine::zel_DefaultObjectLine(std::wstring text) : m_text(std::move(text))
+zel_DefaultObjectLine::zel_DefaultObjectLine(std::wstring text, bool escaped)
+    : m_text(std::move(text)), m_escaped(escaped)
 {
     size_t start = 0;
     size_t i = 0;
     while (i < m_text.size()) {
-        if (m_text[i] == L'\\') {
+        if (m_escaped && m_text[i] == L'\\') {
             const size_t k = backslashRun(m_text, i);
             // An odd run escapes the character after it.
             i += k + ((k % 2 == 1 && i + k < m_text.size()) ? 1 : 0);
@@ -101,12 +102,26 @@ zel_DefaultObjectLine::zel_DefaultObjectLine(std::wstring text) : m_text(std::mo
     m_bounds.emplace_back(start, m_text.size());
 }
 
+namespace zel_DefaultObjectFormat_cpp {
+
+// A word of the old format as a value: every "\n" is a line break, nothing
+// else is notation.
+std::wstring oldValue(std::wstring raw)
+{
+    for (size_t at = raw.find(L"\\n"); at != std::wstring::npos; at = raw.find(L"\\n", at + 1))
+        raw.replace(at, 2, L"\n");
+    return raw;
+}
+
+}  // namespace zel_DefaultObjectFormat_cpp
+
 std::wstring zel_DefaultObjectLine::word(int index) const
 {
     if (index < 0 || index >= wordCount())
         return {};
     const auto [start, end] = m_bounds[size_t(index)];
-    return zel_DefaultObjectFormat::decodeWord(m_text.substr(start, end - start), false);
+    const std::wstring raw = m_text.substr(start, end - start);
+    return m_escaped ? zel_DefaultObjectFormat::decodeWord(raw, false) : raw;
 }
 
 std::wstring zel_DefaultObjectLine::value(int index) const
@@ -114,14 +129,16 @@ std::wstring zel_DefaultObjectLine::value(int index) const
     if (index < 0 || index >= wordCount())
         return {};
     const auto [start, end] = m_bounds[size_t(index)];
-    return zel_DefaultObjectFormat::decodeWord(m_text.substr(start, end - start), true);
+    const std::wstring raw = m_text.substr(start, end - start);
+    return m_escaped ? zel_DefaultObjectFormat::decodeWord(raw, true) : oldValue(raw);
 }
 
 std::wstring zel_DefaultObjectLine::valueToEnd(int index) const
 {
     if (index < 0 || index >= wordCount())
         return {};
-    return zel_DefaultObjectFormat::decodeWord(m_text.substr(m_bounds[size_t(index)].first), true);
+    const std::wstring raw = m_text.substr(m_bounds[size_t(index)].first);
+    return m_escaped ? zel_DefaultObjectFormat::decodeWord(raw, true) : oldValue(raw);
 }
 
 std::wstring zel_DefaultObjectLine::afterKeyword() const
@@ -240,6 +257,7 @@ bool zel_DefaultObjectFileReader::open(const vc_String& path)
     m_reader->open(zel_UcString(path.asWChar()));
     m_pushedBack = false;
     m_tooLong = false;
+    m_escaped = false;
     m_lineNumber = 0;
     return m_reader->isOpen();
 }
@@ -274,7 +292,13 @@ bool zel_DefaultObjectFileReader::next(zel_DefaultObjectLine& line)
         cut = piece.size() >= size_t(zel_FileReader::kMaxPiece);
     }
     ++m_lineNumber;
-    m_last = zel_DefaultObjectLine(m_tooLong ? std::wstring(L" ") : std::move(text));
+    // The mark of the escapes opens a file of the writer: it says how the
+    // lines read and is no line of the file's content.
+    if (m_lineNumber == 1 && !m_tooLong && text == zel_DefaultObjectFormat::kEscapesMark) {
+        m_escaped = true;
+        return next(line);
+    }
+    m_last = zel_DefaultObjectLine(m_tooLong ? std::wstring(L" ") : std::move(text), m_escaped);
     line = m_last;
     return true;
 }

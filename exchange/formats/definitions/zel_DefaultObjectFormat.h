@@ -13,8 +13,13 @@
 //   "\\"  one backslash, but only in a run of backslashes directly before
 //         ";", before "n" (values) or at the end of a word.
 // Every other backslash stands for itself, so paths such as "\PIPES\A.DWG"
-// or "\\SERVER\SHARE" read as they are written. Files of the old writer read
-// as before, except values with a backslash directly before ";".
+// or "\\SERVER\SHARE" read as they are written.
+//
+// The escapes hold only in files that say so: the writer begins each file
+// with the comment line kEscapesMark. Any other file is a file of the old
+// format and reads exactly as the old reader read it (every ";" separates,
+// backslashes stand for themselves, "\n" in a value is a line break), so a
+// library value such as "C:\PLANT\" before its ";" keeps its backslash.
 
 #include "vc_String.h"
 
@@ -48,7 +53,9 @@ enum class zel_DefaultObjectLineKind {
 class zel_DefaultObjectLine {
 public:
     zel_DefaultObjectLine() = default;
-    explicit zel_DefaultObjectLine(std::wstring text);
+    // escaped: the line of a file with the escapes (kEscapesMark); else a
+    // line of the old format.
+    explicit zel_DefaultObjectLine(std::wstring text, bool escaped = true);
 
     const std::wstring& text() const { return m_text; }
     int wordCount() const { return int(m_bounds.size()); }
@@ -75,10 +82,15 @@ public:
 private:
     std::wstring m_text;
     std::vector<std::pair<size_t, size_t>> m_bounds;  // start and end of each word in m_text
+    bool m_escaped = true;
 };
 
 class zel_DefaultObjectFormat {
 public:
+    // The first line of every file the writer writes: its words use the
+    // escapes. A comment, so that readers of the old format pass over it.
+    static constexpr const wchar_t* kEscapesMark = L"#ESCAPES=1";
+
     // The text as a word of a line: ";" escaped, backslash runs doubled where
     // the reader would take them as escapes; with lineBreaks (values) line
     // breaks become "\n" and backslash runs before "n" are doubled too.
@@ -114,6 +126,8 @@ public:
     void pushBack();
     // Whether the line last read was the file's last.
     bool atEnd();
+    // Whether the file began with the escapes' mark (its lines then use them).
+    bool escaped() const { return m_escaped; }
     // The number (from 1) of the line last read.
     int lineNumber() const { return m_lineNumber; }
     // Whether the line last read was longer than a line may be: it then
@@ -127,5 +141,6 @@ private:
     zel_DefaultObjectLine m_last;
     bool m_pushedBack = false;
     bool m_tooLong = false;
+    bool m_escaped = false;
     int m_lineNumber = 0;
 };

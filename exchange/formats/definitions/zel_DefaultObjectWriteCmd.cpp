@@ -220,7 +220,7 @@ bool zel_DefaultObjectWriteCmd::openAndWrite(zel_PropertyObject* object)
         zel_DefaultObjectFormat::message("INFO_DEFFILE_NOTWRITTEN", m_filePath, 0);
         return false;
     }
-    m_writeFailed = false;
+    m_writeFailed = !writer.writeLine(vc_String(zel_DefaultObjectFormat::kEscapesMark));
     writeObject(object, writer, L"OBJECT", L"");
     const bool written = writer.close() && !m_writeFailed;
     if (!written)

@@ -169,4 +169,62 @@ TEST(DefObjFileLines, ALineLongerThanALineMayBeIsOneBlankLineAndReadingGoesOn)
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
 }
 
+// Files the writer marks use the escapes; every other file is of the old
+// format and reads as the old reader read it. A library value ending in a
+// backslash before its ";" keeps it and the next word stays the next word.
+TEST(DefObjFileLines, EscapesHoldOnlyInFilesThatTheWriterMarked)
+{
+    struct Word {
+        int line;  // index among the lines read
+        int word;
+        bool asValue;
+        std::wstring text;
+    };
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::vector<int> numbers;
+        std::vector<Word> words;
+    };
+    const Case cases[] = {
+        {"an old file",
+         "OBJECT;ZEL-PLNT;;\r\nATTRIBUTE;FOLDER;C:\\PLANT\\;0;\r\nATTRIBUTE;NOTE;a\\nb\\;c;\r\n",
+         {1, 2, 3},
+         {{1, 2, true, L"C:\\PLANT\\"},
+          {1, 3, false, L"0"},
+          {2, 2, true, L"a\nb\\"},
+          {2, 3, false, L"c"},
+          {2, 2, false, L"a\\nb\\"}}},
+        {"a file of the writer",
+         "#ESCAPES=1\r\nOBJECT;ZEL-PLNT;;\r\nATTRIBUTE;FOLDER;C:\\PLANT\\\\;0;\r\nATTRIBUTE;NOTE;a\\nb\\;c;\r\n",
+         {2, 3, 4},
+         {{1, 2, true, L"C:\\PLANT\\"}, {1, 3, false, L"0"}, {2, 2, true, L"a\nb;c"}, {2, 3, false, L""}}},
+        {"the mark further down is a comment", "OBJECT;ZEL-PLNT;;\r\n#ESCAPES=1\r\nATTRIBUTE;N;a\\;b\r\n",
+         {1, 2, 3},
+         {{2, 2, true, L"a\\"}, {2, 3, true, L"b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("defobj_marked_" + std::to_string(::getpid()) + ".def");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        zel_DefaultObjectFileReader reader;
+        ASSERT_TRUE(reader.open(vc_String(file.wstring())));
+        std::vector<zel_DefaultObjectLine> lines;
+        std::vector<int> numbers;
+        zel_DefaultObjectLine line;
+        while (reader.next(line)) {
+            lines.push_back(line);
+            numbers.push_back(reader.lineNumber());
+        }
+        std::filesystem::remove(file);
+        EXPECT_EQ(numbers, c.numbers);
+        for (const Word& w : c.words) {
+            ASSERT_LT(size_t(w.line), lines.size());
+            const zel_DefaultObjectLine& l = lines[size_t(w.line)];
+            EXPECT_EQ(w.asValue ? l.value(w.word) : l.word(w.word), w.text) << "line " << w.line << " word " << w.word;
+        }
+    }
+}
+
 }  // namespace defobj_format_test

@@ -140,7 +140,9 @@ TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
         {"ATTRIBUTE;NOTE;1\\n2;", "NOTE", L"1\n2;"},
     };
     for (const Case& c : cases) {
-        const std::string path = libraryFile("A.DEF", std::string("OBJECT;ZEL-PIPE;A;\n") + c.line + "\n");
+        // A file of the writer, whose words use the escapes.
+        const std::string path =
+            libraryFile("A.DEF", std::string("#ESCAPES=1\nOBJECT;ZEL-PIPE;A;\n") + c.line + "\n");
         zel_PropertyObject* object = zel_DefaultObjectReadCmd::readDefaultObject(vc_String(path.c_str()), true);
         ASSERT_NE(object, nullptr) << c.line;
         zel_Property* value = object->getProperty(zel_UcString(vc_String(c.property).asWChar()));
