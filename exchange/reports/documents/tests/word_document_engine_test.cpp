@@ -31,7 +31,8 @@ namespace word_document_engine_test {
 namespace fs = std::filesystem;
 
 const char kW[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const std::string kMacros("VBA\0project\x01\x02 bytes", 21);
+constexpr char kMacroBytes[] = "VBA\0project\x01\x02 bytes";
+const std::string kMacros(kMacroBytes, sizeof kMacroBytes - 1);
 
 using Parts = std::map<std::string, std::string>;
 
