@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zel_DefaultObjectLine line;
     while (reader.next(line)) {
         ++lines;
-        DEFOBJ_REQUIRE(lines == reader.lineNumber());
+        // The escapes' mark is a line of the file but none of its lines.
+        DEFOBJ_REQUIRE(lines + (reader.escaped() ? 1 : 0) == reader.lineNumber());
         DEFOBJ_REQUIRE(size_t(lines) <= size);
         DEFOBJ_REQUIRE(line.text().size() <= size_t(zel_DefaultObjectFileReader::kMaxLineLength));
         DEFOBJ_REQUIRE(line.wordCount() >= 1);

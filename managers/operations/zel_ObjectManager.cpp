@@ -84,19 +84,28 @@ using objmgr::kUnit;
 namespace {
 
 // Deletes every stored object of the list, last first, and empties the list;
-// a failure on one is reported and the others are still deleted.
+// a failure on one is reported and the others are still deleted. Each entry
+// leaves the list before its object goes: a default object that is deleted
+// takes itself out of the list (and may take others), so the list is read
+// afresh for each one.
 template <class T, class Report>
 void deleteEntries(LinkVstr<T>& list, Report report)
 {
-    for (std::size_t i = list.size(); i-- > 0;) {
+    while (list.size() > 0) {
+        const std::size_t last = list.size() - 1;
+        T* object = nullptr;
         try {
-            if (!list[i].is_null())
-                if (T* object = list[i].get())
-                    delete object;
+            if (!list[last].is_null())
+                object = list[last].get();
         } catch (...) {
             report();
         }
-        list.remove_at(i);
+        list.remove_at(last);
+        try {
+            delete object;
+        } catch (...) {
+            report();
+        }
     }
 }
 

@@ -268,6 +268,19 @@ TEST_F(ObjectManagerTest, DestroyingTheManagerDeletesOnlyItsLinkDefinitions)
 
 // A default object that is taken out of the database leaves the manager's list: in the delete pool's step (with
 // the cut link recorded, unless the manager goes too) and when it is destroyed. Other objects leave it alone.
+// Clearing the list deletes each default object once, although each takes
+// itself out of the list as it goes, and leaves the list empty.
+TEST_F(ObjectManagerTest, ClearingTheDefaultObjectsDeletesEachOnceAndEmptiesTheList)
+{
+    for (const wchar_t* name : {L"Pump", L"Valve", L"Motor"})
+        defaultObject("ZEL-PUMP", name, L"Pumps");
+    zel_WorldObject* plain = world("ZEL-PUMP", L"Plain");
+    (manager->*ManagerFields::defaults).add(plain);
+    ASSERT_EQ(manager->defaultObjectCount(), 4);
+    manager->clearDefaultObjects();
+    EXPECT_EQ(manager->defaultObjectCount(), 0);
+}
+
 TEST_F(ObjectManagerTest, ADeletedDefaultObjectLeavesTheListUnlessTheManagerGoesToo)
 {
     zel_WorldObject* pump = defaultObject("ZEL-PUMP", L"Pump", L"Pumps");
