@@ -95,6 +95,8 @@ inline const std::vector<Service>& services()
          "the report tools install it"},
         {"zel_ObjectManagerRules::install", [] { return zel_ObjectManagerRules::installed() != nullptr; }, true,
          "the managers layer installs its rules"},
+        {"ow_ManagerServices::install", nullptr, true,
+         "the managers layer's start-up installs its services (the base class is always there: no way to ask)"},
         {"VControlHooks::install", [] { return VControlHooks::installed().controlCreated != nullptr; }, true,
          "the tip help of the information layer installs it (the kit's hooks have no way to ask)"},
         {"gi_ChangeManageInfo::install", nullptr, true, "the information layer's start-up installs it"},
