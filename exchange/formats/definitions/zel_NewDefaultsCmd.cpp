@@ -6,6 +6,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
@@ -246,8 +247,8 @@ int zel_NewDefaultsCmd::step()
             offerDefaultObjectFileWrite();
         state.setCalculationOff(true);
         runAsOneTransaction([this] { initialiseFromModuleFiles(); });
-        // Bringing project databases up to date is a command of the command
-        // layer, which offers it after this one.
+        if (m_optUpdateProjectDatabases && !nd::database()->projectDatabaseNames().isEmpty())
+            updateProjectDatabases();
         if (m_optUpdateSystemDatabase)
             updateDatabase(nd::database()->systemDbName(), false);
         if (m_optUpdateArticleDatabase)
@@ -262,6 +263,17 @@ int zel_NewDefaultsCmd::step()
     }
     notices->setMode(1);
     return 1;
+}
+
+// The update of the project databases is a command of the command layer
+// (the user chooses the databases in its dialog); it is reached through the
+// command system the program installed.
+void zel_NewDefaultsCmd::updateProjectDatabases()
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands && commands->runCommand("zel_UpdateProjectDBs", nullptr, nullptr))
+        return;
+    zel_DefinitionDialogs::instance().infoBox(nd::lang(L"INFO_INITDB"), nd::lang(L"INFO_COMMAND_NOT_AVAILABLE"));
 }
 
 void zel_NewDefaultsCmd::updateDatabase(const vc_String& name, bool alwaysDisconnect)

@@ -81,6 +81,9 @@ private:
     void runAsOneTransaction(const std::function<void()>& work);
     void commitUnlessInRun();
     void updateDatabase(const vc_String& name, bool alwaysDisconnect);
+    // Runs the command system's "zel_UpdateProjectDBs"; tells the user
+    // when the program has none that runs it.
+    void updateProjectDatabases();
     void deleteViewTypes();
     void deleteArticles();
     void readerListPass(const vc_String& path, bool unitsOnly);

@@ -14,6 +14,7 @@
 #include "PClass.h"
 #include "PError.h"
 #include "PQuery.h"
+#include "VirtualCmdSystem.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -560,6 +562,78 @@ TEST_F(NewDefaultsTest, OldArticlesGoOnlyWhenTheUserSaysSoAndNewOnesReachALiveMa
     // The old manager went with its articles; the file's article is listed
     // by the manager that took its place.
     EXPECT_EQ(articles(), "PIPE-A\nlisted 1\n");
+}
+
+// The commands the initialisation asked the command system to run; knows
+// tells whether this command system runs them.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject* object,
+                    vc_Collection<zel_PropertyObject>* objects) override
+    {
+        ran.push_back(std::string(className) + (object || objects ? " with objects" : ""));
+        if (onRun)
+            onRun();
+        return knows;
+    }
+    bool knows = true;
+    std::function<void()> onRun;
+    std::vector<std::string> ran;
+};
+
+TEST_F(NewDefaultsTest, OptionFourRunsTheProjectDatabaseUpdateOfTheCommandSystem)
+{
+    installModules();
+    RecordingCommands commands;
+    VirtualCmdSystem* previous = ow_GlobalContext::instance().cmdSystem();
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    struct Restore {
+        VirtualCmdSystem* previous;
+        ~Restore() { ow_GlobalContext::instance().setCmdSystem(previous); }
+    } restore{previous};
+    // The update comes after the module files were read.
+    std::string unitsWhenRun;
+    commands.onRun = [&] { unitsWhenRun = units(); };
+
+    const std::vector<std::string> update = {"zel_UpdateProjectDBs"};
+    struct Case {
+        const char* name;
+        const wchar_t* options;
+        bool projectDatabase;  // one exists on the server
+        bool knows;            // the command system runs the command
+        std::vector<std::string> ran;
+        bool notAvailable;  // the user is told the program cannot
+    } cases[] = {
+        {"no project database: nothing to update", L"1;0;0;0;1", false, true, {}, false},
+        {"option 4 off", L"1;0;0;0;0;0;0", true, true, {}, false},
+        {"word 4 missing", L"1;0;0;0", true, true, {}, false},
+        {"option 4 on", L"1;0;0;0;1", true, true, update, false},
+        {"a command system without the command", L"1;0;0;0;1", true, false, update, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.projectDatabase && db->projectDatabaseNames().isEmpty())
+            makeDatabase("plant.prj");
+        ASSERT_EQ(db->projectDatabaseNames().isEmpty(), !c.projectDatabase);
+        commands.ran.clear();
+        commands.knows = c.knows;
+        unitsWhenRun.clear();
+        dialogs.infos.clear();
+        dialogs.options = c.options;
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(commands.ran, c.ran);
+        if (!c.ran.empty()) {
+            EXPECT_EQ(unitsWhenRun, "unit m km\nunit m mm\n");
+        }
+        EXPECT_EQ(std::count(dialogs.infos.begin(), dialogs.infos.end(), L"INFO_COMMAND_NOT_AVAILABLE"),
+                  c.notAvailable ? 1 : 0);
+    }
+    // Without any command system the user is told too.
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    dialogs.infos.clear();
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(std::count(dialogs.infos.begin(), dialogs.infos.end(), L"INFO_COMMAND_NOT_AVAILABLE"), 1);
+    EXPECT_EQ(recorder->count(L"report: "), 0);
 }
 
 }  // namespace new_defaults_test
