@@ -252,6 +252,8 @@ TEST_F(EntriesTest, TheReloadSwitchesCalculateAlwaysOffWhileItRunsAndBackAfterwa
     makeProject();
     makeObject("VCS-DGRP", L"docs", rootLoid);
     SwitchAtMessage messages;
+    // The fixture's own manager comes back afterwards (its tear-down deletes it).
+    zel_ErrorManager* const fixtureManager = ow_GlobalContext::instance().errorManager();
     ow_GlobalContext::instance().setErrorManager(&messages);
     zel_DbNetworkInfo info;
     VMenuItem item(L"MENU_RELOAD", nullptr, 2);
@@ -281,7 +283,7 @@ TEST_F(EntriesTest, TheReloadSwitchesCalculateAlwaysOffWhileItRunsAndBackAfterwa
         info.reloadEntry(item);
         EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after an entry without a refresh";
     }
-    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_GlobalContext::instance().setErrorManager(fixtureManager);
 }
 
 // A main view whose object editor answers as told and records what it got.
