@@ -2,7 +2,9 @@
 
 #include "InstallationCatalogue.h"
 #include "SqliteCatalog.h"
+#include "giu_GuiContext.h"
 #include "vc_KelvornObject.h"
+#include "zel_CatalogueSelector.h"
 
 #include <string>
 
@@ -73,10 +75,22 @@ int zel_CatalogSelector::showSelektor(vc_String&, vc_String&, Values&, int)
     return 0;
 }
 
-// The built-in selector has no dialog: nothing is chosen by the user.
-int zel_CatalogSelector::mfc_showSelektor(Request&, vc_KelvornObject&, int, bool)
+// The user chooses the article in our own selector dialog over the
+// installation's catalogue; none when it cannot be opened or nothing is
+// chosen.
+int zel_CatalogSelector::mfc_showSelektor(Request& request, vc_KelvornObject& item, int, bool)
 {
-    return 0;
+    SqliteCatalog* catalog = InstallationCatalogue::instance().catalogue();
+    if (catalog == nullptr)
+        return 0;
+    zel_CatalogueSelectorDialog dialog(giu_GuiContext::instance().dialogParent());
+    const long long entry = dialog.choose(*catalog, zel_CatalogueSelector::listLimit());
+    if (entry == 0)
+        return 0;
+    for (const SqliteCatalog::Article& article : dialog.listed())
+        if (article.id == entry)
+            request.typeCode = vc_String(article.typeCode.c_str());
+    return zel_CatalogSelector_cpp::handOut(*catalog, entry, request, item);
 }
 
 // The first entry of the installation's catalogue, of the request's type and

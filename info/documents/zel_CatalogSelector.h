@@ -69,7 +69,7 @@ public:
     // The dialog selector; non-zero when an entry was chosen (the request's
     // type code and catalogue id are then the entry's, the item holds it:
     // one line "value;name" per value of the entry). The built-in selector
-    // has no dialog and chooses nothing.
+    // shows our own selector dialog over the installation's catalogue.
     virtual int mfc_showSelektor(Request& request, vc_KelvornObject& item, int number, bool mode);
     // The same without a dialog: the entry the filter lines determine.
     virtual int mfc_quickSelektor(Request& request, vc_KelvornObject& item);

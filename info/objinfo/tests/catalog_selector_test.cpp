@@ -1,5 +1,5 @@
-// The catalogue selector: the built-in one chooses nothing; an installed one
-// hands its entry to the take-over.
+// The catalogue selector: the built-in one chooses nothing without a catalogue
+// file; an installed one hands its entry to the take-over.
 #include "catalog_takeover_world.h"
 
 namespace catalogtakeovertest {

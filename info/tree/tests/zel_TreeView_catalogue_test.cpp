@@ -6,7 +6,12 @@
 
 #include "tree_commands_support.h"
 
+#include "InstallationCatalogue.h"
+#include "giu_GuiContext.h"
+#include "zel_InfoSystemManager.h"
 #include "SqliteCatalog.h"
+#include "vc_KelvornObject.h"
+#include "zel_CatalogSelector.h"
 #include "kit.h"
 #include "win_test_support.h"
 #include "zel_CatalogueSelector.h"
@@ -113,6 +118,39 @@ TEST_F(TreeCatalogue, WhatCannotWorkIsTold)
     view->insertNewObject();
     EXPECT_EQ(zel_TreeView::draggedObject, nullptr);
     EXPECT_TRUE(shown(L"INFO_CATALOGUE_NOOBJECT"));
+}
+
+// The catalogue selector's dialog road (choosing an article for an object):
+// the article the user chooses is handed out with its values, type and
+// class; cancel hands out nothing.
+TEST_F(TreeCatalogue, TheDialogSelectorHandsOutTheArticleTheUserChooses)
+{
+    InstallationCatalogue::instance().close();
+    ASSERT_NE(InstallationCatalogue::instance().catalogue(), nullptr) << InstallationCatalogue::file();
+    // The dialog belongs to the program's main view, as in the program.
+    zel_InfoSystemManager mainView(false);
+    giu_GuiContext::instance().setMainView(&mainView);
+    zel_CatalogSelector::Request request;
+    vc_KelvornObject item;
+    answerSelector(L"valve", true);
+    const int chosen = zel_CatalogSelector::selector()->mfc_showSelektor(request, item, 0, false);
+    EXPECT_TRUE(ui::Core::instance().script().empty()) << "the selector was shown";
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"ZEL-VALV"}));
+    std::vector<std::string> lines;
+    for (uint32_t i = 0; i < item.properties.count(); ++i)
+        lines.push_back(item.properties.at(i)->copyAsUTF8());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Gate valve;DESCRIPTION", "DN80;DN"}));
+    EXPECT_EQ(request.typeCode.copyAsUTF8(), "ZEL-VALV");
+    EXPECT_EQ(request.catalogId.copyAsUTF8(), "C1");
+
+    vc_KelvornObject none;
+    answerSelector(L"", false);
+    EXPECT_EQ(zel_CatalogSelector::selector()->mfc_showSelektor(request, none, 0, false), 0);
+    EXPECT_TRUE(ui::Core::instance().script().empty());
+    EXPECT_EQ(none.properties.count(), 0u);
+    giu_GuiContext::instance().setMainView(nullptr);
+    InstallationCatalogue::instance().close();
 }
 
 }  // namespace
