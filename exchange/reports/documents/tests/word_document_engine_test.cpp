@@ -9,6 +9,7 @@
 
 #include "../../lists/tests/list_test_world.h"
 #include "rtf_recording_engine.h"
+#include "../../spreadsheets/tests/zip_parts.h"
 
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -34,7 +35,7 @@ const char kW[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 constexpr char kMacroBytes[] = "VBA\0project\x01\x02 bytes";
 const std::string kMacros(kMacroBytes, sizeof kMacroBytes - 1);
 
-using Parts = std::map<std::string, std::string>;
+using Parts = zipparts::Parts;
 
 std::string run(const std::string& text, bool bold = false)
 {
@@ -82,17 +83,7 @@ Parts package(const std::string& body, bool macros = false, const char* kind = "
     return parts;
 }
 
-void writeArchive(const std::string& path, const Parts& parts)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
+using zipparts::writeArchive;
 
 // What the error manager's console shows.
 class Console : public zel_ErrorManager {

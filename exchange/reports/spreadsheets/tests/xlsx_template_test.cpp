@@ -11,6 +11,7 @@
 #include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
+#include "zip_parts.h"
 
 #include <zip.h>
 
@@ -30,7 +31,7 @@ const char kPkg[] = "http://schemas.openxmlformats.org/package/2006/relationship
 const char kXdr[] = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
 const char kA[] = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
-using Parts = std::map<std::string, std::string>;
+using Parts = zipparts::Parts;
 
 // A PNG as far as its header goes: signature and IHDR with the size.
 std::string png(uint32_t width, uint32_t height, char tag)
@@ -125,38 +126,8 @@ Parts templateParts(Drawing drawing)
     return parts;
 }
 
-void writeArchive(const std::string& path, const Parts& parts)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
-
-Parts readArchive(const std::string& path)
-{
-    Parts parts;
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    EXPECT_NE(archive, nullptr) << path;
-    if (!archive)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &st);
-        std::string bytes(st.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        zip_fread(file, bytes.data(), st.size);
-        zip_fclose(file);
-        parts[st.name] = bytes;
-    }
-    zip_discard(archive);
-    return parts;
-}
+using zipparts::readArchive;
+using zipparts::writeArchive;
 
 // The start tag of the first element of that local name (any prefix)
 // whose attribute has the value; empty when there is none.
