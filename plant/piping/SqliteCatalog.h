@@ -14,7 +14,7 @@
 //       the values of those points
 // Texts are stored as UTF-8.
 //
-// Selection: the first entry of the pipe specification (every one for "*")
+// Selection: the first entry of the piping class (every class for "*")
 // and of the part's type code that matches every criterion of a query, the
 // queries tried in order. A
 // query is the words "0" and "1", then criteria of three words (name,
@@ -76,7 +76,7 @@ public:
     long long addEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const Values& values,
                        const std::vector<Point>& points = {});
 
-    // The id of the first entry of the specification (any for "*") and type that matches the query; 0 for none.
+    // The id of the first entry of the piping class (any class for "*") and type that matches the query; 0 for none.
     long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
 
     // The first entry (by ordinal, then id) of the piping class pipeSpec (any for "*") and, unless typeCode is
