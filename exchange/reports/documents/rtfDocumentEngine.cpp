@@ -2,6 +2,7 @@
 
 #include "rtfDocumentEngine.h"
 
+#include "documentMarkers.h"
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
 #include "win_file.h"
@@ -728,9 +729,7 @@ std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
         return {};
     const std::wstring& text = current->text;
     const std::size_t end = bodyEnd(text);
-    std::wstring keywords;
-    bool inField = false;
-    std::wstring field;
+    documentMarkerCollector markers;
     for (std::size_t i = bodyStart(text); i < end; ++i) {
         const wchar_t c = text[i];
         if (c == L'{' && contentOnly && isHeaderFooter(text, i)) {
@@ -738,25 +737,14 @@ std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
             continue;
         }
         if (c == L'\\' && i + 1 < end && !isLetter(text[i + 1])) {
-            if (inField) {
-                field += c;
-                field += text[i + 1];
-            }
+            markers.takeLiteral(c);
+            markers.takeLiteral(text[i + 1]);
             ++i;
             continue;
         }
-        if (c == L'$') {
-            if (inField) {
-                keywords += field;
-                keywords += L'$';
-                field.clear();
-            }
-            inField = !inField;
-        } else if (inField) {
-            field += c;
-        }
+        markers.take(c);
     }
-    return keywords;
+    return markers.keywords();
 }
 
 int rtfDocumentEngine::initPropertyTable(int repetitions)

@@ -3,6 +3,7 @@
 
 #include "wordDocumentEngine.h"
 
+#include "documentMarkers.h"
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
 #include "ProcessRunner.h"
@@ -985,18 +986,18 @@ int wordDocumentEngine::replace(const std::wstring& text, const std::wstring& by
     return count;
 }
 
-bool wordDocumentEngine::scope(int repetition, std::vector<xmlNodePtr>& paragraphs) const
+bool wordDocumentEngine::markerIn(int repetition, const std::wstring& marker, xmlNodePtr& paragraph,
+                                  std::size_t& at) const
 {
     using namespace wordDocumentEngine_cpp;
-    paragraphs.clear();
-    if (current->rows.empty() || repetition < 0) {
+    std::vector<xmlNodePtr> paragraphs;
+    if (current->rows.empty() || repetition < 0)
         paragraphsUnder(bodyOf(current->xml.get()), paragraphs);
-        return current->rows.empty() || repetition < 0;
-    }
-    if (std::size_t(repetition) >= current->rows.size())
+    else if (std::size_t(repetition) < current->rows.size())
+        paragraphsUnder(current->rows[std::size_t(repetition)], paragraphs);
+    else
         return false;
-    paragraphsUnder(current->rows[std::size_t(repetition)], paragraphs);
-    return true;
+    return findMarker(paragraphs, marker, paragraph, at);
 }
 
 int wordDocumentEngine::insertFile(int repetition, const std::wstring& marker, const std::wstring& file,
@@ -1005,12 +1006,9 @@ int wordDocumentEngine::insertFile(int repetition, const std::wstring& marker, c
     using namespace wordDocumentEngine_cpp;
     if (!current || marker.empty())
         return -1;
-    std::vector<xmlNodePtr> paragraphs;
-    if (!scope(repetition, paragraphs))
-        return -1;
     xmlNodePtr paragraph = nullptr;
     std::size_t at = 0;
-    if (!findMarker(paragraphs, marker, paragraph, at))
+    if (!markerIn(repetition, marker, paragraph, at))
         return -1;
     // A FIFO or a device is refused, never waited for or read without end.
     std::string bytes;
@@ -1112,23 +1110,11 @@ std::wstring wordDocumentEngine::getAllKeywords(bool contentOnly)
         for (const auto& margin : current->margins)
             paragraphsUnder(xmlDocGetRootElement(margin.second.get()), paragraphs);
     paragraphsUnder(bodyOf(current->xml.get()), paragraphs);
-    std::wstring keywords;
-    std::wstring field;
-    bool inField = false;
+    documentMarkerCollector markers;
     for (xmlNodePtr p : paragraphs)
-        for (wchar_t c : joined(p).text) {
-            if (c == L'$') {
-                if (inField) {
-                    keywords += field;
-                    keywords += L'$';
-                    field.clear();
-                }
-                inField = !inField;
-            } else if (inField) {
-                field += c;
-            }
-        }
-    return keywords;
+        for (wchar_t c : joined(p).text)
+            markers.take(c);
+    return markers.keywords();
 }
 
 int wordDocumentEngine::initPropertyTable(int repetitions)
@@ -1222,12 +1208,9 @@ int wordDocumentEngine::replaceTableText(int, int repetition, const std::wstring
     using namespace wordDocumentEngine_cpp;
     if (!current || marker.empty())
         return -1;
-    std::vector<xmlNodePtr> paragraphs;
-    if (!scope(repetition, paragraphs))
-        return -1;
     xmlNodePtr paragraph = nullptr;
     std::size_t at = 0;
-    if (!findMarker(paragraphs, marker, paragraph, at))
+    if (!markerIn(repetition, marker, paragraph, at))
         return -1;
     replaceRange(joined(paragraph), at, at + marker.size(), text);
     return 0;

@@ -33,6 +33,7 @@
 
 #include "rtfInterface.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,9 +91,11 @@ public:
 private:
     Document* find(const std::wstring& name) const;
     bool write(Document& document, const std::wstring& name);
-    // The paragraphs the search of a repetition covers (all while no table
-    // is in use); false for a repetition the table does not have.
-    bool scope(int repetition, std::vector<struct _xmlNode*>& paragraphs) const;
+    // The first paragraph with the marker among those the search of a
+    // repetition covers (all while no table is in use), and where the
+    // marker lies in it; false when none has it or the table has no such
+    // repetition.
+    bool markerIn(int repetition, const std::wstring& marker, struct _xmlNode*& paragraph, std::size_t& at) const;
 
     std::vector<std::unique_ptr<Document>> documents;
     Document* current = nullptr;

@@ -59,6 +59,34 @@ std::vector<std::wstring> headerWords(const vc_String& line)
     return vc_split(upper.wstr(), L';');
 }
 
+// Where a dictionary's header puts the two languages and the info texts of
+// the source language and of English; -1 for a column it does not have.
+struct DictionaryColumns {
+    int source = -1;
+    int target = -1;
+    int sourceInfo = -1;
+    int englishInfo = -1;
+};
+
+DictionaryColumns dictionaryColumns(const std::vector<std::wstring>& header, const vc_String& source,
+                                    const vc_String& target)
+{
+    DictionaryColumns columns;
+    const std::wstring sourceInfo = L"INFO_" + source.wstr();
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int column = static_cast<int>(i);
+        if (header[i] == source.wstr())
+            columns.source = column;
+        else if (header[i] == target.wstr())
+            columns.target = column;
+        else if (header[i] == sourceInfo)
+            columns.sourceInfo = column;
+        else if (header[i] == L"INFO_ENGLISH")
+            columns.englishInfo = column;
+    }
+    return columns;
+}
+
 }  // namespace owu_ObjectTranslator_cpp
 
 namespace translator_cpp = owu_ObjectTranslator_cpp;
@@ -326,25 +354,13 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
     if (!text.read(vc_String(path)))
         return;
 
-    int sourceColumn = -1;
-    int targetColumn = -1;
-    int sourceInfoColumn = -1;
-    int englishInfoColumn = -1;
-    if (text.lineCount() != 0) {
-        const std::vector<std::wstring> header = translator_cpp::headerWords(text.line(0));
-        const std::wstring sourceInfo = L"INFO_" + source.wstr();
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            const int column = static_cast<int>(i);
-            if (header[i] == source.wstr())
-                sourceColumn = column;
-            else if (header[i] == target.wstr())
-                targetColumn = column;
-            else if (header[i] == sourceInfo)
-                sourceInfoColumn = column;
-            else if (header[i] == L"INFO_ENGLISH")
-                englishInfoColumn = column;
-        }
-    }
+    translator_cpp::DictionaryColumns columns;
+    if (text.lineCount() != 0)
+        columns = translator_cpp::dictionaryColumns(translator_cpp::headerWords(text.line(0)), source, target);
+    const int sourceColumn = columns.source;
+    const int targetColumn = columns.target;
+    const int sourceInfoColumn = columns.sourceInfo;
+    const int englishInfoColumn = columns.englishInfo;
     if (sourceColumn >= 0 && targetColumn >= 0) {
         std::unordered_map<std::wstring, int> wanted;
         for (uint32_t i = 0; i < m_missingTranslations.count(); ++i)
@@ -427,22 +443,11 @@ bool owu_ObjectTranslator::mergeTranslationTable(const TableRows& table)
         return false;
 
     const std::vector<std::wstring> header = translator_cpp::headerWords(text.line(0));
-    int sourceColumn = -1;
-    int targetColumn = -1;
-    int sourceInfoColumn = -1;
-    int englishInfoColumn = -1;
-    const std::wstring sourceInfo = L"INFO_" + source.wstr();
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const int column = static_cast<int>(i);
-        if (header[i] == source.wstr())
-            sourceColumn = column;
-        else if (header[i] == target.wstr())
-            targetColumn = column;
-        else if (header[i] == sourceInfo)
-            sourceInfoColumn = column;
-        else if (header[i] == L"INFO_ENGLISH")
-            englishInfoColumn = column;
-    }
+    const translator_cpp::DictionaryColumns columns = translator_cpp::dictionaryColumns(header, source, target);
+    const int sourceColumn = columns.source;
+    const int targetColumn = columns.target;
+    const int sourceInfoColumn = columns.sourceInfo;
+    const int englishInfoColumn = columns.englishInfo;
     if (sourceColumn < 0 || targetColumn < 0 || sourceInfoColumn < 0 || englishInfoColumn < 0)
         return false;
     const std::size_t width = header.size();
