@@ -10,6 +10,7 @@
 #include "VskrInfoCatalogue.h"
 #include "cad_DrawingFile.h"
 #include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
@@ -157,6 +158,32 @@ zel_ConnectionPoint* endPoint(zel_ObjectWithGraphic* owner, const char* name)
     return point;
 }
 
+// The templates of the two numbered ends' points ("VCS-CPX1", "VCS-CPX2") in the definition database's global
+// elements, which a catalogue part's points take their type codes from; 1 for each made.
+int definePointTemplates(const vc_String& database)
+{
+    ow_GlobalElements* elements = nullptr;
+    {
+        PLinkVstr found = PClassObject<ow_GlobalElements>::Pointer()->select(database.asChar(), 0, PPredicate());
+        if (!found.is_empty())
+            elements = found[0].as<ow_GlobalElements>();
+        found.release();
+    }
+    if (elements == nullptr)
+        elements = new (PClassObject<ow_GlobalElements>::Pointer()) ow_GlobalElements;
+    int made = 0;
+    for (const char* type : {"VCS-CPX1", "VCS-CPX2"}) {
+        if (elements->connectionPoint(zel_String(type)) != nullptr)
+            continue;
+        auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint;
+        point->setType(type);
+        if (!elements->addConnectionPoint(point))
+            throw PError(PError::BadArgument, std::string("cannot add the point template ") + type);
+        ++made;
+    }
+    return made;
+}
+
 // The part types the joints and the overlay make, in the definition database: each with the points "1"
 // and "2" of its two ends, the drawn ones with the graphic of their block (the host of vskr_cadsim knows
 // the blocks FLANGE, ELBOW and PIPE), and the centre line type drawn as lines.
@@ -218,6 +245,9 @@ public:
         : m_db(db), m_project(project), m_manager(manager), m_key(key)
     {
         m_host.defineBlock(L"PIPE", {{{0, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, {{1, 0, 0}, {1, 0, 0}, L"CONNECT", 2}});
+        // The drawing's switches of the piping commands: joints are checked and their bolts made.
+        m_host.drawing().setVariable(L"ZEL_CONNECTIONCHECK", L"ON");
+        m_host.drawing().setVariable(L"ZEL_SCREWCHECK", L"ON");
         m_host.attach();
         ow_GlobalContext::instance().setObjectManager(&m_manager);
         ow_UtilityContext::instance().entryCollection()->append(&m_key);
@@ -351,6 +381,7 @@ std::string giveProjectDemoPiping(const vc_String& database)
             db.setDefaultDatabase(definitions);
             zel_ObjectManager* manager = storedObjectManager(definitions);
             const int types = PartTypes(*manager, key).define();
+            definePointTemplates(definitions);
             db.setDefaultDatabase(database);
 
             const std::string file = demoPipingDrawingFile(database);
