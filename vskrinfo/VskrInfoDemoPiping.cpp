@@ -362,6 +362,7 @@ std::string giveProjectDemoPiping(const vc_String& database)
     }
     const vc_String previous = db.defaultDatabaseName();
     std::string said;
+    bool savepoint = false;
     const auto restore = [&] {
         db.setDefaultDatabase(previous);
         for (const vc_String& name : connected)
@@ -375,6 +376,9 @@ std::string giveProjectDemoPiping(const vc_String& database)
             writeIfMissing(std::filesystem::path(utf8(vc_Environment::defaultPath())) / "ZEL-AN" / "an_ovl.mlc",
                            kPipeOverlay);
             const int articles = addPipeSpecArticles();
+            // A failure from here on takes back what was made, so that a later run makes the drawing anew
+            // rather than finding half of it.
+            savepoint = db.setSavepoint();
 
             // The graphics of the types are shown under the key of vskr_cadsim's sessions.
             zel_GraphicKey key(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String("PID"));
@@ -412,6 +416,8 @@ std::string giveProjectDemoPiping(const vc_String& database)
                    " articles of " + win::wideToUtf8(kDemoPipeSpec) + " in the catalogue";
         }
     } catch (...) {
+        if (savepoint)
+            db.undoToSavepoint();
         restore();
         throw;
     }

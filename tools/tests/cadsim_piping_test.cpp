@@ -141,6 +141,25 @@ TEST_F(CadSimPipingTest, TheDemoMakerDrawsThePipelineOnce)
     EXPECT_EQ(readFile(drawingFile()), drawing);
 }
 
+// A demo maker that cannot write the drawing file says so and ends with a failure, and takes back what it made
+// of the pipeline: once the file can be written, the next run draws the whole pipeline.
+TEST_F(CadSimPipingTest, ADemoMakerThatCannotWriteTheDrawingLeavesNoHalfMadePipeline)
+{
+    const auto [made, madeSaid] = run(VSKR_DEMODB, {"-objects", "10", "other.prj", "Other"});
+    ASSERT_EQ(made, 0) << madeSaid;
+    const std::string blocked = s_root + "/prj/other.prj-piping.json";
+    std::filesystem::create_directories(blocked + "/in-the-way");
+    const auto [failed, failedSaid] = run(VSKR_INFODEMO, {"other.prj"});
+    EXPECT_EQ(failed, 1) << failedSaid;
+    EXPECT_NE(failedSaid.find("other.prj-piping.json"), std::string::npos) << failedSaid;
+    std::filesystem::remove_all(blocked);
+
+    const auto [drawn, drawnSaid] = run(VSKR_INFODEMO, {"other.prj"});
+    EXPECT_EQ(drawn, 0) << drawnSaid;
+    EXPECT_NE(drawnSaid.find("drew the pipeline DEMO-PL"), std::string::npos) << drawnSaid;
+    EXPECT_NE(readFile(blocked).find("\"ZEL-3DCL\""), std::string::npos);
+}
+
 // The joint between the facing ends of the two pipes gets two flanges, the gasket between their faces and
 // the bolt object; the centre line gets its bend at the corner and a straight pipe on each leg. The made
 // flanges stand between the pipes, turned to face each other, connected to the pipe ends and to each other.
