@@ -28,7 +28,7 @@
 // between the two pipes' markers (the connection manager: flanges, gasket,
 // bolts from the installation's catalogue) and "overlay CL-1" overlays the
 // centre line (bends and straight pipes); the print begins with what each
-// made (tools/cadsim/tests/demo_piping_edits.txt, docs/cad-host.md).
+// made (tools/cadsim/demo_piping_edits.txt, docs/cad-host.md).
 
 #include "CatalogSelector.h"
 #include "ConnectUtil.h"

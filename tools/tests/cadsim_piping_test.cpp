@@ -108,7 +108,7 @@ protected:
         return run(VSKR_CADSIM, {"-database", "demo.prj", drawingFile(), editsPath});
     }
     static std::string drawingFile() { return s_root + "/prj/demo.prj-piping.json"; }
-    static std::string demoEdits() { return std::string(CADSIM_FIXTURES) + "/demo_piping_edits.txt"; }
+    static std::string demoEdits() { return CADSIM_DEMO_EDITS; }
     static std::string file(const std::string& name, const std::string& text)
     {
         const std::string path = s_root + "/" + name;
