@@ -204,9 +204,12 @@ public:
         made += type("ZEL-PELB", L"ELBOW.dwg", 0, true);
         made += type("ZEL-PIPE", L"PIPE.dwg", 0, true);
         made += type("ZEL-3DCL", L"ZEL-3DCL.dwg", 3, false);
-        for (const char* rule : {"ZEL-PIPE;ZEL-PFLG", "ZEL-PFLG;ZEL-PIPE", "ZEL-PFLG;ZEL-PFLG", "ZEL-PIPE;ZEL-PELB",
-                                 "ZEL-PELB;ZEL-PIPE", "ZEL-PIPE;ZEL-PIPE", "ZEL-3DCL;ZEL-PIPE", "ZEL-3DCL;ZEL-PELB"})
-            m_manager.addConnectionType(zel_TokenString(rule, ";"));
+        // The rules come with the types: a manager that had them has its rules (a second project database
+        // of the same definitions adds none again).
+        if (made > 0)
+            for (const char* rule : {"ZEL-PIPE;ZEL-PFLG", "ZEL-PFLG;ZEL-PIPE", "ZEL-PFLG;ZEL-PFLG", "ZEL-PIPE;ZEL-PELB",
+                                     "ZEL-PELB;ZEL-PIPE", "ZEL-PIPE;ZEL-PIPE", "ZEL-3DCL;ZEL-PIPE", "ZEL-3DCL;ZEL-PELB"})
+                m_manager.addConnectionType(zel_TokenString(rule, ";"));
         return made;
     }
 
