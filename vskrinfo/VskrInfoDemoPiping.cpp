@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "SimulatedCadHost.h"
 #include "SqliteCatalog.h"
 #include "VskrInfoCatalogue.h"
