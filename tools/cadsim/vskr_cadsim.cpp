@@ -477,17 +477,27 @@ private:
     // "made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100); drew 6 entities": the objects new since the snapshot by
     // type, with the catalogue names they took, and the host's new visible entities (blocks and their markers;
     // the hidden copies a run keeps as templates are not drawn).
+    // Below it, one line for each made object: its type, its name from the catalogue and the values that
+    // tell the parts of a joint apart (sizes, gasket thickness, bolt type, length and counts), sorted.
     std::string madeSince(const std::set<zel_PropertyObject*>& before, const std::set<std::wstring>& handlesBefore)
     {
         std::map<std::string, std::pair<int, std::set<std::string>>> made;
+        std::vector<std::string> details;
         for (zel_PropertyObject* object : plantObjects())
             if (!before.count(object)) {
                 auto& [count, names] = made[object->type().asChar()];
                 ++count;
-                const std::string name = utf8(zel_UcString(object->getPropertyValue(L"NAME").asWChar()));
+                const std::string name = valueText(object, L"NAME");
                 if (!name.empty())
                     names.insert(name);
+                std::string detail = std::string("    ") + object->type().asChar() + (name.empty() ? "" : " " + name);
+                for (const wchar_t* shown : {L"DN", L"THICKNESS", L"SCREW_TYPE", L"SCREW_LENGTH", L"QUANTITY",
+                                             L"QUANTITY_NUT", L"QUANTITY_WASHER"})
+                    if (const std::string value = valueText(object, shown); !value.empty())
+                        detail += " " + win::wideToUtf8(shown) + "=" + value;
+                details.push_back(detail + "\n");
             }
+        std::sort(details.begin(), details.end());
         int drawn = 0;
         for (const std::wstring& handle : entityHandles())
             drawn += handlesBefore.count(handle) ? 0 : 1;
@@ -500,7 +510,14 @@ private:
             if (!names.empty())
                 text += " (" + names + ")";
         }
-        return text + "; drew " + std::to_string(drawn) + " entities";
+        text += "; drew " + std::to_string(drawn) + " entities\n";
+        for (const std::string& detail : details)
+            text += detail;
+        return text;
+    }
+    static std::string valueText(zel_PropertyObject* object, const wchar_t* name)
+    {
+        return utf8(zel_UcString(object->getPropertyValue(name).asWChar()));
     }
 
     // As the piping command generates the joint the user picks by its two markers: the connection manager
@@ -522,7 +539,7 @@ private:
         const std::string picked = e.first + "." + e.firstPoint + " " + e.second + "." + e.secondPoint;
         if (result == 0)
             refuse("the joint " + picked + " was not generated" + lastHostMessage());
-        m_pipingReport += "  joint " + picked + ": " + madeSince(before, handles) + "\n";
+        m_pipingReport += "  joint " + picked + ": " + madeSince(before, handles);
     }
 
     // As the overlay command run on the named centre line: its line graphics overlaid in one run.
@@ -543,7 +560,7 @@ private:
         const int errors = controller.m_errorCount;
         if (!controller.overlayLines(lines) || controller.m_errorCount != errors)
             refuse("the overlay of " + e.name + " failed" + lastHostMessage());
-        m_pipingReport += "  overlay " + e.name + ": " + madeSince(before, handles) + "\n";
+        m_pipingReport += "  overlay " + e.name + ": " + madeSince(before, handles);
     }
 
     // The last message the host showed (": " and its text), or nothing.

@@ -39,18 +39,6 @@ std::string withoutIdentifiers(const std::string& print)
     return std::regex_replace(print, identifier, "\"data:LOID\" = \"...\"");
 }
 
-// The lines of the text that begin with the prefix.
-std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            found.push_back(line);
-    return found;
-}
-
 class CadSimPipingTest : public ::testing::Test {
 protected:
     // One demo for the suite, made by the programs that make it for a user.
@@ -168,14 +156,24 @@ TEST_F(CadSimPipingTest, TheDemoPipelinesJointAndOverlayMakeTheirParts)
 {
     const auto [status, output] = cadsim(demoEdits());
     ASSERT_EQ(status, 0) << output;
-    EXPECT_EQ(linesStartingWith(output, "  joint "),
-              std::vector<std::string>{"  joint P-1.2 P-2.1: made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100), "
-                                       "1 ZEL-PSCR (BOLT-M16); drew 6 entities"})
-        << output;
-    EXPECT_EQ(linesStartingWith(output, "  overlay "),
-              std::vector<std::string>{"  overlay CL-1: made 1 ZEL-PELB (ELB-100-90.0), 2 ZEL-PIPE (PIPE-100); "
-                                       "drew 9 entities"})
-        << output;
+    // The bolt object stands for the eight bolts of the flange faces, its length worked out from the two hole
+    // depths, the gasket and the nut and washers.
+    const std::size_t begin = output.find("piping\n");
+    const std::size_t end = output.find("variables\n");
+    ASSERT_EQ(begin, 0u) << output;
+    ASSERT_NE(end, std::string::npos) << output;
+    EXPECT_EQ(output.substr(begin, end - begin),
+              "piping\n"
+              "  joint P-1.2 P-2.1: made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100), 1 ZEL-PSCR (BOLT-M16); drew 6 entities\n"
+              "    ZEL-PFLG WN-100 DN=100\n"
+              "    ZEL-PFLG WN-100 DN=100\n"
+              "    ZEL-PGSK GSK-100 DN=100 THICKNESS=0.003\n"
+              "    ZEL-PSCR BOLT-M16 SCREW_TYPE=M16 SCREW_LENGTH=0.07000000000000000666 QUANTITY=8 QUANTITY_NUT=8 "
+              "QUANTITY_WASHER=16\n"
+              "  overlay CL-1: made 1 ZEL-PELB (ELB-100-90.0), 2 ZEL-PIPE (PIPE-100); drew 9 entities\n"
+              "    ZEL-PELB ELB-100-90.0 DN=100\n"
+              "    ZEL-PIPE PIPE-100 DN=100\n"
+              "    ZEL-PIPE PIPE-100 DN=100\n");
     // The flanges between x = 1.8 and 2.0 (a flange is 0.1 long; the gasket has no graphic), the elbow at the
     // corner (5.85, 5) and the second leg's pipe turned up along it.
     for (const char* drawn :
