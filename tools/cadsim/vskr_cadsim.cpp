@@ -294,7 +294,7 @@ public:
         return out;
     }
 
-    // What the joint and overlay edits made, one line each, in the order they were played.
+    // What the joint and overlay edits made, in the order they were played.
     std::string pipingReport() const { return m_pipingReport.empty() ? "" : "piping\n" + m_pipingReport; }
 
     // What the edits left between the named objects.
@@ -400,13 +400,15 @@ private:
             PLinkVstr found = PClassObject<zel_CadDrawing>::Pointer()->select(m_project.asChar(), 1, PPredicate());
             for (std::size_t i = 0; i < found.size() && !stored; ++i) {
                 auto* candidate = static_cast<zel_CadDrawing*>(found[i].get());
-                if (candidate && candidate != m_drawing && utf8(candidate->name()) == e.name)
+                if (candidate && utf8(candidate->name()) == e.name)
                     stored = candidate;
             }
             found.release();
         }
         if (!stored)
             refuse("no drawing " + e.name + " in the database " + m_project.asChar());
+        if (stored == m_drawing)
+            refuse("the edits work in the drawing " + e.name + " already");
         zel_ObjectManager* manager = nullptr;
         {
             PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(

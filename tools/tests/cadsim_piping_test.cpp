@@ -200,6 +200,7 @@ TEST_F(CadSimPipingTest, RefusesPipingEditsItCannotPlay)
         const char* said;
     } cases[] = {
         {"no_drawing.txt", "piping NOPE\n", "no_drawing.txt: line 1: no drawing NOPE in the database demo.prj"},
+        {"twice.txt", "piping PIPING\npiping PIPING\n", "twice.txt: line 2: the edits work in the drawing PIPING already"},
         {"before_piping.txt", "joint P-1.2 P-2.1\n", "before_piping.txt: line 1: no object P-1"},
         {"no_marker.txt", blocks + "piping PIPING\njoint P-1.2 P-2.9\n", "no_marker.txt: line 4: P-2 has no marker 9"},
         {"line_joint.txt", "piping PIPING\njoint CL-1.1 P-1.1\n", "line_joint.txt: line 2: CL-1 has no symbol"},
