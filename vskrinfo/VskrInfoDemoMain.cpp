@@ -16,6 +16,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoPiping.h"
 #include "ow_Database.h"
 #include "schema_registration.h"
 #include "tool_common.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         const int catalogue = filed < 0 ? 0 : vskrinfo::giveDefinitionsADemoCatalogue();
         const int label = filed < 0 ? 0 : vskrinfo::giveProjectADefaultTableLabel(name);
         const int kinds = filed < 0 ? 0 : vskrinfo::giveProjectDemoValueKinds(name);
+        if (const std::string piping = filed < 0 ? "" : vskrinfo::giveProjectDemoPiping(name); !piping.empty()) tools::say(piping);
         database.closeSession(true);
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);

@@ -227,10 +227,23 @@ Edit readLine(const LineReader& r)
         else
             r.refuse(usage);
         r.end(2, usage);
+    } else if (verb == "piping") {
+        e.kind = Edit::Kind::Piping;
+        e.name = r.name(1, "a drawing's name");
+        r.end(2, "piping needs the name of a drawing of the database");
+    } else if (verb == "joint") {
+        e.kind = Edit::Kind::Joint;
+        std::tie(e.first, e.firstPoint) = r.markerOf(1);
+        std::tie(e.second, e.secondPoint) = r.markerOf(2);
+        r.end(3, "joint needs two <name>.<point>");
+    } else if (verb == "overlay") {
+        e.kind = Edit::Kind::Overlay;
+        e.name = r.name(1, "the centre line's name");
+        r.end(2, "overlay needs the name of a centre line");
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
-                 " drawing)");
+                 " drawing, piping, joint, overlay)");
     }
     return e;
 }

@@ -38,6 +38,18 @@
 //   drawing open | drawing save | drawing close
 //       the user opens the drawing in the host (the project's change tracking reads its switches first, as
 //       when the project opens), saves it, or closes it; the host reports each to the system
+//   piping <drawing>
+//       the stored drawing of that name in the run's database (the demo's "PIPING") becomes the current
+//       drawing, the stored object manager of the definition database the session's; the objects whose
+//       graphics the drawing holds are named by their names (the host's drawing file must be that drawing's)
+//   joint <name>.<point> <name>.<point>
+//       the joint between the two objects' markers generated as a piping command does (the connection
+//       manager, with the first object's PIPE_SPEC): flanges, gaskets, bolts ... as the joint rules and
+//       the catalogue give them; the objects made are printed
+//   overlay <line>
+//       the named centre line overlaid (the centre-line overlay: bends at its vertices, straight pieces
+//       between them, from the catalogue its object names); the objects made and the entities drawn are
+//       printed
 //
 // Names and types are letters, digits, '-' and '_'; numbers are decimal; a value is one word without
 // blanks.
@@ -71,13 +83,17 @@ struct Edit {
         DeferFlush,
         DrawingOpen,
         DrawingSave,
-        DrawingClose
+        DrawingClose,
+        Piping,
+        Joint,
+        Overlay
     };
 
     Kind kind = Kind::Block;
     int line = 0;            // in the edits file, from 1
     std::string name;        // block, insert, draw, move, erase, connect (the line's name), set (the
-                             // object, type or "project"), break, combine (the first line)
+                             // object, type or "project"), break, combine (the first line), piping (the
+                             // drawing), overlay (the line)
     std::string type;        // symbol, line, insert, connects (the first type)
     std::string other;       // connects: the second type; combine: the second line
     std::string block;       // symbol
@@ -86,8 +102,8 @@ struct Edit {
     double dx = 1, dy = 0;   // block: the marker's direction
     double rotation = 0;     // insert, in degrees
     double scale = 1;        // insert
-    std::string first, second;            // connect: the objects
-    std::string firstPoint, secondPoint;  // connect: their points
+    std::string first, second;            // connect, joint: the objects
+    std::string firstPoint, secondPoint;  // connect, joint: their points
     std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more
     std::string property, value;                    // set
 };

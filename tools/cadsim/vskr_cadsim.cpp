@@ -22,6 +22,13 @@
 // between the named objects. With -calls the host's call log comes first. The
 // session is closed without a commit: nothing the edits make is stored. A
 // refused edit line ends the run with its line number.
+//
+// On a demo project's pipeline (vskr_infodemo draws it): "piping PIPING"
+// makes the stored drawing current, "joint P-1.2 P-2.1" generates the joint
+// between the two pipes' markers (the connection manager: flanges, gasket,
+// bolts from the installation's catalogue) and "overlay CL-1" overlays the
+// centre line (bends and straight pipes); the print begins with what each
+// made (tools/cadsim/demo_piping_edits.txt, docs/cad-host.md).
 
 #include "CatalogSelector.h"
 #include "ConnectUtil.h"
@@ -30,6 +37,8 @@
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
+#include "PLink.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "SimulatedCadHost.h"
 #include "cad_DrawingDump.h"
@@ -43,6 +52,8 @@
 #include "ow_TrackingManagers.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
+#include "owu_ConnectionManager.h"
+#include "owu_MLController.h"
 #include "schema_registration.h"
 #include "tool_common.h"
 #include "tool_session.h"
@@ -231,6 +242,15 @@ public:
                 refuse("the drawing is not open");
             m_host.closeDocument();
             break;
+        case cadsim::Edit::Kind::Piping:
+            openStoredDrawing(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Joint:
+            joint(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Overlay:
+            overlay(e, refuse);
+            break;
         }
         keepNames();
     }
@@ -273,6 +293,9 @@ public:
         }
         return out;
     }
+
+    // What the joint and overlay edits made, in the order they were played.
+    std::string pipingReport() const { return m_pipingReport.empty() ? "" : "piping\n" + m_pipingReport; }
 
     // What the edits left between the named objects.
     std::string connectionDump()
@@ -366,6 +389,193 @@ public:
     }
 
 private:
+    // The stored drawing of the name becomes the one the edits work in, with the definition database's
+    // stored object manager (its part types and connection rules); the objects its graphics show are named
+    // by their own names.
+    template <class Refuse>
+    void openStoredDrawing(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_CadDrawing* stored = nullptr;
+        {
+            PLinkVstr found = PClassObject<zel_CadDrawing>::Pointer()->select(m_project.asChar(), 1, PPredicate());
+            for (std::size_t i = 0; i < found.size() && !stored; ++i) {
+                auto* candidate = static_cast<zel_CadDrawing*>(found[i].get());
+                if (candidate && utf8(candidate->name()) == e.name)
+                    stored = candidate;
+            }
+            found.release();
+        }
+        if (!stored)
+            refuse("no drawing " + e.name + " in the database " + m_project.asChar());
+        if (stored == m_drawing)
+            refuse("the edits work in the drawing " + e.name + " already");
+        zel_ObjectManager* manager = nullptr;
+        {
+            PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(
+                m_database.definitionDbName().asChar(), 0, PPredicate());
+            for (std::size_t i = 0; i < found.size() && !manager; ++i)
+                if (found[i].get() != m_manager)
+                    manager = found[i].as<zel_ObjectManager>();
+            found.release();
+        }
+        if (!manager)
+            refuse("the definition database has no object manager of its own");
+        m_manager = manager;
+        ow_GlobalContext::instance().setObjectManager(m_manager);
+        zel_ObjectManager::discardSessionTables();
+        m_drawing = stored;
+        ow_GlobalContext::instance().setCurrentDrawing(m_drawing);
+        vc_Collection<zel_XCadObject> all;
+        m_drawing->getXCadObjects(all);
+        int named = 0;
+        for (std::uint32_t i = 0; i < all.count(); ++i) {
+            auto* graphic = dynamic_cast<zel_XObjectGraphic*>(all.at(i));
+            zel_ObjectWithGraphic* owner = graphic ? graphic->graphicObject() : nullptr;
+            const std::string name = owner ? utf8(owner->name()) : std::string();
+            if (name.empty() || m_objects.count(name))
+                continue;
+            m_objects[name] = owner;
+            m_givenNames.insert(name);
+            ++named;
+        }
+        if (named == 0)
+            refuse("the drawing " + e.name + " shows no named objects");
+    }
+
+    // The plant objects of the session that are not deleted (the catalogue's prototypes lie in the waste
+    // basket), and the handles of the host's entities: what an edit made is what is new after it.
+    std::set<zel_PropertyObject*> plantObjects()
+    {
+        ow_Database& db = theDatabase();
+        std::set<zel_PropertyObject*> found;
+        auto take = [&](zel_PersistentObject* candidate) {
+            auto* object = dynamic_cast<zel_WorldObject*>(candidate);
+            if (object && db.isValidObject(object, true) && std::string(object->type().asChar()).rfind("ZEL-", 0) == 0)
+                found.insert(object);
+        };
+        // The stored objects (one that an edit only reads or changes is not one it made) and the session's
+        // new ones.
+        PLinkVstr stored = PClassObject<zel_WorldObject>::Pointer()->select(m_project.asChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            take(static_cast<zel_PersistentObject*>(stored[i].get()));
+        stored.release();
+        vc_Collection<zel_PersistentObject> cached;
+        db.collectCachedObjects(vc_String(), cached);
+        for (std::uint32_t i = 0; i < cached.count(); ++i)
+            take(cached.at(i));
+        return found;
+    }
+    std::set<std::wstring> entityHandles() const
+    {
+        std::set<std::wstring> handles;
+        const cad::Drawing& drawing = m_host.drawing();
+        for (const cad::Entity* entity : drawing.entities()) {
+            const cad::Entity* owner = entity->owner.empty() ? nullptr : drawing.entity(entity->owner);
+            if (entity->visible && (!owner || owner->visible))
+                handles.insert(entity->handle);
+        }
+        return handles;
+    }
+    // "made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100); drew 6 entities": the objects new since the snapshot by
+    // type, with the catalogue names they took, and the host's new visible entities (blocks and their markers;
+    // the hidden copies a run keeps as templates are not drawn).
+    // Below it, one line for each made object: its type, its name from the catalogue and the values that
+    // tell the parts of a joint apart (sizes, gasket thickness, bolt type, length and counts), sorted.
+    std::string madeSince(const std::set<zel_PropertyObject*>& before, const std::set<std::wstring>& handlesBefore)
+    {
+        std::map<std::string, std::pair<int, std::set<std::string>>> made;
+        std::vector<std::string> details;
+        for (zel_PropertyObject* object : plantObjects())
+            if (!before.count(object)) {
+                auto& [count, names] = made[object->type().asChar()];
+                ++count;
+                const std::string name = valueText(object, L"NAME");
+                if (!name.empty())
+                    names.insert(name);
+                std::string detail = std::string("    ") + object->type().asChar() + (name.empty() ? "" : " " + name);
+                for (const wchar_t* shown : {L"DN", L"THICKNESS", L"SCREW_TYPE", L"SCREW_LENGTH", L"QUANTITY",
+                                             L"QUANTITY_NUT", L"QUANTITY_WASHER"})
+                    if (const std::string value = valueText(object, shown); !value.empty())
+                        detail += " " + win::wideToUtf8(shown) + "=" + value;
+                details.push_back(detail + "\n");
+            }
+        std::sort(details.begin(), details.end());
+        int drawn = 0;
+        for (const std::wstring& handle : entityHandles())
+            drawn += handlesBefore.count(handle) ? 0 : 1;
+        std::string text = made.empty() ? "made nothing" : "made";
+        for (auto it = made.begin(); it != made.end(); ++it) {
+            text += std::string(it == made.begin() ? " " : ", ") + std::to_string(it->second.first) + " " + it->first;
+            std::string names;
+            for (const std::string& name : it->second.second)
+                names += (names.empty() ? "" : " ") + name;
+            if (!names.empty())
+                text += " (" + names + ")";
+        }
+        text += "; drew " + std::to_string(drawn) + " entities\n";
+        for (const std::string& detail : details)
+            text += detail;
+        return text;
+    }
+    static std::string valueText(zel_PropertyObject* object, const wchar_t* name)
+    {
+        return utf8(zel_UcString(object->getPropertyValue(name).asWChar()));
+    }
+
+    // As the piping command generates the joint the user picks by its two markers: the connection manager
+    // builds the chain between them and takes its parts from the catalogue of the first object's pipe
+    // specification.
+    template <class Refuse>
+    void joint(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_XConnectionMarker* a = markerOf(e.first, e.firstPoint, refuse);
+        zel_XConnectionMarker* b = markerOf(e.second, e.secondPoint, refuse);
+        const vc_String spec(objectNamed(e.first, refuse)->getPropertyValue(L"PIPE_SPEC").asWChar());
+        if (spec.isEmpty())
+            refuse(e.first + " has no PIPE_SPEC");
+        const std::set<zel_PropertyObject*> before = plantObjects();
+        const std::set<std::wstring> handles = entityHandles();
+        bool out = false;
+        vc_Collection<zel_XObjectGraphic> list;
+        const int result = owu_ConnectionManager::instance().generateBetweenMarkers(a, b, false, &spec, &out, &list);
+        const std::string picked = e.first + "." + e.firstPoint + " " + e.second + "." + e.secondPoint;
+        if (result == 0)
+            refuse("the joint " + picked + " was not generated" + lastHostMessage());
+        m_pipingReport += "  joint " + picked + ": " + madeSince(before, handles);
+    }
+
+    // As the overlay command run on the named centre line: its line graphics overlaid in one run.
+    template <class Refuse>
+    void overlay(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        vc_Collection<zel_XCadObject> lines;
+        for (zel_XConnection* line : linesOf(e.name, refuse))
+            lines.append(line);
+        owu_MLController& controller = owu_MLController::instance();
+        // The overlay configuration is read on first use, as the overlay command reads it.
+        if (!controller.m_configLoaded)
+            controller.loadConfiguration();
+        if (!controller.isOverlayLine(lines.at(0)))
+            refuse(e.name + " is no centre line");
+        const std::set<zel_PropertyObject*> before = plantObjects();
+        const std::set<std::wstring> handles = entityHandles();
+        const int errors = controller.m_errorCount;
+        if (!controller.overlayLines(lines) || controller.m_errorCount != errors)
+            refuse("the overlay of " + e.name + " failed" + lastHostMessage());
+        m_pipingReport += "  overlay " + e.name + ": " + madeSince(before, handles);
+    }
+
+    // The last message the host showed (": " and its text), or nothing.
+    std::string lastHostMessage() const
+    {
+        const std::vector<std::string> calls = m_host.calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            for (const char* kind : {"showError ", "showWarning ", "message "})
+                if (it->rfind(kind, 0) == 0)
+                    return ": " + it->substr(std::string(kind).size());
+        return "";
+    }
+
     // As the user opens the drawing in the host: the project opens first, so its change tracking reads the
     // switches the edits gave it (drawing edit times with "NOTIFICATION_MODE" 2 and "RECORD_DRAWINGEDIT"
     // 1); then the host reports the drawing opened and active. The record type of the drawing edit times
@@ -764,6 +974,7 @@ private:
     std::set<std::string> m_givenNames;
     std::string m_lineType;
     std::set<std::string> m_setProperties;
+    std::string m_pipingReport;  // what the joint and overlay edits made
     int32_t m_previousMode = 0;
     bool m_recordDefinition = false;  // the default object of the drawing edit records is made
     bool m_drawingOpened = false;     // the edits opened the drawing: its edit records are printed
@@ -774,7 +985,13 @@ private:
 int main(int argc, char** argv)
 {
     zel_startUp();
-    return tools::run("vskr_cadsim", "[-database <name>] [-calls] <drawing.json> [<edits.txt>]", [&] {
+    return tools::run("vskr_cadsim",
+                      "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
+                      "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
+                      "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
+                      "  <name>.<point> (flanges, gaskets, bolts), overlay <line> (the centre-line overlay)\n"
+                      "  (docs/cad-host.md)",
+                      [&] {
         const std::vector<std::string> a = tools::argumentsOf(argc, argv);
         std::string dbArgument = "cadsim";
         bool calls = false;
@@ -856,7 +1073,7 @@ int main(int argc, char** argv)
             // The print shows what the edits left, upkeep held back by an open deferral included.
             if (calls)
                 dumps += "calls\n" + host.transcript();
-            dumps += schematic.drawingDump() + schematic.connectionDump();
+            dumps += schematic.pipingReport() + schematic.drawingDump() + schematic.connectionDump();
             schematic.finish();
             dumps += schematic.drawingRecordDump();
         }

@@ -121,6 +121,20 @@ TEST(CadSimEdits, DrawingEventsTakeTheirWord)
     EXPECT_EQ(edits[2].line, 3);
 }
 
+TEST(CadSimEdits, ThePipingEditsTakeTheirParts)
+{
+    const std::vector<Edit> edits = editsOf("piping PIPING\njoint P-1.2 P-2.1\noverlay CL-1\n");
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::Piping);
+    EXPECT_EQ(edits[0].name, "PIPING");
+    EXPECT_EQ(edits[1].kind, Edit::Kind::Joint);
+    EXPECT_EQ(edits[1].first + "." + edits[1].firstPoint + " " + edits[1].second + "." + edits[1].secondPoint,
+              "P-1.2 P-2.1");
+    EXPECT_EQ(edits[2].kind, Edit::Kind::Overlay);
+    EXPECT_EQ(edits[2].name, "CL-1");
+    EXPECT_EQ(edits[2].line, 3);
+}
+
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
 {
     const struct {
@@ -158,6 +172,13 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"drawing", "line 2: drawing needs \"open\", \"save\" or \"close\""},
         {"drawing print", "line 2: drawing needs \"open\", \"save\" or \"close\""},
         {"drawing save now", "line 2: drawing needs \"open\", \"save\" or \"close\"; \"now\" is too much"},
+        {"piping", "line 2: expected a drawing's name"},
+        {"piping PIPING DEMO", "line 2: piping needs the name of a drawing of the database; \"DEMO\" is too much"},
+        {"joint P-1.2", "line 2: expected <name>.<point>"},
+        {"joint P-1 P-2.1", "line 2: expected <name>.<point>, not \"P-1\""},
+        {"joint P-1.2 P-2.1 P-3.1", "line 2: joint needs two <name>.<point>; \"P-3.1\" is too much"},
+        {"overlay", "line 2: expected the centre line's name"},
+        {"overlay CL-1 CL-2", "line 2: overlay needs the name of a centre line; \"CL-2\" is too much"},
         {"connects ZEL-PIPE", "line 2: expected a second type"},
         {"connects ZEL-PIPE ZEL-VALV ZEL-PUMP", "line 2: connects needs two types; \"ZEL-PUMP\" is too much"},
         {"draw L-2 from 0 0", "line 2: draw needs the line's name and \"from <x> <y> to <x> <y>\""},
