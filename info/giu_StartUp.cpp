@@ -11,6 +11,7 @@
 #include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
 #include "ow_BackgroundJobs.h"
+#include "zel_CatalogSelector.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_TipHelp.h"
 
@@ -73,6 +74,10 @@ void zel_startUpInfo()
     static giu_ExchangeDialogs exchangeDialogs;
     owu_FileDialogs::install(&exchangeDialogs);
     qbr_AucotecDialogs::install(&exchangeDialogs);
+    // The catalogue selector library's multiple choice (the SAP material
+    // runs) in the layer's choice dialog.
+    static zel_CatalogueChoice catalogueChoice;
+    CatalogueChoiceDialog::install(&catalogueChoice);
     // The change manager stamps changed objects with the current change
     // order as the project's order settings ask; it lives as long as the
     // program.

@@ -2,6 +2,7 @@
 
 #include "SqliteSelectorLibrary.h"
 
+#include "ErpLineTable.h"
 #include "InstallationCatalogue.h"
 #include "SqliteCatalog.h"
 
@@ -50,7 +51,42 @@ void setWord0(vc_TokenString& stamp, const std::wstring& value)
         stamp.assign(vc_String(value));
 }
 
+CatalogueChoiceDialog* g_choiceDialog = nullptr;
+
+// One chosen entry as the library's item: an entry per value, or per field asked for.
+vc_Collection<vc_TokenString>* itemOf(const SqliteCatalog::Values& values, const vc_TokenString* fields)
+{
+    auto* item = new vc_Collection<vc_TokenString>();
+    auto add = [item](const std::wstring& value, const std::wstring& name) {
+        item->append(ErpLineTable::peerEntry({vc_String(value), vc_String(name)}));
+    };
+    if (!fields) {
+        for (const auto& [name, value] : values)
+            add(value, name);
+        return item;
+    }
+    for (int w = 0; w < fields->wordNumber(); ++w) {
+        const std::wstring field = fields->word(w).wstr();
+        for (const auto& [name, value] : values)
+            if (!field.empty() && name == field) {
+                add(value, name);
+                break;
+            }
+    }
+    return item;
+}
+
 }  // namespace
+
+void CatalogueChoiceDialog::install(CatalogueChoiceDialog* dialog)
+{
+    g_choiceDialog = dialog;
+}
+
+CatalogueChoiceDialog* CatalogueChoiceDialog::installed()
+{
+    return g_choiceDialog;
+}
 
 SqliteSelectorLibrary& SqliteSelectorLibrary::installation()
 {
@@ -179,6 +215,27 @@ int SqliteSelectorLibrary::updateMovexItemId(const wchar_t* catalogId, const vc_
             ++missing;
     }
     return missing;
+}
+
+int SqliteSelectorLibrary::quickMultiSelect(const wchar_t* /*filter1*/, const wchar_t* /*filter2*/,
+                                            const vc_Collection<vc_TokenString>& /*preset*/,
+                                            vc_Collection<vc_Collection<vc_TokenString>>& items,
+                                            const CatalogSelectorUser& /*user*/, const wchar_t* /*language*/,
+                                            const vc_TokenString* fields)
+{
+    CatalogueChoiceDialog* dialog = g_choiceDialog;
+    SqliteCatalog* open = dialog ? current() : nullptr;
+    if (!open)
+        return 0;
+    int handed = 0;
+    for (const long long entry : dialog->chooseEntries(*open)) {
+        const SqliteCatalog::Values values = open->entryValues(entry);
+        if (values.empty())
+            continue;
+        items.append(itemOf(values, fields));
+        ++handed;
+    }
+    return handed;
 }
 
 int SqliteSelectorLibrary::updateCatalogData(const wchar_t* filter,

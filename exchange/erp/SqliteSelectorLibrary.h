@@ -30,15 +30,39 @@
 // the filter "*") is the item's value of that name, with a new time stamp
 // when a value changed.
 // The result is 1 when every item found its entry and was stored, else 0.
-// The multiple choice is left to a library with a user: this one chooses
-// nothing.
+//
+// Multiple choice: the user chooses articles in the installed choice dialog
+// (CatalogueChoiceDialog; none installed: nothing is chosen). Each chosen
+// entry becomes one item with an entry (value, name) per value it has, in
+// the order stored, or, with a field list, per field the entry has a value
+// for, in the field list's order. The catalogue's values carry no unit. The
+// result is the number of items handed out, 0 when the user cancelled or
+// chose nothing. The two filters and the preset restrict nothing: every
+// piping class's articles are offered.
 //
 // The user's rights and tokens restrict nothing here: the catalogue file's
 // own access rights decide who may change it.
 
 #include "CatalogSelectorLibrary.h"
 
+#include <vector>
+
 class SqliteCatalog;
+
+// The user's multiple choice among a catalogue's articles, shown by the
+// library's multiple choice. A program with a user installs its dialog (the
+// information layer's start-up installs the catalogue choice dialog).
+class CatalogueChoiceDialog {
+public:
+    virtual ~CatalogueChoiceDialog() = default;
+    // The entries the user chose, in the order chosen, each once; empty when
+    // the user cancelled or chose none.
+    virtual std::vector<long long> chooseEntries(SqliteCatalog& catalog) = 0;
+
+    // The process's dialog (not owned; null removes it) and the installed one.
+    static void install(CatalogueChoiceDialog* dialog);
+    static CatalogueChoiceDialog* installed();
+};
 
 class SqliteSelectorLibrary : public CatalogSelectorLibrary {
 public:
@@ -60,6 +84,9 @@ public:
     int updateMovexItemId(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
                           const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
                           const vc_Collection<vc_String>& itemNumbers) override;
+    int quickMultiSelect(const wchar_t* filter1, const wchar_t* filter2, const vc_Collection<vc_TokenString>& preset,
+                         vc_Collection<vc_Collection<vc_TokenString>>& items, const CatalogSelectorUser& user,
+                         const wchar_t* language, const vc_TokenString* fields) override;
     int updateCatalogData(const wchar_t* filter, const vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
                           const wchar_t* keyField, const CatalogSelectorUser& user) override;
 

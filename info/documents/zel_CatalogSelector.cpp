@@ -3,10 +3,15 @@
 #include "InstallationCatalogue.h"
 #include "SqliteCatalog.h"
 #include "giu_GuiContext.h"
+#include "kit.h"
 #include "vc_KelvornObject.h"
 #include "zel_CatalogueSelector.h"
+#include "zel_LangInterface.h"
 
+#include <algorithm>
 #include <string>
+
+V_CLASS_DEFINE(zel_CatalogueChoiceDialog, zel_InfoObject)
 
 namespace zel_CatalogSelector_cpp {
 
@@ -39,7 +44,125 @@ int handOut(SqliteCatalog& catalog, long long entry, zel_CatalogSelector::Reques
     return 1;
 }
 
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+// The articles as the list's rows: type, piping class, description.
+void showArticles(VListBox& list, const std::vector<SqliteCatalog::Article>& articles)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    rows.reserve(articles.size());
+    for (const SqliteCatalog::Article& article : articles)
+        rows.push_back({article.typeCode, article.pipeSpec, article.description});
+    list.setRows({text(L"TEXT_CATALOGUE_TYPE"), text(L"TEXT_CATALOGUE_CLASS"), text(L"TEXT_CATALOGUE_DESCRIPTION")},
+                 {110, 90, 260}, std::move(rows));
+}
+
+// The article of the list's chosen row; null for none.
+const SqliteCatalog::Article* chosenOf(const VListBox* list, const std::vector<SqliteCatalog::Article>& articles)
+{
+    const int row = list != nullptr ? list->chosenRow() : -1;
+    return row >= 0 && static_cast<std::size_t>(row) < articles.size() ? &articles[static_cast<std::size_t>(row)]
+                                                                       : nullptr;
+}
+
 } // namespace zel_CatalogSelector_cpp
+
+// ===== the multiple choice =====
+
+zel_CatalogueChoiceDialog::zel_CatalogueChoiceDialog() : zel_InfoObject(nullptr) {}
+
+zel_CatalogueChoiceDialog::zel_CatalogueChoiceDialog(VWindow* owner) : zel_InfoObject(owner) {}
+
+zel_CatalogueChoiceDialog::~zel_CatalogueChoiceDialog() = default;
+
+std::vector<long long> zel_CatalogueChoiceDialog::choose(SqliteCatalog& catalog, std::size_t limit)
+{
+    m_catalog = &catalog;
+    m_limit = limit;
+    m_chosen.clear();
+    m_handedOut.clear();
+    loadDialog(vc_String(L"igselect.vrf"), vc_String(L"CatalogueChoice"));
+    if (!loadedDialog())
+        return {};
+    bindStandardControls(nullptr);
+    setText(zel_CatalogSelector_cpp::text(L"TITLE_CATALOGUECHOICE"));
+    m_search = kit_cast<VEditLine>(findControl(vc_String(L"search")));
+    m_list = kit_cast<VListBox>(findControl(vc_String(L"articles")));
+    m_chosenList = kit_cast<VListBox>(findControl(vc_String(L"chosen")));
+    if (m_search != nullptr)
+        m_search->uponTextChange([this] { refill(); });
+    if (m_list != nullptr)
+        m_list->uponDoubleClick([this] { add(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"addbutton"))))
+        button->uponClick([this] { add(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"removebutton"))))
+        button->uponClick([this] { remove(); });
+    refill();
+    showChosen();
+    showModal();
+    std::vector<long long> chosen = wasAccepted() != 0 ? m_handedOut : std::vector<long long>();
+    m_search = nullptr;
+    m_list = nullptr;
+    m_chosenList = nullptr;
+    m_catalog = nullptr;
+    return chosen;
+}
+
+void zel_CatalogueChoiceDialog::refill()
+{
+    if (m_catalog == nullptr || m_list == nullptr)
+        return;
+    m_listed = m_catalog->articles(m_search != nullptr ? m_search->text() : std::wstring(), m_limit);
+    zel_CatalogSelector_cpp::showArticles(*m_list, m_listed);
+    if (!m_listed.empty())
+        m_list->setChosenRow(0);
+}
+
+void zel_CatalogueChoiceDialog::add()
+{
+    const SqliteCatalog::Article* article = zel_CatalogSelector_cpp::chosenOf(m_list, m_listed);
+    if (article == nullptr)
+        return;
+    const long long id = article->id;
+    if (std::none_of(m_chosen.begin(), m_chosen.end(), [id](const SqliteCatalog::Article& a) { return a.id == id; }))
+        m_chosen.push_back(*article);
+    showChosen();
+}
+
+void zel_CatalogueChoiceDialog::remove()
+{
+    const int row = m_chosenList != nullptr ? m_chosenList->chosenRow() : -1;
+    if (row < 0 || static_cast<std::size_t>(row) >= m_chosen.size())
+        return;
+    m_chosen.erase(m_chosen.begin() + row);
+    showChosen();
+    if (!m_chosen.empty())
+        m_chosenList->setChosenRow(std::min(row, static_cast<int>(m_chosen.size()) - 1));
+}
+
+void zel_CatalogueChoiceDialog::showChosen()
+{
+    if (m_chosenList != nullptr)
+        zel_CatalogSelector_cpp::showArticles(*m_chosenList, m_chosen);
+}
+
+void zel_CatalogueChoiceDialog::applyValues()
+{
+    m_handedOut.clear();
+    for (const SqliteCatalog::Article& article : m_chosen)
+        m_handedOut.push_back(article.id);
+}
+
+std::vector<long long> zel_CatalogueChoice::chooseEntries(SqliteCatalog& catalog)
+{
+    zel_CatalogueChoiceDialog dialog(giu_GuiContext::instance().dialogParent());
+    return dialog.choose(catalog, zel_CatalogueSelector::listLimit());
+}
+
+// ===== the selector =====
 
 zel_CatalogSelector::~zel_CatalogSelector() = default;
 

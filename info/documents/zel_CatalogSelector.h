@@ -5,17 +5,80 @@
 // answers the searches without a user from the installation's catalogue
 // (InstallationCatalogue, the file of the setting CATALOG_FILE): the silent
 // search (mfc_quickSelektor) and the item of an item text (mfc_getCatalogItem,
-// the entry's CATALOG_GUID). It has no dialog and offers no part selector:
-// what needs the user to choose chooses nothing.
+// the entry's CATALOG_GUID); the dialog selector (mfc_showSelektor) shows
+// our own selector dialog over that catalogue. It offers no part selector.
+//
+// The catalogue selector library's multiple choice (the SAP material runs)
+// is our choice dialog (zel_CatalogueChoiceDialog), which the information
+// layer's start-up installs (zel_CatalogueChoice).
 
+#include "SqliteCatalog.h"
+#include "SqliteSelectorLibrary.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "zel_InfoObject.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
+class VEditLine;
+class VListBox;
+class VWindow;
 class vc_KelvornObject;
+
+// The catalogue's multiple choice ("CatalogueChoice" of "igselect.vrf"): the
+// search line narrows the list of the catalogue's articles as in the
+// selector dialog; Add (or a double click) puts the article chosen there on
+// the list of the chosen articles, once; Remove takes the one chosen there
+// off again. OK hands out the chosen articles in the order they were added,
+// Cancel none.
+class zel_CatalogueChoiceDialog : public zel_InfoObject {
+    V_CLASS(zel_CatalogueChoiceDialog)
+public:
+    zel_CatalogueChoiceDialog();
+    explicit zel_CatalogueChoiceDialog(VWindow* owner);
+    ~zel_CatalogueChoiceDialog() override;
+
+    // Loads the layout, lists the catalogue's articles (at most limit at
+    // once) and runs the dialog modally; the chosen articles' entries, none
+    // when cancelled.
+    std::vector<long long> choose(SqliteCatalog& catalog, std::size_t limit);
+
+    // The controls and the articles listed and chosen, for the callers' tests.
+    VEditLine* searchLine() const { return m_search; }
+    VListBox* articleList() const { return m_list; }
+    VListBox* chosenList() const { return m_chosenList; }
+    const std::vector<SqliteCatalog::Article>& listed() const { return m_listed; }
+    const std::vector<SqliteCatalog::Article>& chosen() const { return m_chosen; }
+
+protected:
+    // OK hands out the chosen articles.
+    void applyValues() override;
+
+private:
+    void refill();
+    void add();
+    void remove();
+    void showChosen();
+
+    SqliteCatalog* m_catalog = nullptr;
+    std::size_t m_limit = 0;
+    VEditLine* m_search = nullptr;
+    VListBox* m_list = nullptr;
+    VListBox* m_chosenList = nullptr;
+    std::vector<SqliteCatalog::Article> m_listed;
+    std::vector<SqliteCatalog::Article> m_chosen;
+    std::vector<long long> m_handedOut;
+};
+
+// The catalogue selector library's multiple choice in our choice dialog,
+// owned by the program's dialog parent.
+class zel_CatalogueChoice : public CatalogueChoiceDialog {
+public:
+    std::vector<long long> chooseEntries(SqliteCatalog& catalog) override;
+};
 
 class zel_CatalogSelector {
 public:

@@ -11,7 +11,9 @@
 #include "ErpInterface.h"
 #include "ErpPair.h"
 #include "QBRDatabaseMgr.h"
+#include "SapMaterialExchange.h"
 #include "SqliteCatalog.h"
+#include "zel_CatalogSelector.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "owu_CvcUtil.h"
@@ -30,14 +32,22 @@
 #include "kit_Window.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vskrinfo_session_test {
 
@@ -816,6 +826,116 @@ TEST_F(InfoProgramTest, TheVersionCheckAndTheErpUpdateGoToTheInstallationsCatalo
             EXPECT_NE(errorFile().find("nothing-here.sqlite"), std::string::npos)
                 << "the error file names the catalogue that could not be opened";
     }
+}
+
+// The SAP material export in the running program: the catalogue library
+// and the choice dialog that the start-up installs let the user choose in
+// the installation's catalogue; the two articles added there, in their
+// order, are the lines of the request file the bridge is started for.
+class SapExportProgramTest : public InfoProgramTest {
+protected:
+    std::string extraIni() const override
+    {
+        return "SAP_BRIDGE_PROGRAM=" + dir.file("fake-bridge.sh") + "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" +
+               dir.file("sap") + "/\nSAPINI_CAESAP=caesap.ini\n";
+    }
+    static void write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Clicks the row of the list (and a second time for a double click).
+    static bool clickRow(QTreeWidget* view, int row, bool twice)
+    {
+        QTreeWidgetItem* item = view != nullptr ? view->topLevelItem(row) : nullptr;
+        if (item == nullptr)
+            return false;
+        const QPoint at = view->visualItemRect(item).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (twice)
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    }
+};
+
+TEST_F(SapExportProgramTest, TheArticlesChosenInTheProgramGoToSap)
+{
+    const wintest::ScopedEnv catalogue("CATALOG_FILE", dir.file("catalogue/parts.sqlite"));
+    makeDemo(10);
+    std::filesystem::create_directories(dir.file("sap"));
+    write(dir.file("fake-bridge.sh"),
+          "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + dir.file("bridge.log") + "'\n");
+    ::chmod(dir.file("fake-bridge.sh").c_str(), 0700);
+    write(dir.file("sap/caesap.ini"), "FIELDS=GUID;TEXT\nCAEFILE=" + dir.file("sap/req.txt") + "\nSAPFILE=" +
+                                          dir.file("sap/res.txt") +
+                                          "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
+    write(dir.file("sap/assign.txt"), "CATALOG_GUID;GUID\nDESCRIPTION;TEXT\n");
+
+    bool exported = false;
+    bool exportResult = true;
+    bool acted = false;
+    std::vector<std::wstring> chosen;
+    StepWalker* self = nullptr;
+    StepWalker walker({
+        [] { return pickDemoInStartDialog(); },
+        [&] { return !firstTreeRow(self->main).empty(); },
+        // The export runs on the program's loop, as a menu entry's would.
+        [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                exportResult = SapMaterialExchange().exportMaterialsToSap();
+                exported = true;
+            });
+            return true;
+        },
+        [&] {
+            auto* dialog = dynamic_cast<zel_CatalogueChoiceDialog*>(VNotifier::instance().modalTop());
+            if (dialog == nullptr || dialog->okButton() == nullptr)
+                return false;
+            auto* search = qobject_cast<QLineEdit*>(widgetOf(dialog->findControl(vc_String(L"search"))));
+            auto* articles = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"articles"))));
+            auto* chosenList = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"chosen"))));
+            auto* add = qobject_cast<QPushButton*>(widgetOf(dialog->findControl(vc_String(L"addbutton"))));
+            auto* ok = qobject_cast<QPushButton*>(widgetOf(dialog->okButton()));
+            if (search == nullptr || articles == nullptr || chosenList == nullptr || add == nullptr || ok == nullptr ||
+                !ok->isVisible())
+                return false;
+            acted = true;
+            QTest::keyClicks(search, "valve");
+            QApplication::processEvents();
+            clickRow(articles, 1, false);  // the ball valve
+            QTest::mouseClick(add, Qt::LeftButton);
+            search->clear();
+            QTest::keyClicks(search, "pump");
+            QApplication::processEvents();
+            clickRow(articles, 0, true);  // the smaller pump, by a double click
+            QApplication::processEvents();
+            for (int r = 0; r < chosenList->topLevelItemCount(); ++r)
+                chosen.push_back(chosenList->topLevelItem(r)->text(2).toStdWString());
+            // After this step: OK runs on the dialog's loop.
+            QTimer::singleShot(0, qApp, [ok] { ok->click(); });
+            return true;
+        },
+        [&] { return exported; },
+    });
+    self = &walker;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+    ui::Core::instance().reset();
+    EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
+    EXPECT_TRUE(acted) << "the program's choice dialog was shown";
+    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"Ball valve DN80 PN40", L"Centrifugal pump 50 m3/h"}));
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(read(dir.file("sap/req.txt")),
+              "GUID;TEXT\r\nDEMO-VALV-80;Ball valve DN80 PN40\r\nDEMO-PUMP-50;Centrifugal pump 50 m3/h\r\n");
+    EXPECT_NE(read(dir.file("bridge.log")).find("RUNNINGMODE=MAT"), std::string::npos) << "the bridge was started";
+    EXPECT_FALSE(exportResult) << "the bridge left no result: the catalogue is not updated";
 }
 
 }  // namespace vskrinfo_session_test

@@ -16,6 +16,7 @@
 #include "ITABVIEW_popup.h"
 #include "CmdSystem.h"
 #include "PipeLineConnectionCheck.h"
+#include "SqliteSelectorLibrary.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupDataCommands.h"
 #include "giu_FileEditDialogs.h"
@@ -117,6 +118,9 @@ inline const std::vector<Service>& services()
         {"zel_CSVImport::setXmlImportFactory", nullptr, true, "the transfer commands install the XML import"},
         {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, true,
          "the session installs the library over the installation's catalogue (InstalledCatalogue, CATALOG_FILE)"},
+        {"CatalogueChoiceDialog::install",
+         [] { return dynamic_cast<zel_CatalogueChoice*>(CatalogueChoiceDialog::installed()) != nullptr; }, true,
+         "the information layer's start-up installs the catalogue's multiple choice dialog"},
 
         // Registries the start-ups fill with their own entries: tests add theirs.
         {"CmdSystem::registerCommandClass", nullptr, true,

@@ -8,7 +8,13 @@
 #include "../../erp/tests/hostile_result_values.h"
 
 #include "CatalogSelectorLibrary.h"
+#include "InstalledCatalogue.h"
+#include "SqliteCatalog.h"
+#include "SqliteSelectorLibrary.h"
+#include "win_test_support.h"
 #include "zel_Project.h"
+
+#include <memory>
 
 namespace sap_materials_test {
 
@@ -225,6 +231,163 @@ TEST_F(SapMaterials, TheProjectsTaggingNamesTheColumnWhoseMarkingsASummedReserva
         EXPECT_EQ(request(), "BMK;TAG;TEXT\r\n" + c.line + "\r\n");
     }
     SapMaterialExchange::clearItems(items);
+}
+
+// The user's choice in the catalogue's multiple choice: the entries of
+// the catalogue it is shown over whose ITEMKEY the user picks, in that order.
+class PickingDialog : public CatalogueChoiceDialog {
+public:
+    std::vector<long long> chooseEntries(SqliteCatalog& catalog) override
+    {
+        ++shown;
+        std::vector<long long> entries;
+        for (const std::wstring& key : picked)
+            entries.push_back(catalog.findEntryByValue(L"*", L"", L"ITEMKEY", key));
+        return entries;
+    }
+    std::vector<std::wstring> picked;
+    int shown = 0;
+};
+
+// The runs over the installation's catalogue as the programs install it
+// (InstalledCatalogue over the file of CATALOG_FILE): the user picks the
+// articles in the choice dialog and SAP's answer goes back into that file.
+class SapMaterialsFromTheCatalogue : public saprun::SapRunTest {
+protected:
+    void SetUp() override
+    {
+        SapRunTest::SetUp();
+        file = dir.file("parts.sqlite");
+        {
+            SqliteCatalog catalog(file, SqliteCatalog::Mode::Create);
+            ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
+            ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-VALV",
+                                       {{L"ITEMKEY", L"K1"}, {L"SAP_MATNO", L"M-1"}, {L"DESCRIPTION", L"Valve"},
+                                        {L"DN", L"DN50"}}),
+                      0);
+            ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-FLAN", {{L"ITEMKEY", L"K2"}, {L"DESCRIPTION", L"Flange"}}), 0);
+            ASSERT_NE(catalog.addEntry(L"C2", L"ZEL-PUMP", {{L"DESCRIPTION", L"Pump; 50 m3/h"}, {L"ITEMKEY", L"K3"}}),
+                      0);
+        }
+        setting = std::make_unique<wintest::ScopedEnv>("CATALOG_FILE", file);
+        installed = std::make_unique<InstalledCatalogue>();
+        CatalogueChoiceDialog::install(&dialog);
+        writeFile(sapFile("assign.txt"), "ITEMKEY;KEY\nSAP_MATNO;MATNR\nDESCRIPTION;TEXT\n");
+        parameters("SAPINI_SAPCAE", "KEY;MATNR;TEXT");
+        parameters("SAPINI_CAESAP", "KEY;MATNR;TEXT");
+    }
+    void TearDown() override
+    {
+        CatalogueChoiceDialog::install(nullptr);
+        installed.reset();
+        setting.reset();
+        SapRunTest::TearDown();
+    }
+    // The value the catalogue file holds for the article of the key.
+    std::wstring stored(const wchar_t* key, const wchar_t* name)
+    {
+        SqliteCatalog catalog(file);
+        std::wstring value;
+        const long long entry = catalog.findEntryByValue(L"*", L"", L"ITEMKEY", key);
+        if (entry == 0 || !catalog.findValue(entry, name, value))
+            return L"(none)";
+        return value;
+    }
+    std::string file;
+    std::unique_ptr<wintest::ScopedEnv> setting;
+    std::unique_ptr<InstalledCatalogue> installed;
+    PickingDialog dialog;
+};
+
+TEST_F(SapMaterialsFromTheCatalogue, ThePickedArticlesGoToSapAndItsAnswerIntoTheCatalogue)
+{
+    struct Case {
+        bool import;
+        std::vector<std::wstring> picked;
+        std::string request;  // the picked articles' lines, in the order picked
+        std::string mode;
+        std::string answer;
+        const wchar_t* key;  // the article SAP's answer changes
+        const wchar_t* name;
+        const wchar_t* value;
+    } cases[] = {
+        // Every picked article is sent, whole values (a ";" among them) in their columns.
+        {false, {L"K3", L"K2", L"K1"}, "KEY;MATNR;TEXT\r\nK3;;Pump\xc2\xa6 50 m3/h\r\nK2;;Flange\r\nK1;M-1;Valve\r\n",
+         "MAT", "KEY;MATNR\nK2;M-2\n", L"K2", L"SAP_MATNO", L"M-2"},
+        // The import asks for the articles that carry a material number.
+        {true, {L"K1", L"K3"}, "KEY;MATNR;TEXT\r\nK1;M-1;Valve\r\n", "ABG", "KEY;TEXT\nK1;Gate valve\n", L"K1",
+         L"DESCRIPTION", L"Gate valve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        dialog.picked = c.picked;
+        answer(c.answer);
+        EXPECT_TRUE(c.import ? sap.importMaterialsFromSap() : sap.exportMaterialsToSap());
+        EXPECT_EQ(request(), c.request);
+        ASSERT_FALSE(bridgeModes().empty());
+        EXPECT_EQ(bridgeModes().back(), c.mode);
+        EXPECT_EQ(stored(c.key, c.name), c.value) << "SAP's answer is in the catalogue file";
+    }
+    EXPECT_EQ(dialog.shown, 2);
+    EXPECT_EQ(stored(L"K1", L"DN"), L"DN50") << "a value SAP did not answer stays";
+    EXPECT_TRUE(manager.calls.empty());
+}
+
+TEST_F(SapMaterialsFromTheCatalogue, CancelOrNoDialogChoosesNothingAndSaysNothing)
+{
+    writeFile(sapFile("req.txt"), "earlier\r\n");
+    answer("KEY;MATNR\nK1;M-9\n");
+    const struct {
+        const char* what;
+        bool dialogInstalled;
+    } cases[] = {{"the user cancels", true}, {"no dialog to choose in", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueChoiceDialog::install(c.dialogInstalled ? &dialog : nullptr);
+        dialog.picked.clear();
+        vc_Collection<vc_Collection<vc_TokenString>> items;
+        vc_Collection<vc_TokenString> preset;
+        vc_TokenString tokens;
+        EXPECT_EQ(mfc_quickMultiSelektor(L"*", L"*", preset, items, nullptr, nullptr, L"", L"", tokens, L"", nullptr),
+                  0);
+        EXPECT_EQ(items.count(), 0u);
+        EXPECT_FALSE(sap.exportMaterialsToSap());
+        EXPECT_FALSE(sap.importMaterialsFromSap());
+    }
+    EXPECT_EQ(dialog.shown, 3) << "the dialog was shown when installed, once per call";
+    EXPECT_EQ(request(), "earlier\r\n");
+    EXPECT_EQ(bridgeLog(), "");
+    EXPECT_EQ(stored(L"K1", L"SAP_MATNO"), L"M-1");
+    EXPECT_TRUE(manager.calls.empty()) << "nothing chosen is no error";
+}
+
+// The items the library hands out for the picked articles: an entry
+// (value, name) per value, or per field asked for in the field list's order.
+TEST_F(SapMaterialsFromTheCatalogue, TheLibraryHandsOutThePickedArticlesValues)
+{
+    dialog.picked = {L"K2", L"K1"};
+    const vc_TokenString fields(vc_String(L"DESCRIPTION;SAP_MATNO;ITEMKEY"), vc_String(L";"));
+    const struct {
+        const vc_TokenString* fields;
+        std::vector<Texts> words;
+    } cases[] = {
+        {nullptr,
+         {{L"K2", L"ITEMKEY", L"Flange", L"DESCRIPTION"},
+          {L"K1", L"ITEMKEY", L"M-1", L"SAP_MATNO", L"Valve", L"DESCRIPTION", L"DN50", L"DN"}}},
+        {&fields,
+         {{L"Flange", L"DESCRIPTION", L"K2", L"ITEMKEY"}, {L"Valve", L"DESCRIPTION", L"M-1", L"SAP_MATNO", L"K1", L"ITEMKEY"}}},
+    };
+    for (const auto& c : cases) {
+        vc_Collection<vc_Collection<vc_TokenString>> items;
+        vc_Collection<vc_TokenString> preset;
+        vc_TokenString tokens;
+        EXPECT_EQ(mfc_quickMultiSelektor(L"*", L"*", preset, items, nullptr, nullptr, L"", L"", tokens, L"", c.fields),
+                  2);
+        EXPECT_EQ(wordsOf(items), c.words);
+        for (uint32_t i = 0; i < items.count(); ++i)
+            items.at(i)->clearAndDestroy();
+        items.clearAndDestroy();
+    }
 }
 
 }  // namespace sap_materials_test
