@@ -1,6 +1,7 @@
 // The information program's error manager (see zel_InfoErrorManager.h).
 #include "zel_InfoErrorManager.h"
 
+#include "CatalogSelectorLibrary.h"
 #include "giu_GuiContext.h"
 #include "zel_InfoManager.h"
 #include "zel_UcString.h"
@@ -42,4 +43,26 @@ void zel_InfoErrorManager::messageBox(const wchar_t* text, const wchar_t* title,
 {
     if (!box(text, title))
         zel_ErrorManager::messageBox(text, title, style);
+}
+
+int32_t zel_InfoErrorManager::selectCatalogItems(const vc_String& filter1, const vc_String& filter2,
+                                                 vc_Collection<vc_TokenString>& preset,
+                                                 vc_Collection<vc_Collection<vc_TokenString>>& items,
+                                                 vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
+                                                 const zel_UcString& userName, const wchar_t* userUid,
+                                                 const vc_TokenString& selectorTokens, const vc_String& text,
+                                                 const vc_TokenString* fields)
+{
+    return mfc_quickMultiSelektor(filter1.asWChar(), filter2.asWChar(), preset, items, rights1, rights2,
+                                  userName.asWChar(), userUid, selectorTokens, text.asWChar(), fields);
+}
+
+int32_t zel_InfoErrorManager::updateCatalogData(const vc_String& filter,
+                                                vc_Collection<vc_Collection<vc_TokenString>>& items, int32_t flag,
+                                                const vc_String& keyField, vc_Collection<vc_String>* rights1,
+                                                vc_Collection<vc_String>* rights2, const zel_UcString& userName,
+                                                const wchar_t* userUid, const vc_TokenString& selectorTokens)
+{
+    return mfc_updateCatalogData(filter.asWChar(), items, flag, keyField.asWChar(), rights1, rights2,
+                                 userName.asWChar(), userUid, selectorTokens);
 }

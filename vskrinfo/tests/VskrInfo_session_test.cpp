@@ -837,7 +837,7 @@ protected:
     std::string extraIni() const override
     {
         return "SAP_BRIDGE_PROGRAM=" + dir.file("fake-bridge.sh") + "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" +
-               dir.file("sap") + "/\nSAPINI_CAESAP=caesap.ini\n";
+               dir.file("sap") + "/\nSAPINI_CAESAP=caesap.ini\nSAPINI_SAPCAE=caesap.ini\n";
     }
     static void write(const std::string& path, const std::string& text)
     {
@@ -860,82 +860,115 @@ protected:
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         return true;
     }
+    // A SAP run started in the program on its loop, as a menu entry's would,
+    // over the demo's catalogue and a bridge that records its arguments;
+    // the user adds two articles in the program's choice dialog.
+    struct SapRunSeen {
+        bool acted = false;
+        bool ran = false;
+        bool result = true;
+        std::vector<std::wstring> chosen;
+        bool late = false;
+        std::string done;
+    };
+    SapRunSeen runInProgram(const std::function<bool()>& run)
+    {
+        const wintest::ScopedEnv catalogue("CATALOG_FILE", dir.file("catalogue/parts.sqlite"));
+        makeDemo(10);
+        std::filesystem::create_directories(dir.file("sap"));
+        write(dir.file("fake-bridge.sh"),
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + dir.file("bridge.log") + "'\n");
+        ::chmod(dir.file("fake-bridge.sh").c_str(), 0700);
+        write(dir.file("sap/caesap.ini"), "FIELDS=GUID;TEXT\nCAEFILE=" + dir.file("sap/req.txt") + "\nSAPFILE=" +
+                                              dir.file("sap/res.txt") +
+                                              "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
+        write(dir.file("sap/assign.txt"), "CATALOG_GUID;GUID\nDESCRIPTION;TEXT\n");
+
+        SapRunSeen seen;
+        bool& exported = seen.ran;
+        bool& exportResult = seen.result;
+        bool& acted = seen.acted;
+        std::vector<std::wstring>& chosen = seen.chosen;
+        StepWalker* self = nullptr;
+        StepWalker walker({
+            [] { return pickDemoInStartDialog(); },
+            [&] { return !firstTreeRow(self->main).empty(); },
+            // The run goes on the program's loop, as a menu entry's would.
+            [&] {
+                QTimer::singleShot(0, qApp, [&] {
+                    exportResult = run();
+                    exported = true;
+                });
+                return true;
+            },
+            [&] {
+                auto* dialog = dynamic_cast<zel_CatalogueChoiceDialog*>(VNotifier::instance().modalTop());
+                if (dialog == nullptr || dialog->okButton() == nullptr)
+                    return false;
+                auto* search = qobject_cast<QLineEdit*>(widgetOf(dialog->findControl(vc_String(L"search"))));
+                auto* articles = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"articles"))));
+                auto* chosenList = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"chosen"))));
+                auto* add = qobject_cast<QPushButton*>(widgetOf(dialog->findControl(vc_String(L"addbutton"))));
+                auto* ok = qobject_cast<QPushButton*>(widgetOf(dialog->okButton()));
+                if (search == nullptr || articles == nullptr || chosenList == nullptr || add == nullptr || ok == nullptr ||
+                    !ok->isVisible())
+                    return false;
+                acted = true;
+                QTest::keyClicks(search, "valve");
+                QApplication::processEvents();
+                clickRow(articles, 1, false);  // the ball valve
+                QTest::mouseClick(add, Qt::LeftButton);
+                search->clear();
+                QTest::keyClicks(search, "pump");
+                QApplication::processEvents();
+                clickRow(articles, 0, true);  // the smaller pump, by a double click
+                QApplication::processEvents();
+                for (int r = 0; r < chosenList->topLevelItemCount(); ++r)
+                    chosen.push_back(chosenList->topLevelItem(r)->text(2).toStdWString());
+                // After this step: OK runs on the dialog's loop.
+                QTimer::singleShot(0, qApp, [ok] { ok->click(); });
+                return true;
+            },
+            [&] { return exported; },
+        });
+        self = &walker;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
+        ui::Core::instance().reset();
+        seen.late = walker.late;
+        seen.done = std::to_string(walker.done);
+        return seen;
+    }
 };
 
 TEST_F(SapExportProgramTest, TheArticlesChosenInTheProgramGoToSap)
 {
-    const wintest::ScopedEnv catalogue("CATALOG_FILE", dir.file("catalogue/parts.sqlite"));
-    makeDemo(10);
-    std::filesystem::create_directories(dir.file("sap"));
-    write(dir.file("fake-bridge.sh"),
-          "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + dir.file("bridge.log") + "'\n");
-    ::chmod(dir.file("fake-bridge.sh").c_str(), 0700);
-    write(dir.file("sap/caesap.ini"), "FIELDS=GUID;TEXT\nCAEFILE=" + dir.file("sap/req.txt") + "\nSAPFILE=" +
-                                          dir.file("sap/res.txt") +
-                                          "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
-    write(dir.file("sap/assign.txt"), "CATALOG_GUID;GUID\nDESCRIPTION;TEXT\n");
-
-    bool exported = false;
-    bool exportResult = true;
-    bool acted = false;
-    std::vector<std::wstring> chosen;
-    StepWalker* self = nullptr;
-    StepWalker walker({
-        [] { return pickDemoInStartDialog(); },
-        [&] { return !firstTreeRow(self->main).empty(); },
-        // The export runs on the program's loop, as a menu entry's would.
-        [&] {
-            QTimer::singleShot(0, qApp, [&] {
-                exportResult = SapMaterialExchange().exportMaterialsToSap();
-                exported = true;
-            });
-            return true;
-        },
-        [&] {
-            auto* dialog = dynamic_cast<zel_CatalogueChoiceDialog*>(VNotifier::instance().modalTop());
-            if (dialog == nullptr || dialog->okButton() == nullptr)
-                return false;
-            auto* search = qobject_cast<QLineEdit*>(widgetOf(dialog->findControl(vc_String(L"search"))));
-            auto* articles = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"articles"))));
-            auto* chosenList = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"chosen"))));
-            auto* add = qobject_cast<QPushButton*>(widgetOf(dialog->findControl(vc_String(L"addbutton"))));
-            auto* ok = qobject_cast<QPushButton*>(widgetOf(dialog->okButton()));
-            if (search == nullptr || articles == nullptr || chosenList == nullptr || add == nullptr || ok == nullptr ||
-                !ok->isVisible())
-                return false;
-            acted = true;
-            QTest::keyClicks(search, "valve");
-            QApplication::processEvents();
-            clickRow(articles, 1, false);  // the ball valve
-            QTest::mouseClick(add, Qt::LeftButton);
-            search->clear();
-            QTest::keyClicks(search, "pump");
-            QApplication::processEvents();
-            clickRow(articles, 0, true);  // the smaller pump, by a double click
-            QApplication::processEvents();
-            for (int r = 0; r < chosenList->topLevelItemCount(); ++r)
-                chosen.push_back(chosenList->topLevelItem(r)->text(2).toStdWString());
-            // After this step: OK runs on the dialog's loop.
-            QTimer::singleShot(0, qApp, [ok] { ok->click(); });
-            return true;
-        },
-        [&] { return exported; },
-    });
-    self = &walker;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_info";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(vskrinfo::runProgram(argc, argv, walker.observer()), 0);
-    ui::Core::instance().reset();
-    EXPECT_FALSE(walker.late) << "steps done: " << walker.done;
-    EXPECT_TRUE(acted) << "the program's choice dialog was shown";
-    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"Ball valve DN80 PN40", L"Centrifugal pump 50 m3/h"}));
-    ASSERT_TRUE(exported);
+    const SapRunSeen seen = runInProgram([] { return SapMaterialExchange().exportMaterialsToSap(); });
+    EXPECT_FALSE(seen.late) << "steps done: " << seen.done;
+    EXPECT_TRUE(seen.acted) << "the program's choice dialog was shown";
+    EXPECT_EQ(seen.chosen, (std::vector<std::wstring>{L"Ball valve DN80 PN40", L"Centrifugal pump 50 m3/h"}));
+    ASSERT_TRUE(seen.ran);
     EXPECT_EQ(read(dir.file("sap/req.txt")),
               "GUID;TEXT\r\nDEMO-VALV-80;Ball valve DN80 PN40\r\nDEMO-PUMP-50;Centrifugal pump 50 m3/h\r\n");
     EXPECT_NE(read(dir.file("bridge.log")).find("RUNNINGMODE=MAT"), std::string::npos) << "the bridge was started";
-    EXPECT_FALSE(exportResult) << "the bridge left no result: the catalogue is not updated";
+    EXPECT_FALSE(seen.result) << "the bridge left no result: the catalogue is not updated";
+}
+
+// The main view's import asks the program's error manager, which hands the
+// choice to the same dialog.
+TEST_F(SapExportProgramTest, TheMainViewsImportChoosesInTheProgramsDialog)
+{
+    const SapRunSeen seen = runInProgram([] { return SapMaterialExchange().importMaterialsFromSapViaErrorManager(); });
+    EXPECT_FALSE(seen.late) << "steps done: " << seen.done;
+    EXPECT_TRUE(seen.acted) << "the program's choice dialog was shown";
+    EXPECT_EQ(seen.chosen, (std::vector<std::wstring>{L"Ball valve DN80 PN40", L"Centrifugal pump 50 m3/h"}));
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(read(dir.file("sap/req.txt")),
+              "GUID;TEXT\r\nDEMO-VALV-80;Ball valve DN80 PN40\r\nDEMO-PUMP-50;Centrifugal pump 50 m3/h\r\n");
+    EXPECT_NE(read(dir.file("bridge.log")).find("RUNNINGMODE=ABG"), std::string::npos) << "the bridge was started";
 }
 
 }  // namespace vskrinfo_session_test
