@@ -541,10 +541,13 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
              auto* field = text != nullptr ? qobject_cast<QPlainTextEdit*>(widgetOf(text)) : nullptr;
              if (field == nullptr || !field->isVisible() || editor->okButton() == nullptr)
                  return false;
-             // Two lines put over the text the editor shows, as a paste does
-             // (Enter in the editor is its OK, as in any dialog).
+             // Two lines typed over the text the editor shows: Ctrl+Enter
+             // starts the second (Enter is the editor's OK, as in any dialog).
              field->setFocus();
-             field->setPlainText(QStringLiteral("Seals checked\nPump runs"));
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("Seals checked"));
+             QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("Pump runs"));
              QApplication::processEvents();
              ui::Core::instance().click(editor->okButton()->handle());
              return true;
