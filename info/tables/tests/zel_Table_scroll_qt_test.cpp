@@ -1,9 +1,10 @@
 // The table window over a Qt grid that scrolls by itself (its scroll bars,
 // the mouse wheel), on Qt's screenless platform: a click on a row the grid
 // scrolled to makes that row current, a double click edits that row under
-// an edit line over its cell, and the grid stays where the user scrolled it
-// while the table refreshes; the table's own moves of the current cell
-// still bring that cell into the grid's view.
+// an edit line over its cell, the partner's grid follows the scroll, and
+// the grid stays where the user scrolled it while the table refreshes; the
+// table's own moves of the current cell still bring that cell into the
+// grid's view.
 
 #include "table_view_test_world.h"
 
@@ -171,6 +172,40 @@ TEST_F(TableScrollQtTest, AClickAfterTheGridScrolledAcrossHitsTheColumnUnderTheM
     EXPECT_EQ(view->table()->currentRow(), 3);
     EXPECT_EQ(view->table()->currentColumn(), 2);
     EXPECT_EQ(grid->columnAt(0), 1) << "the grid stays where it was scrolled";
+}
+
+// The two views of a pair show the same rows side by side: the user's
+// scroll of either grid scrolls the other one to the same first row.
+TEST_F(TableScrollQtTest, TheGridOfThePartnerFollowsTheUsersScroll)
+{
+    auto* second = new zel_TableView(VFrame{660, 0, 400, 180}, host.get(), 0, view);
+    second->setColumnProperties(zel_TokenString("P_name", ";"));
+    second->table()->redraw();
+    view->table()->redraw();
+    settle();
+    auto* other = qobject_cast<QTableWidget*>(presenter->widget(second->table()->handle()));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->rowCount(), tableviewtest::kObjectCount);
+
+    struct Case {
+        const char* what;
+        QTableWidget* scrolled;
+        QTableWidget* follower;
+        zel_TableView* following;
+        int to;
+    };
+    const Case cases[] = {
+        {"the first grid", grid, other, second, 12},
+        {"the partner's grid", other, grid, view, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.scrolled->verticalScrollBar()->setValue(c.to);
+        settle();
+        EXPECT_EQ(c.scrolled->rowAt(0), c.to);
+        EXPECT_EQ(c.following->table()->firstVisibleRow(), c.to);
+        EXPECT_EQ(c.follower->rowAt(0), c.to) << "the other grid follows";
+    }
 }
 
 TEST_F(TableScrollQtTest, ADoubleClickOnAScrolledRowEditsItUnderALineOverItsCell)
