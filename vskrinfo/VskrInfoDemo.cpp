@@ -102,15 +102,20 @@ int giveProjectDemoValueKinds(const vc_String& database)
         const wchar_t* unit;
         const char* choices;
         const wchar_t* standard;
+        // A link's target types and the property it shows of its target.
+        const wchar_t* formula;
     };
     using T = ow_PropertyDataType;
     using A = ow_PropertyAccessType;
     static const Kind kinds[] = {
-        {"DEMO_FLOW", T::MAGNITUDE, A::EDITABLE, L"m3/h", "", L"0"},
-        {"DEMO_STATE", T::TEXT, A::EDITABLE, L"", "planned;running;stopped", L"planned"},
-        {"DEMO_SERVICE", T::DATE, A::EDITABLE, L"", "", L"2026-01-01"},
-        {"DEMO_NOTES", T::MEMO, A::EDITABLE, L"", "", L"-"},
-        {"DEMO_DATASHEET", T::TEXT, A::FILETYPE, L"", "", L"-"},
+        {"DEMO_FLOW", T::MAGNITUDE, A::EDITABLE, L"m3/h", "", L"0", L""},
+        {"DEMO_STATE", T::TEXT, A::EDITABLE, L"", "planned;running;stopped", L"planned", L""},
+        {"DEMO_SERVICE", T::DATE, A::EDITABLE, L"", "", L"2026-01-01", L""},
+        {"DEMO_NOTES", T::MEMO, A::EDITABLE, L"", "", L"-", L""},
+        {"DEMO_DATASHEET", T::TEXT, A::FILETYPE, L"", "", L"-", L""},
+        // The plant or area the object is filed below, chosen from the
+        // project's plants and areas; its value is that object's name.
+        {"DEMO_PLANT", T::TEXT, A::QUICKLINK, L"", "", L"-", L"ZEL-PLNT:ZEL-AREA.P_name"},
     };
     ow_Database& db = theDatabase();
     const bool wasConnected = db.isConnected(database);
@@ -139,6 +144,8 @@ int giveProjectDemoValueKinds(const vc_String& database)
                     definition->setUcUnit(zel_UcString(kind.unit));
                 if (*kind.choices != 0)
                     definition->setStep(zel_TokenString(kind.choices, ";"));
+                if (*kind.formula != 0)
+                    definition->setUcFormula(zel_UcString(kind.formula));
                 if (!manager->addDefinition(definition)) {
                     definition->remove();
                     continue;

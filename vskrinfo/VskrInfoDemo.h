@@ -31,8 +31,9 @@ int giveProjectADefaultTableLabel(const vc_String& database);
 // The demo's property kinds beside the plain texts the generator stores:
 // every type of the project database's plant objects gets a definition of
 // a flow with a unit, a state chosen from a list, a service date, notes
-// (a long text) and a data sheet file, each with a standard value, where it
-// has none; commits. The
+// (a long text), a data sheet file, each with a standard value, and a link
+// to the plant or area the object is filed below, where it has none;
+// commits. The
 // session must be open. Answers the definitions made, or -1 when the
 // database cannot be connected.
 int giveProjectDemoValueKinds(const vc_String& database);

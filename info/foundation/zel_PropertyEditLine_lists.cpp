@@ -249,15 +249,18 @@ void zel_PropertyEditLine::collectLinkedMajors(zel_PropertyObject* owner, const 
 void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
 {
     using A = ow_PropertyAccessType;
+    // The object the value belongs to: the line's object, or the object a
+    // row of a property table stands for (the commit links that one).
+    zel_PropertyObject* object = property.owner() != nullptr ? property.owner() : m_object;
     zel_TokenString words(zel_String(property.resolvedFormula().asWChar()), ".");
     zel_PropertyObject* root = nullptr;
     if (m_accessType == A::MAJORQUICKLINK) {
         vc_Collection<zel_PropertyObject> majors;
-        collectLinkedMajors(m_object, zel_TokenString(words.word(0), ","), ow_LinkKind::STRUCTURE, majors);
+        collectLinkedMajors(object, zel_TokenString(words.word(0), ","), ow_LinkKind::STRUCTURE, majors);
         root = majors.count() != 0 ? majors.at(0) : nullptr;
         words.delWord(0);
     } else {
-        root = m_object->project();
+        root = object->project();
     }
     const zel_TokenString types(words.word(0), ":");
     // A composite link shows only the first of the properties it names.
@@ -266,11 +269,11 @@ void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
     zel_PropertyObject* current = nullptr;
     vc_Collection<zel_PropertyObject> linked;
     if (m_accessType == A::QUICKCOMPLINK) {
-        collectLinkedMajors(m_object, types, ow_LinkKind::COMPOSITE, linked);
+        collectLinkedMajors(object, types, ow_LinkKind::COMPOSITE, linked);
         if (linked.count() == 1)
             current = linked.at(0);
     } else {
-        collectLinkedMajors(m_object, types, ow_LinkKind::STRUCTURE, linked);
+        collectLinkedMajors(object, types, ow_LinkKind::STRUCTURE, linked);
         if (linked.count() != 0)
             current = linked.at(0);
     }
@@ -281,7 +284,7 @@ void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
     }
     m_noQuickLinkRoot = root == nullptr && m_accessType != A::QUICKCOMPLINK;
     if (root != nullptr) {
-        m_quickLinkList->fillObjects(root, types, shown, m_object);
+        m_quickLinkList->fillObjects(root, types, shown, object);
         m_quickLinkList->selectObject(current);
     }
     placePartner(m_quickLinkList, true);

@@ -110,8 +110,30 @@ void zel_QuickEditLine::fillObjects(zel_PropertyObject* root, const zel_TokenStr
         for (std::uint32_t i = 0; i < m_listedObjects.count(); ++i)
             m_entries.push_back(m_listedObjects.at(i)->treeText().asWChar());
         context.endBusy();
+        showEntries();
     }
     setSelection(0);
+}
+
+void zel_QuickEditLine::showEntries()
+{
+    // The presenter draws the list from the core's copy.
+    core().setItems(handle(), m_entries);
+}
+
+std::intptr_t zel_QuickEditLine::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifySelChange) {
+        // The user chose an entry of the drawn list: its text is the line's.
+        const std::wstring chosen = text();
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i] == chosen) {
+                setSelection(int(i));
+                break;
+            }
+        return 1;
+    }
+    return VComboBox::handleMessage(window, message);
 }
 
 void zel_QuickEditLine::setObjects(const vc_Collection<zel_PropertyObject>& objects,
@@ -122,6 +144,7 @@ void zel_QuickEditLine::setObjects(const vc_Collection<zel_PropertyObject>& obje
     m_entries.push_back(noneText);
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         m_entries.push_back(i < texts.size() ? texts[i] : std::wstring());
+    showEntries();
     setSelection(0);
 }
 

@@ -63,6 +63,8 @@ public:
     // A control notification of the combo box; 1 when the line handled it.
     int notification(int code);
     int keyPress(int key) override;
+    // The user's choice of an entry in the list the screen draws selects it.
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
     // Widens the list for its longest entry, reference width r.
     void fitDropDown(int referenceWidth);
     bool isDropDownOpen() const { return m_dropDownOpen; }
@@ -74,6 +76,8 @@ public:
     static int dropDownWidth();
 
 private:
+    // Hands the entries to the core, which the screen's list shows.
+    void showEntries();
     void complete();
     int averageCharWidth() const;
     int charHeight() const;

@@ -455,3 +455,29 @@ int zel_Table::onVerticalScroll(int position)
     }
     return 1;
 }
+
+int zel_Table::gridScrolled(int firstRow, int firstColumn, bool byUser)
+{
+    if (m_model == nullptr)
+        return 0;
+    const int row = std::clamp(firstRow, 0, std::max(0, m_model->rowCount() - 1));
+    const int column = std::clamp(firstColumn, 0, std::max(0, m_model->columnCount() - 1));
+    if (!byUser) {
+        m_firstRow = row;
+        m_firstColumn = column;
+        return 1;
+    }
+    int answer = 1;
+    if (column != m_firstColumn)
+        answer = onHorizontalScroll(column);
+    if (row != m_firstRow)
+        answer = onVerticalScroll(row);
+    return answer;
+}
+
+std::intptr_t zel_Table::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Scrolled)
+        return gridScrolled(message.id, static_cast<int>(message.code), message.param != 0);
+    return VWindow::handleMessage(window, message);
+}

@@ -118,6 +118,11 @@ public:
     // Scroll bar callbacks: the first visible column or row becomes position.
     int onHorizontalScroll(int position);
     int onVerticalScroll(int position);
+    // The screen's grid scrolled to show the table from another first row
+    // or column: scrolled by the user, as the scroll bar callbacks; else it
+    // only followed the current cell, and the table takes the place.
+    int gridScrolled(int firstRow, int firstColumn, bool byUser);
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
     // Selects every row (when the model allows several); 0 without rows.
     int selectAll();
     bool isRowVisible(int row) const;

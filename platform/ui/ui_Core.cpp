@@ -1238,6 +1238,19 @@ bool Core::mouseMove(Handle window, int x, int y)
     return true;
 }
 
+bool Core::tableScrolled(Handle table, int firstRow, int firstColumn, bool byUser)
+{
+    WindowInfo* target = find(table);
+    if (target == nullptr || target->kind != ControlKind::Table)
+        return false;
+    if (target->table.firstRow == firstRow && target->table.firstColumn == firstColumn)
+        return true;
+    target->table.firstRow = firstRow;
+    target->table.firstColumn = firstColumn;
+    send(table, Message{MsgKind::Scrolled, firstRow, static_cast<std::uint32_t>(firstColumn), byUser ? 1u : 0u});
+    return true;
+}
+
 bool Core::tableCellRect(Handle table, int row, int column, Rect& rect) const
 {
     return m_presenter != nullptr && m_presenter->tableCellRect(table, row, column, rect);

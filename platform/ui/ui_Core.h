@@ -339,6 +339,11 @@ public:
     // The mouse moved over the window to a point of its client area (the
     // pointer's screen position is set apart, setCursorPosition).
     bool mouseMove(Handle window, int x, int y);
+    // A presenter's grid that scrolls by itself shows a table from another
+    // first row or column: the table's cells take them, and the table gets
+    // a Scrolled message when they changed. False for a window that is no
+    // table.
+    bool tableScrolled(Handle table, int firstRow, int firstColumn, bool byUser);
     // The keyboard's state. keyDown answers whether a key is held now;
     // asyncKeyState answers as Windows' GetAsyncKeyState does: negative while
     // the key is held, 1 when it went down and up again since the previous

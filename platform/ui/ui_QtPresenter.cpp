@@ -313,6 +313,18 @@ public:
             const int code = qobject_cast<QTreeView*>(widget) != nullptr ? kitTreeKeyOf(key) : kitKeyOf(key);
             if (code == 0)
                 return false;
+            // A multi-line edit takes a new line on Ctrl+Enter, and on Enter
+            // where it wants it; else Enter is its dialog's.
+            if (auto* pane = qobject_cast<QPlainTextEdit*>(widget); pane != nullptr && code == kKeyReturn &&
+                                                                    !pane->isReadOnly()) {
+                const WindowInfo* info = core.info(window);
+                if ((modifiers & Qt::ControlModifier) != 0) {
+                    pane->insertPlainText(QStringLiteral("\n"));
+                    return true;
+                }
+                if (info != nullptr && (info->style & style::WantReturn) != 0)
+                    return false;
+            }
             core.pressKey(window, code);
             return true;
         }

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,10 @@
 #include <vector>
 
 namespace ui_QtTable_cpp {
+
+using ui::Core;
+using ui::Handle;
+using ui::TableCells;
 
 QString toQt(const std::wstring& text)
 {
@@ -153,6 +158,91 @@ private:
     QTableWidget* m_grid;
 };
 
+// The grid scrolls by itself (its bars, the wheel): the table hears of
+// each scroll, so that it places its clicks and its edit line by the rows
+// the grid shows. The grid in turn follows the table only when the table
+// moved: to a first row or column of its own, or to show a new current
+// cell; a refresh alone leaves the grid where the user scrolled it.
+class GridScroll : public QObject {
+public:
+    GridScroll(Core& core, Handle table, QTableWidget* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("kitTableScroll"));
+        // Per item, the bars' values are the first visible row and column.
+        grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        // The grid moves to the current cell only as showTable says.
+        grid->setAutoScroll(false);
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { moved(); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { moved(); });
+    }
+
+    static GridScroll* of(QTableWidget* grid)
+    {
+        return grid->findChild<GridScroll*>(QStringLiteral("kitTableScroll"), Qt::FindDirectChildrenOnly);
+    }
+
+    // While the grid is filled, its own moves (rows gone under a scrolled
+    // view) are no scroll of the user's; follow ends the hold.
+    void hold() { m_following = true; }
+    // Shows the table's first cell and its current cell, as far as they
+    // changed since the table last had them shown; the table then hears
+    // where the grid is.
+    void follow(const TableCells& cells, int rows, int columns)
+    {
+        m_following = true;
+        if (cells.firstRow != m_firstRow || cells.firstColumn != m_firstColumn) {
+            // The bars' ranges follow the rows only once laid out.
+            m_grid->doItemsLayout();
+            m_grid->verticalScrollBar()->setValue(cells.firstRow);
+            m_grid->horizontalScrollBar()->setValue(cells.firstColumn);
+        }
+        const bool current =
+            cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns;
+        if (current && cells.currentRow != m_currentRow) {
+            m_grid->scrollToItem(m_grid->item(cells.currentRow, cells.currentColumn));
+        } else if (current && cells.currentColumn != m_currentColumn) {
+            // Across only: the rows stay where they are.
+            const int top = std::max(0, m_grid->rowAt(0));
+            m_grid->scrollTo(m_grid->model()->index(top, cells.currentColumn));
+        }
+        m_currentRow = current ? cells.currentRow : -1;
+        m_currentColumn = current ? cells.currentColumn : -1;
+        m_firstRow = cells.firstRow;
+        m_firstColumn = cells.firstColumn;
+        m_following = false;
+        tell(false);
+    }
+
+private:
+    void moved()
+    {
+        if (!m_following)
+            tell(true);
+    }
+    void tell(bool byUser)
+    {
+        const int row = m_grid->verticalScrollBar()->value();
+        const int column = m_grid->horizontalScrollBar()->value();
+        if (row == m_firstRow && column == m_firstColumn)
+            return;
+        m_firstRow = row;
+        m_firstColumn = column;
+        m_core.tableScrolled(m_table, row, column, byUser);
+    }
+
+    Core& m_core;
+    Handle m_table;
+    QTableWidget* m_grid;
+    bool m_following = false;
+    // Where the table and the grid last agreed the view starts, and the
+    // current cell the table last had shown.
+    int m_firstRow = 0;
+    int m_firstColumn = 0;
+    int m_currentRow = -1;
+    int m_currentColumn = -1;
+};
+
 }  // namespace ui_QtTable_cpp
 
 namespace ui_QtTable_cpp {
@@ -212,6 +302,7 @@ QWidget* makeTable(Core& core, Handle table, QWidget* parent)
     grid->viewport()->setMouseTracking(true);
     grid->horizontalHeader()->viewport()->installEventFilter(input);
     grid->installEventFilter(input);
+    new ui_QtTable_cpp::GridScroll(core, table, grid);
     if (const WindowInfo* info = core.info(table))
         showTable(*info, grid);
     return grid;
@@ -229,6 +320,9 @@ void showTable(const WindowInfo& info, QWidget* shown)
         return;
     using ui_QtTable_cpp::toQt;
     const QSignalBlocker quiet(grid);
+    ui_QtTable_cpp::GridScroll* scroll = ui_QtTable_cpp::GridScroll::of(grid);
+    if (scroll != nullptr)
+        scroll->hold();
     const TableCells& cells = info.table;
     const int columns = static_cast<int>(info.columnTitles.size());
     const int rows = static_cast<int>(info.rows.size());
@@ -274,20 +368,23 @@ void showTable(const WindowInfo& info, QWidget* shown)
     grid->setShowGrid(cells.grid);
     grid->setAlternatingRowColors(cells.shade);
 
-    // The selected rows and the current cell, as the table has them.
+    // The selected rows and the current cell, as the table has them (the
+    // rows selected as such: a row selected through the grid would become
+    // its current cell).
     grid->setSelectionMode(QAbstractItemView::MultiSelection);
     grid->clearSelection();
+    QItemSelectionModel* selection = grid->selectionModel();
     for (int row : cells.selectedRows)
-        if (row >= 0 && row < rows)
-            grid->selectRow(row);
+        if (row >= 0 && row < rows && columns > 0)
+            selection->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns) {
         grid->setCurrentCell(cells.currentRow, cells.currentColumn, QItemSelectionModel::NoUpdate);
         if (cells.selectedRows.empty())
-            grid->selectionModel()->select(grid->model()->index(cells.currentRow, cells.currentColumn),
-                                           QItemSelectionModel::Select);
-        grid->scrollToItem(grid->item(cells.currentRow, cells.currentColumn));
+            selection->select(grid->model()->index(cells.currentRow, cells.currentColumn), QItemSelectionModel::Select);
     }
     grid->setSelectionMode(QAbstractItemView::NoSelection);
+    if (scroll != nullptr)
+        scroll->follow(cells, rows, columns);
     ui_QtTable_cpp::showPaint(cells, grid);
 }
 

@@ -5,8 +5,10 @@
 // The grid changes nothing by itself: a click on a cell or a column head is
 // handed to the table window in the core as a mouse event at the point where
 // the table has that cell (its row header, header and row heights and first
-// visible cell), keys reach it through the kit windows' input. Seen only by
-// the presenter.
+// visible cell), keys reach it through the kit windows' input. The grid
+// scrolls by itself (its bars, the wheel) and tells the table where it went
+// (Core::tableScrolled); it follows the table's first cell and current cell
+// only when the table moved them. Seen only by the presenter.
 
 #include "ui_Core.h"
 

@@ -172,6 +172,10 @@ enum class MsgKind : std::uint8_t {
     LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
     MouseLeave,      // the mouse left the window
     FocusGained,     // the window took the input focus
+    // A table's grid scrolled: id the first visible row, code the first
+    // visible column; param 1 when the user scrolled it, 0 when it followed
+    // the table's own move of the current cell.
+    Scrolled,
 };
 
 struct Message {

@@ -15,6 +15,7 @@
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_QuickEditLine.h"
 #include "giu_FileEditDialogs.h"
 #include "zel_StepLine.h"
 #include "VskrInfoDemo.h"
@@ -22,8 +23,12 @@
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_NumberingToolInfo_memo.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -31,7 +36,9 @@
 
 #include <cwchar>
 
-#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,30 +153,19 @@ QLineEdit* typingField(zel_TableView& table)
     return shown != nullptr ? qobject_cast<QLineEdit*>(shown) : shown != nullptr ? shown->findChild<QLineEdit*>() : nullptr;
 }
 
-// The user opens the edit line over a cell: a double click on it when the
-// table window shows it on its first page; a row further down is made
-// current and edited as the arrow keys and F2 do (a click there would miss:
-// the table window's own page does not follow a scroll of the grid). False
-// when no edit line opened there.
+// The user opens the edit line over a cell: the grid scrolled to it (as
+// its scroll bar does), then a double click on it. False when no edit line
+// opened there.
 bool openCell(zel_TableView& table, int row, int column)
 {
     auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
     if (grid == nullptr || grid->item(row, column) == nullptr)
         return false;
-    const int shown = std::max(1, table.table()->visibleRowCount());
-    const int first = std::min(row, table.table()->firstVisibleRow() + shown - 1);
-    grid->scrollToItem(grid->item(first, column));
+    grid->scrollToItem(grid->item(row, column));
     QApplication::processEvents();
-    const QPoint at = grid->visualItemRect(grid->item(first, column)).center();
+    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    if (first == row) {
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    } else {
-        // What the arrow keys and F2 do in the table view.
-        table.endCellEdit(true);
-        table.setCurrentCell(row, column, false);
-        table.beginCellEdit();
-    }
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
     return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
 }
@@ -366,32 +362,63 @@ bool chooseInCell(zel_TableView& table, int row, const QString& entry)
     return true;
 }
 
+// The user opens the edit line over a link's value and picks the first
+// object the list under it offers; the name of the object picked, empty
+// when no list with an object opened.
+std::wstring linkInCell(zel_TableView& table, int row)
+{
+    if (!openCell(table, row, 1)) {
+        ADD_FAILURE() << "no edit line over the link";
+        return L"";
+    }
+    zel_PropertyEditLine* line = table.editLine();
+    zel_QuickEditLine* list = line != nullptr ? line->quickLinkList() : nullptr;
+    auto* box = list != nullptr ? qobject_cast<QComboBox*>(widgetOf(list)) : nullptr;
+    if (box == nullptr || !box->isEnabled() || !box->isVisible() || box->count() < 2) {
+        ADD_FAILURE() << "no list of objects to link: " << (list == nullptr ? "no list" : box == nullptr ? "not drawn" : "")
+                      << (box != nullptr ? box->count() : -1) << " entries of "
+                      << (list != nullptr ? list->entries().size() : 0u);
+        return L"";
+    }
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    QApplication::processEvents();
+    zel_PropertyObject* chosen = list->selectedObject();
+    return chosen != nullptr ? std::wstring(chosen->name().asWChar()) : L"";
+}
+
 // A value of each kind the demo defines, changed by the user in the object
 // dialog's property table, OK, then saved on exit: a session of its own
 // finds each stored.
 TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
 {
-    makeDemo(10);
+    // Two plants: the one picked in the tree is linked to the other.
+    makeDemo(101);
     openDemo();
     ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
     EXPECT_EQ(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0) << "defined once only";
     closeDemo(true);
 
+    // Typed over the value, chosen from the list of values, or the first
+    // object of a link's list picked (its name is the value then).
+    enum How { Typed, FromList, Linked };
     struct Case {
         const wchar_t* property;
         const char* kind;
-        QString entry;    // typed, or the list entry chosen
-        bool fromList;
+        QString entry;  // typed, or the list entry chosen
+        How how;
         std::wstring stored;
     };
     const std::vector<Case> cases = {
-        {L"P_DESCRIPTION", "text", QStringLiteral("Feed pump"), false, L"Feed pump"},
-        {L"DEMO_FLOW", "number with unit", QStringLiteral("12.5"), false, L"12.5"},
-        {L"DEMO_STATE", "choice", QStringLiteral("running"), true, L"running"},
-        {L"DEMO_SERVICE", "date", QStringLiteral("2026-03-14"), false, L"2026-03-14"},
-        {L"DEMO_NOTES", "memo", QStringLiteral("Checked the seals"), false, L"Checked the seals"},
-        {L"DEMO_DATASHEET", "file", QStringLiteral("/data/sheets/pump.pdf"), false, L"/data/sheets/pump.pdf"},
+        {L"P_DESCRIPTION", "text", QStringLiteral("Feed pump"), Typed, L"Feed pump"},
+        {L"DEMO_FLOW", "number with unit", QStringLiteral("12.5"), Typed, L"12.5"},
+        {L"DEMO_STATE", "choice", QStringLiteral("running"), FromList, L"running"},
+        {L"DEMO_SERVICE", "date", QStringLiteral("2026-03-14"), Typed, L"2026-03-14"},
+        {L"DEMO_NOTES", "memo", QStringLiteral("Checked the seals"), Typed, L"Checked the seals"},
+        {L"DEMO_DATASHEET", "file", QStringLiteral("/data/sheets/pump.pdf"), Typed, L"/data/sheets/pump.pdf"},
+        {L"DEMO_PLANT", "link", QString(), Linked, L""},
     };
+    std::wstring linked;
     RoadWalker walker("edit_kinds");
     odb::Loid loid = 0;
     std::vector<std::string> entered;
@@ -421,8 +448,13 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
             loid = info->worldObject()->getloid();
             for (const Case& c : cases) {
                 const int row = propertyRow(*table, c.property);
-                const bool done = row >= 0 && (c.fromList ? chooseInCell(*table, row, c.entry)
-                                                          : typeIntoCell(*table, row, 1, c.entry));
+                bool done = false;
+                if (row >= 0 && c.how == Linked) {
+                    linked = linkInCell(*table, row);
+                    done = !linked.empty();
+                } else if (row >= 0) {
+                    done = c.how == FromList ? chooseInCell(*table, row, c.entry) : typeIntoCell(*table, row, 1, c.entry);
+                }
                 table->endCellEdit(true);
                 if (done)
                     entered.push_back(c.kind);
@@ -446,26 +478,105 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
         // A magnitude is stored as its number in the definition's unit.
         if (std::wstring(c.property) == L"DEMO_FLOW")
             EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.5) << c.kind << ": " << vc_String(stored.c_str()).asChar();
+        else if (c.how == Linked)
+            // The link is stored: the value is the name of the object linked.
+            EXPECT_EQ(stored, linked) << c.kind;
         else
             EXPECT_EQ(stored, c.stored) << c.kind;
     }
 }
 
-// A value reached through the "..." button of the edit line over it: the
-// date dialog the program installs; the chosen value is stored.
+// The file dialog the presenter shows; null while none shows.
+QFileDialog* shownFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// A value reached through the "..." button of the edit line over it, in
+// the dialog the program installs for it: the date dialog, the memo editor,
+// the file dialog. The value given there is stored.
 TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
 {
     makeDemo(10);
     openDemo();
     ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
     closeDemo(true);
+    // The data sheet the user picks: the file dialog takes existing files only.
+    const std::filesystem::path sheet = vskrinfo_test::artefactFolder() / "edit_buttons_sheet.pdf";
+    {
+        std::ofstream out(sheet);
+        out << "sheet";
+    }
+    ASSERT_TRUE(std::filesystem::exists(sheet));
+    const std::wstring sheetPath = std::filesystem::absolute(sheet).wstring();
+
     struct Case {
         const wchar_t* property;
         const char* kind;
         std::wstring stored;
+        // Answers the button's dialog once it shows; false while it does not.
+        std::function<bool()> answer;
+        // Whether the button's dialog still shows.
+        std::function<bool()> shows;
     };
     const std::vector<Case> cases = {
-        {L"DEMO_SERVICE", "date", L"2026-06-30"},
+        {L"DEMO_SERVICE", "date", L"2026-06-30",
+         [] {
+             auto* dialog = dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop());
+             if (dialog == nullptr || dialog->dateField() == nullptr || dialog->okButton() == nullptr)
+                 return false;
+             dialog->dateField()->setText(L"2026-06-30");
+             ui::Core::instance().click(dialog->okButton()->handle());
+             return true;
+         },
+         [] { return dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop()) != nullptr; }},
+        // A memo keeps its lines apart by line feeds.
+        {L"DEMO_NOTES", "memo", L"Seals checked\nPump runs",
+         [] {
+             auto* editor = dynamic_cast<giu_MemoEditor*>(VNotifier::instance().modalTop());
+             VWindow* text = editor != nullptr ? editor->findControl(L"memotext") : nullptr;
+             auto* field = text != nullptr ? qobject_cast<QPlainTextEdit*>(widgetOf(text)) : nullptr;
+             if (field == nullptr || !field->isVisible() || editor->okButton() == nullptr)
+                 return false;
+             // Two lines typed over the text the editor shows: Ctrl+Enter
+             // starts the second (Enter is the editor's OK, as in any dialog).
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("Seals checked"));
+             QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("Pump runs"));
+             QApplication::processEvents();
+             ui::Core::instance().click(editor->okButton()->handle());
+             return true;
+         },
+         [] { return dynamic_cast<giu_MemoEditor*>(VNotifier::instance().modalTop()) != nullptr; }},
+        {L"DEMO_DATASHEET", "file", sheetPath,
+         [&sheetPath] {
+             QFileDialog* dialog = shownFileDialog();
+             auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+             auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+             QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+             if (name == nullptr || open == nullptr)
+                 return false;
+             // The file's path typed into the dialog's name field; then, once
+             // the dialog has found the file, its Open button. The dialog may
+             // take a press while it still shows a folder: then again.
+             const QString path = QString::fromStdWString(sheetPath);
+             if (name->text() != path) {
+                 name->setFocus();
+                 name->selectAll();
+                 QTest::keyClicks(name, path);
+                 return false;
+             }
+             if (!open->isEnabled())
+                 return false;
+             open->click();
+             return !dialog->isVisible();
+         },
+         [] { return shownFileDialog() != nullptr; }},
     };
     RoadWalker walker("edit_buttons");
     odb::Loid loid = 0;
@@ -479,6 +590,8 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
         if (++waited > 400) {
             ADD_FAILURE() << "the walk stopped in state " << state << ", case " << at << ", step " << step;
+            if (QFileDialog* files = shownFileDialog())
+                files->reject();
             if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
                 modal->close();
             return false;
@@ -519,16 +632,12 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
                 return true;
             }
             if (step == 1) {
-                auto* dialog = dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop());
-                if (dialog == nullptr || dialog->dateField() == nullptr || dialog->okButton() == nullptr)
-                    return true;
-                dialog->dateField()->setText(c.stored);
-                ui::Core::instance().click(dialog->okButton()->handle());
-                step = 2;
+                if (c.answer())
+                    step = 2;
                 return true;
             }
             // Until the button's dialog has gone.
-            if (dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop()) != nullptr)
+            if (c.shows())
                 return true;
             table->endCellEdit(true);
             chosen.push_back(c.kind);
@@ -551,6 +660,7 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
     EXPECT_EQ(chosen.size(), cases.size());
     for (const Case& c : cases)
         EXPECT_EQ(storedOf(loid, c.property).value, c.stored) << c.kind;
+    std::filesystem::remove(sheet);
 }
 
 }  // namespace vskrinfo_edit_test

@@ -13,6 +13,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_QuickEditLine.h"
+#include "zel_TableLine.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,31 @@ TEST_F(PropertyEditLineLinksTest, OneChoiceLinksEveryObjectOfTheRow)
     zel_PropertyEditLine::endCellEdit(line, further);
     EXPECT_EQ(majorsOf(linkedPipe, ow_LinkKind::STRUCTURE), sorted({areaA}));
     EXPECT_EQ(majorsOf(second, ow_LinkKind::STRUCTURE), sorted({areaA, areaB}));
+}
+
+// A row of the object dialog's property table: a line that holds the name
+// of the property it stands for and a copy of the object's value. The
+// edit line over its value lists the links of the object the value
+// belongs to, and its choice links that object.
+TEST_F(PropertyEditLineLinksTest, ARowForTheValueOfAnObjectListsAndLinksThatObject)
+{
+    areaB->addSubObject(linkedPipe, ow_LinkKind::STRUCTURE);
+    zel_TableLine row;
+    row.setPropertyFrom(new zel_Property("P_helpname", zel_UcString(L"AREA"), linkedPipe));
+    zel_Property* value = linkedPipe->getProperty(zel_UcString(L"AREA"));
+    ASSERT_NE(value, nullptr);
+    row.setPropertyFrom(new zel_Property(*value));
+    linkedPipe->deleteProperty(value);
+
+    zel_PropertyEditLine* line = editLine(L"P_value", &row);
+    ASSERT_NE(line->quickLinkList(), nullptr);
+    EXPECT_FALSE(line->noQuickLinkRoot()) << "the object's project is searched";
+    EXPECT_EQ(listed(line), sorted({areaA, areaB}));
+    EXPECT_EQ(line->quickLinkList()->selectedObject(), areaB) << "the object's link is selected";
+    line->quickLinkList()->selectObject(areaA);
+    EXPECT_TRUE(line->commitValue());
+    EXPECT_EQ(majorsOf(linkedPipe, ow_LinkKind::STRUCTURE), sorted({areaA, areaB}));
+    delete line;
 }
 
 TEST_F(PropertyEditLineLinksTest, AMajorQuickLinkSearchesUnderTheObjectsMajor)

@@ -139,6 +139,26 @@ TEST_F(QuickEditLineTest, SelectingListedObjectsAndNoObject)
     EXPECT_EQ(line->selectedObject(), objects[1]);
 }
 
+// The list a screen draws holds the line's entries, and the user's choice
+// there selects the entry's object.
+TEST_F(QuickEditLineTest, TheUsersChoiceInTheDrawnListSelectsItsObject)
+{
+    dialog->show();
+    fill({L"a", L"b", L"c"});
+    const ui::WindowInfo* info = core.info(line->handle());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->items, (std::vector<std::wstring>{L"(none)", L"a", L"b", L"c"}));
+    ASSERT_TRUE(core.chooseItem(line->handle(), 2));
+    EXPECT_EQ(line->selection(), 2);
+    EXPECT_EQ(line->selectedObject(), objects[1]);
+    ASSERT_TRUE(core.chooseItem(line->handle(), 0));
+    EXPECT_EQ(line->selectedObject(), nullptr) << "no object";
+
+    // A list filled anew is drawn anew.
+    fill({L"d"});
+    EXPECT_EQ(core.info(line->handle())->items, (std::vector<std::wstring>{L"(none)", L"d"}));
+}
+
 TEST_F(QuickEditLineTest, APlainLineLeavesNotificationsToTheComboBox)
 {
     fill({L"only"});

@@ -243,6 +243,67 @@ TEST(QtPresenter, TheFocusAWidgetTakesReachesItsKitWindow)
     core.reset();
 }
 
+// A dialog that counts the Enter keys its controls pass up to it.
+class EnterCountingDialog : public VDialog {
+public:
+    EnterCountingDialog() : VDialog(VFrame{0, 0, 300, 200}, nullptr, 0u) {}
+    int keyPress(int key) override
+    {
+        if (key == ui::kKeyReturn)
+            ++enters;
+        return 1;
+    }
+    int enters = 0;
+};
+
+// A multi-line edit of a dialog: Enter is the dialog's (its OK), unless the
+// edit wants it; Ctrl+Enter starts a new line, as such an edit takes it.
+TEST(QtPresenter, CtrlEnterStartsANewLineInAMultiLineEditAndEnterGoesToTheDialog)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        EnterCountingDialog dialog;
+        using namespace ui::style;
+        auto* memo = new VEditLine(VFrame{10, 10, 200, 80}, &dialog, Visible | MultiLine);
+        auto* wanting = new VEditLine(VFrame{10, 100, 200, 80}, &dialog, Visible | MultiLine | WantReturn);
+        dialog.show();
+        QApplication::processEvents();
+        struct Case {
+            const char* what;
+            VEditLine* edit;
+            Qt::KeyboardModifiers modifiers;
+            const wchar_t* text;  // the edit's text after "one", the key and "two"
+            int enters;           // Enter keys that reached the dialog
+        };
+        const Case cases[] = {
+            {"Enter", memo, Qt::NoModifier, L"onetwo", 1},
+            {"Ctrl+Enter", memo, Qt::ControlModifier, L"one\r\ntwo", 0},
+            {"Enter where the edit wants it", wanting, Qt::NoModifier, L"one\r\ntwo", 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.edit->setText(L"");
+            dialog.enters = 0;
+            QWidget* shown = presenter.widget(c.edit->handle());
+            ASSERT_NE(shown, nullptr);
+            shown->setFocus();
+            QTest::keyClicks(shown, QStringLiteral("one"));
+            QTest::keyClick(shown, Qt::Key_Return, c.modifiers);
+            QTest::keyClicks(shown, QStringLiteral("two"));
+            QApplication::processEvents();
+            EXPECT_EQ(c.edit->text(), c.text);
+            EXPECT_EQ(dialog.enters, c.enters);
+        }
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
 // An entry of a window's menu bar chosen with Shift held finds Shift in the
 // core's keyboard state, and one chosen without finds none: the menu's own
 // events reach no kit window, and a command may ask (a linked tree window).
