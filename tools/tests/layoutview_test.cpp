@@ -203,6 +203,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igcopy.vrf", "CopyDialog", {}},
         {"igtreedef.vrf", "TreeDefinitions", {"--hover", "defname"}},
         {"igselect.vrf", "CatalogueSelector", {}},
+        {"igselect.vrf", "CatalogueChoice", {}},
         {"cdbsearch.vrf", "SearchDialog", {}},
         {"igway.vrf", "WayDetails", {}},
         {"igway.vrf", "WayResults", {}},
