@@ -11,12 +11,14 @@
 #include "cm_Registration.h"
 #include "giu_GuiContext.h"
 #include "mi_DrawingCheckDialog.h"
+#include "ow_CrossRefIndex.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_GenDrawingCmd.h"
 #include "zel_InfoManager.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_Property.h"
 #include "zel_XConnection.h"
 #include "zel_XAssignArea.h"
@@ -25,6 +27,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Line.h"
 #include "zel_PolyLine.h"
+#include "zel_Point.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
@@ -598,6 +601,40 @@ TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKe
     EXPECT_FALSE(records->at(0)->isUntransformed());
     records->deleteAll();
     refHost.detach();
+}
+
+// After the geometry update the cross-reference markers the current drawing shows find their partners: an
+// outgoing and an incoming marker of one name, both in the drawing, are joined.
+TEST_F(GenDrawingTest, TheCrossReferenceStepJoinsTheMarkersOfTheCurrentDrawing)
+{
+    auto marker = [&](const char* point, double x) {
+        auto* made = makeIn<zel_WorldObject>(project(), zel_String("ZEL-CREF"), 2);
+        plantProject->addWorldObject(made);
+        made->setPropertyText(vc_String(L"MARKERNAME"), vc_String(L"TO-TANK"), false);
+        made->createConnectionPoint(zel_String(point), zel_String(""));
+        auto* graphic = makeIn<zel_XObjectGraphic>(project());
+        made->addObjectGraphic(graphic);
+        drawing->addXCadObject(graphic);
+        graphic->setOrigin(zel_Point(x, 0, 0));
+        return made->findConnectionPoint(zel_String(point));
+    };
+    zel_ConnectionPoint* out = marker("OUT", 0);
+    zel_ConnectionPoint* in = marker("IN", 500);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    zel_PropertyObject* previous = ow_GlobalContext::instance().currentProject();
+    ow_GlobalContext::instance().setCurrentProject(plantProject, false);
+    current(nullptr);
+    zel_GenDrawingCmd command(false, false);
+    command.updateCrossReferences();
+    EXPECT_FALSE(out->isConnectedTo(in)) << "without a current drawing nothing is joined";
+    current(drawing);
+    command.updateCrossReferences();
+    EXPECT_TRUE(out->isConnectedTo(in));
+    // The index of the program forgets this world's markers.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    ow_CrossRefIndex::instance()->load();
+    ow_GlobalContext::instance().setCurrentProject(previous, false);
 }
 
 TEST_F(GenDrawingTest, ACleanDrawingIsReportedWhenAskedForAndPurged)
