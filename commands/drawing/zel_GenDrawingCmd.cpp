@@ -8,6 +8,7 @@
 #include "cm_DrawingOpener.h"
 #include "giu_GuiContext.h"
 #include "mi_DrawingCheckDialog.h"
+#include "ow_CrossRefIndex.h"
 #include "ow_Database.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
@@ -876,8 +877,12 @@ void zel_GenDrawingCmd::updateGeometry()
 void zel_GenDrawingCmd::updateCrossReferences()
 {
     zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+    if (current == nullptr)
+        return;
+    // The cross-reference markers the drawing shows find their partners as the drawing now places them.
+    ow_CrossRefIndex::instance()->updateDrawingCrossReferences();
     vskr_XRefList* records = ow_UtilityContext::instance().crossRefRecords();
-    if (current == nullptr || records == nullptr)
+    if (records == nullptr)
         return;
     // The references the geometry update moved read their placement and areas again.
     vc_Collection<zel_XCadObject> objects;

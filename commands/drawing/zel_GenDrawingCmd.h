@@ -52,7 +52,9 @@ public:
     void collectUnknownEntities(vc_Collection<zel_UcString>& handles);
     void checkDBObjects(vc_Collection<zel_XCadObject>& problems);
     void updateGeometry();
-    // The cross-reference records of the current drawing read their placement and areas again.
+    // After the geometry update: the cross-reference markers the current drawing shows are brought up to date
+    // (ow_CrossRefIndex::updateDrawingCrossReferences), and the cross-reference records of the drawing read
+    // their placement and areas again. Nothing without a current drawing.
     void updateCrossReferences();
     void sheetCheck();
 

@@ -339,6 +339,7 @@ void gi_CheckIn::clearRun()
     revisionSet.clear();
     newWorkSet.clear();
     newServerSet.clear();
+    asBuiltList.clear();
     abortRequested = false;
     waitingForChoice = false;
     m_serverManager = nullptr;

@@ -123,7 +123,8 @@ public:
     // Step 7: the engine's check-in of every session entry with the choices
     // (ow_CheckOutRun::checkIn): the new objects are copied, the links,
     // deletions and values replayed, the sessions closed (or, keeping the
-    // work copy checked out, begun anew).
+    // work copy checked out, handed over to new session records, which the
+    // entries then hold).
     void copyNewObjects();
     // Step 7 too, keeping the work copy checked out with "copyservernew": the server's new objects since the
     // check-out come into the work copy as checked-out copies of the first session (documents only with their
@@ -137,9 +138,14 @@ public:
     void transferDocuments();
     // An as-built server keeps of the work copy's new documents only those released for it ("AS_BUILT_REL"
     // "1", a PDF among them marked "CREATED_BY_CHECKIN" in "P_checkindata"); the server copies of the others
-    // are deleted again, unless the server made them itself.
+    // are deleted again, unless the server made them itself; kept checked out, their work-copy documents are
+    // listed in asBuiltList.
     void keepReleasedDocuments();
+    // Step 13. Kept checked out on an as-built server, the documents of asBuiltList are new again: they leave
+    // the session, forget their deleted server copies and are recorded as new below their major objects, so
+    // that a later check-in copies them again.
     void finishSessions();
+    void offerAsBuiltAgain();
     void releaseSessions();
     void cleanWorkCopy();
 
@@ -179,6 +185,8 @@ public:
     vc_SSPCollection<zel_PropertyObject> revisionSet;
     std::set<zel_PropertyObject*> newWorkSet;
     std::set<zel_PropertyObject*> newServerSet;
+    // Work-copy documents whose server copies the as-built server did not keep (kept checked out only).
+    std::vector<zel_PropertyObject*> asBuiltList;
     // The four sets of the choice: the work copy's and the server's value
     // changes to leave out, and the link sets (position + 1 to leave out,
     // -(position + 1) to apply in normal check mode).

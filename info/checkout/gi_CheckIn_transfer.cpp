@@ -71,37 +71,27 @@ void gi_CheckIn::copyNewObjects()
     if (protocol.isEmpty())
         m_serverProject->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);
 
-    // Kept checked out, the sessions begin anew at the current ends of the lists; with the work copy's
-    // "SESSIONMODE" at "KEEP" the server keeps a closed copy of each session as it stood, with its objects.
-    if (keepCheckedOut && m_serverManager &&
-        project->getPropertyValue(L"SESSIONMODE") == vc_String(L"KEEP")) {
-        for (uint32_t i = 0; i < sessionList.count(); ++i) {
-            ow_OutSession* twin =
-                ow_CheckPrjManager::sourceSessionOf(static_cast<ow_OutSession*>(sessionList.at(i)->session));
-            if (!twin)
-                continue;
-            int n = 0, d = 0, l = 0, c = 0;
-            twin->getPositions(n, d, l, c);
-            ow_CheckSession* kept = m_serverManager->createClosedSession(twin, n, d, l, c);
-            if (!kept)
-                continue;
-            vc_Collection<zel_PropertyObject> held;
-            twin->collectCheckObjects(held);
-            for (uint32_t j = 0; j < held.count(); ++j)
-                if (held.at(j))
-                    ow_CheckPrjManager::addToClosedSession(kept, held.at(j));
-        }
-    }
-
     ow_CheckOutRun::Choices choices;
     choices.ownValues = skippedWorkValues;
     choices.sourceValues = skippedServerValues;
     choices.ownLinks = workLinkChoices;
     choices.sourceLinks = serverLinkChoices;
     choices.keepCheckedOut = keepCheckedOut;
+    // Kept checked out, each session is handed over to new records; with the work copy's "SESSIONMODE" at
+    // "KEEP" the server keeps a closed copy of each session as it stood, with its objects and entries.
+    choices.keepSessionCopy = keepCheckedOut && project->getPropertyValue(L"SESSIONMODE") == vc_String(L"KEEP");
     for (uint32_t i = 0; i < sessionList.count(); ++i) {
         auto* session = static_cast<ow_OutSession*>(sessionList.at(i)->session);
-        if (ow_CheckOutRun::checkIn(project, session, stamps, choices) == ow_CheckOutRun::Result::Failed) {
+        ow_OutSession* handedOver = nullptr;
+        const ow_CheckOutRun::Result result =
+            ow_CheckOutRun::checkIn(project, session, stamps, choices, nullptr, nullptr, &handedOver);
+        // The later steps go on with the session's new record.
+        if (handedOver) {
+            sessionList.at(i)->session = handedOver;
+            handedOver->getPositions(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
+                                     sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
+        }
+        if (result == ow_CheckOutRun::Result::Failed) {
             appendLineEnd(stepText);
             stepText += zel_LangInterface::langStr(vc_String(L"ERROR_CHECK_IN"));
             appendLineEnd(stepText);
@@ -252,6 +242,7 @@ void gi_CheckIn::transferDocuments()
 void gi_CheckIn::keepReleasedDocuments()
 {
     using namespace gi_CheckIn_transfer_cpp;
+    asBuiltList.clear();
     vc_Collection<zel_PropertyObject> doomed;
     for (zel_PropertyObject* created : newWorkSet) {
         if (!created || !asDocument(created))
@@ -273,10 +264,17 @@ void gi_CheckIn::keepReleasedDocuments()
                 copy->setPropertyText(vc_String(L"P_checkindata"), vc_String(L"CREATED_BY_CHECKIN"), false);
         } else if (newServerSet.count(copy) == 0) {
             doomed.append(copy);
+            if (keepCheckedOut)
+                asBuiltList.push_back(created);
         }
     }
     if (doomed.count() == 0)
         return;
+    // Kept checked out, the server's session holds the copies: they leave it before they go.
+    for (uint32_t i = 0; keepCheckedOut && i < sessionList.count(); ++i)
+        if (ow_OutSession* twin =
+                ow_CheckPrjManager::sourceSessionOf(static_cast<ow_OutSession*>(sessionList.at(i)->session)))
+            twin->removeCheckObjects(doomed);
     zel_ObjectDeleter deleter(true);
     deleter.deleteObjects(doomed, zel_ObjectDeleter::WithoutComposite, true, false, false);
 }
@@ -284,6 +282,8 @@ void gi_CheckIn::keepReleasedDocuments()
 void gi_CheckIn::finishSessions()
 {
     zel_ChangeNotices::current()->flush(false);
+    if (serverIsAsBuilt && keepCheckedOut)
+        offerAsBuiltAgain();
     gi_CheckIn_transfer_cpp::transferDatabase().commit();
     if (!keepCheckedOut) {
         m_cleanOffered = true;
@@ -295,6 +295,39 @@ void gi_CheckIn::finishSessions()
             cancel->uponClick([this] { onClose(); });
     }
     disconnectServer();
+}
+
+void gi_CheckIn::offerAsBuiltAgain()
+{
+    if (asBuiltList.empty() || !checkManager)
+        return;
+    ow_Database& db = gi_CheckIn_transfer_cpp::transferDatabase();
+    // What follows is no change the user made: nothing of it is recorded but the entries written here.
+    checkManager->stopRecording();
+    for (zel_PropertyObject* document : asBuiltList) {
+        if (!document || !db.isValidObject(document, true) || !document->prepareChange())
+            continue;
+        vc_Collection<zel_PropertyObject> one;
+        one.append(document);
+        for (uint32_t i = 0; i < sessionList.count(); ++i)
+            if (auto* session = static_cast<ow_OutSession*>(sessionList.at(i)->session))
+                session->removeCheckObjects(one);
+        // Its server copy was deleted: it names no server object any more.
+        document->setLoids(0, 0);
+        checkManager->recordNewObject(document);
+        // The check-in takes a new object along with the session that holds its major object.
+        for (int kind : {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE}) {
+            vc_Collection<zel_PropertyObject> majors;
+            document->collectMajorObjects(majors, kind, zel_TypeNumberList(), zel_TypeNumberList());
+            for (uint32_t i = 0; i < majors.count(); ++i)
+                if (majors.at(i))
+                    checkManager->recordLink(majors.at(i), document, kind, 0);
+        }
+    }
+    asBuiltList.clear();
+    zel_ChangeNotices::current()->flush(false);
+    if (ow_GlobalContext::instance().currentProject() == project)
+        checkManager->startRecording();
 }
 
 void gi_CheckIn::releaseSessions()

@@ -660,6 +660,43 @@ bool ow_CrossRefIndex::reconnectDrawing()
     return true;
 }
 
+bool ow_CrossRefIndex::updateDrawingCrossReferences()
+{
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    if (!drawing || !load())
+        return false;
+    vc_Collection<zel_XCadObject> objects;
+    drawing->getXCadObjects(objects);
+    vc_Collection<zel_ObjectWithGraphic> markers;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_ObjectWithGraphic* marker = markerShownBy(objects.at(i)))
+            markers.appendIfAbsent(marker);
+    // A key the index missed (a name or scope changed while it was not told) is entered anew; the group the
+    // marker left is joined again without it.
+    vc_Collection<vc_String> left;
+    for (std::uint32_t i = 0; i < markers.count(); ++i) {
+        zel_ObjectWithGraphic* marker = markers.at(i);
+        if (!isReadable(marker))
+            continue;
+        const vc_String key = markerKey(marker);
+        const std::int32_t position = positionOf(marker);
+        const vc_String* indexed = position >= 0 ? keys().at(std::uint32_t(position)) : nullptr;
+        if (indexed && compareKeys(*indexed, key) == 0)
+            continue;
+        if (indexed && indexed->length() != 0)
+            left.append(new vc_String(*indexed));
+        updateEntry(marker, indexed ? *indexed : vc_String(), key);
+    }
+    reconnectKeys(left);
+    left.clearAndDestroy();
+    reconnectMarkers(markers);
+    // Their graphics show the partners as they are now.
+    for (std::uint32_t i = 0; i < markers.count(); ++i)
+        if (isReadable(markers.at(i)))
+            refreshMarker(markers.at(i));
+    return true;
+}
+
 bool ow_CrossRefIndex::reconnectGraphics(const vc_Collection<zel_XCadObject>& graphics)
 {
     vc_Collection<zel_ObjectWithGraphic> markers;

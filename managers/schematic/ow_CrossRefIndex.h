@@ -81,6 +81,11 @@ public:
     bool refresh();
     // The groups of the markers shown in the current drawing; false without one.
     bool reconnectDrawing();
+    // The cross-reference markers shown by the current drawing's object graphics brought up to date after
+    // the drawing changed: each is indexed under its grouping key as it is now (the group it left is joined
+    // again without it), its group is reconnected and its graphics are updated. False without a current
+    // drawing or when the index cannot be loaded.
+    bool updateDrawingCrossReferences();
     // The groups of the markers that own one of the graphics.
     bool reconnectGraphics(const vc_Collection<zel_XCadObject>& graphics);
 

@@ -290,9 +290,26 @@ void linkNewCopies(const MadeCopies& made, ObjectPairMap& pairs)
     }
 }
 
-// The new objects stay checked out with their copies, and both sessions go
-// on from here: the whole check-in is done.
-void keepSessionsCheckedOut(const CheckInRun& run, const MadeCopies& made)
+// The session's objects move into the new record and leave the old one,
+// which goes (emptied first: a session deleted with objects gives them their
+// former identities back).
+void handOverObjects(ow_OutSession* from, ow_OutSession* to)
+{
+    vc_Collection<zel_PropertyObject> held;
+    from->collectCheckObjects(held);
+    for (uint32_t i = 0; i < held.count(); ++i)
+        if (held.at(i))
+            to->addCheckObject(held.at(i));
+    from->removeCheckObjects(held);
+}
+
+// The new objects stay checked out with their copies, and the session is
+// handed over: new records on both sides begin at the current ends of the
+// lists and take the objects, the old records go (the server keeps a closed
+// copy of its record when asked), and both managers drop what no session
+// needs any more. The whole check-in is done. False when the new records
+// cannot be made.
+bool keepSessionsCheckedOut(CheckInRun& run, const MadeCopies& made, bool keepCopy, ow_OutSession** handedOver)
 {
     for (auto& [copy, original] : made) {
         zel_PropertyObject* created = objectOfRef(original);
@@ -304,17 +321,39 @@ void keepSessionsCheckedOut(const CheckInRun& run, const MadeCopies& made)
         run.target->addCheckObject(created);
     }
     zel_ChangeNotices::current()->flush(false);
-    int32_t n = 0, d = 0, l = 0, c = 0;
-    run.sourceManager->listSizes(n, d, l, c);
-    run.origin->setPositions(n, d, l, c);
-    run.workManager->listSizes(n, d, l, c);
-    run.target->setPositions(n, d, l, c);
+    if (keepCopy) {
+        int32_t n = 0, d = 0, l = 0, c = 0;
+        run.origin->getPositions(n, d, l, c);
+        if (ow_CheckSession* kept = run.sourceManager->keepSessionCopy(run.origin, n, d, l, c)) {
+            vc_Collection<zel_PropertyObject> held;
+            run.origin->collectCheckObjects(held);
+            for (uint32_t i = 0; i < held.count(); ++i)
+                if (held.at(i))
+                    ow_CheckPrjManager::addToClosedSession(kept, held.at(i));
+        }
+    }
+    ow_OutSession* origin = run.sourceManager->createOutSessionFrom(run.origin);
+    ow_OutSession* target = origin ? run.workManager->createTargetSessionFrom(run.target) : nullptr;
+    if (!target)
+        return false;
+    target->setLoidFromObject(origin);
+    handOverObjects(run.origin, origin);
+    handOverObjects(run.target, target);
+    run.sourceManager->removeSourceSession(run.origin, true);
+    run.workManager->removeTargetSession(run.target, true);
+    run.origin = origin;
+    run.target = target;
+    run.sourceManager->cleanListTilIndex();
+    run.workManager->cleanListTilIndex();
+    if (handedOver)
+        *handedOver = target;
     run.report(ow_CheckOutRun::AppliedToSource);
     runDatabase().commit();
     run.report(ow_CheckOutRun::SourceCommitted);
     run.report(ow_CheckOutRun::WorkCopyUpdated);
     restoreCheckRecording(run.workManager, run.workCopy);
     restoreCheckRecording(run.sourceManager, run.source);
+    return true;
 }
 
 // The source-side session is closed under the run's key, with the pairs of
@@ -380,7 +419,8 @@ void updateWorkCopy(const CheckInRun& run, ow_CheckSession* done)
 }  // namespace
 
 ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
-                                               const Choices& choices, Progress progress, void* context)
+                                               const Choices& choices, Progress progress, void* context,
+                                               ow_OutSession** handedOver)
 {
     zel_Project* source = sourceProjectOf(workCopy);
     ow_CheckPrjManager* workManager = workCopy ? workCopy->getCheckPrjManager() : nullptr;
@@ -413,7 +453,10 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             workManager->stopRecording();
 
             if (choices.keepCheckedOut) {
-                keepSessionsCheckedOut(run, made);
+                if (!keepSessionsCheckedOut(run, made, choices.keepSessionCopy, handedOver)) {
+                    restoreCheckRecording(workManager, workCopy);
+                    return Result::Failed;
+                }
                 return Result::CheckedIn;
             }
             done = closeSourceSession(run, made);

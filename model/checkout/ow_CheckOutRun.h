@@ -57,23 +57,31 @@ public:
     // ow_CheckPrjManager's apply steps), and whether the objects stay
     // checked out. In keep mode the source's changes since the check-out
     // come into the work copy as well, the new objects of the work copy join
-    // the session with their source-side copies (marked), and both sessions
-    // begin anew at the current ends of their lists; there is no closed
-    // session, both databases change before the one commit.
+    // the session with their source-side copies (marked), and the session is
+    // handed over: new session records on both sides, beginning at the
+    // current ends of the lists, take the objects, the old records go and
+    // both managers clean their lists up to what the sessions still need;
+    // with keepSessionCopy the source keeps a closed copy of its old record
+    // holding the session's entries. Both databases change before the one
+    // commit.
     struct Choices {
         std::set<int> ownValues;
         std::set<int> sourceValues;
         std::set<int> ownLinks;
         std::set<int> sourceLinks;
         bool keepCheckedOut = false;
+        bool keepSessionCopy = false;
     };
 
     // Checks the whole target session in (see above). With protocol, objects
     // that carry "CHECKIN_USER" or "CHECKIN_TIME" get the user and time.
     static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
                           Progress progress = nullptr, void* context = nullptr);
+    // In keep mode handedOver (when given) receives the work copy's new
+    // session record, which replaces target (deleted).
     static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol, const Choices& choices,
-                          Progress progress = nullptr, void* context = nullptr);
+                          Progress progress = nullptr, void* context = nullptr,
+                          ow_OutSession** handedOver = nullptr);
 
     // The source project a work copy was checked out from; null when none is
     // found in the session.

@@ -301,8 +301,15 @@ public:
     // Drops entries that later ones make redundant and closes the gaps,
     // moving the sessions' positions along.
     void compressChangeLists();
-    // Removes what every out session has passed and rebases the positions.
+    // Removes what every out session has passed and rebases the positions,
+    // the closed sessions' stretches with them.
     void cleanListTilIndex();
+    // A closed copy of the session kept at a hand-over: the stretch from the
+    // positions to the current list ends, whose deletion, link and change
+    // entries the copy holds itself (see ow_CheckSession), so that they
+    // outlive cleanListTilIndex. Null when the manager cannot change.
+    ow_CheckSession* keepSessionCopy(zel_PropertyObject* session, int newFrom, int deletionsFrom, int linksFrom,
+                                     int changesFrom);
     // Drops every change entry of the property (left in place as empty).
     void dropChangesOfProperty(const vc_String& name, int unused);
 

@@ -6,6 +6,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "ow_CheckEntries.h"
+#include "ow_CheckSession.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "tmp_ActionObject.h"
@@ -259,7 +260,10 @@ void ow_CheckPrjManager::cleanListTilIndex()
     if (!any || !prepareChange())
         return;
     dirty();
-    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[CHANGE_POSITION], int(pChgObj.size())))); p-- > 0;) {
+    lowest[CHANGE_POSITION] = std::max(0, std::min<int>(lowest[CHANGE_POSITION], int(pChgObj.size())));
+    lowest[DELETION_POSITION] = std::max(0, std::min<int>(lowest[DELETION_POSITION], int(pDelObj.size())));
+    lowest[LINK_POSITION] = std::max(0, std::min<int>(lowest[LINK_POSITION], int(pMajObj.size())));
+    for (std::size_t p = std::size_t(lowest[CHANGE_POSITION]); p-- > 0;) {
         try {
             if (p < pUcChgStr.size() && !pUcChgStr[p].is_null())
                 delete pUcChgStr[p].get();
@@ -272,9 +276,9 @@ void ow_CheckPrjManager::cleanListTilIndex()
     // New-object entries stay: link entries name new objects by their
     // position in pNewObj, which a trim would move. (The entries before the
     // sessions only hold links, no data.)
-    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[DELETION_POSITION], int(pDelObj.size())))); p-- > 0;)
+    for (std::size_t p = std::size_t(lowest[DELETION_POSITION]); p-- > 0;)
         pDelObj.remove_at(p);
-    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[LINK_POSITION], int(pMajObj.size())))); p-- > 0;) {
+    for (std::size_t p = std::size_t(lowest[LINK_POSITION]); p-- > 0;) {
         pMajObj.remove_at(p);
         pSubObj.remove_at(p);
         pLinkTyp.remove_at(p);
@@ -286,9 +290,55 @@ void ow_CheckPrjManager::cleanListTilIndex()
         session->setPositions(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
                               std::max(0, p[3] - lowest[3]));
     });
+    // The closed sessions' stretches move with the entries, so that who made
+    // an entry is still told right; a stretch whose entries went shrinks to
+    // nothing (a kept copy holds its own entries).
+    for (std::size_t i = 0; i < pClosedSessions.size(); ++i)
+        ow_model::guardAccess(this, "owcheckprjmgr", __LINE__, [&] {
+            ow_CheckSession* session = pClosedSessions.relative(i);
+            if (!session)
+                return;
+            const int32_t from[4] = {session->pNewIndFrom, std::max(0, session->pDelIndFrom - lowest[1]),
+                                     std::max(0, session->pLinkIndFrom - lowest[2]),
+                                     std::max(0, session->pChgIndFrom - lowest[3])};
+            const int32_t to[4] = {session->pNewIndTo, std::max(0, session->pDelIndTo - lowest[1]),
+                                   std::max(0, session->pLinkIndTo - lowest[2]),
+                                   std::max(0, session->pChgIndTo - lowest[3])};
+            session->setFromIndexes(from[0], from[1], from[2], from[3]);
+            session->setToIndexes(to[0], to[1], to[2], to[3]);
+        });
     freeNewObjectCache();
     freeDeletionCache();
     noteChangeDone();
+}
+
+ow_CheckSession* ow_CheckPrjManager::keepSessionCopy(zel_PropertyObject* session, int newFrom, int deletionsFrom,
+                                                     int linksFrom, int changesFrom)
+{
+    ow_CheckSession* kept = createClosedSession(session, newFrom, deletionsFrom, linksFrom, changesFrom);
+    if (!kept || !kept->prepareChange())
+        return kept;
+    // The copy holds the session's entries itself: cleaning the lists after
+    // the hand-over drops them here. New objects stay in pNewObj anyway.
+    kept->dirty();
+    for (std::size_t p = std::size_t(std::max(0, deletionsFrom)); p < pDelObj.size(); ++p)
+        kept->pDelObj.add(pDelObj[p]);
+    for (std::size_t p = std::size_t(std::max(0, linksFrom)); p < pMajObj.size(); ++p) {
+        kept->pMajObj.add(pMajObj[p]);
+        kept->pSubObj.add(pSubObj[p]);
+        kept->pLinkTyp.add(pLinkTyp[p]);
+    }
+    {
+        ow_model::DefaultDatabaseSwitch here(this);
+        for (std::size_t p = std::size_t(std::max(0, changesFrom)); p < pChgObj.size(); ++p) {
+            kept->pChgObj.add(pChgObj[p]);
+            auto* text = new (PClassObject<zel_String>::Pointer()) zel_String();
+            text->setUtf8(changeTextAt(p).c_str());
+            kept->pChgStr.add(text);
+        }
+    }
+    kept->noteChangeDone();
+    return kept;
 }
 
 void ow_CheckPrjManager::dropChangesOfProperty(const vc_String& name, int /*unused*/)

@@ -4,9 +4,11 @@
 #include "ow_CheckSession.h"
 
 #include "PError.h"
+#include "ow_CheckEntries.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_SessionRecords.h"
 #include "vc_DateTime.h"
+#include "win_codepage.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaListTypes.h"
 #include "zel_SchemaSupport.h"
@@ -73,6 +75,13 @@ ow_CheckSession::ow_CheckSession(_V_ACT* act)
 
 ow_CheckSession::~ow_CheckSession() noexcept(false)
 {
+    // The change texts of a kept copy are its own.
+    for (std::size_t i = 0; i < pChgStr.size(); ++i) {
+        try {
+            delete pChgStr[i].get();
+        } catch (...) {
+        }
+    }
     try {
         if (ow_CheckPrjManager* manager = pCheckPrjMgr.get())
             manager->removeClosedSession(this, false);
@@ -168,6 +177,49 @@ bool ow_CheckSession::authorOf(int kind, int32_t position, vc_String& user, vc_S
         return false;
     ow_session::authorTexts(*this, user, host);
     return true;
+}
+
+void ow_CheckSession::stretch(int32_t from[4], int32_t to[4]) const
+{
+    const int32_t f[4] = {pNewIndFrom, pDelIndFrom, pLinkIndFrom, pChgIndFrom};
+    const int32_t t[4] = {pNewIndTo, pDelIndTo, pLinkIndTo, pChgIndTo};
+    for (int i = 0; i < 4; ++i) {
+        from[i] = f[i];
+        to[i] = t[i];
+    }
+}
+
+// --- kept entries ---------------------------------------------------------------------------------------------
+
+uint64_t ow_CheckSession::keptDeletionAt(std::size_t i) const
+{
+    return ow_check::refFromField(pDelObj[i]);
+}
+
+uint64_t ow_CheckSession::keptLinkMajorAt(std::size_t i) const
+{
+    return ow_check::refFromField(pMajObj[i]);
+}
+
+uint64_t ow_CheckSession::keptLinkSubAt(std::size_t i) const
+{
+    return ow_check::refFromField(pSubObj[i]);
+}
+
+uint64_t ow_CheckSession::keptChangeObjectAt(std::size_t i) const
+{
+    return ow_check::refFromField(pChgObj[i]);
+}
+
+std::wstring ow_CheckSession::keptChangeTextAt(std::size_t i) const
+{
+    try {
+        if (i < pChgStr.size())
+            if (const zel_String* text = pChgStr[i].get())
+                return win::utf8ToWide(text->asChar());
+    } catch (...) {
+    }
+    return std::wstring();
 }
 
 // --- objects --------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "zel_PropertyObject.h"
 
 #include <cstdint>
+#include <string>
 
 class ow_CheckPrjManager;
 class zel_String;
@@ -75,6 +76,21 @@ public:
     std::size_t checkObjectCount() const { return pCheckObjects.size(); }
     // The last position of the object in pNewObj; -1 when it is not there.
     long indexOfNewObject(const zel_PropertyObject* object) const;
+    // The entries a kept copy holds itself (ow_CheckPrjManager::keepSessionCopy),
+    // in the manager's form: deletions, links (major, sub, encoded kind) and
+    // changes with their texts ("name|old|new").
+    std::size_t keptDeletionCount() const { return pDelObj.size(); }
+    uint64_t keptDeletionAt(std::size_t i) const;
+    std::size_t keptLinkCount() const { return pMajObj.size(); }
+    uint64_t keptLinkMajorAt(std::size_t i) const;
+    uint64_t keptLinkSubAt(std::size_t i) const;
+    o_2b keptLinkValueAt(std::size_t i) const { return pLinkTyp[i]; }
+    std::size_t keptChangeCount() const { return pChgObj.size(); }
+    uint64_t keptChangeObjectAt(std::size_t i) const;
+    // Empty for an entry whose text cannot be read.
+    std::wstring keptChangeTextAt(std::size_t i) const;
+    // The stretch in the manager's lists: new objects, deletions, links, changes.
+    void stretch(int32_t from[4], int32_t to[4]) const;
     // Who made an entry of the manager's lists: kind 1 the changes, kind 2
     // the links; true, with the record's user and host, when the position
     // lies in the record's stretch of that list (both ends included).

@@ -11,12 +11,16 @@
 #include "cm_Registration.h"
 #include "giu_GuiContext.h"
 #include "mi_DrawingCheckDialog.h"
+#include "ow_CrossRefIndex.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_GenDrawingCmd.h"
 #include "zel_InfoManager.h"
+#include "zel_ConnectionPoint.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 #include "zel_Property.h"
 #include "zel_XConnection.h"
 #include "zel_XAssignArea.h"
@@ -25,6 +29,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Line.h"
 #include "zel_PolyLine.h"
+#include "zel_Point.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +130,43 @@ public:
     bool withDialog = false;
     RecordingCheckDialog dialog;
     std::vector<std::string> log;
+};
+
+// The screen as far as the wait dialog goes: every top-level window owned by
+// the main view that is shown, the texts its controls take, and whether it is
+// destroyed again.
+class WaitWatch : public ui::Presenter {
+public:
+    explicit WaitWatch(ui::Handle owner) : m_owner(owner) {}
+    void windowChanged(ui::Handle window, ui::Change what) override
+    {
+        ui::Core& core = ui::Core::instance();
+        if (what == ui::Change::Destroyed) {
+            if (std::find(opened.begin(), opened.end(), window) != opened.end())
+                closed.push_back(window);
+            return;
+        }
+        const ui::WindowInfo* info = core.info(window);
+        if (info == nullptr)
+            return;
+        if (info->topLevel && info->parent == m_owner && info->visible &&
+            std::find(opened.begin(), opened.end(), window) == opened.end())
+            opened.push_back(window);
+        if (what == ui::Change::Text && std::find(opened.begin(), opened.end(), info->parent) != opened.end())
+            texts.push_back(info->text);
+    }
+    void timersChanged() override {}
+    void wake() override {}
+    void runModalLoop(ui::Handle) override {}
+    void modalEnded(ui::Handle) override {}
+    int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 0; }
+
+    std::vector<ui::Handle> opened;
+    std::vector<ui::Handle> closed;
+    std::vector<std::wstring> texts;
+
+private:
+    ui::Handle m_owner;
 };
 
 class GenDrawingTest : public hltest::HighlightWorld {
@@ -359,6 +401,40 @@ TEST_F(GenDrawingTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAF
         drawHost.detach();
         drawHost.clearCalls();
     }
+}
+
+// The geometry update and the cross references run under the layer's wait
+// dialog (its layout as the program finds it): it opens over the main view,
+// shows the two steps and the ready text, and is gone when the command ends.
+TEST_F(GenDrawingTest, TheGeometryUpdateRunsUnderTheWaitDialog)
+{
+    // The fixture's view was made before the world reset the core; the program's main view is a live window.
+    DrawView shown;
+    ASSERT_TRUE(shown.exists());
+    giu_GuiContext::instance().setMainView(&shown);
+    dataFile(pathA, dbLoid(drawing), "work.prj");
+    attachHost(pathA);
+    drawHost.existing = {L"P1", L"V1"};
+    current(nullptr);
+    WaitWatch watch(shown.handle());
+    ui::Core::instance().setPresenter(&watch);
+    zel_GenDrawingCmd command(false, false);
+    const int result = command.run();
+    ui::Core::instance().setPresenter(nullptr);
+    giu_GuiContext::instance().setMainView(&view);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(watch.opened.size(), 1u) << "one wait dialog over the main view";
+    EXPECT_EQ(watch.closed, watch.opened) << "closed when the update is done";
+    const std::wstring steps[] = {zel_LangInterface::langStr(vc_String(L"INFO_UPDATEGRAPHICS")).wstr(),
+                                  zel_LangInterface::langStr(vc_String(L"INFO_UPDATEREFERENCES")).wstr(),
+                                  zel_LangInterface::langStr(vc_String(L"TEXT_READY")).wstr()};
+    std::vector<std::wstring> seen;
+    for (const std::wstring& text : watch.texts)
+        if (std::find(std::begin(steps), std::end(steps), text) != std::end(steps) &&
+            (seen.empty() || seen.back() != text))
+            seen.push_back(text);
+    EXPECT_EQ(seen, std::vector<std::wstring>(std::begin(steps), std::end(steps)));
+    drawHost.detach();
 }
 
 TEST_F(GenDrawingTest, TheHostIsClosedForAHeldDatabaseOnlyOnceTheDrawingIsSaved)
@@ -598,6 +674,40 @@ TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKe
     EXPECT_FALSE(records->at(0)->isUntransformed());
     records->deleteAll();
     refHost.detach();
+}
+
+// After the geometry update the cross-reference markers the current drawing shows find their partners: an
+// outgoing and an incoming marker of one name, both in the drawing, are joined.
+TEST_F(GenDrawingTest, TheCrossReferenceStepJoinsTheMarkersOfTheCurrentDrawing)
+{
+    auto marker = [&](const char* point, double x) {
+        auto* made = makeIn<zel_WorldObject>(project(), zel_String("ZEL-CREF"), 2);
+        plantProject->addWorldObject(made);
+        made->setPropertyText(vc_String(L"MARKERNAME"), vc_String(L"TO-TANK"), false);
+        made->createConnectionPoint(zel_String(point), zel_String(""));
+        auto* graphic = makeIn<zel_XObjectGraphic>(project());
+        made->addObjectGraphic(graphic);
+        drawing->addXCadObject(graphic);
+        graphic->setOrigin(zel_Point(x, 0, 0));
+        return made->findConnectionPoint(zel_String(point));
+    };
+    zel_ConnectionPoint* out = marker("OUT", 0);
+    zel_ConnectionPoint* in = marker("IN", 500);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    zel_PropertyObject* previous = ow_GlobalContext::instance().currentProject();
+    ow_GlobalContext::instance().setCurrentProject(plantProject, false);
+    current(nullptr);
+    zel_GenDrawingCmd command(false, false);
+    command.updateCrossReferences();
+    EXPECT_FALSE(out->isConnectedTo(in)) << "without a current drawing nothing is joined";
+    current(drawing);
+    command.updateCrossReferences();
+    EXPECT_TRUE(out->isConnectedTo(in));
+    // The index of the program forgets this world's markers.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    ow_CrossRefIndex::instance()->load();
+    ow_GlobalContext::instance().setCurrentProject(previous, false);
 }
 
 TEST_F(GenDrawingTest, ACleanDrawingIsReportedWhenAskedForAndPurged)

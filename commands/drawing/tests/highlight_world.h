@@ -186,7 +186,9 @@ protected:
         cm_DrawingOpener::setExitHook({});
         vc_Environment::setMultiUser(previousMode);
         ow_GlobalContext::instance().setErrorManager(previousErrors);
-        env.clear();
+        // Newest first: each restores what the one before it had set.
+        while (!env.empty())
+            env.pop_back();
         NotPlacedWorld::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "checkout_world.h"
 
 #include "gi_CheckIn.h"
+#include "ow_CheckEntries.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
 #include "ow_OutSession.h"
@@ -312,6 +313,103 @@ INSTANTIATE_TEST_SUITE_P(Choices, CheckInKeepTest,
                                            KeepCase{"sessionCopies", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Kept checked out, each check-in hands the session over: new records on
+// both sides take the objects and both change lists are cleaned, so that the
+// next check-in sees only what changed since; with "SESSIONMODE" at "KEEP"
+// the server's copy of each handed-over session still reads its entries.
+class CheckInHandOverTest : public CheckInRunTest {
+protected:
+    // Starts a check-in that keeps the work copy checked out and runs it to
+    // the end with the preselected choices; the conflict lines' attributes.
+    std::vector<std::wstring> checkInKept()
+    {
+        gi_CheckIn& checkIn = openDialog(true);
+        checkIn.onStart();
+        tick();
+        EXPECT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+        std::vector<std::wstring> attributes;
+        for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
+            attributes.push_back(cell(checkIn.lines().at(i), L"Attribut"));
+        checkIn.onApplyChoice();
+        tick();
+        EXPECT_EQ(checkIn.stepCounter, 0);
+        EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+        return attributes;
+    }
+    static std::vector<std::wstring> keptTexts(ow_CheckSession* kept)
+    {
+        std::vector<std::wstring> texts;
+        for (std::size_t i = 0; kept && i < kept->keptChangeCount(); ++i)
+            texts.push_back(kept->keptChangeTextAt(i));
+        return texts;
+    }
+    // Whether a kept change text sets the property to the value.
+    static bool sets(const std::vector<std::wstring>& texts, const wchar_t* property, const wchar_t* value)
+    {
+        for (const std::wstring& text : texts) {
+            std::wstring name, before, after;
+            if (ow_check::parseChange(text, name, before, after) && name == property && after == value)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(CheckInHandOverTest, TheNextCheckInSeesOnlyTheNewSessionAndTheCopyKeepsTheOld)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    work->setPropertyText(vc_String(L"SESSIONMODE"), vc_String(L"KEEP"), false);
+    inProject(project, [&] { set(server(L"V-2"), L"SIZE", L"DN20"); });
+    inProject(work, [&] { set(copyOf(L"V-2"), L"SIZE", L"DN21"); });
+    db->commit();
+    ow_CheckPrjManager* serverManager = project->getCheckPrjManager();
+    ow_CheckPrjManager* workManager = work->getCheckPrjManager();
+    const auto firstOrigin = serverManager->sourceSessionAt(0)->databaseLoid();
+    const auto firstTarget = workManager->targetSessionAt(0)->databaseLoid();
+
+    EXPECT_EQ(checkInKept(), std::vector<std::wstring>{L"SIZE"});
+    EXPECT_EQ(std::wstring(server(L"V-2")->getPropertyValue(L"SIZE").asWChar()), L"DN21");
+    ASSERT_EQ(serverManager->sourceSessionCount(), 1u);
+    ASSERT_EQ(workManager->targetSessionCount(), 1u);
+    ow_OutSession* origin = serverManager->sourceSessionAt(0);
+    ow_OutSession* target = workManager->targetSessionAt(0);
+    EXPECT_NE(origin->databaseLoid(), firstOrigin) << "the server's session goes on in a new record";
+    EXPECT_NE(target->databaseLoid(), firstTarget) << "the work copy's session goes on in a new record";
+    EXPECT_EQ(objectFromLoidWords(target), origin) << "the new records name each other";
+    for (const wchar_t* name : {L"P-1", L"V-2", L"X-1"}) {
+        SCOPED_TRACE(citest::narrow(name));
+        EXPECT_TRUE(origin->holdsCheckObject(server(name)));
+        EXPECT_TRUE(target->holdsCheckObject(copyOf(name)));
+        EXPECT_TRUE(server(name)->hasCheckOutMark());
+        EXPECT_EQ(copyOf(name)->loidWords(), server(name)->loidWords()) << "the copy still names its server object";
+    }
+    EXPECT_EQ(serverManager->changeCount(), 0) << "no session needs the server's entries any more";
+    EXPECT_EQ(workManager->changeCount(), 0) << "no session needs the work copy's entries any more";
+    ASSERT_EQ(serverManager->closedSessionCount(), 1u);
+    const std::vector<std::wstring> firstKept = keptTexts(serverManager->closedSessionAt(0));
+    ASSERT_FALSE(firstKept.empty());
+    EXPECT_TRUE(sets(firstKept, L"SIZE", L"DN20")) << citest::narrow(firstKept.front());
+
+    // The second session: both sides change the counter; V-2 of the first
+    // session gives no line again.
+    inProject(project, [&] { set(server(L"P-1"), L"COUNTER_NO", L"8"); });
+    inProject(work, [&] {
+        set(copyOf(L"P-1"), L"COUNTER_NO", L"9");
+        set(copyOf(L"V-1"), L"SIZE", L"DN45");
+    });
+    db->commit();
+    EXPECT_EQ(checkInKept(), std::vector<std::wstring>{L"COUNTER_NO"});
+    EXPECT_EQ(std::wstring(server(L"P-1")->getPropertyValue(L"COUNTER_NO").asWChar()), L"9");
+    EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN45");
+    EXPECT_EQ(std::wstring(server(L"V-2")->getPropertyValue(L"SIZE").asWChar()), L"DN21");
+    ASSERT_EQ(serverManager->closedSessionCount(), 2u);
+    EXPECT_EQ(keptTexts(serverManager->closedSessionAt(0)), firstKept) << "the first copy reads as it did";
+    const std::vector<std::wstring> secondKept = keptTexts(serverManager->closedSessionAt(1));
+    EXPECT_TRUE(sets(secondKept, L"COUNTER_NO", L"8"));
+    EXPECT_FALSE(sets(secondKept, L"SIZE", L"DN20")) << "the second copy holds only its own session";
+}
+
 // An as-built server keeps of the work copy's new documents only those
 // released for it: a released PDF is marked as made by the check-in, a
 // released document of another kind is kept unmarked, and the server copy
@@ -365,6 +463,58 @@ TEST_F(CheckInRunTest, AnAsBuiltServerKeepsOnlyTheReleasedNewDocuments)
             EXPECT_EQ(std::wstring(copy->getPropertyValue(L"P_checkindata").asWChar()), m.checkInData);
         }
     }
+}
+
+// Kept checked out, a new document that the as-built server did not keep
+// is new again in the work copy: out of the session, naming no server
+// object; released afterwards, the next check-in copies it.
+TEST_F(CheckInRunTest, AKeptDocumentTheAsBuiltServerDroppedIsOfferedAgain)
+{
+    rewriteIni(std::string("[DOCUMENTUM]\nProjektAsBuiltDB=") + kServerDb + "\n");
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_Document* draft = nullptr;
+    inProject(work, [&] {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        draft = document<ow_Document>("ZEL-DOCU", L"DRAFT", copyOf(L"P-1"));
+        work->addWorldObject(draft);
+        draft->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+        draft->setPropertyText(vc_String(L"P_filename"), vc_String(L"draft.pdf"), false);
+        draft->setPropertyText(vc_String(L"AS_BUILT_REL"), vc_String(L"0"), false);
+        db->setDefaultDatabase(previous);
+    });
+    db->commit();
+    auto checkInKept = [&] {
+        gi_CheckIn& checkIn = openDialog(true);
+        checkIn.onStart();
+        tick();
+        ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+        checkIn.onApplyChoice();
+        tick();
+        ASSERT_EQ(checkIn.stepCounter, 0);
+        EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+    };
+    checkInKept();
+    ASSERT_FALSE(HasFatalFailure());
+    zel_WorldObject* dropped = server(L"DRAFT");
+    EXPECT_FALSE(dropped != nullptr && db->isValidObject(dropped, true)) << "not released: not kept";
+    ow_CheckPrjManager* workManager = work->getCheckPrjManager();
+    ASSERT_EQ(workManager->targetSessionCount(), 1u);
+    EXPECT_FALSE(workManager->targetSessionAt(0)->holdsCheckObject(draft));
+    EXPECT_EQ(draft->loid1(), 0) << "it names no server object any more";
+    EXPECT_GE(workManager->newObjectPosition(draft), 0) << "it is a new object of the work copy again";
+
+    inProject(work, [&] { draft->setPropertyText(vc_String(L"AS_BUILT_REL"), vc_String(L"1"), false); });
+    db->commit();
+    checkInKept();
+    ASSERT_FALSE(HasFatalFailure());
+    zel_WorldObject* copy = server(L"DRAFT");
+    ASSERT_TRUE(copy != nullptr && db->isValidObject(copy, true)) << "released: the second check-in copies it";
+    EXPECT_EQ(std::wstring(copy->getPropertyValue(L"P_checkindata").asWChar()), L"CREATED_BY_CHECKIN");
+    EXPECT_EQ(objectFromLoidWords(draft), copy) << "the document names its new server copy";
+    EXPECT_TRUE(workManager->targetSessionAt(0)->holdsCheckObject(draft));
+    EXPECT_TRUE(project->getCheckPrjManager()->sourceSessionAt(0)->holdsCheckObject(copy));
 }
 
 // The server after check-out, edits on both sides and a check-in where the

@@ -336,6 +336,33 @@ TEST_F(CrossReferenceTest, TheMarkersOfTheCurrentDrawingAreReconnected)
     EXPECT_EQ(pairs({out, in}), Pairs{"out-in"});
 }
 
+// The update after the drawing changed: the two markers the current drawing shows were renamed while the
+// index was not told; each is indexed under its name as it is now and joined to the partner of that name,
+// and the stale groups are joined again without them. Without a current drawing nothing changes.
+TEST_F(CrossReferenceTest, TheCurrentDrawingsMarkersFindThePartnersOfTheirNamesAsTheyAreNow)
+{
+    zel_CadDrawing* first = sheet(1);
+    zel_CadDrawing* second = sheet(2);
+    zel_WorldObject* outA = marker(L"outA", L"A", "OUT", first, 0);
+    zel_WorldObject* outB = marker(L"outB", L"B", "OUT", first, 10);
+    zel_WorldObject* inA = marker(L"inA", L"A", "IN", second);
+    zel_WorldObject* inB = marker(L"inB", L"B", "IN", second);
+    ASSERT_TRUE(index.load());
+    outA->setPropertyText(vc_String("MARKERNAME"), vc_String(L"B"), false);
+    outB->setPropertyText(vc_String("MARKERNAME"), vc_String(L"A"), false);
+
+    EXPECT_FALSE(index.updateDrawingCrossReferences());
+    EXPECT_EQ(pairs({outA, outB, inA, inB}), Pairs{});
+    ow_GlobalContext::instance().setCurrentDrawing(first);
+    EXPECT_TRUE(index.updateDrawingCrossReferences());
+    EXPECT_EQ(pairs({outA, outB, inA, inB}), (Pairs{"outA-inB", "outB-inA"}));
+    EXPECT_EQ(ow_CrossRefIndex::markerKey(outA), vc_String(L"B"));
+    vc_Collection<zel_ObjectWithGraphic> group;
+    index.groupByKey(vc_String(L"B"), group);
+    EXPECT_EQ(group.count(), 2u);
+    EXPECT_GE(group.indexOf(outA), 0) << "indexed under its name as it is now";
+}
+
 TEST_F(CrossReferenceTest, TheUtilityContextHandsOutTheIndex)
 {
     EXPECT_EQ(static_cast<vskr_XRefMarkerList*>(ow_CrossRefIndex::instance()),

@@ -7,6 +7,7 @@
 #include "PClass.h"
 #include "ow_CheckEntries.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_OutSession.h"
 #include "vc_Action.h"
@@ -371,6 +372,51 @@ TEST_F(CheckOutCompressTest, TrimToTheLowestSession)
     EXPECT_EQ(manager->changeTextAt(0), L"P3|old|v");
     EXPECT_EQ(changePosition(first), 0);
     EXPECT_EQ(changePosition(second), 2);
+}
+
+// A session handed over: the copy kept of its record holds the session's
+// link and change entries itself, so that cleaning the lists up to the new
+// session leaves it readable, and its stretch moves with the cleaning, so
+// that the new session's entries are not told as the copy's.
+TEST_F(CheckOutCompressTest, KeptSessionCopyOutlivesTheCleaning)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000450ull);
+    zel_WorldObject* sub = fromSource(0x0000041200000451ull);
+    ow_OutSession* old = manager->createOutSession(zel_String("first"), zel_UcString(L"alice"), zel_String("w"));
+    ASSERT_NE(old, nullptr);
+    change(a, "SIZE", "DN50");
+    manager->recordChange(a, zel_String("MEDIUM"), zel_String("old"), zel_String(L"\u00d6l|hot"));
+    ASSERT_TRUE(manager->recordLink(a, sub, ow_LinkKind::STRUCTURE, 0));
+    ow_CheckSession* kept = manager->keepSessionCopy(old, 0, 0, 0, 0);
+    ASSERT_NE(kept, nullptr);
+
+    ow_OutSession* next = manager->createOutSession(zel_String("first"), zel_UcString(L"bob"), zel_String("w"));
+    ASSERT_TRUE(manager->removeSourceSession(old, true));
+    change(a, "SIZE", "DN65");
+    manager->cleanListTilIndex();
+
+    ASSERT_EQ(texts(), std::vector<std::wstring>{L"SIZE|old|DN65"});
+    EXPECT_EQ(manager->linkCount(), 0);
+    EXPECT_EQ(changePosition(next), 0);
+    ASSERT_EQ(kept->keptChangeCount(), 2u);
+    EXPECT_EQ(kept->keptChangeObjectAt(0), 0x0000041200000450ull);
+    EXPECT_EQ(kept->keptChangeTextAt(0), L"SIZE|old|DN50");
+    std::wstring name, before, after;
+    ASSERT_TRUE(parseChange(kept->keptChangeTextAt(1), name, before, after));
+    EXPECT_EQ(after, L"\u00d6l|hot");
+    ASSERT_EQ(kept->keptLinkCount(), 1u);
+    EXPECT_EQ(kept->keptLinkMajorAt(0), 0x0000041200000450ull);
+    EXPECT_EQ(kept->keptLinkSubAt(0), 0x0000041200000451ull);
+    EXPECT_FALSE(isRemoval(kept->keptLinkValueAt(0)));
+    EXPECT_EQ(kept->getPropertyValue(L"USERNAME").wstr(), L"alice");
+
+    int32_t from[4], to[4];
+    kept->stretch(from, to);
+    EXPECT_EQ(from[3], 0);
+    EXPECT_EQ(to[3], 0) << "the copy's stretch went with its entries";
+    std::wstring user, host;
+    ASSERT_TRUE(manager->entryAuthor(1, 0, user, host));
+    EXPECT_EQ(user, L"bob") << "the remaining change is the new session's";
 }
 
 // Dropping a property's changes leaves empty places for the compression.
