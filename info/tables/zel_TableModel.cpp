@@ -385,6 +385,7 @@ zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject*
         if (m_sumMode && sumCellText(row, column, object, text))
             return text;
         HeldProperty value(object, name);
+        notePlainCell(column, object, value.get());
         if (!value) {
             m_cellColour = NotAvailable;
             return userText(L"P_not_exist");
@@ -417,7 +418,14 @@ void zel_TableModel::rowCells(int row, std::vector<std::wstring>& texts, std::ve
     // The row's object once for all its cells: the look-up asks the session
     // whether the object is still usable, which is not cheap.
     zel_PropertyObject* object = rowObject(row);
+    static const zel_UcString noText;
     for (int column = 0; column < m_columnCount; ++column) {
+        std::wstring plain;
+        if (plainCellText(column, object, plain)) {
+            texts.push_back(std::move(plain));
+            colours.push_back(textColourOf(noText));
+            continue;
+        }
         const zel_UcString text = cellTextOf(row, column, object, true);
         texts.emplace_back(text.asWChar());
         colours.push_back(textColourOf(text));
