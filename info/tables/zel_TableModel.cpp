@@ -418,12 +418,13 @@ void zel_TableModel::rowCells(int row, std::vector<std::wstring>& texts, std::ve
     // The row's object once for all its cells: the look-up asks the session
     // whether the object is still usable, which is not cheap.
     zel_PropertyObject* object = rowObject(row);
-    static const zel_UcString noText;
     for (int column = 0; column < m_columnCount; ++column) {
+        // The short road leaves the cells with a cross mark to highlight to
+        // the ordinary one.
         std::wstring plain;
         if (plainCellText(column, object, plain)) {
             texts.push_back(std::move(plain));
-            colours.push_back(textColourOf(noText));
+            colours.push_back(classColour());
             continue;
         }
         const zel_UcString text = cellTextOf(row, column, object, true);

@@ -303,6 +303,9 @@ private:
     void notePlainCell(int column, zel_PropertyObject* object, zel_Property* value) const;
     // The text colour paintCell gives a cell of that text after its cellText.
     std::int32_t textColourOf(const zel_UcString& text) const;
+    // The text colour of the last computed cell's colour class, without a
+    // highlighted cross mark.
+    std::int32_t classColour() const;
     // The text of a sum cell; false when the cell is no sum cell.
     bool sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const;
     // Whether x comes after y at sort position p.
