@@ -9,13 +9,20 @@
 // - the project's tree, opened (its top level is selected from the project's
 //   type masters, which reads every world object of the project) and the
 //   area expanded below the site, then the same in the view's sorted mode.
+// - the project tree window on the project, its table switched to all
+//   depths ("All depths" pressed, as the tool button does it): every object
+//   below the selected node in the table, its cells published to the
+//   presenter.
 // Each step is timed with everything it does, the posted work of the
 // presenter included, with the store reads it made (objects faulted in one
 // by one, group reads and the objects they brought).
 //
-// Reference in the same run, in a session of its own: the plain read of the
-// same children (the site read by its LOID, the area below it, the area's
-// children collected and each one's name read), cold as well.
+// References in the same run, in a session of their own: the plain read of
+// the same children (the site read by its LOID, the area below it, the area's
+// children collected and each one's name read), cold as well; for the table
+// of all depths, the plain read of the same rows (the objects below the
+// project collected, cold, and each one's column values read straight from
+// its stored values).
 //
 // Usage: bench_tree [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild] [--headless]
 // (the projects are kept in the data folder, bench_info_data beside the
@@ -32,10 +39,16 @@
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "ui_Tree.h"
+#include "giu_GuiContext.h"
+#include "ow_Property.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeItem.h"
 #include "zel_TreeView.h"
 #include "zel_UcTokenString.h"
+#include "zel_VoskareView.h"
 
 #include <QApplication>
 
@@ -62,6 +75,11 @@ struct Figures {
     long siteChildren = 0;
     long sortedChildren = 0;
     bool sameOrder = true;       // the site's tree shows the children as the project's
+    Step rowsPlain;              // the reference of the table of all depths
+    Step allDepths;              // "All depths" pressed in the project tree window
+    long allRows = 0;            // the rows the table shows
+    long plainRows = 0;          // the rows the reference read
+    long columns = 0;
 };
 
 void settle()
@@ -146,6 +164,62 @@ Shown openAndExpand(long n, bool onSite, bool sorted)
     return shown;
 }
 
+// The project tree window on the project in a fresh session, as the main
+// view opens it, its table switched to all depths: the time of the switch
+// (the table filled and its rows handed to the presenter, the posted work
+// included), the rows and columns it shows.
+void allDepths(long n, Figures& f)
+{
+    zel_Project* project = openProject(n);
+    // The definitions the program reads at start-up without tree files.
+    giu_GuiContext& context = giu_GuiContext::instance();
+    context.clearTreeDefinitions();
+    context.preferredTreeDefinitions().clearAndDestroy();
+    context.addTreeDefinition(new zel_UcTokenString(kDefinition, L";"));
+    zel_MdiTreeDialog::resetLastTreeSelection();
+    auto main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
+    main->show();
+    settle();
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    settle();
+    if (window == nullptr || window->tableView() == nullptr || !window->onlySub()) {
+        std::fprintf(stderr, "bench_tree: the project tree window has no table of sub-objects\n");
+        std::exit(1);
+    }
+    f.allDepths = measure([&] {
+        window->toggleAllLevels();
+        settle();
+    });
+    f.allRows = window->tableView()->rowCount();
+    f.columns = window->tableView()->columnCount();
+    main.reset();
+    settle();
+}
+
+// The reference of the table of all depths in a fresh session: the objects
+// below the project collected and each one's values of the label's columns
+// read straight from its stored values.
+void allDepthsPlain(long n, Figures& f)
+{
+    zel_Project* project = openProject(n);
+    f.rowsPlain = measure([&] {
+        vc_Collection<zel_PropertyObject> objects;
+        project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                       zel_TypeNumberList(), zel_TypeNumberList(), -1);
+        std::size_t characters = 0;
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            zel_PropertyObject* object = objects.at(i);
+            characters += object->name().length();
+            for (const char* column : {"P_DESCRIPTION", "P_TAG"})
+                if (const ow_Property* value = object->storedValueInMemory(column))
+                    characters += value->ucValue().length();
+        }
+        f.plainRows = long(objects.count());
+        if (characters == 0)
+            std::exit(1);
+    });
+}
+
 Figures run(long n)
 {
     Figures f;
@@ -184,6 +258,8 @@ Figures run(long n)
     const Shown sorted = openAndExpand(n, false, true);
     f.sorted = sorted.expand;
     f.sortedChildren = long(sorted.names.size());
+    allDepths(n, f);
+    allDepthsPlain(n, f);
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
     return f;
 }
@@ -228,6 +304,8 @@ int main(int argc, char** argv)
     printStep("project tree: open", figures, &Figures::open);
     printStep("project tree: expand the area", figures, &Figures::expand);
     printStep("the same, sorted mode", figures, &Figures::sorted);
+    printStep("read the rows (reference)", figures, &Figures::rowsPlain);
+    printStep("project tree window: all depths", figures, &Figures::allDepths);
     std::printf("%-34s", "top level / children / buttons");
     for (const Figures& f : figures)
         std::printf(" | %12ld %12ld %12ld", f.topLevel, f.children, f.withButton);
@@ -247,6 +325,12 @@ int main(int argc, char** argv)
                     std::max(0L, f.objects - kBigChildren - kBigChildren / 10 - 2),
                     read <= f.plain.reads.total() + 2 * kBigChildren ? "not read" : "READ TOO");
     }
+    std::printf("\nthe table of all depths against the plain read of the same rows\n");
+    for (const Figures& f : figures)
+        std::printf("  %8ld objects: %ld rows of %ld columns (the plain read %ld rows) in %.1f ms, the plain read "
+                    "%.1f ms: %.1f x\n",
+                    f.objects, f.allRows, f.columns, f.plainRows, f.allDepths.ms, f.rowsPlain.ms,
+                    f.allDepths.ms / std::max(f.rowsPlain.ms, 1e-6));
     if (figures.size() >= 2) {
         std::printf("\ngrowth with the project (the node's children stay %ld; 1.0: independent of the rest)\n",
                     kBigChildren);

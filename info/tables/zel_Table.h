@@ -91,6 +91,9 @@ public:
     // While a presenter shows the windows: the owner hands its rows to the
     // core once for any number of redraws before the queue is next handled.
     void schedulePublish();
+    // Whether a publication is posted and not yet handled: it hands the
+    // owner's rows to the core as they are then.
+    bool publishPending() const { return m_publishPending; }
     void redrawHeaders() { ++m_headerRedraws; }
     void redrawRow(int row) { m_redrawnRows.push_back(row); }
     int redraws() const { return m_redraws; }

@@ -385,6 +385,7 @@ zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject*
         if (m_sumMode && sumCellText(row, column, object, text))
             return text;
         HeldProperty value(object, name);
+        notePlainCell(column, object, value.get());
         if (!value) {
             m_cellColour = NotAvailable;
             return userText(L"P_not_exist");
@@ -418,6 +419,14 @@ void zel_TableModel::rowCells(int row, std::vector<std::wstring>& texts, std::ve
     // whether the object is still usable, which is not cheap.
     zel_PropertyObject* object = rowObject(row);
     for (int column = 0; column < m_columnCount; ++column) {
+        // The short road leaves the cells with a cross mark to highlight to
+        // the ordinary one.
+        std::wstring plain;
+        if (plainCellText(column, object, plain)) {
+            texts.push_back(std::move(plain));
+            colours.push_back(classColour());
+            continue;
+        }
         const zel_UcString text = cellTextOf(row, column, object, true);
         texts.emplace_back(text.asWChar());
         colours.push_back(textColourOf(text));

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class VWindow;
@@ -101,6 +102,21 @@ public:
     // their text colours, as paintCell gives them (the last cell's colour
     // class stays, as after cellText).
     void rowCells(int row, std::vector<std::wstring>& texts, std::vector<std::int32_t>& colours) const;
+    // Between the two, the cells of plain stored values are read straight
+    // from the objects (zel_TableModel_plainText.cpp): for a publication of
+    // many rows, while nothing changes the objects, the rights or the columns.
+    void beginPlainCells() const;
+    void endPlainCells() const;
+    class PlainCellsScope {
+    public:
+        explicit PlainCellsScope(const zel_TableModel& model) : m_model(model) { m_model.beginPlainCells(); }
+        ~PlainCellsScope() { m_model.endPlainCells(); }
+        PlainCellsScope(const PlainCellsScope&) = delete;
+        PlainCellsScope& operator=(const PlainCellsScope&) = delete;
+
+    private:
+        const zel_TableModel& m_model;
+    };
     // The data type of the column's property of the row's object; 0 when
     // there is none.
     int columnDataType(int row, int column) const;
@@ -276,8 +292,20 @@ private:
     // cellText with the row's object looked up already (looked: found is
     // rowObject(row)) or not.
     zel_UcString cellTextOf(int row, int column, zel_PropertyObject* found, bool looked) const;
+    // The short road of a cell's text and colour class between
+    // beginPlainCells and endPlainCells; false when the cell takes the
+    // ordinary road, which then hands its value to notePlainCell.
+    struct PlainCells;
+    struct PlainCellsDeleter {
+        void operator()(PlainCells* cells) const;
+    };
+    bool plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const;
+    void notePlainCell(int column, zel_PropertyObject* object, zel_Property* value) const;
     // The text colour paintCell gives a cell of that text after its cellText.
     std::int32_t textColourOf(const zel_UcString& text) const;
+    // The text colour of the last computed cell's colour class, without a
+    // highlighted cross mark.
+    std::int32_t classColour() const;
     // The text of a sum cell; false when the cell is no sum cell.
     bool sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const;
     // Whether x comes after y at sort position p.
@@ -331,4 +359,5 @@ private:
     std::vector<SortArrow> m_arrows;
     std::vector<SortArrow> m_partnerArrows;
     zel_TableLineView* m_lineView = nullptr;
+    mutable std::unique_ptr<PlainCells, PlainCellsDeleter> m_plainCells;
 };

@@ -113,9 +113,13 @@ void zel_TableModel::cellFill(const zel_Table* table, int row, std::int32_t& fil
 
 std::int32_t zel_TableModel::textColourOf(const zel_UcString& text) const
 {
-    using namespace zel_TableModel_paint_cpp;
-    if (m_crossMarkHighlight != 0 && holdsCrossMark(text))
+    if (m_crossMarkHighlight != 0 && zel_TableModel_paint_cpp::holdsCrossMark(text))
         return 0xFF0000;
+    return classColour();
+}
+
+std::int32_t zel_TableModel::classColour() const
+{
     return colourOfClass(m_cellColour);
 }
 

@@ -34,6 +34,7 @@ void zel_TableView::publishRows()
     // instead of reading every cell again.
     std::vector<std::vector<std::int32_t>> colours;
     colours.reserve(static_cast<std::size_t>(std::max(0, count)));
+    const zel_TableModel::PlainCellsScope plainCells(*m_model);
     for (int r = 0; r < count; ++r) {
         std::vector<std::wstring> cells;
         std::vector<std::int32_t> textColours;

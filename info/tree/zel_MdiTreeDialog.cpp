@@ -17,6 +17,7 @@
 #include "zel_InspectorInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
+#include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
@@ -780,9 +781,11 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
             m_tableView->setCurrentObject(treeSelected());
         }
         m_tableView->setRedraw(true);
-        m_tableView->publishRows();
-        if (m_secondTableView != nullptr)
-            m_secondTableView->publishRows();
+        // The rows go to the core once: a publication the changes above
+        // posted hands them over when the queue is handled.
+        for (zel_TableView* view : {m_tableView, m_secondTableView})
+            if (view != nullptr && (view->table() == nullptr || !view->table()->publishPending()))
+                view->publishRows();
     }
     updateObjectManagerButtons();
 }
