@@ -31,53 +31,6 @@
 
 namespace zel_TableModel_plainText_cpp {
 
-// The values a world object made read-only one by one mark their values in
-// its getProperty; an object with such a list takes the ordinary road. The
-// list is the object's own: its length is read through a member pointer
-// formed in a class of its kind.
-struct ReadOnlyList : zel_WorldObject {
-    static std::size_t entries(zel_WorldObject& object)
-    {
-        return (object.*(&ReadOnlyList::pReadOnlyProperties)).size();
-    }
-};
-
-// The stored value of the name as the object's own search finds it (its
-// values ordered by their definitions' names), when every value and
-// definition the search looks at is in memory; null otherwise, and when
-// there is none: the ordinary road then reads what it needs. The values of
-// a row are seldom all in memory (the model's own look-up of this kind asks
-// for all of them), those a search looks at mostly are.
-struct StoredValues : zel_PropertyObject {
-    static const ow_Property* inMemory(const zel_PropertyObject& object, const char* name)
-    {
-        const LinkVstr<ow_Property>& values = object.*(&StoredValues::pProperties);
-        const odb::Loid* loids = values.loids();
-        long lo = 0;
-        long hi = long(values.size()) - 1;
-        while (lo <= hi) {
-            const long mid = (lo + hi) / 2;
-            PObject* found = nullptr;
-            if (loids[mid] == 0 ||
-                PLinkVstr::resident_objects(&loids[mid], 1, PClassObject<ow_Property>::Pointer(), &found) != 0 ||
-                found == nullptr)
-                return nullptr;
-            const auto* value = static_cast<const ow_Property*>(found);
-            const ow_PropertyDefinition* definition = value->definitionInMemory();
-            if (definition == nullptr)
-                return nullptr;
-            const int c = std::strcmp(name, definition->name().asChar());
-            if (c == 0)
-                return value;
-            if (c < 0)
-                hi = mid - 1;
-            else
-                lo = mid + 1;
-        }
-        return nullptr;
-    }
-};
-
 // Access types whose stored text getProperty answers unchanged (no link, no
 // calculation, no read-only stamp, no one-time edit state).
 bool plainAccess(int access)
@@ -174,7 +127,7 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     if (cells->object != object) {
         cells->object = object;
         cells->kind = nullptr;
-        if (!plainWorldObject(object) || ReadOnlyList::entries(*static_cast<zel_WorldObject*>(object)) != 0)
+        if (!plainWorldObject(object) || static_cast<zel_WorldObject*>(object)->readOnlyValueCount() != 0)
             return false;
         std::vector<PlainCells::Verdict>& kind = cells->kinds[{object->globalElements(), object->type().asChar()}];
         kind.resize(cells->columns.size());
@@ -191,7 +144,7 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     } else {
         if (!object->answersFromValuesAlone(name.wide.c_str()))
             return false;
-        const ow_Property* value = StoredValues::inMemory(*object, name.narrow.c_str());
+        const ow_Property* value = object->storedValueInMemory(name.narrow.c_str());
         if (value == nullptr || value->definitionInMemory() != verdict.definition)
             return false;
         stored = &value->ucValue();

@@ -226,6 +226,9 @@ public:
     virtual bool setPropertyReadOnly(const char* name);
     // Takes the first entry of the name off the list; false when none was there.
     virtual bool clearPropertyReadOnly(const char* name);
+    // How many values the object's read-only list holds (a list of one's
+    // own marks values in getProperty).
+    std::size_t readOnlyValueCount() const { return pReadOnlyProperties.size(); }
     // The linked article's PROPAGATE values are propagated with this object as their owner, last first.
     virtual void updateArticleFormulaProperties();
 

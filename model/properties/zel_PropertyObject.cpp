@@ -1140,20 +1140,20 @@ bool zel_PropertyObject::answersStoredText(const char*, const zel_UcString&)
 
 ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
 {
-    // Objects hold a few dozen values; a longer list goes the ordinary way.
-    constexpr std::size_t kMostValues = 256;
-    const std::size_t count = pProperties.size();
-    if (count == 0 || count > kMostValues)
-        return nullptr;
-    PObject* values[kMostValues];
-    if (pProperties.resident_objects(PClassObject<ow_Property>::Pointer(), values) != 0)
-        return nullptr;
+    // Only the values the search looks at need be in memory: those of a
+    // row of a large table seldom all are, those a search looks at mostly.
+    const odb::Loid* loids = pProperties.loids();
     long lo = 0;
-    long hi = long(count) - 1;
+    long hi = long(pProperties.size()) - 1;
     while (lo <= hi) {
         const long mid = (lo + hi) / 2;
-        const auto* value = static_cast<const ow_Property*>(values[mid]);
-        const ow_PropertyDefinition* definition = value ? value->definitionInMemory() : nullptr;
+        PObject* found = nullptr;
+        if (loids[mid] == 0 ||
+            PLinkVstr::resident_objects(&loids[mid], 1, PClassObject<ow_Property>::Pointer(), &found) != 0 ||
+            found == nullptr)
+            return nullptr;
+        const auto* value = static_cast<const ow_Property*>(found);
+        const ow_PropertyDefinition* definition = value->definitionInMemory();
         if (!definition)
             return nullptr;
         const int c = std::strcmp(name, definition->name().asChar());
