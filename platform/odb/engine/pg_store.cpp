@@ -7,7 +7,10 @@
 // Reads. A group read (readRows) asks for the LOIDs in LOID order as ranges: runs of close numbers become one
 // range each, the ranges are sent a page at a time, and the rows come back by COPY in the server's binary form,
 // taken off the socket as they arrive (PgCopyRows), so that a reader on a worker hands them on while the server
-// writes the ones after and the caller makes objects of those before. Class scans page through their rows
+// writes the ones after and the caller makes objects of those before. A large request goes as two streams, its
+// lower ranges on the store's connection and its upper ones on a second connection (made on a thread of its own
+// when the store opens) reading the same snapshot: one server process writing the rows out, not the client, is
+// what a large read waits for otherwise, over TCP most of all. Class scans page through their rows
 // (kPgPageRows; a smaller first page), the next page sent ahead. Statements that belong together run in one repeatable-read transaction (ReadScope).
 //
 // Writes. Changed rows are gathered and sent many at a time (flushPuts), the first one at once so that the write
@@ -33,8 +36,10 @@
 #include <endian.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <ctime>
 #include <set>
 #include <unordered_map>
@@ -356,7 +361,26 @@ Param null() { return Param{std::string(), false, true}; }
 class Connection {
 public:
     // Connects to the server of location; the schema is the database's name.
-    Connection(const std::string& location, const std::string& dbName) : m_dbName(dbName)
+    // options: settings of the connection ("-c name=value ..."), or empty.
+    Connection(const std::string& location, const std::string& dbName, const std::string& options = std::string())
+        : m_dbName(dbName)
+    {
+        start(location, options);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+            const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
+                                                   ") cannot be reached: " + trimmed(why));
+        }
+        if (!connected())
+            throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
+    }
+    ~Connection() { PQfinish(m_conn); }
+    Connection(const Connection&) = delete;
+
+private:
+    void start(const std::string& location, const std::string& options)
     {
         const auto keys = parseServerLocation(location);
         std::vector<const char*> k, v;
@@ -366,28 +390,31 @@ public:
         }
         k.push_back("application_name");
         v.push_back("voskare-odb");
+        if (!options.empty()) {
+            k.push_back("options");
+            v.push_back(options.c_str());
+        }
         k.push_back(nullptr);
         v.push_back(nullptr);
         m_conn = PQconnectdbParams(k.data(), v.data(), 0);
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
-            PQfinish(m_conn);
-            m_conn = nullptr;
-            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
-                                                   ") cannot be reached: " + trimmed(why));
-        }
-        char* quoted = PQescapeIdentifier(m_conn, dbName.data(), dbName.size());
+    }
+    // The rest of a new connection's set-up; false when the database's name
+    // cannot name a schema.
+    bool connected()
+    {
+        char* quoted = PQescapeIdentifier(m_conn, m_dbName.data(), m_dbName.size());
         if (!quoted) {
             PQfinish(m_conn);
-            throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
+            m_conn = nullptr;
+            return false;
         }
         m_schema = quoted;
         PQfreemem(quoted);
         // Notices (a table that exists already, ...) are not ours to print.
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        return true;
     }
-    ~Connection() { PQfinish(m_conn); }
-    Connection(const Connection&) = delete;
+public:
     Connection& operator=(const Connection&) = delete;
 
     const std::string& schema() const { return m_schema; }
@@ -563,6 +590,15 @@ public:
         return false;
     }
 
+    // Takes what the server has sent of c's data off the socket into the
+    // client library's buffer, without waiting: the server then goes on
+    // writing while the caller reads another stream.
+    void drainCopy(const CopyRead& c) noexcept
+    {
+        if (c.streaming && m_copy == &c)
+            PQconsumeInput(m_conn);
+    }
+
     // Ends whatever transaction is open, keeping nothing of it.
     void rollbackQuietly() noexcept
     {
@@ -735,6 +771,7 @@ std::unique_ptr<Store> PgStore::open(const std::string& location, const std::str
         throw PError(PError::NoSuchDatabase, pgDbText(name) + " does not exist on its server (" + location + ")");
     std::unique_ptr<PgStore> store(new PgStore(std::move(c), name, location));
     store->loadMeta();
+    store->startSide();
     return store;
 }
 
@@ -1348,6 +1385,16 @@ constexpr size_t kPgMinNeighbourRun = 2;
 constexpr uint64_t kPgPageSpan = 262144;
 constexpr uint64_t kPgFirstPageSpan = kPgPageSpan;
 constexpr size_t kPgPageRanges = 20000;
+// A request covering at least this many LOIDs (asked for or stepped over)
+// goes as two streams, the lower half of its ranges on the store's
+// connection and the upper half on a second one reading the same snapshot:
+// the server writes one stream per connection, and that writing, not the
+// client's reading, is what a large read waits for. Below it the set-up (a
+// round trip on each) costs more than it gains.
+constexpr uint64_t kPgSplitSpan = 16384;
+// How long a large read waits for the second connection, started when the
+// store opened, to be made before it reads on one.
+constexpr int kPgSideWaitMs = 5000;
 
 // Ranges (lo, hi) for one request.
 struct RangePage {
@@ -1563,19 +1610,128 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
         }
         sink(loid, cls, data, size);
     };
+    const std::string what = pgDbText(m_name) + " cannot read objects";
     for (const RangePage& page : pages) {
-        pg::Connection::CopyRead copy;
-        if (!m_conn->beginCopy(copy, statement(page)))
+        uint64_t span = 0;
+        for (size_t i = 0; i < page.lo.size(); ++i)
+            span += uint64_t(page.hi[i] - page.lo[i]) + 1;
+        // Inside a write only this connection sees the write's rows.
+        pg::Connection* other = span >= kPgSplitSpan && !m_write ? side() : nullptr;
+        if (!other) {
+            pg::Connection::CopyRead copy;
+            if (!m_conn->beginCopy(copy, statement(page)))
+                failReadOn(*m_conn, "cannot read objects");
+            PgCopyRows rows(what);
+            const char* data;
+            size_t size;
+            while (m_conn->copyData(copy, data, size))
+                rows.feed(data, size, onRow);
+            if (copy.failed)
+                failReadOn(*m_conn, "cannot read objects");
+            rows.finish();
+            continue;
+        }
+        // The ranges up to half the span (the range across it cut there) on
+        // this connection, the rest on the other: the rows come in LOID
+        // order, this stream's, then the other's.
+        RangePage lower, upper;
+        uint64_t taken = 0;
+        for (size_t i = 0; i < page.lo.size(); ++i) {
+            const uint64_t width = uint64_t(page.hi[i] - page.lo[i]) + 1;
+            if (taken >= span / 2) {
+                upper.lo.push_back(page.lo[i]);
+                upper.hi.push_back(page.hi[i]);
+            } else if (taken + width <= span / 2 || width == 1) {
+                lower.lo.push_back(page.lo[i]);
+                lower.hi.push_back(page.hi[i]);
+            } else {
+                const Loid cut = page.lo[i] + Loid(span / 2 - taken);
+                lower.lo.push_back(page.lo[i]);
+                lower.hi.push_back(cut - 1);
+                upper.lo.push_back(cut);
+                upper.hi.push_back(page.hi[i]);
+            }
+            taken += width;
+        }
+        // The other connection reads this transaction's snapshot: in a
+        // transaction of its own begun with it (or the one it has, begun
+        // with it for a read this one is inside of).
+        struct SideScope {
+            pg::Connection& c;
+            bool began = false;
+            ~SideScope()
+            {
+                if (began)
+                    c.rollbackQuietly();
+            }
+        } sideScope{*other};
+        if (!other->inTransaction()) {
+            Result snap = m_conn->exec("SELECT pg_export_snapshot()");
+            expectOk(*m_conn, snap, "cannot read objects");
+            const std::string id = snap.text(0, 0);
+            if (id.empty() || id.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos)
+                throw PError(PError::CorruptDatabase, what + ": the server named its snapshot \"" + id + "\"");
+            Result b = other->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" +
+                                   id + "'");
+            sideScope.began = true;
+            expectOk(*other, b, "cannot read objects");
+        }
+        pg::Connection::CopyRead high, low;
+        if (!other->beginCopy(high, statement(upper)))
+            failReadOn(*other, "cannot read objects");
+        if (!m_conn->beginCopy(low, statement(lower)))
             failReadOn(*m_conn, "cannot read objects");
-        PgCopyRows rows(pgDbText(m_name) + " cannot read objects");
         const char* data;
         size_t size;
-        while (m_conn->copyData(copy, data, size))
+        {
+            PgCopyRows rows(what);
+            int pieces = 0;
+            while (m_conn->copyData(low, data, size)) {
+                rows.feed(data, size, onRow);
+                if (++pieces % kPgDrainRows == 0)
+                    other->drainCopy(high);
+            }
+            if (low.failed)
+                failReadOn(*m_conn, "cannot read objects");
+            rows.finish();
+        }
+        PgCopyRows rows(what);
+        while (other->copyData(high, data, size))
             rows.feed(data, size, onRow);
-        if (copy.failed)
-            failReadOn(*m_conn, "cannot read objects");
+        if (high.failed)
+            failReadOn(*other, "cannot read objects");
         rows.finish();
     }
+}
+
+void PgStore::startSide()
+{
+    // Made beside whatever the caller does next: a login over TCP takes
+    // milliseconds of the server's and the client's time.
+    const std::string location = m_path, name = m_name;
+    m_sideComing = std::async(std::launch::async, [location, name]() -> std::unique_ptr<pg::Connection> {
+        try {
+            // With the settings of this connection that its reads need.
+            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB");
+        } catch (...) {
+            return nullptr;  // the reads go on one connection
+        }
+    });
+}
+
+pg::Connection* PgStore::side()
+{
+    if (m_sideComing.valid()) {
+        // Waited for once; a connection slower than that joins when it is made.
+        const auto wait = std::chrono::milliseconds(m_sideWaited ? 0 : kPgSideWaitMs);
+        m_sideWaited = true;
+        if (m_sideComing.wait_for(wait) == std::future_status::ready)
+            m_side = m_sideComing.get();
+    }
+    // A second connection the server has dropped is given up: one is enough.
+    if (m_side && m_side->lost())
+        m_side.reset();
+    return m_side.get();
 }
 
 void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,

@@ -16,6 +16,9 @@
 // order). The tables carry a version of their own ("tables" in meta): an
 // open of a database with older tables upgrades them in place.
 //
+// A store holds a second connection to its server beside its own, for the
+// second stream of its large reads, and its lock table a third.
+//
 // Authentication is the server's own (peer over a Unix socket, SCRAM over
 // TCP). A password is never part of the location: libpq takes it from the
 // password file (PGPASSFILE, ~/.pgpass, owner-only) or a service file
@@ -24,6 +27,7 @@
 #include "engine/store.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -151,7 +155,16 @@ private:
     void flushPuts();
     void dropPuts() noexcept;
 
+    // The connection of the second stream of a large group read (see
+    // readRows), made on a thread of its own when the store opens; null
+    // until it is made or when it could not be.
+    void startSide();
+    pg::Connection* side();
+
     std::unique_ptr<pg::Connection> m_conn;
+    std::future<std::unique_ptr<pg::Connection>> m_sideComing;
+    std::unique_ptr<pg::Connection> m_side;
+    bool m_sideWaited = false;
     std::vector<PendingPut> m_puts;
     std::unordered_map<Loid, size_t> m_putAt;
     std::string m_putData;

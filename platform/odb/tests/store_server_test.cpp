@@ -1162,3 +1162,86 @@ TEST_F(ServerBulkTest, TablesOfTheFirstVersionAreUpgradedInPlaceWithEveryRow)
     EXPECT_EQ(errorOf([&] { PgStore::open(location, "bulk"); }), PError::CorruptDatabase);
     EXPECT_EQ(sqlRows(location, "SELECT value FROM meta WHERE key = 'tables'"), std::vector<std::string>{"3"});
 }
+
+// A large read goes as two streams on two connections: both give the rows of
+// one state of the database, the one the read's transaction sees, whatever
+// another client commits meanwhile; in a snapshot, the one of the snapshot.
+// A sink that reads much from the store meanwhile gets its own rows right,
+// and the read goes on. Inside a write the read sees the write's rows.
+TEST_F(ServerBulkTest, ALargeReadInTwoStreamsGivesOneStateOfTheDatabase)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 60001, 2);  // odd numbers: a span of 60000
+    {
+        const NewRows rows(stored, 8);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= 60001; ++n)
+        asked.push_back(bulkLoid(n));
+    std::vector<std::string> before;
+    for (uint64_t n : stored)
+        before.push_back(std::to_string(n) + " " + std::to_string(n % 7) + " " + bulkData(n, 8));
+
+    auto other = open("bulk");
+    auto change = [&](const std::string& tag) {
+        // Rows of both halves changed, and new ones among them.
+        auto w = other->beginWrite();
+        for (uint64_t n : {uint64_t(3), uint64_t(4), uint64_t(30001), uint64_t(59998), uint64_t(59999)})
+            w.put(bulkLoid(n), 1, tag.data(), tag.size());
+        w.commit();
+    };
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with neighbours" : "without");
+        store->beginSnapshot();
+        std::vector<std::string> few;
+        store->readMany(asked.data(), 1, collect(few));  // the snapshot begins
+        change(neighbours ? "second" : "first");
+        std::vector<std::string> got, nested;
+        size_t seen = 0;
+        const RowSink into = collect(got);
+        const RowSink sink = [&](Loid l, int32_t cls, const void* data, size_t size) {
+            into(l, cls, data, size);
+            if (++seen == 20000) {
+                // A large read of its own, in the same snapshot.
+                store->readMany(asked.data() + 20000, 30000, collect(nested));
+            }
+        };
+        if (neighbours)
+            store->readManyWithNeighbours(asked.data(), asked.size(), sink);
+        else
+            store->readMany(asked.data(), asked.size(), sink);
+        EXPECT_EQ(got, before);
+        EXPECT_EQ(nested, std::vector<std::string>(before.begin() + 10000, before.begin() + 25000));
+        store->endSnapshot();
+
+        // Out of the snapshot the read gives what the other client committed.
+        got.clear();
+        store->readMany(asked.data(), asked.size(), collect(got));
+        ASSERT_EQ(got.size(), before.size() + 2);
+        EXPECT_EQ(got[1], "3 1 " + std::string(neighbours ? "second" : "first"));
+        EXPECT_EQ(got[2], "4 1 " + std::string(neighbours ? "second" : "first"));
+        EXPECT_EQ(got[got.size() - 2], "59999 1 " + std::string(neighbours ? "second" : "first"));
+        {
+            // Restore the state of the next round.
+            auto w = store->beginWrite();
+            EXPECT_TRUE(w.remove(bulkLoid(4)));
+            EXPECT_TRUE(w.remove(bulkLoid(59998)));
+            const NewRows rows(std::vector<uint64_t>{3, 30001, 59999}, 8);
+            for (const Store::NewRow& r : rows.rows)
+                w.put(r.loid, r.cls, r.data, r.size);
+            w.commit();
+        }
+    }
+    // Inside a write: the write's own rows, in both halves.
+    auto w = store->beginWrite();
+    w.put(bulkLoid(2), 1, "mine", 4);
+    w.put(bulkLoid(60000), 1, "mine", 4);
+    std::vector<std::string> got;
+    store->readMany(asked.data(), asked.size(), collect(got));
+    ASSERT_EQ(got.size(), before.size() + 2);
+    EXPECT_EQ(got[1], "2 1 mine");
+    EXPECT_EQ(got[got.size() - 2], "60000 1 mine");
+    w.rollback();
+}
