@@ -361,11 +361,13 @@ Param null() { return Param{std::string(), false, true}; }
 class Connection {
 public:
     // Connects to the server of location; the schema is the database's name.
-    // options: settings of the connection ("-c name=value ..."), or empty.
-    Connection(const std::string& location, const std::string& dbName, const std::string& options = std::string())
+    // options: settings of the connection ("-c name=value ..."), or empty;
+    // application: the name the server shows for it.
+    Connection(const std::string& location, const std::string& dbName, const std::string& options = std::string(),
+               const char* application = "voskare-odb")
         : m_dbName(dbName)
     {
-        start(location, options);
+        start(location, options, application);
         if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
             const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
             PQfinish(m_conn);
@@ -380,7 +382,7 @@ public:
     Connection(const Connection&) = delete;
 
 private:
-    void start(const std::string& location, const std::string& options)
+    void start(const std::string& location, const std::string& options, const char* application)
     {
         const auto keys = parseServerLocation(location);
         std::vector<const char*> k, v;
@@ -389,7 +391,7 @@ private:
             v.push_back(value.c_str());
         }
         k.push_back("application_name");
-        v.push_back("voskare-odb");
+        v.push_back(application);
         if (!options.empty()) {
             k.push_back("options");
             v.push_back(options.c_str());
@@ -1617,6 +1619,68 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
             span += uint64_t(page.hi[i] - page.lo[i]) + 1;
         // Inside a write only this connection sees the write's rows.
         pg::Connection* other = span >= kPgSplitSpan && !m_write ? side() : nullptr;
+        // The ranges up to half the span (the range across it cut there) on
+        // this connection, the rest on the other: the rows come in LOID
+        // order, this stream's, then the other's.
+        RangePage lower, upper;
+        if (other) {
+            uint64_t taken = 0;
+            for (size_t i = 0; i < page.lo.size(); ++i) {
+                const uint64_t width = uint64_t(page.hi[i] - page.lo[i]) + 1;
+                if (taken >= span / 2) {
+                    upper.lo.push_back(page.lo[i]);
+                    upper.hi.push_back(page.hi[i]);
+                } else if (taken + width <= span / 2 || width == 1) {
+                    lower.lo.push_back(page.lo[i]);
+                    lower.hi.push_back(page.hi[i]);
+                } else {
+                    const Loid cut = page.lo[i] + Loid(span / 2 - taken);
+                    lower.lo.push_back(page.lo[i]);
+                    lower.hi.push_back(cut - 1);
+                    upper.lo.push_back(cut);
+                    upper.hi.push_back(page.hi[i]);
+                }
+                taken += width;
+            }
+        }
+        // The other connection reads this transaction's snapshot: in a
+        // transaction of its own begun with it (or the one it has, begun
+        // with it for a read this one is inside of).
+        struct SideScope {
+            pg::Connection* c = nullptr;
+            ~SideScope()
+            {
+                if (c)
+                    c->rollbackQuietly();
+            }
+        } sideScope;
+        pg::Connection::CopyRead high;
+        if (other) {
+            bool ok = true;
+            if (!other->inTransaction()) {
+                Result snap = m_conn->exec("SELECT pg_export_snapshot()");
+                expectOk(*m_conn, snap, "cannot read objects");
+                const std::string id = snap.text(0, 0);
+                if (id.empty() || id.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos)
+                    throw PError(PError::CorruptDatabase, what + ": the server named its snapshot \"" + id + "\"");
+                Result b = other->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" +
+                                       id + "'");
+                sideScope.c = other;
+                ok = b.ok();
+            }
+            ok = ok && other->beginCopy(high, statement(upper));
+            if (!ok && other->lost()) {
+                // The server ended the second connection (an idle session's
+                // time limit, an administrator): nothing of it was read, and
+                // the read goes on one.
+                sideScope.c = nullptr;
+                high.conn = nullptr;
+                m_side.reset();
+                other = nullptr;
+            } else if (!ok) {
+                failReadOn(*other, "cannot read objects");
+            }
+        }
         if (!other) {
             pg::Connection::CopyRead copy;
             if (!m_conn->beginCopy(copy, statement(page)))
@@ -1631,54 +1695,7 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
             rows.finish();
             continue;
         }
-        // The ranges up to half the span (the range across it cut there) on
-        // this connection, the rest on the other: the rows come in LOID
-        // order, this stream's, then the other's.
-        RangePage lower, upper;
-        uint64_t taken = 0;
-        for (size_t i = 0; i < page.lo.size(); ++i) {
-            const uint64_t width = uint64_t(page.hi[i] - page.lo[i]) + 1;
-            if (taken >= span / 2) {
-                upper.lo.push_back(page.lo[i]);
-                upper.hi.push_back(page.hi[i]);
-            } else if (taken + width <= span / 2 || width == 1) {
-                lower.lo.push_back(page.lo[i]);
-                lower.hi.push_back(page.hi[i]);
-            } else {
-                const Loid cut = page.lo[i] + Loid(span / 2 - taken);
-                lower.lo.push_back(page.lo[i]);
-                lower.hi.push_back(cut - 1);
-                upper.lo.push_back(cut);
-                upper.hi.push_back(page.hi[i]);
-            }
-            taken += width;
-        }
-        // The other connection reads this transaction's snapshot: in a
-        // transaction of its own begun with it (or the one it has, begun
-        // with it for a read this one is inside of).
-        struct SideScope {
-            pg::Connection& c;
-            bool began = false;
-            ~SideScope()
-            {
-                if (began)
-                    c.rollbackQuietly();
-            }
-        } sideScope{*other};
-        if (!other->inTransaction()) {
-            Result snap = m_conn->exec("SELECT pg_export_snapshot()");
-            expectOk(*m_conn, snap, "cannot read objects");
-            const std::string id = snap.text(0, 0);
-            if (id.empty() || id.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos)
-                throw PError(PError::CorruptDatabase, what + ": the server named its snapshot \"" + id + "\"");
-            Result b = other->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" +
-                                   id + "'");
-            sideScope.began = true;
-            expectOk(*other, b, "cannot read objects");
-        }
-        pg::Connection::CopyRead high, low;
-        if (!other->beginCopy(high, statement(upper)))
-            failReadOn(*other, "cannot read objects");
+        pg::Connection::CopyRead low;
         if (!m_conn->beginCopy(low, statement(lower)))
             failReadOn(*m_conn, "cannot read objects");
         const char* data;
@@ -1712,7 +1729,8 @@ void PgStore::startSide()
     m_sideComing = std::async(std::launch::async, [location, name]() -> std::unique_ptr<pg::Connection> {
         try {
             // With the settings of this connection that its reads need.
-            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB");
+            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB",
+                                                    "voskare-odb-reads");
         } catch (...) {
             return nullptr;  // the reads go on one connection
         }

@@ -1245,3 +1245,39 @@ TEST_F(ServerBulkTest, ALargeReadInTwoStreamsGivesOneStateOfTheDatabase)
     EXPECT_EQ(got[got.size() - 2], "60000 1 mine");
     w.rollback();
 }
+
+// The server may end the second connection while it is idle (an idle
+// session's time limit, an administrator): the next large read goes on the
+// store's own connection and gives every row, and so do the reads after it.
+TEST_F(ServerBulkTest, ALargeReadGoesOnOneConnectionWhenTheServerEndedTheSecond)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 40001, 2);
+    {
+        const NewRows rows(stored, 8);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= 40001; ++n)
+        asked.push_back(bulkLoid(n));
+    std::vector<std::string> expected;
+    for (uint64_t n : stored)
+        expected.push_back(std::to_string(n) + " " + std::to_string(n % 7) + " " + bulkData(n, 8));
+    std::vector<std::string> got;
+    store->readMany(asked.data(), asked.size(), collect(got));
+    ASSERT_EQ(got, expected);
+
+    const std::string ended = "SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                              "WHERE application_name = 'voskare-odb-reads' AND datname = current_database()";
+    ASSERT_EQ(sqlRows(location, ended), std::vector<std::string>{"1"});
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with neighbours" : "without");
+        got.clear();
+        if (neighbours)
+            store->readManyWithNeighbours(asked.data(), asked.size(), collect(got));
+        else
+            store->readMany(asked.data(), asked.size(), collect(got));
+        EXPECT_EQ(got, expected);
+    }
+}
