@@ -1,13 +1,16 @@
 // PgStore: the server back end of the object store (see the header for the location and its authentication).
 // Each of our databases is one schema of the server database, holding the tables of the embedded file: obj
-// (keyed by LOID; the server keeps its own order, so there are no positions), class, meta, odb_conn and
-// odb_lock, and the adm_ tables; a sequence holds the next object number. One libpq connection per open
+// (keyed by LOID, each row with its position: see the header), obj_cluster (the anchors' cluster numbers),
+// class, meta, odb_conn and odb_lock, and the adm_ tables; a sequence holds the next object number. One libpq connection per open
 // database serves the store, and the lock table has a connection of its own.
 //
 // Reads. A group read (readRows) asks for the LOIDs in LOID order as ranges: runs of close numbers become one
 // range each, the ranges are sent a page at a time, and the rows come back by COPY in the server's binary form,
 // taken off the socket as they arrive (PgCopyRows), so that a reader on a worker hands them on while the server
-// writes the ones after and the caller makes objects of those before. Class scans page through their rows
+// writes the ones after and the caller makes objects of those before. A large request goes as two streams, its
+// lower ranges on the store's connection and its upper ones on a second connection (made on a thread of its own
+// when the store opens) reading the same snapshot: one server process writing the rows out, not the client, is
+// what a large read waits for otherwise, over TCP most of all. Class scans page through their rows
 // (kPgPageRows; a smaller first page), the next page sent ahead. Statements that belong together run in one repeatable-read transaction (ReadScope).
 //
 // Writes. Changed rows are gathered and sent many at a time (flushPuts), the first one at once so that the write
@@ -33,8 +36,10 @@
 #include <endian.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <ctime>
 #include <set>
 #include <unordered_map>
@@ -48,6 +53,15 @@ constexpr const char* kPgMetaDbid = "dbid";
 constexpr const char* kPgMetaName = "name";
 constexpr const char* kPgMetaCreated = "created";
 constexpr const char* kPgMetaNextNumber = "next_number";
+// The version of this back end's tables, beside the format of what they
+// hold: tables without it are of version 1 (no positions).
+constexpr const char* kPgMetaTables = "tables";
+constexpr int kPgTablesVersion = 2;
+
+// Cluster numbers fit the bits of a position above the object number (a
+// position stays a positive 64-bit integer); anchors past the last number
+// place their objects nowhere.
+constexpr int64_t kPgMaxCluster = (int64_t(1) << (63 - kLoidDbShift)) - 1;
 
 // Rows a multi-row read asks the server for at a time: big enough that the
 // round trips do not count, small enough that a page of results stays a few
@@ -71,8 +85,10 @@ const char* const kPgLocationKeys[] = {"host",        "hostaddr", "port",    "db
 const char* const kPgSchemaSql =
     "CREATE TABLE @.meta(key text PRIMARY KEY, value text NOT NULL);"
     "CREATE TABLE @.class(id serial PRIMARY KEY, name text UNIQUE NOT NULL, layout text NOT NULL);"
-    "CREATE TABLE @.obj(loid bigint PRIMARY KEY, cls integer NOT NULL, data bytea NOT NULL);"
+    "CREATE TABLE @.obj(loid bigint PRIMARY KEY, cls integer NOT NULL, data bytea NOT NULL, pos bigint);"
     "CREATE INDEX obj_cls ON @.obj(cls, loid);"
+    "CREATE INDEX obj_pos ON @.obj(pos);"
+    "CREATE TABLE @.obj_cluster(id serial PRIMARY KEY, anchor bigint UNIQUE NOT NULL);"
     "CREATE SEQUENCE @.loid_seq MINVALUE 1 START 1;"
     "CREATE TABLE @.odb_conn(id bigserial PRIMARY KEY, pid bigint NOT NULL, started bigint NOT NULL,"
     " boot text NOT NULL, host text NOT NULL, \"user\" text NOT NULL, program text NOT NULL, client text NOT NULL,"
@@ -85,6 +101,20 @@ const char* const kPgSchemaSql =
     " credential text NOT NULL);"
     "CREATE TABLE @.adm_profile(seq serial PRIMARY KEY, type integer NOT NULL, name text NOT NULL, value text);"
     "CREATE TABLE @.adm_super(class text PRIMARY KEY, supers text NOT NULL);";
+
+// The steps from one version of the tables to the next: kPgTableSteps[v - 1]
+// takes version v to v + 1. Each keeps every row; a position left empty by a
+// program of version 1 writing to upgraded tables counts as the object
+// number alone (nowhere placed), as the upgrade sets it.
+const char* const kPgTableSteps[] = {
+    // 1 -> 2: positions. The rows stored so far were placed by their object numbers.
+    "ALTER TABLE @.obj ADD COLUMN IF NOT EXISTS pos bigint;"
+    "UPDATE @.obj SET pos = loid & 281474976710655 WHERE pos IS NULL;"
+    "CREATE INDEX IF NOT EXISTS obj_pos ON @.obj(pos);"
+    "CREATE TABLE IF NOT EXISTS @.obj_cluster(id serial PRIMARY KEY, anchor bigint UNIQUE NOT NULL);",
+};
+static_assert(sizeof kPgTableSteps / sizeof kPgTableSteps[0] == kPgTablesVersion - 1);
+static_assert(281474976710655ull == kLoidNumberMask);
 
 std::string pgDbText(const std::string& name) { return "database \"" + name + "\""; }
 
@@ -188,9 +218,9 @@ void arrayHeader(std::string& out, uint32_t elementOid, size_t n)
 // The columns of new rows as three arrays in the server's binary form:
 // int8[] of LOIDs, int4[] of class ids, bytea[] of the encoded objects.
 struct RowArrays {
-    std::string loids, classes, data;
+    std::string loids, classes, data, positions;
 
-    RowArrays(const Store::NewRow* rows, size_t n)
+    RowArrays(const Store::NewRow* rows, const int64_t* pos, size_t n)
     {
         size_t bytes = 0;
         for (size_t i = 0; i < n; ++i)
@@ -201,8 +231,12 @@ struct RowArrays {
         arrayHeader(loids, 20, n);    // int8
         arrayHeader(classes, 23, n);  // int4
         arrayHeader(data, 17, n);     // bytea
+        positions.reserve(20 + 12 * n);
+        arrayHeader(positions, 20, n);  // int8
         for (size_t i = 0; i < n; ++i) {
             const Store::NewRow& r = rows[i];
+            putBe32(positions, 8);
+            putBe64(positions, uint64_t(pos[i]));
             putBe32(loids, 8);
             putBe64(loids, r.loid);
             putBe32(classes, 4);
@@ -327,7 +361,28 @@ Param null() { return Param{std::string(), false, true}; }
 class Connection {
 public:
     // Connects to the server of location; the schema is the database's name.
-    Connection(const std::string& location, const std::string& dbName) : m_dbName(dbName)
+    // options: settings of the connection ("-c name=value ..."), or empty;
+    // application: the name the server shows for it.
+    Connection(const std::string& location, const std::string& dbName, const std::string& options = std::string(),
+               const char* application = "voskare-odb")
+        : m_dbName(dbName)
+    {
+        start(location, options, application);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+            const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
+                                                   ") cannot be reached: " + trimmed(why));
+        }
+        if (!connected())
+            throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
+    }
+    ~Connection() { PQfinish(m_conn); }
+    Connection(const Connection&) = delete;
+
+private:
+    void start(const std::string& location, const std::string& options, const char* application)
     {
         const auto keys = parseServerLocation(location);
         std::vector<const char*> k, v;
@@ -336,29 +391,32 @@ public:
             v.push_back(value.c_str());
         }
         k.push_back("application_name");
-        v.push_back("voskare-odb");
+        v.push_back(application);
+        if (!options.empty()) {
+            k.push_back("options");
+            v.push_back(options.c_str());
+        }
         k.push_back(nullptr);
         v.push_back(nullptr);
         m_conn = PQconnectdbParams(k.data(), v.data(), 0);
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
-            PQfinish(m_conn);
-            m_conn = nullptr;
-            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
-                                                   ") cannot be reached: " + trimmed(why));
-        }
-        char* quoted = PQescapeIdentifier(m_conn, dbName.data(), dbName.size());
+    }
+    // The rest of a new connection's set-up; false when the database's name
+    // cannot name a schema.
+    bool connected()
+    {
+        char* quoted = PQescapeIdentifier(m_conn, m_dbName.data(), m_dbName.size());
         if (!quoted) {
             PQfinish(m_conn);
-            throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
+            m_conn = nullptr;
+            return false;
         }
         m_schema = quoted;
         PQfreemem(quoted);
         // Notices (a table that exists already, ...) are not ours to print.
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        return true;
     }
-    ~Connection() { PQfinish(m_conn); }
-    Connection(const Connection&) = delete;
+public:
     Connection& operator=(const Connection&) = delete;
 
     const std::string& schema() const { return m_schema; }
@@ -534,6 +592,15 @@ public:
         return false;
     }
 
+    // Takes what the server has sent of c's data off the socket into the
+    // client library's buffer, without waiting: the server then goes on
+    // writing while the caller reads another stream.
+    void drainCopy(const CopyRead& c) noexcept
+    {
+        if (c.streaming && m_copy == &c)
+            PQconsumeInput(m_conn);
+    }
+
     // Ends whatever transaction is open, keeping nothing of it.
     void rollbackQuietly() noexcept
     {
@@ -682,9 +749,10 @@ void PgStore::create(const std::string& location, const std::string& name, uint1
     if (!t.ok())
         fail(c.error());
     Result m = c.once("INSERT INTO @.meta(key, value) VALUES('format', $1), ('dbid', $2), ('name', $3), "
-                      "('created', $4)",
+                      "('created', $4), ('tables', $5)",
                       {pg::text(std::to_string(kFormatVersion)), pg::text(std::to_string(dbid)), pg::text(name),
-                       pg::text(std::to_string(int64_t(std::time(nullptr))))});
+                       pg::text(std::to_string(int64_t(std::time(nullptr)))),
+                       pg::text(std::to_string(kPgTablesVersion))});
     if (!m.ok())
         fail(c.error());
     Result e = c.exec("COMMIT");
@@ -705,6 +773,7 @@ std::unique_ptr<Store> PgStore::open(const std::string& location, const std::str
         throw PError(PError::NoSuchDatabase, pgDbText(name) + " does not exist on its server (" + location + ")");
     std::unique_ptr<PgStore> store(new PgStore(std::move(c), name, location));
     store->loadMeta();
+    store->startSide();
     return store;
 }
 
@@ -743,7 +812,7 @@ void PgStore::loadMeta()
     pg::Connection& c = *m_conn;
     Result r = c.exec("SELECT key, value FROM @.meta");
     expectOk(c, r, "cannot be read");
-    int64_t format = -1, dbid = -1;
+    int64_t format = -1, dbid = -1, tables = 1;
     for (int i = 0; i < r.rows(); ++i) {
         const std::string key = r.text(i, 0);
         char* end = nullptr;
@@ -755,6 +824,8 @@ void PgStore::loadMeta()
             format = v;
         else if (key == kPgMetaDbid)
             dbid = v;
+        else if (key == kPgMetaTables)
+            tables = v;
     }
     if (format < 1 || dbid < 1 || dbid > 65535)
         throw PError(PError::CorruptDatabase,
@@ -762,7 +833,12 @@ void PgStore::loadMeta()
     if (format > kFormatVersion)
         throw PError(PError::CorruptDatabase, pgDbText(m_name) + " was written in format " + std::to_string(format) +
                                                   ", newer than this program's " + std::to_string(kFormatVersion));
+    if (tables > kPgTablesVersion)
+        throw PError(PError::CorruptDatabase, pgDbText(m_name) + " has tables of version " + std::to_string(tables) +
+                                                  ", newer than this program's " + std::to_string(kPgTablesVersion));
     m_dbid = uint16_t(dbid);
+    if (tables < kPgTablesVersion)
+        upgradeTables();
     Result open = c.once("SELECT pg_advisory_lock_shared($1, -1)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
     expectOk(c, open, "cannot be opened");
     setBusyTimeout(kBusyTimeoutMs);
@@ -774,6 +850,46 @@ void PgStore::loadMeta()
     // for a plan of two simple steps.
     Result jit = c.exec("SET jit = off");
     (void)jit;
+}
+
+void PgStore::upgradeTables()
+{
+    pg::Connection& c = *m_conn;
+    const std::string what = "cannot upgrade its tables";
+    auto fail = [&]() {
+        const std::string text = pgDbText(m_name) + " " + what + ": " + c.error();
+        const bool lost = c.lost();
+        c.rollbackQuietly();
+        throw PError(lost ? PError::NotConnected : PError::CommitFailed, text);
+    };
+    // A client holding the tables in a transaction of its own makes the upgrade
+    // wait, at most as long as any write waits for a lock.
+    Result b = c.exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(kBusyTimeoutMs));
+    if (!b.ok())
+        fail();
+    // One upgrader at a time; another may have upgraded them while this one waited.
+    Result l = c.once("SELECT pg_advisory_xact_lock($1, -2)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
+    if (!l.ok())
+        fail();
+    Result v = c.once("SELECT value FROM @.meta WHERE key = $1", {pg::text(kPgMetaTables)});
+    if (!v.ok())
+        fail();
+    int version = v.rows() == 0 ? 1 : std::atoi(v.text(0, 0).c_str());
+    if (version < 1)
+        version = 1;
+    for (; version < kPgTablesVersion; ++version) {
+        Result step = c.exec(kPgTableSteps[version - 1]);
+        if (!step.ok())
+            fail();
+    }
+    Result m = c.once("INSERT INTO @.meta(key, value) VALUES($1, $2) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                      {pg::text(kPgMetaTables), pg::text(std::to_string(kPgTablesVersion))});
+    if (!m.ok())
+        fail();
+    Result e = c.exec("COMMIT");
+    if (!e.ok() || std::strcmp(PQcmdStatus(e.get()), "COMMIT") != 0)
+        fail();
 }
 
 void PgStore::setBusyTimeout(int ms)
@@ -838,6 +954,7 @@ void PgStore::failWrite(const std::string& what, int errorNumber)
     if (m_conn->lost())
         text += " (the connection to its server is lost; nothing of this transaction was kept)";
     dropPuts();
+    m_clusters.clear();
     m_conn->rollbackQuietly();
     writeFailed();
     throw PError(errorNumber, text);
@@ -881,8 +998,9 @@ constexpr size_t kPgInsertRows = 4096;
 constexpr size_t kPgInsertBytes = size_t(8) << 20;
 }  // namespace
 
-// The server keeps its rows in LOID order: the hint where to place an
-// object (near) is taken and not used. Changed objects wait in the client
+// An object placed near an anchor takes the anchor's cluster in its
+// position (a stored one moves there); one put without an anchor keeps the
+// position it has, a new one is placed by its number. Changed objects wait in the client
 // and go to the server many to a statement (a round trip each cost about
 // ten times what the server spends storing the row): before the write's
 // next step that could meet them (an insert, a remove, any read, the
@@ -890,15 +1008,18 @@ constexpr size_t kPgInsertBytes = size_t(8) << 20;
 // as last put.
 void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
-    (void)near;
+    const int64_t pos = positionFor(loid, near);
     const size_t at = m_putData.size();
     if (data && size)
         m_putData.append(static_cast<const char*>(data), size);
     const auto [slot, fresh] = m_putAt.try_emplace(loid, m_puts.size());
-    if (fresh)
-        m_puts.push_back({loid, cls, at, size});
-    else
-        m_puts[slot->second] = {loid, cls, at, size};
+    if (fresh) {
+        m_puts.push_back({loid, cls, pos, at, size});
+    } else {
+        // Put twice: placed near an anchor by either put, it stays there.
+        PendingPut& p = m_puts[slot->second];
+        p = {loid, cls, loidNumber(Loid(pos)) == uint64_t(pos) ? p.pos : pos, at, size};
+    }
     // The first goes at once: from then on the write shows on the server as
     // one in progress (otherWriteInProgress), as it would with any row.
     if (!m_wroteRows || m_puts.size() >= kPgInsertRows || m_putData.size() >= kPgInsertBytes)
@@ -917,16 +1038,20 @@ void PgStore::flushPuts()
         ++m_written;
         m_wroteRows = true;
         Result r = m_conn->run("put",
-                               "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
-                               "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
+                               "INSERT INTO @.obj(loid, cls, data, pos) VALUES($1, $2, $3, $4) "
+                               "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data, "
+                               "pos = CASE WHEN excluded.pos > 281474976710655 OR @.obj.pos IS NULL THEN excluded.pos "
+                               "ELSE @.obj.pos END",
                                {pg::text(bigText(int64_t(p.loid))), pg::text(std::to_string(p.cls)),
-                                pg::binary(std::move(data))});
+                                pg::binary(std::move(data)), pg::text(bigText(p.pos))});
         if (!r.ok())
             failWrite("cannot write object " + loidText(p.loid));
         return;
     }
     std::vector<NewRow> rows(m_puts.size());
+    std::vector<int64_t> positions(m_puts.size());
     for (size_t i = 0; i < m_puts.size(); ++i) {
+        positions[i] = m_puts[i].pos;
         rows[i].loid = m_puts[i].loid;
         rows[i].cls = m_puts[i].cls;
         rows[i].data = m_putData.data() + m_puts[i].at;
@@ -934,15 +1059,18 @@ void PgStore::flushPuts()
     }
     m_written += rows.size();
     m_wroteRows = true;
-    const RowArrays arrays(rows.data(), rows.size());
+    const RowArrays arrays(rows.data(), positions.data(), rows.size());
     const Loid first = rows.front().loid, last = rows.back().loid;
     const size_t count = rows.size();
     dropPuts();
     Result r = m_conn->run("putMany",
-                           "INSERT INTO @.obj(loid, cls, data) "
-                           "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[]) "
-                           "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
-                           {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data)});
+                           "INSERT INTO @.obj(loid, cls, data, pos) "
+                           "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[], $4::int8[]) "
+                           "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data, "
+                           "pos = CASE WHEN excluded.pos > 281474976710655 OR @.obj.pos IS NULL THEN excluded.pos "
+                               "ELSE @.obj.pos END",
+                           {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data),
+                            pg::binary(arrays.positions)});
     if (!r.ok())
         failWrite(count == 1 ? "cannot write object " + loidText(first)
                              : "cannot write objects " + loidText(first) + " to " + loidText(last));
@@ -955,14 +1083,53 @@ void PgStore::dropPuts() noexcept
     m_putData.clear();
 }
 
+int64_t PgStore::positionFor(Loid loid, Loid near)
+{
+    const int64_t number = int64_t(loidNumber(loid));
+    if (near == 0)
+        return number;
+    auto known = m_clusters.find(near);
+    if (known == m_clusters.end()) {
+        // Two clients placing objects near one new anchor at once: the
+        // second waits for the first's row and takes its number.
+        Result get = m_conn->run("clusterGet", "SELECT id FROM @.obj_cluster WHERE anchor = $1",
+                                 {pg::text(bigText(int64_t(near)))});
+        if (!get.ok())
+            failWrite("cannot read where objects are placed");
+        int64_t cluster = get.rows() == 1 ? get.integer(0, 0) : 0;
+        if (cluster == 0) {
+            Result add = m_conn->run("clusterAdd",
+                                     "INSERT INTO @.obj_cluster(anchor) VALUES($1) ON CONFLICT (anchor) DO NOTHING "
+                                     "RETURNING id",
+                                     {pg::text(bigText(int64_t(near)))});
+            if (!add.ok())
+                failWrite("cannot note where objects are placed");
+            if (add.rows() == 1) {
+                cluster = add.integer(0, 0);
+            } else {
+                Result again = m_conn->run("clusterGet", "SELECT id FROM @.obj_cluster WHERE anchor = $1",
+                                           {pg::text(bigText(int64_t(near)))});
+                if (!again.ok() || again.rows() != 1)
+                    failWrite("cannot read where objects are placed");
+                cluster = again.integer(0, 0);
+            }
+        }
+        if (cluster < 0 || cluster > kPgMaxCluster)
+            cluster = 0;
+        known = m_clusters.emplace(near, cluster).first;
+    }
+    return known->second << kLoidDbShift | number;
+}
+
 void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
-    (void)near;
     flushPuts();
+    const int64_t pos = positionFor(loid, near);
     ++m_written;
-    Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
+    Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data, pos) VALUES($1, $2, $3, $4)",
                            {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
-                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
+                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0)),
+                            pg::text(bigText(pos))});
     if (!r.ok()) {
         if (r.sqlState() == "23505")  // unique_violation
             failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it",
@@ -974,6 +1141,7 @@ void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size,
 void PgStore::writeInsertMany(const NewRow* rows, size_t n)
 {
     flushPuts();
+    std::vector<int64_t> positions;
     size_t begin = 0;
     while (begin < n) {
         size_t end = begin, bytes = 0;
@@ -985,14 +1153,18 @@ void PgStore::writeInsertMany(const NewRow* rows, size_t n)
             continue;
         }
         m_written += end - begin;
-        // The rows go as three arrays, unnested on the server in their order:
+        positions.resize(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            positions[i - begin] = positionFor(rows[i].loid, rows[i].near);
+        // The rows go as four arrays, unnested on the server in their order:
         // values only as data, one statement for the whole batch. A row that
         // clashes fails the statement, and so the whole write.
-        const RowArrays arrays(rows + begin, end - begin);
+        const RowArrays arrays(rows + begin, positions.data(), end - begin);
         Result r = m_conn->run("insertMany",
-                               "INSERT INTO @.obj(loid, cls, data) "
-                               "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[])",
-                               {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data)});
+                               "INSERT INTO @.obj(loid, cls, data, pos) "
+                               "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[], $4::int8[])",
+                               {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data),
+                                pg::binary(arrays.positions)});
         if (!r.ok()) {
             if (r.sqlState() == "23505") {  // unique_violation
                 const Loid clash = clashingLoid(PQresultErrorField(r.get(), PG_DIAG_MESSAGE_DETAIL));
@@ -1035,6 +1207,7 @@ void PgStore::writeCommit()
 void PgStore::writeRollback() noexcept
 {
     dropPuts();
+    m_clusters.clear();
     m_conn->rollbackQuietly();
 }
 
@@ -1214,6 +1387,16 @@ constexpr size_t kPgMinNeighbourRun = 2;
 constexpr uint64_t kPgPageSpan = 262144;
 constexpr uint64_t kPgFirstPageSpan = kPgPageSpan;
 constexpr size_t kPgPageRanges = 20000;
+// A request covering at least this many LOIDs (asked for or stepped over)
+// goes as two streams, the lower half of its ranges on the store's
+// connection and the upper half on a second one reading the same snapshot:
+// the server writes one stream per connection, and that writing, not the
+// client's reading, is what a large read waits for. Below it the set-up (a
+// round trip on each) costs more than it gains.
+constexpr uint64_t kPgSplitSpan = 16384;
+// How long a large read waits for the second connection, started when the
+// store opened, to be made before it reads on one.
+constexpr int kPgSideWaitMs = 5000;
 
 // Ranges (lo, hi) for one request.
 struct RangePage {
@@ -1429,19 +1612,144 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
         }
         sink(loid, cls, data, size);
     };
+    const std::string what = pgDbText(m_name) + " cannot read objects";
     for (const RangePage& page : pages) {
-        pg::Connection::CopyRead copy;
-        if (!m_conn->beginCopy(copy, statement(page)))
+        uint64_t span = 0;
+        for (size_t i = 0; i < page.lo.size(); ++i)
+            span += uint64_t(page.hi[i] - page.lo[i]) + 1;
+        // Inside a write only this connection sees the write's rows.
+        pg::Connection* other = span >= kPgSplitSpan && !m_write ? side() : nullptr;
+        // The ranges up to half the span (the range across it cut there) on
+        // this connection, the rest on the other: the rows come in LOID
+        // order, this stream's, then the other's.
+        RangePage lower, upper;
+        if (other) {
+            uint64_t taken = 0;
+            for (size_t i = 0; i < page.lo.size(); ++i) {
+                const uint64_t width = uint64_t(page.hi[i] - page.lo[i]) + 1;
+                if (taken >= span / 2) {
+                    upper.lo.push_back(page.lo[i]);
+                    upper.hi.push_back(page.hi[i]);
+                } else if (taken + width <= span / 2 || width == 1) {
+                    lower.lo.push_back(page.lo[i]);
+                    lower.hi.push_back(page.hi[i]);
+                } else {
+                    const Loid cut = page.lo[i] + Loid(span / 2 - taken);
+                    lower.lo.push_back(page.lo[i]);
+                    lower.hi.push_back(cut - 1);
+                    upper.lo.push_back(cut);
+                    upper.hi.push_back(page.hi[i]);
+                }
+                taken += width;
+            }
+        }
+        // The other connection reads this transaction's snapshot: in a
+        // transaction of its own begun with it (or the one it has, begun
+        // with it for a read this one is inside of).
+        struct SideScope {
+            pg::Connection* c = nullptr;
+            ~SideScope()
+            {
+                if (c)
+                    c->rollbackQuietly();
+            }
+        } sideScope;
+        pg::Connection::CopyRead high;
+        if (other) {
+            bool ok = true;
+            if (!other->inTransaction()) {
+                Result snap = m_conn->exec("SELECT pg_export_snapshot()");
+                expectOk(*m_conn, snap, "cannot read objects");
+                const std::string id = snap.text(0, 0);
+                if (id.empty() || id.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos)
+                    throw PError(PError::CorruptDatabase, what + ": the server named its snapshot \"" + id + "\"");
+                Result b = other->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '" +
+                                       id + "'");
+                sideScope.c = other;
+                ok = b.ok();
+            }
+            ok = ok && other->beginCopy(high, statement(upper));
+            if (!ok && other->lost()) {
+                // The server ended the second connection (an idle session's
+                // time limit, an administrator): nothing of it was read, and
+                // the read goes on one.
+                sideScope.c = nullptr;
+                high.conn = nullptr;
+                m_side.reset();
+                other = nullptr;
+            } else if (!ok) {
+                failReadOn(*other, "cannot read objects");
+            }
+        }
+        if (!other) {
+            pg::Connection::CopyRead copy;
+            if (!m_conn->beginCopy(copy, statement(page)))
+                failReadOn(*m_conn, "cannot read objects");
+            PgCopyRows rows(what);
+            const char* data;
+            size_t size;
+            while (m_conn->copyData(copy, data, size))
+                rows.feed(data, size, onRow);
+            if (copy.failed)
+                failReadOn(*m_conn, "cannot read objects");
+            rows.finish();
+            continue;
+        }
+        pg::Connection::CopyRead low;
+        if (!m_conn->beginCopy(low, statement(lower)))
             failReadOn(*m_conn, "cannot read objects");
-        PgCopyRows rows(pgDbText(m_name) + " cannot read objects");
         const char* data;
         size_t size;
-        while (m_conn->copyData(copy, data, size))
+        {
+            PgCopyRows rows(what);
+            int pieces = 0;
+            while (m_conn->copyData(low, data, size)) {
+                rows.feed(data, size, onRow);
+                if (++pieces % kPgDrainRows == 0)
+                    other->drainCopy(high);
+            }
+            if (low.failed)
+                failReadOn(*m_conn, "cannot read objects");
+            rows.finish();
+        }
+        PgCopyRows rows(what);
+        while (other->copyData(high, data, size))
             rows.feed(data, size, onRow);
-        if (copy.failed)
-            failReadOn(*m_conn, "cannot read objects");
+        if (high.failed)
+            failReadOn(*other, "cannot read objects");
         rows.finish();
     }
+}
+
+void PgStore::startSide()
+{
+    // Made beside whatever the caller does next: a login over TCP takes
+    // milliseconds of the server's and the client's time.
+    const std::string location = m_path, name = m_name;
+    m_sideComing = std::async(std::launch::async, [location, name]() -> std::unique_ptr<pg::Connection> {
+        try {
+            // With the settings of this connection that its reads need.
+            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB",
+                                                    "voskare-odb-reads");
+        } catch (...) {
+            return nullptr;  // the reads go on one connection
+        }
+    });
+}
+
+pg::Connection* PgStore::side()
+{
+    if (m_sideComing.valid()) {
+        // Waited for once; a connection slower than that joins when it is made.
+        const auto wait = std::chrono::milliseconds(m_sideWaited ? 0 : kPgSideWaitMs);
+        m_sideWaited = true;
+        if (m_sideComing.wait_for(wait) == std::future_status::ready)
+            m_side = m_sideComing.get();
+    }
+    // A second connection the server has dropped is given up: one is enough.
+    if (m_side && m_side->lost())
+        m_side.reset();
+    return m_side.get();
 }
 
 void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,

@@ -8,6 +8,17 @@
 // from a sequence; transactions are the server's, so a client that dies
 // mid-commit leaves nothing half-written.
 //
+// Each row of the object table keeps a position, as the embedded file does:
+// the cluster number of the anchor an object was placed near, above its
+// object number (only the number for an object placed nowhere). The position
+// index holds a project's objects together whatever order the server's pages
+// came to hold them in (CLUSTER obj USING obj_pos puts the pages in that
+// order). The tables carry a version of their own ("tables" in meta): an
+// open of a database with older tables upgrades them in place.
+//
+// A store holds a second connection to its server beside its own, for the
+// second stream of its large reads, and its lock table a third.
+//
 // Authentication is the server's own (peer over a Unix socket, SCRAM over
 // TCP). A password is never part of the location: libpq takes it from the
 // password file (PGPASSFILE, ~/.pgpass, owner-only) or a service file
@@ -16,6 +27,7 @@
 #include "engine/store.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -118,6 +130,11 @@ private:
 
     PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location);
     void loadMeta();
+    // Brings tables of an older version up to this program's, in place, in
+    // one transaction: nothing is lost, and a failure leaves them as they were.
+    void upgradeTables();
+    // The position of a row of object loid placed near anchor (0: nowhere).
+    int64_t positionFor(Loid loid, Loid near);
     void enterRead();
     void readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours);
     void runOwnWrite(const std::function<void()>& body);
@@ -132,15 +149,28 @@ private:
     struct PendingPut {
         Loid loid;
         int32_t cls;
+        int64_t pos;
         size_t at, size;
     };
     void flushPuts();
     void dropPuts() noexcept;
 
+    // The connection of the second stream of a large group read (see
+    // readRows), made on a thread of its own when the store opens; null
+    // until it is made or when it could not be.
+    void startSide();
+    pg::Connection* side();
+
     std::unique_ptr<pg::Connection> m_conn;
+    std::future<std::unique_ptr<pg::Connection>> m_sideComing;
+    std::unique_ptr<pg::Connection> m_side;
+    bool m_sideWaited = false;
     std::vector<PendingPut> m_puts;
     std::unordered_map<Loid, size_t> m_putAt;
     std::string m_putData;
+    // Cluster numbers of the anchors met, as the server holds them: numbers
+    // taken in a write that is rolled back go with it.
+    std::unordered_map<Loid, int64_t> m_clusters;
     bool m_wroteRows = false;  // the open write has sent rows of changed objects
     bool m_snapshotOpen = false;
     size_t m_written = 0;        // rows written since the last analyze

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -957,5 +959,325 @@ TEST(ServerCopyRows, ADamagedStreamIsAnErrorNeverAReadPastIt)
             EXPECT_NE(text.find(c.says), std::string::npos) << text;
             EXPECT_EQ(before.size(), c.rowsBefore);
         }
+    }
+}
+
+// --- positions and the tables' version ---------------------------------------------------------
+
+namespace {
+
+// Runs SQL on the server database of location (the store's schema named
+// "bulk" as the first of the search path); each row's columns joined by
+// blanks, NULL as "-". A statement the server refuses fails the test.
+std::vector<std::string> sqlRows(const std::string& location, const std::string& sql)
+{
+    std::vector<std::string> out;
+    PGconn* c = PQconnectdb(location.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        ADD_FAILURE() << "cannot connect: " << PQerrorMessage(c);
+        PQfinish(c);
+        return out;
+    }
+    PGresult* r = PQexec(c, ("SET search_path = bulk; " + sql).c_str());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        ADD_FAILURE() << sql << ": " << PQerrorMessage(c);
+    for (int i = 0; status == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+        std::string row;
+        for (int k = 0; k < PQnfields(r); ++k)
+            row += std::string(k ? " " : "") + (PQgetisnull(r, i, k) ? "-" : PQgetvalue(r, i, k));
+        out.push_back(row);
+    }
+    PQclear(r);
+    PQfinish(c);
+    return out;
+}
+
+// Each stored row as "number cluster": the cluster of its position, or "-"
+// for a row without one; "!" when the position does not hold the row's number.
+std::vector<std::string> placements(const std::string& location)
+{
+    return sqlRows(location, "SELECT loid & 281474976710655, CASE WHEN pos IS NULL THEN '-' "
+                             "WHEN pos & 281474976710655 <> loid & 281474976710655 THEN '!' "
+                             "ELSE (pos >> 48)::text END FROM obj ORDER BY loid");
+}
+
+std::string clusterOf(const std::string& location, Loid anchor)
+{
+    const auto rows = sqlRows(location, "SELECT id FROM obj_cluster WHERE anchor = " + std::to_string(int64_t(anchor)));
+    return rows.size() == 1 ? rows[0] : "none";
+}
+
+}  // namespace
+
+// Where each write puts a row: an object placed near an anchor takes the
+// anchor's cluster (one per anchor, the same in later writes and after a
+// reopen), a put without an anchor leaves a stored object where it is and
+// places a new one by its number, and a put near another anchor moves the
+// object there. Single puts and puts sent many at a time, inserts one by one
+// and many at a time place alike; reads give the rows as before, in LOID order.
+TEST_F(ServerBulkTest, RowsPlacedNearAnAnchorKeepItsClusterInTheirPosition)
+{
+    const Loid anchorA = makeLoid(7, 1), anchorB = makeLoid(7, 2);
+    const std::string d = "data";
+    {
+        auto w = store->beginWrite();
+        w.insert(bulkLoid(1), 1, d.data(), d.size());                  // nowhere
+        w.insert(bulkLoid(2), 1, d.data(), d.size(), anchorA);         // A, alone
+        NewRows many(bulkNumbers(10, 13));
+        many.rows[1].near = anchorA;
+        many.rows[2].near = anchorB;
+        many.rows[3].near = anchorA;
+        w.insertMany(many.rows.data(), many.rows.size());              // 10 nowhere, 11 A, 12 B, 13 A
+        w.commit();
+    }
+    const std::string a = clusterOf(location, anchorA), b = clusterOf(location, anchorB);
+    ASSERT_NE(a, "none");
+    ASSERT_NE(b, "none");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(placements(location),
+              (std::vector<std::string>{"1 0", "2 " + a, "10 0", "11 " + a, "12 " + b, "13 " + a}));
+
+    store = open("bulk");  // the clusters come from the server, not from what this client noted
+    {
+        auto w = store->beginWrite();
+        w.put(bulkLoid(1), 2, d.data(), d.size(), anchorB);  // the first put goes alone: moves to B
+        w.put(bulkLoid(2), 2, d.data(), d.size());           // the rest go together: stays in A
+        w.put(bulkLoid(10), 2, d.data(), d.size(), anchorA);  // moves to A
+        w.put(bulkLoid(12), 2, d.data(), d.size(), anchorA);  // moves from B to A
+        w.put(bulkLoid(13), 2, d.data(), d.size());
+        w.put(bulkLoid(13), 3, d.data(), d.size(), anchorB);  // put twice: the anchor of either put
+        w.put(bulkLoid(11), 2, d.data(), d.size(), anchorB);
+        w.put(bulkLoid(11), 3, d.data(), d.size());
+        w.put(bulkLoid(20), 2, d.data(), d.size());           // new, nowhere
+        w.commit();
+    }
+    EXPECT_EQ(placements(location), (std::vector<std::string>{"1 " + b, "2 " + a, "10 " + a, "11 " + b, "12 " + a,
+                                                              "13 " + b, "20 0"}));
+    EXPECT_EQ(storedRows(*store), (std::vector<std::string>{"1 2 data", "2 2 data", "10 2 data", "11 3 data",
+                                                            "12 2 data", "13 3 data", "20 2 data"}));
+}
+
+// A write rolled back takes the cluster numbers it gave new anchors with it:
+// a later write near the same anchor places its objects by the number the
+// server keeps for it, not by one this client noted.
+TEST_F(ServerBulkTest, AClusterTakenInAWriteRolledBackIsNotUsedAfterIt)
+{
+    const Loid anchor = makeLoid(7, 3);
+    const std::string d = "data";
+    for (const bool throughFailure : {false, true}) {
+        SCOPED_TRACE(throughFailure ? "rolled back by a failing insert" : "rolled back");
+        const uint64_t n = throughFailure ? 40 : 30;
+        {
+            auto w = store->beginWrite();
+            w.insert(bulkLoid(n), 1, d.data(), d.size(), anchor + n);
+            if (throughFailure) {
+                w.insert(bulkLoid(n + 1), 1, d.data(), d.size());
+                EXPECT_EQ(errorOf([&] { w.insert(bulkLoid(n + 1), 1, d.data(), d.size()); }), PError::DuplicateLoid);
+            } else {
+                w.rollback();
+            }
+        }
+        EXPECT_EQ(clusterOf(location, anchor + n), "none");
+        {
+            auto w = store->beginWrite();
+            w.insert(bulkLoid(n), 1, d.data(), d.size(), anchor + n);
+            w.commit();
+        }
+        const std::string c = clusterOf(location, anchor + n);
+        ASSERT_NE(c, "none");
+        const auto rows = sqlRows(location, "SELECT pos >> 48 FROM obj WHERE loid = " +
+                                                std::to_string(int64_t(bulkLoid(n))));
+        EXPECT_EQ(rows, std::vector<std::string>{c});
+    }
+}
+
+// Tables of the first version (no positions, no clusters, no version of
+// their own in meta) are upgraded when a client opens them: every row stays
+// as it was, each placed by its number; writes place rows from then on; a
+// row an older program writes without a position afterwards takes one when
+// it is next put. Tables of a newer version are refused, untouched.
+TEST_F(ServerBulkTest, TablesOfTheFirstVersionAreUpgradedInPlaceWithEveryRow)
+{
+    {
+        auto w = store->beginWrite();
+        const NewRows base(bulkNumbers(1, 300));
+        w.insertMany(base.rows.data(), base.rows.size());
+        w.commit();
+    }
+    store.reset();
+    // The tables as the first version made them.
+    sqlRows(location, "DROP INDEX obj_pos; ALTER TABLE obj DROP COLUMN pos; DROP TABLE obj_cluster; "
+                      "DELETE FROM meta WHERE key = 'tables'; INSERT INTO obj(loid, cls, data) VALUES(" +
+                          std::to_string(int64_t(bulkLoid(400))) + ", 5, 'old')");
+    ASSERT_TRUE(sqlRows(location, "SELECT 1 FROM information_schema.columns WHERE table_schema = 'bulk' "
+                                  "AND table_name = 'obj' AND column_name = 'pos'")
+                    .empty());
+    std::vector<std::string> expected;
+    for (uint64_t n = 1; n <= 300; ++n)
+        expected.push_back(rowText(n));
+    expected.push_back("400 5 old");
+
+    store = open("bulk");
+    EXPECT_EQ(sqlRows(location, "SELECT value FROM meta WHERE key = 'tables'"), std::vector<std::string>{"2"});
+    EXPECT_EQ(storedRows(*store), expected);
+    const auto placed = placements(location);
+    ASSERT_EQ(placed.size(), 301u);
+    EXPECT_TRUE(std::all_of(placed.begin(), placed.end(),
+                            [](const std::string& p) { return p.substr(p.find(' ')) == " 0"; }));
+    std::vector<std::string> some;
+    store->readMany(std::vector<Loid>{bulkLoid(300), bulkLoid(1), bulkLoid(400)}.data(), 3, collect(some));
+    EXPECT_EQ(some, (std::vector<std::string>{rowText(1), rowText(300), "400 5 old"}));
+
+    // Reopened: nothing to upgrade, nothing changed.
+    store = open("bulk");
+    EXPECT_EQ(storedRows(*store), expected);
+
+    // Writes after the upgrade, and a row written as the first version writes them.
+    const Loid anchor = makeLoid(7, 9);
+    {
+        auto w = store->beginWrite();
+        w.put(bulkLoid(2), 1, "moved", 5, anchor);
+        w.insert(bulkLoid(500), 1, "new", 3, anchor);
+        w.commit();
+    }
+    sqlRows(location, "INSERT INTO obj(loid, cls, data) VALUES(" + std::to_string(int64_t(bulkLoid(600))) +
+                          ", 5, 'older program')");
+    const std::string c = clusterOf(location, anchor);
+    ASSERT_NE(c, "none");
+    auto placedNow = placements(location);
+    EXPECT_EQ(placedNow[1], "2 " + c);
+    EXPECT_EQ(placedNow[placedNow.size() - 2], "500 " + c);
+    EXPECT_EQ(placedNow.back(), "600 -");
+    {
+        auto w = store->beginWrite();
+        w.put(bulkLoid(600), 5, "changed", 7);
+        w.commit();
+    }
+    EXPECT_EQ(placements(location).back(), "600 0");
+
+    // Newer tables than this program's: refused, and left as they are.
+    store.reset();
+    sqlRows(location, "UPDATE meta SET value = '3' WHERE key = 'tables'");
+    EXPECT_EQ(errorOf([&] { PgStore::open(location, "bulk"); }), PError::CorruptDatabase);
+    EXPECT_EQ(sqlRows(location, "SELECT value FROM meta WHERE key = 'tables'"), std::vector<std::string>{"3"});
+}
+
+// A large read goes as two streams on two connections: both give the rows of
+// one state of the database, the one the read's transaction sees, whatever
+// another client commits meanwhile; in a snapshot, the one of the snapshot.
+// A sink that reads much from the store meanwhile gets its own rows right,
+// and the read goes on. Inside a write the read sees the write's rows.
+TEST_F(ServerBulkTest, ALargeReadInTwoStreamsGivesOneStateOfTheDatabase)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 60001, 2);  // odd numbers: a span of 60000
+    {
+        const NewRows rows(stored, 8);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= 60001; ++n)
+        asked.push_back(bulkLoid(n));
+    std::vector<std::string> before;
+    for (uint64_t n : stored)
+        before.push_back(std::to_string(n) + " " + std::to_string(n % 7) + " " + bulkData(n, 8));
+
+    auto other = open("bulk");
+    auto change = [&](const std::string& tag) {
+        // Rows of both halves changed, and new ones among them.
+        auto w = other->beginWrite();
+        for (uint64_t n : {uint64_t(3), uint64_t(4), uint64_t(30001), uint64_t(59998), uint64_t(59999)})
+            w.put(bulkLoid(n), 1, tag.data(), tag.size());
+        w.commit();
+    };
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with neighbours" : "without");
+        store->beginSnapshot();
+        std::vector<std::string> few;
+        store->readMany(asked.data(), 1, collect(few));  // the snapshot begins
+        change(neighbours ? "second" : "first");
+        std::vector<std::string> got, nested;
+        size_t seen = 0;
+        const RowSink into = collect(got);
+        const RowSink sink = [&](Loid l, int32_t cls, const void* data, size_t size) {
+            into(l, cls, data, size);
+            if (++seen == 20000) {
+                // A large read of its own, in the same snapshot.
+                store->readMany(asked.data() + 20000, 30000, collect(nested));
+            }
+        };
+        if (neighbours)
+            store->readManyWithNeighbours(asked.data(), asked.size(), sink);
+        else
+            store->readMany(asked.data(), asked.size(), sink);
+        EXPECT_EQ(got, before);
+        EXPECT_EQ(nested, std::vector<std::string>(before.begin() + 10000, before.begin() + 25000));
+        store->endSnapshot();
+
+        // Out of the snapshot the read gives what the other client committed.
+        got.clear();
+        store->readMany(asked.data(), asked.size(), collect(got));
+        ASSERT_EQ(got.size(), before.size() + 2);
+        EXPECT_EQ(got[1], "3 1 " + std::string(neighbours ? "second" : "first"));
+        EXPECT_EQ(got[2], "4 1 " + std::string(neighbours ? "second" : "first"));
+        EXPECT_EQ(got[got.size() - 2], "59999 1 " + std::string(neighbours ? "second" : "first"));
+        {
+            // Restore the state of the next round.
+            auto w = store->beginWrite();
+            EXPECT_TRUE(w.remove(bulkLoid(4)));
+            EXPECT_TRUE(w.remove(bulkLoid(59998)));
+            const NewRows rows(std::vector<uint64_t>{3, 30001, 59999}, 8);
+            for (const Store::NewRow& r : rows.rows)
+                w.put(r.loid, r.cls, r.data, r.size);
+            w.commit();
+        }
+    }
+    // Inside a write: the write's own rows, in both halves.
+    auto w = store->beginWrite();
+    w.put(bulkLoid(2), 1, "mine", 4);
+    w.put(bulkLoid(60000), 1, "mine", 4);
+    std::vector<std::string> got;
+    store->readMany(asked.data(), asked.size(), collect(got));
+    ASSERT_EQ(got.size(), before.size() + 2);
+    EXPECT_EQ(got[1], "2 1 mine");
+    EXPECT_EQ(got[got.size() - 2], "60000 1 mine");
+    w.rollback();
+}
+
+// The server may end the second connection while it is idle (an idle
+// session's time limit, an administrator): the next large read goes on the
+// store's own connection and gives every row, and so do the reads after it.
+TEST_F(ServerBulkTest, ALargeReadGoesOnOneConnectionWhenTheServerEndedTheSecond)
+{
+    const std::vector<uint64_t> stored = bulkNumbers(1, 40001, 2);
+    {
+        const NewRows rows(stored, 8);
+        auto w = store->beginWrite();
+        w.insertMany(rows.rows.data(), rows.rows.size());
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= 40001; ++n)
+        asked.push_back(bulkLoid(n));
+    std::vector<std::string> expected;
+    for (uint64_t n : stored)
+        expected.push_back(std::to_string(n) + " " + std::to_string(n % 7) + " " + bulkData(n, 8));
+    std::vector<std::string> got;
+    store->readMany(asked.data(), asked.size(), collect(got));
+    ASSERT_EQ(got, expected);
+
+    const std::string ended = "SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                              "WHERE application_name = 'voskare-odb-reads' AND datname = current_database()";
+    ASSERT_EQ(sqlRows(location, ended), std::vector<std::string>{"1"});
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with neighbours" : "without");
+        got.clear();
+        if (neighbours)
+            store->readManyWithNeighbours(asked.data(), asked.size(), collect(got));
+        else
+            store->readMany(asked.data(), asked.size(), collect(got));
+        EXPECT_EQ(got, expected);
     }
 }
