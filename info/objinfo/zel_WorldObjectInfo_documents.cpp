@@ -439,4 +439,8 @@ void zel_WorldObjectInfo::addToDefaults(VMenuItem&)
         copy->setDefaultFileName(vc_String(L""));
     copy->setDefaultObjectLibrary(zel_LangInterface::langStr(vc_String(L"defaultbib")));
     manager->addDefaultObject(copy);
+    // A tree that offered the command shows the new default where it lists
+    // objects of its type.
+    if (auto* tree = kit_cast<zel_TreeView>(owner()))
+        tree->refillForType(copy->type(), 0);
 }

@@ -587,6 +587,18 @@ void zel_TreeView::refreshTree()
     notifier.endBusy();
 }
 
+void zel_TreeView::refillForType(const zel_String& /*type*/, int /*mode*/)
+{
+    // Objects of any type may hang below any shown item, so the whole shown
+    // tree is brought up to date rather than the items of the type alone.
+    if (majorTreeRefuses() || m_treeControl == nullptr)
+        return;
+    zel_PropertyObject* current = selectedObject();
+    refreshTree();
+    if (current != nullptr && m_treeControl != nullptr && m_treeControl->handleOfObject(current) != 0)
+        m_treeControl->selectObject(current);
+}
+
 void zel_TreeView::reloadFromMenu(VMenuItem&)
 {
     buildTree(1);

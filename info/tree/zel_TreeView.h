@@ -107,6 +107,11 @@ public:
     // Quintar mode); nothing without a root. Answers the view.
     zel_TreeView* buildTree(int depth);
     void refreshTree();
+    // The tree brought up to date after objects of the type code were made
+    // behind its back (a new default object, say): every shown item's
+    // children again, the selected object kept while it is shown. A tree of
+    // major objects shows no such objects and says so instead.
+    void refillForType(const zel_String& type, int mode);
     // The handler of the menu entries "MENU_RELOAD" and "MENU_ACTUAL": the
     // tree built again with depth 1.
     void reloadFromMenu(VMenuItem& item);

@@ -337,6 +337,23 @@ TEST_F(TreeCommands, ResyncKeepsTheSelectionWhileItsObjectIsShown)
     EXPECT_NE(control.parentHandle(control.handleOfObject(pipe2)), control.handleOfObject(unit1));
 }
 
+TEST_F(TreeCommands, RefillForTypeShowsWhatWasMadeBehindItsBackAndKeepsTheSelection)
+{
+    zel_TreeView* view = selecting(pipe2);
+    zel_WorldObject* made = under(unit1, "ZEL-INST", L"Instrument 3");  // no notice of it
+    ASSERT_EQ(view->treeControl()->handleOfObject(made), 0u);
+    view->refillForType(made->type(), 0);
+    EXPECT_NE(view->treeControl()->handleOfObject(made), 0u) << "the new object is shown";
+    EXPECT_EQ(view->selectedObject(), pipe2);
+
+    zel_TreeView* major = buildView(treetest::kMajorTree, 3, pipe1);
+    zel_PropertyObject* before = major->selectedObject();
+    messages.shown.clear();
+    major->refillForType(made->type(), 0);
+    EXPECT_TRUE(shown(L"TEXT_NOTUSEDFORMAJORTREE"));
+    EXPECT_EQ(major->selectedObject(), before);
+}
+
 // The import replaces the whole database network; it once needed no right.
 TEST_F(TreeCommands, OnlyAnAdministratorMayImportTheStructure)
 {
