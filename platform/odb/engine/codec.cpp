@@ -277,7 +277,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 }
 
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
-            VectorPool* pool, const PooledHashes* hashes)
+            VectorPool* pool, const PooledHashes* hashes, bool learn)
 {
     std::size_t pooled = 0;  // vectors taken from the pool so far
     if (hashes && pool) {
@@ -312,11 +312,12 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 ++pooled;
                 bool found = false;
                 b = pool->share(p, bytes, hash, found);
-                noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
+                if (learn)
+                    noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
             } else if (inlineArea) {
                 // A step that does not pay is watched on a sample of its
                 // vectors (fingerprinting each would cost the activation).
-                if (pool && ++s.shareTick % kShareSample == 0)
+                if (pool && learn && ++s.shareTick % kShareSample == 0)
                     noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
                 std::size_t next;
                 b = reinterpret_cast<VBlock*>(

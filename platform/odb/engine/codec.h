@@ -58,9 +58,13 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 // allocated on the heap. With inlineArea and a pool, the vectors of the
 // steps whose sharing pays are taken from the pool (shared with the other
 // objects that hold the same bytes) instead. Validates as decodeExtent does.
-// hashes: what decodeExtent wrote for this blob and pool, or null.
+// hashes: what decodeExtent wrote for this blob and pool, or null. Without
+// learn, the steps' sharing figures are only read, not counted on: several
+// threads may then decode objects of the same classes at once (each into a
+// pool of its own), every one with the decisions taken before.
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
-            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr);
+            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr,
+            bool learn = true);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {
