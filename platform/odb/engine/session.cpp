@@ -849,7 +849,8 @@ std::size_t learnRows() noexcept
 }  // namespace
 
 bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_t from, std::size_t to, int mode,
-                         bool around, std::vector<Loid>& found)
+                         bool around, std::vector<Loid>& found, const StampedRowSink& alone,
+                         const std::vector<int32_t>& known)
 {
     const std::size_t count = sharedReadParts();
     if (count < 2)
@@ -888,9 +889,20 @@ bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_
     // Nothing the threads share is written while they run: the cache's
     // index, the stored classes and the sharing figures are only read; each
     // writes its own part.
-    const Store::PartRowSink take = [&](std::size_t p, uint64_t row, Loid loid, int32_t classId, const void* data,
-                                        std::size_t size, uint32_t stamp) {
+    const Store::PartRowSink take = [&](std::size_t p, bool byCaller, uint64_t row, Loid loid, int32_t classId,
+                                        const void* data, std::size_t size, uint32_t stamp) {
         Part& part = *parts[p];
+        if (byCaller) {
+            // The first rows, before the others start: as on one thread.
+            try {
+                alone(loid, classId, data, size, stamp);
+            } catch (...) {
+                part.failedRow = row;
+                part.failure = std::current_exception();
+                throw;
+            }
+            return;
+        }
         if (db.index.find(loidNumber(loid)))
             return;
         bool asked = true;
@@ -941,7 +953,7 @@ bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_
     std::exception_ptr error;
     bool shared = false;
     try {
-        shared = db.store->readManyShared(todo.data() + from, to - from, take, count, around);
+        shared = db.store->readManyShared(todo.data() + from, to - from, take, count, learnRows(), known, around);
     } catch (...) {
         error = std::current_exception();
     }
@@ -1055,7 +1067,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
         // Neighbours only where no lock is asked for: a row read ahead takes none.
         const bool around = neighbours && mode == NOLOCK;
         // The rows of todo[a, b), activated here while the store reads them.
-        auto readAlongside = [&](std::size_t a, std::size_t b) {
+        auto readAlongside = [&](std::size_t a, std::size_t b, bool shared) {
             // The store reads on a worker while the rows already read are
             // activated here. Activation uses the store only for a class id not
             // yet known (classForId loads the stored classes then): the worker
@@ -1128,28 +1140,16 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
                     found.push_back(loid);
                 }
             };
+            // A large read activates on several threads (readShared), its
+            // first rows here as above, so that the codec's sharing figures
+            // are learnt from them.
+            if (shared && readShared(db, todo, a, b, mode, around, found, take, known))
+                return;
             db.store->readManyAlongside(todo.data() + a, b - a, take, known, prepare ? &prepareChunk : nullptr,
                                         around);
         };
-        // A large read activates on several threads: its first rows here as
-        // above, so that the codec's sharing figures are learnt from them,
-        // then the rest (readShared), the store in one snapshot throughout.
-        const std::size_t parts = j - i >= Store::largeReadMin() ? sharedReadParts() : 1;
-        const std::size_t learn = learnRows();
-        if (parts >= 2 && j - i > learn + Store::kAlongsideMin) {
-            db.store->beginSnapshot();
-            struct EndSnapshot {
-                Store* store;
-                ~EndSnapshot() { store->endSnapshot(); }
-            } endSnapshot{db.store.get()};
-            readAlongside(i, i + learn);
-            // From the last LOID read already: with neighbours, the rows
-            // between it and the next are read as they are in one read.
-            if (!readShared(db, todo, i + learn - 1, j, mode, around, found))
-                readAlongside(i + learn, j);
-        } else {
-            readAlongside(i, j);
-        }
+        readAlongside(i, j, j - i >= Store::largeReadMin() && j - i > learnRows() + Store::kAlongsideMin &&
+                                sharedReadParts() >= 2);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

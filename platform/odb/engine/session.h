@@ -356,11 +356,14 @@ private:
     // several threads at once, each with an arena and a pool of its own.
     Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, bool learn, Loid loid, PClass* cls,
                     const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
-    // The part of a large group read from todo[from, to) (sorted, of db)
-    // read by readManyShared and activated on several threads; false when
-    // it could not be had (nothing read then). found as in groupRead.
+    // A large group read of todo[from, to) (sorted, of db) read by
+    // readManyShared and activated on several threads, its first rows by
+    // alone on the caller (the sink of a read on one thread, known its
+    // classes, as readManyAlongside takes them); false when it could not be
+    // had (nothing read then). found as in groupRead.
     bool readShared(Database& db, const std::vector<Loid>& todo, std::size_t from, std::size_t to, int mode,
-                    bool around, std::vector<Loid>& found);
+                    bool around, std::vector<Loid>& found, const StampedRowSink& alone,
+                    const std::vector<int32_t>& known);
     // A neighbour of a group read in memory, as activate; false (nothing
     // changed) when it cannot be read.
     bool readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,

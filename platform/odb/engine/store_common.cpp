@@ -352,9 +352,15 @@ public:
     // --- several takers (readManyShared): each takes whole batches, the
     // next one not yet taken, until every batch is done or one of them has
     // failed; then the first failure (by batch), else what the read threw,
-    // is for the caller to raise (rethrow).
+    // is for the caller to raise (rethrow). Part 0 takes the batches alone
+    // until it has taken soloRows rows (shareFrom); the others start then.
     void takePart(size_t part, const Store::PartRowSink& sink)
     {
+        if (part != 0)
+            waitUntil([&] {
+                return m_forAll.load(std::memory_order_acquire) || m_finished.load(std::memory_order_acquire) ||
+                       stopped();
+            });
         for (;;) {
             if (stopped())
                 return;
@@ -366,11 +372,12 @@ public:
             if (m_published.load(std::memory_order_acquire) <= at)
                 return;  // finished (or stopped) before this batch
             const Batch& b = m_slots[at % kSlots];
+            const bool alone = !m_forAll.load(std::memory_order_relaxed);
             try {
                 uint64_t row = b.firstRow;
                 for (const Row& r : b.rows) {
                     const unsigned char* data = b.bytes.data() + r.offset;
-                    sink(part, row++, r.loid, r.cls, data, r.size,
+                    sink(part, alone, row++, r.loid, r.cls, data, r.size,
                          m_readerStamps ? r.stamp : stateStamp(data, r.size));
                 }
             } catch (...) {
@@ -386,8 +393,13 @@ public:
                 return;
             }
             done(at);
+            if (alone && b.firstRow + b.rows.size() >= m_soloRows) {
+                m_forAll.store(true, std::memory_order_seq_cst);
+                wake();
+            }
         }
     }
+    void shareFrom(uint64_t soloRows) { m_soloRows = soloRows; }
 
     // After every takePart has returned.
     void rethrow()
@@ -473,6 +485,8 @@ private:
     // Several takers: the next batch to claim, and per slot the number of
     // the last batch done there, plus one.
     std::atomic<uint64_t> m_claimed{0};
+    uint64_t m_soloRows = 0;           // taken by part 0 alone first
+    std::atomic<bool> m_forAll{false};  // every part takes batches now
     uint64_t m_rowsAdded = 0;  // by the reader
     std::atomic<uint64_t> m_doneAt[kSlots] = {};
     std::exception_ptr m_takerError;  // the failure of the earliest batch (under m_mutex)
@@ -584,17 +598,19 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
     return pipe.byWorker();
 }
 
-bool Store::readManyShared(const Loid* loids, size_t n, const PartRowSink& take, size_t parts, bool neighbours)
+bool Store::readManyShared(const Loid* loids, size_t n, const PartRowSink& take, size_t parts, size_t soloRows,
+                           const std::vector<int32_t>& ownClasses, bool neighbours)
 {
     if (parts < 2 || n < kAlongsideMin || !readsFromAnyThread())
         return false;
     // The takers work out the stamps: the reader is the one waited for.
     RowPipe pipe(false);
+    pipe.shareFrom(soloRows);
     const std::function<void()> reader = [&] {
         std::exception_ptr error;
         try {
             const RowSink add = [&](Loid loid, int32_t cls, const void* data, size_t size) {
-                pipe.add(loid, cls, data, size, false);
+                pipe.add(loid, cls, data, size, !std::binary_search(ownClasses.begin(), ownClasses.end(), cls));
             };
             if (neighbours)
                 readManyWithNeighbours(loids, n, add);
