@@ -607,24 +607,25 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
 {
     PClass* cls = classForId(db, classId);
     const ClassInfo& info = classInfo(cls);
-    Cod* cod = makeObject(db, m_arena, m_vectors, true, loid, cls, info, blob, n, stamp);
+    Cod* cod = makeObject(db, m_arena, m_vectors, nullptr, loid, cls, info, blob, n, stamp);
     insertCod(cod);
     return *cod;
 }
 
-Cod* Session::makeObject(Database& db, ObjectArena& arena, VectorPool& pool, bool learn, Loid loid, PClass* cls,
-                         const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp)
+Cod* Session::makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid,
+                         PClass* cls, const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp)
 {
     if (!cls->constructFn())
         throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
+    StepFigures* figures = sharing ? sharing->of(info) : nullptr;
     PooledHashes hashes;
-    const std::size_t extent = decodeExtent(info, blob, n, &pool, &hashes);
+    const std::size_t extent = decodeExtent(info, blob, n, &pool, &hashes, figures);
     const std::size_t base = align8(info.size);
     Cod* cod = newObjectBlock(arena, base + extent);
     char* mem = cod->obj;
     try {
         cls->constructFn()(mem);
-        decode(info, mem, blob, n, extent ? mem + base : nullptr, &pool, &hashes, learn);
+        decode(info, mem, blob, n, extent ? mem + base : nullptr, &pool, &hashes, figures);
     } catch (...) {
         freeObjectBlock(arena, cod);
         throw;
@@ -874,6 +875,7 @@ bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_
     struct Part {
         ObjectArena arena;
         VectorPool vectors;
+        ThreadSharing sharing;
         std::vector<Made> made;
         std::vector<Left> left;
         std::size_t next = 0;  // where the next LOID asked for is looked for first
@@ -933,8 +935,8 @@ bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_
         Cod* cod = nullptr;
         try {
             PClass* cls = storedClass(db, it->second);
-            cod = makeObject(db, p == 0 ? m_arena : part.arena, p == 0 ? m_vectors : part.vectors, false, loid, cls,
-                             classInfo(cls), blob, size, stamp);
+            cod = makeObject(db, p == 0 ? m_arena : part.arena, p == 0 ? m_vectors : part.vectors, &part.sharing,
+                             loid, cls, classInfo(cls), blob, size, stamp);
         } catch (...) {
             if (!asked)
                 return;  // a neighbour that cannot be read is left out

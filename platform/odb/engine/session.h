@@ -351,11 +351,12 @@ private:
     // The same with the blob's stateStamp worked out already.
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n, uint32_t stamp);
     // The object made from the blob in memory of the given arena and pool,
-    // not yet in the cache (insertCod puts it there). Without learn the
-    // codec's sharing figures are only read (see decode): called so by
-    // several threads at once, each with an arena and a pool of its own.
-    Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, bool learn, Loid loid, PClass* cls,
-                    const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
+    // not yet in the cache (insertCod puts it there). With sharing, the
+    // codec decides which vectors to share on those figures, not on the
+    // class's own (see decode): several threads may call it so at once, each
+    // with an arena, a pool and figures of its own.
+    Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid,
+                    PClass* cls, const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
     // A large group read of todo[from, to) (sorted, of db) read by
     // readManyShared and activated on several threads, its first rows by
     // alone on the caller (the sink of a read on one thread, known its

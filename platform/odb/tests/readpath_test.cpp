@@ -10,6 +10,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "odb_fixture.h"
+#include "sharing_record.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1011,4 +1012,48 @@ TEST_F(ReadPathTest, AGroupReadOnSeveralThreadsSeesOneStateWhileAWriterDeletes)
         for (int k = 0; k < kPairs; ++k)
             EXPECT_EQ(inMemory(first(k)), inMemory(last(k))) << k << " of " << during << " deleted by the read's end";
     }
+}
+
+// A large read whose first rows repeat their names and whose later rows all
+// differ, activated on several threads: the threads stop sharing the names
+// once sharing stops paying, as one thread does, instead of keeping the
+// decision the first rows taught (a block in the pool for each of the
+// unique names: as much memory again as the names inside their objects).
+TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
+{
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    constexpr int kCount = 6000, kRepeating = 1500;
+    LinkVstr<tst_Root> links;
+    for (int i = 0; i < kCount; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = i;
+        const std::string name = i < kRepeating ? "root of kind " + std::to_string(i % 10) : "root " + std::to_string(i);
+        r->pName.set(name.c_str());
+        links.add(r);
+    }
+    m_dom->commit();
+    std::vector<std::size_t> blocks;
+    for (std::size_t threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        FreshSharingRecord fresh;
+        odb::setWorkerThreads(threads);
+        reopen();
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        EXPECT_EQ(engineSession().readCounts().sharedReads, before.sharedReads + (threads > 1 ? 1 : 0));
+        blocks.push_back(engineSession().vectorPool().blocks());
+        for (int i : {0, kRepeating, kCount - 1})
+            EXPECT_EQ(links[std::size_t(i)]->p4, i);
+    }
+    // Each of the three activating threads learns on its own: at most what
+    // one thread keeps, each.
+    EXPECT_LE(blocks[1], 3 * blocks[0]);
+    EXPECT_LT(blocks[0], std::size_t(kCount - kRepeating) / 2);
 }
