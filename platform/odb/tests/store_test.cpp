@@ -745,8 +745,9 @@ TEST_P(StoreFileTest, AScanLongerThanTheMapWindowReportsEveryRowOnce)
             const Row& r = rows[n - 1];
             ASSERT_EQ(r.loid, loid(n));
             EXPECT_EQ(r.cls, n == changed ? 7 : int32_t(n % 3)) << n;
-            if (n != changed)
+            if (n != changed) {
                 EXPECT_EQ(r.data, rowData(n)) << n;
+            }
         }
     };
     expectEveryRow(readAll(), 0);
