@@ -330,6 +330,7 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
             best.reads.faults = readsAfter.faults - readsBefore.faults;
             best.reads.groupReads = readsAfter.groupReads - readsBefore.groupReads;
             best.reads.groupObjects = readsAfter.groupObjects - readsBefore.groupObjects;
+            best.reads.sharedReads = readsAfter.sharedReads - readsBefore.sharedReads;
             best.loids.reserve(count);
             for (std::size_t i = 0; i < count; ++i)
                 best.loids.push_back(PLink(objects[i]).loid());
@@ -827,6 +828,8 @@ int main(int argc, char** argv)
     printRow("  made objects per second of its commits", columns, [](const Column& c) { return c.created.commits; });
     printRow("store requests of a cold extraction, road: group reads", columns,
              [](const Column& c) { return double(c.road.reads.groupReads); }, nullptr, true);
+    printRow("  of them activated on several threads", columns,
+             [](const Column& c) { return double(c.road.reads.sharedReads); }, nullptr, true);
     printRow("  objects faulted in one by one", columns,
              [](const Column& c) { return double(c.road.reads.faults); }, nullptr, true);
     printRow("  objects extracted per request", columns,

@@ -82,12 +82,29 @@ constexpr uint32_t kSketchSlots = 2048;
 constexpr uint64_t kShareCost = 40;
 constexpr uint32_t kShareSample = 8;
 
-inline bool sharesStep(const CodecStep& s) noexcept
+inline bool sharesOn(uint32_t seen, uint32_t repeats, uint64_t room) noexcept
 {
-    if (s.shareSeen < kShareTrial)
+    if (seen < kShareTrial)
         return true;
     // repeats × average room >= others × cost
-    return uint64_t(s.shareRepeats) * s.shareRoom >= uint64_t(s.shareSeen - s.shareRepeats) * kShareCost * s.shareSeen;
+    return uint64_t(repeats) * room >= uint64_t(seen - repeats) * kShareCost * seen;
+}
+
+inline bool sharesStep(const CodecStep& s, const StepFigures* f) noexcept
+{
+    return f ? sharesOn(f->seen, f->repeats, f->room) : sharesOn(s.shareSeen, s.shareRepeats, s.shareRoom);
+}
+
+// noteVector on a thread's own figures.
+void noteFigures(StepFigures& f, std::size_t room, bool repeat)
+{
+    if (++f.seen >= kShareWindow) {
+        f.seen /= 2;
+        f.repeats /= 2;
+        f.room /= 2;
+    }
+    f.repeats += repeat;
+    f.room += room;
 }
 
 // Counts a vector of the step (after the decision on it was taken); found:
@@ -247,14 +264,15 @@ void encode(const ClassInfo& info, const char* obj, std::string& out)
 }
 
 std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n, const VectorPool* pool,
-                         PooledHashes* hashes)
+                         PooledHashes* hashes, const StepFigures* figures)
 {
     const unsigned char* p = blob;
     const unsigned char* end = blob + n;
     std::size_t extent = 0;
     if (hashes)
         hashes->count = 0;
-    for (const CodecStep& s : info.plan) {
+    for (std::size_t k = 0; k < info.plan.size(); ++k) {
+        const CodecStep& s = info.plan[k];
         if (s.kind == AttrKind::Scalar) {
             if (std::size_t(end - p) < s.size)
                 corrupt(info, "the object is cut off");
@@ -262,7 +280,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
             continue;
         }
         const uint32_t bytes = vectorBytes(info, s, p, end);
-        if (bytes && !(pool && sharesStep(s)))
+        if (bytes && !(pool && sharesStep(s, figures ? figures + k : nullptr)))
             vblockInlinePlace(extent, bytes, s.kind != AttrKind::LinkVector, vblockInlineAlign(s.size), extent);
         else if (bytes && hashes && hashes->count < PooledHashes::kMax) {
             const uint32_t h = VectorPool::hash(p, bytes);
@@ -277,7 +295,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 }
 
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
-            VectorPool* pool, const PooledHashes* hashes)
+            VectorPool* pool, const PooledHashes* hashes, StepFigures* figures)
 {
     std::size_t pooled = 0;  // vectors taken from the pool so far
     if (hashes && pool) {
@@ -306,18 +324,25 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
             const bool terminated = s.kind != AttrKind::LinkVector;
             VBlock* b = nullptr;
             if (!bytes) {
-            } else if (pool && sharesStep(s)) {
+            } else if (pool && sharesStep(s, figures ? figures + step : nullptr)) {
                 const uint32_t hash =
                     hashes && pooled < hashes->count ? hashes->hash[pooled] : VectorPool::hash(p, bytes);
                 ++pooled;
                 bool found = false;
                 b = pool->share(p, bytes, hash, found);
-                noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
+                if (figures)
+                    noteFigures(figures[step], vblockInlineSpace(bytes, terminated), found);
+                else
+                    noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
             } else if (inlineArea) {
                 // A step that does not pay is watched on a sample of its
                 // vectors (fingerprinting each would cost the activation).
-                if (pool && ++s.shareTick % kShareSample == 0)
+                if (pool && figures) {
+                    if (++figures[step].tick % kShareSample == 0)
+                        noteFigures(figures[step], vblockInlineSpace(bytes, terminated), false);
+                } else if (pool && ++s.shareTick % kShareSample == 0) {
                     noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
+                }
                 std::size_t next;
                 b = reinterpret_cast<VBlock*>(
                     inlineArea + vblockInlinePlace(inlineUsed, bytes, terminated, vblockInlineAlign(s.size), next));
@@ -349,6 +374,20 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
         }
         throw;
     }
+}
+
+StepFigures* ThreadSharing::of(const ClassInfo& info)
+{
+    auto it = m_figures.find(&info);
+    if (it == m_figures.end()) {
+        std::vector<StepFigures> figures(info.plan.size());
+        for (std::size_t k = 0; k < info.plan.size(); ++k) {
+            const CodecStep& s = info.plan[k];
+            figures[k] = StepFigures{s.shareSeen, s.shareRepeats, s.shareRoom, s.shareTick};
+        }
+        it = m_figures.emplace(&info, std::move(figures)).first;
+    }
+    return it->second.data();
 }
 
 bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,

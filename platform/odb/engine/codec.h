@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace odb {
 
@@ -45,12 +46,36 @@ struct PooledHashes {
     uint32_t hash[kMax];
 };
 
+// The figures by which the codec decides whether sharing a vector step's
+// vectors pays (see decode): a thread's own, learnt from the vectors it
+// decodes (repeats only where its pool found the bytes: no sketch of the
+// vectors kept inside objects, so a step that stopped sharing starts again
+// only on the class's own figures, in a later read).
+struct StepFigures {
+    uint32_t seen = 0;
+    uint32_t repeats = 0;
+    uint64_t room = 0;
+    uint32_t tick = 0;
+};
+
+// One thread's figures, per class: on first ask a copy of the class's own
+// as they stand (nobody may change those while threads ask).
+class ThreadSharing {
+public:
+    StepFigures* of(const ClassInfo& info);
+
+private:
+    std::unordered_map<const ClassInfo*, std::vector<StepFigures>> m_figures;
+};
+
 // Checks the blob against the layout and returns the bytes its vectors take
 // when decoded inline (see decode; the same pool, and no decode in between).
 // With hashes, the fingerprints of the first vectors to be taken from the
 // pool are kept there for decode.
+// With figures, the sharing decisions are taken on them (see StepFigures).
 std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n,
-                         const VectorPool* pool = nullptr, PooledHashes* hashes = nullptr);
+                         const VectorPool* pool = nullptr, PooledHashes* hashes = nullptr,
+                         const StepFigures* figures = nullptr);
 
 // Writes the blob's attributes into activated memory. The vector handles are
 // overwritten (release the old blocks first). With inlineArea (of
@@ -58,9 +83,14 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 // allocated on the heap. With inlineArea and a pool, the vectors of the
 // steps whose sharing pays are taken from the pool (shared with the other
 // objects that hold the same bytes) instead. Validates as decodeExtent does.
-// hashes: what decodeExtent wrote for this blob and pool, or null.
+// hashes: what decodeExtent wrote for this blob and pool, or null. With
+// figures (one per step of info's plan), the decisions whether to share a
+// step's vectors are taken and learnt on them instead of on the class's own
+// figures: threads that decode objects of the same classes at once keep
+// figures of their own (ThreadSharing).
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
-            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr);
+            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr,
+            StepFigures* figures = nullptr);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {

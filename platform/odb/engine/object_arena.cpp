@@ -244,6 +244,27 @@ void ObjectArena::release(void* p, std::size_t bytes, std::size_t readablePrefix
         poison(static_cast<char*>(p) + readablePrefix, bytes - readablePrefix);
 }
 
+void ObjectArena::adopt(ObjectArena& other)
+{
+    m_regions.insert(other.m_regions.begin(), other.m_regions.end());
+    m_reserved += other.m_reserved;
+    if (m_free.size() < other.m_free.size())
+        m_free.resize(other.m_free.size(), nullptr);
+    for (std::size_t cls = 0; cls < other.m_free.size(); ++cls) {
+        FreeBlock* b = other.m_free[cls];
+        while (b) {
+            FreeBlock* next = b->next;
+            b->next = m_free[cls];
+            m_free[cls] = b;
+            b = next;
+        }
+    }
+    other.m_regions.clear();
+    other.m_free.clear();
+    other.m_reserved = 0;
+    other.m_next = other.m_end = nullptr;
+}
+
 bool ObjectArena::owns(const void* p, std::size_t n) const noexcept
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);

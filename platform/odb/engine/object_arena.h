@@ -65,6 +65,12 @@ public:
     // The size of the chunk the arena makes next.
     std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
 
+    // Takes over the memory of other (left empty, holding nothing): the
+    // arena of a thread that made objects beside this one's. Its blocks are
+    // this arena's from then on (released here, owned here); the unused
+    // rest of its last chunk stays unused.
+    void adopt(ObjectArena& other);
+
     // Memory the arena holds from the system.
     std::size_t reserved() const noexcept { return m_reserved; }
 

@@ -30,6 +30,7 @@
 #include "engine/admin.h"
 #include "engine/node.h"
 #include "engine/vblock.h"
+#include "engine/work_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -229,11 +230,11 @@ Session::~Session()
 
 // --- descriptors --------------------------------------------------------------------------
 
-Cod* Session::newObjectBlock(std::size_t size)
+Cod* Session::newObjectBlock(ObjectArena& arena, std::size_t size)
 {
     if (size > 0xFFFFFFF0u - kBlockPrefix)
         throw PError(PError::NoMemory, "an object of " + std::to_string(size) + " bytes is too large");
-    char* block = static_cast<char*>(m_arena.allocate(kBlockPrefix + (size ? size : 1)));
+    char* block = static_cast<char*>(arena.allocate(kBlockPrefix + (size ? size : 1)));
     Cod* cod = new (block) Cod;
     auto* h = reinterpret_cast<BlockHeader*>(block + sizeof(Cod));
     h->flags = kBlockPersistent;
@@ -242,11 +243,11 @@ Cod* Session::newObjectBlock(std::size_t size)
     return cod;
 }
 
-void Session::freeObjectBlock(Cod* cod) noexcept
+void Session::freeObjectBlock(ObjectArena& arena, Cod* cod) noexcept
 {
     auto* h = reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(cod) + sizeof(Cod));
     // The descriptor and the header stay readable (isLive reads them).
-    m_arena.release(cod, kBlockPrefix + (h->size ? h->size : 1), kBlockPrefix);
+    arena.release(cod, kBlockPrefix + (h->size ? h->size : 1), kBlockPrefix);
 }
 
 void Session::insertCod(Cod* cod)
@@ -461,17 +462,22 @@ PClass* Session::classForId(Database& db, int32_t id)
             throw PError(PError::CorruptDatabase,
                          "database " + db.name + " holds objects of an undefined class id " + std::to_string(id));
     }
-    switch (it->second.state) {
+    return storedClass(db, it->second);
+}
+
+PClass* Session::storedClass(const Database& db, const Database::StoredClassEntry& entry)
+{
+    switch (entry.state) {
     case Database::ClassState::Ok:
-        return it->second.cls;
+        return entry.cls;
     case Database::ClassState::Unknown:
         throw PError(PError::UnknownClass,
-                     "database " + db.name + " holds objects of class " + it->second.name + ", which this program does not know");
+                     "database " + db.name + " holds objects of class " + entry.name + ", which this program does not know");
     case Database::ClassState::Mismatch:
         break;
     }
     throw PError(PError::SchemaMismatch,
-                 "the stored layout of class " + it->second.name + " in database " + db.name + " differs from the program's");
+                 "the stored layout of class " + entry.name + " in database " + db.name + " differs from the program's");
 }
 
 // --- objects -------------------------------------------------------------------------------------
@@ -601,18 +607,27 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
 {
     PClass* cls = classForId(db, classId);
     const ClassInfo& info = classInfo(cls);
+    Cod* cod = makeObject(db, m_arena, m_vectors, nullptr, loid, cls, info, blob, n, stamp);
+    insertCod(cod);
+    return *cod;
+}
+
+Cod* Session::makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid,
+                         PClass* cls, const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp)
+{
     if (!cls->constructFn())
         throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
+    StepFigures* figures = sharing ? sharing->of(info) : nullptr;
     PooledHashes hashes;
-    const std::size_t extent = decodeExtent(info, blob, n, &m_vectors, &hashes);
+    const std::size_t extent = decodeExtent(info, blob, n, &pool, &hashes, figures);
     const std::size_t base = align8(info.size);
-    Cod* cod = newObjectBlock(base + extent);
+    Cod* cod = newObjectBlock(arena, base + extent);
     char* mem = cod->obj;
     try {
         cls->constructFn()(mem);
-        decode(info, mem, blob, n, extent ? mem + base : nullptr, &m_vectors, &hashes);
+        decode(info, mem, blob, n, extent ? mem + base : nullptr, &pool, &hashes, figures);
     } catch (...) {
-        freeObjectBlock(cod);
+        freeObjectBlock(arena, cod);
         throw;
     }
     for (uint32_t off : info.ptrOffsets)
@@ -629,8 +644,7 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     cod->db = &db;
     cod->selfOffset = info.ownPObject;
     cod->stamp = stamp;
-    insertCod(cod);
-    return *cod;
+    return cod;
 }
 
 void Session::rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n)
@@ -814,6 +828,199 @@ bool Session::readAhead(Database& db, Loid loid, int32_t classId, const unsigned
     return true;
 }
 
+namespace {
+
+// The threads that activate a large group read: the pool's (the caller and
+// its workers) but the one that reads.
+std::size_t sharedReadParts()
+{
+    const std::size_t threads = workerThreads();
+    return threads > 2 ? threads - 1 : 1;
+}
+
+// The rows of a large group read activated on the caller alone before the
+// rest is shared out, so that the codec decides on them, over a few windows
+// of its figures, which vectors are worth sharing (the threads then only
+// read those decisions): a quarter of what makes a read large.
+std::size_t learnRows() noexcept
+{
+    return std::max<std::size_t>(Store::largeReadMin() / 4, 1);
+}
+
+}  // namespace
+
+bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_t from, std::size_t to, int mode,
+                         bool around, std::vector<Loid>& found, const StampedRowSink& alone,
+                         const std::vector<int32_t>& known)
+{
+    const std::size_t count = sharedReadParts();
+    if (count < 2)
+        return false;
+    // What one thread made: its own arena and pool (but the caller's, part
+    // 0, which makes its objects in the session's), the objects not yet in
+    // the cache with their rows' places in the read, the rows it left for
+    // later, and its first failure.
+    struct Made {
+        Cod* cod;
+        uint64_t row;
+    };
+    struct Left {
+        uint64_t row;
+        Loid loid;
+        int32_t cls;
+        uint32_t stamp;
+        bool asked;
+        std::string bytes;
+    };
+    struct Part {
+        ObjectArena arena;
+        VectorPool vectors;
+        ThreadSharing sharing;
+        std::vector<Made> made;
+        std::vector<Left> left;
+        std::size_t next = 0;  // where the next LOID asked for is looked for first
+        uint64_t failedRow = UINT64_MAX;
+        std::exception_ptr failure;
+    };
+    std::vector<std::unique_ptr<Part>> parts;
+    for (std::size_t p = 0; p < count; ++p) {
+        parts.push_back(std::make_unique<Part>());
+        parts.back()->next = from;
+        parts.back()->made.reserve((to - from) / count + 64);
+    }
+    // Nothing the threads share is written while they run: the cache's
+    // index, the stored classes and the sharing figures are only read; each
+    // writes its own part.
+    const Store::PartRowSink take = [&](std::size_t p, bool byCaller, uint64_t row, Loid loid, int32_t classId,
+                                        const void* data, std::size_t size, uint32_t stamp) {
+        Part& part = *parts[p];
+        if (byCaller) {
+            // The first rows, before the others start: as on one thread.
+            try {
+                alone(loid, classId, data, size, stamp);
+            } catch (...) {
+                part.failedRow = row;
+                part.failure = std::current_exception();
+                throw;
+            }
+            return;
+        }
+        if (db.index.find(loidNumber(loid)))
+            return;
+        bool asked = true;
+        if (around) {
+            std::size_t& next = part.next;
+            if (next < to && todo[next] == loid) {
+                ++next;
+            } else {
+                const auto at =
+                    std::lower_bound(todo.begin() + std::ptrdiff_t(from), todo.begin() + std::ptrdiff_t(to), loid);
+                next = std::size_t(at - todo.begin());
+                asked = next < to && *at == loid;
+                if (asked)
+                    ++next;
+            }
+            if (!asked && !m_forward.empty() && m_forward.count(loid))
+                return;
+        }
+        const auto* blob = static_cast<const unsigned char*>(data);
+        // A class id not loaded yet is left for the caller, after the read:
+        // loading the stored classes takes the store.
+        const auto it = db.stored.find(classId);
+        if (it == db.stored.end()) {
+            part.left.push_back(
+                Left{row, loid, classId, stamp, asked, std::string(reinterpret_cast<const char*>(blob), size)});
+            return;
+        }
+        Cod* cod = nullptr;
+        try {
+            PClass* cls = storedClass(db, it->second);
+            cod = makeObject(db, p == 0 ? m_arena : part.arena, p == 0 ? m_vectors : part.vectors, &part.sharing,
+                             loid, cls, classInfo(cls), blob, size, stamp);
+        } catch (...) {
+            if (!asked)
+                return;  // a neighbour that cannot be read is left out
+            if (row < part.failedRow) {
+                part.failedRow = row;
+                part.failure = std::current_exception();
+            }
+            throw;
+        }
+        part.made.push_back(Made{cod, row});
+        if (asked && mode > NOLOCK) {
+            cod->lock = uint8_t(mode);
+            cod->state |= kCodFresh;
+        }
+    };
+    std::exception_ptr error;
+    bool shared = false;
+    try {
+        shared = db.store->readManyShared(todo.data() + from, to - from, take, count, learnRows(), known, around);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A failure of an object leaves in memory what a read on one thread
+    // leaves: the objects of the rows before the failing one (the threads
+    // may have made some after it).
+    uint64_t failedRow = UINT64_MAX;
+    for (const auto& part : parts)
+        if (part->failedRow < failedRow) {
+            failedRow = part->failedRow;
+            error = part->failure;
+        }
+    // What every thread made goes to the session, also after a failure.
+    for (std::size_t p = 0; p < count; ++p) {
+        Part& part = *parts[p];
+        if (p > 0) {
+            m_arena.adopt(part.arena);
+            m_vectors.adopt(part.vectors);
+        }
+        for (const Made& m : part.made) {
+            // After the failure, or read twice (a neighbour of two threads'
+            // rows, one copy stays): given back.
+            if (m.row > failedRow || db.index.find(loidNumber(m.cod->loid))) {
+                freeObject(*m.cod);
+                freeObjectBlock(m.cod);
+                continue;
+            }
+            insertCod(m.cod);
+            ++m_reads.groupObjects;
+            if (m.cod->lock > NOLOCK)
+                found.push_back(m.cod->loid);
+        }
+    }
+    if (!shared && !error)
+        return false;
+    ++m_reads.sharedReads;
+    // The rows left for later, in the read's order; after a failure, those
+    // before it.
+    std::vector<const Left*> left;
+    for (const auto& part : parts)
+        for (const Left& row : part->left)
+            if (row.row < failedRow)
+                left.push_back(&row);
+    std::sort(left.begin(), left.end(), [](const Left* a, const Left* b) { return a->row < b->row; });
+    for (const Left* row : left) {
+        if (find(row->loid))
+            continue;
+        const auto* blob = reinterpret_cast<const unsigned char*>(row->bytes.data());
+        if (!row->asked) {
+            readAhead(db, row->loid, row->cls, blob, row->bytes.size(), row->stamp);
+            continue;
+        }
+        Cod& cod = activate(db, row->loid, row->cls, blob, row->bytes.size(), row->stamp);
+        ++m_reads.groupObjects;
+        if (mode > NOLOCK) {
+            cod.lock = uint8_t(mode);
+            cod.state |= kCodFresh;
+            found.push_back(row->loid);
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return true;
+}
+
 void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool neighbours)
 {
     std::vector<Loid> todo;
@@ -859,82 +1066,92 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
         if (mode > NOLOCK)
             found.reserve(j - i);
         ++m_reads.groupReads;
-        // The store reads on a worker while the rows already read are
-        // activated here. Activation uses the store only for a class id not
-        // yet known (classForId loads the stored classes then): the worker
-        // waits for such a row to be taken before it reads on.
-        std::vector<int32_t> known;
-        const bool alongside = j - i >= Store::kAlongsideMin;
-        auto learnClasses = [&] {
-            known.clear();
-            known.reserve(db.stored.size());
-            for (const auto& entry : db.stored)
-                known.push_back(entry.first);
-            std::sort(known.begin(), known.end());
-        };
-        if (alongside)
-            learnClasses();
-        // A read of many objects has the first touch of their fresh memory
-        // (the kernel's zero fill, which may come at well under 1 GB/s to one
-        // thread) done on the other workers: the chunks the arena takes next
-        // are made ready beside the read (the objects are made here as before).
-        const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
-        // Only for large reads (whose chunks are made ready in huge pages):
-        // below that, waking the workers costs about what it saves.
-        const bool prepare =
-            alongside && j - i >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
-        const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
-        if (prepare)
-            m_arena.beginPreparing(wanted);
-        struct EndPreparing {
-            ObjectArena* arena;
-            ~EndPreparing()
-            {
-                if (arena)
-                    arena->endPreparing();
-            }
-        } endPreparing{prepare ? &m_arena : nullptr};
         // Neighbours only where no lock is asked for: a row read ahead takes none.
         const bool around = neighbours && mode == NOLOCK;
-        std::size_t next = i;  // rows come mostly in LOID order: the next LOID asked for is checked first
-        auto asked = [&](Loid loid) {
-            if (next < j && todo[next] == loid) {
-                ++next;
-                return true;
-            }
-            if (next < j && todo[next] > loid && (next == i || todo[next - 1] < loid))
-                return false;
-            const auto at = std::lower_bound(todo.begin() + std::ptrdiff_t(i), todo.begin() + std::ptrdiff_t(j), loid);
-            next = std::size_t(at - todo.begin());
-            if (next < j && *at == loid) {
-                ++next;
-                return true;
-            }
-            return false;
-        };
-        const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
-            if (find(loid))
-                return;
-            if (around && !asked(loid)) {
-                if (readAhead(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp) && alongside &&
-                    !std::binary_search(known.begin(), known.end(), cls))
-                    learnClasses();
-                return;
-            }
-            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp);
-            // A class new to the reader: activation has loaded the stored
-            // classes, which the reader may now take as known.
-            if (alongside && !std::binary_search(known.begin(), known.end(), cls))
+        // The rows of todo[a, b), activated here while the store reads them.
+        auto readAlongside = [&](std::size_t a, std::size_t b, bool shared) {
+            // The store reads on a worker while the rows already read are
+            // activated here. Activation uses the store only for a class id not
+            // yet known (classForId loads the stored classes then): the worker
+            // waits for such a row to be taken before it reads on.
+            std::vector<int32_t> known;
+            const bool alongside = b - a >= Store::kAlongsideMin;
+            auto learnClasses = [&] {
+                known.clear();
+                known.reserve(db.stored.size());
+                for (const auto& entry : db.stored)
+                    known.push_back(entry.first);
+                std::sort(known.begin(), known.end());
+            };
+            if (alongside)
                 learnClasses();
-            ++m_reads.groupObjects;
-            if (mode > NOLOCK) {
-                cod.lock = uint8_t(mode);
-                cod.state |= kCodFresh;
-                found.push_back(loid);
-            }
+            // A read of many objects has the first touch of their fresh memory
+            // (the kernel's zero fill, which may come at well under 1 GB/s to one
+            // thread) done on the other workers: the chunks the arena takes next
+            // are made ready beside the read (the objects are made here as before).
+            const std::size_t wanted = (b - a) * kPreparedBytesPerObject;
+            // Only for large reads (whose chunks are made ready in huge pages):
+            // below that, waking the workers costs about what it saves.
+            const bool prepare =
+                alongside && b - a >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
+            const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
+            if (prepare)
+                m_arena.beginPreparing(wanted);
+            struct EndPreparing {
+                ObjectArena* arena;
+                ~EndPreparing()
+                {
+                    if (arena)
+                        arena->endPreparing();
+                }
+            } endPreparing{prepare ? &m_arena : nullptr};
+            std::size_t next = a;  // rows come mostly in LOID order: the next LOID asked for is checked first
+            auto asked = [&](Loid loid) {
+                if (next < b && todo[next] == loid) {
+                    ++next;
+                    return true;
+                }
+                if (next < b && todo[next] > loid && (next == a || todo[next - 1] < loid))
+                    return false;
+                const auto at = std::lower_bound(todo.begin() + std::ptrdiff_t(a), todo.begin() + std::ptrdiff_t(b), loid);
+                next = std::size_t(at - todo.begin());
+                if (next < b && *at == loid) {
+                    ++next;
+                    return true;
+                }
+                return false;
+            };
+            const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
+                if (find(loid))
+                    return;
+                if (around && !asked(loid)) {
+                    if (readAhead(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp) && alongside &&
+                        !std::binary_search(known.begin(), known.end(), cls))
+                        learnClasses();
+                    return;
+                }
+                Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp);
+                // A class new to the reader: activation has loaded the stored
+                // classes, which the reader may now take as known.
+                if (alongside && !std::binary_search(known.begin(), known.end(), cls))
+                    learnClasses();
+                ++m_reads.groupObjects;
+                if (mode > NOLOCK) {
+                    cod.lock = uint8_t(mode);
+                    cod.state |= kCodFresh;
+                    found.push_back(loid);
+                }
+            };
+            // A large read activates on several threads (readShared), its
+            // first rows here as above, so that the codec's sharing figures
+            // are learnt from them.
+            if (shared && readShared(db, todo, a, b, mode, around, found, take, known))
+                return;
+            db.store->readManyAlongside(todo.data() + a, b - a, take, known, prepare ? &prepareChunk : nullptr,
+                                        around);
         };
-        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr,
-                                    around);
+        readAlongside(i, j, j - i >= Store::largeReadMin() && j - i > learnRows() + Store::kAlongsideMin &&
+                                sharedReadParts() >= 2);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

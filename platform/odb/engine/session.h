@@ -137,6 +137,9 @@ public:
     int32_t classIdFor(Database& db, PClass* cls);
     // The program class of a stored class id; UnknownClass / SchemaMismatch.
     PClass* classForId(Database& db, int32_t id);
+    // The program's class of a stored class loaded already; UnknownClass or
+    // SchemaMismatch as classForId.
+    static PClass* storedClass(const Database& db, const Database::StoredClassEntry& entry);
 
     // --- objects -----------------------------------------------------------------------
     // Persistent `new`: a zero-filled block with a fresh LOID in the default
@@ -297,11 +300,13 @@ public:
     void compactCache();
 
     // What the session read from its databases: objects faulted in one by
-    // one, group reads (one per database asked) and the objects they read.
+    // one, group reads (one per database asked) and the objects they read,
+    // and the group reads whose rows were activated on several threads.
     struct ReadCounts {
         uint64_t faults = 0;
         uint64_t groupReads = 0;
         uint64_t groupObjects = 0;
+        uint64_t sharedReads = 0;
     };
     const ReadCounts& readCounts() const noexcept { return m_reads; }
     // The vectors shared by the objects read (see vector_pool.h).
@@ -330,10 +335,12 @@ private:
 
     // A descriptor in one zero-filled block with size bytes of object memory
     // (cod->obj); NoMemory when none can be had.
-    Cod* newObjectBlock(std::size_t size);
+    Cod* newObjectBlock(std::size_t size) { return newObjectBlock(m_arena, size); }
+    static Cod* newObjectBlock(ObjectArena& arena, std::size_t size);
     // Gives the block of a descriptor back (its object's vectors are freed
     // already).
-    void freeObjectBlock(Cod* cod) noexcept;
+    void freeObjectBlock(Cod* cod) noexcept { freeObjectBlock(m_arena, cod); }
+    static void freeObjectBlock(ObjectArena& arena, Cod* cod) noexcept;
     void insertCod(Cod* cod);
     // Takes the descriptor out of the cache and frees its block.
     void eraseCod(Cod* cod) noexcept;
@@ -343,6 +350,21 @@ private:
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n);
     // The same with the blob's stateStamp worked out already.
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n, uint32_t stamp);
+    // The object made from the blob in memory of the given arena and pool,
+    // not yet in the cache (insertCod puts it there). With sharing, the
+    // codec decides which vectors to share on those figures, not on the
+    // class's own (see decode): several threads may call it so at once, each
+    // with an arena, a pool and figures of its own.
+    Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid,
+                    PClass* cls, const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
+    // A large group read of todo[from, to) (sorted, of db) read by
+    // readManyShared and activated on several threads, its first rows by
+    // alone on the caller (the sink of a read on one thread, known its
+    // classes, as readManyAlongside takes them); false when it could not be
+    // had (nothing read then). found as in groupRead.
+    bool readShared(Database& db, const std::vector<Loid>& todo, std::size_t from, std::size_t to, int mode,
+                    bool around, std::vector<Loid>& found, const StampedRowSink& alone,
+                    const std::vector<int32_t>& known);
     // A neighbour of a group read in memory, as activate; false (nothing
     // changed) when it cannot be read.
     bool readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,

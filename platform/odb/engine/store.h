@@ -202,6 +202,28 @@ public:
     bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
                            std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
                            bool neighbours = false);
+    // As readManyAlongside (the rows read on a worker, from one snapshot),
+    // with the rows taken by `parts` threads at once: the caller (part 0)
+    // alone until it has taken soloRows rows or a little more (whole
+    // batches), then the caller and parts - 1 other workers of the pool
+    // together, each taking whole batches in turn. The sink is called with
+    // the part of the thread that takes the row, whether the caller takes it
+    // alone, the row's place in readMany's order (0, 1, ...) and its stamp
+    // (worked out there). Batches are handed out in readMany's order, but
+    // rows of different batches are taken in any order once shared. The
+    // sink may use this Store only while the caller takes rows alone, and
+    // only as readManyAlongside allows (ownClasses, kept as it says); it
+    // must be safe to call from several threads at once otherwise (each part
+    // on one thread). When a sink throws, no batch is started after it and
+    // the failure of the earliest batch is raised once every thread is done;
+    // else what the read threw. False, reading nothing, when fewer than two
+    // parts are asked for, the read is small, the back end cannot be read
+    // from another thread or the pool cannot give a worker (the caller reads
+    // its own way then).
+    using PartRowSink = std::function<void(size_t part, bool alone, uint64_t row, Loid loid, int32_t cls,
+                                           const void* data, size_t size, uint32_t stamp)>;
+    bool readManyShared(const Loid* loids, size_t n, const PartRowSink& sink, size_t parts, size_t soloRows,
+                        const std::vector<int32_t>& ownClasses, bool neighbours = false);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;

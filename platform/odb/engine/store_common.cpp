@@ -236,6 +236,7 @@ public:
         std::vector<unsigned char> bytes;
         std::vector<Row> rows;
         bool handBack = false;  // the reader waits until the taker is done with it
+        uint64_t firstRow = 0;  // the rows read before the batch's first
     };
 
     // Thrown through the reader's read when the taker has failed.
@@ -270,6 +271,7 @@ public:
             m_open->bytes.clear();
             m_open->rows.clear();
             m_open->handBack = false;
+            m_open->firstRow = m_rowsAdded;
             // Room for a whole batch at once: a slot's first use in a read
             // would otherwise grow its lists step by step, each step copying
             // what it held into fresh memory.
@@ -277,6 +279,7 @@ public:
             m_open->rows.reserve(kBatchRows);
         }
         Batch& b = *m_open;
+        ++m_rowsAdded;
         const size_t offset = b.bytes.size();
         const auto* bytes = static_cast<const unsigned char*>(data);
         b.bytes.insert(b.bytes.end(), bytes, bytes + size);
@@ -346,6 +349,67 @@ public:
             std::rethrow_exception(m_error);
     }
 
+    // --- several takers (readManyShared): each takes whole batches, the
+    // next one not yet taken, until every batch is done or one of them has
+    // failed; then the first failure (by batch), else what the read threw,
+    // is for the caller to raise (rethrow). Part 0 takes the batches alone
+    // until it has taken soloRows rows (shareFrom); the others start then.
+    void takePart(size_t part, const Store::PartRowSink& sink)
+    {
+        if (part != 0)
+            waitUntil([&] {
+                return m_forAll.load(std::memory_order_acquire) || m_finished.load(std::memory_order_acquire) ||
+                       stopped();
+            });
+        for (;;) {
+            if (stopped())
+                return;
+            const uint64_t at = m_claimed.fetch_add(1, std::memory_order_relaxed);
+            waitUntil([&] {
+                return m_published.load(std::memory_order_acquire) > at ||
+                       m_finished.load(std::memory_order_acquire) || stopped();
+            });
+            if (m_published.load(std::memory_order_acquire) <= at)
+                return;  // finished (or stopped) before this batch
+            const Batch& b = m_slots[at % kSlots];
+            const bool alone = !m_forAll.load(std::memory_order_relaxed);
+            try {
+                uint64_t row = b.firstRow;
+                for (const Row& r : b.rows) {
+                    const unsigned char* data = b.bytes.data() + r.offset;
+                    sink(part, alone, row++, r.loid, r.cls, data, r.size,
+                         m_readerStamps ? r.stamp : stateStamp(data, r.size));
+                }
+            } catch (...) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (!m_takerError || at < m_takerErrorAt) {
+                        m_takerError = std::current_exception();
+                        m_takerErrorAt = at;
+                    }
+                }
+                m_stop.store(true, std::memory_order_seq_cst);
+                wake();
+                return;
+            }
+            done(at);
+            if (alone && b.firstRow + b.rows.size() >= m_soloRows) {
+                m_forAll.store(true, std::memory_order_seq_cst);
+                wake();
+            }
+        }
+    }
+    void shareFrom(uint64_t soloRows) { m_soloRows = soloRows; }
+
+    // After every takePart has returned.
+    void rethrow()
+    {
+        if (m_takerError)
+            std::rethrow_exception(m_takerError);
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
     // The taker failed before the reader started.
     void stop()
     {
@@ -354,6 +418,22 @@ public:
     }
 
 private:
+    // Batch `at` is done: the batches done without a gap before them are
+    // handed back to the reader in order.
+    void done(uint64_t at)
+    {
+        m_doneAt[at % kSlots].store(at + 1, std::memory_order_release);
+        for (;;) {
+            uint64_t taken = m_taken.load(std::memory_order_acquire);
+            if (m_doneAt[taken % kSlots].load(std::memory_order_acquire) != taken + 1)
+                break;
+            m_taken.compare_exchange_strong(taken, taken + 1, std::memory_order_seq_cst);
+        }
+        const uint64_t taken = m_taken.load(std::memory_order_seq_cst);
+        if (m_published.load(std::memory_order_relaxed) - taken <= kSlots / 2)
+            wake();
+    }
+
     uint64_t publish()
     {
         m_open = nullptr;
@@ -402,6 +482,15 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<int> m_sleepers{0};
+    // Several takers: the next batch to claim, and per slot the number of
+    // the last batch done there, plus one.
+    std::atomic<uint64_t> m_claimed{0};
+    uint64_t m_soloRows = 0;           // taken by part 0 alone first
+    std::atomic<bool> m_forAll{false};  // every part takes batches now
+    uint64_t m_rowsAdded = 0;  // by the reader
+    std::atomic<uint64_t> m_doneAt[kSlots] = {};
+    std::exception_ptr m_takerError;  // the failure of the earliest batch (under m_mutex)
+    uint64_t m_takerErrorAt = 0;
 };
 
 }  // namespace
@@ -507,6 +596,44 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
         return false;
     }
     return pipe.byWorker();
+}
+
+bool Store::readManyShared(const Loid* loids, size_t n, const PartRowSink& take, size_t parts, size_t soloRows,
+                           const std::vector<int32_t>& ownClasses, bool neighbours)
+{
+    if (parts < 2 || n < kAlongsideMin || !readsFromAnyThread())
+        return false;
+    // The takers work out the stamps: the reader is the one waited for.
+    RowPipe pipe(false);
+    pipe.shareFrom(soloRows);
+    const std::function<void()> reader = [&] {
+        std::exception_ptr error;
+        try {
+            const RowSink add = [&](Loid loid, int32_t cls, const void* data, size_t size) {
+                pipe.add(loid, cls, data, size, !std::binary_search(ownClasses.begin(), ownClasses.end(), cls));
+            };
+            if (neighbours)
+                readManyWithNeighbours(loids, n, add);
+            else
+                readMany(loids, n, add);
+        } catch (const RowPipe::Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        pipe.finish(error);
+    };
+    std::atomic<size_t> nextPart{1};
+    const std::function<bool()> step = [&] {
+        const size_t part = nextPart.fetch_add(1, std::memory_order_relaxed);
+        if (part < parts)
+            pipe.takePart(part, take);
+        return false;
+    };
+    const std::function<void()> main = [&] { pipe.takePart(0, take); };
+    if (!runAlongside(reader, main, step))
+        return false;
+    pipe.rethrow();
+    return true;
 }
 
 }  // namespace odb

@@ -92,6 +92,39 @@ VBlock* VectorPool::share(const unsigned char* p, uint32_t n, uint32_t hash, boo
     return &s->block;
 }
 
+void VectorPool::adopt(VectorPool& other)
+{
+    if (other.m_count == 0)
+        return;
+    // Room for both at once; rebuild() keeps the held blocks of this pool.
+    std::size_t size = m_slots.empty() ? 16 : m_slots.size();
+    while (size < (m_count + other.m_count + 1) * 2)
+        size *= 2;
+    std::vector<SharedVBlock*> slots(size, nullptr);
+    for (SharedVBlock* s : m_slots)
+        if (s) {
+            std::size_t i = s->hash & (size - 1);
+            while (slots[i])
+                i = (i + 1) & (size - 1);
+            slots[i] = s;
+        }
+    for (SharedVBlock*& s : other.m_slots) {
+        if (!s)
+            continue;
+        std::size_t i = s->hash & (size - 1);
+        while (slots[i])
+            i = (i + 1) & (size - 1);
+        slots[i] = s;
+        s = nullptr;
+    }
+    m_slots.swap(slots);
+    m_count += other.m_count;
+    m_bytes += other.m_bytes;
+    other.m_slots.clear();
+    other.m_count = 0;
+    other.m_bytes = 0;
+}
+
 void VectorPool::rebuild()
 {
     // Holds only drop outside the engine's lock, and share() runs under it:

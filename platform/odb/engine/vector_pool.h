@@ -62,6 +62,11 @@ public:
             if (const SharedVBlock* s = m_slots[hash & (m_slots.size() - 1)])
                 __builtin_prefetch(s);
     }
+    // Takes over every block of other (left empty), held ones and all: the
+    // pool of a thread that activated objects beside the session's. Blocks
+    // with equal bytes may then be kept twice; share() hands out either.
+    void adopt(VectorPool& other);
+
     // The fingerprint share() takes.
     static uint32_t hash(const unsigned char* p, uint32_t n) noexcept;
 

@@ -10,6 +10,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "odb_fixture.h"
+#include "sharing_record.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -836,4 +838,222 @@ TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsCha
         EXPECT_EQ(links[std::size_t(untouched)]->p4, untouched);
         m_dom->rollback();
     }
+}
+
+// A large group read is activated on several threads: its first rows on the
+// caller, the rest shared out between the caller and the pool's workers but
+// the one that reads. It makes the same objects, values, locks and counts as
+// one thread does, with and without neighbours; a damaged row fails it as
+// it fails one thread, with the same objects left in memory.
+TEST_F(ReadPathTest, ALargeGroupReadActivatedOnSeveralThreadsMakesWhatOneThreadMakes)
+{
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    constexpr int kCount = 6000;
+    PLinkVstr all;
+    const std::vector<odb::Loid> loids = storedMix(
+        kCount, [](int i) { return i % 3 == 1; },
+        [](int i) { return i % 7 == 0 ? "root " + std::to_string(i) : "root of kind " + std::to_string(i % 40); },
+        all);
+    struct Seen {
+        std::vector<std::string> values;
+        std::vector<odb::Loid> inMemory;
+    };
+    auto look = [&] {
+        Seen seen;
+        seen.inMemory = loidsInMemory();
+        for (int i = 0; i < kCount; ++i) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1) {
+                seen.values.emplace_back(Link<tst_Node>(l)->pLabel.text());
+            } else {
+                const Link<tst_Root> r(l);
+                seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
+            }
+        }
+        return seen;
+    };
+    const struct Case {
+        const char* what;
+        std::size_t threads;
+        bool neighbours;  // every other object asked for, the others read as its neighbours
+        o_lockmode lock;
+        bool shared;  // activated on several threads
+    } cases[] = {
+        {"one thread", 1, false, NOLOCK, false},
+        {"two threads: one reads, one activates", 2, false, NOLOCK, false},
+        {"three threads", 3, false, NOLOCK, true},
+        {"four threads", 4, false, NOLOCK, true},
+        {"four threads, read locks", 4, false, RLOCK, true},
+        {"one thread, neighbours", 1, true, NOLOCK, false},
+        {"four threads, neighbours", 4, true, NOLOCK, true},
+    };
+    std::vector<Seen> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        odb::setWorkerThreads(c.threads);
+        reopen();
+        PLinkVstr asked;
+        for (int i = 0; i < kCount; i += c.neighbours ? 2 : 1)
+            asked.add(PLink::fromLoid(loids[std::size_t(i)]));
+        const auto before = engineSession().readCounts();
+        if (c.neighbours)
+            m_dom->greadobjswithneighbours(asked, "alpha", c.lock);
+        else
+            m_dom->greadobjs(asked, "alpha", c.lock);
+        const auto after = engineSession().readCounts();
+        EXPECT_EQ(after.groupReads, before.groupReads + 1);
+        // With neighbours, the last object lies past the last one asked for.
+        EXPECT_EQ(after.groupObjects, before.groupObjects + kCount - (c.neighbours ? 1 : 0));
+        EXPECT_EQ(after.sharedReads, before.sharedReads + (c.shared ? 1 : 0));
+        EXPECT_EQ(after.faults, before.faults);
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            const odb::Cod* cod = engineSession().find(asked[k].loid());
+            ASSERT_NE(cod, nullptr) << k;
+            ASSERT_EQ(cod->lock, std::uint8_t(c.lock)) << k;
+        }
+        const auto beforeLook = engineSession().readCounts();
+        runs.push_back(look());
+        EXPECT_EQ(engineSession().readCounts().faults, beforeLook.faults + (c.neighbours ? 1 : 0));
+        m_dom->rollback();
+    }
+    // Each as the first case read alike (with or without neighbours) has it.
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        std::size_t like = 0;
+        while (cases[like].neighbours != cases[k].neighbours)
+            ++like;
+        EXPECT_EQ(runs[k].values, runs[like].values) << cases[k].what;
+        EXPECT_EQ(runs[k].inMemory, runs[like].inMemory) << cases[k].what;
+    }
+
+    // The 5000th object's row damaged.
+    const odb::Loid damaged = loids[4999];
+    ASSERT_NO_FATAL_FAILURE(damageStoredRow(damaged));
+    std::vector<std::uint64_t> shared;
+    const auto left = readPastDamagedRow(all, damaged, [&] {
+        shared.push_back(engineSession().readCounts().sharedReads);
+        EXPECT_GE(loidsInMemory().size(), 4999u);
+        for (int i : {4998, 5000, kCount - 1}) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1)
+                EXPECT_EQ(std::string(Link<tst_Node>(l)->pLabel.text()), "node " + std::to_string(i));
+            else
+                EXPECT_EQ(Link<tst_Root>(l)->p4, i);
+        }
+    });
+    EXPECT_EQ(shared, (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(left[0], left[1]);
+}
+
+// While a large group read is activated on several threads, another
+// connection deletes pairs of objects, each pair in one commit: one object of
+// the read's first rows (those activated on the caller alone) and one of its
+// last. The read sees one state of the database throughout: of each pair it
+// reads both or neither.
+TEST_F(ReadPathTest, AGroupReadOnSeveralThreadsSeesOneStateWhileAWriterDeletes)
+{
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(4000);  // the first 1,000 rows on the caller
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    odb::setWorkerThreads(4);
+    constexpr int kCount = 6000;
+    constexpr int kPairs = 300;  // per round
+    const LinkVstr<tst_Root> links = storedRoots(kCount);
+    std::vector<odb::Loid> loids;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        loids.push_back(PLink(links[i]).loid());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        reopen();
+        auto first = [&](int k) { return loids[std::size_t(round * kPairs + k)]; };
+        auto last = [&](int k) { return loids[std::size_t(kCount - 1 - (round * kPairs + k))]; };
+        std::atomic<bool> go{false}, stop{false};
+        std::atomic<int> deleted{0};
+        std::string failure;
+        std::thread writer([&] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db) != SQLITE_OK) {
+                failure = "cannot open";
+                sqlite3_close(db);
+                return;
+            }
+            sqlite3_busy_timeout(db, 5000);
+            while (!go.load())
+                std::this_thread::yield();
+            for (int k = 0; k < kPairs && !stop.load(); ++k) {
+                const std::string sql = "DELETE FROM obj WHERE loid IN (" + std::to_string(int64_t(first(k))) + "," +
+                                        std::to_string(int64_t(last(k))) + ")";
+                if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    failure = sqlite3_errmsg(db);
+                    break;
+                }
+                deleted.fetch_add(1);
+            }
+            sqlite3_close(db);
+        });
+        go.store(true);
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        const int during = deleted.load();
+        stop.store(true);
+        writer.join();
+        ASSERT_EQ(failure, "");
+        const auto inMemory = [&](odb::Loid l) { return engineSession().find(l) != nullptr; };
+        for (int k = 0; k < kPairs; ++k)
+            EXPECT_EQ(inMemory(first(k)), inMemory(last(k))) << k << " of " << during << " deleted by the read's end";
+    }
+}
+
+// A large read whose first rows repeat their names and whose later rows all
+// differ, activated on several threads: the threads stop sharing the names
+// once sharing stops paying, as one thread does, instead of keeping the
+// decision the first rows taught (a block in the pool for each of the
+// unique names: as much memory again as the names inside their objects).
+TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
+{
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    constexpr int kCount = 6000, kRepeating = 1500;
+    LinkVstr<tst_Root> links;
+    for (int i = 0; i < kCount; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = i;
+        const std::string name = i < kRepeating ? "root of kind " + std::to_string(i % 10) : "root " + std::to_string(i);
+        r->pName.set(name.c_str());
+        links.add(r);
+    }
+    m_dom->commit();
+    std::vector<std::size_t> blocks;
+    for (std::size_t threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        FreshSharingRecord fresh;
+        odb::setWorkerThreads(threads);
+        reopen();
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        EXPECT_EQ(engineSession().readCounts().sharedReads, before.sharedReads + (threads > 1 ? 1 : 0));
+        blocks.push_back(engineSession().vectorPool().blocks());
+        for (int i : {0, kRepeating, kCount - 1})
+            EXPECT_EQ(links[std::size_t(i)]->p4, i);
+    }
+    // Each of the three activating threads learns on its own: at most what
+    // one thread keeps, each.
+    EXPECT_LE(blocks[1], 3 * blocks[0]);
+    EXPECT_LT(blocks[0], std::size_t(kCount - kRepeating) / 2);
 }

@@ -1,6 +1,7 @@
 // The store: database folders and files, rows, identities, transactions, and
 // the database-id registry.
 
+#include "engine/cod.h"
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
 #include "engine/pg_store.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <functional>
 #include <optional>
 #include <set>
@@ -743,8 +745,9 @@ TEST_P(StoreFileTest, AScanLongerThanTheMapWindowReportsEveryRowOnce)
             const Row& r = rows[n - 1];
             ASSERT_EQ(r.loid, loid(n));
             EXPECT_EQ(r.cls, n == changed ? 7 : int32_t(n % 3)) << n;
-            if (n != changed)
+            if (n != changed) {
                 EXPECT_EQ(r.data, rowData(n)) << n;
+            }
         }
     };
     expectEveryRow(readAll(), 0);
@@ -2090,6 +2093,84 @@ TEST_P(StoreAlongsideTest, ASinkThatThrowsStopsTheReadAndLeavesTheStoreReady)
         store->readManyAlongside(more.data(), more.size(), collect(again), own);
         ASSERT_EQ(again.size(), expected.size() + 1);
         EXPECT_EQ(again.back().data, "later-" + std::to_string(failAt));
+    }
+}
+
+// A read shared out between threads gives each of readMany's rows once,
+// with its place in readMany's order: the first ones (as many as asked for,
+// or a little more) to the caller alone, the others to any of the parts.
+// A sink that throws stops it: every row before the failing one was taken,
+// and the store reads again afterwards.
+TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFailure)
+{
+    WorkerThreads pool(4);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    const std::vector<Row> expected = readAll(all);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr size_t kParts = 3, kAlone = 500;
+    struct Taken {
+        uint64_t row;
+        size_t part;
+        bool alone;
+        bool onCaller;
+        Row data;
+    };
+    for (const size_t failAt : {SIZE_MAX, size_t(0), size_t(1500), expected.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        std::mutex mutex;
+        std::vector<Taken> taken;
+        std::vector<int32_t> own = {0, 1, 2, 3, 4};
+        bool shared = false;
+        const int error = errorOf([&] {
+            shared = store->readManyShared(
+                all.data(), all.size(),
+                [&](size_t part, bool alone, uint64_t row, Loid l, int32_t cls, const void* data, size_t size,
+                    uint32_t stamp) {
+                    EXPECT_EQ(stamp, stateStamp(data, size));
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        taken.push_back({row, part, alone, std::this_thread::get_id() == caller,
+                                         {l, cls, std::string(static_cast<const char*>(data), size)}});
+                    }
+                    if (row == failAt)
+                        throw PError(PError::NoMemory, "sink failed");
+                },
+                kParts, kAlone, own);
+        });
+        EXPECT_EQ(error, failAt == SIZE_MAX ? 0 : PError::NoMemory);
+        std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.row < b.row; });
+        const size_t before = std::min(failAt, expected.size());
+        ASSERT_GE(taken.size(), before);
+        for (size_t k = 0; k < taken.size(); ++k) {
+            // Each once, none missing before the failure (after it, the
+            // batches other threads had begun).
+            if (k < before) {
+                ASSERT_EQ(taken[k].row, k);
+            } else {
+                ASSERT_TRUE(k == 0 || taken[k].row > taken[k - 1].row) << k;
+            }
+            ASSERT_LT(taken[k].row, expected.size());
+            ASSERT_EQ(taken[k].data, expected[taken[k].row]) << k;
+            ASSERT_LT(taken[k].part, kParts);
+            if (taken[k].part == 0) {
+                ASSERT_TRUE(taken[k].onCaller) << k;
+            }
+            if (taken[k].alone) {
+                ASSERT_EQ(taken[k].part, 0u) << k;
+                ASSERT_TRUE(k == 0 || taken[k - 1].alone) << k;  // the first rows only
+            }
+        }
+        if (failAt == SIZE_MAX) {
+            EXPECT_TRUE(shared);
+            ASSERT_EQ(taken.size(), expected.size());
+            const size_t alone = size_t(std::count_if(taken.begin(), taken.end(), [](const Taken& t) { return t.alone; }));
+            EXPECT_GE(alone, kAlone);
+            EXPECT_LT(alone, kAlone + 200);  // whole batches of at most 96 rows
+        }
+        EXPECT_FALSE(store->writeOpen());
+        std::vector<Row> again;
+        store->readManyAlongside(all.data(), all.size(), collect(again), own);
+        EXPECT_EQ(again, expected);
     }
 }
 
