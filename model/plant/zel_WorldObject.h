@@ -192,6 +192,14 @@ public:
     // The stored "P_viewstring" unless it is "$empty$"; else the text of the base, which is stored (without
     // update stamp) when the type has a "TREE" label.
     zel_UcString treeText() override;
+    // The whole passes (recalculate with every flag set) that would have
+    // started at these objects one after the other, run with each object
+    // visited once: every object is visited where the last of those passes
+    // that reaches it would have visited it, so the notices that stand after
+    // the queue's merge (the latest of each) come in the same order, and the
+    // objects end as the passes one by one leave them. The project must not
+    // be in update mode (no pass reaches sub objects).
+    static void recalculateOnceEach(const std::vector<zel_WorldObject*>& starts);
 
     // --- revisions (zel_WorldObjectRevisions.cpp) --------------------------------------------------------
 
@@ -353,6 +361,8 @@ private:
     // collectMajorObjects without those of the objects with graphics.
     void collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                           const zel_TypeNumberList& listB);
+    // The majors a recalculation of this object goes on to, in the order it visits them.
+    void collectRecalculatedMajors(vc_Collection<zel_PropertyObject>& result);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
     int replayAdd(zel_WorldObject* sub, int linkKind);

@@ -2,10 +2,13 @@
 // it runs (zel_CreationBatch.h). Source unit "OWORLDOB" in error reports.
 
 #include "zel_CreationBatch.h"
+#include "zel_FilingPasses.h"
 #include "zel_WorldObject.h"
 
 #include "PClass.h"
 #include "PLink.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_Property.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
@@ -523,8 +526,15 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     const std::size_t first = made.size();
     // With a commit after every filing the answers are not shared: a commit
     // that fails may take back what the call made before it.
-    const zel_creation::Scope batch(vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) !=
-                                    vc_String(L"ON"));
+    const bool shareAnswers =
+        vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+    const zel_creation::Scope batch(shareAnswers);
+    // The majors of the part are recalculated once each when the call ends
+    // (zel_FilingPasses.h), not once per filing below them: only when no pass
+    // reaches sub objects (the current project in update mode) and no report
+    // job commits the objects of each pass.
+    const zel_filing::DeferredPasses passes(shareAnswers && !ow_GlobalContext::instance().isUpdateMode() &&
+                                            !ow_KernelState::instance().isWritingReportJob());
     // The names, texts and types of the call in the forms the steps take,
     // each converted once (the same text converts to the same forms).
     struct Forms {
