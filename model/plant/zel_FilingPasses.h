@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the world object's filing and recalculation (zel_WorldObjectLinks.cpp,
-// zel_WorldObjectCalculated.cpp).
+// zel_WorldObjectCalculated.cpp), and to the makers of many objects that put
+// the recalculations of their filings off (DeferredPasses below).
 //
 // Filing a world object below another recalculates the new sub-object and its
 // majors twice: once when its counters are assigned, once more when the link
@@ -72,6 +73,23 @@ public:
 
 private:
     bool m_owner;
+};
+
+// Whether the passes of a making may wait: not when a pass reaches sub
+// objects (the current project in update mode), when a report job commits
+// the objects of each pass, or when every filing commits
+// ("UPDATE_AFTER_ADDWORLDOBJECT" "ON").
+bool passesMayWait();
+
+// While open inside a DeferredPasses, every pass runs at once, after the
+// ones put off before: around the removal of an object the scope made (a
+// recorded pass must not outlive its object).
+class PassesNow {
+public:
+    PassesNow();
+    ~PassesNow();
+    PassesNow(const PassesNow&) = delete;
+    PassesNow& operator=(const PassesNow&) = delete;
 };
 
 // Records the whole pass that would start at the object now; false when no

@@ -7,8 +7,6 @@
 
 #include "PClass.h"
 #include "PLink.h"
-#include "ow_GlobalContext.h"
-#include "ow_KernelState.h"
 #include "ow_Property.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
@@ -531,10 +529,8 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     const zel_creation::Scope batch(shareAnswers);
     // The majors of the part are recalculated once each when the call ends
     // (zel_FilingPasses.h), not once per filing below them: only when no pass
-    // reaches sub objects (the current project in update mode) and no report
-    // job commits the objects of each pass.
-    const zel_filing::DeferredPasses passes(shareAnswers && !ow_GlobalContext::instance().isUpdateMode() &&
-                                            !ow_KernelState::instance().isWritingReportJob());
+    // reaches sub objects and none commits (zel_filing::passesMayWait).
+    const zel_filing::DeferredPasses passes(shareAnswers && zel_filing::passesMayWait());
     // The names, texts and types of the call in the forms the steps take,
     // each converted once (the same text converts to the same forms).
     struct Forms {

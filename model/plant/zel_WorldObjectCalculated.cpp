@@ -183,6 +183,7 @@ namespace {
 struct Deferred {
     bool open = false;
     bool running = false;
+    int now = 0;  // open PassesNow scopes
     std::vector<zel_WorldObject*> starts;
 };
 thread_local Deferred t_deferred;
@@ -210,10 +211,27 @@ DeferredPasses::~DeferredPasses()
     std::vector<zel_WorldObject*>().swap(t_deferred.starts);
 }
 
+bool passesMayWait()
+{
+    return !ow_GlobalContext::instance().isUpdateMode() && !ow_KernelState::instance().isWritingReportJob() &&
+           vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+}
+
+PassesNow::PassesNow()
+{
+    runDeferredPasses();
+    ++t_deferred.now;
+}
+
+PassesNow::~PassesNow()
+{
+    --t_deferred.now;
+}
+
 bool deferWholePass(zel_WorldObject* object)
 {
     Deferred& deferred = t_deferred;
-    if (!deferred.open || deferred.running)
+    if (!deferred.open || deferred.running || deferred.now > 0)
         return false;
     // The same start twice in a row (a filing's second pass, nothing in
     // between) reaches what the first one reaches.
