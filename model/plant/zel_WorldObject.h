@@ -67,7 +67,10 @@ public:
     // read-only), then addSubObject of the object below each of its majors.
     // The stored objects, values, counters, change notices and reports are
     // the same; what the steps ask again and again is worked out once in the
-    // call (zel_CreationBatch.h). Each object is appended to made as soon as
+    // call (zel_CreationBatch.h), and the recalculations of the filings run
+    // when the call ends, each object once (zel_FilingPasses.h): the marks
+    // of the tree texts come then, the last of each object in the order the
+    // queue's merge keeps of the filings one by one. Each object is appended to made as soon as
     // it exists, so after an exception made holds what was made.
     static void makeWorldObjects(const std::vector<NewObject>& wanted, std::vector<zel_WorldObject*>& made);
 
