@@ -68,8 +68,9 @@ int zel_DefaultObjectReadCmd::step()
         zel_DefaultObjectFormat::message("W2007", m_fileName, 0);
         return 1;
     }
-    // A file of many objects files each below its majors: their
-    // recalculations run once each when the file is read, not once per
+    // A default object and its sub-objects are filed one below the other:
+    // their recalculations run once each when the object and all below it
+    // are read (before it is registered) or the file is done, not once per
     // filing (zel_FilingPasses.h).
     const zel_filing::DeferredPasses passes(zel_filing::passesMayWait());
     try {
@@ -97,6 +98,9 @@ int zel_DefaultObjectReadCmd::step()
             // file takes only the objects made after this point.
             m_made.clear();
             if (m_registerMode) {
+                // The registration may replace (delete) an object read
+                // before: the passes recorded so far run first, its own at once.
+                const zel_filing::PassesNow now;
                 applyDeferredAttributes();
                 if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager())
                     if (auto* world = dynamic_cast<zel_WorldObject*>(object))
