@@ -77,8 +77,9 @@ private:
 
 // Whether the passes of a making may wait: not when a pass reaches sub
 // objects (the current project in update mode), when a report job commits
-// the objects of each pass, or when every filing commits
-// ("UPDATE_AFTER_ADDWORLDOBJECT" "ON").
+// the objects of each pass, when every filing commits
+// ("UPDATE_AFTER_ADDWORLDOBJECT" "ON") or when fast release may commit and
+// drop objects between two changes.
 bool passesMayWait();
 
 // While open inside a DeferredPasses, every pass runs at once, after the

@@ -213,7 +213,10 @@ DeferredPasses::~DeferredPasses()
 
 bool passesMayWait()
 {
+    // Fast release commits and drops unused objects between two changes: a
+    // recorded pass must not outlive its object, nor its marks a commit.
     return !ow_GlobalContext::instance().isUpdateMode() && !ow_KernelState::instance().isWritingReportJob() &&
+           vc_Environment::fastReleaseObjectCount() <= 0 &&
            vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
 }
 
