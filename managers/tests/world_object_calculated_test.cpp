@@ -22,10 +22,14 @@
 #include "zel_Property.h"
 #include "zel_TableLabel.h"
 #include "zel_TokenString.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -483,6 +487,224 @@ TEST_F(WorldObjectCalculatedTest, ObjectsMadeInOneCallDrawTheNumbersObjectsMadeO
     const std::vector<std::wstring> expected = {L"", L"1", L"", L"", L"", L"2"};
     EXPECT_EQ(results[0], expected);
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+// What the observers are told of a call that makes many objects, after the
+// merge of the queue, is what they are told of the same objects made one by
+// one, record for record; the majors end with the same tree texts and
+// calculation caches. The worlds: a deep chain of units, an object below two
+// units of one area (reached twice), parts below parts, majors with a cached
+// calculated value, new objects below new ones and a filing refused half-way.
+TEST_F(WorldObjectCalculatedTest, ObjectsMadeInOneCallTellTheObserversWhatObjectsMadeOneByOneTell)
+{
+    using NewObject = zel_WorldObject::NewObject;
+    using Filing = NewObject::Filing;
+    // A world: its majors by role (made, linked and stored before the call),
+    // and the objects to make, filed below majors by role or below ones made
+    // earlier in the call.
+    struct World {
+        std::vector<std::string> roles;
+        std::map<std::string, zel_WorldObject*> majors;
+        std::vector<NewObject> wanted;
+    };
+    struct Case {
+        const char* label;
+        std::function<void(World&, const std::function<zel_WorldObject*(const std::string&)>&)> build;
+    };
+    const auto below = [](World& w, const char* role, int kind) {
+        return Filing{w.majors.at(role), -1, kind};
+    };
+    const auto add = [](World& w, const char* type, std::vector<Filing> filings) {
+        NewObject one;
+        one.type = type;
+        one.name = L"N" + std::to_wstring(w.wanted.size());
+        one.texts.emplace_back(L"POS", L"P" + std::to_wstring(w.wanted.size() % 3));
+        one.filings = std::move(filings);
+        w.wanted.push_back(std::move(one));
+    };
+    const int S = ow_LinkKind::STRUCTURE, C = ow_LinkKind::COMPOSITE;
+    const auto narrow = [](const std::wstring& text) { return std::string(vc_String(text.c_str()).asChar()); };
+    const Case cases[] = {
+        {"a deep chain",
+         [&](World& w, const auto& major) {
+             zel_WorldObject* above = major("top");
+             for (int i = 0; i < 40; ++i) {
+                 zel_WorldObject* unit = major("u" + std::to_string(i));
+                 ASSERT_TRUE(above->addSubObject(unit, S));
+                 above = unit;
+             }
+             for (const char* role : {"u39", "u20", "u39", "u0", "u39"})
+                 add(w, "ZEL-VALV", {below(w, role, S)});
+             add(w, "ZEL-VALV", {Filing{nullptr, 0, S}});
+             add(w, "ZEL-VALV", {Filing{nullptr, 5, S}, below(w, "u10", S)});
+         }},
+        {"two units of one area",
+         [&](World& w, const auto& major) {
+             zel_WorldObject* area = major("area");
+             zel_WorldObject* left = major("left");
+             zel_WorldObject* right = major("right");
+             zel_WorldObject* both = major("both");
+             ASSERT_TRUE(area->addSubObject(left, S));
+             ASSERT_TRUE(area->addSubObject(right, S));
+             ASSERT_TRUE(left->addSubObject(both, S));
+             ASSERT_TRUE(right->addSubObject(both, S));
+             add(w, "ZEL-VALV", {below(w, "both", S)});
+             add(w, "ZEL-VALV", {below(w, "left", S), below(w, "right", S)});
+             add(w, "ZEL-VALV", {below(w, "right", S)});
+             add(w, "ZEL-VALV", {below(w, "both", S)});
+             // Below itself: refused, the next one made all the same.
+             add(w, "ZEL-VALV", {Filing{nullptr, 4, S}});
+             add(w, "ZEL-VALV", {below(w, "left", S)});
+         }},
+        {"parts below parts",
+         [&](World& w, const auto& major) {
+             zel_WorldObject* area = major("area");
+             zel_WorldObject* whole = major("whole");
+             ASSERT_TRUE(area->addSubObject(whole, S));
+             add(w, "ZEL-VALV", {below(w, "whole", C)});
+             add(w, "ZEL-VALV", {Filing{nullptr, 0, C}});
+             add(w, "ZEL-VALV", {Filing{nullptr, 1, C}});
+             add(w, "ZEL-VALV", {below(w, "area", S)});
+             add(w, "ZEL-VALV", {Filing{nullptr, 3, C}});
+         }},
+        {"majors with a cached calculated value",
+         [&](World& w, const auto& major) {
+             zel_WorldObject* cabinet = major("cabinet");
+             zel_WorldObject* line = major("line");
+             define(line, "TOTAL", TEXT, ow_PropertyAccessType::CALCULATE, L"POS+`!`");
+             set(line, "POS", L"A");
+             set(line, "TOTAL", L"stale");
+             ASSERT_TRUE(cabinet->addSubObject(line, S));
+             // Calculated and kept: the line holds a cache to clear.
+             EXPECT_EQ(property(line, L"TOTAL"), L"A!");
+             add(w, "ZEL-VALV", {below(w, "line", S)});
+             add(w, "ZEL-VALV", {below(w, "cabinet", S)});
+             add(w, "ZEL-VALV", {below(w, "line", S)});
+         }},
+    };
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    // The texts of the new objects are pooled before: both ways find them.
+    {
+        zel_WorldObject* warm = make("ZEL-VALV", L"W");
+        for (const wchar_t* text : {L"P0", L"P1", L"P2"})
+            set(warm, "POS", text);
+        commit();
+    }
+    zel_UpdateManager::setCurrent(nullptr);
+    auto* manager = new zel_UpdateManager();
+    zel_UpdateManager::setCurrent(manager);
+    struct Restore {
+        ~Restore()
+        {
+            zel_UpdateManager::setCurrent(nullptr);
+            ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> told[2];
+        std::vector<std::string> pictures[2];
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(way == 0 ? "one by one" : "in one call");
+            World world;
+            std::map<const void*, std::string> roles;
+            const auto major = [&](const std::string& role) {
+                zel_WorldObject* made = make(role == "line" ? "ZEL-PIPE" : "ZEL-CABI", L"M");
+                world.majors[role] = made;
+                world.roles.push_back(role);
+                roles[made] = role;
+                return made;
+            };
+            c.build(world, major);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            // The majors are stored and told: their creation drops none of
+            // the changes the call makes to them.
+            commit();
+            manager->flush(false);
+            struct Observer {
+                std::map<const void*, std::string>* roles;
+                std::vector<std::string>* told;
+                std::string of(const void* object) const
+                {
+                    const auto found = roles->find(object);
+                    return found == roles->end() ? "?" : found->second;
+                }
+                static bool update(void* context, const vc_Collection<vc_LinkAction>& links,
+                                   const vc_Collection<vc_ChangeAction>& changes,
+                                   const vc_Collection<vc_Action>& created,
+                                   const vc_Collection<vc_DeleteAction>& deletes)
+                {
+                    auto& self = *static_cast<Observer*>(context);
+                    for (uint32_t i = 0; i < created.count(); ++i)
+                        self.told->push_back("+" + self.of(created.at(i)->object()));
+                    for (uint32_t i = 0; i < changes.count(); ++i) {
+                        const vc_ChangeAction* change = changes.at(i);
+                        self.told->push_back(self.of(change->object()) + "." +
+                                             change->propertyName().copyAsUTF8() + "=" +
+                                             change->oldValue().copyAsUTF8() + ">" +
+                                             change->newValue().copyAsUTF8());
+                    }
+                    for (uint32_t i = 0; i < links.count(); ++i) {
+                        const vc_LinkAction* link = links.at(i);
+                        self.told->push_back(self.of(link->object()) + (link->removed() ? "-" : "+") +
+                                             self.of(link->linkedObject()) + ":" +
+                                             std::to_string(link->linkKind()));
+                    }
+                    for (uint32_t i = 0; i < deletes.count(); ++i)
+                        self.told->push_back("x" + self.of(deletes.at(i)->object()));
+                    return true;
+                }
+            } observer{&roles, &told[way]};
+            manager->addObserver(&observer, &Observer::update, nullptr, nullptr, nullptr, nullptr);
+
+            std::vector<zel_WorldObject*> made;
+            m_dom->set_default_db("plant.prj");
+            if (way == 0) {
+                for (const NewObject& one : world.wanted) {
+                    auto* object = new (PClassObject<zel_WorldObject>::Pointer())
+                        zel_WorldObject(zel_String(one.type.c_str()), one.kind);
+                    made.push_back(object);
+                    object->setName(zel_UcString(one.name.c_str()));
+                    for (const auto& [name, text] : one.texts)
+                        object->setPropertyText(vc_String(name.c_str()), vc_String(text.c_str()), false);
+                    for (const Filing& filing : one.filings)
+                        (filing.major ? filing.major : made[std::size_t(filing.madeMajor)])
+                            ->addSubObject(object, filing.linkKind);
+                }
+            } else {
+                zel_WorldObject::makeWorldObjects(world.wanted, made);
+            }
+            m_dom->set_default_db("plant.sys");
+            for (std::size_t i = 0; i < made.size(); ++i)
+                roles[made[i]] = "new" + std::to_string(i);
+            manager->flush(false);
+            manager->removeObserver(&observer);
+            for (const std::string& role : world.roles) {
+                zel_WorldObject* object = world.majors[role];
+                pictures[way].push_back(role + ": " + narrow(stored(object, "P_viewstring")) +
+                                        (object->hasOptionBits(0x04) ? " cached" : ""));
+            }
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                vc_Collection<zel_PropertyObject> majors;
+                made[i]->collectMajorObjects(majors, S | C, zel_TypeNumberList(), zel_TypeNumberList());
+                std::string picture = roles[made[i]] + ": " + narrow(stored(made[i], "P_viewstring"));
+                for (uint32_t j = 0; j < majors.count(); ++j)
+                    picture += " ^" + roles[majors.at(j)];
+                pictures[way].push_back(picture);
+            }
+            commit();
+        }
+        EXPECT_EQ(told[1], told[0]);
+        EXPECT_EQ(pictures[1], pictures[0]);
+        // The stored majors' marks are among what the observers are told.
+        EXPECT_NE(std::count_if(told[0].begin(), told[0].end(),
+                                [](const std::string& line) {
+                                    return line.find(".P_viewstring=>$empty$") != std::string::npos &&
+                                           line.rfind("new", 0) != 0;
+                                }),
+                  0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the world object's filing and recalculation (zel_WorldObjectLinks.cpp,
-// zel_WorldObjectCalculated.cpp).
+// zel_WorldObjectCalculated.cpp), and to the makers of many objects that put
+// the recalculations of their filings off (DeferredPasses below).
 //
 // Filing a world object below another recalculates the new sub-object and its
 // majors twice: once when its counters are assigned, once more when the link
@@ -21,6 +22,8 @@
 
 #include "vc_Collection.h"
 #include "zel_PropertyObject.h"
+
+class zel_WorldObject;
 
 namespace zel_filing {
 
@@ -49,6 +52,52 @@ private:
 
 // The record of the innermost open filing on this thread; null outside one.
 PassRecord* currentPasses();
+
+// A making of many objects files object after object, and every filing's
+// whole pass climbs the chain of majors again: a part of a few hundred
+// thousand objects walked the same areas and units once per filing. While a
+// DeferredPasses is open, a whole pass is only recorded; the recorded passes
+// run when the scope ends (or earlier, whenever something would see what
+// they change: another recalculation, a calculated value, a tree text), each
+// object visited once (zel_WorldObject::recalculateOnceEach). The stored
+// values and what the observers get after the merge of the queue are those
+// of the passes one by one. Only opened when no pass could reach sub objects
+// (no update mode) and no report job releases objects between passes.
+class DeferredPasses {
+public:
+    // on false: nothing is put off (a scope inside an open one shares it).
+    explicit DeferredPasses(bool on);
+    ~DeferredPasses();
+    DeferredPasses(const DeferredPasses&) = delete;
+    DeferredPasses& operator=(const DeferredPasses&) = delete;
+
+private:
+    bool m_owner;
+};
+
+// Whether the passes of a making may wait: not when a pass reaches sub
+// objects (the current project in update mode), when a report job commits
+// the objects of each pass, when every filing commits
+// ("UPDATE_AFTER_ADDWORLDOBJECT" "ON") or when fast release may commit and
+// drop objects between two changes.
+bool passesMayWait();
+
+// While open inside a DeferredPasses, every pass runs at once, after the
+// ones put off before: around the removal of an object the scope made (a
+// recorded pass must not outlive its object).
+class PassesNow {
+public:
+    PassesNow();
+    ~PassesNow();
+    PassesNow(const PassesNow&) = delete;
+    PassesNow& operator=(const PassesNow&) = delete;
+};
+
+// Records the whole pass that would start at the object now; false when no
+// scope is open (or its passes are running): the pass runs now.
+bool deferWholePass(zel_WorldObject* object);
+// Runs the passes recorded so far, before anything that would see them.
+void runDeferredPasses();
 
 // A list lent from the thread's lists of its kind, one per depth of nested
 // use (kept for the next walks): every filing walks up and down its objects

@@ -67,7 +67,10 @@ public:
     // read-only), then addSubObject of the object below each of its majors.
     // The stored objects, values, counters, change notices and reports are
     // the same; what the steps ask again and again is worked out once in the
-    // call (zel_CreationBatch.h). Each object is appended to made as soon as
+    // call (zel_CreationBatch.h), and the recalculations of the filings run
+    // when the call ends, each object once (zel_FilingPasses.h): the marks
+    // of the tree texts come then, the last of each object in the order the
+    // queue's merge keeps of the filings one by one. Each object is appended to made as soon as
     // it exists, so after an exception made holds what was made.
     static void makeWorldObjects(const std::vector<NewObject>& wanted, std::vector<zel_WorldObject*>& made);
 
@@ -192,6 +195,14 @@ public:
     // The stored "P_viewstring" unless it is "$empty$"; else the text of the base, which is stored (without
     // update stamp) when the type has a "TREE" label.
     zel_UcString treeText() override;
+    // The whole passes (recalculate with every flag set) that would have
+    // started at these objects one after the other, run with each object
+    // visited once: every object is visited where the last of those passes
+    // that reaches it would have visited it, so the notices that stand after
+    // the queue's merge (the latest of each) come in the same order, and the
+    // objects end as the passes one by one leave them. The project must not
+    // be in update mode (no pass reaches sub objects).
+    static void recalculateOnceEach(const std::vector<zel_WorldObject*>& starts);
 
     // --- revisions (zel_WorldObjectRevisions.cpp) --------------------------------------------------------
 
@@ -356,6 +367,8 @@ private:
     // collectMajorObjects without those of the objects with graphics.
     void collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                           const zel_TypeNumberList& listB);
+    // The majors a recalculation of this object goes on to, in the order it visits them.
+    void collectRecalculatedMajors(vc_Collection<zel_PropertyObject>& result);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
     int replayAdd(zel_WorldObject* sub, int linkKind);

@@ -2,6 +2,7 @@
 // it runs (zel_CreationBatch.h). Source unit "OWORLDOB" in error reports.
 
 #include "zel_CreationBatch.h"
+#include "zel_FilingPasses.h"
 #include "zel_WorldObject.h"
 
 #include "PClass.h"
@@ -523,8 +524,13 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     const std::size_t first = made.size();
     // With a commit after every filing the answers are not shared: a commit
     // that fails may take back what the call made before it.
-    const zel_creation::Scope batch(vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) !=
-                                    vc_String(L"ON"));
+    const bool shareAnswers =
+        vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+    const zel_creation::Scope batch(shareAnswers);
+    // The majors of the part are recalculated once each when the call ends
+    // (zel_FilingPasses.h), not once per filing below them: only when no pass
+    // reaches sub objects and none commits (zel_filing::passesMayWait).
+    const zel_filing::DeferredPasses passes(shareAnswers && zel_filing::passesMayWait());
     // The names, texts and types of the call in the forms the steps take,
     // each converted once (the same text converts to the same forms).
     struct Forms {

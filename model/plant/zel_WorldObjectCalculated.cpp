@@ -9,6 +9,7 @@
 
 #include "zel_WorldObject.h"
 
+#include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -25,6 +26,7 @@
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
+#include "zel_ErrorManager.h"
 #include "zel_FilingPasses.h"
 #include "zel_Property.h"
 
@@ -176,6 +178,85 @@ const zel_TypeNumberList& anyType()
     return list;
 }
 
+namespace {
+// The open scope's passes: where each would have started, in order.
+struct Deferred {
+    bool open = false;
+    bool running = false;
+    int now = 0;  // open PassesNow scopes
+    std::vector<zel_WorldObject*> starts;
+};
+thread_local Deferred t_deferred;
+}  // namespace
+
+DeferredPasses::DeferredPasses(bool on) : m_owner(on && !t_deferred.open)
+{
+    if (m_owner) {
+        t_deferred.open = true;
+        t_deferred.starts.clear();
+    }
+}
+
+DeferredPasses::~DeferredPasses()
+{
+    if (!m_owner)
+        return;
+    try {
+        runDeferredPasses();
+    } catch (...) {
+        reportCaughtException(kCalculatedUnit, __LINE__);
+    }
+    t_deferred.open = false;
+    // A large part must not keep its block.
+    std::vector<zel_WorldObject*>().swap(t_deferred.starts);
+}
+
+bool passesMayWait()
+{
+    // Fast release commits and drops unused objects between two changes: a
+    // recorded pass must not outlive its object, nor its marks a commit.
+    return !ow_GlobalContext::instance().isUpdateMode() && !ow_KernelState::instance().isWritingReportJob() &&
+           vc_Environment::fastReleaseObjectCount() <= 0 &&
+           vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+}
+
+PassesNow::PassesNow()
+{
+    runDeferredPasses();
+    ++t_deferred.now;
+}
+
+PassesNow::~PassesNow()
+{
+    --t_deferred.now;
+}
+
+bool deferWholePass(zel_WorldObject* object)
+{
+    Deferred& deferred = t_deferred;
+    if (!deferred.open || deferred.running || deferred.now > 0)
+        return false;
+    // The same start twice in a row (a filing's second pass, nothing in
+    // between) reaches what the first one reaches.
+    if (deferred.starts.empty() || deferred.starts.back() != object)
+        deferred.starts.push_back(object);
+    return true;
+}
+
+void runDeferredPasses()
+{
+    Deferred& deferred = t_deferred;
+    if (!deferred.open || deferred.running || deferred.starts.empty())
+        return;
+    std::vector<zel_WorldObject*> starts;
+    starts.swap(deferred.starts);
+    struct Running {
+        Running() { t_deferred.running = true; }
+        ~Running() { t_deferred.running = false; }
+    } running;
+    zel_WorldObject::recalculateOnceEach(starts);
+}
+
 }  // namespace zel_filing
 
 // --- evaluation of a found value -------------------------------------------------------------------------
@@ -231,6 +312,8 @@ void zel_WorldObject::storeCalculatedResult(zel_Property* result)
 
 zel_Property* zel_WorldObject::calculatedValue(const zel_UcString& name, zel_Property* value)
 {
+    // A cached result is current only after the passes put off so far.
+    zel_filing::runDeferredPasses();
     zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
     if (!value || !calculations || !value->storedProperty())
         return value;
@@ -419,6 +502,12 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     // A whole pass (the object, its majors, its subs when the project updates them, committed) started here.
     const bool firstVisit = VisitedPass::count(visited, done) == 0;
     const bool wholePass = firstVisit && withSubObjects && commit && withMajorObjects;
+    // In a making of many objects a whole pass is put off; any other pass
+    // sees what the passes put off before it did.
+    if (wholePass && zel_filing::deferWholePass(this))
+        return;
+    if (firstVisit)
+        zel_filing::runDeferredPasses();
     zel_filing::PassRecord* filing = firstVisit ? zel_filing::currentPasses() : nullptr;
     if (filing) {
         if (wholePass && filing->sub == this && filing->expected && filing->recorded && !filing->stale &&
@@ -505,17 +594,7 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     vc_Collection<zel_PropertyObject>& relatives = lent.list();
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
-        // For a plain world object without graphics the objects with graphics
-        // add no majors: their drawings come from graphics, and neither walk
-        // asks for connected objects. Only this class's own links are walked
-        // then, without asking the object's class twice per visit.
-        if (typeid(*this) == typeid(zel_WorldObject) && pObjGraphics.size() == 0) {
-            collectOwnMajors(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
-            collectOwnMajors(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
-        } else {
-            collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
-            collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
-        }
+        collectRecalculatedMajors(relatives);
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
     // In a batch of new objects the pass's update mode is asked first: it is
@@ -548,10 +627,97 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     }
 }
 
+void zel_WorldObject::collectRecalculatedMajors(vc_Collection<zel_PropertyObject>& result)
+{
+    // For a plain world object without graphics the objects with graphics
+    // add no majors: their drawings come from graphics, and neither walk
+    // asks for connected objects. Only this class's own links are walked
+    // then, without asking the object's class twice per visit.
+    if (typeid(*this) == typeid(zel_WorldObject) && pObjGraphics.size() == 0) {
+        collectOwnMajors(result, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+        collectOwnMajors(result, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
+    } else {
+        collectMajorObjects(result, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+        collectMajorObjects(result, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
+    }
+}
+
+void zel_WorldObject::recalculateOnceEach(const std::vector<zel_WorldObject*>& starts)
+{
+    // A pass visits its start, then each major in turn with the majors above
+    // it (depth first, each object once); only world objects are visited. The
+    // passes are walked from the last one back: an object a later pass
+    // reached keeps its place there, and so do the majors above it (that
+    // pass went on to them), so an earlier walk stops at it. Each object is
+    // placed once, and the walks together cost what the objects and their
+    // links are, not the passes times the depth of the chain.
+    vc_AddressSet placed;
+    std::vector<zel_WorldObject*> order;   // each walk's objects in visiting order, the last walk's first
+    std::vector<std::size_t> walkBegins;  // where each walk's objects begin in order
+    struct Frame {
+        std::size_t begin;  // its relatives in pending
+        std::size_t next;
+    };
+    std::vector<Frame> frames;
+    std::vector<zel_PropertyObject*> pending;
+    zel_filing::LentObjects lent;
+    vc_Collection<zel_PropertyObject>& relatives = lent.list();
+    ow_KernelState& state = ow_KernelState::instance();
+    const auto place = [&](zel_WorldObject* object) {
+        if (!placed.insert(object))
+            return;
+        order.push_back(object);
+        // Nothing reaches the relatives of an object that may not change (its
+        // visit asks for the lock, without waiting, before it goes on).
+        if (!object->is_dirty()) {
+            state.countRefresh(true);
+            const bool mayChange = object->prepareChange();
+            state.countRefresh(false);
+            if (!mayChange)
+                return;
+        }
+        relatives.clear();
+        object->collectRecalculatedMajors(relatives);
+        const std::size_t begin = pending.size();
+        for (std::uint32_t i = 0; i < relatives.count(); ++i)
+            pending.push_back(relatives.at(i));
+        frames.push_back(Frame{begin, begin});
+    };
+    for (std::size_t w = starts.size(); w-- > 0;) {
+        walkBegins.push_back(order.size());
+        place(starts[w]);
+        // The top frame's relatives are the last ones pending.
+        while (!frames.empty()) {
+            Frame& top = frames.back();
+            if (top.next == pending.size()) {
+                pending.resize(top.begin);
+                frames.pop_back();
+                continue;
+            }
+            zel_PropertyObject* relative = pending[top.next++];
+            if (relative && relative->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+                place(static_cast<zel_WorldObject*>(relative));
+        }
+    }
+    // Visited in the order of the passes, each object alone: its majors have
+    // their own places.
+    zel_filing::Lent<vc_SSPCollection<zel_PropertyObject>> lentDone;
+    vc_SSPCollection<zel_PropertyObject>& done = lentDone.list();
+    for (std::size_t b = walkBegins.size(); b-- > 0;) {
+        const std::size_t end = b + 1 < walkBegins.size() ? walkBegins[b + 1] : order.size();
+        for (std::size_t i = walkBegins[b]; i < end; ++i) {
+            done.clear();
+            order[i]->recalculate(done, false, false, false);
+        }
+    }
+}
+
 // --- the tree text -----------------------------------------------------------------------------------------
 
 zel_UcString zel_WorldObject::treeText()
 {
+    // The stored text is out of date only after the passes put off so far.
+    zel_filing::runDeferredPasses();
     if (zel_Property* stored = getProperty(zel_UcString(L"P_viewstring"))) {
         const zel_UcString text = stored->value();
         deleteProperty(stored);

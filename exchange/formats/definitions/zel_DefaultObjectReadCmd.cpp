@@ -20,6 +20,7 @@
 #include "zel_Article.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "zel_FilingPasses.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
@@ -67,6 +68,11 @@ int zel_DefaultObjectReadCmd::step()
         zel_DefaultObjectFormat::message("W2007", m_fileName, 0);
         return 1;
     }
+    // A default object and its sub-objects are filed one below the other:
+    // their recalculations run once each when the object and all below it
+    // are read (before it is registered) or the file is done, not once per
+    // filing (zel_FilingPasses.h).
+    const zel_filing::DeferredPasses passes(zel_filing::passesMayWait());
     try {
         zel_DefaultObjectLine line;
         while (m_reader.next(line)) {
@@ -92,6 +98,9 @@ int zel_DefaultObjectReadCmd::step()
             // file takes only the objects made after this point.
             m_made.clear();
             if (m_registerMode) {
+                // The registration may replace (delete) an object read
+                // before: the passes recorded so far run first, its own at once.
+                const zel_filing::PassesNow now;
                 applyDeferredAttributes();
                 if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager())
                     if (auto* world = dynamic_cast<zel_WorldObject*>(object))
@@ -256,6 +265,9 @@ void zel_DefaultObjectReadCmd::invalidLink(zel_PropertyObject* sub, bool isNew)
 
 void zel_DefaultObjectReadCmd::deleteObject(zel_PropertyObject* object)
 {
+    // The passes recorded so far run before the object goes, and those of
+    // its removal at once.
+    const zel_filing::PassesNow now;
     m_made.erase(std::remove(m_made.begin(), m_made.end(), object), m_made.end());
     if (object == m_firstObject)
         m_firstObject = nullptr;

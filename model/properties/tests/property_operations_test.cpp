@@ -1400,7 +1400,8 @@ std::string pictureOf(zel_WorldObject* object, const QueueRecorder& roles)
 }
 
 // makeWorldObjects makes what a caller making the objects one by one makes:
-// the same stored values, links, tree texts and notices in the same order,
+// the same stored values, links, tree texts and notices in the same order
+// (the marks of the recalculation: each object's last one in the same order),
 // below majors stored before or changed in this transaction, with values
 // whose pooled texts are new or known, types with standard values of names
 // every new object gets a value of, a filing a major refuses part-way
@@ -1558,7 +1559,36 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
         }
         EXPECT_EQ(madeCounts[1], madeCounts[0]);
         EXPECT_EQ(pictures[1], pictures[0]);
-        EXPECT_EQ(logs[1], logs[0]);
+        if (c.updateMode) {
+            // Every pass runs where it starts, as one by one.
+            EXPECT_EQ(logs[1], logs[0]);
+        } else {
+            // The passes over the majors run once each, later: the other
+            // notices come in the same order, and the last mark of each
+            // object (the one the queue's merge keeps) comes in the same
+            // order among the last marks.
+            const auto split = [](const std::vector<std::string>& log) {
+                std::pair<std::vector<std::string>, std::vector<std::string>> parts;
+                for (const std::string& line : log) {
+                    const bool mark = line.find(" P_viewstring '' -> '$empty$' 0") != std::string::npos ||
+                                      line.find(" remember") != std::string::npos;
+                    if (!mark) {
+                        parts.first.push_back(line);
+                        continue;
+                    }
+                    auto& marks = parts.second;
+                    marks.erase(std::remove(marks.begin(), marks.end(), line), marks.end());
+                    marks.push_back(line);
+                }
+                return parts;
+            };
+            const auto batched = split(logs[1]);
+            const auto oneByOne = split(logs[0]);
+            EXPECT_EQ(batched.first, oneByOne.first);
+            EXPECT_EQ(batched.second, oneByOne.second);
+            EXPECT_FALSE(oneByOne.second.empty());
+            EXPECT_LT(logs[1].size(), logs[0].size()) << "each major is marked once, not once per filing";
+        }
         // The refusals held: the contact and the object below itself hang nowhere.
         ASSERT_EQ(pictures[0].size(), 5u + 10u);
         EXPECT_NE(pictures[0][5 + 3].find("structure: composite:"), std::string::npos) << pictures[0][5 + 3];
