@@ -56,12 +56,47 @@ void MLLineMarkers::clear()
     toSegmentEnd.clear();
 }
 
+namespace {
+
+// Frees every line record, then every configuration record, and leaves both
+// lists empty. Freeing a record takes it out of its list: the records are
+// freed from a copy of each list.
+template <class FreeLine, class FreeConfig>
+void freeRecords(const FreeLine& freeLine, const FreeConfig& freeConfig)
+{
+    std::vector<sMLData*> lines;
+    for (uint32_t i = 0; i < g_mlLineData.count(); ++i)
+        lines.push_back(g_mlLineData.at(i));
+    for (sMLData* record : lines)
+        freeLine(record);
+    g_mlLineData.clear();
+    std::vector<sMLConfigData*> configs;
+    for (uint32_t i = 0; i < g_mlConfigs.count(); ++i)
+        configs.push_back(g_mlConfigs.at(i));
+    for (sMLConfigData* record : configs)
+        freeConfig(record);
+    g_mlConfigs.clear();
+}
+
+}  // namespace
+
 owu_MLController& owu_MLController::instance()
 {
     // Made at its first use, not while the program starts: the controller
     // reads the environment, which a program may set up first in main.
-    static owu_MLController controller;
-    return controller;
+    // The line and configuration records are the program's (the two lists):
+    // freed when the program's controller goes at the end (only memory; the
+    // drawing may be gone by then).
+    struct ProgramController {
+        owu_MLController controller;
+        ~ProgramController()
+        {
+            freeRecords([this](sMLData* line) { controller.deleteData(line); },
+                        [this](sMLConfigData* record) { controller.removeConfig(record); });
+        }
+    };
+    static ProgramController program;
+    return program.controller;
 }
 
 owu_MLController::owu_MLController()
@@ -205,19 +240,8 @@ int owu_MLController::clearConfiguration()
     deleteTemplates();
     // A record that cannot be freed is reported; the others are freed all the same and both lists end empty,
     // so that no record of an earlier configuration is ever found again.
-    // Freeing a record takes it out of its list: the records are freed from a copy of each list.
-    std::vector<sMLData*> lines;
-    for (uint32_t i = 0; i < g_mlLineData.count(); ++i)
-        lines.push_back(g_mlLineData.at(i));
-    for (sMLData* record : lines)
-        guarded(__LINE__, [&] { deleteData(record); });
-    g_mlLineData.clear();
-    std::vector<sMLConfigData*> configs;
-    for (uint32_t i = 0; i < g_mlConfigs.count(); ++i)
-        configs.push_back(g_mlConfigs.at(i));
-    for (sMLConfigData* record : configs)
-        guarded(__LINE__, [&] { removeConfig(record); });
-    g_mlConfigs.clear();
+    freeRecords([&](sMLData* record) { guarded(__LINE__, [&] { deleteData(record); }); },
+                [&](sMLConfigData* record) { guarded(__LINE__, [&] { removeConfig(record); }); });
     m_placedGraphics.clear();
     m_placedObjects.clear();
     return 1;

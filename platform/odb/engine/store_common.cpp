@@ -353,51 +353,23 @@ public:
     // next one not yet taken, until every batch is done or one of them has
     // failed; then the first failure (by batch), else what the read threw,
     // is for the caller to raise (rethrow). Part 0 takes the batches alone
-    // until it has taken soloRows rows (shareFrom); the others start then.
+    // until it has taken soloRows rows (shareFrom) or has returned; the
+    // others start only then, also when the read ends earlier: what part 0
+    // does alone may write what the others read.
     void takePart(size_t part, const Store::PartRowSink& sink)
     {
-        if (part != 0)
-            waitUntil([&] {
-                return m_forAll.load(std::memory_order_acquire) || m_finished.load(std::memory_order_acquire) ||
-                       stopped();
-            });
-        for (;;) {
-            if (stopped())
-                return;
-            const uint64_t at = m_claimed.fetch_add(1, std::memory_order_relaxed);
-            waitUntil([&] {
-                return m_published.load(std::memory_order_acquire) > at ||
-                       m_finished.load(std::memory_order_acquire) || stopped();
-            });
-            if (m_published.load(std::memory_order_acquire) <= at)
-                return;  // finished (or stopped) before this batch
-            const Batch& b = m_slots[at % kSlots];
-            const bool alone = !m_forAll.load(std::memory_order_relaxed);
-            try {
-                uint64_t row = b.firstRow;
-                for (const Row& r : b.rows) {
-                    const unsigned char* data = b.bytes.data() + r.offset;
-                    sink(part, alone, row++, r.loid, r.cls, data, r.size,
-                         m_readerStamps ? r.stamp : stateStamp(data, r.size));
-                }
-            } catch (...) {
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    if (!m_takerError || at < m_takerErrorAt) {
-                        m_takerError = std::current_exception();
-                        m_takerErrorAt = at;
-                    }
-                }
-                m_stop.store(true, std::memory_order_seq_cst);
-                wake();
-                return;
-            }
-            done(at);
-            if (alone && b.firstRow + b.rows.size() >= m_soloRows) {
-                m_forAll.store(true, std::memory_order_seq_cst);
-                wake();
-            }
+        if (part != 0) {
+            waitUntil([&] { return m_forAll.load(std::memory_order_acquire) || stopped(); });
+            takeBatches(part, sink);
+            return;
         }
+        try {
+            takeBatches(part, sink);
+        } catch (...) {
+            shareNow();
+            throw;
+        }
+        shareNow();
     }
     void shareFrom(uint64_t soloRows) { m_soloRows = soloRows; }
 
@@ -418,6 +390,51 @@ public:
     }
 
 private:
+    void shareNow()
+    {
+        m_forAll.store(true, std::memory_order_seq_cst);
+        wake();
+    }
+
+    void takeBatches(size_t part, const Store::PartRowSink& sink)
+    {
+        for (;;) {
+            if (stopped())
+                return;
+            const uint64_t at = m_claimed.fetch_add(1, std::memory_order_relaxed);
+            waitUntil([&] {
+                return m_published.load(std::memory_order_acquire) > at ||
+                       m_finished.load(std::memory_order_acquire) || stopped();
+            });
+            if (m_published.load(std::memory_order_acquire) <= at)
+                return;  // finished (or stopped) before this batch
+            const Batch& b = m_slots[at % kSlots];
+            const bool alone = part == 0 && !m_forAll.load(std::memory_order_relaxed);
+            try {
+                uint64_t row = b.firstRow;
+                for (const Row& r : b.rows) {
+                    const unsigned char* data = b.bytes.data() + r.offset;
+                    sink(part, alone, row++, r.loid, r.cls, data, r.size,
+                         m_readerStamps ? r.stamp : stateStamp(data, r.size));
+                }
+            } catch (...) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (!m_takerError || at < m_takerErrorAt) {
+                        m_takerError = std::current_exception();
+                        m_takerErrorAt = at;
+                    }
+                }
+                m_stop.store(true, std::memory_order_seq_cst);
+                wake();
+                return;
+            }
+            done(at);
+            if (alone && b.firstRow + b.rows.size() >= m_soloRows)
+                shareNow();
+        }
+    }
+
     // Batch `at` is done: the batches done without a gap before them are
     // handed back to the reader in order.
     void done(uint64_t at)

@@ -2174,6 +2174,43 @@ TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFai
     }
 }
 
+// The caller's first rows are what it takes alone (it may write what the
+// others read then): even when the read itself ends before the caller has
+// taken them, no other part takes a row until the caller is done with them.
+TEST_P(StoreAlongsideTest, ASharedReadsOtherPartsWaitForTheCallersFirstRowsEvenWhenTheReadEndsFirst)
+{
+    WorkerThreads pool(4);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    constexpr size_t kParts = 3, kAlone = 500;
+    std::mutex mutex;
+    uint64_t sequence = 0, lastAlone = 0, firstOther = UINT64_MAX;
+    size_t rows = 0, aloneRows = 0;
+    const bool shared = store->readManyShared(
+        all.data(), all.size(),
+        [&](size_t part, bool alone, uint64_t, Loid, int32_t, const void*, size_t, uint32_t) {
+            // Slow on its first rows: the reader has long put every row in the ring.
+            if (alone)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::lock_guard<std::mutex> lock(mutex);
+            ++sequence;
+            ++rows;
+            if (alone) {
+                ++aloneRows;
+                lastAlone = sequence;
+                EXPECT_EQ(part, 0u);
+            } else if (part != 0) {
+                firstOther = std::min(firstOther, sequence);
+            }
+        },
+        kParts, kAlone, {0, 1, 2, 3, 4});
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(rows, readAll(all).size());
+    EXPECT_GE(aloneRows, kAlone);
+    if (firstOther != UINT64_MAX) {
+        EXPECT_GT(firstOther, lastAlone);
+    }
+}
+
 // A read that fails midway hands over the rows read before the failure,
 // then the failure, as readMany does.
 TEST_P(StoreFileTest, AReadAlongsideThatFailsGivesTheRowsBeforeTheFailureThenTheError)
