@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,6 +147,27 @@ struct Figures {
     double reference = 0;
 };
 
+// What a copy must take over of an object: its type, its name and its
+// stored values (name and text, sorted), as one text.
+std::wstring contents(zel_WorldObject* object)
+{
+    vc_Collection<zel_Property> values;
+    object->getStoredProperties(values);
+    std::vector<std::wstring> pairs;
+    for (std::uint32_t i = 0; i < values.count(); ++i)
+        pairs.push_back(vc_String(values.at(i)->name().asChar()).wstr() + L"=" +
+                        values.at(i)->storedUcValue().asWChar());
+    object->deletePropertyList(values);
+    std::sort(pairs.begin(), pairs.end());
+    std::wstring text = vc_String(object->type().asChar()).wstr() + L"|" + object->name().asWChar();
+    for (const std::wstring& pair : pairs)
+        text += L"|" + pair;
+    return text;
+}
+
+// Whether the copy is another set of objects with as many links as the
+// source, and the same objects' contents (a copy may list its sub objects
+// in another order): a yardstick that skipped part of the work shows here.
 bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& objects)
 {
     std::vector<zel_WorldObject*> a;
@@ -155,7 +177,17 @@ bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& obje
     walk(source, a, linksA);
     walk(copy, b, linksB);
     objects = a.size();
-    return a.size() == b.size() && linksA == linksB;
+    if (a.size() != b.size() || linksA != linksB || source == copy)
+        return false;
+    std::vector<std::wstring> contentsA;
+    std::vector<std::wstring> contentsB;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        contentsA.push_back(contents(a[i]));
+        contentsB.push_back(contents(b[i]));
+    }
+    std::sort(contentsA.begin(), contentsA.end());
+    std::sort(contentsB.begin(), contentsB.end());
+    return contentsA == contentsB;
 }
 
 constexpr const char* kUsage =
