@@ -18,7 +18,8 @@
 //     of the time per object (1.0 is linear) and the growth exponent of the
 //     time (1 linear, 2 quadratic) with a verdict, for both.
 // Each figure is the median of the rounds. Each copy is checked: as many
-// objects as the source, the same link counts.
+// objects as the source, the same link counts, and the same objects' types,
+// names and stored values.
 //
 // The ratio is the copier's time over the reference's (above 1: the copier
 // is slower).
