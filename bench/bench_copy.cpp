@@ -8,14 +8,21 @@
 // builds the pair map and lets every copy re-make its links among the
 // copies. It prints, per size and in one run:
 //   - the copier's time for the copy and its commit, per object;
-//   - the reference: the same objects copied one by one with copyPersistent
-//     and linked by hand through a hash map from source to copy (the same
-//     structure and composite links), with its commit;
+//   - the reference: the same objects copied without the copier's engine:
+//     each copy made as a new object of its type with the plain constructor,
+//     named and given the source's stored values one by one through the
+//     ordinary value calls, then linked by hand through a hash map from
+//     source to copy (the same structure and composite links), with its
+//     commit; and its rate, objects per second;
 //   - from each size to the next and from the first to the last, the ratio
 //     of the time per object (1.0 is linear) and the growth exponent of the
 //     time (1 linear, 2 quadratic) with a verdict, for both.
 // Each figure is the median of the rounds. Each copy is checked: as many
-// objects as the source, the same link counts.
+// objects as the source, the same link counts, and the same objects' types,
+// names and stored values.
+//
+// The ratio is the copier's time over the reference's (above 1: the copier
+// is slower).
 //
 //   bench_copy [--sizes=3000,30000[,...]] [--small=N --large=N] [--rounds=3]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
@@ -23,13 +30,16 @@
 #include "PClass.h"
 #include "bench_growth.h"
 #include "bench_database.h"
+#include "bench_machine.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "VSession.h"
 #include "schema_registration.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "vc_Collection.h"
 #include "zel_ObjectCopier.h"
+#include "zel_Property.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 
@@ -38,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,7 +105,11 @@ void walk(zel_WorldObject* object, std::vector<zel_WorldObject*>& all, long& lin
         walk(static_cast<zel_WorldObject*>(subs.at(i)), all, links);
 }
 
-// The reference: each object copied on its own, the links re-made by hand.
+// The reference: each object made anew as an object of its type (the plain
+// constructor, in the session's default database), named and given the
+// source's stored values one by one, then the links re-made by hand. None of
+// the copier's roads is taken: no copy constructor, no copyPersistent, no
+// pair map of the copier.
 zel_WorldObject* copyByHand(zel_WorldObject* plant)
 {
     std::vector<zel_WorldObject*> all;
@@ -102,14 +117,26 @@ zel_WorldObject* copyByHand(zel_WorldObject* plant)
     walk(plant, all, links);
     std::unordered_map<zel_WorldObject*, zel_WorldObject*> copyOf;
     copyOf.reserve(all.size());
-    for (zel_WorldObject* source : all)
-        copyOf[source] = static_cast<zel_WorldObject*>(static_cast<const zel_PersistentObject*>(source)->copyPersistent());
     for (zel_WorldObject* source : all) {
+        auto* copy = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(source->type(), source->kindCode());
+        copy->setName(source->name());
+        vc_Collection<zel_Property> values;
+        source->getStoredProperties(values);
+        for (std::uint32_t i = 0; i < values.count(); ++i) {
+            zel_Property* value = values.at(i);
+            copy->setPropertyText(vc_String(value->name().asChar()), vc_String(value->storedUcValue().asWChar()),
+                                  false);
+        }
+        source->deletePropertyList(values);
+        copyOf[source] = copy;
+    }
+    for (zel_WorldObject* source : all) {
+        zel_WorldObject* copy = copyOf[source];
         for (int kind : {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE}) {
             vc_Collection<zel_PropertyObject> subs;
             source->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
             for (std::uint32_t i = 0; i < subs.count(); ++i)
-                copyOf[source]->addSubObject(copyOf[static_cast<zel_WorldObject*>(subs.at(i))], kind);
+                copy->addSubObject(copyOf[static_cast<zel_WorldObject*>(subs.at(i))], kind);
         }
     }
     return copyOf[plant];
@@ -121,6 +148,27 @@ struct Figures {
     double reference = 0;
 };
 
+// What a copy must take over of an object: its type, its name and its
+// stored values (name and text, sorted), as one text.
+std::wstring contents(zel_WorldObject* object)
+{
+    vc_Collection<zel_Property> values;
+    object->getStoredProperties(values);
+    std::vector<std::wstring> pairs;
+    for (std::uint32_t i = 0; i < values.count(); ++i)
+        pairs.push_back(vc_String(values.at(i)->name().asChar()).wstr() + L"=" +
+                        values.at(i)->storedUcValue().asWChar());
+    object->deletePropertyList(values);
+    std::sort(pairs.begin(), pairs.end());
+    std::wstring text = vc_String(object->type().asChar()).wstr() + L"|" + object->name().asWChar();
+    for (const std::wstring& pair : pairs)
+        text += L"|" + pair;
+    return text;
+}
+
+// Whether the copy is another set of objects with as many links as the
+// source, and the same objects' contents (a copy may list its sub objects
+// in another order): a yardstick that skipped part of the work shows here.
 bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& objects)
 {
     std::vector<zel_WorldObject*> a;
@@ -130,39 +178,83 @@ bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& obje
     walk(source, a, linksA);
     walk(copy, b, linksB);
     objects = a.size();
-    return a.size() == b.size() && linksA == linksB;
+    if (a.size() != b.size() || linksA != linksB || source == copy)
+        return false;
+    std::vector<std::wstring> contentsA;
+    std::vector<std::wstring> contentsB;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        contentsA.push_back(contents(a[i]));
+        contentsB.push_back(contents(b[i]));
+    }
+    std::sort(contentsA.begin(), contentsA.end());
+    std::sort(contentsB.begin(), contentsB.end());
+    return contentsA == contentsB;
+}
+
+constexpr const char* kUsage =
+    "usage: bench_copy [--sizes=3000,30000[,...]] [--small=N --large=N] [--rounds=3]\n"
+    "  --sizes=N,...  the structures' sizes in objects (each 1 to 10000000); default --small and --large\n"
+    "  --small=N      the smaller size (default 3000)\n"
+    "  --large=N      the larger size (default 30000)\n"
+    "  --rounds=N     rounds per size, the median is printed (default 3)\n"
+    "  -h, --help     this text\n"
+    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+
+// The whole text as a count from 1 to 10,000,000; false for anything else.
+bool readCount(const char* text, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= 1 && value <= 10000000;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int small = 3000;
-    int large = 30000;
-    int rounds = 3;
+    long small = 3000;
+    long large = 30000;
+    long rounds = 3;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--small=", 8) == 0)
-            small = std::atoi(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--large=", 8) == 0)
-            large = std::atoi(argv[i] + 8);
-        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strncmp(argv[i], "--sizes=", 8) == 0)
-            for (const char* p = argv[i] + 8; *p;) {
+        const char* arg = argv[i];
+        auto refuse = [&](const char* why) {
+            std::fprintf(stderr, "bench_copy: %s: %s\n%s", arg, why, kUsage);
+            return 2;
+        };
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strncmp(arg, "--small=", 8) == 0) {
+            if (!readCount(arg + 8, small))
+                return refuse("takes a count from 1 to 10000000");
+        } else if (std::strncmp(arg, "--large=", 8) == 0) {
+            if (!readCount(arg + 8, large))
+                return refuse("takes a count from 1 to 10000000");
+        } else if (std::strncmp(arg, "--rounds=", 9) == 0) {
+            if (!readCount(arg + 9, rounds) || rounds > 1000)
+                return refuse("takes a count from 1 to 1000");
+        } else if (std::strncmp(arg, "--sizes=", 8) == 0) {
+            for (const char* p = arg + 8;;) {
                 char* end = nullptr;
                 const long size = std::strtol(p, &end, 10);
-                if (end == p || size < 1 || size > 10000000) {
-                    std::fprintf(stderr, "bench_copy: --sizes takes counts separated by commas\n");
-                    return 2;
-                }
+                if (end == p || size < 1 || size > 10000000 || (*end != ',' && *end != '\0') ||
+                    (*end == ',' && end[1] == '\0'))
+                    return refuse("takes counts from 1 to 10000000 separated by commas");
                 sizes.push_back(int(size));
-                p = *end == ',' ? end + 1 : end;
+                if (*end == '\0')
+                    break;
+                p = end + 1;
             }
+        } else if (std::strncmp(arg, "--benchmark_", 12) != 0) {
+            return refuse("unknown option");
+        }
     }
     if (sizes.empty())
-        sizes = {small, large};
+        sizes = {int(small), int(large)};
 
+    bench::printMachine();
     const fs::path data = bench::makeWorkspace("bench-copy");
     if (data.empty())
         return 1;
@@ -210,13 +302,16 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("bench_copy (%s build), median of %d rounds, copy and commit\n", BENCH_BUILD_TYPE, rounds);
-    std::printf("%10s %14s %14s %16s %16s %8s\n", "objects", "copier s", "reference s", "copier us/obj",
-                "reference us/obj", "ratio");
+    std::printf("bench_copy (%s build), median of %ld rounds, copy and commit; ratio: copier time / reference "
+                "time (above 1: the copier is slower)\n",
+                BENCH_BUILD_TYPE, rounds);
+    std::printf("%10s %8s %14s %14s %14s %16s %16s\n", "objects", "ratio", "reference /s", "copier s",
+                "reference s", "copier us/obj", "reference us/obj");
     for (const Figures& f : figures) {
         const double n = double(std::max<std::size_t>(f.objects, 1));
-        std::printf("%10zu %14.4f %14.4f %16.2f %16.2f %8.2f\n", f.objects, f.copier, f.reference,
-                    1e6 * f.copier / n, 1e6 * f.reference / n, f.copier / f.reference);
+        std::printf("%10zu %8.2f %14s %14.4f %14.4f %16.2f %16.2f\n", f.objects, f.copier / f.reference,
+                    bench::rate(n, f.reference).c_str(), f.copier, f.reference, 1e6 * f.copier / n,
+                    1e6 * f.reference / n);
     }
     // Growth from each size to the next, and from the first to the last.
     auto growth = [](const Figures& a, const Figures& b) {

@@ -10,7 +10,11 @@
 //     (its object table, read back from the made file before the clock
 //     starts) inserted into a fresh SQLite file of the same table, indexes
 //     and settings, one transaction per part as the making commits, with
-//     the same prepared statement for every row.
+//     the same prepared statement for every row, in rows per second;
+//   - the ratio per object: the time per made object over the time per
+//     inserted row of the reference (the making's seconds / objects against
+//     the reference's seconds / rows; above 1: making an object costs more
+//     than storing a row).
 // Every repetition makes the database afresh in a child process (the
 // measuring process holds nothing of an earlier one); the figures are the
 // median of the repetitions, the spread beside them.
@@ -21,6 +25,7 @@
 // folders, per-user values, DBA password file) and reads nothing of the
 // user's; the made databases are removed after each measurement.
 
+#include "bench_machine.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "bench_demo_environment.h"
@@ -234,6 +239,7 @@ int main(int argc, char** argv)
         }
     }
     data = fs::absolute(data);
+    bench::printMachine();
     bench_demo::setUpEnvironment(data);
     ::unsetenv("VOSKARE_DB_SERVER");
     zel_startUp();
@@ -242,27 +248,32 @@ int main(int argc, char** argv)
     for (const char* name : {"plant.def", "parts.art", "net.sys"})
         makeDatabase(name);
 
-    std::printf("bench_create (%s build, SQLite %s, %ld CPUs), median of %d runs, each in a fresh process\n\n",
-                BENCH_BUILD_TYPE, sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), reps);
-    std::printf("%12s %14s %22s %16s %22s %10s\n", "objects N", "creation/s", "  (min - max)", "per s of commits",
-                "reference: raw rows/s", "ratio");
+    std::printf("bench_create (%s build, SQLite %s), median of %d runs, each in a fresh process\n", BENCH_BUILD_TYPE,
+                sqlite3_libversion(), reps);
+    std::printf("ratio: time per made object / time per inserted row of the reference (above 1: an object costs "
+                "more than a row)\n\n");
+    std::printf("%12s %18s %22s %14s %22s %16s\n", "objects N", "us/obj / us/row", "reference: rows/s",
+                "creation/s", "  (min - max)", "per s of commits");
     bool reached = false;
     for (long n : sizes) {
-        std::vector<double> rates, commitRates, rawRates;
+        std::vector<double> rates, commitRates, rawRates, ratios;
         long long rows = 0;
         for (int r = 0; r < reps; ++r) {
             const Run run = measureOnce(data, n);
             rates.push_back(double(run.objects) / run.seconds);
             commitRates.push_back(run.commitSeconds > 0 ? double(run.objects) / run.commitSeconds : 0);
             rawRates.push_back(double(run.rows) / run.rawSeconds);
+            // Within one repetition: the making and its reference ran on the same machine moments apart.
+            ratios.push_back((run.seconds / double(run.objects)) / (run.rawSeconds / double(run.rows)));
             rows = run.rows;
         }
         const double rate = median(rates);
         const double raw = median(rawRates);
-        std::printf("%12s %14s %10s - %-10s %16s %22s %10.2f   (%lld stored rows)\n", grouped(double(n)).c_str(),
-                    grouped(rate).c_str(), grouped(*std::min_element(rates.begin(), rates.end())).c_str(),
+        std::printf("%12s %18.2f %22s %14s %10s - %-10s %16s   (%lld stored rows)\n", grouped(double(n)).c_str(),
+                    median(ratios), grouped(raw).c_str(), grouped(rate).c_str(),
+                    grouped(*std::min_element(rates.begin(), rates.end())).c_str(),
                     grouped(*std::max_element(rates.begin(), rates.end())).c_str(),
-                    grouped(median(commitRates)).c_str(), grouped(raw).c_str(), rate / raw, rows);
+                    grouped(median(commitRates)).c_str(), rows);
         std::fflush(stdout);
         if (n >= 1000000)
             reached = rate >= 1e5;

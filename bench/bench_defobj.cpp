@@ -13,6 +13,7 @@
 
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_defobj", {1000, 10000}, counts))
         return 2;
+    bench::printMachine();
     const std::filesystem::path workspace = bench::makeWorkspace("bench_defobj");
     if (workspace.empty())
         return 1;
@@ -148,13 +150,15 @@ int main(int argc, char** argv)
 
     std::printf("bench_defobj (%s build): default-object files read and registered beside their plain line reading\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%8s %8s %12s %12s %12s %12s %8s\n", "objects", "lines", "lines ms", "read ms", "lines us/o",
-                "read us/o", "ratio");
+    std::printf("ratio: read time / line reading time (above 1: slower)\n");
+    std::printf("%8s %8s %14s %8s %12s %12s %12s %12s\n", "objects", "ratio", "lines obj/s", "lines", "lines ms",
+                "read ms", "lines us/o", "read us/o");
     bool complete = true;
     for (const Figures& f : figures) {
         const double n = f.objects > 0 ? double(f.objects) : 1.0;
-        std::printf("%8ld %8ld %12.1f %12.1f %12.2f %12.2f %8.1f\n", f.objects, f.lines, f.linesMs, f.readMs,
-                    1000 * f.linesMs / n, 1000 * f.readMs / n, f.linesMs > 0 ? f.readMs / f.linesMs : 0.0);
+        std::printf("%8ld %8.1f %14s %8ld %12.1f %12.1f %12.2f %12.2f\n", f.objects,
+                    f.linesMs > 0 ? f.readMs / f.linesMs : 0.0, bench::rateMs(double(f.objects), f.linesMs).c_str(),
+                    f.lines, f.linesMs, f.readMs, 1000 * f.linesMs / n, 1000 * f.readMs / n);
         complete = complete && f.registered == f.objects;
         if (f.registered != f.objects)
             std::fprintf(stderr, "%ld files: %d objects registered\n", f.objects, f.registered);

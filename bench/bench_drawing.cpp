@@ -22,6 +22,7 @@
 #include "bench_database.h"
 #include "bench_growth.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_drawing", {10000, 100000, 300000}, counts))
         return 2;
+    bench::printMachine();
 
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_drawing", "drawing", [&](PDOM& dom) {
@@ -173,13 +175,13 @@ int main(int argc, char** argv)
     std::printf("bench_drawing (%s build): walks over the CAD-side objects of one drawing, "
                 "ns per object (median of %d runs)\n",
                 BENCH_BUILD_TYPE, kRepeats);
-    std::printf("%10s %10s %12s %14s %10s %10s %12s %14s\n", "objects", "walk", "graphics", "graphics½", "subs",
-                "placed", "handles", "graphics/walk");
+    std::printf("%10s %14s %12s %10s %12s %14s %10s %10s %12s\n", "objects", "graphics/walk", "walk obj/s", "walk",
+                "graphics", "graphics½", "subs", "placed", "handles");
     for (const Figures& f : figures) {
         const double ns = 1e6 / double(f.count);
-        std::printf("%10ld %10.1f %12.1f %14.1f %10.1f %10.1f %12.1f %14.1f\n", f.count, f.walkMs * ns,
-                    f.graphicsMs * ns, f.graphicsHalfMs * ns, f.subsMs * ns, f.placedMs * ns, f.handlesMs * ns,
-                    f.graphicsMs / f.walkMs);
+        std::printf("%10ld %14.1f %12s %10.1f %12.1f %14.1f %10.1f %10.1f %12.1f\n", f.count, f.graphicsMs / f.walkMs,
+                    bench::rateMs(double(f.count), f.walkMs).c_str(), f.walkMs * ns, f.graphicsMs * ns,
+                    f.graphicsHalfMs * ns, f.subsMs * ns, f.placedMs * ns, f.handlesMs * ns);
     }
     if (figures.size() >= 2) {
         const Figures& a = figures.front();

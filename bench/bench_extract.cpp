@@ -51,6 +51,7 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -747,6 +748,9 @@ int main(int argc, char** argv)
         }
     }
     data = fs::absolute(data);
+    // The process started again for one first cold extraction prints only its figures.
+    if (firstColdOnly == 0)
+        bench::printMachine();
     setUpEnvironment(data);
     // After the environment is set: start-up reads the INI file it names.
     zel_startUp();
@@ -848,16 +852,22 @@ int main(int argc, char** argv)
              [](const Column& c) { return c.road.coldRate / c.ref.inRandom; }, "%.2f");
     printRow("cold, walk* / SQLite IN random (>= 1)", columns,
              [](const Column& c) { return c.walk.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow("  the reference: SQLite IN random, objects/s", columns, [](const Column& c) { return c.ref.inRandom; });
     printRow("cold, road / SQLite IN random by row key", columns,
              [](const Column& c) { return c.road.coldRate / c.ref.inRandomByRow; }, "%.2f");
+    printRow("  the reference: SQLite IN random by row key, obj/s", columns,
+             [](const Column& c) { return c.ref.inRandomByRow; });
     printRow("cold, road / SQLite full scan (>= 0.25 at 1M)", columns,
              [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
     printRow("cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
              "%.2f");
     printRow("first cold / SQLite full scan (>= 0.5 at 1M)", columns,
              [](const Column& c) { return c.first.rate / c.ref.fullScan; }, "%.2f");
+    printRow("  the reference: SQLite full scan, objects/s", columns, [](const Column& c) { return c.ref.fullScan; });
     printRow("first cold / cold road, best of the reps (>= 0.8)", columns,
              [](const Column& c) { return c.first.rate / c.road.coldRate; }, "%.2f");
+    printRow("  the reference: cold road, best of the reps, obj/s", columns,
+             [](const Column& c) { return c.road.coldRate; });
     const Column& first = columns.front();
     std::printf("%-52s", "cold, road: rate / rate at the smallest N (>= 0.7)");
     for (const Column& c : columns)

@@ -19,6 +19,7 @@
 #include "PClass.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "PDOM.h"
 #include "VSession.h"
 #include "ow_GlobalContext.h"
@@ -206,6 +207,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--formulas=", 11) == 0)
             formulas = std::atol(argv[i] + 11);
+    bench::printMachine();
 
     const fs::path data = bench::makeWorkspace("bench-formula");
     if (data.empty())

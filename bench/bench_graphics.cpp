@@ -16,6 +16,7 @@
 #include "PClass.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_graphics", {1000, 10000, 100000}, counts))
         return 2;
+    bench::printMachine();
 
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_graphics", "graphics", [&](PDOM& dom) {
@@ -116,9 +118,10 @@ int main(int argc, char** argv)
     });
 
     std::printf("bench_graphics (%s build): a delete pool taking in a drawing's object graphics\n", BENCH_BUILD_TYPE);
-    std::printf("%10s %10s %12s %14s\n", "graphics", "walk ms", "delete ms", "delete/walk");
+    std::printf("%10s %14s %16s %10s %12s\n", "graphics", "delete/walk", "walk graphics/s", "walk ms", "delete ms");
     for (const Figures& f : figures)
-        std::printf("%10ld %10.1f %12.1f %14.1f\n", f.count, f.walkMs, f.deleteMs, f.deleteMs / f.walkMs);
+        std::printf("%10ld %14.1f %16s %10.1f %12.1f\n", f.count, f.deleteMs / f.walkMs,
+                    bench::rateMs(double(f.count), f.walkMs).c_str(), f.walkMs, f.deleteMs);
     for (std::size_t i = 1; i < figures.size(); ++i) {
         const Figures& a = figures[i - 1];
         const Figures& b = figures[i];

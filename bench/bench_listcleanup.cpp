@@ -19,6 +19,7 @@
 
 #include "bench_growth.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "rtfDocumentEngine.h"
 #include "zel_ListToRtf.h"
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     std::vector<long> sizes;
     if (!bench::readCounts(argc, argv, "bench_listcleanup", {10000, 20000, 50000, 100000}, sizes))
         return 2;
+    bench::printMachine();
     std::string pattern = (std::filesystem::temp_directory_path() / "bench_listcleanup-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         std::fprintf(stderr, "bench_listcleanup: no folder for the documents\n");
@@ -122,11 +124,13 @@ int main(int argc, char** argv)
 
     std::printf("bench_listcleanup (%s build): the list run's clean-up of leftover fields beside a plain scan\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%12s %12s %12s %14s %14s\n", "characters", "scan ms", "clean-up ms", "scan ns/char",
-                "clean-up ns/char");
+    std::printf("%12s %14s %14s %12s %12s %14s %16s\n", "characters", "clean-up/scan", "scan chars/s", "scan ms",
+                "clean-up ms", "scan ns/char", "clean-up ns/char");
     for (const Figures& f : figures)
-        std::printf("%12ld %12.3f %12.3f %14.2f %14.2f\n", f.characters, f.scanMs, f.cleanupMs,
-                    1e6 * f.scanMs / double(f.characters), 1e6 * f.cleanupMs / double(f.characters));
+        std::printf("%12ld %14.1f %14s %12.3f %12.3f %14.2f %16.2f\n", f.characters,
+                    f.scanMs > 0 ? f.cleanupMs / f.scanMs : 0.0, bench::rateMs(double(f.characters), f.scanMs).c_str(),
+                    f.scanMs, f.cleanupMs, 1e6 * f.scanMs / double(f.characters),
+                    1e6 * f.cleanupMs / double(f.characters));
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();

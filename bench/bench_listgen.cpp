@@ -18,6 +18,7 @@
 
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "demo_project.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_listgen", {25000, 50000, 100000}, counts))
         return 2;
+    bench::printMachine();
     const std::filesystem::path workspace = bench::makeWorkspace("bench_listgen");
     if (workspace.empty())
         return 1;
@@ -167,14 +169,17 @@ int main(int argc, char** argv)
 
     std::printf("bench_listgen (%s build): a CSV list of every object of a project beside the table dump\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%8s %8s %12s %12s %12s %10s %10s %10s %8s\n", "objects", "rows", "dump ms", "list ms",
-                "summed ms", "dump us/r", "list us/r", "sum us/r", "sums");
+    std::printf("ratios: time over the table dump's time (above 1: slower)\n");
+    std::printf("%8s %8s %10s %10s %14s %12s %12s %12s %10s %10s %10s %8s\n", "objects", "rows", "list/dump",
+                "sum/dump", "dump rows/s", "dump ms", "list ms", "summed ms", "dump us/r", "list us/r", "sum us/r",
+                "sums");
     bool same = true;
     for (const Figures& f : figures) {
         const double rows = f.rows > 0 ? double(f.rows) : 1.0;
-        std::printf("%8ld %8ld %12.1f %12.1f %12.1f %10.2f %10.2f %10.2f %8ld\n", f.objects, f.rows, f.dumpMs,
-                    f.listMs, f.sumMs, 1000 * f.dumpMs / rows, 1000 * f.listMs / rows, 1000 * f.sumMs / rows,
-                    f.sumRows);
+        std::printf("%8ld %8ld %10.1f %10.1f %14s %12.1f %12.1f %12.1f %10.2f %10.2f %10.2f %8ld\n", f.objects, f.rows,
+                    f.dumpMs > 0 ? f.listMs / f.dumpMs : 0.0, f.dumpMs > 0 ? f.sumMs / f.dumpMs : 0.0,
+                    bench::rateMs(rows, f.dumpMs).c_str(), f.dumpMs, f.listMs, f.sumMs, 1000 * f.dumpMs / rows,
+                    1000 * f.listMs / rows, 1000 * f.sumMs / rows, f.sumRows);
         same = same && f.rows > 0;
     }
     return same ? 0 : 1;

@@ -22,6 +22,7 @@
 #include "PClass.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
@@ -235,6 +236,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_marker_index", {1000, 2000, 4000, 8000, 16000}, counts))
         return 2;
+    bench::printMachine();
 
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_marker_index", "markers", [&](PDOM& dom) {
@@ -250,15 +252,16 @@ int main(int argc, char** argv)
 
     std::printf("bench_marker_index (%s build): the connection-marker index of the connection update\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%8s %10s %10s %10s %14s %12s %14s\n", "markers", "plain ms", "index ms", "update ms",
-                "sort/cut ms", "update/plain", "sort/cut/plain");
+    std::printf("%8s %12s %14s %16s %10s %10s %10s %14s\n", "markers", "update/plain", "sort/cut/plain",
+                "plain markers/s", "plain ms", "index ms", "update ms", "sort/cut ms");
     for (const Figures& f : figures) {
+        const std::string plainRate = bench::rateMs(double(f.markers), f.plainMs);
         if (f.perCutMs >= 0)
-            std::printf("%8ld %10.2f %10.2f %10.2f %14.2f %12.1f %14.1f\n", f.markers, f.plainMs, f.indexMs,
-                        f.updateMs, f.perCutMs, f.updateMs / f.plainMs, f.perCutMs / f.plainMs);
+            std::printf("%8ld %12.1f %14.1f %16s %10.2f %10.2f %10.2f %14.2f\n", f.markers, f.updateMs / f.plainMs,
+                        f.perCutMs / f.plainMs, plainRate.c_str(), f.plainMs, f.indexMs, f.updateMs, f.perCutMs);
         else
-            std::printf("%8ld %10.2f %10.2f %10.2f %14s %12.1f %14s\n", f.markers, f.plainMs, f.indexMs, f.updateMs,
-                        "-", f.updateMs / f.plainMs, "-");
+            std::printf("%8ld %12.1f %14s %16s %10.2f %10.2f %10.2f %14s\n", f.markers, f.updateMs / f.plainMs, "-",
+                        plainRate.c_str(), f.plainMs, f.indexMs, f.updateMs, "-");
     }
     for (std::size_t i = 1; i < figures.size(); ++i) {
         const Figures& a = figures[i - 1];

@@ -19,6 +19,7 @@
 #include "VSession.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "owu_PropertyObjectMerge.h"
 #include "schema_registration.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
     }
+    bench::printMachine();
 
     const fs::path data = bench::makeWorkspace("bench-mergerules");
     if (data.empty())
@@ -175,12 +177,14 @@ int main(int argc, char** argv)
 
     std::printf("bench_mergerules (%s build), best of %d rounds, 2 rules keyed by P_name\n", BENCH_BUILD_TYPE,
                 rounds);
-    std::printf("%10s %8s %12s %14s %14s %16s %8s\n", "objects", "pasted", "merge s", "reference s",
-                "merge us/new", "reference us/new", "ratio");
+    std::printf("ratio: merge time / reference time (above 1: slower)\n");
+    std::printf("%10s %8s %8s %14s %12s %14s %14s %16s\n", "objects", "pasted", "ratio", "reference /s", "merge s",
+                "reference s", "merge us/new", "reference us/new");
     for (const Figures& f : figures) {
         const double n = double(std::max<std::uint32_t>(f.pasted, 1));
-        std::printf("%10d %8u %12.4f %14.4f %14.2f %16.2f %8.3f\n", 2 * f.size, f.pasted, f.merge, f.reference,
-                    1e6 * f.merge / n, 1e6 * f.reference / n, f.merge / f.reference);
+        std::printf("%10d %8u %8.3f %14s %12.4f %14.4f %14.2f %16.2f\n", 2 * f.size, f.pasted,
+                    f.merge / f.reference, bench::rate(n, f.reference).c_str(), f.merge, f.reference,
+                    1e6 * f.merge / n, 1e6 * f.reference / n);
     }
     if (figures.size() == 2) {
         const double mergeGrowth = (figures[1].merge / figures[1].pasted) / (figures[0].merge / figures[0].pasted);

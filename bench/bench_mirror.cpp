@@ -21,6 +21,7 @@
 #include "PClass.h"
 #include "bench_growth.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_mirror", {10000, 100000}, counts))
         return 2;
+    bench::printMachine();
 
     zel_startUp();
     const std::filesystem::path root =
@@ -170,12 +172,15 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(root);
 
     std::printf("bench_mirror (%s build): mirror of n objects below one entry, with its commit\n", BENCH_BUILD_TYPE);
-    std::printf("%10s %12s %12s %12s %14s %12s %12s %12s\n", "objects", "walk ms", "mirror ms", "again ms",
-                "mirror obj/s", "walk us/obj", "mirror us/obj", "again us/obj");
+    std::printf("ratios: time over the plain walk's time (above 1: slower)\n");
+    std::printf("%10s %12s %12s %12s %12s %12s %12s %12s %14s %12s %12s\n", "objects", "mirror/walk", "again/walk",
+                "walk obj/s", "mirror obj/s", "walk ms", "mirror ms", "again ms", "walk us/obj", "mirror us/obj",
+                "again us/obj");
     for (const Figures& f : figures)
-        std::printf("%10ld %12.1f %12.1f %12.1f %14.0f %12.2f %12.2f %12.2f\n", f.count, f.walkMs, f.mirrorMs,
-                    f.resyncMs, f.count / (f.mirrorMs / 1000.0), 1e3 * f.walkMs / f.count, 1e3 * f.mirrorMs / f.count,
-                    1e3 * f.resyncMs / f.count);
+        std::printf("%10ld %12.1f %12.1f %12s %12s %12.1f %12.1f %12.1f %14.2f %12.2f %12.2f\n", f.count,
+                    f.mirrorMs / f.walkMs, f.resyncMs / f.walkMs, bench::rateMs(double(f.count), f.walkMs).c_str(),
+                    bench::rateMs(double(f.count), f.mirrorMs).c_str(), f.walkMs, f.mirrorMs, f.resyncMs,
+                    1e3 * f.walkMs / f.count, 1e3 * f.mirrorMs / f.count, 1e3 * f.resyncMs / f.count);
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();

@@ -29,6 +29,7 @@
 // memory it fills.
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
+#include "bench_machine.h"
 #include "bench_schema.h"
 
 #include "PDOM.h"
@@ -752,6 +753,7 @@ int main(int argc, char** argv)
         const std::time_t now = std::time(nullptr);
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
         std::printf("bench_odb %s, data in %s\n", date, o.data.c_str());
+    bench::printMachine();
 
         std::vector<std::pair<std::size_t, Figures>> all;
         for (std::size_t n : o.sizes)

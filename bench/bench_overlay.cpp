@@ -25,6 +25,7 @@
 #include "SqliteCatalog.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
@@ -436,6 +437,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_overlay", {250, 500, 1000}, counts))
         return 2;
+    bench::printMachine();
     for (long count : counts)
         if (count < 2)
             fail("a line needs at least 2 segments to have a corner");
@@ -509,12 +511,12 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
 
     std::printf("bench_overlay (%s build): the centre-line overlay of zig-zag pipe lines\n", BENCH_BUILD_TYPE);
-    std::printf("%9s %7s %11s %13s %13s %15s %15s\n", "segments", "parts", "overlay ms", "reference ms",
-                "overlay/seg", "reference/seg", "overlay/ref");
+    std::printf("%9s %7s %12s %14s %11s %13s %13s %15s\n", "segments", "parts", "overlay/ref", "ref segments/s",
+                "overlay ms", "reference ms", "overlay/seg", "reference/seg");
     for (const Figures& f : figures)
-        std::printf("%9ld %7ld %11.2f %13.2f %13.4f %15.4f %15.2f\n", f.segments, f.parts, f.overlayMs, f.referenceMs,
-                    f.overlayMs / double(f.segments), f.referenceMs / double(f.segments),
-                    f.overlayMs / f.referenceMs);
+        std::printf("%9ld %7ld %12.2f %14s %11.2f %13.2f %13.4f %15.4f\n", f.segments, f.parts,
+                    f.overlayMs / f.referenceMs, bench::rateMs(double(f.segments), f.referenceMs).c_str(), f.overlayMs,
+                    f.referenceMs, f.overlayMs / double(f.segments), f.referenceMs / double(f.segments));
     if (figures.size() > 1) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();

@@ -24,6 +24,7 @@
 #include "VSession.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "schema_registration.h"
 #include "vc_String.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--large=", 8) == 0)
             largeRungs = std::max(2, std::atoi(argv[i] + 8));
     }
+    bench::printMachine();
     const fs::path data = bench::makeWorkspace("bench-pathsearch");
     if (data.empty())
         return 1;
@@ -229,8 +231,8 @@ int main(int argc, char** argv)
 
         std::printf("bench_pathsearch (%s build), best of %d rounds\n", BENCH_BUILD_TYPE, rounds);
         std::printf("ladders, bounds lifted, beside the plain recursive enumeration:\n");
-        std::printf("%6s %8s %10s %12s %14s %14s %8s\n", "rungs", "routes", "steps", "search s", "reference s",
-                    "search us/rt", "ratio");
+        std::printf("%6s %8s %10s %8s %14s %12s %14s %14s\n", "rungs", "routes", "steps", "ratio",
+                    "ref routes/s", "search s", "reference s", "search us/rt");
         double perRouteSmall = 0;
         for (int rungs : {10, 12, 14}) {
             auto [first, last] = ladder(make, rungs);
@@ -265,8 +267,8 @@ int main(int argc, char** argv)
                 }
             }
             perRouteSmall = 1e6 * best / found;
-            std::printf("%6d %8u %10ld %12.4f %14.4f %14.2f %8.2f\n", rungs, found, steps, best, bestReference,
-                        perRouteSmall, best / bestReference);
+            std::printf("%6d %8u %10ld %8.2f %14s %12.4f %14.4f %14.2f\n", rungs, found, steps, best / bestReference,
+                        bench::rate(double(found), bestReference).c_str(), best, bestReference, perRouteSmall);
         }
 
         {

@@ -21,6 +21,7 @@
 #include "PipeLineConnectionCheck.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_pipeline", {1000, 2000, 4000, 8000}, counts))
         return 2;
+    bench::printMachine();
 
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_pipeline", "pipes", [&](PDOM& dom) {
@@ -205,11 +207,12 @@ int main(int argc, char** argv)
 
     std::printf("bench_pipeline (%s build): pipe-line connection search along a row of pipes to a valve\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%10s %10s %12s %12s %14s %14s %14s\n", "pipes", "plain ms", "prepare ms", "search ms",
-                "prepare/plain", "search/plain", "search us/pipe");
+    std::printf("%10s %14s %14s %14s %10s %12s %12s %14s\n", "pipes", "prepare/plain", "search/plain",
+                "plain pipes/s", "plain ms", "prepare ms", "search ms", "search us/pipe");
     for (const Figures& f : figures)
-        std::printf("%10ld %10.1f %12.1f %12.1f %14.1f %14.1f %14.2f\n", f.count, f.plainMs, f.prepareMs, f.searchMs,
-                    f.prepareMs / f.plainMs, f.searchMs / f.plainMs, 1000.0 * f.searchMs / double(f.count));
+        std::printf("%10ld %14.1f %14.1f %14s %10.1f %12.1f %12.1f %14.2f\n", f.count, f.prepareMs / f.plainMs,
+                    f.searchMs / f.plainMs, bench::rateMs(double(f.count), f.plainMs).c_str(), f.plainMs, f.prepareMs,
+                    f.searchMs, 1000.0 * f.searchMs / double(f.count));
     for (std::size_t i = 1; i < figures.size(); ++i) {
         const Figures& a = figures[i - 1];
         const Figures& b = figures[i];

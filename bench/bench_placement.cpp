@@ -17,6 +17,7 @@
 // The databases are made again in every run, in the data folder (beside the
 // program by default).
 
+#include "bench_machine.h"
 #include "engine/store.h"
 
 #include "PError.h"
@@ -218,9 +219,11 @@ int main(int argc, char** argv)
     if (o.data.empty())
         o.data = (std::filesystem::path(argv[0]).parent_path() / "bench_placement_data").string();
     std::filesystem::create_directories(o.data);
+    bench::printMachine();
     try {
         std::printf("bench_placement: %zu projects made interleaved, %zu-byte objects, commits of %zu, best of %d\n",
                     o.projects, kRowBytes, kCommit, o.reps);
+        std::printf("ratio: placed rate / numbered rate (the numbered store is the reference; above 1: faster)\n");
         std::printf("%-46s %14s %14s %7s\n", "objects/s", "numbered", "placed", "ratio");
         for (std::size_t n : o.sizes) {
             const Figures plain = measure(o, n, false);

@@ -31,6 +31,7 @@
 #include "engine/store.h"
 #include "odb_types.h"
 #include "pg_test_server.h"
+#include "bench_machine.h"
 
 #include <libpq-fe.h>
 
@@ -267,6 +268,7 @@ int main(int argc, char** argv)
 {
     try {
         const Options o = parse(argc, argv);
+    bench::printMachine();
         std::unique_ptr<odb::test::PgTestServer> own;
         std::string socketLoc, tcpLoc;
         if (o.server.empty()) {

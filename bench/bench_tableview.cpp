@@ -23,6 +23,7 @@
 // rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
 
 #include "bench_info_world.h"
+#include "bench_machine.h"
 
 #include "giu_StartUp.h"
 #include "kit.h"
@@ -206,6 +207,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_tableview [--sizes=a,b,...] [--data=<folder>] [--rebuild] [--headless]\n");
         return 2;
     }
+    bench::printMachine();
     // Qt's application lives until the figures are printed, as before.
     static int qtArgc = 1;
     static char qtName[] = "bench_tableview";
@@ -235,6 +237,15 @@ int main(int argc, char** argv)
     for (const Figures& f : figures)
         std::printf(" | %25ld %25ld", f.filtered, f.groups);
     std::printf("\n");
+    std::printf("\nratios to the references of the same run (time / the reference's time), the reference's rate\n");
+    for (const Figures& f : figures) {
+        const double rows = double(f.rows);
+        std::printf("  %8ld rows: open %.1f x the plain read (%s rows/s); sort by name %.1f x, by description "
+                    "%.1f x std::sort of the names (%s rows/s)\n",
+                    f.rows, f.open.ms / std::max(f.read.ms, 1e-6), bench::rateMs(rows, f.read.ms).c_str(),
+                    f.sortName.ms / std::max(f.stdSortMs, 1e-6), f.sortDescription.ms / std::max(f.stdSortMs, 1e-6),
+                    bench::rateMs(rows, f.stdSortMs).c_str());
+    }
 
     bool ok = true;
     for (const Figures& f : figures)

@@ -31,6 +31,7 @@
 // rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
 
 #include "bench_info_world.h"
+#include "bench_machine.h"
 
 #include "giu_StartUp.h"
 #include "kit.h"
@@ -284,6 +285,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_tree [--sizes=a,b,...] [--data=<folder>] [--rebuild] [--headless]\n");
         return 2;
     }
+    bench::printMachine();
     // Qt's application lives until the figures are printed, as before.
     static int qtArgc = 1;
     static char qtName[] = "bench_tree";
@@ -318,19 +320,21 @@ int main(int argc, char** argv)
     std::printf("\nthe cold expansion (tree of the site) against the plain read of the same children\n");
     for (const Figures& f : figures) {
         const std::uint64_t read = f.siteOpen.reads.total() + f.siteExpand.reads.total();
-        std::printf("  %8ld objects: open and expand %.1f x the plain read's time, %llu objects read (the plain "
-                    "read %llu): the rest of the project (%ld objects) %s\n",
+        std::printf("  %8ld objects: open and expand %.1f x the plain read's time (the plain read %s children/s), "
+                    "%llu objects read (the plain read %llu): the rest of the project (%ld objects) %s\n",
                     f.objects, (f.siteOpen.ms + f.siteExpand.ms) / std::max(f.plain.ms, 1e-6),
+                    bench::rateMs(double(kBigChildren), f.plain.ms).c_str(),
                     static_cast<unsigned long long>(read), static_cast<unsigned long long>(f.plain.reads.total()),
                     std::max(0L, f.objects - kBigChildren - kBigChildren / 10 - 2),
                     read <= f.plain.reads.total() + 2 * kBigChildren ? "not read" : "READ TOO");
     }
     std::printf("\nthe table of all depths against the plain read of the same rows\n");
     for (const Figures& f : figures)
-        std::printf("  %8ld objects: %ld rows of %ld columns (the plain read %ld rows) in %.1f ms, the plain read "
-                    "%.1f ms: %.1f x\n",
-                    f.objects, f.allRows, f.columns, f.plainRows, f.allDepths.ms, f.rowsPlain.ms,
-                    f.allDepths.ms / std::max(f.rowsPlain.ms, 1e-6));
+        std::printf("  %8ld objects: %.1f x the plain read's time (the plain read %s rows/s); %ld rows of %ld "
+                    "columns (the plain read %ld rows) in %.1f ms, the plain read %.1f ms\n",
+                    f.objects, f.allDepths.ms / std::max(f.rowsPlain.ms, 1e-6),
+                    bench::rateMs(double(f.plainRows), f.rowsPlain.ms).c_str(), f.allRows, f.columns, f.plainRows,
+                    f.allDepths.ms, f.rowsPlain.ms);
     if (figures.size() >= 2) {
         std::printf("\ngrowth with the project (the node's children stay %ld; 1.0: independent of the rest)\n",
                     kBigChildren);

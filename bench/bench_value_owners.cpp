@@ -15,6 +15,7 @@
 #include "PLink.h"
 #include "bench_database.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_value_owners", {2000, 4000, 8000, 16000}, counts))
         return 2;
+    bench::printMachine();
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_value_owners", "owners", [&](PDOM& dom) {
         int round = 0;
@@ -99,11 +101,16 @@ int main(int argc, char** argv)
     });
     std::printf("bench_value_owners (%s build): owners of %d stored values of a definition\n", BENCH_BUILD_TYPE,
                 kValues);
-    std::printf("%8s %14s %14s %14s %6s\n", "objects", "per value ms", "one query ms", "per value/one", "same");
+    std::printf("ratio: one query per value (the reference) over one query for all values; the reference's rate "
+                "in values per second\n");
+    std::printf("%8s %14s %16s %14s %14s %6s\n", "objects", "per value/one", "per value val/s", "per value ms",
+                "one query ms", "same");
     bool same = true;
     for (const Figures& f : figures) {
-        std::printf("%8ld %14.2f %14.2f %14.1f %6s\n", f.objects, f.perValueMs, f.oneQueryMs,
-                    f.oneQueryMs > 0 ? f.perValueMs / f.oneQueryMs : 0.0, f.same ? "yes" : "NO");
+        std::printf("%8ld %14.1f %16s %14.2f %14.2f %6s\n", f.objects,
+                    f.oneQueryMs > 0 ? f.perValueMs / f.oneQueryMs : 0.0,
+                    bench::rateMs(double(kValues), f.perValueMs).c_str(), f.perValueMs, f.oneQueryMs,
+                    f.same ? "yes" : "NO");
         same = same && f.same;
     }
     return same ? 0 : 1;

@@ -28,6 +28,7 @@
 #include "bench_database.h"
 #include "bench_wiring.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "qbr_OjmWaySearch.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_waysearch", {100, 200, 400}, counts))
         return 2;
+    bench::printMachine();
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_waysearch", "ways", [&](PDOM& dom) {
         for (long count : counts)
@@ -228,12 +230,15 @@ int main(int argc, char** argv)
     std::printf("bench_waysearch (%s build): the cable way search over meshed grids of areas (10 wide), corner to "
                 "corner, and along a chain of as many areas\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%8s %8s %8s %9s %10s %12s %14s %16s %12s %12s\n", "areas", "ways", "bounded", "plain ms",
-                "search ms", "search/plain", "search us/area", "chain plain ms", "chain ms", "chain us/area");
+    std::printf("%8s %8s %8s %12s %14s %9s %10s %14s %12s %14s %16s %12s %12s\n", "areas", "ways", "bounded",
+                "search/plain", "plain areas/s", "plain ms", "search ms", "search us/area", "chain/plain",
+                "chain areas/s", "chain plain ms", "chain ms", "chain us/area");
     for (const Figures& f : figures)
-        std::printf("%8ld %8zu %8s %9.1f %10.1f %12.1f %14.1f %16.1f %12.1f %12.1f\n", f.areas, f.ways,
-                    f.bounded ? "yes" : "no", f.referenceMs, f.searchMs, f.searchMs / f.referenceMs,
-                    1000.0 * f.searchMs / double(f.areas), f.chainReferenceMs, f.chainSearchMs,
+        std::printf("%8ld %8zu %8s %12.1f %14s %9.1f %10.1f %14.1f %12.1f %14s %16.1f %12.1f %12.1f\n", f.areas, f.ways,
+                    f.bounded ? "yes" : "no", f.searchMs / f.referenceMs,
+                    bench::rateMs(double(f.areas), f.referenceMs).c_str(), f.referenceMs, f.searchMs,
+                    1000.0 * f.searchMs / double(f.areas), f.chainSearchMs / f.chainReferenceMs,
+                    bench::rateMs(double(f.areas), f.chainReferenceMs).c_str(), f.chainReferenceMs, f.chainSearchMs,
                     1000.0 * f.chainSearchMs / double(f.areas));
     if (figures.size() >= 2) {
         const Figures& a = figures.front();

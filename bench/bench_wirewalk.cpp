@@ -26,6 +26,7 @@
 #include "bench_database.h"
 #include "bench_wiring.h"
 #include "bench_support.h"
+#include "bench_machine.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "owu_ElectricUtil.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
     std::vector<long> counts;
     if (!bench::readCounts(argc, argv, "bench_wirewalk", {1000, 10000}, counts))
         return 2;
+    bench::printMachine();
 
     std::vector<Figures> figures;
     bench::inProjectDatabase("bench_wirewalk", "wires", [&](PDOM& dom) {
@@ -206,12 +208,14 @@ int main(int argc, char** argv)
 
     std::printf("bench_wirewalk (%s build): connection walks over a ring of cables with one wire each\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%10s %10s %12s %12s %14s %14s %12s %12s %12s\n", "cables", "plain ms", "wire net ms", "wired ms",
-                "net/plain", "wired/plain", "ring ms", "point ms", "point/ring");
+    std::printf("%10s %10s %12s %14s %10s %12s %12s %12s %14s %10s %12s\n", "cables", "net/plain", "wired/plain",
+                "plain cables/s", "plain ms", "wire net ms", "wired ms", "point/ring", "ring cables/s", "ring ms",
+                "point ms");
     for (const Figures& f : figures)
-        std::printf("%10ld %10.1f %12.1f %12.1f %14.1f %14.1f %12.1f %12.1f %12.1f\n", f.count, f.plainMs,
-                    f.wireNetMs, f.wiredMs, f.wireNetMs / f.plainMs, f.wiredMs / f.plainMs, f.plainRingMs,
-                    f.pointMs, f.pointMs / f.plainRingMs);
+        std::printf("%10ld %10.1f %12.1f %14s %10.1f %12.1f %12.1f %12.1f %14s %10.1f %12.1f\n", f.count,
+                    f.wireNetMs / f.plainMs, f.wiredMs / f.plainMs, bench::rateMs(double(f.count), f.plainMs).c_str(),
+                    f.plainMs, f.wireNetMs, f.wiredMs, f.pointMs / f.plainRingMs,
+                    bench::rateMs(double(f.count), f.plainRingMs).c_str(), f.plainRingMs, f.pointMs);
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();

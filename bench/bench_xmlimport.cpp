@@ -13,6 +13,7 @@
 // Usage: bench_xmlimport [<KB> ...] [--rounds=N]   (default: 64 128 256 512 1024, 5 rounds)
 
 #include "bench_growth.h"
+#include "bench_machine.h"
 #include "owu_DbXmlImport.h"
 #include "vc_String.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         sizes = {64, 128, 256, 512, 1024};
     if (rounds < 1)
         rounds = 1;
+    bench::printMachine();
 
     bool complete = true;
     std::vector<Figures> figures;
@@ -117,12 +119,14 @@ int main(int argc, char** argv)
     std::printf("bench_xmlimport (%s build), median of %d rounds: the XML database import's reading beside "
                 "libxml2's plain parse of the same bytes\n",
                 BENCH_BUILD_TYPE, rounds);
-    std::printf("%8s %12s %12s %14s %14s %8s\n", "KB", "parse ms", "import ms", "parse us/KB", "import us/KB",
-                "ratio");
+    std::printf("ratio: import time / parse time (above 1: slower)\n");
+    std::printf("%8s %8s %12s %12s %12s %14s %14s\n", "KB", "ratio", "parse KB/s", "parse ms", "import ms",
+                "parse us/KB", "import us/KB");
     for (const Figures& f : figures) {
         const double n = double(f.kilobytes ? f.kilobytes : 1);
-        std::printf("%8zu %12.2f %12.2f %14.2f %14.2f %8.2f\n", f.kilobytes, f.parseMs, f.importMs,
-                    1000 * f.parseMs / n, 1000 * f.importMs / n, f.parseMs > 0 ? f.importMs / f.parseMs : 0.0);
+        std::printf("%8zu %8.2f %12s %12.2f %12.2f %14.2f %14.2f\n", f.kilobytes,
+                    f.parseMs > 0 ? f.importMs / f.parseMs : 0.0, bench::rateMs(n, f.parseMs).c_str(), f.parseMs,
+                    f.importMs, 1000 * f.parseMs / n, 1000 * f.importMs / n);
     }
     auto growth = [](const Figures& a, const Figures& b) {
         const double na = double(a.kilobytes), nb = double(b.kilobytes);

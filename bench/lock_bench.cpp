@@ -17,6 +17,7 @@
 //   lock_bench [--locks=N] [--commits=N] [--objects=N] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
+#include "bench_machine.h"
 #include "bench_schema.h"
 
 #include "PDOM.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv)
     std::string folder;
     try {
         Options o = parseOptions(argc, argv);
+    bench::printMachine();
         if (o.data.empty()) {
             char tmpl[] = "/tmp/lock_bench_XXXXXX";
             if (!::mkdtemp(tmpl))
@@ -301,6 +303,9 @@ int main(int argc, char** argv)
                     ref2.first.lockPairsPerSecond, ref2.second.lockPairsPerSecond);
         std::printf("%-44s %14.0f %6.0f + %6.0f\n", "lock acquire + release /s (2 txns)", one.lockPairsPerSecond,
                     two.first.lockPairsPerSecond, two.second.lockPairsPerSecond);
+        std::printf("%-44s %14.2f %6.2f / %6.2f\n", "  ratio: pairs/s over the reference's txn/s",
+                    one.lockPairsPerSecond / ref1, two.first.lockPairsPerSecond / ref2.first.lockPairsPerSecond,
+                    two.second.lockPairsPerSecond / ref2.second.lockPairsPerSecond);
         std::printf("%-44s %14.0f %6.0f / %6.0f\n", "  per pair, us", 1e6 / one.lockPairsPerSecond,
                     1e6 / two.first.lockPairsPerSecond, 1e6 / two.second.lockPairsPerSecond);
         std::printf("%-44s %14.1f %6.1f / %6.1f\n", "commit of 1 object (dirty + commit) median us",
