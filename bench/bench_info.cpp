@@ -47,6 +47,7 @@
 
 #include "PClass.h"
 #include "PDOM.h"
+#include "PError.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
@@ -680,16 +681,21 @@ private:
             return fail("the table has no filter button over the comments");
         if (m_stepKey.empty()) {
             begin("filter");
-            // The button pressed: its list drops down.
-            ui::Core::instance().leftButtonDown(button->handle(), 2, 2);
-            ui::Core::instance().leftButtonUp(button->handle(), 2, 2);
+            // The button's own press and the list's choice: on Qt the
+            // filter row shows the buttons' choices in the column heads, but
+            // the buttons are hidden kit windows that take no input there, so
+            // the calls the button makes are made here.
+            button->openList();
             QApplication::processEvents();
             const std::vector<std::wstring>& entries = button->entries();
             const auto at = std::find(entries.begin(), entries.end(), std::wstring(kFilterChoice));
-            if (at == entries.end() || button->listBox() == nullptr)
-                return fail("the comments' filter list has no entry \"Unit 7\"");
-            // The entry chosen in the list.
-            ui::Core::instance().chooseRow(button->listBox()->handle(), int(at - entries.begin()));
+            if (at == entries.end()) {
+                std::string listed;
+                for (std::size_t i = 0; i < entries.size() && i < 8; ++i)
+                    listed += (i ? "|" : "") + vc_String(entries[i].c_str()).copyAsUTF8();
+                return fail("the comments' filter list has no entry \"Unit 7\": " + listed);
+            }
+            button->chooseEntry(int(at - entries.begin()));
             QApplication::processEvents();
         }
         if (!tableSettled() || button->isFiltering() == 0)
@@ -698,10 +704,8 @@ private:
         if (t->rowCount() != kUnits * kPerUnit / 20)
             return fail("the filter shows " + std::to_string(t->rowCount()) + " rows");
         // All rows again, the first entry of the list.
-        ui::Core::instance().leftButtonDown(button->handle(), 2, 2);
-        ui::Core::instance().leftButtonUp(button->handle(), 2, 2);
-        QApplication::processEvents();
-        ui::Core::instance().chooseRow(button->listBox()->handle(), 0);
+        button->openList();
+        button->chooseEntry(0);
         QApplication::processEvents();
         if (t->rowCount() != kBelowBig)
             return fail("all rows chosen again, the table shows " + std::to_string(t->rowCount()));
@@ -818,6 +822,10 @@ bool freshSession()
         database.closeSession(false);
     ::malloc_trim(0);
     database.openSession();
+    // The network's entries of the start dialog are the system database's.
+    const vc_String system = database.systemDbName();
+    if (database.isSessionOpen() && !system.isEmpty() && !database.isConnected(system))
+        database.connectDatabase(system);
     return database.isSessionOpen() && database.connectDatabase(vc_String(kDatabase)) &&
            database.setDefaultDatabase(vc_String(kDatabase));
 }
@@ -836,14 +844,18 @@ void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
     std::size_t characters = 0;
     long read = 0;
     for (std::uint64_t loid : loids) {
-        auto* object = PLink::fromLoid(odb::Loid(loid)).as<zel_PropertyObject>();
-        if (object == nullptr)
-            continue;
-        ++read;
-        characters += object->name().length();
-        for (const char* column : columns)
-            if (const ow_Property* value = object->storedValueInMemory(column))
-                characters += value->ucValue().length();
+        try {
+            auto* object = PLink::fromLoid(odb::Loid(loid)).as<zel_PropertyObject>();
+            if (object == nullptr)
+                continue;
+            ++read;
+            characters += object->name().length();
+            for (const char* column : columns)
+                if (const ow_Property* value = object->storedValueInMemory(column))
+                    characters += value->ucValue().length();
+        } catch (const PError& e) {
+            f.note = std::string("the reference could not read an object: ") + e.what();
+        }
     }
     f.refMs = msSince(start);
     f.refReads = minus(readsNow(), before).total();
