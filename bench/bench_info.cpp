@@ -59,6 +59,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
@@ -73,6 +74,9 @@
 #include "zel_String.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
+#include "zel_TableLabel.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PersistentObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeItem.h"
@@ -381,12 +385,50 @@ private:
         m_stepKey = key;
         m_stepStart = Clock::now();
         m_stepReads = readsNow();
+        watchFaults();
+    }
+
+    // BENCH_INFO_FAULTS=<step>: the classes of the objects that step faulted
+    // in one by one, on stderr (to find what a step reads).
+    void watchFaults()
+    {
+        const char* wanted = std::getenv("BENCH_INFO_FAULTS");
+        if (wanted != nullptr && m_stepKey == wanted && odb::Session::current() != nullptr) {
+            m_faultLog.clear();
+            const_cast<odb::Session*>(odb::Session::current())->logFaults(&m_faultLog);
+        }
+    }
+
+    void reportFaults()
+    {
+        const char* wanted = std::getenv("BENCH_INFO_FAULTS");
+        if (wanted == nullptr || m_stepKey != wanted || odb::Session::current() == nullptr)
+            return;
+        const_cast<odb::Session*>(odb::Session::current())->logFaults(nullptr);
+        std::map<std::string, long> classes;
+        for (odb::Loid loid : m_faultLog) {
+            PObject* object = PLink::fromLoid(loid).get();
+            std::string name = object != nullptr ? object->class_name() : "?";
+            if (auto* value = PLink::fromLoid(loid).as<ow_Property>())
+                if (const ow_PropertyDefinition* definition = value->definitionInMemory()) {
+                    name += std::string(" ") + definition->name().asChar();
+                    if (classes.size() < 3 && classes[name] < 2)
+                        std::fprintf(stderr, "  a value: '%s' of the definition of type %s\n",
+                                     vc_String(value->ucValue().asWChar()).copyAsUTF8().c_str(),
+                                     definition->objectType().asChar());
+                }
+            ++classes[name];
+        }
+        std::fprintf(stderr, "faults of the step %s: %zu\n", wanted, m_faultLog.size());
+        for (const auto& [name, count] : classes)
+            std::fprintf(stderr, "  %-40s %ld\n", name.c_str(), count);
     }
 
     // The step is over: its time, reads and the objects it shows.
     void end(std::vector<std::uint64_t> loids, long rows = -1, Clock::time_point from = {})
     {
         const Clock::time_point start = from == Clock::time_point{} ? m_stepStart : from;
+        reportFaults();
         StepFigures& f = steps[m_stepKey];
         f.ms = msSince(start);
         f.reads = minus(readsNow(), m_stepReads);
@@ -448,6 +490,7 @@ private:
         QTimer::singleShot(0, qApp, [this, input = std::move(input)] {
             m_stepStart = Clock::now();
             m_stepReads = readsNow();
+            watchFaults();
             input();
             m_delivered = true;
         });
@@ -809,6 +852,7 @@ private:
     zel_VoskareView* m_view = nullptr;
     zel_PropertyObject* m_big = nullptr;
     zel_InfoObject* m_dialog = nullptr;
+    std::vector<odb::Loid> m_faultLog;
 };
 
 // ===== the references ===========================================================================
