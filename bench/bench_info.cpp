@@ -407,16 +407,15 @@ private:
         const_cast<odb::Session*>(odb::Session::current())->logFaults(nullptr);
         std::map<std::string, long> classes;
         for (odb::Loid loid : m_faultLog) {
-            PObject* object = PLink::fromLoid(loid).get();
-            std::string name = object != nullptr ? object->class_name() : "?";
-            if (auto* value = PLink::fromLoid(loid).as<ow_Property>())
-                if (const ow_PropertyDefinition* definition = value->definitionInMemory()) {
-                    name += std::string(" ") + definition->name().asChar();
-                    if (classes.size() < 3 && classes[name] < 2)
-                        std::fprintf(stderr, "  a value: '%s' of the definition of type %s\n",
-                                     vc_String(value->ucValue().asWChar()).copyAsUTF8().c_str(),
-                                     definition->objectType().asChar());
-                }
+            std::string name = "(gone)";
+            try {
+                PObject* object = PLink::fromLoid(loid).get();
+                name = object != nullptr ? object->class_name() : "?";
+                if (auto* value = PLink::fromLoid(loid).as<ow_Property>())
+                    if (const ow_PropertyDefinition* definition = value->definitionInMemory())
+                        name += std::string(" ") + definition->name().asChar();
+            } catch (const PError&) {
+            }
             ++classes[name];
         }
         std::fprintf(stderr, "faults of the step %s: %zu\n", wanted, m_faultLog.size());
@@ -874,8 +873,14 @@ bool freshSession()
            database.setDefaultDatabase(vc_String(kDatabase));
 }
 
+// The stored values of an object, reached as a derived class may.
+struct StoredValues : zel_PropertyObject {
+    static constexpr auto list = &StoredValues::pProperties;
+};
+
 // The plain read of the objects: each one by its LOID, its name and the
-// values of the table's other columns straight from its stored values.
+// values of the table's other columns straight from its stored values (the
+// binary search of the sorted list reads the values it looks at).
 void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
 {
     if (!freshSession()) {
@@ -894,9 +899,12 @@ void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
                 continue;
             ++read;
             characters += object->name().length();
-            for (const char* column : columns)
-                if (const ow_Property* value = object->storedValueInMemory(column))
-                    characters += value->ucValue().length();
+            for (const char* column : columns) {
+                long position = 0;
+                if (object->findPropertyIndex(column, position))
+                    if (const ow_Property* value = (object->*StoredValues::list)[std::size_t(position)].get())
+                        characters += value->ucValue().length();
+            }
         } catch (const PError& e) {
             f.note = std::string("the reference could not read an object: ") + e.what();
         }
