@@ -1241,6 +1241,18 @@ int main(int argc, char** argv)
                 std::printf("      note: %s\n", f.note.c_str());
         }
     }
+    // A step that reads far more objects than it shows: more than ten per
+    // object shown, over a thousand in all.
+    for (const SizeFigures& figures : all)
+        for (const StepName& s : kSteps) {
+            const auto found = figures.steps.find(s.key);
+            if (found == figures.steps.end() || !found->second.done)
+                continue;
+            const StepFigures& f = found->second;
+            if (f.reads.total() > 1000 && f.reads.total() > 10 * std::uint64_t(std::max(1L, f.shown)))
+                std::printf("\nREADS FAR MORE THAN IT SHOWS at %ld: %s read %llu objects to show %ld\n", figures.size,
+                            s.title, static_cast<unsigned long long>(f.reads.total()), f.shown);
+        }
     if (all.size() >= 2) {
         for (std::size_t i = 1; i < all.size(); ++i) {
             const SizeFigures& a = all[i - 1];
