@@ -13,13 +13,19 @@
 //      column's filter button (the list opened, "Unit 7" chosen), 9. summed
 //      by the comments (the column head's context menu, "Sort up", "Sum");
 //  10. Tree > Edit object... on the node: the object dialog shown.
-// Each step is delivered as the user's input comes (Qt's own widgets for the
-// start dialog's rows and buttons and for the menu bar, the kit's input
-// calls for the tool button, the column head's right button, the filter
-// button and its list), and timed from that input until what it shows is
-// there and the posted work is done, with the store's reads of the step
-// (objects faulted in one by one and objects brought by group reads) and the
-// objects it shows (tree rows and table rows).
+// Each step is delivered as the user's input comes: Qt's own widgets for the
+// start dialog's rows and buttons, the tree's rows, the tool button and the
+// menu bar; the kit's input call for the column head's right button (what
+// the presenter hands on), and the context menu's entry chosen in the Qt
+// menu that shows. The filter buttons take no input on Qt (hidden kit
+// windows behind the filter row of the column heads): their own calls are
+// made (openList, chooseEntry). Each step is timed from its input until what
+// it shows is there and the posted work is done, with the store's reads of
+// the step (objects faulted in one by one and objects brought by group
+// reads) and the objects it shows (tree rows and table rows).
+// BENCH_INFO_FAULTS=<step key> (start, network, mainview, expand, pick,
+// alldepths, sort, filter, sum, dialog) prints the classes of the objects
+// that step faulted in one by one.
 //
 // The reference of each step, in the same run after the program ended: a
 // fresh session reading the same objects (by their LOIDs, as the step
