@@ -113,10 +113,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
-#include <unordered_set>
+#include <typeinfo>
 #include <vector>
 
 #include <malloc.h>
@@ -782,8 +781,10 @@ private:
         QApplication::processEvents();
         std::vector<std::uint64_t> loids{loidOf(m_big)};
         end(loids);
-        m_dialog = shown;
         m_phase = Phase::CloseDialog;
+        // A plant object's dialog, not a box that came instead.
+        if (std::string(typeid(*shown).name()).find("WorldObjectInfo") == std::string::npos)
+            fail(std::string("Edit object showed ") + typeid(*shown).name() + ", no plant object's dialog");
     }
 
     void closeDialog()
@@ -856,7 +857,6 @@ private:
     bool m_closing = false;
     zel_VoskareView* m_view = nullptr;
     zel_PropertyObject* m_big = nullptr;
-    zel_InfoObject* m_dialog = nullptr;
     std::vector<odb::Loid> m_faultLog;
 };
 
