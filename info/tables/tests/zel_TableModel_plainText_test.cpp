@@ -218,4 +218,94 @@ TEST_F(TablePlainCellsTest, SortingByTheNamesReadsNoStoredValueOfTheRows)
     }
 }
 
+// Summing reads no stored value for the cells a publication reads straight
+// (the names' pooled values among them): the values are out of memory as
+// above, and the sum of an editing table reads about one look-up.
+TEST_F(TablePlainCellsTest, SummingReadsNoStoredValueOfTheRows)
+{
+    ow_PropertyDefinition* names = define("P_name", ow_PropertyDataType::TEXT);
+    ow_PropertyDefinition* groups = define("GROUP", ow_PropertyDataType::TEXT);
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        const std::wstring name = L"P" + std::to_wstring(i);
+        world("ZEL-PIPE", name.c_str(), {{"P_name", name.c_str()}, {"GROUP", (L"g" + std::to_wstring(i % 4)).c_str()}});
+    }
+    show("P_name;GROUP");
+    model.setMode(1);
+    db->commit();
+    for (std::uint32_t i = 0; i < rows.count(); ++i) {
+        const auto& values = rows.at(i)->*storetest::ObjectMembers::properties;
+        for (std::size_t v = 0; v < values.size(); ++v)
+            PLink(values[v]).releaseobj();
+    }
+    for (ow_PropertyDefinition* definition : {names, groups}) {
+        const auto& pool = definition->*storetest::DefinitionMembers::pool;
+        for (std::size_t v = 0; v < pool.size(); ++v)
+            PLink(pool[v]).releaseobj();
+    }
+    odb::Session& session = odb::Session::require();
+    const odb::Session::ReadCounts before = session.readCounts();
+    model.sumByColumn(1);
+    const odb::Session::ReadCounts after = session.readCounts();
+    // The first row of each column on the ordinary road: a look-up among its
+    // pooled values each (and the kind of the sum asked of the first row).
+    const std::uint64_t oneLookUp = std::uint64_t(std::ceil(std::log2(double(kRows)))) + 1;
+    EXPECT_LE(after.faults - before.faults + after.groupObjects - before.groupObjects, 3 * oneLookUp);
+    EXPECT_TRUE(model.hasSums());
+    EXPECT_EQ(model.rowCount(), kRows) << "the names differ: every row is a group of its own";
+}
+
+// The groups of a sum, their counts, texts and read-only marks, are the same
+// where the short road reads the cells (an editing table) as where every
+// cell is read through its value: plain, read-only and empty values, a
+// write-protected object and an object of another type among the rows.
+TEST_F(TablePlainCellsTest, ASumGroupsTheRowsAsTheCellsReadOneByOne)
+{
+    define("GROUP", ow_PropertyDataType::TEXT);
+    define("FIXED", ow_PropertyDataType::TEXT, ow_PropertyAccessType::READONLY);
+    define("NOTE", ow_PropertyDataType::TEXT);
+    for (int i = 0; i < 24; ++i) {
+        zel_PropertyObject* pipe =
+            world("ZEL-PIPE", (L"P" + std::to_wstring(i)).c_str(),
+                  {{"GROUP", (L"g" + std::to_wstring(i % 3)).c_str()}, {"FIXED", L"f"}, {"NOTE", i % 2 ? L"n" : L"999999999"}});
+        if (i == 5)
+            pipe->setWriteProtected(true);
+    }
+    world("ZEL-PUMP", L"U1", {{"GROUP", L"g0"}, {"NOTE", L"n"}});
+    const char* columns = "GROUP;FIXED;NOTE";
+    struct Summed {
+        int rows = 0;
+        std::vector<std::vector<std::wstring>> texts;
+        std::vector<std::vector<int>> readOnly;
+    };
+    const auto summed = [&](int mode) {
+        zel_TableModel table;
+        table.setObjects(&rows, true);
+        table.setColumnProperties(zel_TokenString(columns, ";"));
+        table.setColumnTitles(zel_UcTokenString(zel_UcString(columns), L";"), 0);
+        table.setMode(mode);
+        table.sumByColumn(0);
+        Summed s;
+        s.rows = table.rowCount();
+        for (int r = 0; r < table.rowCount(); ++r) {
+            std::vector<std::wstring> texts;
+            std::vector<int> marks;
+            for (int c = 0; c < table.columnCount(); ++c) {
+                texts.push_back(table.cellText(r, c).asWChar());
+                marks.push_back(table.isGroupCellReadOnly(r, c));
+            }
+            s.texts.push_back(texts);
+            s.readOnly.push_back(marks);
+        }
+        return s;
+    };
+    const Summed ordinary = summed(0);
+    const Summed shortRoad = summed(1);
+    EXPECT_EQ(ordinary.rows, 7) << "three groups by two notes, and the pump apart";
+    EXPECT_EQ(shortRoad.rows, ordinary.rows);
+    EXPECT_EQ(shortRoad.texts, ordinary.texts);
+    EXPECT_EQ(shortRoad.readOnly, ordinary.readOnly);
+}
+
 }  // namespace
+
