@@ -710,26 +710,14 @@ void zel_TableModel::sumByColumn(int column)
         zel_UcString unit;
     };
     std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
-    // The cells as a publication reads them where they are plain stored
-    // texts (a name among them, which needs no stored value read): the text
-    // is the value's display text there, and in an editing table the short
-    // road's colour tells whether the value is read-only.
-    const PlainCellsScope plainCells(*this);
     for (int q = 0; q < m_rowCount; ++q) {
         Line& line = lines[static_cast<std::size_t>(q)];
         zel_PropertyObject* object = rowObject(q);
         for (int k = 0; k < m_columnCount; ++k) {
             zel_UcString text;
             unsigned char readOnly = 1;
-            std::wstring plain;
-            if (m_mode != 0 && object != nullptr && plainCellText(k, object, plain)) {
-                line.texts.emplace_back(plain.c_str());
-                line.readOnly.push_back(m_cellColour == ReadOnly ? 1 : 0);
-                continue;
-            }
             if (object != nullptr) {
                 HeldProperty value(object, columnName(k));
-                notePlainCell(k, object, value.get());
                 if (value) {
                     text = value->displayText();
                     readOnly = value->isReadOnly() ? 1 : 0;
