@@ -459,4 +459,14 @@ int runProgram(int& argc, char** argv, const Observer& observer)
     return result;
 }
 
+int programMain(int& argc, char** argv, const Observer& observer)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "%s\n", noDisplayMessage().c_str());
+        return 2;
+    }
+    startUpLayers();
+    return runProgram(argc, argv, observer);
+}
+
 }  // namespace vskrinfo

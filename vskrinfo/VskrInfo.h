@@ -34,6 +34,12 @@ struct Observer {
 // not be opened.
 int runProgram(int& argc, char** argv, const Observer& observer = {});
 
+// The program's whole life as vskr_info's main lives it: without a display
+// it says so and answers 2; otherwise the start-ups of every layer, then the
+// run (runProgram). A bench or a test that calls it runs the program's own
+// start-up, with the observer watching.
+int programMain(int& argc, char** argv, const Observer& observer = {});
+
 // Asks the running program to quit as File > Exit does (safe from a signal
 // handler: it only sets a flag that the program's timer reads).
 void requestQuit();

@@ -4,14 +4,7 @@
 
 #include "VskrInfo.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv)
 {
-    if (!vskrinfo::hasDisplay()) {
-        std::fprintf(stderr, "%s\n", vskrinfo::noDisplayMessage().c_str());
-        return 2;
-    }
-    vskrinfo::startUpLayers();
-    return vskrinfo::runProgram(argc, argv);
+    return vskrinfo::programMain(argc, argv);
 }

@@ -627,9 +627,23 @@ void zel_TableModel::sort()
     // for a formatted value each time.
     m_sortKeys.clear();
     m_sortKeys.reserve(static_cast<std::size_t>(n) * width);
-    for (int i = 0; i < n; ++i)
-        for (std::size_t p = 0; p < width; ++p)
-            m_sortKeys.push_back(cellText(i, m_sortColumns[p]));
+    {
+        // The keys as a publication reads the cells: a plain stored text
+        // straight from its object. A cell's value made on the ordinary road
+        // reads the stored values its look-up passes (for a name, which the
+        // object holds itself, a stored value of each row that nothing shows).
+        const PlainCellsScope plainCells(*this);
+        for (int i = 0; i < n; ++i) {
+            zel_PropertyObject* object = rowObject(i);
+            for (std::size_t p = 0; p < width; ++p) {
+                std::wstring plain;
+                if (plainCellText(m_sortColumns[p], object, plain))
+                    m_sortKeys.emplace_back(plain.c_str());
+                else
+                    m_sortKeys.push_back(cellTextOf(i, m_sortColumns[p], object, true));
+            }
+        }
+    }
     m_dateSort = columnDataType(0, first) == ow_PropertyDataType::DATE;
     // The heap holds the rows' places at the start; the rows and their
     // groups are put in order once it is emptied.

@@ -6,6 +6,8 @@
 
 #include "property_store_fixture.h"
 
+#include "PLink.h"
+#include "engine/session.h"
 #include "ow_PropertyDefinition.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TableModel.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +165,57 @@ TEST_F(TablePlainCellsTest, APublicationAfterAChangeShowsTheChange)
     const Cells after = read(true);
     EXPECT_EQ(after.texts[0][1], L"1 kg");
     EXPECT_EQ(after.texts[1][1], L"3 kg");
+}
+
+// Sorting by the names reads no stored value: the name is the object's own,
+// and the keys are read as a publication reads the cells. The values are out
+// of memory, as in a large table whose rows were shown the short way; a
+// name's value made on the ordinary road looks its text up among the pooled
+// values of the type's "P_name", which read about one per row.
+TEST_F(TablePlainCellsTest, SortingByTheNamesReadsNoStoredValueOfTheRows)
+{
+    // The type defines "P_name": the name's value made on the ordinary road
+    // is looked up among the definition's pooled values, one per name.
+    ow_PropertyDefinition* names = define("P_name", ow_PropertyDataType::TEXT);
+    ow_PropertyDefinition* plain = define("PLAIN", ow_PropertyDataType::TEXT);
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        const std::wstring name = L"P" + std::to_wstring((i * 7) % kRows);  // the names out of order
+        world("ZEL-PIPE", name.c_str(), {{"P_name", name.c_str()}, {"PLAIN", L"v"}});
+    }
+    show("P_name;PLAIN");
+    db->commit();
+    // The rows' stored values and the definitions' pooled ones out of memory.
+    std::size_t released = 0;
+    for (std::uint32_t i = 0; i < rows.count(); ++i) {
+        const auto& values = rows.at(i)->*storetest::ObjectMembers::properties;
+        for (std::size_t v = 0; v < values.size(); ++v, ++released)
+            PLink(values[v]).releaseobj();
+    }
+    for (ow_PropertyDefinition* definition : {names, plain}) {
+        const auto& pool = definition->*storetest::DefinitionMembers::pool;
+        for (std::size_t v = 0; v < pool.size(); ++v, ++released)
+            PLink(pool[v]).releaseobj();
+    }
+    ASSERT_GE(released, std::size_t(3 * kRows));
+
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        odb::Session& session = odb::Session::require();
+        const odb::Session::ReadCounts before = session.readCounts();
+        model.toggleSortColumn(0, ascending);
+        model.sort();
+        const odb::Session::ReadCounts after = session.readCounts();
+        // The first row shows the column's kind on the ordinary road: one
+        // look-up among the pooled names, a binary search.
+        const std::uint64_t oneLookUp = std::uint64_t(std::ceil(std::log2(double(kRows)))) + 1;
+        EXPECT_LE(after.faults - before.faults + after.groupObjects - before.groupObjects, oneLookUp);
+        ASSERT_EQ(model.rowCount(), kRows);
+        for (int r = 0; r < kRows; ++r)
+            EXPECT_EQ(std::wstring(model.rowObject(r)->name().asWChar()),
+                      L"P" + std::to_wstring(ascending ? r : kRows - 1 - r));
+        model.clearSort();
+    }
 }
 
 }  // namespace
