@@ -50,6 +50,7 @@
 
 #include "bench_clock.h"
 #include "bench_demo_environment.h"
+#include "bench_machine.h"
 
 #include "PClass.h"
 #include "PDOM.h"
@@ -1112,14 +1113,6 @@ bool readFigures(const fs::path& file, SizeFigures& figures)
     return any;
 }
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 // The growth of a step's time from one size to the next against the
 // objects it shows: the same objects shown, the time should stay; more,
 // it should grow linearly or as n log n in them.
@@ -1193,8 +1186,7 @@ int main(int argc, char** argv)
 
     std::printf("bench_info (%s build): the information program vskr_info on Qt offscreen, walked as a user does\n",
                 BENCH_BUILD_TYPE);
-    std::printf("machine load at the start (/proc/loadavg): %s\n", loadAverage().c_str());
-    std::fflush(stdout);
+    bench::printMachine();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     std::vector<SizeFigures> all;
     bool ok = true;
@@ -1274,7 +1266,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("\nmachine load at the end (/proc/loadavg): %s\n", loadAverage().c_str());
+    std::printf("\nat the end: ");
+    bench::printMachine();
     if (!ok)
         std::fprintf(stderr, "bench_info: a step failed\n");
     return ok ? 0 : 1;
