@@ -260,15 +260,9 @@ QColor fromRgb(std::int32_t rgb)
 // sees it, and until then a cell the core no longer has answers empty.
 class TableModel : public QAbstractTableModel {
 public:
-    TableModel(Core& core, Handle table, QObject* parent) : QAbstractTableModel(parent), m_core(core), m_table(table)
-    {
-        setObjectName(QStringLiteral("kitTableModel"));
-    }
+    TableModel(Core& core, Handle table, QObject* parent) : QAbstractTableModel(parent), m_core(core), m_table(table) {}
 
-    static TableModel* of(const QTableView* grid)
-    {
-        return grid->findChild<TableModel*>(QStringLiteral("kitTableModel"), Qt::FindDirectChildrenOnly);
-    }
+    static TableModel* of(const QTableView* grid) { return dynamic_cast<TableModel*>(grid->model()); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
@@ -302,7 +296,7 @@ public:
                 return QBrush(fromRgb(cells.textColours[row][column]));
             return QVariant();
         default:
-            // A fill of -1 leaves the grid's own background (and its shade).
+            // A fill of -1 leaves the grid's own background.
             if (row < cells.fills.size() && column < cells.fills[row].size() && cells.fills[row][column] >= 0)
                 return QBrush(fromRgb(cells.fills[row][column]));
             return QVariant();
