@@ -3,6 +3,7 @@
 #include "ui_QtPresenter.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
 #include <QContextMenuEvent>
@@ -14,9 +15,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QString>
-#include <QStringList>
-#include <QTableWidget>
-#include <QTableWidgetItem>
+#include <QTableView>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstddef>
@@ -58,7 +58,7 @@ bool kitPoint(const ui::WindowInfo& info, int row, int column, int& x, int& y)
 // Hands the grid's clicks to the core and keeps Qt's own selection out.
 class CellInput : public QObject {
 public:
-    CellInput(ui::Core& core, ui::Handle table, QTableWidget* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
+    CellInput(ui::Core& core, ui::Handle table, QTableView* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
     {
     }
 
@@ -155,7 +155,7 @@ private:
 
     ui::Core& m_core;
     ui::Handle m_table;
-    QTableWidget* m_grid;
+    QTableView* m_grid;
 };
 
 // The grid scrolls by itself (its bars, the wheel): the table hears of
@@ -165,7 +165,7 @@ private:
 // cell; a refresh alone leaves the grid where the user scrolled it.
 class GridScroll : public QObject {
 public:
-    GridScroll(Core& core, Handle table, QTableWidget* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
+    GridScroll(Core& core, Handle table, QTableView* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
     {
         setObjectName(QStringLiteral("kitTableScroll"));
         // Per item, the bars' values are the first visible row and column.
@@ -177,7 +177,7 @@ public:
         connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { moved(); });
     }
 
-    static GridScroll* of(QTableWidget* grid)
+    static GridScroll* of(QTableView* grid)
     {
         return grid->findChild<GridScroll*>(QStringLiteral("kitTableScroll"), Qt::FindDirectChildrenOnly);
     }
@@ -200,7 +200,7 @@ public:
         const bool current =
             cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns;
         if (current && cells.currentRow != m_currentRow) {
-            m_grid->scrollToItem(m_grid->item(cells.currentRow, cells.currentColumn));
+            m_grid->scrollTo(m_grid->model()->index(cells.currentRow, cells.currentColumn));
         } else if (current && cells.currentColumn != m_currentColumn) {
             // Across only: the rows stay where they are.
             const int top = std::max(0, m_grid->rowAt(0));
@@ -233,7 +233,7 @@ private:
 
     Core& m_core;
     Handle m_table;
-    QTableWidget* m_grid;
+    QTableView* m_grid;
     bool m_following = false;
     // Where the table and the grid last agreed the view starts, and the
     // current cell the table last had shown.
@@ -252,35 +252,112 @@ QColor fromRgb(std::int32_t rgb)
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-// The model's colours over the items and its sort marks in the heads.
-void showPaint(const ui::TableCells& cells, QTableWidget* grid)
-{
-    if (!cells.textColours.empty() || !cells.fills.empty())
-        grid->setAlternatingRowColors(false);
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const std::size_t row = static_cast<std::size_t>(r);
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            QTableWidgetItem* item = grid->item(r, c);
-            if (item == nullptr)
-                continue;
-            const std::size_t column = static_cast<std::size_t>(c);
+// The grid's cells as the core's table has them: each answer is read from
+// the table's window at the moment Qt asks, and Qt asks only for the cells
+// it paints, so a table of many rows costs no more than the rows in view.
+// The model keeps nothing of the rows but their count (and the columns'),
+// as last published: Qt's view must hear of a change of either before it
+// sees it, and until then a cell the core no longer has answers empty.
+class TableModel : public QAbstractTableModel {
+public:
+    TableModel(Core& core, Handle table, QObject* parent) : QAbstractTableModel(parent), m_core(core), m_table(table) {}
+
+    static TableModel* of(const QTableView* grid) { return dynamic_cast<TableModel*>(grid->model()); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole)
+            return QVariant();
+        const ui::WindowInfo* info = m_core.info(m_table);
+        if (info == nullptr || !index.isValid())
+            return QVariant();
+        const std::size_t row = static_cast<std::size_t>(index.row());
+        const std::size_t column = static_cast<std::size_t>(index.column());
+        const TableCells& cells = info->table;
+        switch (role) {
+        case Qt::DisplayRole:
+            ++m_textsAsked;
+            if (row < info->rows.size() && column < info->rows[row].size())
+                return toQt(info->rows[row][column]);
+            return QString();
+        case Qt::ForegroundRole:
             if (row < cells.textColours.size() && column < cells.textColours[row].size())
-                item->setForeground(fromRgb(cells.textColours[row][column]));
+                return QBrush(fromRgb(cells.textColours[row][column]));
+            return QVariant();
+        default:
+            // A fill of -1 leaves the grid's own background.
             if (row < cells.fills.size() && column < cells.fills[row].size() && cells.fills[row][column] >= 0)
-                item->setBackground(fromRgb(cells.fills[row][column]));
-            else
-                item->setBackground(QBrush());
+                return QBrush(fromRgb(cells.fills[row][column]));
+            return QVariant();
         }
     }
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        QTableWidgetItem* head = grid->horizontalHeaderItem(c);
-        const std::size_t column = static_cast<std::size_t>(c);
+
+    // The column heads: the title, below it the filter's choice while the
+    // table has filters, then the sort mark. The rows' heads are numbered.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (role != Qt::DisplayRole || section < 0)
+            return QVariant();
+        const ui::WindowInfo* info = m_core.info(m_table);
+        const std::size_t column = static_cast<std::size_t>(section);
+        if (info == nullptr || column >= info->columnTitles.size())
+            return QVariant();
+        const TableCells& cells = info->table;
+        QString title = toQt(info->columnTitles[column]);
+        if (cells.filterRow)
+            title += QStringLiteral("\n\u25BE ") +
+                     (column < cells.filterTexts.size() ? toQt(cells.filterTexts[column]) : QString());
         const int mark = column < cells.sortMarks.size() ? cells.sortMarks[column] : 0;
-        if (head == nullptr || mark == 0)
-            continue;
-        head->setText(head->text() + (mark == 1 ? QStringLiteral("  \u25B2") : QStringLiteral("  \u25BC")));
+        if (mark != 0)
+            title += mark == 1 ? QStringLiteral("  \u25B2") : QStringLiteral("  \u25BC");
+        return title;
     }
-}
+
+    // Tells the grid that the table's rows, heads or paint may have changed.
+    // A new count of rows or columns lays the grid out anew (its column
+    // widths, selection and current cell go and are shown again by the
+    // caller); otherwise every cell is marked changed, and Qt asks again
+    // only for the cells it repaints.
+    void publish(const ui::WindowInfo& info)
+    {
+        const int rows = static_cast<int>(info.rows.size());
+        const int columns = static_cast<int>(info.columnTitles.size());
+        if (rows != m_rows || columns != m_columns) {
+            beginResetModel();
+            m_rows = rows;
+            m_columns = columns;
+            endResetModel();
+            return;
+        }
+        if (columns == 0)
+            return;
+        emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        if (rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    }
+
+    std::uint64_t textsAsked() const { return m_textsAsked; }
+
+private:
+    Core& m_core;
+    Handle m_table;
+    int m_rows = 0;
+    int m_columns = 0;
+    mutable std::uint64_t m_textsAsked = 0;
+};
 
 }  // namespace ui_QtTable_cpp
 
@@ -288,8 +365,9 @@ namespace ui {
 
 QWidget* makeTable(Core& core, Handle table, QWidget* parent)
 {
-    auto* grid = new QTableWidget(parent);
+    auto* grid = new QTableView(parent);
     grid->setObjectName(QStringLiteral("kitTable"));
+    grid->setModel(new ui_QtTable_cpp::TableModel(core, table, grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setWordWrap(false);
@@ -310,63 +388,41 @@ QWidget* makeTable(Core& core, Handle table, QWidget* parent)
 
 bool isTableWidget(const QWidget* shown)
 {
-    return qobject_cast<const QTableWidget*>(shown) != nullptr && shown->objectName() == QStringLiteral("kitTable");
+    const auto* grid = qobject_cast<const QTableView*>(shown);
+    return grid != nullptr && shown->objectName() == QStringLiteral("kitTable") &&
+           ui_QtTable_cpp::TableModel::of(grid) != nullptr;
+}
+
+std::uint64_t tableTextsAsked(const QWidget* shown)
+{
+    const auto* grid = qobject_cast<const QTableView*>(shown);
+    const ui_QtTable_cpp::TableModel* model = grid != nullptr ? ui_QtTable_cpp::TableModel::of(grid) : nullptr;
+    return model != nullptr ? model->textsAsked() : 0;
 }
 
 void showTable(const WindowInfo& info, QWidget* shown)
 {
-    auto* grid = qobject_cast<QTableWidget*>(shown);
-    if (grid == nullptr || !isTableWidget(shown))
+    auto* grid = qobject_cast<QTableView*>(shown);
+    ui_QtTable_cpp::TableModel* model = grid != nullptr ? ui_QtTable_cpp::TableModel::of(grid) : nullptr;
+    if (model == nullptr || !isTableWidget(shown))
         return;
-    using ui_QtTable_cpp::toQt;
     const QSignalBlocker quiet(grid);
     ui_QtTable_cpp::GridScroll* scroll = ui_QtTable_cpp::GridScroll::of(grid);
     if (scroll != nullptr)
         scroll->hold();
     const TableCells& cells = info.table;
-    const int columns = static_cast<int>(info.columnTitles.size());
-    const int rows = static_cast<int>(info.rows.size());
-    // A change of the column count on a filled grid inserts or removes
-    // cells row by row, and the items it moves no longer know their place
-    // (each change of their text then looks for it among all items): the
-    // rows go first and every item is made anew.
-    if (grid->columnCount() != columns)
-        grid->setRowCount(0);
-    grid->setColumnCount(columns);
-    grid->setRowCount(rows);
+    model->publish(info);
+    const int columns = model->columnCount();
+    const int rows = model->rowCount();
 
-    QStringList titles;
-    for (int c = 0; c < columns; ++c) {
-        QString title = toQt(info.columnTitles[static_cast<std::size_t>(c)]);
-        if (cells.filterRow) {
-            const std::size_t at = static_cast<std::size_t>(c);
-            const QString choice = at < cells.filterTexts.size() ? toQt(cells.filterTexts[at]) : QString();
-            title += QStringLiteral("\n\u25BE ") + choice;
-        }
-        titles << title;
-    }
-    grid->setHorizontalHeaderLabels(titles);
-    for (int r = 0; r < rows; ++r) {
-        const std::vector<std::wstring>& row = info.rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < columns; ++c) {
-            const QString text = static_cast<std::size_t>(c) < row.size() ? toQt(row[static_cast<std::size_t>(c)]) : QString();
-            QTableWidgetItem* item = grid->item(r, c);
-            if (item == nullptr) {
-                item = new QTableWidgetItem(text);
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                grid->setItem(r, c, item);
-            } else if (item->text() != text) {
-                item->setText(text);
-            }
-        }
-    }
     for (int c = 0; c < columns && static_cast<std::size_t>(c) < info.columnWidths.size(); ++c)
         grid->setColumnWidth(c, info.columnWidths[static_cast<std::size_t>(c)]);
     if (cells.rowHeaderWidth > 0)
         grid->verticalHeader()->setFixedWidth(cells.rowHeaderWidth);
     grid->verticalHeader()->setDefaultSectionSize(std::max(cells.rowHeight, grid->fontMetrics().height() + 4));
     grid->setShowGrid(cells.grid);
-    grid->setAlternatingRowColors(cells.shade);
+    // The model's own paint takes the place of the shade.
+    grid->setAlternatingRowColors(cells.shade && cells.textColours.empty() && cells.fills.empty());
 
     // The selected rows and the current cell, as the table has them (the
     // rows selected as such: a row selected through the grid would become
@@ -376,23 +432,23 @@ void showTable(const WindowInfo& info, QWidget* shown)
     QItemSelectionModel* selection = grid->selectionModel();
     for (int row : cells.selectedRows)
         if (row >= 0 && row < rows && columns > 0)
-            selection->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns) {
-        grid->setCurrentCell(cells.currentRow, cells.currentColumn, QItemSelectionModel::NoUpdate);
+        const QModelIndex current = model->index(cells.currentRow, cells.currentColumn);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         if (cells.selectedRows.empty())
-            selection->select(grid->model()->index(cells.currentRow, cells.currentColumn), QItemSelectionModel::Select);
+            selection->select(current, QItemSelectionModel::Select);
     }
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     if (scroll != nullptr)
         scroll->follow(cells, rows, columns);
-    ui_QtTable_cpp::showPaint(cells, grid);
 }
 
 bool QtPresenter::tableCellRect(Handle table, int row, int column, Rect& rect)
 {
-    auto* grid = qobject_cast<QTableWidget*>(widget(table));
-    if (grid == nullptr || !isTableWidget(grid) || row < 0 || column < 0 || row >= grid->rowCount() ||
-        column >= grid->columnCount())
+    auto* grid = qobject_cast<QTableView*>(widget(table));
+    if (grid == nullptr || !isTableWidget(grid) || row < 0 || column < 0 || row >= grid->model()->rowCount() ||
+        column >= grid->model()->columnCount())
         return false;
     // The head's height follows its titles (the filter line makes it two
     // lines high); the viewport moves below it once the grid lays itself out.

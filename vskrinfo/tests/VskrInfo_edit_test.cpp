@@ -31,7 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cwchar>
@@ -132,9 +132,9 @@ int rowOf(zel_TableView& table, odb::Loid loid)
 // The text the screen's grid shows in a cell of a table view.
 std::wstring shownText(zel_TableView& table, int row, int column)
 {
-    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
-    QTableWidgetItem* item = grid != nullptr && row >= 0 && column >= 0 ? grid->item(row, column) : nullptr;
-    return item != nullptr ? item->text().toStdWString() : L"?";
+    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
+    const QModelIndex cell = grid != nullptr ? grid->model()->index(row, column) : QModelIndex();
+    return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
 }
 
 // The field the user types into over the current cell: the edit line, or
@@ -158,12 +158,12 @@ QLineEdit* typingField(zel_TableView& table)
 // opened there.
 bool openCell(zel_TableView& table, int row, int column)
 {
-    auto* grid = qobject_cast<QTableWidget*>(widgetOf(table.table()));
-    if (grid == nullptr || grid->item(row, column) == nullptr)
+    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
+    if (grid == nullptr || !grid->model()->index(row, column).isValid())
         return false;
-    grid->scrollToItem(grid->item(row, column));
+    grid->scrollTo(grid->model()->index(row, column));
     QApplication::processEvents();
-    const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();

@@ -15,7 +15,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <map>
 
@@ -250,8 +250,8 @@ private:
         tree->setCurrentIndex(project);
         QApplication::processEvents();
         QWidget* shownTable = widgetOf(window->tableView());
-        auto* table = shownTable != nullptr ? shownTable->findChild<QTableWidget*>() : nullptr;
-        if (table == nullptr || table->rowCount() == 0)
+        auto* table = shownTable != nullptr ? shownTable->findChild<QTableView*>(QStringLiteral("kitTable")) : nullptr;
+        if (table == nullptr || table->model()->rowCount() == 0)
             return true;
         report.trace.push_back("tree window shown");
 

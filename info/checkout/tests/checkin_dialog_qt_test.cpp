@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -78,14 +78,14 @@ TEST_F(CheckInQtTest, TheRunStopsAtARealConflictTable)
         while (!shown->isWaitingForChoice() && clock.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         waited = shown->isWaitingForChoice();
-        auto* table = qobject_cast<QTableWidget*>(presenter->widget(shown->conflictView()->table()->handle()));
+        auto* table = qobject_cast<QTableView*>(presenter->widget(shown->conflictView()->table()->handle()));
         ASSERT_NE(table, nullptr);
         // The item view fills on the next repaint.
         clock.restart();
-        while (table->rowCount() == 0 && clock.elapsed() < 5000)
+        while (table->model()->rowCount() == 0 && clock.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        rows = table->rowCount();
-        columns = table->columnCount();
+        rows = table->model()->rowCount();
+        columns = table->model()->columnCount();
         saved = presenter->savePicture(shown->handle(), shot.wstring());
         shown->onAbort();
         clock.restart();

@@ -21,7 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeView>
 
 #include <cstdlib>
@@ -77,10 +77,10 @@ TEST_F(NotPlacedDialogQt, TreeAndTableAreItemViewsAndTheTreeChoiceFillsTheTable)
             tree->setCurrentIndex(unit2);
             QApplication::processEvents();
             listed = nptest::names(dialog->notPlacedObjects());
-            auto* table = qobject_cast<QTableWidget*>(presenter.widget(dialog->objectTable()->table()->handle()));
+            auto* table = qobject_cast<QTableView*>(presenter.widget(dialog->objectTable()->table()->handle()));
             ASSERT_NE(table, nullptr);
             tableShown = table->isVisible();
-            tableRows = table->rowCount();
+            tableRows = table->model()->rowCount();
             endHidden = presenter.widget(dialog->findControl(L"endbutton")->handle())->isHidden();
             saved = presenter.savePicture(dialog->handle(), picture.wstring());
             core.click(dialog->okButton()->handle());

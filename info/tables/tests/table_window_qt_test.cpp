@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdlib>
@@ -57,23 +57,23 @@ TEST_F(TableDialogQtTest, TheGridShowsTheColumnHeadsAndTheMouseReachesTheCellAre
             zel_Table* table = view->table();
             table->redraw();
             QApplication::processEvents();
-            auto* grid = qobject_cast<QTableWidget*>(presenter.widget(table->handle()));
+            auto* grid = qobject_cast<QTableView*>(presenter.widget(table->handle()));
             ASSERT_NE(grid, nullptr) << "a real table";
-            ASSERT_EQ(grid->columnCount(), 2);
+            ASSERT_EQ(grid->model()->columnCount(), 2);
             // Each head: the model's title, then the line of its filter button.
             for (int c = 0; c < 2; ++c)
-                EXPECT_TRUE(grid->horizontalHeaderItem(c)->text().startsWith(
+                EXPECT_TRUE(grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(
                     QString::fromStdWString(view->tableModel()->columnTitle(c).asWChar()) + QStringLiteral("\n")))
                     << c;
-            EXPECT_FALSE(grid->horizontalHeaderItem(0)->text().isEmpty());
-            EXPECT_EQ(grid->item(11, 0)->text(), QStringLiteral("Pump 02"));
+            EXPECT_FALSE(grid->model()->headerData(0, Qt::Horizontal).toString().isEmpty());
+            EXPECT_EQ(grid->model()->index(11, 0).data().toString(), QStringLiteral("Pump 02"));
             for (zel_TableSubView* pane : {table->columnHeadBar(), table->rowHeadBar(), table->cellArea()}) {
                 QWidget* shown = presenter.widget(pane->handle());
                 EXPECT_TRUE(shown == nullptr || !shown->isVisible()) << "a pane over the grid";
             }
 
             // The mouse over a cell is handed to the cell area.
-            QTest::mouseMove(grid->viewport(), grid->visualItemRect(grid->item(4, 1)).center());
+            QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(4, 1)).center());
             QApplication::processEvents();
             EXPECT_EQ(zel_TableSubView::lastEnteredCell(), std::make_pair(4, 1));
 

@@ -16,7 +16,7 @@
 #include "zel_TableSheetDialog.h"
 
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -76,9 +76,9 @@ protected:
         });
         guard->startOnce(10000);
     }
-    QTableWidget* grid(zel_TableDialog& dialog)
+    QTableView* grid(zel_TableDialog& dialog)
     {
-        return qobject_cast<QTableWidget*>(presenter->widget(dialog.tableView()->table()->handle()));
+        return qobject_cast<QTableView*>(presenter->widget(dialog.tableView()->table()->handle()));
     }
     std::filesystem::path picture(const char* name)
     {
@@ -103,15 +103,15 @@ TEST_F(SheetDialogsQtTest, TheArticleChoiceShowsTheSheetClickedInARealTable)
     QSize size;
     during([&](zel_TableDialog& dialog, QWidget& window) {
         size = window.size();
-        QTableWidget* table = grid(dialog);
+        QTableView* table = grid(dialog);
         ASSERT_NE(table, nullptr);
-        firstRows = table->rowCount();
+        firstRows = table->model()->rowCount();
         // The "Centrifugal pumps" tab.
         auto* tab = presenter->widget(dialog.sheetButton(2)->handle());
         ASSERT_NE(tab, nullptr);
         QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(5, 5));
         QApplication::processEvents();
-        sheetRows = table->rowCount();
+        sheetRows = table->model()->rowCount();
         saved = presenter->savePicture(dialog.handle(), shot.wstring());
         dialog.tableView()->setCurrentRow(1);
         auto* ok = qobject_cast<QPushButton*>(presenter->widget(dialog.okButton()->handle()));
@@ -142,9 +142,9 @@ TEST_F(SheetDialogsQtTest, TheMultiTableDialogShowsTheListOfTheStartSheet)
     int rows = -1;
     bool saved = false;
     during([&](zel_TableDialog& dialog, QWidget&) {
-        QTableWidget* table = grid(dialog);
+        QTableView* table = grid(dialog);
         ASSERT_NE(table, nullptr);
-        rows = table->rowCount();
+        rows = table->model()->rowCount();
         saved = presenter->savePicture(dialog.handle(), shot.wstring());
         dialog.close();
     });

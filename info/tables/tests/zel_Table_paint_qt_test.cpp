@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,17 +43,24 @@ TEST_F(TablePaintQtTest, ColoursFillsAndSortMarksReachTheGrid)
         view->table()->redraw();
         QApplication::processEvents();
 
-        auto* grid = qobject_cast<QTableWidget*>(presenter.widget(view->table()->handle()));
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(view->table()->handle()));
         ASSERT_NE(grid, nullptr);
-        ASSERT_GE(grid->rowCount(), 3);
-        ASSERT_EQ(grid->columnCount(), 3);
-        EXPECT_EQ(grid->item(1, 0)->background().color(), QColor(215, 215, 215)) << "an odd row";
-        EXPECT_EQ(grid->item(0, 0)->background().style(), Qt::NoBrush) << "an even row keeps the grid's";
-        EXPECT_EQ(grid->item(0, 2)->foreground().color(), QColor(110, 110, 110)) << "no such property";
-        EXPECT_EQ(grid->item(1, 1)->foreground().color(), QColor(255, 0, 0)) << "a cross mark";
-        EXPECT_EQ(grid->item(0, 0)->foreground().color(), QColor(0, 0, 0));
-        EXPECT_TRUE(grid->horizontalHeaderItem(1)->text().contains(QStringLiteral("\u25BC"))) << "descending";
-        EXPECT_FALSE(grid->horizontalHeaderItem(0)->text().contains(QStringLiteral("\u25BC")));
+        ASSERT_GE(grid->model()->rowCount(), 3);
+        ASSERT_EQ(grid->model()->columnCount(), 3);
+        const auto fill = [grid](int r, int c) {
+            return grid->model()->index(r, c).data(Qt::BackgroundRole).value<QBrush>();
+        };
+        const auto text = [grid](int r, int c) {
+            return grid->model()->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color();
+        };
+        const auto head = [grid](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
+        EXPECT_EQ(fill(1, 0).color(), QColor(215, 215, 215)) << "an odd row";
+        EXPECT_EQ(fill(0, 0).style(), Qt::NoBrush) << "an even row keeps the grid's";
+        EXPECT_EQ(text(0, 2), QColor(110, 110, 110)) << "no such property";
+        EXPECT_EQ(text(1, 1), QColor(255, 0, 0)) << "a cross mark";
+        EXPECT_EQ(text(0, 0), QColor(0, 0, 0));
+        EXPECT_TRUE(head(1).contains(QStringLiteral("\u25BC"))) << "descending";
+        EXPECT_FALSE(head(0).contains(QStringLiteral("\u25BC")));
         EXPECT_TRUE(presenter.savePicture(host->handle(), (infotest::artefactFolder() / "zel_Table_paint.png").wstring()));
         host.reset();
     }

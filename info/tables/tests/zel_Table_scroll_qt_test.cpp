@@ -15,7 +15,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -51,9 +51,9 @@ protected:
         view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE", ";"));
         view->table()->redraw();
         QApplication::processEvents();
-        grid = qobject_cast<QTableWidget*>(presenter->widget(view->table()->handle()));
+        grid = qobject_cast<QTableView*>(presenter->widget(view->table()->handle()));
         ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->rowCount(), tableviewtest::kObjectCount);
+        ASSERT_EQ(grid->model()->rowCount(), tableviewtest::kObjectCount);
         ASSERT_GT(grid->verticalScrollBar()->maximum(), 10) << "more rows than fit";
     }
     void TearDown() override
@@ -69,13 +69,13 @@ protected:
     // The first row the grid shows.
     int topRow() const { return grid->rowAt(0); }
     // The grid's text of a row's name.
-    std::string nameIn(int row) const { return grid->item(row, 0)->text().toStdString(); }
+    std::string nameIn(int row) const { return grid->model()->index(row, 0).data().toString().toStdString(); }
     std::string currentName()
     {
         zel_PropertyObject* object = view->currentObject();
         return object != nullptr ? tableviewtest::narrow(object->name()) : std::string("<none>");
     }
-    QPoint centreOf(int row, int column) const { return grid->visualItemRect(grid->item(row, column)).center(); }
+    QPoint centreOf(int row, int column) const { return grid->visualRect(grid->model()->index(row, column)).center(); }
     void settle() const
     {
         for (int i = 0; i < 3; ++i)
@@ -102,7 +102,7 @@ protected:
 
     std::unique_ptr<ui::QtPresenter> presenter;
     zel_TableView* view = nullptr;
-    QTableWidget* grid = nullptr;
+    QTableView* grid = nullptr;
 };
 
 // A rectangle of a widget on the screen, as text for a failure's message.
@@ -148,7 +148,7 @@ TEST_F(TableScrollQtTest, AClickOnARowTheGridScrolledToMakesThatRowCurrent)
             EXPECT_EQ(view->table()->currentRow(), row);
             EXPECT_EQ(view->table()->currentColumn(), 1);
             EXPECT_EQ(currentName(), nameIn(row));
-            EXPECT_EQ(grid->currentRow(), row) << "the grid marks the row clicked";
+            EXPECT_EQ(grid->currentIndex().row(), row) << "the grid marks the row clicked";
             EXPECT_EQ(topRow(), top) << "the grid stays where it was scrolled";
         }
     }
@@ -183,14 +183,14 @@ TEST_F(TableScrollQtTest, TheGridOfThePartnerFollowsTheUsersScroll)
     second->table()->redraw();
     view->table()->redraw();
     settle();
-    auto* other = qobject_cast<QTableWidget*>(presenter->widget(second->table()->handle()));
+    auto* other = qobject_cast<QTableView*>(presenter->widget(second->table()->handle()));
     ASSERT_NE(other, nullptr);
-    ASSERT_EQ(other->rowCount(), tableviewtest::kObjectCount);
+    ASSERT_EQ(other->model()->rowCount(), tableviewtest::kObjectCount);
 
     struct Case {
         const char* what;
-        QTableWidget* scrolled;
-        QTableWidget* follower;
+        QTableView* scrolled;
+        QTableView* follower;
         zel_TableView* following;
         int to;
     };
@@ -223,7 +223,7 @@ TEST_F(TableScrollQtTest, ADoubleClickOnAScrolledRowEditsItUnderALineOverItsCell
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(onScreen(line->parentWidget(), line->geometry()),
-              onScreen(grid->viewport(), grid->visualItemRect(grid->item(row, 1))));
+              onScreen(grid->viewport(), grid->visualRect(grid->model()->index(row, 1))));
     EXPECT_EQ(topRow(), top);
 }
 

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <cstdlib>
 #include <string>
@@ -49,9 +49,9 @@ TEST_F(TableViewCellEditQtTest, TheEditLineCoversItsCellUnderATwoLineHead)
         view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE", ";"));
         view->table()->redraw();
         QApplication::processEvents();
-        auto* grid = qobject_cast<QTableWidget*>(presenter.widget(view->table()->handle()));
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(view->table()->handle()));
         ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->columnCount(), 3);
+        ASSERT_EQ(grid->model()->columnCount(), 3);
         // The head with its filter line is taller than the table window's
         // header row: an edit line placed by the latter sits above its cell.
         ASSERT_GT(grid->horizontalHeader()->height(), view->table()->headerHeight());

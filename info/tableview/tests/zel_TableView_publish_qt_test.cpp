@@ -12,7 +12,7 @@
 #include "zel_SelectListButton.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,19 +32,19 @@ protected:
     {
         zel_Table* table = view.table();
         zel_TableModel* model = view.tableModel();
-        auto* grid = qobject_cast<QTableWidget*>(presenter.widget(table->handle()));
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(table->handle()));
         ASSERT_NE(grid, nullptr) << step;
-        ASSERT_EQ(grid->rowCount(), model->rowCount()) << step;
-        ASSERT_EQ(grid->columnCount(), model->columnCount()) << step;
+        ASSERT_EQ(grid->model()->rowCount(), model->rowCount()) << step;
+        ASSERT_EQ(grid->model()->columnCount(), model->columnCount()) << step;
         const ui::WindowInfo* info = ui::Core::instance().info(table->handle());
         ASSERT_NE(info, nullptr) << step;
         ASSERT_EQ(info->table.textColours.size(), static_cast<std::size_t>(model->rowCount())) << step;
         for (int r = 0; r < model->rowCount(); ++r)
             for (int c = 0; c < model->columnCount(); ++c) {
-                const QTableWidgetItem* item = grid->item(r, c);
-                ASSERT_NE(item, nullptr) << step << " row " << r << " column " << c;
+                const QModelIndex cell = grid->model()->index(r, c);
+                ASSERT_TRUE(cell.isValid()) << step << " row " << r << " column " << c;
                 const zel_TableModel::CellPaint paint = model->paintCell(table, r, c);
-                ASSERT_EQ(item->text().toStdWString(), std::wstring(paint.text.asWChar()))
+                ASSERT_EQ(cell.data().toString().toStdWString(), std::wstring(paint.text.asWChar()))
                     << step << " row " << r << " column " << c;
                 ASSERT_EQ(info->table.textColours[static_cast<std::size_t>(r)].at(static_cast<std::size_t>(c)),
                           paint.textColour)

@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdlib>
@@ -43,17 +43,18 @@ TEST_F(TableViewQtTest, TheViewIsAGridOfItsRowsAndAClickReachesTheTableWindow)
         view->table()->redraw();
         QApplication::processEvents();
 
-        auto* grid = qobject_cast<QTableWidget*>(presenter.widget(view->table()->handle()));
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(view->table()->handle()));
         ASSERT_NE(grid, nullptr) << "a real table";
-        EXPECT_EQ(grid->rowCount(), 30);
-        ASSERT_EQ(grid->columnCount(), 3);
-        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Pipe 01"));
-        EXPECT_EQ(grid->item(10, 0)->text(), QStringLiteral("Pump 01"));
-        EXPECT_EQ(grid->item(29, 1)->text(), QStringLiteral("Steam"));
+        EXPECT_EQ(grid->model()->rowCount(), 30);
+        ASSERT_EQ(grid->model()->columnCount(), 3);
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Pipe 01"));
+        EXPECT_EQ(grid->model()->index(10, 0).data().toString(), QStringLiteral("Pump 01"));
+        EXPECT_EQ(grid->model()->index(29, 1).data().toString(), QStringLiteral("Steam"));
         EXPECT_EQ(grid->columnWidth(0), 120);
         EXPECT_EQ(grid->columnWidth(1), 90);
-        EXPECT_TRUE(grid->horizontalHeaderItem(0)->text().contains(QStringLiteral("\u25BE"))) << "the filter line";
-        EXPECT_EQ(grid->currentRow(), 4) << "the last selected row is current";
+        EXPECT_TRUE(grid->model()->headerData(0, Qt::Horizontal).toString().contains(QStringLiteral("\u25BE")))
+            << "the filter line";
+        EXPECT_EQ(grid->currentIndex().row(), 4) << "the last selected row is current";
         EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, QModelIndex()));
         EXPECT_TRUE(grid->selectionModel()->isRowSelected(4, QModelIndex()));
         EXPECT_FALSE(grid->selectionModel()->isRowSelected(3, QModelIndex()));
@@ -67,16 +68,16 @@ TEST_F(TableViewQtTest, TheViewIsAGridOfItsRowsAndAClickReachesTheTableWindow)
         int pressedRow = -1, pressedColumn = -1, doubleRow = -1;
         view->setTableHandlers([&](int row, int column) { pressedRow = row, pressedColumn = column; },
                                [&](int row, int) { doubleRow = row; });
-        const QPoint cell = grid->visualItemRect(grid->item(6, 1)).center();
+        const QPoint cell = grid->visualRect(grid->model()->index(6, 1)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QApplication::processEvents();
         EXPECT_EQ(view->table()->currentRow(), 6);
         EXPECT_EQ(view->table()->currentColumn(), 1);
-        EXPECT_EQ(grid->currentRow(), 6) << "the grid follows the table window";
-        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualItemRect(grid->item(7, 2)).center());
+        EXPECT_EQ(grid->currentIndex().row(), 6) << "the grid follows the table window";
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(7, 2)).center());
         EXPECT_EQ(pressedRow, 7);
         EXPECT_EQ(pressedColumn, 2);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(3, 0)).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
         EXPECT_EQ(doubleRow, 3);
 
         // Redraws before the queue is handled hand the rows over once.
@@ -92,8 +93,8 @@ TEST_F(TableViewQtTest, TheViewIsAGridOfItsRowsAndAClickReachesTheTableWindow)
         view->applyFilters(true);
         view->table()->redraw();
         QApplication::processEvents();
-        EXPECT_EQ(grid->rowCount(), 10);
-        EXPECT_TRUE(grid->horizontalHeaderItem(1)->text().contains(QStringLiteral("Oil")));
+        EXPECT_EQ(grid->model()->rowCount(), 10);
+        EXPECT_TRUE(grid->model()->headerData(1, Qt::Horizontal).toString().contains(QStringLiteral("Oil")));
         EXPECT_TRUE(presenter.savePicture(host->handle(),
                                           (infotest::artefactFolder() / "zel_TableView_filtered.png").wstring()));
         host.reset();

@@ -28,7 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -127,11 +127,11 @@ TEST_F(MdiTreeDialogQtTest, TheWindowShowsItsBarsTreeAndTables)
         }
 
         // The main table lists the sub-objects of the tree's selection.
-        auto* table = qobject_cast<QTableWidget*>(presenter.widget(window->tableView()->table()->handle()));
+        auto* table = qobject_cast<QTableView*>(presenter.widget(window->tableView()->table()->handle()));
         ASSERT_NE(table, nullptr);
         QStringList rows;
-        for (int r = 0; r < table->rowCount(); ++r)
-            rows << table->item(r, 0)->text();
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            rows << table->model()->index(r, 0).data().toString();
         rows.sort();
         EXPECT_EQ(rows, (QStringList{"Pipe 1", "Pipe 2", "Pipe 3", "Pump 1"}));
         EXPECT_TRUE(table->isVisible());
