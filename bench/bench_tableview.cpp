@@ -19,8 +19,7 @@
 // Usage: bench_tableview [--sizes=10000,100000,1000000] [--data=<folder>] [--rebuild] [--headless]
 // (the projects are kept in the data folder, bench_info_data beside the
 // program by default;
-// --headless: on the kit's core alone, nothing drawn, which a table of 1M
-// rows needs: the Qt grid holds an item per cell, over 4 GB at 1M rows).
+// --headless: on the kit's core alone, nothing drawn).
 
 #include "bench_info_world.h"
 #include "bench_machine.h"
