@@ -479,5 +479,7 @@ std::intptr_t zel_Table::handleMessage(ui::Handle window, const ui::Message& mes
 {
     if (message.kind == ui::MsgKind::Scrolled)
         return gridScrolled(message.id, static_cast<int>(message.code), message.param != 0);
+    if (message.kind == ui::MsgKind::FilterLinePressed)
+        return m_owner != nullptr && m_owner->openFilterOfColumn(this, message.id) ? 1 : 0;
     return VWindow::handleMessage(window, message);
 }

@@ -83,6 +83,26 @@ zel_TableView::FilterButtons* zel_TableView::otherFilterButtons()
     return &m_model->filterButtons(m_ownsModel);
 }
 
+bool zel_TableView::openFilterOfColumn(zel_Table* table, int column)
+{
+    // The buttons stand in the columns' heads as the filter row shows them:
+    // the type button, when it filters, first (its choice over the first
+    // column), then one per column.
+    FilterButtons* list = table != nullptr && table != m_table ? otherFilterButtons() : &filterButtons();
+    if (list == nullptr || list->empty() || column < 0 || m_model == nullptr)
+        return false;
+    const std::size_t offset =
+        m_model->hasTypeFilter() != 0 && list->front() != nullptr && list->front()->typeFilterMode() != 0 ? 1 : 0;
+    const std::size_t at = offset + static_cast<std::size_t>(column);
+    zel_SelectListButton* button = at < list->size() ? (*list)[at] : nullptr;
+    zel_Table* head = table != nullptr ? table : m_table;
+    if (button == nullptr || head == nullptr)
+        return false;
+    button->placeInHeader(head->headRect(column), false);
+    button->openList();
+    return true;
+}
+
 zel_SelectListButton* zel_TableView::newFilterButton(const zel_String& property)
 {
     VWindow* parent = m_table != nullptr ? static_cast<VWindow*>(m_table) : static_cast<VWindow*>(this);

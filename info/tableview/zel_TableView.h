@@ -295,6 +295,11 @@ public:
     // without a partner).
     FilterButtons& filterButtons();
     FilterButtons* otherFilterButtons();
+    // A press on the filter line of a column head that a presenter draws
+    // itself (the buttons are never painted into the heads there): the
+    // column's button, placed in its head, opens its list below it; false
+    // when the column has no button.
+    bool openFilterOfColumn(zel_Table* table, int column);
 
 private:
     // A new filter button over this view's table window, with its property

@@ -1251,6 +1251,16 @@ bool Core::tableScrolled(Handle table, int firstRow, int firstColumn, bool byUse
     return true;
 }
 
+bool Core::filterLinePressed(Handle table, int column)
+{
+    const WindowInfo* target = find(table);
+    if (target == nullptr || target->kind != ControlKind::Table || !target->table.filterRow || column < 0 ||
+        !canTakeInput(target))
+        return false;
+    send(table, Message{MsgKind::FilterLinePressed, column, 0, 0});
+    return true;
+}
+
 bool Core::tableCellRect(Handle table, int row, int column, Rect& rect) const
 {
     return m_presenter != nullptr && m_presenter->tableCellRect(table, row, column, rect);

@@ -344,6 +344,11 @@ public:
     // a Scrolled message when they changed. False for a window that is no
     // table.
     bool tableScrolled(Handle table, int firstRow, int firstColumn, bool byUser);
+    // A presenter that draws the filter row in its own column heads (not the
+    // table's filter buttons): the user pressed the filter line of the
+    // column's head, and the table gets a FilterLinePressed message. False
+    // for a window that is no table, takes no input or shows no filter row.
+    bool filterLinePressed(Handle table, int column);
     // The keyboard's state. keyDown answers whether a key is held now;
     // asyncKeyState answers as Windows' GetAsyncKeyState does: negative while
     // the key is held, 1 when it went down and up again since the previous

@@ -108,6 +108,15 @@ public:
             column = m_grid->horizontalHeader()->logicalIndexAt(at);
             if (column < 0)
                 return true;
+            // The filter line, the lower half of a head while the table has
+            // filters: a press opens the column's filter list (the table's
+            // buttons, which this grid does not draw, have it); the rest of
+            // the click goes nowhere.
+            if (info->table.filterRow && at.y() > m_grid->horizontalHeader()->height() / 2) {
+                if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+                    m_core.filterLinePressed(m_table, column);
+                return true;
+            }
         }
         int x = 0;
         int y = 0;

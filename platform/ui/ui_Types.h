@@ -176,6 +176,9 @@ enum class MsgKind : std::uint8_t {
     // visible column; param 1 when the user scrolled it, 0 when it followed
     // the table's own move of the current cell.
     Scrolled,
+    // A presenter that draws the filter row in its own column heads: the
+    // user pressed the filter line of a head; id the column.
+    FilterLinePressed,
 };
 
 struct Message {

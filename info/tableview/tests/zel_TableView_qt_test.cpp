@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -97,6 +98,61 @@ TEST_F(TableViewQtTest, TheViewIsAGridOfItsRowsAndAClickReachesTheTableWindow)
         EXPECT_TRUE(grid->model()->headerData(1, Qt::Horizontal).toString().contains(QStringLiteral("Oil")));
         EXPECT_TRUE(presenter.savePicture(host->handle(),
                                           (infotest::artefactFolder() / "zel_TableView_filtered.png").wstring()));
+        host.reset();
+    }
+    core.setPresenter(nullptr);
+}
+
+// The grid draws the filter line in its column heads and not the table's
+// filter buttons: a press on a head's filter line opens that column's list
+// below the head, a row chosen in it filters the table; a press on the title
+// opens nothing.
+TEST_F(TableViewQtTest, APressOnAHeadsFilterLineOpensTheColumnsListAndItsChoiceFilters)
+{
+    infotest::qtApplication();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    {
+        host = std::make_unique<VDialog>(VFrame{0, 0, 900, 560}, nullptr, std::wstring(L"Pipes"));
+        host->show();
+        zel_TableView* view = newView(800, 24);
+        view->setObjects(&objects, 1, true);
+        view->setLabelByName(zel_UcString(L"ZEL-PIPE"), false);
+        view->table()->redraw();
+        QApplication::processEvents();
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(view->table()->handle()));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->model()->rowCount(), 30);
+        QHeaderView* header = grid->horizontalHeader();
+        zel_SelectListButton* medium = view->filterButtons()[2];  // the type button first, then one per column
+        const int middle = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(middle, header->height() / 4));
+        QApplication::processEvents();
+        EXPECT_FALSE(medium->isListVisible()) << "a press on the title";
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(middle, header->height() * 3 / 4));
+        QApplication::processEvents();
+        ASSERT_TRUE(medium->isListVisible());
+        QTreeWidget* list = nullptr;
+        for (QTreeWidget* shown : grid->findChildren<QTreeWidget*>())
+            if (shown->isVisible())
+                list = shown;
+        ASSERT_NE(list, nullptr) << "the list is drawn";
+        EXPECT_TRUE(presenter.savePicture(host->handle(),
+                                          (infotest::artefactFolder() / "zel_TableView_filterlist.png").wstring()));
+        EXPECT_GE(list->y(), 0);
+        EXPECT_GE(list->x() + list->width(), header->sectionViewportPosition(1)) << "below its column";
+        QTreeWidgetItem* oil = nullptr;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QStringLiteral("Oil"))
+                oil = list->topLevelItem(i);
+        ASSERT_NE(oil, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(oil).center());
+        QApplication::processEvents();
+        EXPECT_FALSE(medium->isListVisible());
+        EXPECT_EQ(grid->model()->rowCount(), 10);
+        EXPECT_TRUE(grid->model()->headerData(1, Qt::Horizontal).toString().contains(QStringLiteral("Oil")));
         host.reset();
     }
     core.setPresenter(nullptr);
