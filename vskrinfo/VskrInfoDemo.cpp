@@ -3,6 +3,7 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "VskrInfoStored.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
@@ -63,15 +64,7 @@ int giveProjectADefaultTableLabel(const vc_String& database)
     const vc_String previous = db.defaultDatabaseName();
     db.setDefaultDatabase(database);
     int made = -1;
-    ow_GlobalElements* elements = nullptr;
-    {
-        PLinkVstr found = PClassObject<ow_GlobalElements>::Pointer()->select(database.asChar(), 0, PPredicate());
-        if (!found.is_empty())
-            elements = found[0].as<ow_GlobalElements>();
-        found.release();
-    }
-    if (elements == nullptr)
-        elements = new (PClassObject<ow_GlobalElements>::Pointer()) ow_GlobalElements;
+    ow_GlobalElements* elements = storedOrNew<ow_GlobalElements>(database);
     if (elements != nullptr) {
         made = 0;
         if (elements->tableLabel(zel_UcString(L"Default")) == nullptr) {
@@ -175,15 +168,7 @@ int giveDefinitionsADemoCatalogue()
         return -1;
     const vc_String previous = db.defaultDatabaseName();
     db.setDefaultDatabase(database);
-    zel_ObjectManager* manager = nullptr;
-    {
-        PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(database.asChar(), 0, PPredicate());
-        if (!found.is_empty())
-            manager = found[0].as<zel_ObjectManager>();
-        found.release();
-    }
-    if (manager == nullptr)
-        manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    zel_ObjectManager* manager = storedOrNew<zel_ObjectManager>(database);
     int made = 0;
     if (manager->defaultObjectCount() == 0) {
         auto* pump = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(kDemoDefaultType), 2);

@@ -9,6 +9,7 @@
 #include "SimulatedCadHost.h"
 #include "SqliteCatalog.h"
 #include "VskrInfoCatalogue.h"
+#include "VskrInfoStored.h"
 #include "cad_DrawingFile.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
@@ -112,18 +113,6 @@ int addPipeSpecArticles()
     return made;
 }
 
-zel_ObjectManager* storedObjectManager(const vc_String& database)
-{
-    zel_ObjectManager* manager = nullptr;
-    PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(database.asChar(), 0, PPredicate());
-    if (!found.is_empty())
-        manager = found[0].as<zel_ObjectManager>();
-    found.release();
-    if (manager == nullptr)
-        manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
-    return manager;
-}
-
 zel_CadDrawing* drawingNamed(const vc_String& database, const wchar_t* name)
 {
     zel_CadDrawing* drawing = nullptr;
@@ -163,15 +152,7 @@ zel_ConnectionPoint* endPoint(zel_ObjectWithGraphic* owner, const char* name)
 // elements, which a catalogue part's points take their type codes from; 1 for each made.
 int definePointTemplates(const vc_String& database)
 {
-    ow_GlobalElements* elements = nullptr;
-    {
-        PLinkVstr found = PClassObject<ow_GlobalElements>::Pointer()->select(database.asChar(), 0, PPredicate());
-        if (!found.is_empty())
-            elements = found[0].as<ow_GlobalElements>();
-        found.release();
-    }
-    if (elements == nullptr)
-        elements = new (PClassObject<ow_GlobalElements>::Pointer()) ow_GlobalElements;
+    ow_GlobalElements* elements = storedOrNew<ow_GlobalElements>(database);
     int made = 0;
     for (const char* type : {"VCS-CPX1", "VCS-CPX2"}) {
         if (elements->connectionPoint(zel_String(type)) != nullptr)
@@ -387,7 +368,7 @@ std::string giveProjectDemoPiping(const vc_String& database)
             // The graphics of the types are shown under the key of vskr_cadsim's sessions.
             zel_GraphicKey key(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String("PID"));
             db.setDefaultDatabase(definitions);
-            zel_ObjectManager* manager = storedObjectManager(definitions);
+            zel_ObjectManager* manager = storedOrNew<zel_ObjectManager>(definitions);
             const int types = PartTypes(*manager, key).define();
             definePointTemplates(definitions);
             db.setDefaultDatabase(database);
