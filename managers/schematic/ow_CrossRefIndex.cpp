@@ -643,6 +643,18 @@ zel_ObjectWithGraphic* markerShownBy(zel_XCadObject* object)
     return isMarkerType(owner) ? owner : nullptr;
 }
 
+// The markers the drawing shows, each once.
+vc_Collection<zel_ObjectWithGraphic> markersShownIn(zel_CadDrawing& drawing)
+{
+    vc_Collection<zel_XCadObject> objects;
+    drawing.getXCadObjects(objects);
+    vc_Collection<zel_ObjectWithGraphic> markers;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_ObjectWithGraphic* marker = markerShownBy(objects.at(i)))
+            markers.appendIfAbsent(marker);
+    return markers;
+}
+
 }  // namespace
 
 bool ow_CrossRefIndex::reconnectDrawing()
@@ -650,12 +662,7 @@ bool ow_CrossRefIndex::reconnectDrawing()
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     if (!drawing)
         return false;
-    vc_Collection<zel_XCadObject> objects;
-    drawing->getXCadObjects(objects);
-    vc_Collection<zel_ObjectWithGraphic> markers;
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (zel_ObjectWithGraphic* marker = markerShownBy(objects.at(i)))
-            markers.append(marker);
+    vc_Collection<zel_ObjectWithGraphic> markers = markersShownIn(*drawing);
     reconnectMarkers(markers);
     return true;
 }
@@ -665,12 +672,7 @@ bool ow_CrossRefIndex::updateDrawingCrossReferences()
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     if (!drawing || !load())
         return false;
-    vc_Collection<zel_XCadObject> objects;
-    drawing->getXCadObjects(objects);
-    vc_Collection<zel_ObjectWithGraphic> markers;
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (zel_ObjectWithGraphic* marker = markerShownBy(objects.at(i)))
-            markers.appendIfAbsent(marker);
+    vc_Collection<zel_ObjectWithGraphic> markers = markersShownIn(*drawing);
     // A key the index missed (a name or scope changed while it was not told) is entered anew; the group the
     // marker left is joined again without it.
     vc_Collection<vc_String> left;
