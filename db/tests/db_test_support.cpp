@@ -14,6 +14,18 @@
 #include "zel_String.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace dbtest {
 
@@ -40,6 +52,135 @@ void clearKernelBits()
     state.setChangesPending(false);
     state.setDataChanged(false);
     state.setLocksTaken(false);
+}
+
+// The three databases every session test starts with, made once by the
+// engine's administration and then copied: a make (registry entry, store,
+// profile) costs about 17 ms under the sanitizers and a session test makes
+// three, while a copy of their files costs well under one. A copy is what
+// the make leaves, byte for byte: the same ids in the same order, the same
+// stores. What a make reads is the environment (database folders, server,
+// user name), so a template serves only the environment it was made in,
+// with the test's own folder in the same places; a template older than a
+// minute is made again, so that the creation times the registry and the
+// stores keep stay those of a database made just now.
+class SessionTemplates {
+public:
+    static SessionTemplates& instance()
+    {
+        // Left to the end of the process: a test's child that exits must
+        // not remove the parent's templates (see ~SessionTemplates).
+        static SessionTemplates* templates = new SessionTemplates;
+        return *templates;
+    }
+
+    // The environment as a make reads it, the test's folder written as <dir>.
+    static std::string key(const std::string& testDir)
+    {
+        std::vector<std::string> entries;
+        for (char** e = environ; e && *e; ++e) {
+            std::string entry = *e;
+            for (std::size_t at = entry.find(testDir); at != std::string::npos; at = entry.find(testDir, at + 5))
+                entry.replace(at, testDir.size(), "<dir>");
+            entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end());
+        std::string joined;
+        for (const std::string& entry : entries)
+            joined += entry + '\n';
+        return joined;
+    }
+
+    // Copies the template made in this environment into root; false when
+    // there is none (or it is too old, or the copy failed).
+    bool copyTo(const std::string& key, const std::string& root)
+    {
+        auto found = m_made.find(key);
+        if (found == m_made.end() || std::chrono::steady_clock::now() - found->second.when > std::chrono::minutes(1))
+            return false;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(found->second.folder, ec)) {
+            const std::filesystem::path target =
+                std::filesystem::path(root) / std::filesystem::relative(entry.path(), found->second.folder);
+            if (entry.is_directory())
+                std::filesystem::create_directories(target, ec);
+            else
+                std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                return false;
+        }
+        return !ec;
+    }
+
+    // Keeps what the makes left in root as the template of the environment.
+    void keep(const std::string& key, const std::string& root)
+    {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::path(root).parent_path().parent_path() / "voskare-dbtemplate-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+            const std::filesystem::path relative = std::filesystem::relative(entry.path(), root);
+            // The shared-memory index of a store's log is rebuilt from the log.
+            if (entry.path().string().size() > 4 &&
+                entry.path().string().compare(entry.path().string().size() - 4, 4, "-shm") == 0)
+                continue;
+            if (entry.is_directory())
+                std::filesystem::create_directories(std::filesystem::path(pattern) / relative, ec);
+            else
+                std::filesystem::copy_file(entry.path(), std::filesystem::path(pattern) / relative, ec);
+            if (ec)
+                break;
+        }
+        auto old = m_made.find(key);
+        // An environment of a test's own (one that sets variables of other
+        // folders, say) makes its databases each time, and keeps no template.
+        if (old == m_made.end() && m_made.size() >= kMostKept) {
+            std::filesystem::remove_all(pattern, ec);
+            return;
+        }
+        if (old != m_made.end())
+            std::filesystem::remove_all(old->second.folder, ec);
+        if (ec) {
+            std::filesystem::remove_all(pattern, ec);
+            m_made.erase(key);
+            return;
+        }
+        m_made[key] = Made{pattern, std::chrono::steady_clock::now()};
+    }
+
+private:
+    SessionTemplates() : m_owner(::getpid()) { std::atexit([] { instance().removeAll(); }); }
+    void removeAll()
+    {
+        if (::getpid() != m_owner)
+            return;
+        std::error_code ec;
+        for (const auto& [key, made] : m_made)
+            std::filesystem::remove_all(made.folder, ec);
+        m_made.clear();
+    }
+    struct Made {
+        std::string folder;
+        std::chrono::steady_clock::time_point when;
+    };
+    static constexpr std::size_t kMostKept = 8;
+    std::map<std::string, Made> m_made;
+    pid_t m_owner;
+};
+
+bool emptyFolder(const std::string& folder)
+{
+    std::error_code ec;
+    return std::filesystem::is_empty(folder, ec) && !ec;
+}
+
+// Empties the folder again after a copy that failed half-way.
+void emptyOut(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 }  // namespace
@@ -116,9 +257,17 @@ std::string DbTest::host() const
 void SessionTest::SetUp()
 {
     DbTest::SetUp();
-    makeDatabase("plant.def");
-    makeDatabase("parts.art");
-    makeDatabase("net.sys");
+    const std::string environment = SessionTemplates::key(dir.path());
+    const bool fresh = emptyFolder(root());
+    if (!fresh || !SessionTemplates::instance().copyTo(environment, root())) {
+        if (fresh)
+            emptyOut(root());
+        makeDatabase("plant.def");
+        makeDatabase("parts.art");
+        makeDatabase("net.sys");
+        if (fresh)
+            SessionTemplates::instance().keep(environment, root());
+    }
     db->openSession();
     ASSERT_TRUE(db->isSessionOpen());
 }

@@ -14,6 +14,7 @@
 #include "ow_KernelState.h"
 #include "zel_Project.h"
 #include "zel_TreeDialog.h"
+#include "zel_FilingPasses.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -118,9 +119,16 @@ TEST_F(ProjectCommandTest, StructureTreeIsDeletedEachObjectOnce)
     named("part", pump1, ow_LinkKind::COMPOSITE);
     named("outside", nullptr);
     zel_WorldObject* deep = pump2;
-    // A chain deeper than any call stack would carry as a recursion.
-    for (int i = 0; i < 2000; ++i)
-        deep = named("chain", deep);
+    // A chain deeper than any call stack would carry as a recursion. Made as
+    // a maker of many objects makes it: each filing's recalculation of the
+    // majors above it waits until the chain is complete and then visits
+    // each object once, where one by one the 2,000 filings climbed the
+    // whole chain each.
+    {
+        const zel_filing::DeferredPasses passes(zel_filing::passesMayWait());
+        for (int i = 0; i < 2000; ++i)
+            deep = named("chain", deep);
+    }
 
     ow_KernelState::instance().setReadOnly(true);
     zel_ProjectInfo info;
