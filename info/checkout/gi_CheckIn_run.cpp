@@ -23,6 +23,7 @@
 #include "zel_TableLine.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_UpdateManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -489,7 +490,13 @@ void gi_CheckIn::abortWith(const wchar_t* key)
 
 void gi_CheckIn::undoRun()
 {
-    zel_ChangeNotices::current()->flush(false);
+    // The notices go out without a commit: the program's update manager
+    // commits pending changes at every flush of its own, which would keep
+    // what the rollback is to undo.
+    if (zel_UpdateManager* manager = zel_UpdateManager::instance())
+        manager->zel_UpdateManager::flush(false);
+    else
+        zel_ChangeNotices::current()->flush(false);
     if (dom)
         dom->rollback();
 }

@@ -22,11 +22,13 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include <sys/stat.h>
 #include <memory>
+#include <optional>
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -440,9 +442,14 @@ protected:
         return object;
     }
 
-    // The dialog on the work copy, its layout loaded; no modal run.
+    // The dialog on the work copy, its layout loaded; no modal run. The
+    // kernel state says a check-in or check-out runs while it is open, as the
+    // program's entries set it around their dialogs (no autosave commits
+    // half a run then).
     gi_CheckIn& openDialog(bool keep)
     {
+        dialog.reset();
+        checkInOutRuns.emplace();
         dialog = std::make_unique<gi_CheckIn>(nullptr);
         EXPECT_TRUE(dialog->prepare(work, keep, nullptr)) << errorFile();
         return *dialog;
@@ -508,6 +515,14 @@ protected:
 
     std::unique_ptr<wintest::ScopedEnv> layouts;
     zel_ObjectManager* objects = nullptr;
+    // Declared before the dialog: cleared after the dialog has gone.
+    struct CheckInOutRuns {
+        CheckInOutRuns() { ow_KernelState::instance().setOldCheckInOut(true); }
+        ~CheckInOutRuns() { ow_KernelState::instance().setOldCheckInOut(false); }
+        CheckInOutRuns(const CheckInOutRuns&) = delete;
+        CheckInOutRuns& operator=(const CheckInOutRuns&) = delete;
+    };
+    std::optional<CheckInOutRuns> checkInOutRuns;
     std::unique_ptr<gi_CheckIn> dialog;
     zel_WorldObject* other = nullptr;
     zel_Project* work = nullptr;
