@@ -82,6 +82,20 @@ function(voskare_test_pch)
   voskare_test_options(voskare_test_pch)
 endfunction()
 
+# The standard headers most of the system's sources include, precompiled
+# once and used by the layers whose sources share one set of compile flags
+# (no definitions of their own, no position-independent code for Qt): each
+# unity batch then parses them once less. A layer whose flags differ would
+# not take the header, so the list is explicit.
+function(voskare_system_pch)
+  add_library(voskare_system_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/system_pch.cpp)
+  target_precompile_headers(voskare_system_pch PRIVATE
+    <algorithm> <cstdint> <cstring> <cwchar> <functional> <map> <memory> <set> <string> <utility> <vector>)
+  foreach(layer ${ARGN})
+    target_precompile_headers(${layer} REUSE_FROM voskare_system_pch)
+  endforeach()
+endfunction()
+
 # Test sources in the sanitized build: the system code they call is
 # instrumented for both sanitizers; the tests themselves are checked for
 # memory errors only, which halves their share of the build. Their own stack
