@@ -11,10 +11,12 @@
 //     starts) inserted into a fresh SQLite file of the same table, indexes
 //     and settings, one transaction per part as the making commits, with
 //     the same prepared statement for every row, in rows per second;
-//   - the ratio per object: the time per made object over the time per
-//     inserted row of the reference (the making's seconds / objects against
-//     the reference's seconds / rows; above 1: making an object costs more
-//     than storing a row).
+//   - two ratios: the time per made object over the time per inserted row
+//     of the reference (the making's seconds / objects against the
+//     reference's seconds / rows; above 1: making an object costs more than
+//     storing a row), and the whole making over the reference storing the
+//     same rows (an object makes two rows or more, so this one is the cost
+//     per object against the rows it stores).
 // Every repetition makes the database afresh in a child process (the
 // measuring process holds nothing of an earlier one); the figures are the
 // median of the repetitions, the spread beside them.
@@ -218,6 +220,14 @@ std::string grouped(double value)
     return digits;
 }
 
+const char* const kUsage =
+    "usage: bench_create [--sizes=10000,100000,1000000] [--reps=3] [--data=DIR]\n"
+    "  --sizes=N,...  the demo projects' sizes in world objects (each 1 to 10000000)\n"
+    "  --reps=K       repetitions of each size, the median is printed (default 3)\n"
+    "  --data=DIR     the folder of the bench's own environment\n"
+    "  -h, --help     this text\n"
+    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -225,19 +235,26 @@ int main(int argc, char** argv)
     std::vector<long> sizes = {10000, 100000, 1000000};
     int reps = 3;
     fs::path data = fs::path(argv[0]).parent_path() / "bench_create_data";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    const int ended = bench::readOptions(argc, argv, "bench_create", kUsage, [&](const std::string& a) -> std::string {
+        long value = 0;
         if (a.rfind("--sizes=", 0) == 0) {
-            sizes = bench::countList(a.substr(8));
+            if (!bench::countList(a.substr(8), sizes))
+                return "takes counts from 1 to 10000000 separated by commas";
         } else if (a.rfind("--reps=", 0) == 0) {
-            reps = std::max(1, std::stoi(a.substr(7)));
+            if (!bench::readCount(a.substr(7), 1000, value))
+                return "takes a count from 1 to 1000";
+            reps = int(value);
         } else if (a.rfind("--data=", 0) == 0) {
             data = a.substr(7);
-        } else if (a.rfind("--benchmark_", 0) != 0) {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            return 2;
+            if (data.empty())
+                return "takes a folder";
+        } else {
+            return "unknown option";
         }
-    }
+        return {};
+    });
+    if (ended >= 0)
+        return ended;
     data = fs::absolute(data);
     bench::printMachine();
     bench_demo::setUpEnvironment(data);
@@ -250,13 +267,14 @@ int main(int argc, char** argv)
 
     std::printf("bench_create (%s build, SQLite %s), median of %d runs, each in a fresh process\n", BENCH_BUILD_TYPE,
                 sqlite3_libversion(), reps);
-    std::printf("ratio: time per made object / time per inserted row of the reference (above 1: an object costs "
-                "more than a row)\n\n");
-    std::printf("%12s %18s %22s %14s %22s %16s\n", "objects N", "us/obj / us/row", "reference: rows/s",
-                "creation/s", "  (min - max)", "per s of commits");
+    std::printf("ratios: time per made object / time per inserted row of the reference (above 1: an object costs "
+                "more than a row);\n        the whole making / the reference storing the same rows (one object "
+                "makes several rows, so this is the ratio per object)\n\n");
+    std::printf("%12s %16s %16s %22s %14s %22s %16s\n", "objects N", "us/obj / us/row", "making / rows",
+                "reference: rows/s", "creation/s", "  (min - max)", "per s of commits");
     bool reached = false;
     for (long n : sizes) {
-        std::vector<double> rates, commitRates, rawRates, ratios;
+        std::vector<double> rates, commitRates, rawRates, ratios, wholeRatios;
         long long rows = 0;
         for (int r = 0; r < reps; ++r) {
             const Run run = measureOnce(data, n);
@@ -265,15 +283,16 @@ int main(int argc, char** argv)
             rawRates.push_back(double(run.rows) / run.rawSeconds);
             // Within one repetition: the making and its reference ran on the same machine moments apart.
             ratios.push_back((run.seconds / double(run.objects)) / (run.rawSeconds / double(run.rows)));
+            wholeRatios.push_back(run.seconds / run.rawSeconds);
             rows = run.rows;
         }
         const double rate = median(rates);
         const double raw = median(rawRates);
-        std::printf("%12s %18.2f %22s %14s %10s - %-10s %16s   (%lld stored rows)\n", grouped(double(n)).c_str(),
-                    median(ratios), grouped(raw).c_str(), grouped(rate).c_str(),
+        std::printf("%12s %16.2f %16.2f %22s %14s %10s - %-10s %16s   (%lld stored rows, %.2f per object)\n",
+                    grouped(double(n)).c_str(), median(ratios), median(wholeRatios), grouped(raw).c_str(), grouped(rate).c_str(),
                     grouped(*std::min_element(rates.begin(), rates.end())).c_str(),
                     grouped(*std::max_element(rates.begin(), rates.end())).c_str(),
-                    grouped(median(commitRates)).c_str(), rows);
+                    grouped(median(commitRates)).c_str(), rows, double(rows) / double(n));
         std::fflush(stdout);
         if (n >= 1000000)
             reached = rate >= 1e5;

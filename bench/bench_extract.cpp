@@ -714,6 +714,20 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
     return counts ? 0 : 1;
 }
 
+const char* const kUsage =
+    "usage: bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--data=DIR] [--rebuild]\n"
+    "       bench_extract --first-cold=N [--data=DIR]\n"
+    "       bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]\n"
+    "  --sizes=N,...    the demo projects' sizes in world objects (default 10000,100000; 100000 with --server)\n"
+    "  --reps=K         repetitions of each timed road, the median is printed (default 3)\n"
+    "  --data=DIR       the folder that keeps the demo databases between runs\n"
+    "  --rebuild        make the demo databases afresh (and time their making)\n"
+    "  --first-cold=N   one first cold extraction of the N demo, as the program runs it\n"
+    "  --server         the same road on a throwaway PostgreSQL server beside the embedded file\n"
+    "  --large          add 1,000,000 objects\n"
+    "  -h, --help       this text\n"
+    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -725,28 +739,36 @@ int main(int argc, char** argv)
     bool sizesGiven = false, large = false;
     long firstColdOnly = 0;
     fs::path data = fs::path(argv[0]).parent_path() / "bench_extract_data";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    const int ended = bench::readOptions(argc, argv, "bench_extract", kUsage, [&](const std::string& a) -> std::string {
+        long value = 0;
         if (a.rfind("--sizes=", 0) == 0) {
             sizesGiven = true;
-            sizes = bench::countList(a.substr(8));
+            if (!bench::countList(a.substr(8), sizes))
+                return "takes counts from 1 to 10000000 separated by commas";
         } else if (a.rfind("--reps=", 0) == 0) {
-            reps = std::max(1, std::stoi(a.substr(7)));
+            if (!bench::readCount(a.substr(7), 1000, value))
+                return "takes a count from 1 to 1000";
+            reps = int(value);
         } else if (a.rfind("--data=", 0) == 0) {
             data = a.substr(7);
+            if (data.empty())
+                return "takes a folder";
         } else if (a == "--rebuild") {
             rebuild = true;
         } else if (a == "--server") {
             onServer = true;
         } else if (a.rfind("--first-cold=", 0) == 0) {
-            firstColdOnly = std::stol(a.substr(13));
+            if (!bench::readCount(a.substr(13), 10000000, firstColdOnly))
+                return "takes a count from 1 to 10000000";
         } else if (a == "--large") {
             large = true;
-        } else if (a.rfind("--benchmark_", 0) != 0) {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            return 2;
+        } else {
+            return "unknown option";
         }
-    }
+        return {};
+    });
+    if (ended >= 0)
+        return ended;
     data = fs::absolute(data);
     // The process started again for one first cold extraction prints only its figures.
     if (firstColdOnly == 0)

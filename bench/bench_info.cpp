@@ -28,9 +28,9 @@
 // that step faulted in one by one.
 //
 // The reference of each step, in the same run after the program ended: a
-// fresh session reading the same objects (by their LOIDs, as the step
-// recorded them) with the values of the table's columns, straight from
-// their stored values. Sorting, filtering and summing work on the table's
+// fresh session reading the same objects in one group read (by their LOIDs,
+// as the step recorded them), then the values of the table's columns
+// straight from their stored values. Sorting, filtering and summing work on the table's
 // rows: their reference is the read of those rows.
 //
 // The demo: vskr_demodb makes the project "Demo" of <size> world objects in
@@ -885,9 +885,11 @@ struct StoredValues : zel_PropertyObject {
     static constexpr auto list = &StoredValues::pProperties;
 };
 
-// The plain read of the objects: each one by its LOID, its name and the
-// values of the table's other columns straight from its stored values (the
-// binary search of the sorted list reads the values it looks at).
+// The plain read of the objects: all of them in one group read by their
+// LOIDs (the store's bulk road, what a hand-written reader of the rows
+// would do), then each one's name and the values of the table's other
+// columns straight from its stored values (the binary search of the sorted
+// list reads the values it looks at).
 void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
 {
     if (!freshSession()) {
@@ -899,6 +901,18 @@ void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
     const auto start = Clock::now();
     std::size_t characters = 0;
     long read = 0;
+    try {
+        std::vector<odb::Loid> all;
+        all.reserve(loids.size());
+        for (std::uint64_t loid : loids)
+            all.push_back(odb::Loid(loid));
+        PLinkVstr links;
+        links.set_bytes(all.data(), all.size() * sizeof(odb::Loid));
+        dom->greadobjs(links, kDatabase, NOLOCK);
+    } catch (const PError& e) {
+        f.note = std::string("the reference's group read failed: ") + e.what();
+        return;
+    }
     for (std::uint64_t loid : loids) {
         try {
             auto* object = PLink::fromLoid(odb::Loid(loid)).as<zel_PropertyObject>();

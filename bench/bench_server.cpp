@@ -32,6 +32,7 @@
 #include "odb_types.h"
 #include "pg_test_server.h"
 #include "bench_machine.h"
+#include "bench_options.h"
 
 #include <libpq-fe.h>
 
@@ -72,34 +73,42 @@ struct Options {
     std::string server;
 };
 
-Options parse(int argc, char** argv)
+const char* const kUsage =
+    "usage: bench_server [--sizes=100000[,1000000]] [--large] [--reps=K] [--ops=N] [--server=LOCATION]\n"
+    "  --sizes=N,...      the databases' sizes in objects (default 100000)\n"
+    "  --large            add 1,000,000 objects\n"
+    "  --reps=K           repetitions of each figure, the median is printed (default 3)\n"
+    "  --ops=N            lock and commit operations per client (at least 10, default 2000)\n"
+    "  --server=LOCATION  a running server (\"host=... port=... dbname=...\") instead of a throwaway one\n"
+    "  -h, --help         this text\n"
+    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+
+// The options, or the exit code when the program is not to run (the usage
+// asked for: 0; an argument refused: 2).
+int parse(int argc, char** argv, Options& o)
 {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    return bench::readOptions(argc, argv, "bench_server", kUsage, [&](const std::string& a) -> std::string {
+        long value = 0;
         if (a.rfind("--sizes=", 0) == 0) {
-            o.sizes.clear();
-            std::string list = a.substr(8);
-            for (size_t p = 0; p < list.size();) {
-                size_t q = list.find(',', p);
-                if (q == std::string::npos)
-                    q = list.size();
-                o.sizes.push_back(std::stol(list.substr(p, q - p)));
-                p = q + 1;
-            }
+            if (!bench::countList(a.substr(8), o.sizes))
+                return "takes counts from 1 to 10000000 separated by commas";
         } else if (a == "--large") {
             o.sizes.push_back(1000000);
         } else if (a.rfind("--reps=", 0) == 0) {
-            o.reps = std::max(1, std::stoi(a.substr(7)));
+            if (!bench::readCount(a.substr(7), 1000, value))
+                return "takes a count from 1 to 1000";
+            o.reps = int(value);
         } else if (a.rfind("--ops=", 0) == 0) {
-            o.ops = std::max(10, std::stoi(a.substr(6)));
+            if (!bench::readCount(a.substr(6), 10000000, value) || value < 10)
+                return "takes a count from 10 to 10000000";
+            o.ops = int(value);
         } else if (a.rfind("--server=", 0) == 0) {
             o.server = a.substr(9);
-        } else if (a.rfind("--benchmark_", 0) != 0) {
-            throw std::invalid_argument("unknown option " + a);
+        } else {
+            return "unknown option";
         }
-    }
-    return o;
+        return {};
+    });
 }
 
 // A place where databases of one kind are made: a root folder whose registry
@@ -267,8 +276,11 @@ double clientsRate(const Place& p, const std::string& name, int clients, int ops
 int main(int argc, char** argv)
 {
     try {
-        const Options o = parse(argc, argv);
-    bench::printMachine();
+        Options o;
+        const int ended = parse(argc, argv, o);
+        if (ended >= 0)
+            return ended;
+        bench::printMachine();
         std::unique_ptr<odb::test::PgTestServer> own;
         std::string socketLoc, tcpLoc;
         if (o.server.empty()) {

@@ -4,6 +4,7 @@
 // bench never reads or writes the user's configuration.
 
 #include "bench_clock.h"
+#include "bench_options.h"
 #include "vc_Environment.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ inline bool readCounts(int argc, char** argv, const char* program, const std::ve
                        std::vector<long>& counts)
 {
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf("usage: %s [<count> ...] (each from 1 to 10000000)\n", program);
+            std::exit(0);
+        }
         char* end = nullptr;
         const long value = std::strtol(argv[i], &end, 10);
         if (end == argv[i] || *end != '\0' || value < 1 || value > 10000000) {
@@ -35,18 +40,6 @@ inline bool readCounts(int argc, char** argv, const char* program, const std::ve
     if (counts.empty())
         counts = defaults;
     return true;
-}
-
-// The counts of a ","-separated list ("10000,100000"), in its order.
-inline std::vector<long> countList(const std::string& list)
-{
-    std::vector<long> counts;
-    for (std::size_t p = 0; p <= list.size();) {
-        const std::size_t q = std::min(list.find(',', p), list.size());
-        counts.push_back(std::stol(list.substr(p, q - p)));
-        p = q + 1;
-    }
-    return counts;
 }
 
 // A new private folder below /tmp with "db" (the databases) and "prj" (the

@@ -18,6 +18,7 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "bench_machine.h"
+#include "bench_options.h"
 #include "bench_schema.h"
 
 #include "PDOM.h"
@@ -63,31 +64,39 @@ struct Options {
     std::string data;
 };
 
-int positive(const std::string& text)
-{
-    const int v = std::atoi(text.c_str());
-    if (v <= 0)
-        throw std::runtime_error("not a positive count: " + text);
-    return v;
-}
+const char* const kUsage =
+    "usage: lock_bench [--locks=N] [--commits=N] [--objects=N] [--data=DIR]\n"
+    "  --locks=N    lock acquire + release pairs per client (default 5000)\n"
+    "  --commits=N  one-object commits per client (default 1000)\n"
+    "  --objects=N  objects of the group read with and without read locks (default 20000)\n"
+    "  --data=DIR   the scratch folder (default: a new one below /tmp)\n"
+    "  -h, --help   this text\n"
+    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
 
-Options parseOptions(int argc, char** argv)
+// The options, or the exit code when the program is not to run (the usage
+// asked for: 0; an argument refused: 2).
+int parseOptions(int argc, char** argv, Options& o)
 {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    return bench::readOptions(argc, argv, "lock_bench", kUsage, [&](const std::string& a) -> std::string {
+        long value = 0;
+        const auto count = [&](std::size_t from, int& into) -> std::string {
+            if (!bench::readCount(a.substr(from), 10000000, value))
+                return "takes a count from 1 to 10000000";
+            into = int(value);
+            return {};
+        };
         if (a.rfind("--locks=", 0) == 0)
-            o.locks = positive(a.substr(8));
-        else if (a.rfind("--commits=", 0) == 0)
-            o.commits = positive(a.substr(10));
-        else if (a.rfind("--objects=", 0) == 0)
-            o.objects = positive(a.substr(10));
-        else if (a.rfind("--data=", 0) == 0)
+            return count(8, o.locks);
+        if (a.rfind("--commits=", 0) == 0)
+            return count(10, o.commits);
+        if (a.rfind("--objects=", 0) == 0)
+            return count(10, o.objects);
+        if (a.rfind("--data=", 0) == 0) {
             o.data = a.substr(7);
-        else if (a.rfind("--benchmark_", 0) != 0)
-            throw std::runtime_error("unknown option " + a);
-    }
-    return o;
+            return o.data.empty() ? "takes a folder" : "";
+        }
+        return "unknown option";
+    });
 }
 
 // What one client measured.
@@ -264,8 +273,11 @@ int main(int argc, char** argv)
 {
     std::string folder;
     try {
-        Options o = parseOptions(argc, argv);
-    bench::printMachine();
+        Options o;
+        const int ended = parseOptions(argc, argv, o);
+        if (ended >= 0)
+            return ended;
+        bench::printMachine();
         if (o.data.empty()) {
             char tmpl[] = "/tmp/lock_bench_XXXXXX";
             if (!::mkdtemp(tmpl))
