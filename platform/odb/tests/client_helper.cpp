@@ -14,6 +14,8 @@
 //   set <LOID> <value>                         dirty, then p4 = value
 //   downgrade <mode> [LOID]                    PDOM::downgradelocks (all objects without a LOID)
 //   commit | checkpoint | rollback
+//   cycle <LOID> <count>                       count times a write lock, then commit
+//                                              -> ok <times the lock was granted>
 //   transid                                    -> ok <word 0> <word 1>
 //   exit
 //
@@ -103,6 +105,23 @@ std::string run(const std::string& line)
             objects.add(PLink::fromLoid(loid));
         g_dom->downgradelocks(objects, o_lockmode(mode));
         return "ok";
+    }
+    if (cmd == "cycle") {
+        int count = 0;
+        in >> loid >> count;
+        tst_Root* r = rootAt(loid);
+        int granted = 0;
+        for (int i = 0; i < count; ++i) {
+            try {
+                g_dom->upgradelock(r, WLOCK);
+                ++granted;
+            } catch (const PError& e) {
+                if (e.get_error_number() != PError::LockConflict)
+                    throw;
+            }
+            g_dom->commit();
+        }
+        return "ok " + std::to_string(granted);
     }
     if (cmd == "commit") {
         g_dom->commit();
