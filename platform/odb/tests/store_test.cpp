@@ -2437,7 +2437,10 @@ TEST(DbidRegistry, TwoProcessesAllocatingAtOnceNeverShareAnId)
 
 namespace {
 
-// A pipe between a test and its child process: one byte at a time.
+// A pipe between a test and its child process: one byte at a time. The
+// parent closes its write end once the child is started (parentSide), so
+// that a child that ends without sending makes receive return false; and
+// receive waits at most timeoutMs.
 struct Pipe {
     int fd[2] = {-1, -1};
     Pipe()
@@ -2447,14 +2450,26 @@ struct Pipe {
     }
     ~Pipe()
     {
-        ::close(fd[0]);
-        ::close(fd[1]);
+        closeEnd(fd[0]);
+        closeEnd(fd[1]);
     }
+    void parentSide() { closeEnd(fd[1]); }
     void send() { (void)::write(fd[1], "x", 1); }
-    bool receive()
+    bool receive(int timeoutMs = 60000)
     {
+        pollfd p{fd[0], POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1)
+            return false;
         char c;
         return ::read(fd[0], &c, 1) == 1;
+    }
+
+private:
+    static void closeEnd(int& end)
+    {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
     }
 };
 
@@ -2475,6 +2490,7 @@ TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
         ::_exit(0);  // no commit, no rollback: the process is gone
         return 0;
     });
+    written.parentSide();
     ASSERT_TRUE(written.receive());
     EXPECT_EQ(waitChild(child), 0);
     reopen();
@@ -2515,6 +2531,7 @@ TEST_P(StoreTest, ALockRequestForManyObjectsIsGrantedWhole)
         table->disconnect();
         return 0;
     });
+    checked.parentSide();
     EXPECT_TRUE(checked.receive());
     EXPECT_EQ(waitChild(child), 0);
     locks->lowerAll(NOLOCK, {});
@@ -2605,6 +2622,7 @@ TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
             own->disconnect();
             return 0;
         });
+        holding.parentSide();
         ASSERT_TRUE(holding.receive());
         std::vector<LockRecord> before;
         locks->activity(&before, nullptr);
@@ -2658,6 +2676,7 @@ TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
         ::_exit(0);  // ends holding its lock
         return 0;
     });
+    holding.parentSide();
     ASSERT_TRUE(holding.receive());
     std::vector<ConnectionRecord> connections;
     std::vector<LockRecord> held;
