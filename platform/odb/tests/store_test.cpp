@@ -9,6 +9,7 @@
 #include "engine/work_pool.h"
 
 #include "PError.h"
+#include "multi_client.h"
 #include "odb_fixture.h"
 #include "pg_test_server.h"
 #include "store_test_support.h"
@@ -2479,20 +2480,14 @@ private:
 TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
 {
     putRows({1}, [](uint64_t) { return 1; });
-    Pipe written;
-    const pid_t child = forkChild([&] {
-        auto s = Store::open(dir.path(), "plant");
-        auto w = s->beginWrite();
-        for (uint64_t n = 2; n < 500; ++n)
-            w.put(loid(n), 1, "half", 4);
-        w.remove(loid(1));
-        written.send();
-        ::_exit(0);  // no commit, no rollback: the process is gone
-        return 0;
-    });
-    written.parentSide();
-    ASSERT_TRUE(written.receive());
-    EXPECT_EQ(waitChild(child), 0);
+    {
+        // A program of its own: a child forked from this process, whose
+        // workers run, may start with the allocator's lock held.
+        ClientProcess client(dir.path());
+        ASSERT_EQ(client.ask("halfwrite plant " + std::to_string(loid(2)) + " 498 " + std::to_string(loid(1))),
+                  "ok");
+        client.kill();  // no commit, no rollback: the process is gone
+    }
     reopen();
     EXPECT_EQ(store->count(), 1u);
     EXPECT_TRUE(store->exists(loid(1)));
