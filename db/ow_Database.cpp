@@ -40,10 +40,25 @@ ow_KernelState& kernelState()
     return ow_KernelState::instance();
 }
 
+namespace {
+
+// What the database layer tells the user while an open or another step
+// waits long (a database being upgraded by another client): the status
+// text of the registered error manager.
+void showDatabaseNotice(const char* text)
+{
+    zel_ReportScope scope;
+    scope->statusText(vc_String(text).asWChar());
+}
+
+}  // namespace
+
 PDOM& client()
 {
-    if (!dom)
+    if (!dom) {
         new PDOM(0, &std::set_terminate);  // becomes `dom` and lives for the process
+        dom->setnoticehandler(&showDatabaseNotice);
+    }
     return *dom;
 }
 

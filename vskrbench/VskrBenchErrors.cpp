@@ -229,8 +229,11 @@ void VskrBenchErrorListener::waitText(const wchar_t* text)
     VSKR_PASS_ON(waitText(text));
 }
 
+// A status text is kept as well: the database layer tells why an open waits
+// long (another client upgrading the database) that way.
 void VskrBenchErrorListener::statusText(const wchar_t* text)
 {
+    Keep keep(*this, vc_String(text != nullptr ? text : L""));
     VSKR_PASS_ON(statusText(text));
 }
 

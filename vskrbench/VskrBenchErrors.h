@@ -7,8 +7,8 @@
 // goes where it went before: on to the manager that was registered when the
 // listener was made, or, when none was, through the plain manager's own
 // behaviour (the error file, the log file, the console), exactly as the
-// temporary manager of a report would. Besides, the texts of the reports and
-// messages that the listener's own thread makes are kept, in order; other
+// temporary manager of a report would. Besides, the texts of the reports,
+// messages and status texts that the listener's own thread makes are kept, in order; other
 // threads' reports pass through untouched.
 
 #include "vc_String.h"

@@ -3,6 +3,7 @@
 #include "PError.h"
 #include "PObject.h"
 #include "engine/session.h"
+#include "engine/store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +79,15 @@ void PDOM::setdbpath(const char* path, const char*)
 void PDOM::setdbidpath(const char* path)
 {
     Session::setDbidPath(textOf(path));
+}
+
+void PDOM::setnoticehandler(o_notice_handler handler)
+{
+    if (!handler) {
+        odb::setStoreNotice(nullptr);
+        return;
+    }
+    odb::setStoreNotice([handler](const std::string& text) { handler(text.c_str()); });
 }
 
 void PDOM::connectdb(o_dbname name, o_4b options)

@@ -40,6 +40,12 @@ public:
     // The folder of the database-id registry (default: VERSANT_DBID, else
     // the database root).
     void setdbidpath(const char* path);
+    // Where the database layer's notes for the user go while something
+    // takes long (an open waiting for another client that upgrades the
+    // database, say): one line of text each, on the thread that waits. Null
+    // (the default) drops them.
+    using o_notice_handler = void (*)(const char* text);
+    void setnoticehandler(o_notice_handler handler);
 
     // --- databases ---------------------------------------------------------------
     // Connects a database (AlreadyConnected, NoSuchDatabase, CorruptDatabase,

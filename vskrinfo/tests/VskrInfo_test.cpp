@@ -413,7 +413,10 @@ TEST_F(InfoProgramTest, PrintOnATableWritesTheShownTableThroughTheInstalledPrint
     EXPECT_TRUE(walk.installed) << "the start-up installs the print dialog's printer";
     EXPECT_EQ(zel_TableView::tablePrinter(), nullptr) << "and takes it away with the main view";
     EXPECT_TRUE(walk.dialogShown);
-    EXPECT_EQ(walk.told, "The table was printed to the file " + file + ".");
+    // The message box shows a path of 64 characters or more as its first 30
+    // characters, "..." and its last 30, as it shows every long text argument.
+    const std::string shownFile = file.size() >= 64 ? file.substr(0, 30) + "..." + file.substr(file.size() - 30) : file;
+    EXPECT_EQ(walk.told, "The table was printed to the file " + shownFile + ".");
     const std::string bytes = wintest::readBytes(file);
     ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
     win::Process gs;

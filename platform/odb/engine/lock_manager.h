@@ -30,6 +30,9 @@
 // On a database server the same tables live on the server; a client's rows
 // are bound to its server session, and rows of sessions that have ended (a
 // client that crashed, a machine that went away) are removed the same way.
+// There a request that meets a conflicting lock waits a few hundred
+// milliseconds for its release before it reports the conflict, so that a
+// holder committing in a loop does not take the object up again first.
 
 #include "engine/activity.h"
 #include "odb_types.h"

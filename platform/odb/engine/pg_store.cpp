@@ -42,6 +42,7 @@
 #include <future>
 #include <ctime>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 namespace odb {
@@ -852,6 +853,51 @@ void PgStore::loadMeta()
     (void)jit;
 }
 
+int32_t PgStore::advisorySpace(const std::string& name) { return lockSpaceOf(name); }
+
+namespace {
+// How often a client waiting for another's upgrade looks again, and how often
+// it tells the user that it still waits.
+constexpr auto kUpgradePoll = std::chrono::milliseconds(250);
+constexpr auto kUpgradeNoticeEvery = std::chrono::seconds(10);
+}  // namespace
+
+bool PgStore::waitWhileUpgraded(std::chrono::steady_clock::time_point since,
+                                std::chrono::steady_clock::time_point& nextNotice)
+{
+    pg::Connection& c = *m_conn;
+    // The holder's state, read outside a transaction (the server's activity
+    // view stays as first read for the rest of a transaction). A holder of
+    // another user shows no state: it counts as working.
+    Result h = c.once("SELECT a.state, extract(epoch FROM clock_timestamp() - a.state_change) * 1000 "
+                      "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                      "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
+                      "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                      "AND l.classid = $1::int4::oid AND l.objid = $2::int4::oid",
+                      {pg::text(std::to_string(lockSpaceOf(m_name))), pg::text(std::to_string(kUpgradeLockKey))});
+    expectOk(c, h, "cannot be opened");
+    if (h.rows() == 0)
+        return false;  // it has just finished
+    const std::string state = h.isNull(0, 0) ? std::string() : h.text(0, 0);
+    if (state == "idle in transaction" && !h.isNull(0, 1) && std::atof(h.text(0, 1).c_str()) > kBusyTimeoutMs)
+        throw PError(PError::CommitFailed, pgDbText(m_name) +
+                                               " cannot upgrade its tables: another client began to upgrade them "
+                                               "and has done nothing more for " +
+                                               std::to_string(kBusyTimeoutMs / 1000) + " s");
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextNotice) {
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - since).count();
+        if (nextNotice == since)
+            storeNotice(pgDbText(m_name) + " is being upgraded by another client; waiting for it to finish");
+        else
+            storeNotice(pgDbText(m_name) + " is still being upgraded by another client (" + std::to_string(waited) +
+                        " s so far); waiting for it to finish");
+        nextNotice = now + kUpgradeNoticeEvery;
+    }
+    std::this_thread::sleep_for(kUpgradePoll);
+    return true;
+}
+
 void PgStore::upgradeTables()
 {
     pg::Connection& c = *m_conn;
@@ -862,21 +908,40 @@ void PgStore::upgradeTables()
         c.rollbackQuietly();
         throw PError(lost ? PError::NotConnected : PError::CommitFailed, text);
     };
-    // A client holding the tables in a transaction of its own makes the upgrade
-    // wait, at most as long as any write waits for a lock.
-    Result b = c.exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(kBusyTimeoutMs));
-    if (!b.ok())
-        fail();
-    // One upgrader at a time; another may have upgraded them while this one waited.
-    Result l = c.once("SELECT pg_advisory_xact_lock($1, -2)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
-    if (!l.ok())
-        fail();
+    // One upgrader at a time. Another one's transaction holds the lock for as
+    // long as its steps take, minutes for a large database (and a client
+    // killed in the middle leaves its statement running on the server to its
+    // end): the open waits while it works, telling the user why, then finds
+    // the tables upgraded or, when that upgrade was given up, upgrades them.
+    const auto since = std::chrono::steady_clock::now();
+    auto nextNotice = since;
+    for (;;) {
+        // A client holding the tables in a transaction of its own makes the
+        // upgrade wait, at most as long as any write waits for a lock. The
+        // server looks at this client's socket while the steps run, so that
+        // the upgrade of a client that has died stops there.
+        Result b = c.exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(kBusyTimeoutMs) +
+                          "; SET LOCAL client_connection_check_interval = 1000");
+        if (!b.ok())
+            fail();
+        Result l = c.once("SELECT pg_try_advisory_xact_lock($1, $2::int4)",
+                          {pg::text(std::to_string(lockSpaceOf(m_name))), pg::text(std::to_string(kUpgradeLockKey))});
+        if (!l.ok())
+            fail();
+        if (l.text(0, 0) == "t")
+            break;
+        c.rollbackQuietly();
+        waitWhileUpgraded(since, nextNotice);
+    }
     Result v = c.once("SELECT value FROM @.meta WHERE key = $1", {pg::text(kPgMetaTables)});
     if (!v.ok())
         fail();
     int version = v.rows() == 0 ? 1 : std::atoi(v.text(0, 0).c_str());
     if (version < 1)
         version = 1;
+    if (version < kPgTablesVersion)
+        storeNotice(pgDbText(m_name) + ": upgrading its tables to version " + std::to_string(kPgTablesVersion) +
+                    "; for a large database this takes a while");
     for (; version < kPgTablesVersion; ++version) {
         Result step = c.exec(kPgTableSteps[version - 1]);
         if (!step.ok())
@@ -2041,6 +2106,11 @@ ConnectionRecord connectionOf(const Result& r, int row)
 // and its locks count as gone.
 class PgLockTable final : public LockTable {
 public:
+    // How long a request waits for a conflicting lock to be released before
+    // the conflict is reported, and how often it looks meanwhile.
+    static constexpr int kLockWaitMs = 300;
+    static constexpr const char* kLockPollSeconds = "0.005";
+
     PgLockTable(const std::string& location, const std::string& dbName)
         : m_conn(location, dbName), m_spaceNumber(lockSpaceOf(dbName)), m_space(std::to_string(m_spaceNumber))
     {
@@ -2159,6 +2229,18 @@ public:
         std::vector<Conflict> found = conflictsIn(r);
         if (!found.empty() && removeDeadConnections() > 0)
             found = conflictsIn(run(holders, {}, "cannot read its lock table"));
+        // A holder that is about to give the lock back (a client committing
+        // in a loop) would take it again at once, before the caller's retry:
+        // the request waits a little for it, keeping the stripes, so that
+        // the holder's next request on them waits behind this one and this
+        // client gets the object when it is released.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+        while (!found.empty() && std::chrono::steady_clock::now() < deadline) {
+            Result again = m_conn.exec("SELECT pg_sleep(" + std::string(kLockPollSeconds) + "); " + holders);
+            if (!again.ok())
+                fail("cannot read its lock table", again);
+            found = conflictsIn(again);
+        }
         if (!found.empty()) {
             const Conflict& c = found.front();
             const std::string text = holderText(c.loid, c.holder, c.held, mode);

@@ -76,6 +76,11 @@ public:
     static void remove(const std::string& location, const std::string& name);
     // Whether the database's schema exists on the server.
     static bool exists(const std::string& location, const std::string& name);
+    // The first key of the database's two-key advisory locks on its server;
+    // the second is kUpgradeLockKey for the lock an upgrader of the tables
+    // holds for its transaction.
+    static int32_t advisorySpace(const std::string& name);
+    static constexpr int32_t kUpgradeLockKey = -2;
 
     ~PgStore() override;
 
@@ -133,6 +138,12 @@ private:
     // Brings tables of an older version up to this program's, in place, in
     // one transaction: nothing is lost, and a failure leaves them as they were.
     void upgradeTables();
+    // Waits a little, outside a transaction, while another client's upgrade
+    // of the tables runs (false when nobody holds the upgrade lock now),
+    // telling the user at nextNotice; fails when the holder sits idle in its
+    // transaction past the busy timeout.
+    bool waitWhileUpgraded(std::chrono::steady_clock::time_point since,
+                           std::chrono::steady_clock::time_point& nextNotice);
     // The position of a row of object loid placed near anchor (0: nowhere).
     int64_t positionFor(Loid loid, Loid near);
     void enterRead();

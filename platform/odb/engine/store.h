@@ -68,6 +68,14 @@ struct StoredClass {
 
 class LockTable;
 
+// What a store has to tell the user while it works on something that takes
+// long, an open waiting for another client's upgrade of the tables say: one
+// line of text, given on the thread that works. The program sets where the
+// lines go (its status line, its log); without a receiver they go nowhere.
+using StoreNotice = std::function<void(const std::string& text)>;
+void setStoreNotice(StoreNotice receiver);
+void storeNotice(const std::string& text);
+
 class Store {
 public:
     // The file inside a database's folder (embedded back end).

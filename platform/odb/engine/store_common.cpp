@@ -24,7 +24,36 @@ namespace odb {
 
 namespace {
 std::string storeText(const std::string& name) { return "database \"" + name + "\""; }
+
+std::mutex& noticeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+StoreNotice& noticeReceiver()
+{
+    static StoreNotice receiver;
+    return receiver;
+}
 }  // namespace
+
+void setStoreNotice(StoreNotice receiver)
+{
+    std::lock_guard<std::mutex> guard(noticeLock());
+    noticeReceiver() = std::move(receiver);
+}
+
+void storeNotice(const std::string& text)
+{
+    StoreNotice receiver;
+    {
+        std::lock_guard<std::mutex> guard(noticeLock());
+        receiver = noticeReceiver();
+    }
+    if (receiver)
+        receiver(text);
+}
 
 namespace {
 // The registry folder that serves root: the session's (PDOM::setdbidpath)

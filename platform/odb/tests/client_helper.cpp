@@ -14,7 +14,13 @@
 //   set <LOID> <value>                         dirty, then p4 = value
 //   downgrade <mode> [LOID]                    PDOM::downgradelocks (all objects without a LOID)
 //   commit | checkpoint | rollback
+//   cycle <LOID> <count>                       count times a write lock, then commit
+//                                              -> ok <times the lock was granted>
 //   transid                                    -> ok <word 0> <word 1>
+//   halfwrite <database> <LOID> <count> <LOID to remove>
+//                                              opens the store, and in a write
+//                                              never ended puts count rows
+//                                              from LOID on and removes one
 //   exit
 //
 // On start it prints "ready <pid>".
@@ -22,11 +28,13 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "VSession.h"
+#include "engine/store.h"
 #include "odb_fixture.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -35,6 +43,9 @@ namespace {
 
 std::unique_ptr<PDOM> g_dom;
 std::unique_ptr<VSession> g_session;
+std::string g_root;
+std::unique_ptr<odb::Store> g_store;
+std::optional<odb::Store::Write> g_write;
 
 tst_Root* rootAt(uint64_t loid)
 {
@@ -104,6 +115,23 @@ std::string run(const std::string& line)
         g_dom->downgradelocks(objects, o_lockmode(mode));
         return "ok";
     }
+    if (cmd == "cycle") {
+        int count = 0;
+        in >> loid >> count;
+        tst_Root* r = rootAt(loid);
+        int granted = 0;
+        for (int i = 0; i < count; ++i) {
+            try {
+                g_dom->upgradelock(r, WLOCK);
+                ++granted;
+            } catch (const PError& e) {
+                if (e.get_error_number() != PError::LockConflict)
+                    throw;
+            }
+            g_dom->commit();
+        }
+        return "ok " + std::to_string(granted);
+    }
     if (cmd == "commit") {
         g_dom->commit();
         return "ok";
@@ -114,6 +142,17 @@ std::string run(const std::string& line)
     }
     if (cmd == "rollback") {
         g_dom->rollback();
+        return "ok";
+    }
+    if (cmd == "halfwrite") {
+        std::string db;
+        uint64_t count = 0, removed = 0;
+        in >> db >> loid >> count >> removed;
+        g_store = odb::Store::open(g_root, db);
+        g_write.emplace(g_store->beginWrite());
+        for (uint64_t i = 0; i < count; ++i)
+            g_write->put(odb::Loid(loid + i), 1, "half", 4);
+        g_write->remove(odb::Loid(removed));
         return "ok";
     }
     if (cmd == "transid") {
@@ -133,6 +172,7 @@ int main(int argc, char** argv)
     }
     g_dom = std::make_unique<PDOM>(0, nullptr);
     g_dom->setdbpath(argv[1]);
+    g_root = argv[1];
     std::cout << "ready " << ::getpid() << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -285,7 +285,49 @@ bool PgTestServer::startServer()
         return false;
     }
     m_running = true;
+    startWatch();
     return true;
+}
+
+// A test program killed by a time limit runs no destructor: a watcher of its
+// own session (so that a kill of the test's process group misses it) stops
+// the server and removes its folder once the process that started it is
+// gone. It runs as the server's user, who owns the folder, and holds none of
+// the test's output pipes, which ctest waits on.
+void PgTestServer::startWatch()
+{
+    if (m_watching)
+        return;
+    const std::string script = "while [ -d /proc/\"$1\" ]; do sleep 1; done; "
+                               "\"$2\" -D \"$3\" -m immediate -w stop >/dev/null 2>&1; rm -rf \"$4\"";
+    const std::vector<std::string> argv = {"/bin/sh", "-c", script, "odb-pg-watch", std::to_string(m_owner),
+                                           m_bin + "/pg_ctl", m_data, m_folder};
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return;
+    if (pid == 0) {
+        // Only calls that take no lock between the fork and the exec.
+        const int nul = ::open("/dev/null", O_RDWR);
+        if (nul >= 0) {
+            ::dup2(nul, 0);
+            ::dup2(nul, 1);
+            ::dup2(nul, 2);
+        }
+        ::setsid();
+        if (::fork() != 0)
+            ::_exit(0);  // the watcher is nobody's child: no zombie is left
+        if (m_uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(m_gid)) != 0 || ::setuid(uid_t(m_uid)) != 0))
+            ::_exit(126);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    m_watching = true;
 }
 
 void PgTestServer::stop()

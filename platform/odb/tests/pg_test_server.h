@@ -10,7 +10,8 @@
 // user. The server's superuser role is named like the user running the tests,
 // so that peer authentication over the socket lets it in; TCP connections
 // use SCRAM with a random password kept in an owner-only password file
-// (passFile(), for PGPASSFILE). Nothing is left behind.
+// (passFile(), for PGPASSFILE). Nothing is left behind, even when the
+// process is killed: a watcher stops the server and removes its folder then.
 //
 // The programs come from VOSKARE_PG_BIN, else `pg_config --bindir`, else the
 // newest /usr/lib/postgresql/<version>/bin, else PATH.
@@ -86,6 +87,7 @@ private:
     PgTestServer() = default;
     bool run(const Options& options);
     bool startServer();
+    void startWatch();
     int runAs(const std::vector<std::string>& argv, const std::string& output);
     void fail(const std::string& why);
 
@@ -100,6 +102,7 @@ private:
     int m_uid = -1, m_gid = -1;  // the server's user when run as root
     int m_owner = 0;             // the process that started it
     bool m_running = false;
+    bool m_watching = false;
     std::string m_why;
     int m_databases = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/work_pool.h"
 
 #include "PError.h"
+#include "multi_client.h"
 #include "odb_fixture.h"
 #include "pg_test_server.h"
 #include "store_test_support.h"
@@ -2437,7 +2438,10 @@ TEST(DbidRegistry, TwoProcessesAllocatingAtOnceNeverShareAnId)
 
 namespace {
 
-// A pipe between a test and its child process: one byte at a time.
+// A pipe between a test and its child process: one byte at a time. The
+// parent closes its write end once the child is started (parentSide), so
+// that a child that ends without sending makes receive return false; and
+// receive waits at most timeoutMs.
 struct Pipe {
     int fd[2] = {-1, -1};
     Pipe()
@@ -2447,14 +2451,26 @@ struct Pipe {
     }
     ~Pipe()
     {
-        ::close(fd[0]);
-        ::close(fd[1]);
+        closeEnd(fd[0]);
+        closeEnd(fd[1]);
     }
+    void parentSide() { closeEnd(fd[1]); }
     void send() { (void)::write(fd[1], "x", 1); }
-    bool receive()
+    bool receive(int timeoutMs = 60000)
     {
+        pollfd p{fd[0], POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) != 1)
+            return false;
         char c;
         return ::read(fd[0], &c, 1) == 1;
+    }
+
+private:
+    static void closeEnd(int& end)
+    {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
     }
 };
 
@@ -2464,19 +2480,14 @@ struct Pipe {
 TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
 {
     putRows({1}, [](uint64_t) { return 1; });
-    Pipe written;
-    const pid_t child = forkChild([&] {
-        auto s = Store::open(dir.path(), "plant");
-        auto w = s->beginWrite();
-        for (uint64_t n = 2; n < 500; ++n)
-            w.put(loid(n), 1, "half", 4);
-        w.remove(loid(1));
-        written.send();
-        ::_exit(0);  // no commit, no rollback: the process is gone
-        return 0;
-    });
-    ASSERT_TRUE(written.receive());
-    EXPECT_EQ(waitChild(child), 0);
+    {
+        // A program of its own: a child forked from this process, whose
+        // workers run, may start with the allocator's lock held.
+        ClientProcess client(dir.path());
+        ASSERT_EQ(client.ask("halfwrite plant " + std::to_string(loid(2)) + " 498 " + std::to_string(loid(1))),
+                  "ok");
+        client.kill();  // no commit, no rollback: the process is gone
+    }
     reopen();
     EXPECT_EQ(store->count(), 1u);
     EXPECT_TRUE(store->exists(loid(1)));
@@ -2515,6 +2526,7 @@ TEST_P(StoreTest, ALockRequestForManyObjectsIsGrantedWhole)
         table->disconnect();
         return 0;
     });
+    checked.parentSide();
     EXPECT_TRUE(checked.receive());
     EXPECT_EQ(waitChild(child), 0);
     locks->lowerAll(NOLOCK, {});
@@ -2605,6 +2617,7 @@ TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
             own->disconnect();
             return 0;
         });
+        holding.parentSide();
         ASSERT_TRUE(holding.receive());
         std::vector<LockRecord> before;
         locks->activity(&before, nullptr);
@@ -2658,6 +2671,7 @@ TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
         ::_exit(0);  // ends holding its lock
         return 0;
     });
+    holding.parentSide();
     ASSERT_TRUE(holding.receive());
     std::vector<ConnectionRecord> connections;
     std::vector<LockRecord> held;

@@ -2,6 +2,8 @@
 // Helpers of the storage tests: a temporary folder, child processes and the
 // seed of the randomised tests.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,12 +61,25 @@ inline pid_t forkChild(const std::function<int()>& body)
     ::_exit(code);
 }
 
-// The child's exit code, or -1 when it did not exit normally.
-inline int waitChild(pid_t pid)
+// The child's exit code, or -1 when it did not exit normally. A child still
+// running after timeoutMs (one that hangs) is killed, and counts as -1: a
+// test never waits for ever.
+inline int waitChild(pid_t pid, int timeoutMs = 120000)
 {
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
+    for (int waited = 0;; waited += 10) {
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid)
+            break;
+        if (got < 0)
+            return -1;
+        if (waited >= timeoutMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        ::usleep(10 * 1000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
