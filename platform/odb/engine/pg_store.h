@@ -119,6 +119,9 @@ public:
     uint64_t storedBytes() override;
 
     std::unique_ptr<LockTable> openLockTable() override;
+    void forgetDecision(const std::string& id) noexcept override;
+    void holdIntent(const std::string& id) override;
+    void releaseIntent(const std::string& id) noexcept override;
 
 protected:
     void leaveSnapshot() noexcept override;
@@ -129,6 +132,13 @@ protected:
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
+    void writeIntent(const Intent& head, const IntentRow* rows, size_t n) override;
+    bool writeDropIntent(const std::string& id) override;
+    void writeDecision(const std::string& id) override;
+    std::vector<Intent> intents() override;
+    void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
+    bool settleDecision(const std::string& id) override;
+    bool intentOwnerGone(const Intent& intent) override;
 
 private:
     class ReadScope;
@@ -149,6 +159,8 @@ private:
     void enterRead();
     void readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours);
     void runOwnWrite(const std::function<void()>& body);
+    // Makes the table (with sql) when the schema has none of that name, in the open write.
+    void makeCommitTables(const char* table, const char* sql);
     [[noreturn]] void failWrite(const std::string& what);
     [[noreturn]] void failWrite(const std::string& what, int errorNumber);
     // Pages through rows of a query "... AND loid > $n ORDER BY loid LIMIT k".

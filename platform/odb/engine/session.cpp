@@ -207,6 +207,7 @@ Session::Session(std::string name, std::string product, int options)
 
 Session::~Session()
 {
+    leaveUnapplied(nullptr);
     // Our connection rows and locks go first: the changes are dropped.
     for (const auto& db : m_dbs)
         if (db->locks)
@@ -378,6 +379,7 @@ void Session::disconnect(const std::string& name)
             throw PError(PError::DatabaseInUse, "database " + db.name +
                                                     " holds changes of this session; commit or roll back first");
     }
+    leaveUnapplied(&db);
     std::vector<Cod*> cods;
     db.index.forEach([&](uint64_t, Cod* c) { cods.push_back(c); });
     for (Cod* c : cods) {
@@ -1329,7 +1331,7 @@ constexpr std::size_t kInsertBatch = 256;
 constexpr std::size_t kInsertBatchBytes = std::size_t(1) << 18;
 }  // namespace
 
-void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
+void Session::lockMadeObjects(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
 {
     // New objects that stay locked after the commit get their rows before
     // they become visible to others.
@@ -1341,6 +1343,12 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
         if (!fresh.empty())
             db.locks->acquireMade(fresh.data(), fresh.size());
     }
+}
+
+void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks,
+                             const std::string* decision)
+{
+    lockMadeObjects(db, cods, releaseLocks);
     try {
         Store::Write w = db.store->beginWrite();
         std::string buf;
@@ -1417,6 +1425,8 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
             }
         }
         insertPending();
+        if (decision)
+            w.decide(*decision);
         w.commit();
         if (!m_placed.empty())
             for (Cod* c : cods)
@@ -1427,6 +1437,11 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
         db.stored.clear();
         throw;
     }
+    afterCommitted(db, cods, releaseLocks);
+}
+
+void Session::afterCommitted(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
+{
     // Locks of objects removed from the database go with them.
     if (!releaseLocks && !db.lockFree) {
         std::vector<Loid> gone;
@@ -1476,28 +1491,230 @@ void Session::commit(bool releaseLocks)
         for (Cod* c : g.second)
             if (!c->isDeleted())
                 classInfo(c->cls);
-    m_savepoint = false;
-    m_images.clear();
-    std::size_t done = 0;
     try {
-        for (auto& g : groups) {
-            commitDatabase(*g.first, g.second, releaseLocks);
-            ++done;
-        }
+        commitGroups(groups, releaseLocks);
     } catch (...) {
-        // The databases written stay written; the rest keep their changes.
+        // Nothing was written: every change stays, and so does the savepoint.
         std::vector<Loid> rest;
-        for (std::size_t i = done; i < groups.size(); ++i)
-            for (Cod* c : groups[i].second)
+        for (auto& g : groups)
+            for (Cod* c : g.second)
                 rest.push_back(c->loid);
         m_touched = std::move(rest);
         bumpTransaction();
         throw;
     }
+    m_savepoint = false;
+    m_images.clear();
     m_touched.clear();
     if (releaseLocks)
         releaseAllLocks();
     bumpTransaction();
+}
+
+void Session::commitGroups(const std::vector<std::pair<Database*, std::vector<Cod*>>>& groups, bool releaseLocks)
+{
+    // A commit after one whose intent could not be applied in a database
+    // applies that first: this one's rows must come after it.
+    for (const auto& g : groups)
+        applyUnapplied(g.first);
+    if (groups.size() == 1) {
+        commitDatabase(*groups.front().first, groups.front().second, releaseLocks);
+        return;
+    }
+    if (groups.empty())
+        return;
+    commitTogether(groups, releaseLocks);
+}
+
+void Session::prepareDatabase(Prepared& p, const Store::Intent& head, bool releaseLocks)
+{
+    Database& db = *p.db;
+    lockMadeObjects(db, p.cods, releaseLocks);
+    db.store->holdIntent(head.id);
+    p.held = true;
+    try {
+        Store::Write w = db.store->beginWrite();
+        std::string buf;
+        std::vector<std::pair<size_t, size_t>> spans;
+        for (Cod* c : p.cods) {
+            Store::IntentRow row;
+            row.loid = c->loid;
+            if (c->isDeleted()) {
+                if (c->isNew())
+                    continue;  // never stored
+                p.rows.push_back(row);
+                spans.emplace_back(p.bytes.size(), 0);
+                continue;
+            }
+            row.cls = classIdFor(db, c->cls);
+            row.fresh = c->isNew();
+            if (!m_placed.empty()) {
+                auto at = m_placed.find(c->loid);
+                if (at != m_placed.end())
+                    row.near = at->second;
+            }
+            encode(classInfo(c->cls), c->obj, buf);
+            p.stamps.emplace_back(c, stateStamp(buf.data(), buf.size()));
+            spans.emplace_back(p.bytes.size(), buf.size());
+            p.bytes += buf;
+            p.rows.push_back(row);
+        }
+        for (size_t i = 0; i < p.rows.size(); ++i) {
+            p.rows[i].data = p.bytes.data() + spans[i].first;
+            p.rows[i].size = spans[i].second;
+        }
+        w.prepare(head, p.rows.data(), p.rows.size());
+        w.commit();
+        p.written = true;
+    } catch (...) {
+        db.classIds.clear();
+        db.stored.clear();
+        throw;
+    }
+}
+
+void Session::commitTogether(const std::vector<std::pair<Database*, std::vector<Cod*>>>& groups, bool releaseLocks)
+{
+    // Two phases: each database but one (the coordinator) first holds the
+    // commit's rows as an intent; the coordinator's objects and the decision
+    // are then written in one transaction, which is the commit; last, each
+    // intent is applied. A database on a server decides where there is one:
+    // every client of the others' intents can reach it.
+    size_t coordinator = 0;
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].first->store->onServer()) {
+            coordinator = i;
+            break;
+        }
+    Database& cdb = *groups[coordinator].first;
+    Store::Intent head;
+    head.id = Store::newCommitId();
+    head.coordinator = cdb.name;
+    head.location = cdb.store->onServer() ? cdb.store->path() : std::string();
+    const ProcessIdentity& me = ProcessIdentity::self();
+    head.owner.pid = me.pid;
+    head.owner.started = me.started;
+    head.owner.boot = me.boot;
+    head.owner.host = me.host;
+    head.made = int64_t(std::time(nullptr));
+
+    std::vector<Prepared> parts;
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (i != coordinator)
+            parts.push_back(Prepared{groups[i].first, groups[i].second, {}, {}, {}, false, false});
+    Store::beginOwnIntent(head.id);
+    const auto undo = [&]() noexcept {
+        bool written = false;
+        for (const Prepared& p : parts)
+            written = written || p.written;
+        // The coordinator settles the outcome first: a commit whose answer
+        // was lost (the server's connection broke at its end) may have been
+        // written, and then the intents are applied, not dropped. When even
+        // that cannot be had, they stay for the next open to settle.
+        int outcome = -1;
+        if (written) {
+            try {
+                outcome = cdb.store->settleDecision(head.id) ? 1 : 0;
+            } catch (...) {
+            }
+        }
+        for (Prepared& p : parts) {
+            if (p.written && outcome >= 0) {
+                try {
+                    if (outcome == 1)
+                        p.db->store->applyIntent(head.id, p.rows.data(), p.rows.size());
+                    else
+                        p.db->store->dropIntent(head.id);
+                } catch (...) {
+                    // Left for the next open of the database to settle.
+                }
+            }
+            if (p.held)
+                p.db->store->releaseIntent(head.id);
+        }
+        Store::endOwnIntent(head.id);
+    };
+    try {
+        for (Prepared& p : parts)
+            prepareDatabase(p, head, releaseLocks);
+        commitDatabase(cdb, groups[coordinator].second, releaseLocks, &head.id);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    // Decided: the commit stands whatever comes now.
+    bool allApplied = true;
+    for (Prepared& p : parts) {
+        for (const auto& [c, stamp] : p.stamps)
+            c->stamp = stamp;
+        bool applied = false;
+        try {
+            p.db->store->applyIntent(head.id, p.rows.data(), p.rows.size());
+            applied = true;
+        } catch (...) {
+            allApplied = false;
+        }
+        if (!m_placed.empty())
+            for (Cod* c : p.cods)
+                m_placed.erase(c->loid);
+        afterCommitted(*p.db, p.cods, releaseLocks);
+        if (applied) {
+            p.db->store->releaseIntent(head.id);
+        } else {
+            // Applied before the next write of this session to the database
+            // (or by its next open when this session ends first).
+            Unapplied u;
+            u.db = p.db;
+            u.id = head.id;
+            for (const Store::IntentRow& r : p.rows)
+                u.spans.emplace_back(size_t(static_cast<const char*>(r.data) - p.bytes.data()), r.size);
+            u.rows = std::move(p.rows);
+            u.bytes = std::move(p.bytes);
+            m_unapplied.push_back(std::move(u));
+        }
+    }
+    if (allApplied) {
+        cdb.store->forgetDecision(head.id);
+        Store::endOwnIntent(head.id);
+    }
+}
+
+void Session::applyUnapplied(Database* only)
+{
+    for (size_t i = 0; i < m_unapplied.size();) {
+        Unapplied& u = m_unapplied[i];
+        if (only && u.db != only) {
+            ++i;
+            continue;
+        }
+        u.aim();
+        u.db->store->applyIntent(u.id, u.rows.data(), u.rows.size());
+        u.db->store->releaseIntent(u.id);
+        Store::endOwnIntent(u.id);
+        m_unapplied.erase(m_unapplied.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void Session::leaveUnapplied(Database* only) noexcept
+{
+    for (size_t i = 0; i < m_unapplied.size();) {
+        Unapplied& u = m_unapplied[i];
+        if (only && u.db != only) {
+            ++i;
+            continue;
+        }
+        bool applied = false;
+        try {
+            u.aim();
+            applied = u.db->store->applyIntent(u.id, u.rows.data(), u.rows.size());
+            (void)applied;
+        } catch (...) {
+            // The intent stays in the database; its next open applies it.
+        }
+        u.db->store->releaseIntent(u.id);
+        Store::endOwnIntent(u.id);
+        m_unapplied.erase(m_unapplied.begin() + std::ptrdiff_t(i));
+    }
 }
 
 void Session::releaseAllLocks() noexcept
@@ -1528,10 +1745,13 @@ void Session::commitObjects(const std::vector<Loid>& loids)
             groups.emplace_back(c->db, std::vector<Cod*>());
         groups.back().second.push_back(c);
     }
-    m_savepoint = false;
-    m_images.clear();
+    commitGroups(groups, false);
+    // The savepoint stays for the objects not committed: an undo takes them
+    // back to it. The committed ones are stored; their images would undo
+    // what is committed in memory only.
     for (auto& g : groups)
-        commitDatabase(*g.first, g.second, false);
+        for (Cod* c : g.second)
+            m_images.erase(c->loid);
     std::vector<Loid> rest;
     for (Loid l : m_touched) {
         Cod* c = find(l);

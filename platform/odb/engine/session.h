@@ -374,7 +374,50 @@ private:
     void touch(Cod& cod);
     void takeImage(Cod& cod);
     Loid nextLoid(Database& db);
-    void commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks);
+    // Writes the objects of one database; with a decision, the coordinator's
+    // part of a commit over several databases (Store's intents), the
+    // decision written with them.
+    void commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks,
+                        const std::string* decision = nullptr);
+    void lockMadeObjects(Database& db, const std::vector<Cod*>& cods, bool releaseLocks);
+    void afterCommitted(Database& db, const std::vector<Cod*>& cods, bool releaseLocks);
+    // Writes the groups (one per database, in LOID order): all of them or,
+    // raising the failure, none.
+    void commitGroups(const std::vector<std::pair<Database*, std::vector<Cod*>>>& groups, bool releaseLocks);
+    // A participant of a commit over several databases: its rows, written
+    // as an intent by prepareDatabase, and their bytes.
+    struct Prepared {
+        Database* db;
+        std::vector<Cod*> cods;
+        std::vector<Store::IntentRow> rows;
+        std::string bytes;
+        std::vector<std::pair<Cod*, uint32_t>> stamps;
+        bool written;
+        bool held;
+    };
+    void prepareDatabase(Prepared& p, const Store::Intent& head, bool releaseLocks);
+    void commitTogether(const std::vector<std::pair<Database*, std::vector<Cod*>>>& groups, bool releaseLocks);
+    // Intents of decided commits that a database could not apply at once
+    // (its disk full, its server gone): applied before the session writes
+    // to it again (applyUnapplied raises the failure then), tried once more
+    // when it is disconnected or the session ends (leaveUnapplied: then the
+    // next open of the database applies what still fails).
+    struct Unapplied {
+        Database* db = nullptr;
+        std::string id;
+        std::vector<Store::IntentRow> rows;  // their data in bytes, at spans
+        std::string bytes;
+        std::vector<std::pair<size_t, size_t>> spans;
+        void aim()
+        {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                rows[i].data = bytes.data() + spans[i].first;
+                rows[i].size = spans[i].second;
+            }
+        }
+    };
+    void applyUnapplied(Database* only);
+    void leaveUnapplied(Database* only) noexcept;
     // The objects are stored: clean now (locks are lowered by the caller).
     void finishCommitted(const std::vector<Cod*>& cods);
     void dropNewBlock(Cod& cod) noexcept;
@@ -430,6 +473,7 @@ private:
     };
     bool m_savepoint = false;
     std::unordered_map<Loid, Image> m_images;
+    std::vector<Unapplied> m_unapplied;
 };
 
 }  // namespace odb

@@ -68,6 +68,7 @@ public:
     uint64_t storedBytes() override;
 
     std::unique_ptr<LockTable> openLockTable() override;
+    void forgetDecision(const std::string& id) noexcept override;
 
     // The journal mode the connection runs in ("wal"), for tests.
     std::string journalMode();
@@ -84,6 +85,12 @@ protected:
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
+    void writeIntent(const Intent& head, const IntentRow* rows, size_t n) override;
+    bool writeDropIntent(const std::string& id) override;
+    void writeDecision(const std::string& id) override;
+    std::vector<Intent> intents() override;
+    void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
+    bool settleDecision(const std::string& id) override;
 
 private:
     // One prepared statement kept for the Store's life. When it is already

@@ -2272,6 +2272,7 @@ public:
     void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
     void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
     int step() { return sqlite3_step(m_stmt); }
+    sqlite3_stmt* get() const { return m_stmt; }
     int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
     bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
     std::string text(int col) const
@@ -2451,6 +2452,173 @@ std::string SqliteStore::journalMode()
 {
     AdminStmt q(*this, "PRAGMA journal_mode");
     return q.step() == SQLITE_ROW ? q.text(0) : std::string();
+}
+
+// --- commits over several databases --------------------------------------------------
+
+namespace {
+// Made by the first commit over several databases that this one takes part in.
+const char* const kIntentTables =
+    "CREATE TABLE IF NOT EXISTS odb_intent(id TEXT PRIMARY KEY, coordinator TEXT NOT NULL,"
+    " location TEXT NOT NULL, pid INTEGER NOT NULL, started INTEGER NOT NULL, boot TEXT NOT NULL,"
+    " host TEXT NOT NULL, made INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS odb_intent_row(id TEXT NOT NULL, seq INTEGER NOT NULL, loid INTEGER NOT NULL,"
+    " cls INTEGER NOT NULL, near INTEGER NOT NULL, data BLOB, PRIMARY KEY(id, seq));";
+const char* const kDecisionTable = "CREATE TABLE IF NOT EXISTS odb_decision(id TEXT PRIMARY KEY, done INTEGER NOT NULL);";
+}  // namespace
+
+void SqliteStore::writeIntent(const Intent& head, const IntentRow* rows, size_t n)
+{
+    exec(kIntentTables, PError::CommitFailed);
+    {
+        AdminStmt q(*this, "SELECT 1 FROM obj WHERE loid = ?1");
+        for (size_t i = 0; i < n; ++i) {
+            if (!rows[i].fresh)
+                continue;
+            sqlite3_reset(q.get());
+            q.bind(1, int64_t(rows[i].loid));
+            const int rc = q.step();
+            if (rc == SQLITE_ROW)
+                failWrite("holds an object " + loidText(rows[i].loid) + " already; the new object does not replace it",
+                          rc, PError::DuplicateLoid);
+            if (rc != SQLITE_DONE)
+                q.failWrite("look for object " + loidText(rows[i].loid), rc);
+        }
+    }
+    AdminStmt h(*this, "INSERT INTO odb_intent(id, coordinator, location, pid, started, boot, host, made) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    h.bind(1, head.id);
+    h.bind(2, head.coordinator);
+    h.bind(3, head.location);
+    h.bind(4, head.owner.pid);
+    h.bind(5, head.owner.started);
+    h.bind(6, head.owner.boot);
+    h.bind(7, head.owner.host);
+    h.bind(8, head.made);
+    int rc = h.step();
+    if (rc != SQLITE_DONE)
+        h.failWrite("note a commit over several databases", rc);
+    AdminStmt r(*this, "INSERT INTO odb_intent_row(id, seq, loid, cls, near, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    static const char empty = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sqlite3_reset(r.get());
+        r.bind(1, head.id);
+        r.bind(2, int64_t(i));
+        r.bind(3, int64_t(rows[i].loid));
+        r.bind(4, int64_t(rows[i].cls));
+        r.bind(5, int64_t(rows[i].near));
+        sqlite3_bind_blob64(r.get(), 6, rows[i].data ? rows[i].data : &empty,
+                            sqlite3_uint64(rows[i].data ? rows[i].size : 0), SQLITE_STATIC);
+        rc = r.step();
+        if (rc != SQLITE_DONE)
+            r.failWrite("note object " + loidText(rows[i].loid) + " of a commit over several databases", rc);
+    }
+}
+
+bool SqliteStore::writeDropIntent(const std::string& id)
+{
+    if (!tableExists("odb_intent"))
+        return false;
+    AdminStmt h(*this, "DELETE FROM odb_intent WHERE id = ?1");
+    h.bind(1, id);
+    int rc = h.step();
+    if (rc != SQLITE_DONE)
+        h.failWrite("settle a commit over several databases", rc);
+    const bool had = sqlite3_changes(m_db) > 0;
+    AdminStmt r(*this, "DELETE FROM odb_intent_row WHERE id = ?1");
+    r.bind(1, id);
+    rc = r.step();
+    if (rc != SQLITE_DONE)
+        r.failWrite("settle a commit over several databases", rc);
+    return had;
+}
+
+void SqliteStore::writeDecision(const std::string& id)
+{
+    exec(kDecisionTable, PError::CommitFailed);
+    // A commit settled as undone meanwhile keeps that outcome: the insert fails.
+    AdminStmt q(*this, "INSERT INTO odb_decision(id, done) VALUES(?1, 1)");
+    q.bind(1, id);
+    const int rc = q.step();
+    if (rc != SQLITE_DONE)
+        q.failWrite("decide the commit over several databases " + id, rc);
+}
+
+std::vector<Store::Intent> SqliteStore::intents()
+{
+    std::vector<Intent> out;
+    if (!tableExists("odb_intent"))
+        return out;
+    AdminStmt q(*this, "SELECT id, coordinator, location, pid, started, boot, host, made FROM odb_intent ORDER BY made, id");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        Intent in;
+        in.id = q.text(0);
+        in.coordinator = q.text(1);
+        in.location = q.text(2);
+        in.owner.pid = q.integer(3);
+        in.owner.started = q.integer(4);
+        in.owner.boot = q.text(5);
+        in.owner.host = q.text(6);
+        in.made = q.integer(7);
+        out.push_back(std::move(in));
+    }
+    if (rc != SQLITE_DONE)
+        q.failRead("read its commits over several databases", rc);
+    return out;
+}
+
+void SqliteStore::intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink)
+{
+    AdminStmt q(*this, "SELECT loid, cls, near, data FROM odb_intent_row WHERE id = ?1 ORDER BY seq");
+    q.bind(1, id);
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        IntentRow r;
+        r.loid = Loid(q.integer(0));
+        r.cls = int32_t(q.integer(1));
+        r.near = Loid(q.integer(2));
+        r.data = sqlite3_column_blob(q.get(), 3);
+        r.size = size_t(sqlite3_column_bytes(q.get(), 3));
+        sink(r);
+    }
+    if (rc != SQLITE_DONE)
+        q.failRead("read a commit over several databases", rc);
+}
+
+bool SqliteStore::settleDecision(const std::string& id)
+{
+    bool done = false;
+    runOwnWrite([&] {
+        exec(kDecisionTable, PError::CommitFailed);
+        AdminStmt u(*this, "INSERT OR IGNORE INTO odb_decision(id, done) VALUES(?1, 0)");
+        u.bind(1, id);
+        int rc = u.step();
+        if (rc != SQLITE_DONE)
+            u.failWrite("settle the commit over several databases " + id, rc);
+        AdminStmt q(*this, "SELECT done FROM odb_decision WHERE id = ?1");
+        q.bind(1, id);
+        rc = q.step();
+        if (rc != SQLITE_ROW)
+            q.failWrite("settle the commit over several databases " + id, rc);
+        done = q.integer(0) != 0;
+    });
+    return done;
+}
+
+void SqliteStore::forgetDecision(const std::string& id) noexcept
+{
+    try {
+        runOwnWrite([&] {
+            AdminStmt q(*this, "DELETE FROM odb_decision WHERE id = ?1");
+            q.bind(1, id);
+            const int rc = q.step();
+            if (rc != SQLITE_DONE)
+                q.failWrite("forget the commit over several databases " + id, rc);
+        });
+    } catch (...) {
+        // Kept: a decided commit's row stays harmless.
+    }
 }
 
 }  // namespace odb

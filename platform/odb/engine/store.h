@@ -18,6 +18,7 @@
 // that meet a damaged or unreadable database raise CorruptDatabase, writes
 // that cannot be done raise CommitFailed, both with the back end's message.
 
+#include "engine/activity.h"
 #include "odb_types.h"
 
 #include <chrono>
@@ -282,6 +283,64 @@ public:
         size_t size = 0;
         Loid near = 0;
     };
+    // --- commits over several databases ----------------------------------------
+    // A commit that changes objects of several databases must leave all of
+    // them written or none, whenever its process dies. One of them, the
+    // coordinator, decides: its objects and the commit's decision are written
+    // in one transaction. Before that, every other database (a participant)
+    // holds the commit's rows as an intent, which names the commit, the
+    // coordinator and the process that writes it; after it, each participant
+    // applies its intent to its objects and drops it in one transaction. A
+    // database that is opened with an intent of a process that is gone
+    // settles it (settleInterrupted): the rows are applied when the
+    // coordinator holds the decision, else dropped, the coordinator then
+    // recording the commit as undone so that it can never be decided later.
+    struct IntentRow {
+        Loid loid = 0;
+        int32_t cls = 0;  // the stored class id; 0: the object is removed
+        Loid near = 0;
+        bool fresh = false;  // a new object: none may be stored under its LOID
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+    struct Intent {
+        std::string id;           // the commit's id
+        std::string coordinator;  // the base name of the database that decides
+        std::string location;     // where it lives: empty for a file under the root
+        ConnectionRecord owner;   // the process that writes the commit
+        int64_t made = 0;         // seconds since 1970
+    };
+    // A fresh commit id (random, as text).
+    static std::string newCommitId();
+    // The intent is this process's, being written now: no open settles it
+    // meanwhile (until endOwnIntent). Thread-safe.
+    static void beginOwnIntent(const std::string& id);
+    static void endOwnIntent(const std::string& id) noexcept;
+    // Applies the rows (kept by the caller) and drops the intent, in one
+    // transaction; false (nothing written) when there was no such intent
+    // any more (an open settled it).
+    bool applyIntent(const std::string& id, const IntentRow* rows, size_t n);
+    // Drops the intent in a transaction of its own.
+    void dropIntent(const std::string& id);
+    // The intents held, without their rows (none when no commit over
+    // several databases ever took part).
+    virtual std::vector<Intent> intents() = 0;
+    // On the coordinator, in a write of its own: true when the commit was decided done; else it
+    // is recorded as undone (for good) and false.
+    virtual bool settleDecision(const std::string& id) = 0;
+    // Forgets the decision of a commit all of whose participants applied it.
+    virtual void forgetDecision(const std::string& id) noexcept = 0;
+    // Settles the intents of commits whose processes are gone (see above);
+    // the coordinators are looked for under root. Store::open and openAt do
+    // it; a decision that cannot be had (its server cannot be reached) or
+    // written raises the failure, leaving the intent as it is.
+    void settleInterrupted(const std::string& root);
+    // Marks the intent as held for as long as this connection lives (on a
+    // server, where the writer may be another machine: an advisory lock);
+    // released by releaseIntent. Nothing on the embedded back end.
+    virtual void holdIntent(const std::string& id) { (void)id; }
+    virtual void releaseIntent(const std::string& id) noexcept { (void)id; }
+
     // One write transaction. Rolled back when destroyed without commit. Every
     // failure raises CommitFailed (DuplicateLoid for insert); after one the
     // transaction is rolled back and the Write can only be dropped.
@@ -309,6 +368,14 @@ public:
         void insertMany(const NewRow* rows, size_t n);
         // False when there was no such object.
         bool remove(Loid loid);
+        // A commit over several databases (see "commits over several
+        // databases" below): prepare writes the commit's rows as an intent
+        // instead of writing them to the objects (BadArgument for a row of
+        // another database, DuplicateLoid when a fresh row's LOID is stored
+        // already); decide records in the coordinator that the commit is
+        // done, CommitFailed when it was settled as undone meanwhile.
+        void prepare(const Intent& head, const IntentRow* rows, size_t n);
+        void decide(const std::string& id);
         void commit();
         void rollback();
         bool isOpen() const { return m_store != nullptr; }
@@ -376,6 +443,22 @@ protected:
     virtual bool writeRemove(Loid loid) = 0;
     virtual void writeCommit() = 0;
     virtual void writeRollback() noexcept = 0;
+    // Intents and decisions (see "commits over several databases"). The
+    // write steps run in the open write and fail as writePut does.
+    virtual void writeIntent(const Intent& head, const IntentRow* rows, size_t n) = 0;
+    // False when there was no such intent.
+    virtual bool writeDropIntent(const std::string& id) = 0;
+    // CommitFailed when the commit has an outcome already.
+    virtual void writeDecision(const std::string& id) = 0;
+    // The rows of an intent, in their order.
+    virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
+    // Whether the process that wrote the intent is gone (or is this one and
+    // no longer writing it): then nobody else will finish it.
+    virtual bool intentOwnerGone(const Intent& intent);
+    // Opens without settling (the coordinator of a settlement).
+    static std::unique_ptr<Store> openUnsettled(const std::string& root, const std::string& name,
+                                                const std::string& location);
+
     // Detaches the open Write after a failure rolled the transaction back.
     void writeFailed() noexcept;
     // Throws BadArgument unless the LOID is a stored object's of this database.

@@ -100,8 +100,11 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
     const std::string base = checkDatabaseName(name);
     // A database file under the root is the database; only without one is
     // the registry asked.
-    if (databaseExists(root, base))
-        return SqliteStore::open(root, base);
+    if (databaseExists(root, base)) {
+        std::unique_ptr<Store> store = SqliteStore::open(root, base);
+        store->settleInterrupted(root);
+        return store;
+    }
     const std::string folder = registryFolderOf(root);
     const std::optional<DbidRecord> record = DbidRegistry::recordIn(folder, base);
     if (record && record->location.empty())
@@ -110,6 +113,14 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
 }
 
 std::unique_ptr<Store> Store::openAt(const std::string& root, const std::string& name, const std::string& location)
+{
+    std::unique_ptr<Store> store = openUnsettled(root, name, location);
+    store->settleInterrupted(root);
+    return store;
+}
+
+std::unique_ptr<Store> Store::openUnsettled(const std::string& root, const std::string& name,
+                                            const std::string& location)
 {
     if (location.empty())
         return SqliteStore::open(root, name);
@@ -209,6 +220,16 @@ void Store::Write::insertMany(const NewRow* rows, size_t n)
 }
 
 bool Store::Write::remove(Loid loid) { return open().writeRemove(loid); }
+
+void Store::Write::prepare(const Intent& head, const IntentRow* rows, size_t n)
+{
+    Store& s = open();
+    for (size_t i = 0; i < n; ++i)
+        s.checkOwnLoid(rows[i].loid);
+    s.writeIntent(head, rows, n);
+}
+
+void Store::Write::decide(const std::string& id) { open().writeDecision(id); }
 
 void Store::Write::commit()
 {

@@ -352,7 +352,9 @@ TEST_F(TxnTest, TheClosureIsWhatTheObjectsReachInTheirDatabase)
     EXPECT_THAT(closure({la, lc}, "alpha", 0), UnorderedElementsAre(la, lb, ld, lnode));
 }
 
-TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
+// A commit over two databases that one of them cannot take writes neither:
+// both keep their changes in the session.
+TEST_F(TxnTest, AFailedDatabaseLeavesTheWholeCommitUnwritten)
 {
     {
         auto store = odb::Store::open(m_root, "beta");
@@ -365,13 +367,13 @@ TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
     tst_Root* there = newPersistent<tst_Root>();
     const PLink lh(here), lt(there);
     EXPECT_EQ(errorOf([&] { m_dom->commit(); }), PError::SchemaMismatch);
-    EXPECT_FALSE(here->is_dirty());
-    EXPECT_EQ(storedP4(m_root, "alpha", lh), 1);
+    EXPECT_TRUE(here->is_dirty());
+    EXPECT_EQ(storedP4(m_root, "alpha", lh), -1);
     EXPECT_TRUE(there->is_dirty());
-    // The session goes on: the failed database's changes can be dropped.
+    // The session goes on: the changes can be dropped.
     m_dom->rollback();
     EXPECT_EQ(errorOf([&] { lt.get(); }), PError::NoSuchObject);
-    EXPECT_EQ(here->p4, 1);
+    EXPECT_EQ(errorOf([&] { lh.get(); }), PError::NoSuchObject);
 }
 
 // A commit of many new objects beside changed and deleted stored ones: all
