@@ -585,6 +585,11 @@ int zel_VoskareView::onKey(int key)
     return m_active != nullptr ? m_active->keyPressed(key, 0) : 0;
 }
 
+int zel_VoskareView::keyPress(int key)
+{
+    return onKey(key);
+}
+
 int zel_VoskareView::keyPress(int key, int)
 {
     if (key == kCtrlS) {
