@@ -214,6 +214,30 @@ std::vector<zel_MdiTreeDialog*> openWindows(const std::vector<zel_MdiTreeDialog*
     return open;
 }
 
+// The open windows in rows and columns over the area, in their order (the
+// newest last): two side by side, four in two rows, and so on; none over
+// another.
+void tileInGrid(const std::vector<zel_MdiTreeDialog*>& open, const VFrame& area)
+{
+    if (open.empty())
+        return;
+    const int count = static_cast<int>(open.size());
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
+        const int left = area.width * column / columns;
+        const int top = area.height * row / rows;
+        const int right = area.width * (column + 1) / columns;
+        const int bottom = area.height * (row + 1) / rows;
+        open[static_cast<std::size_t>(i)]->move(
+            VFrame{area.x + left, area.y + top, std::max(1, right - left), std::max(1, bottom - top)});
+    }
+}
+
 }  // namespace zel_VoskareView_cpp
 
 VFrame zel_VoskareView::childArea() const
@@ -339,28 +363,32 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
     const VFrame area = childArea();
     const int width = area.width;
     // A following window takes the right 40 per cent; another one the
-    // active window's size one cascade step further down and right, so that
-    // the active window stays in sight. Where that leaves too little of the
-    // area, every window is cascaded once the new one is open.
+    // active window's size one cascade step further down and right. The
+    // tree windows have no caption of their own to show beside another:
+    // where the step would leave the active window mostly covered (it
+    // fills most of the area, or the step leaves too little of it), the
+    // windows are laid out in rows and columns once the new one is open,
+    // so that every one of them is in sight.
     VFrame frame = follow ? VFrame{area.x + width * 6 / 10, area.y, std::max(1, width - width * 6 / 10), area.height}
                           : active->frame();
-    bool cascade = false;
+    bool tile = false;
     if (frame.width <= 0 || frame.height <= 0) {
         frame = area;
     } else if (!follow && !active->isMaximized()) {
+        const bool fillsArea = frame.width > area.width * 3 / 4 && frame.height > area.height * 3 / 4;
         frame.x += kCascadeStep;
         frame.y += kCascadeStep;
         frame.width = std::min(frame.width, area.x + area.width - frame.x);
         frame.height = std::min(frame.height, area.y + area.height - frame.y);
-        cascade = frame.width < area.width / 2 || frame.height < area.height / 2;
-        if (cascade)
+        tile = fillsArea || frame.width < area.width / 2 || frame.height < area.height / 2;
+        if (tile)
             frame = area;
     }
     ++m_treeWindowCount;
     zel_MdiTreeDialog* window = addTreeWindow(frame, object, !follow && active->isMaximized());
     recent.clearAndDestroy();
-    if (cascade)
-        cascadeWindows();
+    if (tile)
+        vv::tileInGrid(vv::openWindows(m_trees), area);
     if (follow) {
         active->addFollower(window);
         window->setLeader(active);
@@ -583,6 +611,11 @@ int zel_VoskareView::onKey(int key)
     if (key == kCtrlS || key == kCtrlN)
         return keyPress(key, 0);
     return m_active != nullptr ? m_active->keyPressed(key, 0) : 0;
+}
+
+int zel_VoskareView::keyPress(int key)
+{
+    return onKey(key);
 }
 
 int zel_VoskareView::keyPress(int key, int)

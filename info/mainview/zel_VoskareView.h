@@ -108,6 +108,9 @@ public:
     void updateFileMenu(VMenu& menu);
     // Ctrl+S and Ctrl+N reach the main view: 1 when handled.
     int keyPress(int key, int character);
+    // The kit's key of the frame (a key its own windows did not take, or
+    // one pressed while the frame itself has the focus): onKey.
+    int keyPress(int key) override;
     // The quick insert dialog: made on first use with insertDefaultObjects
     // as its insert handler (owned by the view, gone when the project
     // database closes), then shown at its stored place

@@ -158,11 +158,38 @@ QColor colourOf(std::int32_t rgb)
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-// The kit's key code of a Qt key press: the virtual-key code of the keys
-// the kit knows by name, a letter or digit in capitals; 0 for the others.
-int kitKeyOf(const QKeyEvent* event)
+// Who takes a key besides the kit: a text field keeps the keys it edits
+// with (the clipboard's, Delete, Insert, the arrows), a tree its arrows;
+// the kit's table window moves its current cell itself.
+enum class KeyTaker { Text, Tree, Grid, Other };
+
+KeyTaker keyTakerOf(const QWidget* widget)
 {
-    switch (event->key()) {
+    if (qobject_cast<const QTreeView*>(widget) != nullptr)
+        return KeyTaker::Tree;
+    if (isTableWidget(widget))
+        return KeyTaker::Grid;
+    if (qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr)
+        return KeyTaker::Text;
+    if (const auto* box = qobject_cast<const QComboBox*>(widget); box != nullptr && box->isEditable())
+        return KeyTaker::Text;
+    return KeyTaker::Other;
+}
+
+// The kit's key code of a Qt key press: the virtual-key code of the keys
+// the kit's windows take (the modifiers come with the core's key state),
+// a letter in capitals; 0 for the keys Qt keeps. Every window gets Tab,
+// Enter, Escape, F2, F3, F5, Alt with a letter or digit, and the commands
+// that go on to the tree window or the main view (Ctrl+S, Ctrl+N, Ctrl+I);
+// outside text fields also Delete, Insert and Ctrl+A, Ctrl+C, Ctrl+V and
+// Ctrl+X; the table's grid also the arrows, Home, End and the page keys.
+int kitKeyOf(const QKeyEvent* event, KeyTaker taker)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool alt = (modifiers & Qt::AltModifier) != 0;
+    const bool ctrl = (modifiers & Qt::ControlModifier) != 0 && !alt;
+    switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return kKeyTab;
@@ -173,38 +200,53 @@ int kitKeyOf(const QKeyEvent* event)
         return kKeyEscape;
     case Qt::Key_F2:
         return kKeyF2;
-    default:
-        break;
-    }
-    if ((event->modifiers() & Qt::AltModifier) != 0 && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_Z)
-        return event->key();  // Qt's codes of letters and digits are their capitals
-    return 0;
-}
-
-// The keys a tree's commands take besides those every window gets: Delete,
-// Insert, F3 and F5, the clipboard's Ctrl+C, Ctrl+X and Ctrl+V, and Ctrl+I
-// for the inspector (the modifier comes with the core's key state). Qt's own
-// handling of them in a tree (none that the kit's trees use) gives way.
-int kitTreeKeyOf(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        return 0x2E;
-    case Qt::Key_Insert:
-        return 0x2D;
     case Qt::Key_F3:
         return 0x72;
     case Qt::Key_F5:
         return 0x74;
-    case Qt::Key_C:
-    case Qt::Key_X:
-    case Qt::Key_V:
-    case Qt::Key_I:
-        if ((event->modifiers() & Qt::ControlModifier) != 0 && (event->modifiers() & Qt::AltModifier) == 0)
-            return event->key();
-        return 0;
     default:
-        return kitKeyOf(event);
+        break;
+    }
+    if (alt && key >= Qt::Key_0 && key <= Qt::Key_Z)
+        return key;  // Qt's codes of letters and digits are their capitals
+    if (ctrl && (key == Qt::Key_S || key == Qt::Key_N || key == Qt::Key_I))
+        return key;
+    if (taker == KeyTaker::Text)
+        return 0;
+    switch (key) {
+    case Qt::Key_Delete:
+        return 0x2E;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+        return ctrl ? key : 0;
+    default:
+        break;
+    }
+    if (taker != KeyTaker::Grid)
+        return 0;
+    switch (key) {
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    default:
+        return 0;
     }
 }
 
@@ -310,7 +352,7 @@ public:
                 core.setKeyDown(kKeyEscape, down);
             if (!down)
                 return false;
-            const int code = qobject_cast<QTreeView*>(widget) != nullptr ? kitTreeKeyOf(key) : kitKeyOf(key);
+            const int code = kitKeyOf(key, keyTakerOf(widget));
             if (code == 0)
                 return false;
             // A multi-line edit takes a new line on Ctrl+Enter, and on Enter
@@ -955,8 +997,17 @@ void QtPresenter::Impl::apply(Handle window, Change what)
             shown->hide();
         break;
     case Change::Focus:
-        if (core.focus() == window)
+        if (core.focus() == window) {
+            // The focus the kit gives a window of another shown top-level
+            // window (the inspector's editor opened from the tree window's
+            // keys) brings that window forward, so that typing goes there;
+            // a modal window keeps the keys.
+            QWidget* top = shown->window();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (top->isVisible() && !top->isActiveWindow() && (modal == nullptr || modal == top))
+                top->activateWindow();
             shown->setFocus(Qt::OtherFocusReason);
+        }
         break;
     case Change::Selection:
         if (auto* pane = qobject_cast<QPlainTextEdit*>(shown)) {
@@ -1028,10 +1079,13 @@ QtPresenter::QtPresenter(Core& core) : m_impl(std::make_unique<Impl>(core))
     core.setMetrics(metrics);
     m_impl->timer.setSingleShot(true);
     QObject::connect(&m_impl->timer, &QTimer::timeout, &m_impl->timer, [this] { m_impl->core.fireDueTimers(); });
+    // The cursors the kit's windows name (a drag's) show on their widgets.
+    showDragCursors(*this);
 }
 
 QtPresenter::~QtPresenter()
 {
+    hideDragCursors();
     for (auto& [handle, loop] : m_impl->loops)
         loop->quit();
     // Dialogs still shown; an owned dialog goes with its owner.

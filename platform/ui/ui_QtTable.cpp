@@ -85,6 +85,7 @@ public:
         if (type == QEvent::MouseMove && watched == m_grid->viewport()) {
             // The table shows the help of the cell under the mouse; Qt goes
             // on with its own handling.
+            notePointer(*static_cast<QMouseEvent*>(event));
             moveOver(static_cast<QMouseEvent*>(event)->position().toPoint());
             return false;
         }
@@ -95,6 +96,8 @@ public:
         if (info == nullptr)
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // The menus that a press opens open where the pointer is.
+        notePointer(*mouse);
         const QPoint at = mouse->position().toPoint();
         int row = -1;
         int column = -1;
@@ -148,8 +151,22 @@ private:
         const int column = cells.currentColumn >= 0 ? cells.currentColumn : cells.firstColumn;
         int x = 0;
         int y = 0;
-        if (row >= 0 && kitPoint(*info, row, column, x, y))
-            m_core.rightButtonDown(m_table, x, y);
+        if (row < 0 || !kitPoint(*info, row, column, x, y))
+            return;
+        // The menu opens over the cell, as it would at the pointer.
+        if (row < m_grid->model()->rowCount() && column < m_grid->model()->columnCount()) {
+            const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+            const QPoint screen = m_grid->viewport()->mapToGlobal(cell.center());
+            m_core.setCursorPosition(screen.x(), screen.y());
+        }
+        m_core.rightButtonDown(m_table, x, y);
+    }
+
+    // The pointer on the screen, where the table's menus open.
+    void notePointer(const QMouseEvent& mouse)
+    {
+        const QPoint global = mouse.globalPosition().toPoint();
+        m_core.setCursorPosition(global.x(), global.y());
     }
 
     void moveOver(const QPoint& at)

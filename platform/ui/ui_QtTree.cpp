@@ -251,6 +251,8 @@ public:
                     if (TreeNodes* store = m_model->store(); store != nullptr && current.isValid())
                         store->userSelect(TreeModel::nodeOf(current));
                 });
+        // Moves without a button held reach the kit as well.
+        viewport()->setMouseTracking(true);
         attach();
     }
 
@@ -320,6 +322,24 @@ protected:
             leftButton(*event, false);
     }
 
+    // The mouse's moves reach the kit's window too, with a button held or
+    // not (a drag's feedback, insert mode's cursor), at the point of the
+    // item under the mouse as a press reports it.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QTreeView::mouseMoveEvent(event);
+        TreeNodes* store = m_model->store();
+        if (store == nullptr)
+            return;
+        ui::noteMouseState(m_core, *event);
+        const QPoint global = event->globalPosition().toPoint();
+        m_core.setCursorPosition(global.x(), global.y());
+        int x = 0;
+        int y = 0;
+        if (pointOf(*event, x, y))
+            m_core.mouseMove(m_window, x, y);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier) != 0) {
@@ -331,20 +351,30 @@ protected:
     }
 
 private:
+    // The store's point of the item under the mouse (below the last row
+    // when there is none); false when the store does not show it.
+    bool pointOf(const QMouseEvent& event, int& x, int& y)
+    {
+        TreeNodes* store = m_model->store();
+        const QPoint at = event.position().toPoint();
+        const QModelIndex index = indexAt(at);
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        store->setFirstVisible(top.isValid() ? TreeModel::nodeOf(top) : 0);
+        const TreeNode node = index.isValid() && visualRect(index).contains(at) ? TreeModel::nodeOf(index) : 0;
+        return store->pointOn(node, x, y);
+    }
+
     void leftButton(const QMouseEvent& event, bool down)
     {
         TreeNodes* store = m_model->store();
         if (store == nullptr)
             return;
         ui::noteMouseState(m_core, event);
-        const QPoint at = event.position().toPoint();
-        const QModelIndex index = indexAt(at);
-        const QModelIndex top = indexAt(QPoint(1, 1));
-        store->setFirstVisible(top.isValid() ? TreeModel::nodeOf(top) : 0);
-        const TreeNode node = index.isValid() && visualRect(index).contains(at) ? TreeModel::nodeOf(index) : 0;
+        const QPoint global = event.globalPosition().toPoint();
+        m_core.setCursorPosition(global.x(), global.y());
         int x = 0;
         int y = 0;
-        if (!store->pointOn(node, x, y))
+        if (!pointOf(event, x, y))
             return;
         if (down)
             m_core.leftButtonDown(m_window, x, y);

@@ -548,8 +548,18 @@ TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
             },
             [&] {
                 if (c.byKey) {
-                    // After this step: the choice runs a loop of its own.
-                    QTimer::singleShot(0, qApp, [&] { self->main->onKey(zel_VoskareView::kCtrlN); });
+                    // Ctrl+N on the frame, the window with the focus once
+                    // every tree window is closed; after this step: the
+                    // choice runs a loop of its own.
+                    QWidget* frame = widgetOf(self->main);
+                    if (frame == nullptr)
+                        return false;
+                    frame->activateWindow();
+                    frame->setFocus();
+                    QTimer::singleShot(0, qApp, [frame] {
+                        QWidget* focused = QApplication::focusWidget();
+                        QTest::keyClick(focused != nullptr ? focused : frame, Qt::Key_N, Qt::ControlModifier);
+                    });
                     return true;
                 }
                 QAction* open = menuEntry(widgetOf(self->main), QStringLiteral("File"),

@@ -6,6 +6,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "ui_Core.h"
 #include "numbering_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -256,20 +257,34 @@ TEST_F(MainViewFrameTest, TheTitleNamesTheDomainOnlyWhenThereIsOne)
 
 // ===== keys and save ===============================================================================
 
+// The user's key on the frame as the screen hands it to the UI core: with
+// Ctrl held, the letter pressed in the frame's window.
+bool pressWithCtrl(zel_VoskareView& view, int letter)
+{
+    ui::Core& core = ui::Core::instance();
+    core.setKeyDown(ui::kKeyControl, true);
+    const bool taken = core.pressKey(view.handle(), letter);
+    core.setKeyDown(ui::kKeyControl, false);
+    return taken;
+}
+
 TEST_F(MainViewFrameTest, CtrlSSavesUnlessReadOnlyAndCountsAsHandled)
 {
+    view->show();
     changeSomething();
     kernel().setReadOnly(true);
-    EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
+    ASSERT_TRUE(pressWithCtrl(*view, 'S'));
     EXPECT_TRUE(view->commandLog().empty());
     EXPECT_FALSE(view->save());
     EXPECT_TRUE(theDatabase().hasChangedObjects()) << "nothing saved in a read-only session";
 
     kernel().setReadOnly(false);
-    EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
+    ASSERT_TRUE(pressWithCtrl(*view, 'S'));
     EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"}));
     EXPECT_FALSE(theDatabase().hasChangedObjects());
     EXPECT_EQ(view->onKey('A'), 0) << "no child window takes other keys";
+    ASSERT_TRUE(pressWithCtrl(*view, 'A'));
+    EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"})) << "other keys do nothing here";
 }
 
 // ===== the unsaved-changes question ================================================================
@@ -748,10 +763,11 @@ TEST_F(MainViewFrameTest, ShiftHeldAsATreeWindowIsAskedForLinksItToTheActiveWind
             EXPECT_EQ(opened->frame().x + opened->frame().width, size.first);
             EXPECT_FALSE(opened->isMaximized());
         } else {
-            // Unlinked, it takes the active window's place one step on.
-            EXPECT_EQ(opened->frame().x, first->frame().x + zel_VoskareView::kCascadeStep);
-            EXPECT_EQ(opened->frame().y, first->frame().y + zel_VoskareView::kCascadeStep);
-            EXPECT_EQ(opened->frame().x + opened->frame().width, first->frame().x + first->frame().width);
+            // Unlinked, it does not cover the window that fills the area:
+            // the windows are laid out so that none lies over another.
+            const VFrame a = first->frame();
+            const VFrame b = opened->frame();
+            EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height);
         }
     }
 }

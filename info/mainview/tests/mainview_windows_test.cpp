@@ -261,9 +261,10 @@ TEST_F(MainViewWindowsTest, TheWindowsShareTheAreaBelowTheFramesBars)
     EXPECT_EQ(view->treeWindows()[1]->frame().y + view->treeWindows()[1]->frame().height, height);
 }
 
-// A further window leaves the active one in sight: one cascade step further
-// down and right, with the active window's size as far as the area allows;
-// where that leaves too little room, every window is cascaded.
+// A further window leaves the active one in sight. One that fills the area
+// would be covered by a window one step further down and right: the windows
+// go side by side, and with more of them into rows and columns, none over
+// another. A smaller active window gets the new one a step further on.
 TEST_F(MainViewWindowsTest, AFurtherWindowLeavesTheActiveOneInSight)
 {
     zel_MdiTreeDialog* first = view->openTreeWindow(work);
@@ -272,23 +273,37 @@ TEST_F(MainViewWindowsTest, AFurtherWindowLeavesTheActiveOneInSight)
     ASSERT_EQ(first->frame().width, area.width) << "the first fills the area";
     zel_MdiTreeDialog* second = view->openTreeWindow(work);
     ASSERT_NE(second, nullptr);
-    const VFrame f = second->frame();
-    EXPECT_EQ(f.x, zel_VoskareView::kCascadeStep);
-    EXPECT_EQ(f.y, zel_VoskareView::kCascadeStep);
-    EXPECT_EQ(f.x + f.width, area.width) << "within the area";
-    EXPECT_EQ(f.y + f.height, area.height);
+    const VFrame a = first->frame();
+    const VFrame b = second->frame();
+    EXPECT_EQ(a.x, area.x);
+    EXPECT_EQ(a.x + a.width, b.x) << "side by side";
+    EXPECT_EQ(b.x + b.width, area.x + area.width);
+    EXPECT_EQ(a.height, area.height);
+    EXPECT_EQ(b.height, area.height);
+    EXPECT_EQ(view->activeTreeWindow(), second);
 
-    // Each further one a step on, until less than half the area is left:
-    // then the windows are cascaded, all of them in sight.
+    // A window of half the area: the next one a step further on.
+    second->move(VFrame{area.x, area.y, area.width * 2 / 3, area.height * 2 / 3});
+    zel_MdiTreeDialog* third = view->openTreeWindow(work);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->frame().x, area.x + zel_VoskareView::kCascadeStep);
+    EXPECT_EQ(third->frame().y, area.y + zel_VoskareView::kCascadeStep);
+
     for (int i = 0; i < 30 && view->treeWindows().size() < 20; ++i)
         ASSERT_NE(view->openTreeWindow(work), nullptr);
     const std::vector<zel_MdiTreeDialog*>& trees = view->treeWindows();
+    const auto overlap = [](const VFrame& p, const VFrame& q) {
+        return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+    };
+    const VFrame last = trees.back()->frame();
     for (std::size_t i = 0; i < trees.size(); ++i) {
         const VFrame t = trees[i]->frame();
-        EXPECT_GE(t.width, area.width / 2) << i;
-        EXPECT_GE(t.height, area.height / 2) << i;
-        EXPECT_LE(t.x + t.width, area.width) << i;
-        EXPECT_LE(t.y + t.height, area.height) << i;
+        EXPECT_LE(t.x + t.width, area.x + area.width) << i;
+        EXPECT_LE(t.y + t.height, area.y + area.height) << i;
+        if (i + 1 < trees.size())
+            EXPECT_FALSE(overlap(t, last) && t.x >= last.x && t.y >= last.y && t.x + t.width <= last.x + last.width &&
+                         t.y + t.height <= last.y + last.height)
+                << "window " << i << " lies wholly under the newest";
     }
     EXPECT_EQ(view->activeTreeWindow(), trees.back());
 }

@@ -1,0 +1,529 @@
+// The keys and the mouse as the user uses them in the information program:
+// its own start-up over the demo project, then keys pressed on the widget
+// that has the focus (the tree, the table of the tree window, the
+// inspector's table, the main frame), moves of the mouse over the tree
+// with the button held, and right clicks in the table, each followed by
+// what the user then sees. Every case waits for its effect, bounded.
+
+#include "VskrInfoUser_walk.h"
+#include "kit_Notifier.h"
+#include "ui_Core.h"
+#include "zel_InspectorInfo.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_keys_test_cpp {
+
+using namespace vskrinfo_user;
+using vskrinfo_test::widgetOf;
+
+// The panes a key is pressed in.
+enum class Pane { Tree, Table, Inspector, Frame };
+
+const char* nameOf(Pane pane)
+{
+    switch (pane) {
+    case Pane::Tree: return "tree";
+    case Pane::Table: return "table";
+    case Pane::Inspector: return "inspector";
+    case Pane::Frame: return "main frame";
+    }
+    return "";
+}
+
+QTableView* gridOf(VWindow* tableView)
+{
+    QWidget* widget = widgetOf(tableView);
+    if (widget == nullptr)
+        return nullptr;
+    if (auto* grid = qobject_cast<QTableView*>(widget))
+        return grid;
+    return widget->findChild<QTableView*>();
+}
+
+QTableView* tableGrid(World& world)
+{
+    return world.tree() != nullptr ? gridOf(world.tree()->tableView()) : nullptr;
+}
+
+zel_InspectorInfo* inspectorOf(World& world)
+{
+    return world.tree() != nullptr ? world.tree()->inspector() : nullptr;
+}
+
+QTableView* inspectorGrid(World& world)
+{
+    zel_InspectorInfo* inspector = inspectorOf(world);
+    return inspector != nullptr && !inspector->isHidden() ? gridOf(inspector->table()) : nullptr;
+}
+
+QWidget* paneWidget(World& world, Pane pane)
+{
+    switch (pane) {
+    case Pane::Tree: return world.treeView();
+    case Pane::Table: return tableGrid(world);
+    case Pane::Inspector: return inspectorGrid(world);
+    case Pane::Frame: return world.frame();
+    }
+    return nullptr;
+}
+
+// What went wrong before the key could be pressed (the pane missing, the
+// focus elsewhere); the effects report it.
+std::string g_pressProblem;
+
+// Gives the pane the focus as the user's click would, waits (bounded) until
+// Qt has it there, then presses the key on the focused widget.
+void pressIn(World& world, Pane pane, int key, Qt::KeyboardModifiers modifiers)
+{
+    g_pressProblem.clear();
+    QWidget* target = paneWidget(world, pane);
+    if (target == nullptr) {
+        g_pressProblem = std::string("no ") + nameOf(pane) + " to press the key in";
+        return;
+    }
+    target->activateWindow();
+    target->setFocus(Qt::MouseFocusReason);
+    const auto begun = Clock::now();
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, target, key, modifiers, begun, pane] {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != target && Clock::now() - begun < std::chrono::seconds(2)) {
+            target->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (focused != target) {
+            g_pressProblem = std::string("the ") + nameOf(pane) + " never had the focus";
+            return;
+        }
+        QTest::keyClick(focused, Qt::Key(key), modifiers);
+    });
+    poll->start(10);
+}
+
+Case press(const char* name, Pane pane, int key, Qt::KeyboardModifiers modifiers,
+           std::function<std::string()> expected, std::function<std::string(World&)> effect = nullptr)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [pane, key, modifiers](World& world) { pressIn(world, pane, key, modifiers); };
+    c.expected = std::move(expected);
+    c.effect = [effect](World& world) {
+        if (!g_pressProblem.empty())
+            return g_pressProblem;
+        return effect ? effect(world) : std::string();
+    };
+    return c;
+}
+
+std::function<std::string()> dialog(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+std::function<std::string()> nothing()
+{
+    return [] { return std::string(); };
+}
+std::function<std::string()> boxOf(const wchar_t* key)
+{
+    return [key] { return "box:" + utf8(shown(key)); };
+}
+
+int saves(World& world)
+{
+    return int(std::count(world.view->commandLog().begin(), world.view->commandLog().end(), std::string("save")));
+}
+template <class C>
+C withSaveCounted(C c)
+{
+    c.before = [](World& world) { world.numberBefore = saves(world); };
+    const auto effect = c.effect;
+    c.effect = [effect](World& world) {
+        const std::string first = effect(world);
+        if (!first.empty())
+            return first;
+        return saves(world) == world.numberBefore + 1 ? std::string() : "the session was not saved";
+    };
+    return c;
+}
+
+// Opening a project database: the question about unsaved changes comes
+// first when there are any (answered Cancel), else the choice of the
+// databases (cancelled); the windows stay as they are.
+Case savingFirst(Case c)
+{
+    c.answer = L"TEXT_CANCEL";
+    c.expected = [] { return std::string("*"); };
+    const auto effect = c.effect;
+    c.effect = [effect](World& world) {
+        const std::string first = effect(world);
+        if (!first.empty())
+            return first;
+        return world.treeWindows() == world.treeWindowsBefore ? std::string() : "the tree windows changed";
+    };
+    return c;
+}
+
+// The refresh: the tree shows its root picked again (and the table its rows).
+std::string treeRefreshed(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return "no tree";
+    return view->currentIndex() == view->model()->index(0, 0)
+               ? ""
+               : "the tree was not refreshed: its current row is '" + utf8(view->currentIndex().data().toString()) +
+                     "'";
+}
+
+std::string inspectorOnTheObject(World& world)
+{
+    if (world.tree() == nullptr)
+        return "no tree window";
+    zel_InspectorInfo* inspector = inspectorOf(world);
+    if (inspector == nullptr || inspector->isHidden() || widgetOf(inspector) == nullptr ||
+        !widgetOf(inspector)->isVisible())
+        return "no inspector is shown";
+    return inspector->shownObject() == world.tree()->currentObject() ? "" : "the inspector shows another object";
+}
+
+// The table's current cell is being edited and what the user types goes
+// into its editor: the keyboard focus is in the edit field over the cell.
+std::string editorTakesTheKeys(World& world)
+{
+    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    if (table == nullptr || !table->isEditing())
+        return "no cell of the table is being edited";
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* shown = widgetOf(table);
+    if (focused == nullptr || shown == nullptr || !shown->isAncestorOf(focused) ||
+        (qobject_cast<QLineEdit*>(focused) == nullptr && qobject_cast<QComboBox*>(focused) == nullptr))
+        return std::string("the keyboard focus is not in the cell's editor but in ") +
+               (focused != nullptr ? focused->metaObject()->className() : "nothing");
+    return "";
+}
+
+void showInspector(World& world)
+{
+    if (zel_MdiTreeDialog* tree = world.tree(); tree != nullptr && (tree->inspector() == nullptr || tree->inspector()->isHidden()))
+        tree->toggleInspector();
+}
+void hideInspector(World& world)
+{
+    if (zel_MdiTreeDialog* tree = world.tree(); tree != nullptr && tree->inspector() != nullptr && !tree->inspector()->isHidden())
+        tree->toggleInspector();
+}
+
+// ===== the mouse over the tree =====================================================================
+
+QPoint rowPoint(QTreeView* view, const QModelIndex& index)
+{
+    return view->visualRect(index).center();
+}
+
+void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    const QPointF local(at);
+    const QPointF global(viewport->mapToGlobal(at));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
+}
+
+// The user presses the button on the picked object's row and moves the
+// mouse, holding it, over the project's row.
+void dragOverTheProject(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || !view->currentIndex().isValid())
+        return;
+    QWidget* viewport = view->viewport();
+    const QPoint from = rowPoint(view, view->currentIndex());
+    const QPoint to = rowPoint(view, view->model()->index(0, 0));
+    postMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    postMouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    postMouse(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+}
+
+// The drag shows itself while the mouse moves: a drag cursor on the tree,
+// the dragged object's name beside the pointer.
+std::string dragShown(World& world)
+{
+    if (world.tree() == nullptr)
+        return "no tree window";
+    if (zel_TreeView::dragState() != zel_TreeView::MoveDrag)
+        return "no drag began";
+    QTreeView* view = world.treeView();
+    const Qt::CursorShape shape = view != nullptr ? view->cursor().shape() : Qt::ArrowCursor;
+    QWidget* treeControl = widgetOf(world.tree()->treeView()->treeControl());
+    const Qt::CursorShape controlShape = treeControl != nullptr ? treeControl->cursor().shape() : Qt::ArrowCursor;
+    const auto isDrag = [](Qt::CursorShape s) {
+        return s == Qt::DragMoveCursor || s == Qt::DragCopyCursor || s == Qt::ForbiddenCursor || s == Qt::DragLinkCursor;
+    };
+    if (!isDrag(shape) && !isDrag(controlShape))
+        return "the tree shows no drag cursor";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (top->windowFlags() & Qt::ToolTip) == Qt::ToolTip)
+            return "";
+    return "no info line beside the pointer";
+}
+
+// The mouse goes back to the row it came from and the button is released
+// there: no drop, the drag ends.
+void releaseWhereItBegan(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return;
+    const QModelIndex project = view->model()->index(0, 0);
+    if (view->model()->rowCount(project) == 0)
+        return;
+    QWidget* viewport = view->viewport();
+    const QPoint back = rowPoint(view, view->model()->index(0, 0, project));
+    postMouse(viewport, QEvent::MouseMove, back, Qt::NoButton, Qt::LeftButton);
+    postMouse(viewport, QEvent::MouseButtonRelease, back, Qt::LeftButton, Qt::NoButton);
+    postMouse(viewport, QEvent::MouseMove, back + QPoint(2, 0), Qt::NoButton, Qt::NoButton);
+}
+
+std::string dragEnded(World& world)
+{
+    if (world.tree() == nullptr)
+        return "no tree window";
+    if (zel_TreeView::dragState() != zel_TreeView::Idle)
+        return "the drag goes on";
+    QWidget* treeControl = widgetOf(world.tree()->treeView()->treeControl());
+    if (treeControl != nullptr && treeControl->cursor().shape() != Qt::ArrowCursor)
+        return "the drag cursor stayed";
+    return "";
+}
+
+// ===== the table's menus at the pointer ============================================================
+
+// Where the last menu showed, and where the user clicked.
+struct MenuPlace : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                shown = menu->geometry();
+        return false;
+    }
+    QRect shown;
+    QPoint clicked;
+};
+MenuPlace* g_menuPlace = nullptr;
+
+void rightClickOnTheSecondRow(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 2)
+        return;
+    const QModelIndex cell = grid->model()->index(1, 0);
+    const QPoint at = grid->visualRect(cell).center();
+    QWidget* viewport = grid->viewport();
+    g_menuPlace->shown = QRect();
+    g_menuPlace->clicked = viewport->mapToGlobal(at);
+    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+}
+
+void rightClickOnTheTitle(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr || grid->model() == nullptr || grid->model()->columnCount() == 0)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    g_menuPlace->shown = QRect();
+    g_menuPlace->clicked = header->viewport()->mapToGlobal(at);
+    postMouse(header->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+}
+
+std::string menuAtThePointer(World&)
+{
+    const QRect menu = g_menuPlace->shown;
+    const QPoint at = g_menuPlace->clicked;
+    if (menu.isNull())
+        return "no menu was shown";
+    // The menu's corner at the point; Qt moves a menu that would leave the
+    // screen only as far as it must, so then it still covers the point.
+    const bool across = std::abs(menu.left() - at.x()) <= 4 || std::abs(menu.right() - at.x()) <= 4;
+    const bool down = menu.top() <= at.y() + 4 && menu.bottom() >= at.y() - 4;
+    if (across && down)
+        return "";
+    return "the menu opened at " + std::to_string(menu.x()) + "," + std::to_string(menu.y()) + " for a click at " +
+           std::to_string(at.x()) + "," + std::to_string(at.y());
+}
+
+// ===== a second tree window ========================================================================
+
+// Each tree window shows the most of itself: none lies over another.
+std::string bothWindowsInSight(World& world)
+{
+    if (world.treeWindows() != world.treeWindowsBefore + 1)
+        return "no new tree window";
+    QWidget* frame = world.frame();
+    std::vector<QRect> shown;
+    for (zel_MdiTreeDialog* window : world.view->treeWindows())
+        if (QWidget* widget = widgetOf(window); widget != nullptr && widget->isVisible())
+            shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+    if (shown.size() < 2)
+        return "fewer than two tree windows shown";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i].intersects(shown[j]))
+                return "a tree window lies over another";
+    return "";
+}
+
+std::vector<Case> cases()
+{
+    using Qt::ControlModifier;
+    using Qt::NoModifier;
+    Case dragCase;
+    dragCase.name = "tree: the mouse moves with the button held over another row";
+    dragCase.via = Via::Run;
+    dragCase.run = dragOverTheProject;
+    dragCase.effect = dragShown;
+    Case dropCase;
+    dropCase.name = "tree: released on the row it began on";
+    dropCase.via = Via::Run;
+    dropCase.run = releaseWhereItBegan;
+    dropCase.effect = dragEnded;
+    Case rowMenu;
+    rowMenu.name = "table: a right click on a row opens its menu at the pointer";
+    rowMenu.via = Via::Run;
+    rowMenu.run = rightClickOnTheSecondRow;
+    rowMenu.expected = [] { return std::string("popup:+"); };
+    rowMenu.effect = menuAtThePointer;
+    Case titleMenu = rowMenu;
+    titleMenu.name = "table: a right click on a title opens the table's menu at the pointer";
+    titleMenu.run = rightClickOnTheTitle;
+    Case openTree = [] {
+        Case c;
+        c.name = "File > Open tree: both windows in sight";
+        c.via = Via::Menu;
+        c.path = {L"MENU_FILE", L"MENU_OPENTREE"};
+        c.expected = nothing();
+        c.effect = bothWindowsInSight;
+        return c;
+    }();
+    Case closeAll;
+    closeAll.name = "Window > Close all";
+    closeAll.via = Via::Menu;
+    closeAll.path = {L"MENU_WINDOW", L"MENU_CLOSEALL"};
+    closeAll.expected = nothing();
+    closeAll.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
+
+    Case tableCtrlI = press("table: Ctrl+I shows the inspector on the object", Pane::Table, Qt::Key_I,
+                            ControlModifier, nothing(), inspectorOnTheObject);
+    tableCtrlI.before = hideInspector;
+    Case tableF2 = press("table: F2 opens the cell's editor, ready for typing", Pane::Table, Qt::Key_F2, NoModifier,
+                         nothing(), editorTakesTheKeys);
+    Case frameCtrlN = press("main frame: Ctrl+N opens a project database", Pane::Frame, Qt::Key_N, ControlModifier,
+                            dialog("SelectStartObject"),
+                            [](World& world) { return world.treeWindows() == 1 ? "" : "the project's tree window did not open"; });
+    frameCtrlN.confirm = true;
+
+    return {
+        // (window, key): what the user sees.
+        withSaveCounted(press("tree: Ctrl+S saves", Pane::Tree, Qt::Key_S, ControlModifier, nothing())),
+        savingFirst(press("tree: Ctrl+N offers the project databases", Pane::Tree, Qt::Key_N, ControlModifier,
+                          dialog("SelectStartObject"))),
+        press("tree: F5 refreshes the window", Pane::Tree, Qt::Key_F5, NoModifier, nothing(), treeRefreshed),
+        press("tree: Ctrl+A picks every row of the table", Pane::Tree, Qt::Key_A, ControlModifier, nothing(),
+              [](World& world) {
+                  QWidget* table = world.tree() != nullptr ? widgetOf(world.tree()->tableView()) : nullptr;
+                  QWidget* focused = QApplication::focusWidget();
+                  return table != nullptr && focused != nullptr && (focused == table || table->isAncestorOf(focused))
+                             ? std::string()
+                             : std::string("the table did not take the focus: ") +
+                                   (focused != nullptr ? focused->metaObject()->className() : "nothing");
+              }),
+        withSaveCounted(press("table: Ctrl+S saves", Pane::Table, Qt::Key_S, ControlModifier, nothing())),
+        savingFirst(press("table: Ctrl+N offers the project databases", Pane::Table, Qt::Key_N, ControlModifier,
+                          dialog("SelectStartObject"))),
+        press("table: F5 refreshes the window", Pane::Table, Qt::Key_F5, NoModifier, nothing(), treeRefreshed),
+        press("table: F3 tells that the table has no search", Pane::Table, Qt::Key_F3, NoModifier,
+              boxOf(L"INFO_NOSEARCH")),
+        tableCtrlI,
+        tableF2,
+        press("table: Escape closes the editor", Pane::Table, Qt::Key_Escape, NoModifier, nothing(),
+              [](World& world) {
+                  if (world.tree() == nullptr)
+                      return "no tree window";
+                  return world.tree()->tableView()->isEditing() ? "the editor stayed open" : "";
+              }),
+        dragCase,
+        dropCase,
+        rowMenu,
+        titleMenu,
+        openTree,
+        closeAll,
+        withSaveCounted(press("main frame: Ctrl+S saves", Pane::Frame, Qt::Key_S, ControlModifier, nothing())),
+        frameCtrlN,
+    };
+}
+
+class InfoUserKeysTest : public vskrinfo_test::InfoProgramTest {};
+
+TEST_F(InfoUserKeysTest, EveryKeyAndMoveReachesTheWindowWithTheFocus)
+{
+    makeDemo(30);
+    const std::vector<Case> walked = cases();
+    const std::string folder = dir.file("out");
+    std::filesystem::create_directories(folder);
+    MenuPlace place;
+    g_menuPlace = &place;
+    UserWalk walker(walked, folder);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    // The menus are watched from the moment the program's application exists.
+    vskrinfo::Observer watch = walker.observer();
+    const auto started = watch.started;
+    watch.started = [started, &place] {
+        qApp->installEventFilter(&place);
+        started();
+    };
+    const int exitCode = vskrinfo::runProgram(argc, argv, watch);
+    ui::Core::instance().reset();
+    g_menuPlace = nullptr;
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(walker.reachedMainView);
+    EXPECT_FALSE(walker.late);
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        const Result& r = walker.results[i];
+        std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", walked[i].name, r.seen.c_str(),
+                    r.why.empty() ? "" : " -- ", r.why.c_str());
+        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why)
+                              << " (saw: " << r.seen << ")";
+    }
+}
+
+}  // namespace vskrinfo_user_keys_test_cpp
