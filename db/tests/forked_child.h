@@ -2,6 +2,9 @@
 // A second process for tests of the change protocol against another session that holds locks: the body runs
 // in a forked child, which opens its own session. Fork while this process has no session open.
 
+#include "engine/work_pool.h"
+
+#include <cstddef>
 #include <functional>
 #include <poll.h>
 #include <signal.h>
@@ -19,7 +22,14 @@ public:
     {
         if (::pipe(m_toChild) != 0 || ::pipe(m_toParent) != 0)
             return;
+        // The engine's work pool is emptied for the fork: a worker holding
+        // a lock of the allocator at that moment (the sanitizers' allocator
+        // is not fork-safe) would leave the child waiting for it for ever.
+        const std::size_t workers = odb::workerThreads();
+        odb::setWorkerThreads(1);
         m_pid = ::fork();
+        if (m_pid != 0)
+            odb::setWorkerThreads(workers);
         if (m_pid == 0) {
             ::close(m_toChild[1]);
             ::close(m_toParent[0]);

@@ -4,6 +4,7 @@
 // compared with the expected result object by object. Also: a check-in
 // killed at any point can be run again and ends in the same result.
 
+#include "engine/work_pool.h"
 #include "zel_ConnectionPoint.h"
 #include "project_test_support.h"
 
@@ -42,6 +43,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -222,7 +224,14 @@ protected:
     int inChild(const std::function<int()>& body)
     {
         closeSession();
+        // The engine's work pool is emptied for the fork (the sanitizers'
+        // allocator is not fork-safe: a worker's lock held at the fork would
+        // stay held in the child).
+        const std::size_t workers = odb::workerThreads();
+        odb::setWorkerThreads(1);
         const pid_t child = ::fork();
+        if (child != 0)
+            odb::setWorkerThreads(workers);
         if (child == 0) {
             int code = 90;
             try {
@@ -239,8 +248,17 @@ protected:
             }
             ::_exit(code);
         }
+        // Bounded: a child still running after two minutes hangs, and is
+        // killed (it then counts as ended by its signal).
         int status = 0;
-        ::waitpid(child, &status, 0);
+        for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+            if (waited >= 120000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
         reopenSession();
         return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
     }

@@ -45,13 +45,20 @@ std::string batchData(uint32_t batch, uint64_t i)
 
 Loid batchLoid(uint32_t batch, uint64_t i) { return makeLoid(kCrashDbid, uint64_t(batch) * kRowsPerBatch + i + 1); }
 
-// Reads 4-byte numbers from fd until end of file (or, with wantOne, one number).
+// Reads 4-byte numbers from fd until end of file (or, with wantOne, one
+// number). A child that sends nothing for a minute counts as stuck: the read
+// ends with what came, and the caller kills the child.
 std::vector<uint32_t> readNumbers(int fd, bool wantOne)
 {
     std::vector<uint32_t> numbers;
     uint32_t value;
     size_t have = 0;
     for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) <= 0) {
+            ADD_FAILURE() << "the child sent nothing for a minute";
+            break;
+        }
         const ssize_t n = ::read(fd, reinterpret_cast<char*>(&value) + have, sizeof(value) - have);
         if (n <= 0)
             break;

@@ -69,15 +69,17 @@ private:
 // code, or -1.
 int runProgram(const std::vector<std::string>& argv)
 {
+    // Made before the fork: between the fork and the exec the child of a
+    // threaded process calls nothing that may take a lock (no allocation).
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int nul = ::open("/dev/null", O_RDWR);
         ::dup2(nul, 1);
         ::dup2(nul, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }

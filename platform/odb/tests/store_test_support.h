@@ -2,6 +2,8 @@
 // Helpers of the storage tests: a temporary folder, child processes and the
 // seed of the randomised tests.
 
+#include "engine/work_pool.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -47,11 +49,22 @@ private:
 
 // Runs body in a child process; the child exits with body's result (99 when
 // it throws) and never returns into the test.
+//
+// The engine's work pool is emptied for the fork and filled again after it:
+// a worker that holds a lock of the allocator at the moment of the fork (the
+// sanitizers' allocator is not fork-safe) would leave the child waiting for
+// it for ever. The other threads of the engine, the stores' log copiers,
+// hold no such lock while they wait, and the fork waits for a copy under way
+// (their fork handler).
 inline pid_t forkChild(const std::function<int()>& body)
 {
+    const std::size_t workers = odb::workerThreads();
+    odb::setWorkerThreads(1);
     const pid_t pid = ::fork();
-    if (pid != 0)
+    if (pid != 0) {
+        odb::setWorkerThreads(workers);
         return pid;
+    }
     int code = 99;
     try {
         code = body();

@@ -1,4 +1,5 @@
 #include "engine/work_pool.h"
+#include "store_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -130,20 +131,26 @@ TEST_F(WorkPoolTest, AForkedChildWorksAlone)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The workers were not copied into the child: waiting for them
-        // would never end.
-        std::size_t sum = 0;
-        const std::thread::id self = std::this_thread::get_id();
-        bool elsewhere = false;
-        odb::forEachChunk(1000, 1, [&](std::size_t b, std::size_t e) {
-            sum += e - b;
-            elsewhere = elsewhere || std::this_thread::get_id() != self;
+        // would never end. The child allocates nothing (the chunk's function
+        // holds one pointer, which fits in the function object itself): the
+        // workers idle in the parent at the fork, but the sanitizers'
+        // allocator is not fork-safe, and a lock a worker held there would
+        // never be released here.
+        struct Seen {
+            std::size_t sum = 0;
+            std::thread::id self;
+            bool elsewhere = false;
+        } seen;
+        seen.self = std::this_thread::get_id();
+        Seen* const at = &seen;
+        odb::forEachChunk(1000, 1, [at](std::size_t b, std::size_t e) {
+            at->sum += e - b;
+            at->elsewhere = at->elsewhere || std::this_thread::get_id() != at->self;
         });
-        ::_exit(sum == 1000 && !elsewhere ? 0 : 1);
+        ::_exit(seen.sum == 1000 && !seen.elsewhere ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Bounded: a child that hangs is killed and fails the test.
+    EXPECT_EQ(odb::test::waitChild(child, 60000), 0);
 }
 
 // A producer on a worker and a consumer on the caller that wait for each
