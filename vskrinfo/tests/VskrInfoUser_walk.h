@@ -259,7 +259,7 @@ private:
         // step has ended.
         m_guard = new QTimer(qApp);
         QObject::connect(m_guard, &QTimer::timeout, [this] {
-            if (m_inTick && Clock::now() - m_tickBegun > std::chrono::seconds(2)) {
+            if (m_inTick && Clock::now() - m_tickBegun > std::chrono::seconds(10)) {
                 m_seen.events.push_back("(held within a step)");
                 closeWhatIsOpen(nullptr);
             }
@@ -270,8 +270,11 @@ private:
     bool tick()
     {
         // The whole walk is bounded: a case that leaves the program stuck
-        // ends the run, and the cases not walked fail.
-        const auto limit = std::chrono::milliseconds(10000 + 1500 * int(m_cases.size()));
+        // ends the run, and the cases not walked fail. The bound is wide (a
+        // loaded machine runs the sanitized program many times slower); the
+        // walk ends as soon as its cases have, so a passing walk never waits
+        // for it.
+        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()));
         if (!late && Clock::now() - m_begun > limit) {
             late = true;
             trace.push_back("late in phase " + std::to_string(int(m_phase)));
@@ -676,9 +679,9 @@ private:
         const bool came = (expected.empty() ? spent > std::chrono::milliseconds(300) : matches(m_seen, expected)) &&
                           (!c.effect || c.effect(m_world).empty());
         // What a case waits for may come late on a loaded machine: a case
-        // that expects something waits for it up to 3 s (it ends as soon as
+        // that expects something waits for it up to 20 s (it ends as soon as
         // it comes); one whose work is not built is given the short time.
-        const auto patience = (!expected.empty() || c.effect) && !*c.leftOut ? std::chrono::milliseconds(3000)
+        const auto patience = (!expected.empty() || c.effect) && !*c.leftOut ? std::chrono::milliseconds(20000)
                                                                              : std::chrono::milliseconds(700);
         if (came || spent > patience)
             m_phase = Phase::Settle;

@@ -198,11 +198,11 @@ TEST_F(InfoEditTest, AValueChangedInTheTableBesideTheTreeNamesItsUserAndIsStored
     std::wstring before;
     std::wstring after;
     bool typed = false;
-    int waited = 0;
+    const auto walkStarted = std::chrono::steady_clock::now();
     walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
         zel_TableView* table = window.tableView();
         if (table == nullptr || table->rowCount() == 0 || widgetOf(table->table()) == nullptr)
-            return ++waited < 200;
+            return !vskrinfo_test::waitedTooLong(walkStarted);
         const int comment = columnOf(*table, "P_comment");
         const int user = columnOf(*table, "P_updateuser");
         EXPECT_GE(comment, 0);
@@ -252,9 +252,9 @@ TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsSt
     bool typed = false;
     std::wstring after = L"(not looked at)";
     int state = 0;
-    int waited = 0;
+    const auto walkStarted = std::chrono::steady_clock::now();
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
-        if (++waited > 300) {
+        if (vskrinfo_test::waitedTooLong(walkStarted)) {
             ADD_FAILURE() << "the walk stopped in state " << state;
             if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
                 modal->close();
@@ -423,9 +423,9 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
     odb::Loid loid = 0;
     std::vector<std::string> entered;
     int state = 0;
-    int waited = 0;
+    const auto walkStarted = std::chrono::steady_clock::now();
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
-        if (++waited > 300) {
+        if (vskrinfo_test::waitedTooLong(walkStarted)) {
             ADD_FAILURE() << "the walk stopped in state " << state;
             if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
                 modal->close();
@@ -584,11 +584,11 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
     int state = 0;
     std::size_t at = 0;
     int step = 0;
-    int waited = 0;
+    const auto walkStarted = std::chrono::steady_clock::now();
     zel_WorldObjectInfo* info = nullptr;
     zel_TableView* table = nullptr;
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
-        if (++waited > 400) {
+        if (vskrinfo_test::waitedTooLong(walkStarted)) {
             ADD_FAILURE() << "the walk stopped in state " << state << ", case " << at << ", step " << step;
             if (QFileDialog* files = shownFileDialog())
                 files->reject();

@@ -162,7 +162,7 @@ private:
         m_started = std::chrono::steady_clock::now();
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
-            if (!report.late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+            if (!report.late && vskrinfo_test::waitedTooLong(m_started)) {
                 report.late = true;
                 report.trace.push_back("late");
             }

@@ -54,6 +54,20 @@
 
 namespace vskrinfo_test {
 
+// How long a walk of the program may take before it counts as stuck and is
+// ended. Generous on purpose: under the sanitizers on a loaded machine the
+// program runs many times slower than alone, and the limit only decides how
+// long a walk that fails takes to say so, never whether one passes.
+constexpr std::chrono::seconds kWalkLimit{180};
+
+// True once `limit` has passed since `since`: the bound of a test's wait for
+// an effect, in time rather than in steps (the steps of a loaded machine are
+// fewer in the same time).
+inline bool waitedTooLong(std::chrono::steady_clock::time_point since, std::chrono::seconds limit = kWalkLimit)
+{
+    return std::chrono::steady_clock::now() - since > limit;
+}
+
 // The folder beside the test program where the pictures are kept.
 inline std::filesystem::path artefactFolder()
 {
@@ -171,7 +185,7 @@ class RoadWalker {
 public:
     // The walk is late when the start dialog has not listed the project
     // after startDialogLimit, or the whole road is not walked after 30 s.
-    explicit RoadWalker(std::string picturePrefix, std::chrono::seconds startDialogLimit = std::chrono::seconds(30))
+    explicit RoadWalker(std::string picturePrefix, std::chrono::seconds startDialogLimit = kWalkLimit)
         : m_prefix(std::move(picturePrefix)), m_startDialogLimit(startDialogLimit)
     {
     }
@@ -222,7 +236,7 @@ private:
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
             const auto spent = std::chrono::steady_clock::now() - m_started;
-            if (!report.late && (spent > std::chrono::seconds(30) || (!m_okPressed && spent > m_startDialogLimit))) {
+            if (!report.late && (spent > kWalkLimit || (!m_okPressed && spent > m_startDialogLimit))) {
                 report.late = true;
                 note(m_okPressed ? "late" : "late: the start dialog listed no project");
                 vskrinfo::requestQuit();

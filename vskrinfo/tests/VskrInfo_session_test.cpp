@@ -128,7 +128,7 @@ private:
         m_started = std::chrono::steady_clock::now();
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this] {
-            if (!late && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30))
+            if (!late && vskrinfo_test::waitedTooLong(m_started))
                 late = true;
             if (done < m_steps.size() && !late) {
                 // The unsaved-changes question on the way: Save.

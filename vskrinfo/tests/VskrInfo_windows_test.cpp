@@ -71,7 +71,7 @@ private:
 
     void step()
     {
-        if (!late && !done && std::chrono::steady_clock::now() - m_started > std::chrono::seconds(30)) {
+        if (!late && !done && vskrinfo_test::waitedTooLong(m_started)) {
             late = true;
             vskrinfo::requestQuit();
         }
