@@ -436,7 +436,6 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
 
 int zel_VoskareView::openUserAdministration()
 {
-    m_log.emplace_back("openUserAdministration");
     zel_WorldObject* users = theDatabase().userManagerObject();
     if (users == nullptr) {
         vv::showMessageKey(L"INFO_NO_USERDIRECTORY");
@@ -572,7 +571,6 @@ void zel_VoskareView::setStoreObject(zel_PropertyObject* object)
 
 void zel_VoskareView::closeView()
 {
-    m_log.emplace_back("closeView");
     m_closing = true;
 }
 
@@ -606,7 +604,6 @@ bool zel_VoskareView::save()
     ow_Database& database = theDatabase();
     database.commit();
     database.updateNetworkEntries();
-    m_log.emplace_back("save");
     return true;
 }
 
@@ -642,7 +639,6 @@ bool zel_VoskareView::exitApplication()
     if (!settleUnsavedChanges())
         return false;
     destroyChildWindows();
-    m_log.emplace_back("exitApplication");
     m_quitting = true;
     return true;
 }
@@ -715,7 +711,6 @@ bool zel_VoskareView::closeProjectDatabase()
     m_quickInsert.reset();
     releaseProjectDatabase();
     setStoreObject(nullptr);
-    m_log.emplace_back("closeProjectDatabase");
     return true;
 }
 
@@ -771,7 +766,6 @@ void zel_VoskareView::fillViewTypes()
 
 void zel_VoskareView::openProjectDatabase()
 {
-    m_log.emplace_back("openProjectDatabase");
     std::optional<giu_BusyPhase> busy;
     busy.emplace();
     fillViewTypes();
@@ -874,7 +868,6 @@ void zel_VoskareView::changeArticleDatabase()
         vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
     }
-    m_log.emplace_back("changeArticleDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_ChangeArticleDb", nullptr, nullptr);
     else
@@ -887,7 +880,6 @@ void zel_VoskareView::updateProjectDatabases()
         vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
     }
-    m_log.emplace_back("updateProjectDatabases");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_UpdateProjectDBs", nullptr, nullptr);
     else
@@ -896,7 +888,6 @@ void zel_VoskareView::updateProjectDatabases()
 
 void zel_VoskareView::reinitProjectDatabase()
 {
-    m_log.emplace_back("reinitProjectDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("cm_InitProjectDb", nullptr, nullptr);
     else
@@ -905,14 +896,12 @@ void zel_VoskareView::reinitProjectDatabase()
 
 void zel_VoskareView::importFromSap()
 {
-    m_log.emplace_back("importFromSap");
     giu_BusyPhase busy;
     SapMaterialExchange().importMaterialsFromSapViaErrorManager();
 }
 
 void zel_VoskareView::showHelpContents()
 {
-    m_log.emplace_back("showHelpContents");
     const zel_HelpFile help(zel_UcString(L"voskare"));
 }
 

@@ -261,13 +261,12 @@ TEST_F(MainViewFrameTest, CtrlSSavesUnlessReadOnlyAndCountsAsHandled)
     changeSomething();
     kernel().setReadOnly(true);
     EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
-    EXPECT_TRUE(view->commandLog().empty());
+    EXPECT_TRUE(theDatabase().hasChangedObjects()) << "Ctrl+S saves nothing in a read-only session";
     EXPECT_FALSE(view->save());
     EXPECT_TRUE(theDatabase().hasChangedObjects()) << "nothing saved in a read-only session";
 
     kernel().setReadOnly(false);
     EXPECT_EQ(view->onKey(zel_VoskareView::kCtrlS), 1);
-    EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"}));
     EXPECT_FALSE(theDatabase().hasChangedObjects());
     EXPECT_EQ(view->onKey('A'), 0) << "no child window takes other keys";
 }
