@@ -5,6 +5,7 @@
 #include "QBRDatabaseMgr.h"
 #include "vc_Split.h"
 #include "VskrInfoTreeFormats.h"
+#include "cm_CopyDialog.h"
 #include "cm_StartUp.h"
 #include "InstallationCatalogue.h"
 #include "InstalledCatalogue.h"
@@ -305,6 +306,18 @@ public:
     {
         zel_ProjectDbChoice* choice = new StartDialogChoice;
         return choice;
+    }
+
+    // The interactive copy's dialog (Copy, Cut and Ctrl+C of the trees and
+    // tables): the owners and sub objects to take along, the reset options.
+    void* newCopyDialog() override
+    {
+        mi_CopyDialog* dialog = new cm_CopyDialog(giu_GuiContext::instance().dialogParent());
+        return dialog;
+    }
+    void deleteCopyDialog(void* dialog) override
+    {
+        delete static_cast<cm_CopyDialog*>(static_cast<mi_CopyDialog*>(dialog));
     }
 };
 

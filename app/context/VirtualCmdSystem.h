@@ -118,6 +118,16 @@ public:
     // copies nothing (0).
     virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
 
+    // The cut of the trees and tables: the interactive copy of the objects
+    // as above, then, once they are in the clipboard, the delete command on
+    // them and on the sub objects the copy took along, without its question
+    // and its rights warning (the objects are deleted when it ends). 4 when
+    // the user cancelled the copy dialog (nothing deleted), 1 when the
+    // objects were copied and the delete command ran, 0 when nothing was
+    // copied (nothing deleted); a command system without the commands cuts
+    // nothing (0).
+    virtual int cutInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
+
     // The paste command: the user's clipboard pasted below the target (a
     // network entry stands for its project) at most count times, stopping
     // at the first paste that fails; after each paste that produced

@@ -83,11 +83,11 @@ void toConsole(const wchar_t* key, const std::wstring& argument = {})
 
 void reportFailure(int line, const wchar_t* key) { cm_DrawingOpener::reportError(kUnit, line, key); }
 
-// The layer's wait dialog while the geometry and the cross references are brought up to date: shown when
-// there is a window to own it, its steps with the language texts, "TEXT_READY" at the end.
-class GeometryWait {
+// The layer's wait dialog while the objects of a copied drawing are copied: shown when there is a window to
+// own it, its steps with the language texts, "TEXT_READY" at the end.
+class CopyWait {
 public:
-    GeometryWait()
+    CopyWait()
     {
         if (VWindow* parent = giu_GuiContext::instance().dialogParent()) {
             m_dialog = std::make_unique<zel_WaitDialog>(parent);
@@ -95,13 +95,13 @@ public:
             m_dialog->restorePlacement(true);
         }
     }
-    ~GeometryWait()
+    ~CopyWait()
     {
         if (m_dialog)
             m_dialog->setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
     }
-    GeometryWait(const GeometryWait&) = delete;
-    GeometryWait& operator=(const GeometryWait&) = delete;
+    CopyWait(const CopyWait&) = delete;
+    CopyWait& operator=(const CopyWait&) = delete;
 
     void step(int number, const wchar_t* key)
     {
@@ -318,15 +318,10 @@ int zel_GenDrawingCmd::step()
             handleCopiedDrawing(nullptr);
         else if (context.currentDrawing() != nullptr && !context.currentDrawing()->isFileUnchanged())
             handleCopiedDrawing(nullptr);
-        {
-            GeometryWait wait;
-            wait.step(1, L"INFO_UPDATEGRAPHICS");
-            print(L"INFO_UPDATEGRAPHICS");
-            updateGeometry();
-            wait.step(7, L"INFO_UPDATEREFERENCES");
-            print(L"INFO_UPDATEREFERENCES");
-            updateCrossReferences();
-        }
+        print(L"INFO_UPDATEGRAPHICS");
+        updateGeometry();
+        print(L"INFO_UPDATEREFERENCES");
+        updateCrossReferences();
         print(L"INFO_DRAWINGCHECKEND");
         sheetCheck();
     } catch (const PError& error) {
@@ -504,6 +499,8 @@ bool zel_GenDrawingCmd::handleCopiedDrawing(const zel_UcString* path)
     }
     if (answer == 1) {
         try {
+            CopyWait wait;
+            wait.step(10, L"TEXT_COPYOBJECTS");
             copyDrawingObjects(newPath);
         } catch (const std::exception&) {
             reportFailure(448, L"ERROR_IN_CATCH");

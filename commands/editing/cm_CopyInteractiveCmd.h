@@ -32,6 +32,8 @@ public:
     // The owners taken along, then the sub objects taken along that are not among them.
     Objects getChosenObjects() const;
     Objects getSubObjects() const { return m_subObjects; }
+    // What a cut deletes besides the objects it was given: the sub objects taken along.
+    Objects objectsToCut() const { return m_subObjects; }
     vc_String getOptionText() const;
     Objects getExclusions() const { return m_exclusions; }
     bool objectsPresent() const { return m_objectsPresent; }

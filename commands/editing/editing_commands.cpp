@@ -213,6 +213,30 @@ int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
     return result == 1 && command.wasCopied() ? 1 : 0;
 }
 
+// A cut deletes only what went into the clipboard: a copy that copied
+// nothing (its documents not in the database, say) leaves the objects.
+int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_PropertyObject> list;
+    {
+        cm_CopyInteractiveCmd copy(objects, nullptr, false, false, false);
+        const int result = copy.run();
+        if (result == 4)
+            return 4;
+        if (result != 1 || !copy.wasCopied())
+            return 0;
+        list.appendAll(objects);
+        const vc_Collection<zel_PropertyObject> alsoCut = copy.objectsToCut();
+        for (std::uint32_t i = 0; i < alsoCut.count(); ++i)
+            list.appendIfAbsent(alsoCut.at(i));
+    }
+    // Without its question and rights warning; the deletion happens as the
+    // command ends.
+    zel_DeleteCmd remove(list, true, false, false);
+    remove.run();
+    return 1;
+}
+
 // One paste command for every paste of the run: the user's paste container
 // (when the setting asks for one) holds the copies of all of them.
 int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,

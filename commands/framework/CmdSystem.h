@@ -49,6 +49,8 @@ public:
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
     int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override;
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
+    int cutInteractive(const vc_Collection<zel_PropertyObject>& objects) override;
+    // Defined with the editing commands (commands/editing/editing_commands.cpp).
     int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
                        vc_Collection<zel_PropertyObject>& pasted) override;
     // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).

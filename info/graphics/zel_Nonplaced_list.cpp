@@ -527,7 +527,9 @@ void zel_NonplacedDialog::editTreeDefinitions()
                             ? m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex))->word(0)
                             : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
-    mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
+    // Cancel wrote nothing: the definitions in use stay as they are.
+    if (mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name) != 0)
+        return;
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadTreeDefinitions(name);
 

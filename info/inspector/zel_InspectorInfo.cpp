@@ -376,6 +376,15 @@ int zel_InspectorInfo::closeForDeletedObject()
     if (m_table != nullptr && m_table->isEditing())
         m_table->endCellEdit(true);
     m_object = nullptr;
+    // The owning window deletes this inspector and forgets it (its button
+    // and check mark go with it); nothing of this object may be touched
+    // after that.
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow())) {
+        if (window->inspector() == this) {
+            window->deleteInspector();
+            return 0;
+        }
+    }
     if (auto* tree = dynamic_cast<zel_TreeDialog*>(parentWindow())) {
         if (tree->inspector() == this) {
             tree->deleteInspector();  // deletes this inspector

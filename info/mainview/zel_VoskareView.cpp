@@ -464,7 +464,6 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
 
 int zel_VoskareView::openUserAdministration()
 {
-    m_log.emplace_back("openUserAdministration");
     zel_WorldObject* users = theDatabase().userManagerObject();
     if (users == nullptr) {
         vv::showMessageKey(L"INFO_NO_USERDIRECTORY");
@@ -600,7 +599,6 @@ void zel_VoskareView::setStoreObject(zel_PropertyObject* object)
 
 void zel_VoskareView::closeView()
 {
-    m_log.emplace_back("closeView");
     m_closing = true;
 }
 
@@ -639,7 +637,6 @@ bool zel_VoskareView::save()
     ow_Database& database = theDatabase();
     database.commit();
     database.updateNetworkEntries();
-    m_log.emplace_back("save");
     return true;
 }
 
@@ -675,7 +672,6 @@ bool zel_VoskareView::exitApplication()
     if (!settleUnsavedChanges())
         return false;
     destroyChildWindows();
-    m_log.emplace_back("exitApplication");
     m_quitting = true;
     return true;
 }
@@ -748,7 +744,6 @@ bool zel_VoskareView::closeProjectDatabase()
     m_quickInsert.reset();
     releaseProjectDatabase();
     setStoreObject(nullptr);
-    m_log.emplace_back("closeProjectDatabase");
     return true;
 }
 
@@ -804,7 +799,6 @@ void zel_VoskareView::fillViewTypes()
 
 void zel_VoskareView::openProjectDatabase()
 {
-    m_log.emplace_back("openProjectDatabase");
     std::optional<giu_BusyPhase> busy;
     busy.emplace();
     fillViewTypes();
@@ -907,7 +901,6 @@ void zel_VoskareView::changeArticleDatabase()
         vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
     }
-    m_log.emplace_back("changeArticleDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_ChangeArticleDb", nullptr, nullptr);
     else
@@ -920,7 +913,6 @@ void zel_VoskareView::updateProjectDatabases()
         vv::showMessageKey(L"INFO_SESSION_READONLY");
         return;
     }
-    m_log.emplace_back("updateProjectDatabases");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_UpdateProjectDBs", nullptr, nullptr);
     else
@@ -929,7 +921,6 @@ void zel_VoskareView::updateProjectDatabases()
 
 void zel_VoskareView::reinitProjectDatabase()
 {
-    m_log.emplace_back("reinitProjectDatabase");
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("cm_InitProjectDb", nullptr, nullptr);
     else
@@ -938,14 +929,12 @@ void zel_VoskareView::reinitProjectDatabase()
 
 void zel_VoskareView::importFromSap()
 {
-    m_log.emplace_back("importFromSap");
     giu_BusyPhase busy;
     SapMaterialExchange().importMaterialsFromSapViaErrorManager();
 }
 
 void zel_VoskareView::showHelpContents()
 {
-    m_log.emplace_back("showHelpContents");
     const zel_HelpFile help(zel_UcString(L"voskare"));
 }
 

@@ -4,8 +4,7 @@
 // windows ask of it: the shared Window and Help menus, the count of open
 // tree windows, opening a tree window on an object, the menu bar and tool
 // bar of the active child, the tool-bar buttons, the quick insert dialog, and
-// its own commands bound to the windows' menus. commandLog records which of
-// the commands ran, so that the menus can be checked.
+// its own commands bound to the windows' menus.
 //
 // Everything runs on the user-interface thread.
 
@@ -129,9 +128,6 @@ public:
     bool hasProjectDatabase() const { return m_projectDatabaseOpen; }
     void setProjectDatabaseOpen(bool open) { m_projectDatabaseOpen = open; }
 
-    // The commands the stand-ins received, in order.
-    const std::vector<std::string>& commandLog() const { return m_log; }
-
     // ===== the frame: keys, save, the unsaved-changes question, quit =====
     static constexpr int kCtrlS = 0x2000 + 'S';
     static constexpr int kCtrlN = 0x2000 + 'N';
@@ -239,7 +235,6 @@ private:
     bool m_closing = false;
     std::unique_ptr<zel_QuickInsertDialog> m_quickInsert;
     bool m_projectDatabaseOpen = true;
-    std::vector<std::string> m_log;
 };
 
 // A button of a tool bar: a bitmap button labelled label with the tooltip,

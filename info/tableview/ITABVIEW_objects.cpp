@@ -7,6 +7,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupRules.h"
 #include "giu_SpecialLink.h"
@@ -99,6 +100,12 @@ bool deleteObjects(vc_Collection<zel_PropertyObject>& objects)
     return false;
 }
 
+void tellKey(const wchar_t* key)
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(zel_LangInterface::langStr(vc_String(key)).wstr().c_str());
+}
+
 bool anyDrawing(const vc_Collection<zel_PropertyObject>& objects)
 {
     for (std::uint32_t i = 0; i < objects.count(); ++i)
@@ -107,7 +114,8 @@ bool anyDrawing(const vc_Collection<zel_PropertyObject>& objects)
     return false;
 }
 
-// Copies into the current clipboard manager's clipboard of the user.
+// Copies into the current clipboard manager's clipboard of the user through
+// the interactive copy (its dialog offers the owners and sub objects).
 void copyObjects(zel_TableView& view)
 {
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
@@ -117,7 +125,12 @@ void copyObjects(zel_TableView& view)
     view.selectedObjects(objects);
     if (objects.count() == 0 || anyDrawing(objects))
         return;
-    clipBoards->copy(userName(), objects, vc_String(), nullptr);
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        tellKey(L"INFO_NOCOPYCOMMAND");
+        return;
+    }
+    commands->copyInteractive(objects);
 }
 
 // Whether the object manager lets every chosen object be linked under the
@@ -161,15 +174,19 @@ void zel_TableView::cutCurrentObject()
         return;
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    // The rights before the clipboard: a refused cut leaves both as they
-    // were, and the refusal is shown.
+    // The rights before the clipboard: the delete command of a cut refuses
+    // without a word, so a refused cut is shown here and leaves both as
+    // they were.
     if (itvo::refusedForDeletion(objects) != nullptr) {
         itvo::deleteObjects(objects);
         return;
     }
-    if (!clipBoards->cut(itvo::userName(), objects))
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        itvo::tellKey(L"INFO_NOCOPYCOMMAND");
         return;
-    itvo::deleteObjects(objects);
+    }
+    commands->cutInteractive(objects);
 }
 
 void zel_TableView::copySelectedObjects()

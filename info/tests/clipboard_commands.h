@@ -1,5 +1,5 @@
 #pragma once
-// A command system for the layer's tests whose copy and paste go through
+// A command system for the layer's tests whose copy, cut and paste go through
 // the session's clipboard manager, as the command system's do, without their
 // dialogs and without the merge (the merge file asked for is kept). The
 // commands themselves lie above this layer and are tested there.
@@ -10,6 +10,7 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_UcString.h"
 
 #include <string>
@@ -26,6 +27,17 @@ public:
         zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
         const zel_UcString user(vc_Environment::userName().asWChar());
         return clipBoards != nullptr && clipBoards->copy(user, objects, vc_String(), nullptr) ? 1 : 0;
+    }
+    // The cut as the command system's without a dialog: the copy, then the
+    // objects deleted as its delete command deletes them.
+    int cutInteractive(const vc_Collection<zel_PropertyObject>& objects) override
+    {
+        if (copyInteractive(objects) != 1)
+            return 0;
+        vc_Collection<zel_PropertyObject> list;
+        list.appendAll(objects);
+        zel_ObjectDeleter().deleteObjects(list, 0, true, false, false);
+        return 1;
     }
     // The paste as the command system's, through the session's clipboard
     // manager.

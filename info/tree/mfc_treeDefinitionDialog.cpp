@@ -9,6 +9,9 @@
 #include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_TreeFormatFile.h"
+#include "zel_UcTokenString.h"
+
+#include <cstdint>
 
 
 V_CLASS_DEFINE(mfc_TreeDefinitionDialog, zel_InfoObject)
@@ -96,6 +99,25 @@ void mfc_TreeDefinitionDialog::readFiles()
         if (text.empty())
             continue;
         m_entries.push_back(Entry{path, vc_split(text, L';'), false, false});
+    }
+    // The definitions the session uses that no file holds (the program's
+    // own, used while the configuration has none) are listed too; they are
+    // written into files of their own when the user first saves, so that
+    // reading the files again keeps them.
+    vc_Collection<zel_UcTokenString>& used = giu_GuiContext::instance().treeDefinitions();
+    for (std::uint32_t i = 0; i < used.count(); ++i) {
+        const zel_UcTokenString* definition = used.at(i);
+        if (definition == nullptr || definition->wordNumber() == 0)
+            continue;
+        std::vector<std::wstring> words = vc_split(std::wstring(definition->asWChar()), L';');
+        // Empty words at the end beyond the second type list read back the same without them.
+        while (words.size() > 5 && words.back().empty())
+            words.pop_back();
+        bool inFile = false;
+        for (const Entry& entry : m_entries)
+            inFile = inFile || zel_TreeFormatFile::shownName(mtdd::word(entry.words, 0)) == mtdd::word(words, 0);
+        if (!inFile && words.size() >= 2 && words[1] == L"SUB")
+            m_entries.push_back(Entry{vc_String(), std::move(words), true, false});
     }
 }
 

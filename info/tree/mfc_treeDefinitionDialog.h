@@ -4,7 +4,8 @@
 // "TreeDefinitions" of "igtreedef.vrf".
 //
 // The list shows one row per file (its stored name and that name's language
-// text); choosing a row puts the definition into the fields: the name
+// text), then one per definition the session uses that no file holds (the
+// program's own, written into a file of its own by the first OK); choosing a row puts the definition into the fields: the name
 // (word 0), the link kinds (word 2), the types it is the default for
 // (word 3), the first type list (word 4) and the types the second list
 // (word 5) adds to the first. Word 1 is always "SUB" in a file. "Add" makes
@@ -21,7 +22,7 @@
 // Nothing is written before OK. OK writes each changed definition into its
 // own file (a new one into the site configuration folder, CONFIG_PATH, else
 // the global one, named after the definition) and deletes the files of the
-// removed ones; a file that cannot be written or deleted gives a message and
+// removed ones (a rewritten file keeps its comment lines); a file that cannot be written or deleted gives a message and
 // the dialog stays open. Cancel, closing, or a layout that cannot be loaded
 // writes nothing.
 
@@ -38,7 +39,8 @@ class VListBox;
 // Runs the editor with the caption. name is the session name of the
 // definition to show first; after OK it is the session name of the one
 // chosen then (unchanged when none is). Answers 0 after OK, non-zero when
-// nothing was written.
+// nothing was written (the callers then leave the session's definitions as
+// they are).
 int mfc_treeDefinitionDialog(const std::wstring& caption, zel_UcString& name);
 
 class mfc_TreeDefinitionDialog : public zel_InfoObject {

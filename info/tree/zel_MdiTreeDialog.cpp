@@ -374,6 +374,14 @@ void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
         m_inspectorMenuItem->check(true);
 }
 
+void zel_MdiTreeDialog::deleteInspector()
+{
+    m_inspector.reset();
+    mtd::press(m_inspectorButton, false);
+    if (m_inspectorMenuItem != nullptr)
+        m_inspectorMenuItem->check(false);
+}
+
 void zel_MdiTreeDialog::toggleInspector()
 {
     bool shown = false;

@@ -106,6 +106,9 @@ public:
     // hidden when shown; the tool button's pressed state and the Tree menu's
     // check mark follow.
     void toggleInspector();
+    // Deletes the inspector (its shown object was deleted) and forgets it;
+    // the tool button and the check mark are released.
+    void deleteInspector();
     // The viewer on the tree's selection, as toggleInspector (it has no menu
     // entry); it follows the selection while shown.
     void toggleViewer();

@@ -96,7 +96,7 @@ void zel_MdiTreeDialog::setOpeningHandler(VMenu* menu, std::function<int(VMenu&)
 namespace zel_MdiTreeDialog_menu_cpp {
 
 // The handlers of the menu bar's entries: a command of the main view (none
-// without a main view), of the dialog, or the dialog's stand-in of a key.
+// without a main view) or of the dialog.
 template <class Command>
 Handler onView(zel_VoskareView* view, Command command)
 {

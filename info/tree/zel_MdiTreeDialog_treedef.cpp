@@ -21,7 +21,10 @@ int zel_MdiTreeDialog::onEditTreeDefinitions()
     // window itself lives only in an open session.
     zel_UcString name = m_currentDefinition.wordNumber() > 0 ? m_currentDefinition.word(0) : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
-    mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name);
+    // Cancel wrote nothing: the definitions in use stay as they are (the
+    // files alone would not give back the program's own).
+    if (mfc_treeDefinitionDialog(zel_LangInterface::langStr(vc_String(L"TITLE_TREEDEF")).wstr(), name) != 0)
+        return 1;
     // The edited files are read into the GUI context again.
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);

@@ -331,7 +331,9 @@ void zel_TreeDialog::onEditDefinitions()
     const zel_UcTokenString* current = currentDefinitionText();
     zel_UcString name = current != nullptr ? current->word(0) : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();
-    mfc_treeDefinitionDialog(langText(L"TITLE_TREEDEF"), name);
+    // Cancel wrote nothing: the definitions in use stay as they are.
+    if (mfc_treeDefinitionDialog(langText(L"TITLE_TREEDEF"), name) != 0)
+        return;
     // The edited definition files are read into the GUI context again.
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);

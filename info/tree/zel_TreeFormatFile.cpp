@@ -122,6 +122,17 @@ bool write(const vc_String& path, const std::vector<std::wstring>& words)
     std::vector<std::wstring> lines;
     if (!toLines(words, lines) || path.isEmpty())
         return false;
+    // The comment lines of the file written over stay, after the
+    // definition's lines: there they move no word.
+    {
+        vc_FileReader old;
+        if (old.open(path))
+            while (!old.eof()) {
+                const vc_String line = old.getLine();
+                if (!line.isEmpty() && vc_FileReader::isCommentLine(line))
+                    lines.push_back(line.wstr());
+            }
+    }
     std::string bytes = "\xEF\xBB\xBF";
     for (const std::wstring& line : lines)
         bytes += vc_String(line).copyAsUTF8() + "\r\n";

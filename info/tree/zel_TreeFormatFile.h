@@ -45,6 +45,8 @@ bool toLines(const std::vector<std::wstring>& words, std::vector<std::wstring>& 
 
 // Writes the words to path as UTF-8 (with its mark), whole or not at all
 // (win::WriteFileAtomically): a failed write leaves the old file as it was.
+// The comment lines of a file written over are kept, in their order, after
+// the definition's lines (where they move no word).
 // False when the words cannot be stored (toLines) or the file cannot be
 // written.
 bool write(const vc_String& path, const std::vector<std::wstring>& words);

@@ -24,7 +24,6 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
@@ -134,22 +133,6 @@ bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
     return true;
 }
 
-// Deletes the objects after the rights test; false when refused or failed.
-bool deleteWithRights(vc_Collection<zel_PropertyObject>& objects)
-{
-    if (!mayDeleteAll(objects))
-        return false;
-    try {
-        zel_ObjectDeleter deleter;
-        return deleter.deleteObjects(objects, 0, true, false, false) != 0;
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
-    return false;
-}
-
 // The file selection of the structure file, in open or save mode.
 bool chooseStructureFile(bool open, vc_String& path)
 {
@@ -228,17 +211,21 @@ void zel_TreeView::cutSelected()
             return;
         ztc::useSystemClipBoard();
     }
-    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
-    if (clipBoards == nullptr)
+    if (ow_GlobalContext::instance().clipBoardManager() == nullptr)
         return;
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    // The rights before the clipboard: a refused cut leaves both as they were.
+    // The rights before the clipboard: the delete command of a cut refuses
+    // without a word, so a refused cut is told here and leaves both as they
+    // were.
     if (!ztc::mayDeleteAll(objects))
         return;
-    if (!clipBoards->cut(ztc::userName(), objects))
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        ztc::printKey(L"INFO_NOCOPYCOMMAND");
         return;
-    ztc::deleteWithRights(objects);
+    }
+    commands->cutInteractive(objects);
 }
 
 bool zel_TreeView::copySelected(bool allowDrawings)

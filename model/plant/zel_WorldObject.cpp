@@ -333,7 +333,7 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
             if (!major)
                 return;
             updates()->linkRemoved(major, this, ow_LinkKind::STRUCTURE);
-            // STAND-IN: the structure object's detachObject (assembly rules) has no body yet.
+            // Detaching from a structure object asks no assembly rule: the link alone goes.
             major->removeSubObject(this, ow_LinkKind::STRUCTURE);
         });
     }

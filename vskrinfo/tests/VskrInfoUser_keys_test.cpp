@@ -6,10 +6,14 @@
 // what the user then sees. Every case waits for its effect, bounded.
 
 #include "VskrInfoUser_walk.h"
+#include "QBRDatabaseMgr.h"
 #include "kit_Notifier.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
@@ -154,20 +158,23 @@ std::function<std::string()> boxOf(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)); };
 }
 
-int saves(World& world)
-{
-    return int(std::count(world.view->commandLog().begin(), world.view->commandLog().end(), std::string("save")));
-}
+// A case that must save: the project is changed before the key, and no
+// change is left in the session after it.
 template <class C>
 C withSaveCounted(C c)
 {
-    c.before = [](World& world) { world.numberBefore = saves(world); };
+    c.before = [](World&) {
+        if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject())
+            project->dirty();
+    };
     const auto effect = c.effect;
     c.effect = [effect](World& world) {
         const std::string first = effect(world);
         if (!first.empty())
             return first;
-        return saves(world) == world.numberBefore + 1 ? std::string() : "the session was not saved";
+        if (ow_GlobalContext::instance().currentProject() == nullptr)
+            return std::string("no project is open");
+        return !getDatabaseMgr()->getDatabase()->hasChangedObjects() ? std::string() : "the session was not saved";
     };
     return c;
 }

@@ -739,8 +739,12 @@ std::vector<Case> treeWindowMenus()
         // The report template folders are the entries of the submenu.
         menu("File > Reports", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:Pipes|Valves")),
         menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
-        menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
-        menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, nothing()),
+        // The copy dialog offers the project as the object's owner: OK
+        // copies (the paste entries below take the copy); a cut the walk
+        // cancels cuts nothing.
+        with(menu("Edit > Copy", {L"MENU_EDIT", L"MENU_COPY"}, dialog("CopyDialog")),
+             [](Case& c) { c.confirm = true; }),
+        menu("Edit > Cut", {L"MENU_EDIT", L"MENU_CUT"}, dialog("CopyDialog")),
         menu("Edit > Paste", {L"MENU_EDIT", L"MENU_PASTE"}, nothing()),
         // How many copies: the user is asked for the number (here: the
         // question is cancelled, nothing is pasted).
@@ -748,8 +752,11 @@ std::vector<Case> treeWindowMenus()
         menu("Edit > Delete", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
         // The picked row goes to the clipboard shared by every client, and
         // comes back from there as a copy beside it.
-        with(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, nothing()),
-             [](Case& c) { c.effect = onTheSharedClipboard; }),
+        with(menu("Edit > System copy", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = onTheSharedClipboard;
+             }),
         with(menu("Edit > System paste", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, nothing()),
              [](Case& c) {
                  // Into the project, beside the copied row.
@@ -889,7 +896,8 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         objectDialog(key("Tree: Enter", Qt::Key_Return, Qt::NoModifier, dialog("ZElHTObject"))),
         key("Tree: F3", Qt::Key_F3, Qt::NoModifier, dialog("SearchReplace")),
         inspector(key("Tree: Ctrl+I", Qt::Key_I, Qt::ControlModifier, nothing())),
-        key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()),
+        // The picked row has no owner to offer: no copy dialog (one would be confirmed).
+        with(key("Tree: Ctrl+C", Qt::Key_C, Qt::ControlModifier, nothing()), [](Case& c) { c.confirm = true; }),
         with(key("Tree: Ctrl+V", Qt::Key_V, Qt::ControlModifier, nothing()),
              [](Case& c) {
                  c.before = pickTheProject;
@@ -1089,8 +1097,11 @@ TEST_F(InfoUserTest, AnObjectCopiedAndPastedUnderTheProjectIsThere)
     };
     makeDemo(12);
     const std::vector<Case> cases = {
+        // An object the project holds by no structure link has no owner to
+        // offer: it is copied without the copy dialog (one would be confirmed).
         with(menu("Edit > Copy, the project's last object", {L"MENU_EDIT", L"MENU_COPY"}, nothing()),
              [copies](Case& c) {
+                 c.confirm = true;
                  c.before = [copies](World& world) {
                      QTreeView* view = world.treeView();
                      if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)

@@ -403,40 +403,6 @@ TEST_F(GenDrawingTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAF
     }
 }
 
-// The geometry update and the cross references run under the layer's wait
-// dialog (its layout as the program finds it): it opens over the main view,
-// shows the two steps and the ready text, and is gone when the command ends.
-TEST_F(GenDrawingTest, TheGeometryUpdateRunsUnderTheWaitDialog)
-{
-    // The fixture's view was made before the world reset the core; the program's main view is a live window.
-    DrawView shown;
-    ASSERT_TRUE(shown.exists());
-    giu_GuiContext::instance().setMainView(&shown);
-    dataFile(pathA, dbLoid(drawing), "work.prj");
-    attachHost(pathA);
-    drawHost.existing = {L"P1", L"V1"};
-    current(nullptr);
-    WaitWatch watch(shown.handle());
-    ui::Core::instance().setPresenter(&watch);
-    zel_GenDrawingCmd command(false, false);
-    const int result = command.run();
-    ui::Core::instance().setPresenter(nullptr);
-    giu_GuiContext::instance().setMainView(&view);
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(watch.opened.size(), 1u) << "one wait dialog over the main view";
-    EXPECT_EQ(watch.closed, watch.opened) << "closed when the update is done";
-    const std::wstring steps[] = {zel_LangInterface::langStr(vc_String(L"INFO_UPDATEGRAPHICS")).wstr(),
-                                  zel_LangInterface::langStr(vc_String(L"INFO_UPDATEREFERENCES")).wstr(),
-                                  zel_LangInterface::langStr(vc_String(L"TEXT_READY")).wstr()};
-    std::vector<std::wstring> seen;
-    for (const std::wstring& text : watch.texts)
-        if (std::find(std::begin(steps), std::end(steps), text) != std::end(steps) &&
-            (seen.empty() || seen.back() != text))
-            seen.push_back(text);
-    EXPECT_EQ(seen, std::vector<std::wstring>(std::begin(steps), std::end(steps)));
-    drawHost.detach();
-}
-
 TEST_F(GenDrawingTest, TheHostIsClosedForAHeldDatabaseOnlyOnceTheDrawingIsSaved)
 {
     attachHost(pathA);
@@ -840,6 +806,51 @@ TEST_F(GenDrawingTest, ACopiedFileInTheProjectFolderGetsACopyOfTheDrawingOrKeeps
         }
     }
     ow_GlobalContext::instance().setErrorManager(&reports);
+}
+
+// The copy of a copied drawing's objects runs under the layer's wait dialog
+// (its layout as the program finds it): it opens over the main view, shows
+// the copy step and the ready text, and is gone when the copy is done; the
+// geometry update of the check shows none.
+TEST_F(GenDrawingTest, TheDrawingCopyRunsUnderTheWaitDialog)
+{
+    CopyChoosingErrors choosing;
+    ow_GlobalContext::instance().setErrorManager(&choosing);
+    // The fixture's view was made before the world reset the core; the program's main view is a live window.
+    DrawView shown;
+    ASSERT_TRUE(shown.exists());
+    shown.answer = 1;
+    giu_GuiContext::instance().setMainView(&shown);
+    attachHost(pathA);
+    ow_GlobalContext::instance().setCurrentProject(plantProject, false);
+    current(drawing);
+    const std::string copied = (folder / "waited.dwg").string();
+    std::ofstream(copied) << "drawing";
+    const zel_UcString path(wide(copied).c_str());
+    WaitWatch watch(shown.handle());
+    ui::Core::instance().setPresenter(&watch);
+    zel_GenDrawingCmd command(false, false);
+    const bool handled = command.handleCopiedDrawing(&path);
+    const std::size_t afterCopy = watch.opened.size();
+    // The check of the copy runs its geometry update without one.
+    command.updateGeometry();
+    ui::Core::instance().setPresenter(nullptr);
+    giu_GuiContext::instance().setMainView(&view);
+    ow_GlobalContext::instance().setErrorManager(&reports);
+    EXPECT_TRUE(handled);
+    EXPECT_NE(ow_GlobalContext::instance().currentDrawing(), drawing) << "the copy is current";
+    ASSERT_EQ(afterCopy, 1u) << "one wait dialog over the main view";
+    EXPECT_EQ(watch.opened.size(), 1u) << "none for the geometry update";
+    EXPECT_EQ(watch.closed, watch.opened) << "closed when the copy is done";
+    const std::wstring steps[] = {zel_LangInterface::langStr(vc_String(L"TEXT_COPYOBJECTS")).wstr(),
+                                  zel_LangInterface::langStr(vc_String(L"TEXT_READY")).wstr()};
+    std::vector<std::wstring> seen;
+    for (const std::wstring& text : watch.texts)
+        if (std::find(std::begin(steps), std::end(steps), text) != std::end(steps) &&
+            (seen.empty() || seen.back() != text))
+            seen.push_back(text);
+    EXPECT_EQ(seen, std::vector<std::wstring>(std::begin(steps), std::end(steps)));
+    drawHost.detach();
 }
 
 TEST_F(GenDrawingTest, ACopiedFileOutsideTheProjectFolderIsNotCopied)

@@ -321,6 +321,33 @@ TEST_F(CopyTest, TheCommandSystemsCopySaysWhetherTheObjectsWereCopied)
     EXPECT_EQ(held(), Lines{"Pump"}) << "the clipboard keeps what it held";
 }
 
+// The command system's cut, as the trees and tables run it: the copy
+// first; cancelled, nothing goes; confirmed, the object and the sub objects
+// taken along go into the clipboard and out of the project; a copy that
+// copied nothing (no clipboard manager) deletes nothing.
+TEST_F(CopyTest, TheCommandSystemsCutDeletesOnlyWhatWentIntoTheClipboard)
+{
+    zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");
+    dialog.subs = {gasket};
+    dialog.ok = false;
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({pump})), 4);
+    EXPECT_EQ(held(), Lines{});
+    EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump"})) << "cancelled: nothing goes";
+
+    zel_ClipBoardManager* manager = clipboard();
+    ow_GlobalContext::instance().setClipBoardManager(nullptr);
+    dialog.ok = true;
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({pump})), 0);
+    ow_GlobalContext::instance().setClipBoardManager(manager);
+    EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump"})) << "nothing copied: nothing goes";
+    EXPECT_EQ(below(pump), (Lines{"Gasket"}));
+
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({pump})), 1);
+    EXPECT_EQ(held(), (Lines{"Gasket", "Pump"}));
+    EXPECT_EQ(below(unit1), (Lines{"Motor"})) << "the pump is cut";
+    EXPECT_TRUE(gasket->isDeleted()) << "the sub object taken along is cut with it";
+}
+
 TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
 {
     // Unit 1 is shown in the current drawing, Area carries MADE_BY, the

@@ -3,6 +3,8 @@
 // and the tree definitions (sorting, default by root type, the last choice,
 // reload, the editor and the stored sort order).
 
+#include "giu_GuiContext.h"
+#include "zel_UcTokenString.h"
 #include "not_placed_world.h"
 #include "tree_definition_files.h"
 
@@ -414,8 +416,16 @@ TEST_F(NotPlacedListTest, TheTreeDialogsEditorAlsoReloadsTheOpenNotPlacedDialogs
     ow_GlobalContext::instance().setObjectManager(nullptr);
     ow_GlobalContext::instance().setCmdSystem(previous);
     EXPECT_TRUE(ui::Core::instance().script().empty());
-    EXPECT_EQ(open->treeDefinitions().count(), 1u);
-    EXPECT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_ONLY");
+    // OK wrote the definitions in use beside the file's: the open dialog
+    // reloaded the session's list, the file's definition among them, and
+    // keeps the tree it showed.
+    const vc_Collection<zel_UcTokenString>& session = giu_GuiContext::instance().treeDefinitions();
+    ASSERT_EQ(open->treeDefinitions().count(), session.count());
+    bool fileDefinition = false;
+    for (std::uint32_t i = 0; i < open->treeDefinitions().count(); ++i)
+        fileDefinition = fileDefinition || nptest::narrow(open->treeDefinitions().at(i)->word(0)) == "NP_ONLY";
+    EXPECT_TRUE(fileDefinition);
+    EXPECT_EQ(nptest::narrow(open->treeView()->treeDefinition().word(0)), "NP_COMPOSITE");
 }
 
 TEST_F(NotPlacedListTest, TheSortOrderIsKeptAsTheDialogsUserValue)

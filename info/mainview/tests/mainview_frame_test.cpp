@@ -274,17 +274,17 @@ TEST_F(MainViewFrameTest, CtrlSSavesUnlessReadOnlyAndCountsAsHandled)
     changeSomething();
     kernel().setReadOnly(true);
     ASSERT_TRUE(pressWithCtrl(*view, 'S'));
-    EXPECT_TRUE(view->commandLog().empty());
+    EXPECT_TRUE(theDatabase().hasChangedObjects()) << "Ctrl+S saves nothing in a read-only session";
     EXPECT_FALSE(view->save());
     EXPECT_TRUE(theDatabase().hasChangedObjects()) << "nothing saved in a read-only session";
 
     kernel().setReadOnly(false);
     ASSERT_TRUE(pressWithCtrl(*view, 'S'));
-    EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"}));
     EXPECT_FALSE(theDatabase().hasChangedObjects());
     EXPECT_EQ(view->onKey('A'), 0) << "no child window takes other keys";
+    changeSomething();
     ASSERT_TRUE(pressWithCtrl(*view, 'A'));
-    EXPECT_EQ(view->commandLog(), (std::vector<std::string>{"save"})) << "other keys do nothing here";
+    EXPECT_TRUE(theDatabase().hasChangedObjects()) << "other keys save nothing here";
 }
 
 // ===== the unsaved-changes question ================================================================

@@ -6,6 +6,8 @@
 
 #include "zel_TableView_popup_world.h"
 
+#include "clipboard_commands.h"
+
 #include "ITABVIEW_popup.h"
 #include "giu_GuiContext.h"
 #include "ow_Document.h"
@@ -111,9 +113,13 @@ protected:
         clipBoards = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
         context.setClipBoardManager(clipBoards);
         zel_TableObjectServices::install(&services);
+        // Copy and cut run the command system's interactive copy.
+        previousCommands = context.cmdSystem();
+        context.setCmdSystem(&commands);
     }
     void TearDown() override
     {
+        ow_GlobalContext::instance().setCmdSystem(previousCommands);
         zel_TableObjectServices::install(nullptr);
         giu_GuiContext::instance().setMainView(nullptr);
         giu_GuiContext::instance().setTransferSource(nullptr);
@@ -125,6 +131,8 @@ protected:
     zel_ClipBoardManager* clipBoards = nullptr;
     zel_ClipBoardManager* previousClipBoards = nullptr;
     RecordingServices services;
+    infotest::ClipboardCommands commands;
+    VirtualCmdSystem* previousCommands = nullptr;
 };
 
 TEST_F(TableViewObjectsTest, CutTakesTheCurrentRowOnlyAndKeepsTheDeleteRights)

@@ -61,6 +61,25 @@ TEST(TreeFormatFileTest, WrittenWordsReadBackAsTheSameDefinition)
     }
 }
 
+// A file written over keeps its comment lines, after the definition's
+// lines, and still reads back as the words written.
+TEST(TreeFormatFileTest, AFileWrittenOverKeepsItsCommentLines)
+{
+    wintest::TempDir dir;
+    const std::string file = dir.file("c.tdf");
+    {
+        std::ofstream(file, std::ios::binary) << "OLD\r\nSTRUCTURE\r\n# kept: plant tree\r\nZEL-AREA\r\n; also kept\r\n";
+    }
+    const vc_String path(dir.wfile("c.tdf"));
+    const std::vector<std::wstring> words = {L"NEW", L"SUB", L"COMPOSITE", L"ZEL-UNIT"};
+    ASSERT_TRUE(zel_TreeFormatFile::write(path, words));
+    EXPECT_EQ(contents(file), "\xEF\xBB\xBFNEW\r\nCOMPOSITE\r\nZEL-UNIT\r\n# kept: plant tree\r\n; also kept\r\n");
+    EXPECT_EQ(zel_TreeFormatFile::read(path), joined(words));
+    // Written over again, the comments are there once.
+    ASSERT_TRUE(zel_TreeFormatFile::write(path, words));
+    EXPECT_EQ(contents(file), "\xEF\xBB\xBFNEW\r\nCOMPOSITE\r\nZEL-UNIT\r\n# kept: plant tree\r\n; also kept\r\n");
+}
+
 TEST(TreeFormatFileTest, WordsTheFileCannotHoldAreRefusedAndTheOldFileStays)
 {
     struct Case {

@@ -23,6 +23,9 @@
 #include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,9 +274,11 @@ TEST_F(MdiTreeSelectionTest, KeysOfTheWindow)
     EXPECT_TRUE(window->treeView()->treeControl()->hasFocus());
     EXPECT_EQ(window->keyPressed(0x4009, 0), 1);
     EXPECT_TRUE(window->tableView()->hasFocus());
-    // Ctrl+S and Ctrl+N are the main view's.
+    // Ctrl+S and Ctrl+N are the main view's: Ctrl+S saves the session.
+    project->setName(zel_UcString(L"Changed"));
+    ASSERT_TRUE(theDatabase().hasChangedObjects());
     window->keyPressed(0x2053, 0);
-    EXPECT_EQ(main->commandLog(), (std::vector<std::string>{"save"}));
+    EXPECT_FALSE(theDatabase().hasChangedObjects());
     // F3 opens the registered search and also reaches the tree.
     struct Search : giu_SearchDialog {
         void setFindHandler(VWindow* w, Handler h) override

@@ -589,11 +589,13 @@ TEST_F(MdiTreeDialogTest, OnlySubSwitchesTheAllLevelsButton)
 TEST_F(MdiTreeDialogTest, CommandsThatChangeDataDoNothingInAReadOnlySession)
 {
     zel_MdiTreeDialog* window = open(project);
+    project->setName(zel_UcString(L"Changed"));
+    ASSERT_TRUE(theDatabase().hasChangedObjects());
     ow_GlobalContext::instance().kernelState().setReadOnly(true);
     window->onQuickObjectInsert();
     EXPECT_FALSE(main->isQuickInsertShown());
     EXPECT_EQ(main->keyPress(0x2053, 0), 1);
-    EXPECT_TRUE(main->commandLog().empty());
+    EXPECT_TRUE(theDatabase().hasChangedObjects()) << "Ctrl+S saves nothing in a read-only session";
     ow_GlobalContext::instance().kernelState().setReadOnly(false);
     // The dialog shows its layout from the shipped layouts.
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());

@@ -220,8 +220,7 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
 
 // The tree dialog's import runs the CSV import command and builds the tree
 // again; its definition button opens the tree-definition editor on the
-// dialog's definition and reads the definitions again afterwards (here the
-// editor is cancelled).
+// dialog's definition; cancelled, it reads nothing again.
 TEST_F(LaunchersTest, TheTreeDialogsImportAndDefinitionEditingRunTheirCommands)
 {
     giu_GuiContext::instance().clearTreeDefinitions();
@@ -243,8 +242,10 @@ TEST_F(LaunchersTest, TheTreeDialogsImportAndDefinitionEditingRunTheirCommands)
     dialog->onEditDefinitions();
     EXPECT_TRUE(core.script().empty()) << "the editor opened";
     EXPECT_EQ(shown, L"KEEP");
-    EXPECT_EQ(commands.runs, (std::vector<std::string>{"zel_CSVImport -", "zel_ReadTreeFormatCmd -"}))
-        << "the definitions are read again after editing";
+    EXPECT_EQ(commands.runs, (std::vector<std::string>{"zel_CSVImport -"}))
+        << "cancelled: the definitions in use stay, nothing is read again";
+    ASSERT_EQ(giu_GuiContext::instance().treeDefinitions().count(), 1u);
+    EXPECT_EQ(treetest::narrow(giu_GuiContext::instance().treeDefinitions().at(0)->word(0)), "KEEP");
     EXPECT_EQ(files.read("keep.tdf"), L"KEEP;SUB;STRUCTURE;;") << "cancelled: the file as it was";
     dialog.reset();
     giu_GuiContext::instance().clearTreeDefinitions();
