@@ -220,10 +220,13 @@ std::uint32_t zel_TablePrintService::timeLimit()
 
 std::wstring zel_TablePrintService::defaultFile()
 {
+    // Without a home there is no folder of the user's own to propose: a
+    // fixed name in the shared temporary folder could be anyone's file or
+    // link. The user names the file then.
     const char* home = std::getenv("HOME");
-    const std::wstring folder =
-        home != nullptr && *home != '\0' ? zel_TablePrint_cpp::widened(home) : vc_Environment::tempPath().wstr();
-    return folder + L"/voskare_table.pdf";
+    if (home == nullptr || *home != '/')
+        return {};
+    return zel_TablePrint_cpp::widened(home) + L"/voskare_table.pdf";
 }
 
 std::vector<std::wstring> zel_TablePrintService::queues()
