@@ -36,19 +36,19 @@ namespace {
 class EnvironmentTest : public DbTest {};
 
 // The message names the file looked for: the one VOSKARE_INI names, else
-// voskare.ini in the configuration folder.
+// voskare.ini in the configuration folder. (The child of the threadsafe
+// death test runs the test again in a scratch folder of its own: the path
+// is matched from that folder on.)
 TEST_F(EnvironmentTest, WithoutTheIniFileTheProgramEndsWithItsMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string named = dir.file("missing.ini");
-    const std::string config = dir.file("config");
     const struct Case {
         std::optional<std::string> variable;
         std::string lookedFor;
-    } cases[] = {{named, named}, {std::nullopt, config + "/voskare/voskare.ini"}};
+    } cases[] = {{dir.file("missing.ini"), "/missing\\.ini"}, {std::nullopt, "/config/voskare/voskare\\.ini"}};
     for (const Case& c : cases) {
         ScopedEnv gone("VOSKARE_INI", c.variable);
-        ScopedEnv configFolder("XDG_CONFIG_HOME", config);
+        ScopedEnv configFolder("XDG_CONFIG_HOME", dir.file("config"));
         vc_Environment::reload();
         // The child that dies takes its scratch folder with it first.
         EXPECT_EXIT(
@@ -56,7 +56,7 @@ TEST_F(EnvironmentTest, WithoutTheIniFileTheProgramEndsWithItsMessage)
                 std::filesystem::remove_all(dir.path());
                 db->initDatabaseEnvironment();
             },
-            ::testing::ExitedWithCode(1), "File voskare.INI not found: " + c.lookedFor)
+            ::testing::ExitedWithCode(1), "File voskare\\.INI not found: /.*" + c.lookedFor)
             << c.lookedFor;
     }
     vc_Environment::reload();

@@ -3,6 +3,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -296,7 +297,9 @@ bool zel_TablePrintService::print(zel_TablePrintJob job, const zel_TablePrintCho
     job.lastPage = choice.allPages ? 0 : choice.toPage;
     std::wstring file = choice.file;
     if (!choice.queue.empty()) {
-        file = vc_Environment::tempRTFFile(vc_String(L".pdf")).wstr();
+        // The temporary file's name as this system's path: the PDF writer,
+        // lp and the removal afterwards all name the file made here.
+        file = win::ToNativePath(vc_Environment::tempRTFFile(vc_String(L".pdf")).wstr());
         if (file.empty()) {
             tell(true, L"ERROR_TABLEPRINT_FILE", vc_Environment::tempPath().wstr());
             return false;
