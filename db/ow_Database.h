@@ -110,7 +110,8 @@ public:
     // ===== environment and session =================================================================
 
     // Reads the database environment. Without the suite's INI file the
-    // program shows "File voskare.INI not found" and ends with exit code 1.
+    // program shows "File voskare.INI not found" with the path it was
+    // looked for at, and ends with exit code 1.
     void initDatabaseEnvironment();
     // Opens the session on the definition database with its version check and
     // client registration, then the article and system databases as

@@ -75,8 +75,9 @@ public:
     {
         return 0;
     }
-    // Takes the stored value of that text out of the definition's value list.
-    virtual bool removeDefinitionValue(ow_PropertyDefinition* /*definition*/, const vc_String& /*text*/) { return false; }
+    // Takes the stored value of that text out of the definition's value list
+    // and deletes it: for a value no object holds any more.
+    virtual bool deleteDefinitionValue(ow_PropertyDefinition* /*definition*/, const vc_String& /*text*/) { return false; }
 
     // --- table lines (transient) ---------------------------------------------------------------------------------
     // A new transient table line of that name; the caller owns it.

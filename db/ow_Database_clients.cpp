@@ -108,6 +108,44 @@ bool compatible(int recordMode, int ownMode, bool sessionDatabase)
     return sessionDatabase;
 }
 
+// Whether a record of the list other than skip, and not one before from
+// (those are gone), holds the process id text. A record that cannot be read
+// may hold it.
+bool processIdHeldElsewhere(const PLinkVstr& records, std::size_t from, odb::Loid skip, const vc_String& text)
+{
+    const odb::Loid* loids = records.loids();
+    for (std::size_t j = from; j < records.size(); ++j) {
+        if (loids[j] == skip)
+            continue;
+        try {
+            const auto* other = records[j].as<zel_PersistentObject>();
+            vc_String value;
+            if (other && ow_DatabaseModel::current().propertyValue(other, kProcessId, value) && value == text)
+                return true;
+        } catch (...) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Deletes a client record together with its process id value, which no
+// other object stores once no other record holds that id: process ids come
+// and go, and each would otherwise stay in the database for good.
+void deleteRecord(zel_PersistentObject* record, const PLinkVstr& records, std::size_t from)
+{
+    ow_DatabaseModel& model = ow_DatabaseModel::current();
+    vc_String processId;
+    ow_PropertyDefinition* processIds = nullptr;
+    if (model.propertyValue(record, kProcessId, processId))
+        processIds = model.propertyDefinition(record, kProcessId);
+    const odb::Loid loid = record->getloid();
+    delete record;
+    forgetRecord(loid);
+    if (processIds != nullptr && !processIdHeldElsewhere(records, from, loid, processId))
+        model.deleteDefinitionValue(processIds, processId);
+}
+
 // Begins a short session on the database for a client that has none.
 VSession* beginTemporarySession(const std::string& database, const zel_String& product)
 {
@@ -167,9 +205,7 @@ bool ow_Database::registerClient(const vc_String& name)
                 // A client that registered at the same moment shows now.
                 registered = otherClients(database, computer, user);
                 if (!registered && record) {
-                    const odb::Loid loid = record->getloid();
-                    delete record;
-                    forgetRecord(loid);
+                    deleteRecord(record, clientRecords(narrow), 0);
                     // An open session writes the deletion with its next
                     // commit; a short one ends before that, and the record
                     // would be left behind to block the other client.
@@ -324,10 +360,9 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                                 auto* record = records[i].as<zel_PersistentObject>();
                                 if (!record)
                                     continue;
-                                const odb::Loid loid = record->getloid();
                                 if (!onlyOwn) {
-                                    delete record;
-                                    forgetRecord(loid);
+                                    // Every record goes: those before this one are gone already.
+                                    deleteRecord(record, records, i + 1);
                                     continue;
                                 }
                                 vc_String recordProcessId, recordComputer;
@@ -335,12 +370,7 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                                 const bool hasComputer = ow_DatabaseModel::current().propertyValue(record, kComputerName, recordComputer);
                                 if (!isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
                                     continue;
-                                ow_PropertyDefinition* processIds = ow_DatabaseModel::current().propertyDefinition(record, kProcessId);
-                                delete record;
-                                forgetRecord(loid);
-                                // Process ids come and go: their stored values
-                                // must not pile up in the definition.
-                                ow_DatabaseModel::current().removeDefinitionValue(processIds, recordProcessId);
+                                deleteRecord(record, records, 0);
                                 break;
                             } catch (const PError&) {
                                 // A record that cannot be had is gone already.

@@ -105,7 +105,10 @@ void deleteChangeTrackers()
 void ow_Database::initDatabaseEnvironment()
 {
     if (vc_Environment::voskareInitFile().isEmpty()) {
-        win::MessageBox(L"File voskare.INI not found", nullptr, win::MB_OK);
+        // The path it was looked for at, so that the user sees which
+        // setting (VOSKARE_INI or the configuration folder) to mend.
+        const std::wstring text = L"File voskare.INI not found: " + vc_Environment::voskareInitFileLookedFor().wstr();
+        win::MessageBox(text.c_str(), nullptr, win::MB_OK);
         std::exit(1);
     }
     try {

@@ -165,9 +165,9 @@ public:
         auto* owner = const_cast<zel_PropertyObject*>(propertyObject(object));
         return owner ? owner->setPropertyText(name, value, false) : 0;
     }
-    bool removeDefinitionValue(ow_PropertyDefinition* definition, const vc_String& text) override
+    bool deleteDefinitionValue(ow_PropertyDefinition* definition, const vc_String& text) override
     {
-        return definition && definition->removeValue(zel_UcString(text.asWChar()));
+        return definition && definition->deleteValue(zel_UcString(text.asWChar()));
     }
 
     zel_TableLine* newTableLine(const vc_String& name) override

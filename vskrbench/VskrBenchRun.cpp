@@ -100,8 +100,8 @@ void VskrBenchRun::begin()
     log(start);
 
     m_resultLine.addWord(L"'" + start);
-    const char* client = std::getenv("COMPUTERNAME");
-    m_resultLine.addWord(client != nullptr ? vc_String(client) : vc_String());
+    // COMPUTERNAME when it is set, else the host name.
+    m_resultLine.addWord(vc_Environment::computerName());
 
     vc_String connecting;
     connecting.format(L"Connection to project '%s' in database '%s'...", m_projectName, m_dbName);

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <iterator>
 
 using namespace dbtest;
@@ -34,18 +35,31 @@ namespace {
 // How many zel_String objects the database stores.
 class EnvironmentTest : public DbTest {};
 
+// The message names the file looked for: the one VOSKARE_INI names, else
+// voskare.ini in the configuration folder. (The child of the threadsafe
+// death test runs the test again in a scratch folder of its own: the path
+// is matched from that folder on.)
 TEST_F(EnvironmentTest, WithoutTheIniFileTheProgramEndsWithItsMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScopedEnv gone("VOSKARE_INI", dir.file("missing.ini"));
+    const struct Case {
+        std::optional<std::string> variable;
+        std::string lookedFor;
+    } cases[] = {{dir.file("missing.ini"), "/missing\\.ini"}, {std::nullopt, "/config/voskare/voskare\\.ini"}};
+    for (const Case& c : cases) {
+        ScopedEnv gone("VOSKARE_INI", c.variable);
+        ScopedEnv configFolder("XDG_CONFIG_HOME", dir.file("config"));
+        vc_Environment::reload();
+        // The child that dies takes its scratch folder with it first.
+        EXPECT_EXIT(
+            {
+                std::filesystem::remove_all(dir.path());
+                db->initDatabaseEnvironment();
+            },
+            ::testing::ExitedWithCode(1), "File voskare\\.INI not found: /.*" + c.lookedFor)
+            << c.lookedFor;
+    }
     vc_Environment::reload();
-    // The child that dies takes its scratch folder with it first.
-    EXPECT_EXIT(
-        {
-            std::filesystem::remove_all(dir.path());
-            db->initDatabaseEnvironment();
-        },
-        ::testing::ExitedWithCode(1), "File voskare.INI not found");
 }
 
 TEST_F(EnvironmentTest, TheClientFindsItsDatabasesWhereTheVariablesPoint)

@@ -1,5 +1,6 @@
 #include "owu_VskrAddIns.h"
 
+#include "ErpWaitDisplay.h"
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -8,6 +9,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "win_path.h"
+#include "win_process.h"
 #include "win_sharedmem.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -189,8 +191,24 @@ int owu_VskrAddIns::runAddIn(const VskrAddIn* addIn, vc_Collection<zel_PropertyO
     ProcessRunner runner;
     if (!addIn->wait)
         return runner.runExternalProgram(zel_UcString(commandLine.c_str()), false) ? 1 : 0;
-    if (!runner.runExternalProgramAndWait(zel_UcString(commandLine.c_str())))
+    // An add-in that is waited for holds the program up no longer than an
+    // ERP bridge may, and the wait display's cancel ends it as well; what an
+    // add-in that was stopped left behind is not read back.
+    const ProcessRunner::WaitEnd end = ErpWaitDisplay::runBridge(
+        win::CommandLineToArgv(commandLine),
+        ErpWaitDisplay::bridgeWaitLimit(vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"),
+                                                                 vc_String(L"BRIDGE_WAIT_TIME"))));
+    if (end == ProcessRunner::WaitEnd::NotStarted)
         return 0;
+    if (end != ProcessRunner::WaitEnd::Ended) {
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage(zel_LangInterface::langStr(end == ProcessRunner::WaitEnd::TimedOut
+                                                               ? L"ERROR_ADDIN_TIMEOUT"
+                                                               : L"ERROR_ADDIN_CANCELLED")
+                                    .wstr()
+                                    .c_str());
+        return 0;
+    }
     if (addIn->updateStartObjectsAfterWait) {
         ow_Database* db = getDatabaseMgr()->getDatabase();
         vc_SSPCollection<zel_PersistentObject> refreshed;

@@ -3,6 +3,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -220,10 +221,13 @@ std::uint32_t zel_TablePrintService::timeLimit()
 
 std::wstring zel_TablePrintService::defaultFile()
 {
+    // Without a home there is no folder of the user's own to propose: a
+    // fixed name in the shared temporary folder could be anyone's file or
+    // link. The user names the file then.
     const char* home = std::getenv("HOME");
-    const std::wstring folder =
-        home != nullptr && *home != '\0' ? zel_TablePrint_cpp::widened(home) : vc_Environment::tempPath().wstr();
-    return folder + L"/voskare_table.pdf";
+    if (home == nullptr || *home != '/')
+        return {};
+    return zel_TablePrint_cpp::widened(home) + L"/voskare_table.pdf";
 }
 
 std::vector<std::wstring> zel_TablePrintService::queues()
@@ -293,7 +297,9 @@ bool zel_TablePrintService::print(zel_TablePrintJob job, const zel_TablePrintCho
     job.lastPage = choice.allPages ? 0 : choice.toPage;
     std::wstring file = choice.file;
     if (!choice.queue.empty()) {
-        file = vc_Environment::tempRTFFile(vc_String(L".pdf")).wstr();
+        // The temporary file's name as this system's path: the PDF writer,
+        // lp and the removal afterwards all name the file made here.
+        file = win::ToNativePath(vc_Environment::tempRTFFile(vc_String(L".pdf")).wstr());
         if (file.empty()) {
             tell(true, L"ERROR_TABLEPRINT_FILE", vc_Environment::tempPath().wstr());
             return false;

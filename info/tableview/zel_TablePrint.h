@@ -102,7 +102,7 @@ public:
     // empty, 0 or no number; at most an hour), in milliseconds.
     static std::uint32_t timeLimit();
     // The PDF file the dialog offers first: "voskare_table.pdf" in the
-    // user's home folder, else in the temporary folder.
+    // user's home folder; none without a home (the user names one).
     static std::wstring defaultFile();
 
 private:

@@ -93,7 +93,9 @@ struct Containers {
 Containers locateRollContainers(zel_PropertyObject* object)
 {
     Containers found;
-    std::vector<zel_PropertyObject*> above = majorsOf(object, std::string("WUB-SEGM;") + kSections);
+    std::string withSegments("WUB-SEGM;");
+    withSegments += kSections;
+    std::vector<zel_PropertyObject*> above = majorsOf(object, withSegments);
     if (!above.empty() && typeIs(above.front(), "WUB-SEGM")) {
         found.segment = above.front();
         above = majorsOf(found.segment, kSections);

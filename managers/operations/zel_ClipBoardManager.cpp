@@ -19,6 +19,7 @@
 #include "zel_TableLine.h"
 #include "zel_UpdateManager.h"
 
+#include <string_view>
 #include <typeinfo>
 
 using namespace zel_schema;
@@ -93,9 +94,12 @@ zel_ClipBoard* zel_ClipBoardManager::readClipBoard(std::size_t i)
 
 zel_ClipBoard* zel_ClipBoardManager::clipBoardFor(const zel_UcString& userName)
 {
+    // Login names are case-sensitive here: "anna" and "Anna" are two
+    // accounts, and neither may see what the other copied.
+    const std::wstring_view wanted(userName.asWChar());
     for (std::size_t i = 0; i < pClipBoards.size(); ++i)
         if (zel_ClipBoard* clipBoard = readClipBoard(i);
-            clipBoard && objmgr::equalNoCase(clipBoard->userName().asWChar(), userName.asWChar()))
+            clipBoard && std::wstring_view(clipBoard->userName().asWChar()) == wanted)
             return clipBoard;
     if (!prepareChange())
         return nullptr;

@@ -84,8 +84,10 @@ ow_Article::~ow_Article() noexcept(false)
     }
     zel_ReportScope report;
     dumpCallStack();
-    const std::string text = std::string(kArticleSourceUnit) + " (line " + std::to_string(__LINE__) +
-                             ") ow_Article::~ow_Article()";
+    std::string text(kArticleSourceUnit);
+    text += " (line ";
+    text += std::to_string(__LINE__);
+    text += ") ow_Article::~ow_Article()";
     report->reportWithCallStackNarrow(zel_String(text.c_str()));
 }
 

@@ -173,6 +173,10 @@ public:
     bool addValue(ow_Property* value);
     // Takes the member of the text out of the pool without deleting it.
     bool removeValue(const zel_UcString& text);
+    // Takes the member of the text out of the pool and deletes it, for a
+    // caller that knows no object holds it any more (never the standard
+    // value); true when a member went.
+    bool deleteValue(const zel_UcString& text);
     ow_Property* standardProperty();
     // Makes the value of the text the standard value unless one is set (or force).
     bool setStandardProperty(const zel_UcString& text, bool force);

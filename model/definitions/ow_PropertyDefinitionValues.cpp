@@ -283,6 +283,26 @@ bool ow_PropertyDefinition::removeValue(const zel_UcString& text)
     return found;
 }
 
+bool ow_PropertyDefinition::deleteValue(const zel_UcString& text)
+{
+    if (!prepareChange())
+        return false;
+    int32_t position = 0;
+    ow_Property* member = nullptr;
+    bool deleted = false;
+    if (findValue(text, position, &member) && member != nullptr && !(pStandardProperty == PLink(member))) {
+        ow_model::guardAccess(this, kPoolUnit, 640, [&] {
+            pProperties.remove_at(std::size_t(position));
+            QuietValueDeletion quiet;
+            delete member;
+            deleted = true;
+        });
+    }
+    noteChangeDone();
+    releaseEarly();
+    return deleted;
+}
+
 ow_Property* ow_PropertyDefinition::standardProperty()
 {
     ow_Property* standard = nullptr;

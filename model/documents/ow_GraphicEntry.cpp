@@ -270,8 +270,10 @@ ow_GraphicEntry::~ow_GraphicEntry() noexcept(false)
         }
         zel_ReportScope report;
         dumpCallStack();
-        const std::string text = std::string(kGraphicEntryUnit) + " (line " + std::to_string(__LINE__) +
-                                 ") ow_GraphicEntry::~ow_GraphicEntry()";
+        std::string text(kGraphicEntryUnit);
+        text += " (line ";
+        text += std::to_string(__LINE__);
+        text += ") ow_GraphicEntry::~ow_GraphicEntry()";
         report->reportWithCallStackNarrow(zel_String(text.c_str()));
         if (zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing())
             ow_model::guardAccess(this, kGraphicEntryUnit, __LINE__,

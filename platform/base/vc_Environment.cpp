@@ -39,6 +39,8 @@ const BuiltInDefault kBuiltInDefaults[] = {
 struct State {
     bool loaded = false;
     std::wstring iniFile;
+    // Where it was looked for, found or not.
+    std::wstring iniFileLookedFor;
     win::Profile ini;
     std::wstring requestedSection;
     std::wstring section;
@@ -106,16 +108,17 @@ int switchValue(const std::wstring& text)
     return static_cast<int>(value);
 }
 
-std::wstring locateIniFile()
+// VOSKARE_INI when it is set, else voskare.ini in the user's configuration
+// folder. A file named on purpose is the only one taken: when it is missing
+// the program must say so, not carry on with another.
+std::wstring iniFileLookedFor()
 {
     std::wstring named;
     if (win::GetEnvironmentVariable(L"VOSKARE_INI", named) && !named.empty())
-        // A file named on purpose is the only one taken: when it is missing
-        // the program must say so, not carry on with another.
-        return win::FileExists(named) ? named : std::wstring();
-    std::wstring standard = win::UserConfigDirectory() + L"/voskare.ini";
-    return win::FileExists(standard) ? standard : std::wstring();
+        return named;
+    return win::UserConfigDirectory() + L"/voskare.ini";
 }
+
 
 bool iniLookup(const State& s, const std::wstring& name, std::wstring& value)
 {
@@ -165,7 +168,8 @@ void chooseSection(State& s)
 
 void load(State& s)
 {
-    s.iniFile = locateIniFile();
+    s.iniFileLookedFor = iniFileLookedFor();
+    s.iniFile = win::FileExists(s.iniFileLookedFor) ? s.iniFileLookedFor : std::wstring();
     s.ini = win::Profile();
     if (!s.iniFile.empty() && !s.ini.Load(s.iniFile))
         s.iniFile.clear();  // there but unreadable counts as missing
@@ -251,6 +255,12 @@ vc_String vc_Environment::voskareInitFile()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     return loaded().iniFile;
+}
+
+vc_String vc_Environment::voskareInitFileLookedFor()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return vc_String(loaded().iniFileLookedFor);
 }
 
 void vc_Environment::setEnvSection(const vc_String& section)

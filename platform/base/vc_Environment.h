@@ -32,6 +32,10 @@ public:
     // The INI file's full path; empty when there is none, which the program
     // must treat as fatal.
     static vc_String voskareInitFile();
+    // Where the INI file is looked for (VOSKARE_INI, else voskare.ini in the
+    // user's configuration folder), whether or not it is there: for the
+    // message that it is missing.
+    static vc_String voskareInitFileLookedFor();
 
     // Chooses the INI section for configuration lookups (empty: the default section).
     static void setEnvSection(const vc_String& section);

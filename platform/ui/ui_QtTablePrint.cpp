@@ -1,12 +1,16 @@
 #include "ui_QtTablePrint.h"
 
-#include <QFile>
+#include "win_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace ui_QtTablePrint_cpp {
@@ -28,7 +32,14 @@ bool writeTablePdf(const std::wstring& path, const PrintedTable& table)
 int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
 {
     using ui_QtTablePrint_cpp::qt;
-    QPdfWriter writer(qt(path));
+    // The document is made in memory and then written whole in the file's
+    // place: an existing file stays as it was until the new one is complete,
+    // and a link at the name is replaced, never written through.
+    QByteArray document;
+    QBuffer buffer(&document);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return -1;
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(table.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     writer.setResolution(96);
@@ -98,8 +109,16 @@ int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
         for (int r = pageStarts[static_cast<std::size_t>(p - 1)]; r < end; ++r)
             top = drawRow(r, top, false);
     }
-    painter.end();
-    return QFile::exists(qt(path)) ? last - first + 1 : -1;
+    if (!painter.end())
+        return -1;
+    buffer.close();
+    win::ReplaceOptions options;
+    options.link = win::ReplaceOptions::Link::Replace;
+    if (document.isEmpty() ||
+        !win::WriteFileAtomically(path, std::string_view(document.constData(), static_cast<std::size_t>(document.size())),
+                                  options))
+        return -1;
+    return last - first + 1;
 }
 
 }  // namespace ui

@@ -23,8 +23,10 @@ struct PrintedTable {
     int lastPage = 0;
 };
 
-// Writes the table as an A4 PDF file at path (replacing what is there);
-// false when the file could not be written.
+// Writes the table as an A4 PDF file at path, whole or not at all: the file
+// there stays as it was until the new one is complete, and a symbolic link
+// at path is replaced by the file, never written through. False when the
+// file could not be written.
 bool writeTablePdf(const std::wstring& path, const PrintedTable& table);
 // The same for the chosen pages: the number of pages written; 0 when the
 // table has none of them (no file is written), -1 when the file could not

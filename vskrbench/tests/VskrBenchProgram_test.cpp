@@ -10,6 +10,9 @@
 #include "vc_Environment.h"
 #include "win_process.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +95,45 @@ TEST_F(BenchProgramTest, EveryFailedRunEndsWithAFailureAndAFinishedOneWithSucces
         const auto [status, output] = runProgram(iniWith(c.names));
         EXPECT_EQ(status, c.status) << output;
         EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    }
+}
+
+// The objects stored in a database's file (-1 when it cannot be read).
+long long storedObjects(const std::string& file)
+{
+    sqlite3* handle = nullptr;
+    long long count = -1;
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM obj", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(handle);
+    return count;
+}
+
+// A run reads the project; what it writes of its own (the client record of
+// each database it opens, with its process id) goes again when it ends, so
+// that runs one after the other leave every database as large as before.
+TEST_F(BenchProgramTest, RunsOneAfterTheOtherDoNotGrowTheDatabases)
+{
+    makeDemo();
+    storeNames(L"demo", L"Demo");
+    const std::string ini = iniWith("DEF_DB=plant\nART_DB=parts\nSYS_DB=net\n");
+    const auto counts = [&] {
+        std::vector<long long> objects;
+        for (const char* name : {"plant.def", "parts.art", "net.sys", "demo"})
+            objects.push_back(storedObjects(root() + "/" + name + "/db.sqlite"));
+        return objects;
+    };
+    ASSERT_EQ(runProgram(ini).first, 0);
+    const std::vector<long long> first = counts();
+    ASSERT_EQ(std::count(first.begin(), first.end(), -1), 0) << "every database file is read";
+    for (int run = 2; run <= 4; ++run) {
+        ASSERT_EQ(runProgram(ini).first, 0);
+        EXPECT_EQ(counts(), first) << "after run " << run;
     }
 }
 

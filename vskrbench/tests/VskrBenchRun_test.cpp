@@ -113,15 +113,19 @@ TEST_F(RunTest, SecondRunAppendsOneLineAndNoSecondHeader)
     EXPECT_EQ(benchCsv(), kHeader + "'" + kStampA + ";host7;db1;P1" + line + "'" + kStampA + ";host7;db2;P2" + line);
 }
 
-// No computer name: an empty Client field. A ";" in a name is not quoted and
-// shifts the fields after it.
+// No COMPUTERNAME (as on Linux): the Client field is the host name. A ";"
+// in a name is not quoted and shifts the fields after it.
 TEST_F(RunTest, ResultLineFieldsAreNeitherQuotedNorEscaped)
 {
     ScopedEnv noComputer("COMPUTERNAME", std::nullopt);
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    ASSERT_NE(host[0], '\0');
     steps.count = 1;
     steps.endTick = 1000;
     runOnce(L"db1", L"Plant;North");
-    EXPECT_EQ(benchCsv(), kHeader + "'" + kStampA + ";;db1;Plant;North;1;1000;1;0;0;'0.00;'" + kStampA + "\r\n");
+    EXPECT_EQ(benchCsv(), kHeader + "'" + kStampA + ";" + host + ";db1;Plant;North;1;1000;1;0;0;'0.00;'" + kStampA +
+                              "\r\n");
 }
 
 // What goes wrong before the extraction is logged; nothing reaches Bench.csv,

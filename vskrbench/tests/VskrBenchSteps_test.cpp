@@ -163,7 +163,8 @@ TEST_F(StepsTest, FoundProjectIsExtractedAndTheRunWritesItsLine)
     // The header and the run's one line of eleven fields.
     const std::string csv = benchCsv();
     EXPECT_EQ(csv.rfind("Start;Client;DB name;", 0), 0u);
-    const std::regex line("\r\n'[^;\r\n]+;;bench1;Refinery;" + std::to_string(made.extracted) +
+    // The Client field names this machine (COMPUTERNAME, else the host name).
+    const std::regex line("\r\n'[^;\r\n]+;[^;\r\n]+;bench1;Refinery;" + std::to_string(made.extracted) +
                           ";\\d+;\\d+;\\d+;\\d+;'\\d+\\.\\d\\d;'[^;\r\n]+\r\n$");
     EXPECT_TRUE(std::regex_search(csv, line)) << csv;
     EXPECT_EQ(errorFile(), "") << "the road reports no error";

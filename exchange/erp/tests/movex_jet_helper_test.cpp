@@ -84,21 +84,33 @@ TEST_F(JetHelperTest, AdoSwitchSetsTheVariableOnlyForOnAndNeverTakesItBack)
 
 // The file dialogs get the proposal as it is: a path of this system, with
 // "/" between its folders, never the Windows "\\".
-// Until the office library has a database of its own to name (the process
-// has opened none: in a test program only when this test runs first), the
-// proposal lies in the current project's folder; then it is that database.
+// Until the office library has a database of its own to name, the proposal
+// lies in the current project's folder; then it is that database. The
+// office library keeps its last database for the life of the process, so
+// the first half runs in a fresh process (the death test's threadsafe style
+// starts the program again for this one test), whatever ran before here.
 TEST_F(JetHelperTest, DefaultDatabaseIsTheLastOneElseInTheCurrentProjectsFolder)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     owu_JetHelper helper;
     zel_JetInterface* jet = zel_JetInterface::jetInter();
-    if (jet->lastDbName().empty()) {
-        EXPECT_EQ(text(helper.defaultDatabasePath()),
-                  narrow(win::ToNativePath(vc_Environment::prjPath().wstr())) + "/voskare.mdb");
+    const auto withoutLastDatabase = [&] {
+        if (!jet->lastDbName().empty())
+            return 2;
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        if (text(helper.defaultDatabasePath()) !=
+            narrow(win::ToNativePath(vc_Environment::prjPath().wstr())) + "/voskare.mdb")
+            return 3;
         ow_GlobalContext::instance().setCurrentProject(project, false);
         const std::string proposed = text(helper.defaultDatabasePath());
-        EXPECT_EQ(proposed, narrow(win::ToNativePath(project->getProjectPath().asWChar())) + "/voskare.mdb");
-        EXPECT_EQ(proposed.find('\\'), std::string::npos) << proposed;
-    }
+        if (proposed != narrow(win::ToNativePath(project->getProjectPath().asWChar())) + "/voskare.mdb")
+            return 4;
+        return proposed.find('\\') == std::string::npos ? 0 : 5;
+    };
+    // 2: the fresh process had a last database; 3: not in the projects'
+    // folder without a project; 4: not in the project's folder; 5: a "\\".
+    EXPECT_EXIT(std::_Exit(withoutLastDatabase()), ::testing::ExitedWithCode(0), "");
+
     const std::string last = dir.file("last.mdb");
     ASSERT_EQ(jet->createDB(win::utf8ToWide(last).c_str()), 0);
     jet->closeDB();

@@ -19,16 +19,16 @@ zel_ModalHostGuard::zel_ModalHostGuard()
 {
     if (zel_DialogActiveHost* host = zel_ModalHostGuard_cpp::hostToTell()) {
         host->setDialogActive(true);
-        m_switched = true;
+        m_attached = ow_UtilityContext::instance().cadApplication();
+        m_host = host;
     }
 }
 
 zel_ModalHostGuard::~zel_ModalHostGuard()
 {
-    // The host that was told at the start, if it is still attached.
-    if (!m_switched)
-        return;
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    if (auto* tell = dynamic_cast<zel_DialogActiveHost*>(host))
-        tell->setDialogActive(false);
+    // The host that was told at the start, and only while it is still the
+    // attached one: a host attached meanwhile was never told, and one that
+    // was detached may be gone.
+    if (m_host != nullptr && ow_UtilityContext::instance().cadApplication() == m_attached)
+        m_host->setDialogActive(false);
 }

@@ -2,10 +2,14 @@
 // zel_ModalHostGuard: tells an attached CAD host of host kind 1 that a
 // dialog of the system runs, for the life of the guard (the change-order
 // choice of the check-in and check-out dialogs is wrapped in one). Hosts of
-// other kinds, and no host, are left alone.
+// other kinds, and no host, are left alone. The end is told to the host
+// that was told at the start, while it is still attached, never to one
+// attached meanwhile.
 //
 // A host that wants to know implements zel_DialogActiveHost beside
 // zel_XCadEvent; a host of kind 1 without it is told nothing.
+
+class zel_XCadEvent;
 
 class zel_DialogActiveHost {
 public:
@@ -21,8 +25,11 @@ public:
     zel_ModalHostGuard& operator=(const zel_ModalHostGuard&) = delete;
 
     // Whether the guard switched the host and switches it back at its end.
-    bool switchedHost() const { return m_switched; }
+    bool switchedHost() const { return m_host != nullptr; }
 
 private:
-    bool m_switched = false;
+    // The host told at the start (none: nothing to tell back) and what was
+    // attached then.
+    zel_XCadEvent* m_attached = nullptr;
+    zel_DialogActiveHost* m_host = nullptr;
 };

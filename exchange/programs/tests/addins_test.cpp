@@ -11,6 +11,8 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -72,6 +75,7 @@ protected:
                "SEPARATOR_1\n"
                "Broken\n"
                "Lister\n"
+               "Sleeper\n"
                "[Viewer]\n"
                "MENU=MENU_ADDIN_VIEWER\n"
                "EXE=" + addIn() + "\n"
@@ -87,7 +91,14 @@ protected:
                "EXE_ARGS=copy-to " + blockFile() + " " + dir.file("table.bin") + "\n"
                "STARTOBJECTS=TABLE\n"
                "WAIT=0\n"
-               "UPDATE_STARTOBJECTS_AFTER_WAIT=1\n";
+               "UPDATE_STARTOBJECTS_AFTER_WAIT=1\n"
+               "[Sleeper]\n"
+               "MENU=MENU_ADDIN_SLEEPER\n"
+               "EXE=" + addIn() + "\n"
+               "EXE_ARGS=sleep 30000 " + dir.file("slept.txt") + "\n"
+               "WAIT=1\n"
+               "[SAP-INITIALISIERUNG]\n"
+               "BRIDGE_WAIT_TIME=300\n";
     }
 
     const VskrAddIn* named(const char* name)
@@ -134,7 +145,7 @@ protected:
 TEST_F(AddIns, TheListKeepsRealAddInsAndSeparatorsInOrder)
 {
     vc_Collection<VskrAddIn>* list = owu_VskrAddIns().addIns();
-    ASSERT_EQ(list->count(), 3u) << "comments, blank lines and an entry without program are left out";
+    ASSERT_EQ(list->count(), 4u) << "comments, blank lines and an entry without program are left out";
     struct Expected {
         const wchar_t* name;
         int index;
@@ -178,6 +189,40 @@ TEST_F(AddIns, TheAddInReadsWhoRunsItAndForWhichObjects)
     EXPECT_EQ(copiedText(dir.file("table.bin")),
               head() + L"\u00a7$%TABLE\u00a7$%" + loid(P1) + L":" + loid(P2)) << "null entries are skipped";
     ow_GlobalContext::instance().setCurrentProject(current, false);
+}
+
+// The messages of a run, and the wait display's cancel.
+class AddInMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { messages.push_back(text); }
+    bool waitCancelled() override { return cancel; }
+    std::vector<std::wstring> messages;
+    bool cancel = false;
+};
+
+TEST_F(AddIns, AnAddInThatIsWaitedForIsStoppedAtTheBridgeLimitOrOnCancel)
+{
+    const struct Case {
+        bool cancel;
+        const wchar_t* message;
+    } cases[] = {{false, L"ERROR_ADDIN_TIMEOUT"}, {true, L"ERROR_ADDIN_CANCELLED"}};
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(P1);
+    for (const Case& c : cases) {
+        AddInMessages messages;
+        messages.cancel = c.cancel;
+        zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&messages);
+        const auto started = std::chrono::steady_clock::now();
+        const int result = owu_VskrAddIns().runAddIn(named("Sleeper"), objects);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ow_GlobalContext::instance().setErrorManager(previous);
+        EXPECT_EQ(result, 0) << "an add-in that was stopped did not do its work";
+        EXPECT_LT(took, std::chrono::seconds(20)) << "the 30 s add-in was waited for to its end";
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0], zel_LangInterface::langStr(c.message).wstr());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("slept.txt"))) << "the add-in was ended, not left running";
+    }
 }
 
 TEST_F(AddIns, AReportStartsTheAddInNamedForItsObjects)

@@ -4,6 +4,7 @@
 
 #include "info_test_support.h"
 
+#include "ErpInterface.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "ui_Core.h"
@@ -34,6 +35,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -666,38 +668,79 @@ TEST_F(MainViewOpenTest, CancellingTheQuestionStopsTheOpening)
     theDatabase().setProjectDbName(savedProjectName);
 }
 
+// The SAP updates at opening, as the configuration asks for them: each
+// update run reads the parameter file of its key (a missing entry asks for
+// one, an entry naming no file ends the run), sends the current project's
+// objects to the bridge and writes the answer back into them. The fake
+// bridge notes the parameter file of each call and answers the order
+// updates with a status for the pipe.
 TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
 {
-    // Each update run reads its parameter file from the entry of its key
-    // and asks for one when the entry is missing: the questions count the
-    // runs whose keys have no entry. An entry naming a file that is not
-    // there ends its run without a question.
+    const std::string sap = dir.file("sap");
+    std::filesystem::create_directories(sap);
+    const std::string bridge = dir.file("bridge.sh");
+    const std::string calls = dir.file("calls.txt");
+    wintest::writeBytes(bridge, "#!/bin/sh\n"
+                                "for a; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
+                                "name=$(basename \"$ini\" .ini)\n"
+                                "echo \"$name\" >> '" + calls + "'\n"
+                                "[ -f '" + sap + "'/\"$name\".answer ] && cp '" + sap + "'/\"$name\".answer '" + sap +
+                                "'/\"$name\"-result.txt\n"
+                                "exit 0\n");
+    std::filesystem::permissions(bridge, std::filesystem::perms::owner_all);
+    const wintest::ScopedEnv bridgeProgram("SAP_BRIDGE_PROGRAM", bridge);
+    wintest::writeBytes(sap + "/assign.txt", "P_loid;LOID\r\nSAP_RESNO;RSNUM\r\nSAP_STATUS;STATUS\r\n");
+    for (const char* run : {"bestup", "shipup", "revicn", "best"})
+        wintest::writeBytes(sap + "/" + run + ".ini", std::string("FIELDS=LOID;RSNUM;STATUS\r\nCAEFILE=") + run +
+                                                          "-request.txt\r\nSAPFILE=" + run +
+                                                          "-result.txt\r\nASSIGNFILE=assign.txt\r\nFILTER=\r\n");
+    // A pipe of the current project with an order.
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    ASSERT_NE(pipe, nullptr);
+    pipe->setPropertyText(vc_String(L"SAP_RESNO"), vc_String(L"700"), false);
+    const std::string pipeLoid = theDatabase().loidText(pipe).asChar();
+    for (const char* run : {"bestup", "best"})
+        wintest::writeBytes(sap + "/" + run + ".answer", "SUMLOIDS;STATUS\r\n" + pipeLoid + ";" + run + " delivered\r\n");
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+
+    const std::string kqd = "SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n";
+    const std::string all = "MENU_SAP_CMD_KQD_BESTUP=bestup.ini\nMENU_SAP_CMD_KQD_SHIPUP=shipup.ini\n"
+                            "MENU_SAP_CMD_KQD_REVICN=revicn.ini\n";
     struct Case {
-        const char* ini;
-        std::size_t asked;
+        std::string ini;
+        std::size_t asked;           // parameter files asked for
+        std::vector<std::string> calls;  // the bridge's calls, by parameter file
+        std::string status;          // the pipe's SAP_STATUS afterwards
     };
     const Case cases[] = {
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 3},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n", 2},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
-         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\n",
-         1},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\nMENU_SAP_CMD_KQD_BESTUP=none1.ini\n"
-         "MENU_SAP_CMD_KQD_SHIPUP=none2.ini\nMENU_SAP_CMD_KQD_REVICN=none3.ini\n",
-         0},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n", 1},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=none1.ini\n", 0},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=OTHER\n", 0},
-        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n", 0},
-        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n", 0},
+        {kqd + all, 0, {"bestup"}, "bestup delivered"},
+        {kqd, 3, {}, ""},
+        {kqd + "MENU_SAP_CMD_KQD_BESTUP=none1.ini\nMENU_SAP_CMD_KQD_SHIPUP=shipup.ini\n", 1, {}, ""},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=best.ini\n" + all, 0, {"best"}, "best delivered"},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n" + all, 1, {}, ""},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=OTHER\nSAP_BEST_UPDT=best.ini\n" + all, 0, {}, ""},
+        {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n" + all, 0, {}, ""},
+        {"SAP=OFF\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n" + all, 0, {}, ""},
     };
     for (const Case& c : cases) {
-        rewriteIni(std::string("[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=") + dir.file("sap") + "/\n" + c.ini);
+        SCOPED_TRACE(c.ini);
+        // The runs' command list is read once a process; each case reads its own.
+        ErpInterface::forgetCustomCommands();
+        std::filesystem::remove(calls);
+        pipe->setPropertyText(vc_String(L"SAP_STATUS"), vc_String(L""), false);
+        rewriteIni("[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + sap + "/\nSAP_LOGIN=!!!\nSAP_PWD=QRSTUV\n" + c.ini);
         AskedTexts questions;
         theDatabase().commit();
         view->openProjectDatabase();
-        EXPECT_EQ(questions.asked, std::vector<std::wstring>(c.asked, text(L"ASK_INSERTSAPPARAMFILE"))) << c.ini;
+        EXPECT_EQ(questions.asked, std::vector<std::wstring>(c.asked, text(L"ASK_INSERTSAPPARAMFILE")));
+        std::vector<std::string> called;
+        std::istringstream lines(wintest::readBytes(calls));
+        for (std::string line; std::getline(lines, line);)
+            called.push_back(line);
+        EXPECT_EQ(called, c.calls);
+        EXPECT_EQ(std::string(pipe->getPropertyValue(L"SAP_STATUS").asChar()), c.status);
     }
+    ErpInterface::forgetCustomCommands();
 }
 
 }  // namespace mainview_frame_test

@@ -419,4 +419,58 @@ TEST_F(TablePrintDialogQt, WithoutLpOrWithAStuckLpNothingIsPrinted)
     EXPECT_TRUE(boxes.infos.empty());
 }
 
+// The PDF is written whole in the file's place: a link at the chosen name is
+// replaced by the file and what it points at stays as it was; no temporary
+// file is left beside it.
+TEST_F(TablePrintDialogQt, ALinkAtTheChosenNameIsReplacedNotWrittenThrough)
+{
+    zel_TableView* view = shownTable({0, 10});
+    const std::string victim = dir.file("victim.txt");
+    wintest::writeBytes(victim, "someone else's file\n");
+    std::filesystem::create_directories(dir.file("out"));
+    const std::string file = dir.file("out/table.pdf");
+    std::filesystem::create_symlink(victim, file);
+    printWith(view, [&](VWindow& dialog) {
+        type(dialog, L"pdffile", file);
+        press(dialog, L"okbutton");
+    });
+    EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front();
+    ASSERT_EQ(boxes.infos.size(), 1u);
+    EXPECT_EQ(wintest::readBytes(victim), "someone else's file\n") << "the link was written through";
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(wintest::readBytes(file).substr(0, 5), "%PDF-");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"table.pdf"});
+}
+
+// The file first offered is the home folder's; without a home none is
+// offered (never a fixed name in the shared temporary folder), and the
+// dialog asks for one.
+TEST_F(TablePrintDialogQt, WithoutAHomeNoFileIsOfferedAndOneIsAskedFor)
+{
+    {
+        const wintest::ScopedEnv home("HOME", dir.path());
+        const std::string expected = dir.file("voskare_table.pdf");
+        EXPECT_EQ(zel_TablePrintService::defaultFile(), std::wstring(expected.begin(), expected.end()));
+    }
+    const wintest::ScopedEnv noHome("HOME", std::nullopt);
+    EXPECT_EQ(zel_TablePrintService::defaultFile(), L"");
+    zel_TableView* view = shownTable({0, 1});
+    std::wstring offered = L"?";
+    bool stillOpen = false;
+    printWith(view, [&](VWindow& dialog) {
+        offered = kit_cast<VEditLine>(dialog.findWindow(L"pdffile"))->text();
+        press(dialog, L"okbutton");
+        stillOpen = VNotifier::instance().modalTop() == &dialog;
+        press(dialog, L"cancelbutton");
+    });
+    EXPECT_EQ(offered, L"");
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_EQ(boxes.errors[0], "Enter the name of the PDF file.");
+    EXPECT_TRUE(boxes.infos.empty()) << "nothing printed";
+}
+
 }  // namespace zel_TablePrint_qt_test_cpp

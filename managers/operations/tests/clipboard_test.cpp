@@ -194,16 +194,23 @@ protected:
     zel_WorldObject* targetPlant = nullptr;
 };
 
-TEST_F(ClipBoardTest, ClipboardsBelongToUserNamesIgnoringCase)
+TEST_F(ClipBoardTest, ClipboardsBelongToUserNamesWithTheirCase)
 {
     EXPECT_EQ(manager->clipBoardCount(), 0);
     EXPECT_TRUE(manager->isEmpty(anna));
     zel_ClipBoard* first = manager->clipBoardFor(anna);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(manager->clipBoardFor(zel_UcString(L"ANNA")), first);
+    EXPECT_EQ(manager->clipBoardFor(anna), first);
+    // Two accounts whose names differ in case only have two clipboards.
+    zel_ClipBoard* upper = manager->clipBoardFor(zel_UcString(L"ANNA"));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(upper, first);
+    EXPECT_EQ(std::wstring(upper->userName().asWChar()), L"ANNA");
     zel_ClipBoard* second = manager->clipBoardFor(zel_UcString(L"bob"));
     EXPECT_NE(second, first);
-    EXPECT_EQ(manager->clipBoardCount(), 2);
+    EXPECT_NE(second, upper);
+    EXPECT_EQ(manager->clipBoardCount(), 3);
+    EXPECT_EQ(manager->clipBoardFor(zel_UcString(L"ANNA")), upper);
     EXPECT_EQ(db->databaseNameOf(first), db->databaseNameOf(manager));
     // A clipboard named by its LOID is re-read; another object is left alone.
     zel_ClipBoardManager::refreshClipBoardByLoid(db->loidText(first).asChar());

@@ -325,7 +325,9 @@ bool DbidRegistry::finish(const std::string& name)
 
 std::vector<DbidRecord> DbidRegistry::unfinished()
 {
-    return records(std::string(kRecordColumns) + " WHERE making<>'' ORDER BY id");
+    std::string query(kRecordColumns);
+    query += " WHERE making<>'' ORDER BY id";
+    return records(query);
 }
 
 uint16_t DbidRegistry::insert(const std::string& name, const std::string& kind, int32_t version,

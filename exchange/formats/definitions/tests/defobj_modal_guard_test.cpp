@@ -48,6 +48,30 @@ TEST_F(DefObjModalGuard, OnlyAHostOfKindOneIsToldAndToldBack)
     }
 }
 
+TEST_F(DefObjModalGuard, TheEndIsToldToTheHostToldAtTheStartOnly)
+{
+    // Another host attached while the dialog runs: neither is told the end
+    // (the first is no longer attached, the second was never told).
+    RecordingHost first(1);
+    RecordingHost second(1);
+    ow_UtilityContext::instance().setCadApplication(&first);
+    {
+        zel_ModalHostGuard guard;
+        ow_UtilityContext::instance().setCadApplication(&second);
+    }
+    EXPECT_EQ(first.calls, std::vector<bool>{true});
+    EXPECT_TRUE(second.calls.empty()) << "a host attached meanwhile was told a dialog ended that it never heard begin";
+
+    // No host at the start, one attached meanwhile: it is told nothing.
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+    RecordingHost late(1);
+    {
+        zel_ModalHostGuard guard;
+        ow_UtilityContext::instance().setCadApplication(&late);
+    }
+    EXPECT_TRUE(late.calls.empty());
+}
+
 TEST_F(DefObjModalGuard, NoHostOrAHostThatCannotBeToldIsLeftAlone)
 {
     {
