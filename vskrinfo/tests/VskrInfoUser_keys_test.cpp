@@ -6,6 +6,8 @@
 // what the user then sees. Every case waits for its effect, bounded.
 
 #include "VskrInfoUser_walk.h"
+#include "PLink.h"
+#include "PObject.h"
 #include "QBRDatabaseMgr.h"
 #include "kit_Notifier.h"
 #include "ow_Database.h"
@@ -158,22 +160,40 @@ std::function<std::string()> boxOf(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)); };
 }
 
-// A case that must save: the project is changed before the key, and no
-// change is left in the session after it.
+// A case that must save: the project (the one open, else the one last
+// open: the frame's case comes after its windows are closed) is changed
+// before the key, and no change is left in the session after it.
 template <class C>
 C withSaveCounted(C c)
 {
+    static odb::Loid project = 0;
+    static vc_String database;
     c.before = [](World&) {
-        if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject())
-            project->dirty();
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        if (zel_PropertyObject* open = ow_GlobalContext::instance().currentProject()) {
+            project = PLink(open).loid();
+            database = db.projectDbName();
+        }
+        try {
+            // With its windows closed the project's database is let go: the
+            // change needs it connected again.
+            if (project != 0 && !database.isEmpty() && !db.isConnected(database))
+                db.connectDatabase(database);
+            if (project != 0)
+                if (PObject* object = PLink::fromLoid(project).get())
+                    object->dirty();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the project could not be changed before the key: %s\n", e.what());
+            project = 0;
+        }
     };
     const auto effect = c.effect;
     c.effect = [effect](World& world) {
         const std::string first = effect(world);
         if (!first.empty())
             return first;
-        if (ow_GlobalContext::instance().currentProject() == nullptr)
-            return std::string("no project is open");
+        if (project == 0)
+            return std::string("no project was open to change");
         return !getDatabaseMgr()->getDatabase()->hasChangedObjects() ? std::string() : "the session was not saved";
     };
     return c;
