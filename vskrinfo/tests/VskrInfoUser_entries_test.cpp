@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,14 @@ std::function<std::string()> dialog(const char* layout)
 std::function<std::string()> boxOf(const wchar_t* key)
 {
     return [key] { return "box:" + utf8(shown(key)); };
+}
+// A box whose text begins as the key's text up to its first argument.
+std::function<std::string()> boxBeginningAs(const wchar_t* key)
+{
+    return [key] {
+        const std::string text = utf8(shown(key));
+        return "box:" + text.substr(0, text.find('%')) + "*";
+    };
 }
 
 Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
@@ -174,6 +184,41 @@ TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
         keepsTheGraphics(
             popup("Tree popup > Add graphic", Via::TreeContext, L"MENU_ADDGRAPHIC", dialog("Slide-Manager"))),
     });
+}
+
+// Help > Contents without a help file set: the desktop's viewer (here one
+// that writes down its arguments) is started with the help shipped with the
+// program; a viewer that cannot start is named in a box.
+TEST_F(EntriesTest, HelpOpensTheHelpShippedWithTheProgram)
+{
+    const std::filesystem::path out = dir.file("out");
+    std::filesystem::create_directories(out);
+    const std::filesystem::path record = out / "viewer.txt";
+    const std::filesystem::path viewer = out / "viewer.sh";
+    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+                          << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    wintest::ScopedEnv file("HELP_FILE", std::nullopt);
+    wintest::ScopedEnv path("HELP_PATH", std::nullopt);
+    wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", viewer.string());
+    makeDemo(12);
+    Case shipped = menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, nullptr);
+    shipped.effect = [record](World&) {
+        std::ifstream in(record);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string tail = "share/voskare/help/voskare.html\n";
+        return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0
+                   ? std::string()
+                   : "the viewer was not started with the shipped help (it got: '" + text + "')";
+    };
+    Case noViewer = with(menu("Help > Contents, the viewer cannot start", {L"MENU_HELP", L"MENU_CONTENTS"},
+                              boxBeginningAs(L"HELPVIEWER_NOT_STARTED")),
+                         [](Case& c) {
+                             c.before = [](World& world) {
+                                 ::setenv("VOSKARE_OPEN_PROGRAM", (world.folder + "/no such viewer").c_str(), 1);
+                             };
+                         });
+    expectAll({shipped, noViewer});
 }
 
 }  // namespace vskrinfo_user_entries_test

@@ -245,6 +245,7 @@ public:
     };
     struct Viewer : zel_ObjectViewer {
         void showObject(zel_PropertyObject* object) override { shown.push_back(object); }
+        std::wstring standards() override { return L""; }
         std::vector<zel_PropertyObject*> shown;
     };
     GivingView() : zel_InfoManager(true) {}
@@ -341,7 +342,8 @@ TEST_F(VisibilityTest, AccessAndStandardsWithoutTheirDialogsSaySo)
     util.onChangeStandards(item);
     giu_GuiContext::instance().setMainView(nullptr);
     EXPECT_TRUE(view.notices.empty());
-    EXPECT_EQ(view.viewer.shown, (std::vector<zel_PropertyObject*>{project}));
+    EXPECT_EQ(view.viewer.shown,
+              (std::vector<zel_PropertyObject*>{dynamic_cast<zel_WorldObject*>(static_cast<zel_PropertyObject*>(project))}));
 }
 
 TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)
