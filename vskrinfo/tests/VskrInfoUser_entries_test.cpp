@@ -186,6 +186,20 @@ TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
     });
 }
 
+// The entries that cannot do their work here, or did it without a trace,
+// say so in a box.
+TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)
+{
+    makeDemo(12);
+    expectAll({
+        menu("Extra > Reset copy flag", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, boxBeginningAs(L"INFO_COPYFLAG_RESET")),
+        menu("Extra > Import documents, nothing refers to a document", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"},
+             boxOf(L"INFO_NO_DOCUMENTS_TO_IMPORT")),
+        menu("Extra > Settings > Context settings", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"},
+             boxOf(L"INFO_NO_CONTEXT_DIALOG")),
+    });
+}
+
 // Help > Contents without a help file set: the desktop's viewer (here one
 // that writes down its arguments) is started with the help shipped with the
 // program; a viewer that cannot start is named in a box.
