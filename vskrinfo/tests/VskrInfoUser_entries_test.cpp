@@ -7,6 +7,8 @@
 #include "VskrInfoUser_walk.h"
 
 #include "VskrInfoDemo.h"
+#include "win_path.h"
+#include "vc_Environment.h"
 #include "ui_Core.h"
 #include "zel_GraphicEntry.h"
 #include "zel_MdiTreeDialog.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,6 +201,56 @@ TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)
         menu("Extra > Settings > Context settings", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"},
              boxOf(L"INFO_NO_CONTEXT_DIALOG")),
     });
+}
+
+// The report files of this process in the temporary folder, and how many
+// of them are empty.
+std::pair<int, int> reportFiles()
+{
+    const std::filesystem::path folder(win::ToNativePath(vc_Environment::tempPath().wstr()));
+    const std::string stem = "vskr" + std::to_string(::getpid()) + "_";
+    int all = 0;
+    int empty = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) != 0 || entry.path().extension() != ".rtf")
+            continue;
+        ++all;
+        empty += std::filesystem::file_size(entry.path(), error) == 0 ? 1 : 0;
+    }
+    return {all, empty};
+}
+
+// File > Export > RTF: the report is written to the temporary folder, and
+// a viewer that cannot start is said in a box that names the file.
+TEST_F(EntriesTest, TheRtfReportNamesItsFileWhenNoViewerStarts)
+{
+    makeDemo(12);
+    const std::filesystem::path out = dir.file("out");
+    std::filesystem::create_directories(out);
+    // The chooser offers the template of the picked object's type in the
+    // object templates' folder.
+    const std::filesystem::path template_ = out / "ZEL-PLNT.rtf";
+    std::ofstream(template_) << "{\\rtf1 $P_name$\\par}\n";
+    wintest::ScopedEnv templates("OBJECTRTF_PATH", out.string());
+    wintest::ScopedEnv viewer("RTF_VIEWER", (out / "no such viewer").string());
+    Case written = menu("File > Export > RTF, the viewer cannot start", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
+                        [] {
+                            std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO"));
+                            where = where.substr(0, where.find('%'));
+                            const std::string folder = std::filesystem::path(
+                                win::ToNativePath(vc_Environment::tempPath().wstr())).string();
+                            return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + where + folder + "/vskr" +
+                                   std::to_string(::getpid()) + "_*";
+                        });
+    written.fileName = "ZEL-PLNT.rtf";
+    written.effect = [](World&) {
+        const auto [all, empty] = reportFiles();
+        return all == 1 && empty == 0 ? std::string()
+                                      : std::to_string(all) + " report files, " + std::to_string(empty) + " empty";
+    };
+    expectAll({written});
 }
 
 // Help > Contents without a help file set: the desktop's viewer (here one
