@@ -39,11 +39,10 @@ bool isRtfFile(const vc_String& path)
 void reportNoViewer(const vc_String& filePath)
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    vc_String where;
-    where.format(zel_LangInterface::langStr(vc_String(L"TEXT_FILE_WRITTEN_TO")).asWChar(),
-                 win::ToNativePath(filePath.wstr()).c_str());
     VReport::show(view, L"ERROR!",
-                  zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr() + L"\n" + where.wstr());
+                  zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr() + L"\n" +
+                      zel_LangInterface::langStr(vc_String(L"TEXT_FILE_WRITTEN_TO")).wstr() + L" " +
+                      win::ToNativePath(filePath.wstr()));
 }
 
 }  // namespace

@@ -237,8 +237,7 @@ TEST_F(EntriesTest, TheRtfReportNamesItsFileWhenNoViewerStarts)
     wintest::ScopedEnv viewer("RTF_VIEWER", (out / "no such viewer").string());
     Case written = menu("File > Export > RTF, the viewer cannot start", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
                         [] {
-                            std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO"));
-                            where = where.substr(0, where.find('%'));
+                            const std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " ";
                             const std::string folder = std::filesystem::path(
                                 win::ToNativePath(vc_Environment::tempPath().wstr())).string();
                             return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + where + folder + "/vskr" +
