@@ -4,6 +4,7 @@
 #include "zel_TablePrint.h"
 #include "QBRDatabaseMgr.h"
 #include "vc_Split.h"
+#include "VskrInfoDialogs.h"
 #include "VskrInfoTreeFormats.h"
 #include "cm_CopyDialog.h"
 #include "cm_StartUp.h"
@@ -298,9 +299,9 @@ private:
     vc_String m_filePath;
 };
 
-// The information system of the session: the layer's, with the project
-// database choice above.
-class SessionInformation : public zel_InfoSystemManager {
+// The information system of the session: the layer's with the program's
+// own dialogs, and the project database choice above.
+class SessionInformation : public vskrinfo::OwnDialogsInformation {
 public:
     void* newSelectProjectDbDialog() override
     {

@@ -154,6 +154,7 @@ public:
     using GraphicAreasHook = int (*)(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag);
     static void setGraphicToUpdateHook(GraphicToUpdateHook hook) { s_graphicToUpdateHook = hook; }
     static void setGraphicAreasHook(GraphicAreasHook hook) { s_graphicAreasHook = hook; }
+    static GraphicAreasHook graphicAreasHook() { return s_graphicAreasHook; }
     // Hands the graphic to the registered manipulator, whose connection update
     // brings it up to date.
     void addGraphicToUpdate(zel_XObjectGraphic* graphic) const

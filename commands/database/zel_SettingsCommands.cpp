@@ -5,6 +5,7 @@
 #include "owu_Pdf.h"
 #include "vc_Environment.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_SettingsDialogs.h"
 
 namespace zel_SettingsCommands_cpp {
@@ -111,8 +112,17 @@ CContextConfig::CContextConfig(int /*ignored*/) {}
 
 int CContextConfig::step()
 {
-    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-        if (auto* dialog = static_cast<mi_ContextConfigDialog*>(view->newContextConfigDialog()))
-            dialog->run(m_context);
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return 1;
+    if (auto* dialog = static_cast<mi_ContextConfigDialog*>(view->newContextConfigDialog())) {
+        dialog->run(m_context);
+        return 1;
+    }
+    // The settings are a dialog of another user interface only: the user is
+    // told that there is none here.
+    const std::wstring title = zel_LangInterface::langStr(vc_String(L"MENU_CONTEXTCONFIG")).wstr();
+    const std::wstring text = zel_LangInterface::langStr(vc_String(L"INFO_NO_CONTEXT_DIALOG")).wstr();
+    view->infoBox(title.c_str(), text.c_str(), zel_MessageArgs());
     return 1;
 }

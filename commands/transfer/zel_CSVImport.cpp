@@ -165,6 +165,11 @@ std::wstring zel_CSVImport::importLogName(const vc_String& file, std::time_t whe
     return L"ImportLog_" + stem + L"_" + stamp + extension;
 }
 
+bool zel_CSVImport::hasXmlImportFactory()
+{
+    return static_cast<bool>(xmlImportFactory());
+}
+
 void zel_CSVImport::setXmlImportFactory(XmlImportFactory factory)
 {
     xmlImportFactory() = std::move(factory);

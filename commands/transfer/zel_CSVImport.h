@@ -58,6 +58,7 @@ public:
     // path; without one such a file is refused.
     using XmlImportFactory = std::function<zel_Command*(const vc_String& file)>;
     static void setXmlImportFactory(XmlImportFactory factory);
+    static bool hasXmlImportFactory();
 
     // The clock of the import log's name (the current time unless set).
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }

@@ -15,13 +15,30 @@
 
 namespace zel_HelpFile_cpp {
 
-// The folder of the help files: HELP_PATH, else "help" below the installation.
+// The program's own help, shipped with it.
+constexpr wchar_t kOwnHelp[] = L"voskare.html";
+
+// The folder of the help files: HELP_PATH, else "help" below the
+// installation's root when it holds the help, else the help shipped beside
+// the programs (share/voskare/help one folder above the program, in the
+// build tree and in an installation).
 std::wstring helpPath()
 {
     const vc_String configured = vc_Environment::getEnvironment(vc_String(L"HELP_PATH"));
     if (!configured.isEmpty())
         return configured.wstr();
-    return vc_Environment::rootPath().wstr() + L"/help";
+    std::error_code error;
+    const std::wstring root = vc_Environment::rootPath().wstr() + L"/help";
+    if (!vc_Environment::rootPath().isEmpty() &&
+        std::filesystem::is_regular_file(std::filesystem::path(root + L"/" + kOwnHelp), error))
+        return root;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path shipped = self.parent_path().parent_path() / "share" / "voskare" / "help";
+        if (std::filesystem::is_directory(shipped, error))
+            return shipped.wstring();
+    }
+    return root;
 }
 
 std::wstring upper(std::wstring text)
@@ -46,7 +63,7 @@ std::wstring zel_HelpFile::fileFor(const std::wstring& topic)
     if (topic.find(L"Voduzu") != std::wstring::npos)
         return helpPath() + L"/" + vc_Environment::language().wstr() + L"/voduzu.chm";
     const vc_String configured = vc_Environment::getEnvironment(vc_String(L"HELP_FILE"));
-    return configured.isEmpty() ? helpPath() + L"/voskare.chm" : configured.wstr();
+    return configured.isEmpty() ? helpPath() + L"/" + kOwnHelp : configured.wstr();
 }
 
 int zel_HelpFile::contextFor(const std::wstring& topic, const std::wstring& programPath)

@@ -15,7 +15,9 @@ public:
     ~zel_HelpFile() = default;
 
     // The help file of a topic: voduzu.chm in the language's folder of the
-    // help path for a "Voduzu" topic, else the suite's help file.
+    // help path for a "Voduzu" topic, else the setting HELP_FILE, else the
+    // program's own help (voskare.html) in the help path (HELP_PATH, else
+    // the installation's, else the one shipped beside the programs).
     static std::wstring fileFor(const std::wstring& topic);
     // The numeric context: "CF" topics are 501 followed by their digits,
     // other topics their number; 0 or 1 give the program's own start page.

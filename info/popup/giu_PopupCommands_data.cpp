@@ -12,6 +12,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "owu_DefaultObjectUtil.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
@@ -398,7 +399,7 @@ void zel_PopupDialog::onAssignOwnerByTree(VMenuItem&)
         return;
     zel_PropertyObject* object = m_object;
     zel_PropertyObject* project = object->project();
-    if (project == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    if (project == nullptr || !owu_DefaultObjectUtil::ensureObjectManager())
         return;
     // "INVOKE_OLD_SYNC_DRAWING" = "1": the owner is picked in the layer's
     // own tree dialog, as the tree view's command picks it.

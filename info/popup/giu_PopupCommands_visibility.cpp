@@ -23,8 +23,10 @@
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectSorter.h"
+#include "zel_ObjectViewer.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableLine.h"
@@ -148,6 +150,19 @@ std::wstring evaluatedRights()
     return list;
 }
 
+// A notice in the main view's box (none without a main view): the
+// language text of the key, with the title's.
+void notice(const wchar_t* textKey, const wchar_t* titleKey)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    const std::wstring message = text(textKey);
+    const std::wstring title = text(titleKey);
+    giu_GuiContext::instance().endBusy();
+    view->infoBox(title.c_str(), message.c_str(), zel_MessageArgs());
+}
+
 }  // namespace giu_PopupCommands_visibility_cpp
 
 namespace gpv = giu_PopupCommands_visibility_cpp;
@@ -166,6 +181,37 @@ void giu_PopupUtil::onSetVisibility(VMenuItem&)
         }
     }
     giu_GuiContext& gui = giu_GuiContext::instance();
+    if (!gpv::maySetVisibility()) {
+        gpv::reportNoRights();
+        if (entry != nullptr)
+            closeNetworkObject(entry);
+        gui.endBusy();
+        return;
+    }
+    const vc_String old = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SETVISIBILITY_DLG"));
+    if (old.wstr().empty() || old.wstr() == L"0") {
+        // The main view's visibility dialog does the rest; without a main
+        // view, or one that gives none, nothing happens.
+        zel_InfoManager* view = gui.mainView();
+        if (view != nullptr)
+            if (void* open = view->findOpenVisibilityDialog())
+                view->closeFoundVisibilityDialog(open);
+        void* given = view != nullptr ? view->setVisibilityDialog() : nullptr;
+        if (given == nullptr) {
+            if (entry != nullptr)
+                closeNetworkObject(entry);
+            gui.endBusy();
+            return;
+        }
+        static_cast<giu_VisibilityDialog*>(given)->show(*this, m_sourceTreeView, target, entry);
+        return;
+    }
+    chooseVisibility(target, entry);
+}
+
+void giu_PopupUtil::chooseVisibility(zel_PropertyObject* target, ow_DbNetwork* entry)
+{
+    giu_GuiContext& gui = giu_GuiContext::instance();
     bool connectedHere = false;
     const auto close = [&] {
         if (connectedHere)
@@ -174,19 +220,10 @@ void giu_PopupUtil::onSetVisibility(VMenuItem&)
             closeNetworkObject(entry);
         gui.endBusy();
     };
-    if (!gpv::maySetVisibility()) {
-        gpv::reportNoRights();
+    if (target == nullptr) {
         close();
         return;
     }
-    const vc_String old = vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SETVISIBILITY_DLG"));
-    if (old.wstr().empty() || old.wstr() == L"0") {
-        // The other user interface's visibility dialog; the main view of
-        // this system offers none, so nothing happens.
-        close();
-        return;
-    }
-
     zel_Property* acl = gpv::accessListProperty(target);
     const std::vector<std::wstring> words =
         vc_split(acl != nullptr ? std::wstring(acl->value().asWChar()) : std::wstring(), L';', vc_Pieces::allOrNone);
@@ -261,8 +298,15 @@ void giu_PopupUtil::onSetAccess(VMenuItem&)
         gpv::reportNoRights();
         return;
     }
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    if (void* open = view->findOpenRightsDialog())
+        view->closeFoundRightsDialog(open);
     // The access rights are a dialog of the other user interface only; the
-    // main view of this system has none to give, so nothing happens.
+    // system has none of its own, so the user is told.
+    if (view->rightsHelperCheck() == 0)
+        gpv::notice(L"INFO_NO_RIGHTS_DIALOG", L"MENU_SETACCESS");
 }
 
 void giu_PopupUtil::onViewUserRights(VMenuItem&)
@@ -288,5 +332,13 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
 void giu_PopupUtil::onChangeStandards(VMenuItem&)
 {
     // The standards are shown by the main view's object viewer of the other
-    // user interface; this system's main view gives none, so nothing happens.
+    // user interface; without one the user is told, as the network entry's
+    // command tells it.
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    zel_ObjectViewer* viewer = view != nullptr ? view->newObjectViewer() : nullptr;
+    if (viewer == nullptr) {
+        gpv::notice(L"INFO_NO_OBJECT_VIEWER", L"MENU_CHANGE_STANDARDS");
+        return;
+    }
+    viewer->showObject(dynamic_cast<zel_WorldObject*>(m_currentObject));
 }

@@ -30,6 +30,7 @@ class VMenuItem;
 class VObject;
 class VPopupMenu;
 class VWindow;
+class giu_PopupUtil;
 class ow_DbNetwork;
 class ow_Document;
 class zel_InfoObject;
@@ -55,6 +56,18 @@ public:
     static giu_PopupCadHost* current();
     // Null detaches; the caller keeps the host alive while installed.
     static void install(giu_PopupCadHost* host);
+};
+
+// The visibility dialog the main view gives (zel_InfoManager::
+// setVisibilityDialog, the handle stays the view's): it is handed the tree
+// view the popup came from, the object and the network entry whose project
+// the command opened (or null), and does the rest of the command, closing
+// that entry too. The util asking is passed along: a dialog may run the
+// util's own chooser (chooseVisibility).
+class giu_VisibilityDialog {
+public:
+    virtual ~giu_VisibilityDialog() = default;
+    virtual void show(giu_PopupUtil& util, zel_TreeView* source, zel_PropertyObject* target, ow_DbNetwork* entry) = 0;
 };
 
 class giu_PopupUtil : public VDialog {
@@ -93,6 +106,10 @@ public:
     void buildPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object);
 
     void setSourceTreeView(zel_TreeView* view) { m_sourceTreeView = view; }
+    // The system's own chooser of who may see the target: its access list
+    // chosen among the candidates, then the question about its sub objects;
+    // ends the busy phase and closes entry (may be null) on every path.
+    void chooseVisibility(zel_PropertyObject* target, ow_DbNetwork* entry);
     void setSourceDatum(int32_t datum) { m_sourceDatum = datum; }
     int32_t sourceDatum() const { return m_sourceDatum; }
     uint32_t getObjectKind() const { return m_objectKind; }

@@ -233,6 +233,9 @@ int giu_UserCopy::copyUsersToCatalog(const Objects& selection)
         static const vc_TokenString noTokens;
         catalog->selector_AddUser(keys, user.name, user.uid, user.tokens != nullptr ? *user.tokens : noTokens,
                                   user.rights1, user.rights2);
+    } else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+        // No catalogue of this installation keeps users: the user is told.
+        errors->showText(zel_LangInterface::langStr(vc_String(L"INFO_NO_USER_CATALOGUE")).wstr().c_str());
     }
     for (std::uint32_t i = 0; i < keys.count(); ++i)
         delete keys.at(i);

@@ -35,10 +35,14 @@ bool isRtfFile(const vc_String& path)
     return extension.wstr() == L".RTF";
 }
 
-void reportNoViewer()
+// The file is named: it stays where it was written, for the user to open.
+void reportNoViewer(const vc_String& filePath)
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    VReport::show(view, L"ERROR!", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr());
+    VReport::show(view, L"ERROR!",
+                  zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr() + L"\n" +
+                      zel_LangInterface::langStr(vc_String(L"TEXT_FILE_WRITTEN_TO")).wstr() + L" " +
+                      win::ToNativePath(filePath.wstr()));
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ bool giu_ReportUtil::viewFile(const vc_String& filePath, zel_PropertyObject* obj
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
         program, vc_String(), zel_UcString(win::ToNativePath(filePath.wstr()).c_str()), vc_String(), vc_String());
     if (!ProcessRunner().runExternalProgram(args)) {
-        reportNoViewer();
+        reportNoViewer(filePath);
         return false;
     }
     return true;

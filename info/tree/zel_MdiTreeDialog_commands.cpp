@@ -582,12 +582,26 @@ int zel_MdiTreeDialog::onRtfPrint()
         if (!output.isEmpty()) {
             m_reportFile = output.wstr();
             const win::PathParts parts = win::SplitPath(chosen.wstr());
-            zel_ListToRtf list;
-            list.generate(object, zel_UcString((parts.name + parts.ext).c_str()),
-                zel_UcString((parts.drive + parts.dir).c_str()), zel_UcString(output.asWChar()));
-            // The viewer comes from the settings and gets the file as one
-            // argument; it reports a failure to start itself.
-            giu_ReportUtil::viewFile(output, nullptr);
+            bool written = false;
+            {
+                zel_ListToRtf list;
+                list.generate(object, zel_UcString((parts.name + parts.ext).c_str()),
+                              zel_UcString((parts.drive + parts.dir).c_str()), zel_UcString(output.asWChar()));
+                written = list.getStatus() == zel_ListToRtf::Ready;
+            }
+            // A template the generator refused leaves no file behind, and
+            // the user is told. The viewer comes from the settings and gets the file as
+            // one argument; it reports a failure to start itself.
+            if (!written) {
+                removeReportFile();
+                vc_String why;
+                why.format(mtdc::text(L"ERROR_REPORT_TEMPLATE_UNREADABLE").c_str(),
+                           win::ToNativePath(chosen.wstr()).c_str());
+                ui::Core::instance().messageBox(handle(), why.wstr(), mtdc::text(L"VOSKARE_TREE"),
+                                                ui::kMessageBoxIconError);
+            } else {
+                giu_ReportUtil::viewFile(output, nullptr);
+            }
         }
     }
     setStatus(L"");

@@ -132,6 +132,15 @@ void zel_TreeView::importReferencedDocuments()
             }
         }
         gui.endBusy();
+        if (referring.empty()) {
+            // Nothing below refers to a document file: the user is told.
+            if (zel_InfoManager* view = gui.mainView()) {
+                const std::wstring title = zel_LangInterface::langStr(vc_String(L"MENU_IMPORTDOCUMENTS")).wstr();
+                const std::wstring text = zel_LangInterface::langStr(vc_String(L"INFO_NO_DOCUMENTS_TO_IMPORT")).wstr();
+                view->infoBox(title.c_str(), text.c_str(), zel_MessageArgs());
+            }
+            return;
+        }
         if (!missing.empty()) {
             vc_Collection<zel_PropertyObject> groups;
             project->collectObjectsOfTypes(zel_TokenString("VCS-DGRP", ";"), groups);

@@ -5,6 +5,7 @@
 // built (the entry is greyed) and again when it is chosen (the command does
 // not run).
 #include "zel_TreeView.h"
+#include "zel_InfoManager.h"
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
@@ -233,10 +234,19 @@ void resetCopyFlagOf(zel_PropertyObject* object)
     objects.append(object);
     object->collectSubObjectsDeep(objects, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
                                   zel_TypeNumberList(), 0);
-    giu_GuiContext::instance().beginBusy();
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
+    // Objects without the flag are left alone.
+    int reset = 0;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
-        objects.at(i)->setPropertyText(vc_String(L"COPYFLAG"), vc_String(L"0"), false);
-    giu_GuiContext::instance().endBusy();
+        reset += objects.at(i)->setPropertyValue(vc_String(L"COPYFLAG"), L"0") ? 1 : 0;
+    gui.endBusy();
+    // The user is told what was done.
+    if (zel_InfoManager* view = gui.mainView()) {
+        const std::wstring title = zel_LangInterface::langStr(vc_String(L"MENU_RESETCOPYFLAG")).wstr();
+        const std::wstring format = zel_LangInterface::langStr(vc_String(L"INFO_COPYFLAG_RESET")).wstr();
+        view->infoBox(title.c_str(), format.c_str(), zel_MessageArgs::of(reset, static_cast<int>(objects.count())));
+    }
 }
 
 void removeAutomergeOf(zel_PropertyObject* project)

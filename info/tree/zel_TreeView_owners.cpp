@@ -11,6 +11,7 @@
 #include "giu_SpecialLink.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
@@ -64,13 +65,15 @@ private:
 
 // The plant object an owner command works on and its project; false (the
 // command does nothing) in a read-only session, for anything but a plant
-// object, without project or without object manager.
+// object, without project or without object manager. The session's object
+// manager is that of the definition database until another is registered:
+// it is looked up when none is registered yet (the link rules are its).
 bool plantObjectInProject(zel_PropertyObject* object, zel_PropertyObject*& project)
 {
     if (ow_KernelState::instance().isReadOnly() || dynamic_cast<zel_WorldObject*>(object) == nullptr)
         return false;
     project = object->project();
-    return project != nullptr && ow_GlobalContext::instance().objectManager() != nullptr;
+    return project != nullptr && owu_DefaultObjectUtil::ensureObjectManager();
 }
 
 // The tree dialog kept for the next owner choice.

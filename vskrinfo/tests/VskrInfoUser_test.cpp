@@ -33,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1218,6 +1220,9 @@ TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
         SCOPED_TRACE(service.name);
         const std::string why = service.why;
         EXPECT_FALSE(why.empty());
+        // A row that says its service is installed is asked.
+        if (service.installedByStartUp)
+            EXPECT_TRUE(service.installed) << "a row that says the start-up installs it needs a probe";
         if (service.installed) {
             ASSERT_EQ(answers.count(service.name), 1u) << "not asked";
             EXPECT_EQ(answers[service.name], service.installedByStartUp)
@@ -1226,7 +1231,7 @@ TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
         }
         if (!service.installedByStartUp) {
             EXPECT_TRUE(why.rfind(vskrinfo_services::kNotYet, 0) == 0 || why.rfind(vskrinfo_services::kBuiltIn, 0) == 0 ||
-                        why.rfind("not a service", 0) == 0)
+                        why.rfind(vskrinfo_services::kNotOnLinux, 0) == 0 || why.rfind("not a service", 0) == 0)
                 << "a service not installed says \"" << vskrinfo_services::kNotYet << "<what the user sees>\"";
         }
     }
@@ -1239,7 +1244,79 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
     ASSERT_TRUE(std::filesystem::is_directory(source / "vskrinfo")) << source;
     const std::regex qualified(R"(\b([A-Za-z_]\w*)::(install|set\w*(Hook|Dialogs?|Factory)|register\w*)\s*\()");
     const std::regex hook(R"((^|[^\w:.>])(set\w*Hook)\s*\()");
+    // Setters of a context's services called on its instance ("Class::
+    // instance().setter", "Class::current()->setter"), and on an object of
+    // any other name (found as "*::setter", the row of any class with that
+    // setter); a call without arguments asks. Read by hand: regular
+    // expressions over every such line took seconds.
+    const auto servicesOnObjects = [](const std::string& window, std::map<std::string, std::string>& into,
+                                      const std::string& file) {
+        static const char* const kSuffixes[] = {"Hook",      "Dialog",      "Dialogs",     "Factory",  "Listener",
+                                                "Interface", "HostCommand", "Application", "Services"};
+        const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+        for (std::size_t at = window.find("set"); at != std::string::npos; at = window.find("set", at + 3)) {
+            // What stands before: "." or "->", after optional blanks.
+            std::size_t before = at;
+            while (before > 0 && std::isspace(static_cast<unsigned char>(window[before - 1])))
+                --before;
+            std::size_t objectEnd = 0;
+            if (before >= 1 && window[before - 1] == '.')
+                objectEnd = before - 1;
+            else if (before >= 2 && window[before - 1] == '>' && window[before - 2] == '-')
+                objectEnd = before - 2;
+            else
+                continue;
+            std::size_t nameEnd = at + 3;
+            while (nameEnd < window.size() && word(window[nameEnd]))
+                ++nameEnd;
+            const std::string name = window.substr(at, nameEnd - at);
+            if (std::none_of(std::begin(kSuffixes), std::end(kSuffixes), [&name](const char* suffix) {
+                    const std::size_t n = std::strlen(suffix);
+                    return name.size() > 3 + n - 1 && name.compare(name.size() - n, n, suffix) == 0;
+                }))
+                continue;
+            std::size_t open = nameEnd;
+            while (open < window.size() && std::isspace(static_cast<unsigned char>(window[open])))
+                ++open;
+            if (open >= window.size() || window[open] != '(')
+                continue;
+            std::size_t argument = open + 1;
+            while (argument < window.size() && std::isspace(static_cast<unsigned char>(window[argument])))
+                ++argument;
+            if (argument >= window.size() || window[argument] == ')')
+                continue;
+            while (objectEnd > 0 && std::isspace(static_cast<unsigned char>(window[objectEnd - 1])))
+                --objectEnd;
+            // "Class::instance()" or "Class::current()", else a plain name.
+            std::string object;
+            for (const char* accessor : {"::instance()", "::current()"}) {
+                const std::size_t n = std::strlen(accessor);
+                if (objectEnd >= n && window.compare(objectEnd - n, n, accessor) == 0) {
+                    std::size_t classBegin = objectEnd - n;
+                    while (classBegin > 0 && word(window[classBegin - 1]))
+                        --classBegin;
+                    object = window.substr(classBegin, objectEnd - n - classBegin);
+                }
+            }
+            if (!object.empty()) {
+                into.emplace(object + "::" + name, file);
+                continue;
+            }
+            std::size_t objectBegin = objectEnd;
+            while (objectBegin > 0 && word(window[objectBegin - 1]))
+                --objectBegin;
+            if (objectBegin < objectEnd && (objectBegin == 0 || window[objectBegin - 1] != ':'))
+                into.emplace("*::" + name, file);
+        }
+    };
     std::map<std::string, std::string> found;  // name -> a file that has it
+    // The rows without a probe whose service is not installed: calls of
+    // them outside tests, which would make the row wrong.
+    std::map<std::string, std::string> calledOutsideTests;
+    std::vector<std::string> unprobed;
+    for (const vskrinfo_services::Service& service : vskrinfo_services::services())
+        if (!service.installed && !service.installedByStartUp && std::string(service.why).rfind("not a service", 0) != 0)
+            unprobed.push_back(service.name);
     std::size_t files = 0;
     for (auto it = std::filesystem::recursive_directory_iterator(source);
          it != std::filesystem::recursive_directory_iterator(); ++it) {
@@ -1252,8 +1329,23 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
         if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h"))
             continue;
         const std::string relative = std::filesystem::relative(it->path(), source).generic_string();
-        if (relative.find("/tests/") == std::string::npos && relative.rfind("tests/", 0) != 0)
+        if (relative.find("/tests/") == std::string::npos && relative.rfind("tests/", 0) != 0) {
+            if (relative.rfind("fuzz/", 0) == 0 || relative.rfind("tools/", 0) == 0 || relative.rfind("bench", 0) == 0)
+                continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::string text(static_cast<std::size_t>(it->file_size()), '\0');
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            // A call, not the definition (which has its result type before it).
+            for (const std::string& name : unprobed)
+                for (std::size_t at = text.find(name + "("); at != std::string::npos; at = text.find(name + "(", at + 1)) {
+                    std::size_t before = at;
+                    while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
+                        --before;
+                    if (before == 0 || !(std::isalnum(static_cast<unsigned char>(text[before - 1])) || text[before - 1] == '_'))
+                        calledOutsideTests.emplace(name, relative);
+                }
             continue;
+        }
         ++files;
         std::ifstream in(it->path());
         std::vector<std::string> lines;
@@ -1265,10 +1357,17 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
         // expressions over whole files took most of this test's time.
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
-            if (line.find("::install") == std::string::npos && line.find("::set") == std::string::npos &&
-                line.find("::register") == std::string::npos && line.find("Hook") == std::string::npos)
+            const bool qualifiedCandidate =
+                line.find("::install") != std::string::npos || line.find("::set") != std::string::npos ||
+                line.find("::register") != std::string::npos || line.find("Hook") != std::string::npos;
+            const bool objectCandidate = line.find(".set") != std::string::npos || line.find("->set") != std::string::npos;
+            if (!qualifiedCandidate && !objectCandidate)
                 continue;
             const std::string window = i + 1 < lines.size() ? line + "\n" + lines[i + 1] : line;
+            if (objectCandidate)
+                servicesOnObjects(window, found, relative);
+            if (!qualifiedCandidate)
+                continue;
             for (std::sregex_iterator m(window.begin(), window.end(), qualified), end; m != end; ++m)
                 if ((*m)[2].str().rfind("registered", 0) != 0)
                     found.emplace((*m)[1].str() + "::" + (*m)[2].str(), relative);
@@ -1276,15 +1375,30 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
                 found.emplace((*m)[2].str(), relative);
         }
     }
+    for (const auto& [name, file] : calledOutsideTests)
+        ADD_FAILURE() << name << " is called in " << file
+                      << ": the row says it is not installed; give it a probe or settle it";
     EXPECT_GT(files, 100u) << "the tests of the tree were read";
     std::set<std::string> rows;
     for (const vskrinfo_services::Service& service : vskrinfo_services::services())
         EXPECT_TRUE(rows.insert(service.name).second) << "two rows for " << service.name;
-    for (const auto& [name, file] : found)
-        EXPECT_EQ(rows.count(name), 1u) << name << " (installed in " << file
-                                        << ") has no row in vskrinfo/tests/installed_services.h";
-    for (const std::string& row : rows)
-        EXPECT_EQ(found.count(row), 1u) << row << ": no test installs it any more; the row goes";
+    // A setter found on an object of unknown class is any row's of that name.
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const auto& [name, file] : found) {
+        std::size_t matching = rows.count(name);
+        if (name.rfind("*::", 0) == 0)
+            for (const std::string& row : rows)
+                matching += endsWith(row, name.substr(1)) ? 1 : 0;
+        EXPECT_GE(matching, 1u) << name << " (installed in " << file
+                                << ") has no row in vskrinfo/tests/installed_services.h";
+    }
+    for (const std::string& row : rows) {
+        const std::size_t colons = row.rfind("::");
+        const bool byObject = colons != std::string::npos && found.count("*" + row.substr(colons)) > 0;
+        EXPECT_TRUE(found.count(row) == 1 || byObject) << row << ": no test installs it any more; the row goes";
+    }
 }
 
 }  // namespace vskrinfo_user_test

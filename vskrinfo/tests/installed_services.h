@@ -15,6 +15,18 @@
 #include "CatalogSelectorLibrary.h"
 #include "ITABVIEW_popup.h"
 #include "CmdSystem.h"
+#include "cm_Registration.h"
+#include "zel_CmdInterpreter.h"
+#include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "ow_UserManager.h"
+#include "owu_Pdf.h"
+#include "PdfConverter.h"
+#include "cm_WayDialogs.h"
+#include "zel_CSVImport.h"
+#include "rtfInterface.h"
+#include "gi_ChangeManageInfo.h"
 #include "PipeLineConnectionCheck.h"
 #include "SqliteSelectorLibrary.h"
 #include "giu_PopupCommandDialogs.h"
@@ -81,7 +93,37 @@ Probe byExchange(Service* (*install)(Service*))
     };
 }
 
+// The services whose accessor answers a built-in object when none is
+// installed: installed when it answers one of another class.
+template <class Service>
+Probe notOnItsBuiltIn(Service* (*current)())
+{
+    return [current] {
+        Service* now = current();
+        return now != nullptr && typeid(*now) != typeid(Service);
+    };
+}
+// The command layer's registrations: every class name (messages: every
+// message name) of every package's rows is registered.
+inline Probe everyCommandRow(bool messages)
+{
+    return [messages] {
+        for (const cm_CommandPackage* package : cm_commandPackages())
+            for (const cm_CommandRow& row : package->commands) {
+                if (!messages && row.className != nullptr && CmdSystem::commandClass(row.className) == nullptr)
+                    return false;
+                if (messages && row.message != nullptr && zel_CmdInterpreter::messageFactory(row.message) == nullptr &&
+                    zel_CmdInterpreter::classNameFactory(row.message) == nullptr)
+                    return false;
+            }
+        return true;
+    };
+}
+
 constexpr char kNotYet[] = "not installed yet: ";
+// A row whose service cannot exist on Linux (a CAD host, COM, an outside
+// server): what the user sees without it.
+constexpr char kNotOnLinux[] = "not on Linux: ";
 // A row whose service has a real implementation built in, used while none
 // is installed.
 constexpr char kBuiltIn[] = "built in: ";
@@ -96,11 +138,12 @@ inline const std::vector<Service>& services()
          "the report tools install it"},
         {"zel_ObjectManagerRules::install", [] { return zel_ObjectManagerRules::installed() != nullptr; }, true,
          "the managers layer installs its rules"},
-        {"ow_ManagerServices::install", nullptr, true,
-         "the managers layer's start-up installs its services (the base class is always there: no way to ask)"},
+        {"ow_ManagerServices::install", notItsOwnClass(&ow_ManagerServices::current), true,
+         "the managers layer's start-up installs its services"},
         {"VControlHooks::install", [] { return VControlHooks::installed().controlCreated != nullptr; }, true,
          "the tip help of the information layer installs it (the kit's hooks have no way to ask)"},
-        {"gi_ChangeManageInfo::install", nullptr, true, "the information layer's start-up installs it"},
+        {"gi_ChangeManageInfo::install", [] { return giu_GuiContext::instance().changeOrderInfo() != nullptr; }, true,
+         "the information layer's start-up installs it"},
         {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true, "the information layer's start-up installs the kit's dialogs"},
         {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true, "the information layer's start-up installs them"},
         {"zel_TableObjectServices::install", byExchange(&zel_TableObjectServices::install), true,
@@ -114,8 +157,18 @@ inline const std::vector<Service>& services()
         {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true, "the model layer's services install them"},
         {"ow_TrackingManagers::install",
          [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true, "the plant layer's services install them"},
-        {"rtfInterface::install", nullptr, true, "the report tools install the RTF documents"},
-        {"zel_CSVImport::setXmlImportFactory", nullptr, true, "the transfer commands install the XML import"},
+        {"rtfInterface::install", byExchange(&rtfInterface::install), true, "the report tools install the RTF documents"},
+        {"zel_CSVImport::setXmlImportFactory", [] { return zel_CSVImport::hasXmlImportFactory(); }, true,
+         "the transfer commands install the XML import"},
+        {"ow_GlobalContext::setGraphicAreasHook", [] { return ow_GlobalContext::graphicAreasHook() != nullptr; }, true,
+         "the managers layer's area manager installs it"},
+        {"ow_UtilityContext::setConnectionServices",
+         [] { return ow_UtilityContext::instance().connectionServices() != nullptr; }, true,
+         "the plant layer's services install the connection services"},
+        {"giu_GuiContext::setSearchDialog", [] { return giu_GuiContext::instance().searchDialog() != nullptr; }, true,
+         "the session installs the trees' and tables' search window with the main view"},
+        {"giu_AlternativeTreeDialogs::install", [] { return giu_AlternativeTreeDialogs::current() != nullptr; }, true,
+         "the main view installs its own tree dialog (Add owner from tree picks the owner in it)"},
         {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, true,
          "the session installs the library over the installation's catalogue (InstalledCatalogue, CATALOG_FILE)"},
         {"CatalogueChoiceDialog::install",
@@ -123,10 +176,11 @@ inline const std::vector<Service>& services()
          "the information layer's start-up installs the catalogue's multiple choice dialog"},
 
         // Registries the start-ups fill with their own entries: tests add theirs.
-        {"CmdSystem::registerCommandClass", nullptr, true,
+        {"CmdSystem::registerCommandClass", everyCommandRow(false), true,
          "a registry: the command layer's registration fills it with every command class"},
-        {"VNotifier::registerMessage", nullptr, true, "a registry: the information layer's start-up registers its messages"},
-        {"zel_CmdInterpreter::registerMessage", nullptr, true,
+        {"VNotifier::registerMessage", [] { return giu_closeMfcDialogsMessage != 0; }, true,
+         "a registry: the information layer's start-up registers its messages"},
+        {"zel_CmdInterpreter::registerMessage", everyCommandRow(true), true,
          "a registry: the command layer's registration registers its messages"},
 
         // Set while the program runs, by the code that owns the thing, not at start-up.
@@ -139,37 +193,59 @@ inline const std::vector<Service>& services()
         {"setBenchmarkExtractionHook", nullptr, false,
          "not a service of the information program: the benchmark's own hook over its extraction"},
 
-        // Not installed by any start-up today.
-        {"giu_AlternativeTreeDialogs::install", [] { return giu_AlternativeTreeDialogs::current() != nullptr; },
-         false, "not installed yet: the popup's alternative tree command opens no dialog"},
+        // Not installed by the information program's start-up.
         {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
-         "not installed yet: there is no CAD host on Linux; the popup's CAD commands find none"},
+         "not on Linux: there is no CAD host; the popup offers no CAD entries"},
+        {"ow_UtilityContext::setCadApplication", [] { return ow_UtilityContext::instance().cadApplication() != nullptr; },
+         false, "not on Linux: there is no CAD host in the information program (the CAD simulation attaches one in its own process); the drawing entries are greyed"},
+        {"ow_UtilityContext::setCadEntityInterface",
+         [] { return ow_UtilityContext::instance().cadEntityInterface() != nullptr; }, false,
+         "not on Linux: the CAD host's entities (the CAD simulation's in its own process)"},
+        {"ow_UtilityContext::setCadGeometryInterface",
+         [] { return ow_UtilityContext::instance().cadGeometryInterface() != nullptr; }, false,
+         "not on Linux: the CAD host's geometry (the CAD simulation's in its own process)"},
+        {"ow_UtilityContext::setUcsInterface", [] { return ow_UtilityContext::instance().ucsInterface() != nullptr; },
+         false, "not on Linux: the CAD host's coordinate systems"},
+        {"ow_GlobalContext::setEventListener", [] { return ow_GlobalContext::instance().eventListener() != nullptr; },
+         false, "not on Linux: the listener of a CAD host's events"},
+        {"ow_UtilityContext::setHostCommand",
+         [] { return ow_UtilityContext::instance().hostCommand().length() > 0; }, false,
+         "not a service: the command text a CAD host hands over; there is none here"},
+        {"zel_TreeView::setInTreeDialog", nullptr, false, "not a service: a tree view's own state, set by its dialog"},
+        {"ui::TreeNodes::setListener", nullptr, false, "not a service: the tree control listens to its nodes"},
+        {"zel_ViewerInfo::setCloseListener", nullptr, false,
+         "not a service: the tree window listens for its viewer's close"},
         {"giu_PropertyDialogs::install", [] { return dynamic_cast<giu_PropertyDialogs_kit*>(giu_PropertyDialogs::current()) != nullptr; }, true,
          "the information layer's start-up installs the kit's property dialogs"},
         {"giu_UserCatalog::install", [] { return giu_UserCatalog::installed() != nullptr; }, false,
-         "not installed yet: the user copy finds no user catalogue"},
+         "not on Linux: no catalogue of this installation keeps users; copying users into it says so"},
         {"ow_FolderRightsClient::install", [] { return ow_FolderRightsClient::installed() != nullptr; }, false,
-         "not installed yet: no outside folder rights server; folder rights are not set"},
-        {"zel_CatalogSelector::install", [] { return zel_CatalogSelector::selector() != nullptr; }, true,
-         "the information layer installs it (asked after the start-up)"},
-        {"zel_DocuManager::install", [] { return zel_DocuManager::docuManager() != nullptr; }, true,
-         "the information layer installs it (asked after the start-up)"},
-        {"OfficeConverter::install", nullptr, false,
-         "built in: the converter built into the PDF layer is used"},
-        {"Printer::install", nullptr, false, "built in: the printer built into the PDF layer is used"},
-        {"PdfConverter::install", nullptr, false,
-         "built in: the converter built into the check-out layer is used"},
+         "not on Linux: no outside folder rights server; folder rights are not set"},
+        {"zel_CatalogSelector::install", notOnItsBuiltIn(&zel_CatalogSelector::selector), false,
+         "built in: the built-in selector answers from the installation's catalogue"},
+        {"zel_DocuManager::install", [] { return zel_DocuManager::isSystemConfigured(); }, false,
+         "not on Linux: no outside document-management system; the built-in manager says none is configured"},
+        {"OfficeConverter::install", notItsOwnClass(&OfficeConverter::installed), true,
+         "built in: the PDF layer's own converter answers until another is installed"},
+        {"Printer::install", notItsOwnClass(&Printer::installed), true,
+         "built in: the PDF layer's own printer answers until another is installed"},
+        {"PdfConverter::install", notItsOwnClass(&PdfConverter::installed), true,
+         "built in: the check-out layer's own converter answers until another is installed"},
         {"cm_DrawingOpener::setExitHook", nullptr, false,
-         "not installed yet: a hook only tests set; without it the drawing opener ends as it always does"},
-        {"cm_WayDialogs::install", nullptr, false, "built in: the command layer's own dialogs are used"},
+         "not a service: a hook only tests set; without it the drawing opener ends as it always does"},
+        {"cm_WayDialogs::install", notItsOwnClass(&cm_WayDialogs::current), true,
+         "built in: the command layer's own dialogs answer until others are installed"},
         {"giu_PopupCommandDialogs::install", notItsOwnClass(&giu_PopupCommandDialogs::current), false,
          "built in: the popup's own command dialogs are used"},
         {"ow_AccessControlClient::setFactory", nullptr, false,
-         "not installed yet: no outside access control server; the built-in client answers"},
-        {"ow_OsAccount::install", nullptr, false,
+         "built in: no outside access control server; the built-in client answers"},
+        {"ow_OsAccount::install", [] {
+             const ow_OsAccount& now = ow_OsAccount::current();
+             return typeid(now) != typeid(ow_OsAccount);
+         }, false,
          "built in: the account the program runs under is read from the system"},
         {"owu_AutomationHost::install", byExchange(&owu_AutomationHost::install), false,
-         "not installed yet: there is no COM on Linux; automation of outside programs is not offered"},
+         "not on Linux: there is no COM; automation of outside programs is not offered"},
         {"zel_FileEditLine::setDialogs", [] { return dynamic_cast<giu_FileEditDialogs*>(zel_FileEditLine::dialogs()) != nullptr; }, true,
          "the information layer's start-up installs the file, memo and date dialogs"},
         {"zel_LanguageTexts::setDialog", nullptr, false,

@@ -82,7 +82,25 @@ TEST_F(HelpFileTest, AMissingFileIsReportedAndNothingStarts)
     wintest::ScopedEnv file("HELP_FILE", std::nullopt);
     zel_HelpFile help(zel_UcString(L"12"));
     EXPECT_FALSE(help.opened());
-    EXPECT_EQ(help.file(), std::filesystem::path(dir.file("nowhere") + "/voskare.chm").wstring());
+    EXPECT_EQ(help.file(), std::filesystem::path(dir.file("nowhere") + "/voskare.html").wstring());
 }
 
 }  // namespace
+
+namespace zel_HelpFile_shipped_test {
+
+// Without settings the help is the program's own, shipped beside the
+// programs (the build tree's share/voskare/help, as an installation's).
+TEST(HelpFileShipped, WithoutSettingsTheProgramsOwnHelpIsFound)
+{
+    wintest::ScopedEnv path("HELP_PATH", std::nullopt);
+    wintest::ScopedEnv file("HELP_FILE", std::nullopt);
+    const std::filesystem::path found(zel_HelpFile::fileFor(L"12"));
+    EXPECT_EQ(found.filename(), "voskare.html");
+    std::ifstream in(found);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<html"), std::string::npos) << found;
+    EXPECT_NE(text.find("Tree window"), std::string::npos) << "the help tells of the program's windows";
+}
+
+}  // namespace zel_HelpFile_shipped_test

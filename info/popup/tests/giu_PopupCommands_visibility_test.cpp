@@ -6,6 +6,11 @@
 #include "popup_command_dialogs.h"
 #include "popup_test_world.h"
 
+#include "giu_GuiContext.h"
+#include "zel_InfoManager.h"
+#include "zel_ObjectViewer.h"
+#include "zel_LangInterface.h"
+#include "giu_PopupUtil.h"
 #include "ow_Database.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
@@ -219,14 +224,126 @@ TEST_F(VisibilityTest, WithoutTheRightTheEntryIsGreyedAndTheCommandRefused)
     EXPECT_EQ(acl(pump), L"u-anna");
 }
 
-TEST_F(VisibilityTest, TheOtherInterfacesDialogIsNotThereSoTheDefaultSettingDoesNothing)
+// A main view that gives a visibility dialog (recording what it is handed,
+// or running the util's own chooser) and an object viewer, and notes its
+// notices.
+class GivingView : public zel_InfoManager {
+public:
+    struct Dialog : giu_VisibilityDialog {
+        void show(giu_PopupUtil& util, zel_TreeView* source, zel_PropertyObject* target, ow_DbNetwork* entry) override
+        {
+            shownTargets.push_back(target);
+            sources.push_back(source);
+            entries.push_back(entry);
+            if (runsChooser)
+                util.chooseVisibility(target, entry);
+        }
+        bool runsChooser = false;
+        std::vector<zel_PropertyObject*> shownTargets;
+        std::vector<zel_TreeView*> sources;
+        std::vector<ow_DbNetwork*> entries;
+    };
+    struct Viewer : zel_ObjectViewer {
+        void showObject(zel_PropertyObject* object) override { shown.push_back(object); }
+        std::wstring standards() override { return L""; }
+        std::vector<zel_PropertyObject*> shown;
+    };
+    GivingView() : zel_InfoManager(true) {}
+    void* setVisibilityDialog() override { return gives ? static_cast<giu_VisibilityDialog*>(&dialog) : nullptr; }
+    void* findOpenVisibilityDialog() override { return open; }
+    void closeFoundVisibilityDialog(void* found) override
+    {
+        closed.push_back(found);
+        open = nullptr;
+    }
+    zel_ObjectViewer* newObjectViewer() override { return hasViewer ? &viewer : nullptr; }
+    int infoBox(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        notices.push_back(std::wstring(caption) + L": " + format);
+        return 1;
+    }
+    bool gives = true;
+    bool hasViewer = false;
+    void* open = nullptr;
+    std::vector<void*> closed;
+    Dialog dialog;
+    Viewer viewer;
+    std::vector<std::wstring> notices;
+};
+
+TEST_F(VisibilityTest, TheDefaultSettingHandsTheObjectToTheMainViewsVisibilityDialog)
 {
-    set(pump, "P_acl", L"old");
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SETVISIBILITY_DLG"), vc_String());
-    dialogs.toChoose = {anna};
+    GivingView view;
+    struct Case {
+        const char* what;
+        bool mainView;
+        bool gives;
+        bool runsChooser;
+        const wchar_t* aclAfter;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {"no main view: nothing", false, true, false, L"old", 0},
+        {"a main view that gives no dialog: nothing", true, false, false, L"old", 0},
+        {"the dialog is handed the object and does the rest", true, true, false, L"old", 1},
+        {"a dialog that runs the util's own chooser writes the list", true, true, true, L"u-anna", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set(pump, "P_acl", L"old");
+        view.gives = c.gives;
+        view.dialog = GivingView::Dialog();
+        view.dialog.runsChooser = c.runsChooser;
+        dialogs.calls.clear();
+        dialogs.toChoose = {anna};
+        dialogs.button = 2;
+        giu_GuiContext::instance().setMainView(c.mainView ? &view : nullptr);
+        chooseEntry(pump, L"MENU_SETVISIBILITY");
+        giu_GuiContext::instance().setMainView(nullptr);
+        EXPECT_EQ(acl(pump), c.aclAfter);
+        ASSERT_EQ(view.dialog.shownTargets.size(), c.shown);
+        if (c.shown > 0) {
+            EXPECT_EQ(view.dialog.shownTargets[0], pump);
+            EXPECT_EQ(view.dialog.entries[0], nullptr) << "no network entry was opened";
+        }
+        EXPECT_EQ(dialogs.calls.empty(), !c.runsChooser) << "the own chooser runs only through the dialog";
+    }
+    // A visibility dialog still open is closed before the next is asked for.
+    int open = 0;
+    view.open = &open;
+    view.gives = true;
+    giu_GuiContext::instance().setMainView(&view);
     chooseEntry(pump, L"MENU_SETVISIBILITY");
-    EXPECT_TRUE(dialogs.calls.empty());
-    EXPECT_EQ(acl(pump), L"old");
+    giu_GuiContext::instance().setMainView(nullptr);
+    EXPECT_EQ(view.closed, (std::vector<void*>{&open}));
+}
+
+// The access rights have no dialog in this system, and a project's
+// standards none without the main view's object viewer: the main view
+// tells the user so.
+TEST_F(VisibilityTest, AccessAndStandardsWithoutTheirDialogsSaySo)
+{
+    GivingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    const std::wstring access = zel_LangInterface::langStr(vc_String(L"MENU_SETACCESS")).wstr() + L": " +
+                                zel_LangInterface::langStr(vc_String(L"INFO_NO_RIGHTS_DIALOG")).wstr();
+    const std::wstring standards = zel_LangInterface::langStr(vc_String(L"MENU_CHANGE_STANDARDS")).wstr() + L": " +
+                                   zel_LangInterface::langStr(vc_String(L"INFO_NO_OBJECT_VIEWER")).wstr();
+    VMenuItem item(L"x", nullptr);
+    util.setObject(pump);
+    util.onSetAccess(item);
+    util.setObject(project);
+    util.onChangeStandards(item);
+    EXPECT_EQ(view.notices, (std::vector<std::wstring>{access, standards}));
+    // With an object viewer the project goes to it, and nothing is said.
+    view.hasViewer = true;
+    view.notices.clear();
+    util.onChangeStandards(item);
+    giu_GuiContext::instance().setMainView(nullptr);
+    EXPECT_TRUE(view.notices.empty());
+    EXPECT_EQ(view.viewer.shown,
+              (std::vector<zel_PropertyObject*>{dynamic_cast<zel_WorldObject*>(static_cast<zel_PropertyObject*>(project))}));
 }
 
 TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)

@@ -18,6 +18,9 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include "zel_LangInterface.h"
+#include "zel_ErrorManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -207,7 +210,19 @@ TEST_F(UserCopyTest, TheUsersOfTheSelectionGoToTheCatalogueSelector)
     ow_User* anna = user(L"anna", L"{A}");
     ow_User* bert = user(L"bert", nullptr);
     zel_WorldObject* group = named("VCS-UGRP", L"pipers", L"{G}");
-    EXPECT_EQ(giu_UserCopy::copyUsersToCatalog(list({anna})), 1);  // no selector installed
+    {
+        // No selector installed: the user is told that no catalogue keeps users.
+        struct Shown : zel_ErrorManager {
+            void showText(const wchar_t* text) override { texts.push_back(text); }
+            std::vector<std::wstring> texts;
+        } shown;
+        zel_ErrorManager* before = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&shown);
+        EXPECT_EQ(giu_UserCopy::copyUsersToCatalog(list({anna})), 1);
+        ow_GlobalContext::instance().setErrorManager(before);
+        EXPECT_EQ(shown.texts,
+                  (std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_NO_USER_CATALOGUE")).wstr()}));
+    }
 
     RecordingCatalog catalog;
     giu_UserCatalog::install(&catalog);

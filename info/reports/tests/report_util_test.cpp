@@ -222,7 +222,9 @@ TEST_F(ViewTest, AProgramThatCannotStartIsReportedInAnErrorBox)
     EXPECT_FALSE(giu_ReportUtil::viewFile(vc_String(file.c_str())));
     ASSERT_EQ(core.messageBoxes().size(), 1u);
     EXPECT_EQ(core.messageBoxes().back().caption, L"ERROR!");
-    EXPECT_EQ(core.messageBoxes().back().text, zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr());
+    const std::wstring text = core.messageBoxes().back().text;
+    EXPECT_EQ(text.rfind(zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr(), 0), 0u) << text;
+    EXPECT_NE(text.find(std::filesystem::path(file).wstring()), std::wstring::npos) << "the file is named: " << text;
 }
 
 // --- drawing data files and attaching files ------------------------------------------------------------------

@@ -674,6 +674,8 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     zel_WorldObject* part = named(world("ZEL-PIPE"), L"part");
     hold(tank, part);
     hold(part, tank);  // a circle of links ends
+    zel_WorldObject* bare = named(world("ZEL-PIPE"), L"bare");
+    hold(tank, bare);
     set(tank, "COPYFLAG", L"1");
     set(part, "COPYFLAG", L"1");
     set(pipe, "COPYFLAG", L"1");
@@ -686,6 +688,7 @@ TEST_F(TreeMenusTest, ResetCopyFlagReachesTheObjectsBelowAndNotInAReadOnlySessio
     EXPECT_EQ(tank->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(part->getPropertyValue(L"COPYFLAG").wstr(), L"0");
     EXPECT_EQ(pipe->getPropertyValue(L"COPYFLAG").wstr(), L"1") << "not below";
+    EXPECT_EQ(bare->getPropertyValue(L"COPYFLAG").wstr(), L"") << "an object without the flag is left alone";
 }
 
 TEST_F(TreeMenusTest, TheMenuDescriptionFilesReshapeThePopupMenu)

@@ -1,0 +1,290 @@
+// The entries of the information program that ask the main view for a
+// dialog, and those that cannot do their work here: through the program's
+// own start-up over the demo project, each taken as a user takes it (the
+// menu bar, a right click on a tree row or a table row), with what the
+// user then sees and what the entry changed.
+
+#include "VskrInfoUser_walk.h"
+
+#include "VskrInfoDemo.h"
+#include "win_path.h"
+#include "vc_Environment.h"
+#include "ui_Core.h"
+#include "zel_GraphicEntry.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_PropertyObject.h"
+#include "zel_TreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_entries_test {
+
+using namespace vskrinfo_user;
+
+std::function<std::string()> dialog(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+std::function<std::string()> boxOf(const wchar_t* key)
+{
+    return [key] { return "box:" + utf8(shown(key)); };
+}
+// A box whose text begins as the key's text up to its first argument.
+std::function<std::string()> boxBeginningAs(const wchar_t* key)
+{
+    return [key] {
+        const std::string text = utf8(shown(key));
+        return "box:" + text.substr(0, text.find('%')) + "*";
+    };
+}
+
+Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    return c;
+}
+// A right click on the picked tree row (or the first table row), the
+// popup's entry of the key chosen.
+Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = via;
+    c.popupChoice = entry;
+    c.expected = std::move(expected);
+    return c;
+}
+template <class Change>
+Case with(Case c, Change change)
+{
+    change(c);
+    return c;
+}
+
+// The picked tree object as the tree window knows it.
+zel_PropertyObject* pickedObject(World& world)
+{
+    return world.tree() != nullptr ? world.tree()->currentObject() : nullptr;
+}
+int graphicEntriesOf(zel_PropertyObject* object)
+{
+    auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (withGraphic == nullptr)
+        return -1;
+    vc_Collection<zel_GraphicEntry> entries;
+    withGraphic->getGraphicEntries(&entries);
+    const int n = int(entries.count());
+    for (std::uint32_t i = 0; i < entries.count(); ++i)
+        delete entries.at(i);
+    return n;
+}
+// The picked object's graphic entries stay as they were (the pick was
+// cancelled).
+Case keepsTheGraphics(Case c)
+{
+    c.before = [](World& world) { world.numberBefore = graphicEntriesOf(pickedObject(world)); };
+    c.effect = [](World& world) {
+        const int now = graphicEntriesOf(pickedObject(world));
+        return now == world.numberBefore && now >= 0 ? std::string()
+                                                      : "graphic entries " + std::to_string(world.numberBefore) +
+                                                            " -> " + std::to_string(now);
+    };
+    return c;
+}
+// The rows below the project stay as they were: the choice in the tree
+// dialog was ended with its Quit button.
+Case keepsTheTree(Case c)
+{
+    c.dialogButton = L"quitbutton";
+    c.before = [](World& world) { world.numberBefore = int(world.projectRowTexts().size()); };
+    c.effect = [](World& world) {
+        const int now = int(world.projectRowTexts().size());
+        return now == world.numberBefore ? std::string()
+                                         : "rows below the project " + std::to_string(world.numberBefore) + " -> " +
+                                               std::to_string(now);
+    };
+    return c;
+}
+// The case acts on the project's row.
+Case onTheProject(Case c)
+{
+    c.before = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view != nullptr && view->model() != nullptr && view->model()->rowCount() != 0)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    return c;
+}
+
+class EntriesTest : public vskrinfo_test::InfoProgramTest {
+protected:
+    struct Walked {
+        int exitCode = -1;
+        bool reachedMainView = false;
+        bool late = false;
+        std::vector<Result> results;
+    };
+    Walked run(const std::vector<Case>& cases)
+    {
+        const std::string folder = dir.file("out");
+        std::filesystem::create_directories(folder);
+        UserWalk walker(cases, folder);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        Walked walked;
+        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        walked.reachedMainView = walker.reachedMainView;
+        walked.late = walker.late;
+        walked.results = walker.results;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", walked.results[i].passed ? "ok" : "FAIL", cases[i].name,
+                        walked.results[i].seen.c_str(), walked.results[i].why.empty() ? "" : " -- ",
+                        walked.results[i].why.c_str());
+        return walked;
+    }
+    void expectAll(const std::vector<Case>& cases)
+    {
+        const Walked walked = run(cases);
+        EXPECT_EQ(walked.exitCode, 0);
+        EXPECT_TRUE(walked.reachedMainView);
+        EXPECT_FALSE(walked.late);
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_TRUE(walked.results[i].passed) << cases[i].name << ": " << walked.results[i].why
+                                                  << " (saw: " << walked.results[i].seen << ")";
+    }
+};
+
+// The entries whose dialog the main view gives: each opens the program's
+// own dialog, and cancelling it changes nothing.
+TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
+{
+    makeDemo(12);
+    expectAll({
+        keepsTheTree(menu("Extra > Add owner from tree", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"},
+                          dialog("Treedialog"))),
+        keepsTheTree(popup("Tree popup > Add owner from tree", Via::TreeContext, L"MENU_ASSIGNOWNERBYTREE",
+                           dialog("Treedialog"))),
+        keepsTheTree(popup("Table popup > Add owner from tree", Via::TableContext, L"MENU_ASSIGNOWNERBYTREE",
+                           dialog("Treedialog"))),
+        keepsTheGraphics(menu("Extra > Add graphic", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager"))),
+        keepsTheGraphics(
+            popup("Tree popup > Add graphic", Via::TreeContext, L"MENU_ADDGRAPHIC", dialog("Slide-Manager"))),
+    });
+}
+
+// The entries that cannot do their work here, or did it without a trace,
+// say so in a box.
+TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)
+{
+    makeDemo(12);
+    expectAll({
+        menu("Extra > Reset copy flag", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, boxBeginningAs(L"INFO_COPYFLAG_RESET")),
+        menu("Extra > Import documents, nothing refers to a document", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"},
+             boxOf(L"INFO_NO_DOCUMENTS_TO_IMPORT")),
+        menu("Extra > Settings > Context settings", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"},
+             boxOf(L"INFO_NO_CONTEXT_DIALOG")),
+    });
+}
+
+// The report files of this process in the temporary folder, and how many
+// of them are empty.
+std::pair<int, int> reportFiles()
+{
+    const std::filesystem::path folder(win::ToNativePath(vc_Environment::tempPath().wstr()));
+    const std::string stem = "vskr" + std::to_string(::getpid()) + "_";
+    int all = 0;
+    int empty = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) != 0 || entry.path().extension() != ".rtf")
+            continue;
+        ++all;
+        empty += std::filesystem::file_size(entry.path(), error) == 0 ? 1 : 0;
+    }
+    return {all, empty};
+}
+
+// File > Export > RTF: the report is written to the temporary folder, and
+// a viewer that cannot start is said in a box that names the file.
+TEST_F(EntriesTest, TheRtfReportNamesItsFileWhenNoViewerStarts)
+{
+    makeDemo(12);
+    const std::filesystem::path out = dir.file("out");
+    std::filesystem::create_directories(out);
+    // The chooser offers the template of the picked object's type in the
+    // object templates' folder.
+    const std::filesystem::path template_ = out / "ZEL-PLNT.rtf";
+    std::ofstream(template_) << "{\\rtf1 $P_name$\\par}\n";
+    wintest::ScopedEnv templates("OBJECTRTF_PATH", out.string());
+    wintest::ScopedEnv viewer("RTF_VIEWER", (out / "no such viewer").string());
+    Case written = menu("File > Export > RTF, the viewer cannot start", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
+                        [] {
+                            const std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " ";
+                            const std::string folder = std::filesystem::path(
+                                win::ToNativePath(vc_Environment::tempPath().wstr())).string();
+                            return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + where + folder + "/vskr" +
+                                   std::to_string(::getpid()) + "_*";
+                        });
+    written.fileName = "ZEL-PLNT.rtf";
+    written.effect = [](World&) {
+        const auto [all, empty] = reportFiles();
+        return all == 1 && empty == 0 ? std::string()
+                                      : std::to_string(all) + " report files, " + std::to_string(empty) + " empty";
+    };
+    expectAll({written});
+}
+
+// Help > Contents without a help file set: the desktop's viewer (here one
+// that writes down its arguments) is started with the help shipped with the
+// program; a viewer that cannot start is named in a box.
+TEST_F(EntriesTest, HelpOpensTheHelpShippedWithTheProgram)
+{
+    const std::filesystem::path out = dir.file("out");
+    std::filesystem::create_directories(out);
+    const std::filesystem::path record = out / "viewer.txt";
+    const std::filesystem::path viewer = out / "viewer.sh";
+    std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+                          << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    wintest::ScopedEnv file("HELP_FILE", std::nullopt);
+    wintest::ScopedEnv path("HELP_PATH", std::nullopt);
+    wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", viewer.string());
+    makeDemo(12);
+    Case shipped = menu("Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, nullptr);
+    shipped.effect = [record](World&) {
+        std::ifstream in(record);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string tail = "share/voskare/help/voskare.html\n";
+        return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0
+                   ? std::string()
+                   : "the viewer was not started with the shipped help (it got: '" + text + "')";
+    };
+    Case noViewer = with(menu("Help > Contents, the viewer cannot start", {L"MENU_HELP", L"MENU_CONTENTS"},
+                              boxBeginningAs(L"HELPVIEWER_NOT_STARTED")),
+                         [](Case& c) {
+                             c.before = [](World& world) {
+                                 ::setenv("VOSKARE_OPEN_PROGRAM", (world.folder + "/no such viewer").c_str(), 1);
+                             };
+                         });
+    expectAll({shipped, noViewer});
+}
+
+}  // namespace vskrinfo_user_entries_test
