@@ -181,10 +181,11 @@ int kitKeyOf(const QKeyEvent* event)
     return 0;
 }
 
-// The keys a tree's commands take besides those every window gets: Delete,
-// Insert, F3 and F5, the clipboard's Ctrl+C, Ctrl+X and Ctrl+V, and Ctrl+I
-// for the inspector (the modifier comes with the core's key state). Qt's own
-// handling of them in a tree (none that the kit's trees use) gives way.
+// The keys a tree's or a table's commands take besides those every window
+// gets: Delete, Insert, F3 and F5, the clipboard's Ctrl+C, Ctrl+X and Ctrl+V,
+// and Ctrl+I for the inspector (the modifier comes with the core's key
+// state). Qt's own handling of them in a tree or a table grid (none that the
+// kit's trees and tables use) gives way.
 int kitTreeKeyOf(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -310,7 +311,8 @@ public:
                 core.setKeyDown(kKeyEscape, down);
             if (!down)
                 return false;
-            const int code = qobject_cast<QTreeView*>(widget) != nullptr ? kitTreeKeyOf(key) : kitKeyOf(key);
+            const bool commandKeys = qobject_cast<QTreeView*>(widget) != nullptr || isTableWidget(widget);
+            const int code = commandKeys ? kitTreeKeyOf(key) : kitKeyOf(key);
             if (code == 0)
                 return false;
             // A multi-line edit takes a new line on Ctrl+Enter, and on Enter
