@@ -3,7 +3,6 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
-#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_UcTokenString.h"
@@ -21,9 +20,6 @@ void readTreeDefinitions()
              {L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L"TREE_CONNECTED;SUB;CONNECTED;;;"})
             context.addTreeDefinition(new zel_UcTokenString(definition, L";"));
     }
-    vc_Collection<vc_String> linkable;
-    giu_collectLinkableTypes(vc_String(), linkable);
-    linkable.clearAndDestroy();
 }
 
 }  // namespace vskrinfo

@@ -14,6 +14,8 @@
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "giu_DocumentUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_OutSession.h"
 #include "zel_ChangeNotices.h"
@@ -158,7 +160,7 @@ void gi_CheckIn::copyServerNewObjects()
         copy->takeOverCreationData(source);
         if (copy->kindCode() == 8 || copy->kindCode() == 5) {
             if (auto* drawing = dynamic_cast<zel_CadDrawing*>(copy))
-                drawing->takeProjectDbName();
+                drawing->takeProjectDatabase();
             const bool revision = std::string(copy->type().asChar()) == "VCS-REVI";
             copy->setWriteProtected(!revision);
             copy->setCheckOutMark(!revision);
@@ -211,17 +213,50 @@ void gi_CheckIn::stampWorkCopy()
 
 void gi_CheckIn::transferDocuments()
 {
+    using namespace gi_CheckIn_transfer_cpp;
+    ow_Database& db = transferDatabase();
+    // The server's database is the project database while the files move: a drawing records it as its own.
+    const vc_String savedProjectDb = db.projectDbName();
+    if (m_serverProject)
+        db.setProjectDbName(m_serverProject->databaseName());
+    ow_KernelState::instance().setCheckMode(0);
+    giu_DocumentUtil files;
     // Changed documents bring their stored files to their server twins; the
     // documents the work copy made were copied with their files.
     for (int32_t i = int32_t(documentSet.count()) - 1; i >= 0; --i) {
-        ow_Document* document = gi_CheckIn_transfer_cpp::asDocument(documentSet.at(uint32_t(i)));
+        ow_Document* document = asDocument(documentSet.at(uint32_t(i)));
         if (!document || newWorkSet.count(document) != 0)
             continue;
-        ow_Document* twin = gi_CheckIn_transfer_cpp::asDocument(objectFromLoidWords(document));
-        if (!twin || twin == document)
+        db.commit();
+        ow_Document* twin = asDocument(objectFromLoidWords(document));
+        if (twin == document)
+            twin = nullptr;
+        auto* drawing = dynamic_cast<zel_CadDrawing*>(document);
+        if (document->isReadOnly()) {
+            // A document the work copy only read: its file there may be written again.
+            const vc_String path = drawing ? vc_String(document->filePath().asWChar())
+                                           : vc_String(document->getPropertyValue(L"P_filename").wstr().c_str());
+            if (!path.isEmpty())
+                ow_FileUtil::setReadOnly(path, false);
+            // Kept checked out, the read-only drawing is refreshed with the server's file.
+            if (keepCheckedOut && drawing && twin) {
+                files.readIntoDatabase(drawing, false);
+                drawing->takeFileContents(twin);
+                drawing->takeProjectDatabase();
+            }
             continue;
-        if (!document->isReadOnly())
-            twin->copyFileContentsFrom(document);
+        }
+        if (!twin)
+            continue;
+        if (auto* twinDrawing = dynamic_cast<zel_CadDrawing*>(twin); drawing && twinDrawing) {
+            twinDrawing->setDatabaseName(zel_String(savedProjectDb.asChar()));
+            files.readIntoDatabase(twinDrawing, false);
+            twinDrawing->takeFileContents(drawing);
+            twinDrawing->takeProjectDatabase();
+        } else {
+            files.readIntoDatabase(twin, false);
+            twin->takeFileContents(document);
+        }
         if (document == givenDocument) {
             twin->setWriteProtected(false);
             twin->setCheckOutMark(false);
@@ -237,6 +272,7 @@ void gi_CheckIn::transferDocuments()
             }
     if (serverIsAsBuilt)
         keepReleasedDocuments();
+    db.setProjectDbName(savedProjectDb);
 }
 
 void gi_CheckIn::keepReleasedDocuments()

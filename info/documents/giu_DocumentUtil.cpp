@@ -252,6 +252,24 @@ bool giu_DocumentUtil::readInDocument(ow_Document* document, bool interactive)
     return readInDocuments(list, interactive);
 }
 
+bool giu_DocumentUtil::readIntoDatabase(ow_Document* document, bool ask)
+{
+    if (!document)
+        return false;
+    if (document->hasNoFile())
+        return true;
+    if (document->isFileInUse()) {
+        if (ask)
+            show(L"INFO_FILEISOPENED", std::wstring(document->filePath().asWChar()));
+        return false;
+    }
+    const bool stored = document->storeFileInDatabase();
+    commit();
+    if (stored)
+        document->releaseFileContents();
+    return stored;
+}
+
 bool giu_DocumentUtil::readInSubDocuments(zel_PropertyObject* object, bool interactive)
 {
     if (!object)

@@ -27,6 +27,10 @@ public:
     // files not read in named) when any was not read in.
     bool readInDocuments(vc_Collection<ow_Document>& documents, bool interactive);
     bool readInDocument(ow_Document* document, bool interactive);
+    // Reads the one document's file into the database when it is not kept there and commits; the disk file
+    // stays. A file open in another program is skipped (named to the user with ask); true when the document
+    // keeps its file in the database afterwards.
+    bool readIntoDatabase(ow_Document* document, bool ask);
     // Every document below the object (STRUCTURE and COMPOSITE, any depth); false when there is none.
     bool readInSubDocuments(zel_PropertyObject* object, bool interactive);
     // Before an operation: the object's documents (with recurse those below it) have their files in the

@@ -23,7 +23,6 @@
 #include "zel_InfoManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
@@ -81,23 +80,18 @@ zel_PropertyObject* refusedForDeletion(const vc_Collection<zel_PropertyObject>& 
     return nullptr;
 }
 
-// Deletes the objects when the user may delete every one of them; the
-// refusal names the first type refused. True when they were deleted.
-bool deleteObjects(vc_Collection<zel_PropertyObject>& objects)
+// Tells the user that the first of the objects may not be deleted, naming
+// its type; true when one was refused.
+bool tellDeleteRefused(const vc_Collection<zel_PropertyObject>& objects)
 {
-    if (zel_PropertyObject* refused = refusedForDeletion(objects)) {
-        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-            errors->showMessage((zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_DELETE_RIGHT")).wstr() + L" " +
-                                 vc_String(refused->type().asChar()).wstr())
-                                    .c_str());
+    zel_PropertyObject* refused = refusedForDeletion(objects);
+    if (refused == nullptr)
         return false;
-    }
-    try {
-        return zel_ObjectDeleter().deleteObjects(objects, 0, true, false, false) != 0;
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    }
-    return false;
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage((zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_DELETE_RIGHT")).wstr() + L" " +
+                             vc_String(refused->type().asChar()).wstr())
+                                .c_str());
+    return true;
 }
 
 void tellKey(const wchar_t* key)
@@ -177,10 +171,8 @@ void zel_TableView::cutCurrentObject()
     // The rights before the clipboard: the delete command of a cut refuses
     // without a word, so a refused cut is shown here and leaves both as
     // they were.
-    if (itvo::refusedForDeletion(objects) != nullptr) {
-        itvo::deleteObjects(objects);
+    if (itvo::tellDeleteRefused(objects))
         return;
-    }
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
     if (commands == nullptr) {
         itvo::tellKey(L"INFO_NOCOPYCOMMAND");
@@ -236,7 +228,11 @@ void zel_TableView::deleteSelectedObjects()
     if (objects.count() == 0)
         return;
     itvo::flushUpdates();
-    itvo::deleteObjects(objects);
+    // The delete command tests the rights, asks its questions and deletes
+    // only on yes, as every other delete entry does.
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr || !commands->runCommand("zel_DeleteCmd", nullptr, &objects))
+        itvo::tellKey(L"INFO_NODELETECOMMAND");
 }
 
 void zel_TableView::onAddSubObjects()

@@ -3,6 +3,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Split.h"
 #include "win_file.h"
@@ -11,6 +12,7 @@
 #include "zel_TreeFormatFile.h"
 #include "zel_UcTokenString.h"
 
+#include <algorithm>
 #include <cstdint>
 
 
@@ -87,6 +89,8 @@ mfc_TreeDefinitionDialog::mfc_TreeDefinitionDialog(VWindow* owner, const std::ws
         button->uponClick([this] { onChange(); });
     if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"removebutton"))))
         button->uponClick([this] { onRemove(); });
+    if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"linkablebutton"))))
+        button->uponClick([this] { onLinkableTypes(); });
     bindStandardControls(nullptr);
     readFiles();
 }
@@ -267,6 +271,43 @@ void mfc_TreeDefinitionDialog::onRemove()
     m_entries[std::size_t(m_current)].removed = true;
     fillList(-1);
     showEntry(-1);
+}
+
+void mfc_TreeDefinitionDialog::onLinkableTypes()
+{
+    VEditLine* roots = field(2);
+    VEditLine* types = field(3);
+    if (roots == nullptr || types == nullptr)
+        return;
+    const std::vector<std::wstring> rootTypes = vc_split(roots->text(), L',');
+    const std::wstring root = rootTypes.empty() ? std::wstring() : mtdd::trimmed(rootTypes.front());
+    if (root.empty()) {
+        message(L"TEXT_TREEDEF_NOROOTTYPE");
+        return;
+    }
+    // The session's link table (built on the first question, once the
+    // object managers are there) gives the types that may lie below it.
+    vc_Collection<vc_String> linkable;
+    giu_collectLinkableTypes(vc_String(root.c_str()), linkable);
+    std::vector<std::wstring> listed;
+    for (const std::wstring& piece : vc_split(types->text(), L','))
+        if (!mtdd::trimmed(piece).empty())
+            listed.push_back(mtdd::trimmed(piece));
+    const std::size_t before = listed.size();
+    for (std::uint32_t i = 0; i < linkable.count(); ++i) {
+        const std::wstring type = linkable.at(i)->wstr();
+        if (std::find(listed.begin(), listed.end(), type) == listed.end())
+            listed.push_back(type);
+    }
+    linkable.clearAndDestroy();
+    if (listed.size() == before) {
+        message(before == 0 ? L"TEXT_TREEDEF_NOLINKABLE" : L"TEXT_TREEDEF_ALLLINKABLE", root);
+        return;
+    }
+    std::wstring text;
+    for (const std::wstring& type : listed)
+        text += (text.empty() ? L"" : L",") + type;
+    types->setText(text);
 }
 
 bool mfc_TreeDefinitionDialog::fieldsPending() const

@@ -12,7 +12,9 @@
 // a new definition of the fields, "Change" puts the fields into the chosen
 // one, "Remove" takes the chosen one out; the further words of a file (6
 // on) are kept. Fields that were edited but neither added nor changed are
-// taken as OK is pressed.
+// taken as OK is pressed. "Linkable types" adds to the first type list the
+// types that may be linked below the first type the definition is the
+// default for (giu_collectLinkableTypes).
 //
 // A definition needs a name; the link kinds are "PROJECT", "DOCUMENT",
 // "COMPOSITE", "STRUCTURE", "GRAPHIC", "CONNECTED" separated by ","; no
@@ -71,6 +73,11 @@ public:
     void onAdd();
     void onChange();
     void onRemove();
+    // "linkablebutton": the types that may be linked below the first type of
+    // the default-for field are added to the first type list (those it
+    // holds already stay once); a message when there is no such type or
+    // no new one.
+    void onLinkableTypes();
     void okPressed() override;
 
     // The link-kind words of a text that are none of the six; empty when all

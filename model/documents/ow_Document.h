@@ -121,6 +121,10 @@ public:
     // Gives this document a copy of the source's contents, or none; false when it may not change or the
     // contents could not be read or copied.
     bool copyFileContentsFrom(ow_Document* source);
+    // Takes over the other document's stored file contents (and with them the in-database mark); when the
+    // other keeps none, reads its own file into the database instead. False when this document may not
+    // change or nothing could be taken; failures of the database are reported.
+    bool takeFileContents(ow_Document* other);
     bool ensureContentsObject(bool force);
     bool clearFileContents();
     // Releases the contents object from memory unless it has unsaved changes; false when nothing was released.

@@ -151,6 +151,22 @@ bool ow_Document::copyFileContentsFrom(ow_Document* source)
     return copied;
 }
 
+bool ow_Document::takeFileContents(ow_Document* other)
+{
+    if (!other || other == this || !prepareChange())
+        return false;
+    // The other's file on disk is no stored contents: this document keeps (or stores) its own.
+    bool stored = false;
+    ow_model::guardAccess(other, kContentsUnit, __LINE__, [&] { stored = other->contents() != nullptr; });
+    if (!stored)
+        return storeFileInDatabase();
+    if (!copyFileContentsFrom(other))
+        return false;
+    if (other->hasNoFile())
+        setInDatabase(true);
+    return true;
+}
+
 bool ow_Document::ensureContentsObject(bool force)
 {
     if (!pFileContentsPtr.is_null() && !force)

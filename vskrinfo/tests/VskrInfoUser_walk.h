@@ -568,7 +568,7 @@ private:
                 if (entry->isSeparator())
                     continue;
                 entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
-                if (c != nullptr && c->popupChoice != nullptr && plain(entry->text()) == plain(shown(c->popupChoice)))
+                if (c != nullptr && c->popupChoice != nullptr && isEntry(plain(entry->text()), plain(shown(c->popupChoice))))
                     choice = entry;
             }
             note("popup:" + entries);
@@ -648,6 +648,18 @@ private:
             note("modal:" + std::string(typeid(*modal).name()));
             modal->close();
         }
+    }
+
+    // An entry's text is the language text, or, when that is a format with
+    // "%s" (as "Delete %s"), the format filled in.
+    static bool isEntry(const QString& text, const QString& language)
+    {
+        const qsizetype slot = language.indexOf(QStringLiteral("%s"));
+        if (slot < 0)
+            return text == language;
+        const QString before = language.left(slot);
+        const QString after = language.mid(slot + 2);
+        return text.size() > before.size() + after.size() && text.startsWith(before) && text.endsWith(after);
     }
 
     void note(const std::string& event)

@@ -9,6 +9,7 @@
 #include "clipboard_commands.h"
 
 #include "ITABVIEW_popup.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -21,6 +22,7 @@
 #include "ow_Database.h"
 #include "ow_StoredInstances.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_ObjectManager.h"
 #include "ui_Core.h"
@@ -181,38 +183,82 @@ TEST_F(TableViewObjectsTest, TheSystemCopyGoesIntoOneClipboardManagerOfTheSystem
     EXPECT_EQ(ow_storedOrNewInstance<zel_ClipBoardManager>(*db, systemDb), stored) << "made once, then reused";
 }
 
-TEST_F(TableViewObjectsTest, DeleteKeepsTableLinesAndStopsWhenLockedReadOnlyOrRefused)
+// The delete command that the table's Delete runs: its class and the objects.
+class DeleteCommands : public VirtualCmdSystem {
+public:
+    bool runCommand(const char* className, zel_PropertyObject* object,
+                    vc_Collection<zel_PropertyObject>* objects) override
+    {
+        std::vector<zel_PropertyObject*> given;
+        for (uint32_t i = 0; objects != nullptr && i < objects->count(); ++i)
+            given.push_back(objects->at(i));
+        ran.push_back({className, object, given});
+        return known;
+    }
+    struct Run {
+        std::string className;
+        zel_PropertyObject* object;
+        std::vector<zel_PropertyObject*> objects;
+    };
+    std::vector<Run> ran;
+    bool known = true;
+};
+
+// Keeps what the error manager shows.
+class ShownMessages : public zel_ErrorManager {
+public:
+    ShownMessages() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { shown.push_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// The table's Delete hands the selected objects, table lines left out, to
+// the delete command (which tests the rights and asks); nothing while the
+// view is locked, the session read-only or only table lines are chosen. A
+// command system without the delete command says so.
+TEST_F(TableViewObjectsTest, DeleteHandsTheObjectsWithoutTableLinesToTheDeleteCommand)
 {
     auto* line = new (PClassObject<zel_TableLine>::Pointer()) zel_TableLine;
     line->setType("ZEL-LINE");
+    DeleteCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
     struct Case {
         const char* name;
         std::vector<int> rows;
         bool locked;
         bool readOnly;
-        bool mayDeletePipes;
-        bool pipeDeleted;
+        bool ran;
     };
     const std::vector<Case> cases{
-        {"locked", {0, 1}, true, false, true, false},
-        {"read-only", {0, 1}, false, true, true, false},
-        {"no delete right on pipes", {0, 1}, false, false, false, false},
-        {"only the table line", {1}, false, false, true, false},
-        {"a pipe and a table line", {0, 1}, false, false, true, true},
+        {"locked", {0, 1}, true, false, false},
+        {"read-only", {0, 1}, false, true, false},
+        {"only the table line", {1}, false, false, false},
+        {"a pipe and a table line", {0, 1}, false, false, true},
     };
     for (const Case& c : cases) {
-        if (c.mayDeletePipes)
-            asAdministrator();
-        else
-            asUser({}, L"31", {{"ZEL-PIPE", L"7"}});
+        commands.ran.clear();
         show({pipe, line}, c.rows);
         view->setDeleteLocked(c.locked);
         ow_KernelState::instance().setReadOnly(c.readOnly);
         view->deleteSelectedObjects();
         ow_KernelState::instance().setReadOnly(false);
-        EXPECT_EQ(pipe->isDeleted(), c.pipeDeleted) << c.name;
-        EXPECT_FALSE(line->isDeleted()) << c.name;
+        if (!c.ran) {
+            EXPECT_TRUE(commands.ran.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(commands.ran.size(), 1u) << c.name;
+        EXPECT_EQ(commands.ran[0].className, "zel_DeleteCmd");
+        EXPECT_EQ(commands.ran[0].objects, std::vector<zel_PropertyObject*>{pipe});
+        EXPECT_FALSE(pipe->isDeleted()) << "the command deletes, not the view";
     }
+    view->setDeleteLocked(false);
+    show({pipe}, {0});
+    commands.known = false;
+    ShownMessages messages;
+    view->deleteSelectedObjects();
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_NODELETECOMMAND")).wstr()});
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
 }
 
 TEST_F(TableViewObjectsTest, TheStructureQuestionOnlyForStructureObjectsWithSubObjectsAmongTheRows)
