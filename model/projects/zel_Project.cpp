@@ -13,7 +13,9 @@
 // objects (selectWorldObjects): those of the listed types without a composite or structure major object of
 // those types. Up to "SELECT_ON_WOCOUNT" stored world objects the candidates and their majors are read in two
 // group reads and judged in memory (Candidates); above it one database query per master judges them. The
-// choice is made once per project and database, and the last one is shared by the process (SelectionChoice). A
+// choice is made once per project and database, and the last one is shared by the process (SelectionChoice). For
+// all types (list A empty) the store's link marks name the objects with neither a composite nor a structure major
+// link, and only those (and the drawings) are read and judged (TopLevelMarks); the rest stand below a major. A
 // whole-project deep walk over structure and composite links takes the masters' lists as they are
 // (canCollectFromTypeMasters); any other deep walk starts with the selection, which then reads ahead the levels
 // below the top-level objects, a whole level per request (LevelReadScope, readLevelsBelow). Whatever memory

@@ -6,7 +6,9 @@
 #include "PError.h"
 #include "engine/codec.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 
@@ -127,6 +129,18 @@ const LinkMarkPlan* linkMarkPlan(PClass* cls)
                              !indexesOf(*info, d.doubtful, plan->doubtful)))
             plan.reset();  // a class of the kind without the links: its marks are not known
     }
+    if (plan) {
+        std::vector<std::pair<std::size_t, char>> all;
+        for (std::size_t index : plan->decisive)
+            all.emplace_back(index, 1);
+        for (std::size_t index : plan->doubtful)
+            all.emplace_back(index, 0);
+        std::sort(all.begin(), all.end());
+        for (const auto& [index, decisive] : all) {
+            plan->all.push_back(index);
+            plan->allDecisive.push_back(decisive);
+        }
+    }
     return all.emplace(cls, std::move(plan)).first->second.get();
 }
 
@@ -140,11 +154,27 @@ const LinkMarkPlan* linkMarkPlanFor(const std::string& className, const std::str
 
 int linkMarkOfRow(const LinkMarkPlan& plan, const void* data, std::size_t size) noexcept
 {
+    if (!plan.marked)
+        return kMarkSet;
     try {
-        const auto* blob = static_cast<const unsigned char*>(data);
-        return markOf(plan, [&](std::size_t index, AttrValue& v) {
-            return readAttribute(*plan.info, blob, size, index, v);
-        });
+        constexpr std::size_t kMost = 8;
+        AttrValue values[kMost];
+        const std::size_t count = plan.all.size();
+        if (count > kMost) {
+            const auto* blob = static_cast<const unsigned char*>(data);
+            return markOf(plan, [&](std::size_t index, AttrValue& v) {
+                return readAttribute(*plan.info, blob, size, index, v);
+            });
+        }
+        readAttributes(*plan.info, static_cast<const unsigned char*>(data), size, plan.all.data(), count, values);
+        bool doubtful = false;
+        for (std::size_t k = 0; k < count; ++k)
+            if (holdsLink(values[k])) {
+                if (plan.allDecisive[k])
+                    return kMarkSet;
+                doubtful = true;
+            }
+        return doubtful ? kMarkDoubtful : kMarkFree;
     } catch (...) {
         return kMarkUnknown;
     }

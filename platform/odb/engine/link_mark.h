@@ -36,6 +36,9 @@ struct LinkMarkPlan {
     bool marked = false;
     std::vector<std::size_t> decisive;
     std::vector<std::size_t> doubtful;
+    // Every index of both, rising, and for each whether it is decisive: a row is read in one pass.
+    std::vector<std::size_t> all;
+    std::vector<char> allDecisive;
 };
 
 // True when the process declared a link mark.
