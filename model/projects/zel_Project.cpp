@@ -13,7 +13,9 @@
 // objects (selectWorldObjects): those of the listed types without a composite or structure major object of
 // those types. Up to "SELECT_ON_WOCOUNT" stored world objects the candidates and their majors are read in two
 // group reads and judged in memory (Candidates); above it one database query per master judges them. The
-// choice is made once per project and database, and the last one is shared by the process (SelectionChoice). A
+// choice is made once per project and database, and the last one is shared by the process (SelectionChoice). For
+// all types (list A empty) the store's link marks name the objects with neither a composite nor a structure major
+// link, and only those (and the drawings) are read and judged (TopLevelMarks); the rest stand below a major. A
 // whole-project deep walk over structure and composite links takes the masters' lists as they are
 // (canCollectFromTypeMasters); any other deep walk starts with the selection, which then reads ahead the levels
 // below the top-level objects, a whole level per request (LevelReadScope, readLevelsBelow). Whatever memory
@@ -62,6 +64,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +102,14 @@ const char kGraphicDrawingTypes[] = "zel_ObjectWithGraphic::pObjGraphics.PBiLink
                                     "zel_XCadObject::pDrawing.PBiLink::ulink\t"
                                     "zel_PropertyObject::pType.zel_String::pStr";
 const char kTypeMasterObjects[] = "ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr";
+
+// The store keeps beside every world object's row whether it has a composite or a structure major link, and
+// if not, whether it has object graphics (whose drawings count as majors): the selection over all types then
+// looks only at the objects without majors, which the store's index names (TopLevelMarks).
+[[maybe_unused]] const bool kLinkMarkDeclared = odb::declareLinkMark(
+    "zel_WorldObject",
+    {"zel_WorldObject::pCompositeMajorObjects.PBiLink::ulink", "zel_WorldObject::pStructureObjects.PBiLinkVstr::uvstr"},
+    {"zel_ObjectWithGraphic::pObjGraphics.PBiLinkVstr::uvstr"});
 const char kDocumentProject[] = "zel_WorldObject::pTypeMaster.PBiLink::ulink\t"
                                 "ow_TypeMaster::pProject.PBiLink::ulink";
 
@@ -1152,8 +1163,21 @@ public:
     // reads objects), is looked up in resolve.
     void addMaster(ow_TypeMaster* master, const PLinkVstr& links)
     {
-        m_spans.push_back({master, m_count, links.size(), &links});
+        m_spans.push_back({master, m_count, links.size(), &links, false});
         m_count += links.size();
+    }
+    // Notes a part of the master's candidates, the others being known not to stand at the top: the list
+    // (which the caller keeps for the life of this object) is what the master's own road then takes.
+    void addMasterPart(ow_TypeMaster* master, const PLinkVstr& part)
+    {
+        m_spans.push_back({master, m_count, part.size(), &part, true});
+        m_count += part.size();
+    }
+    // The part of the master's candidates noted by addMasterPart; null when all of them were noted.
+    const PLinkVstr* partOf(const ow_TypeMaster* master)
+    {
+        const Span* span = spanOf(master);
+        return span && span->part ? span->links : nullptr;
     }
 
     // Finds the candidates in memory; those that are not are read in one group read. True when there was
@@ -1238,7 +1262,7 @@ public:
         if (!m_majorsResolved)
             return false;
         const Span* span = spanOf(master);
-        if (!span || master->worldObjectCount() != long(span->count))
+        if (!span || !span->whole(master))
             return false;
         for (std::size_t i = span->begin; i < span->begin + span->count; ++i)
             if (!m_objects[i])
@@ -1259,7 +1283,7 @@ public:
                        PresentSet& present, vc_Collection<zel_PropertyObject>& result)
     {
         const Span* span = spanOf(master);
-        if (!dom || !span || master->worldObjectCount() != long(span->count))
+        if (!dom || !span || !span->whole(master))
             return false;
         PObject* const* objects = m_objects.data() + span->begin;
         for (std::size_t k = 0; k < span->count; ++k)
@@ -1293,7 +1317,7 @@ public:
     void queueForQuery(ow_TypeMaster* master, const PPredicate* predicate)
     {
         const Span* span = spanOf(master);
-        if (!dom || !span || master->worldObjectCount() != long(span->count))
+        if (!dom || !span || !span->whole(master))
             return;
         for (std::size_t k = 0; k < span->count; ++k)
             if (!m_objects[span->begin + k])
@@ -1369,7 +1393,12 @@ private:
         ow_TypeMaster* master;
         std::size_t begin;
         std::size_t count;
-        const PLinkVstr* links;  // the master's list of candidates
+        const PLinkVstr* links;  // the master's list of candidates, or the part of it to look at
+        bool part;
+
+        // Whether the candidates are those the master holds now (a part always is: the master's list is not
+        // changed while the selection runs).
+        bool whole(const ow_TypeMaster* m) const { return part || m->worldObjectCount() == long(count); }
     };
 
     // The candidates looked up in memory, the masters' lists shared out over the worker pool when there are
@@ -1457,6 +1486,106 @@ private:
     mutable std::array<std::uint64_t, 1024> m_drawingType{};
 };
 
+// The store's link marks of the project's database (odb::declareLinkMark below): the world objects with
+// neither a composite nor a structure major link, those of them with object graphics told apart. With list A
+// empty, an object that has one of those links stands below its major whatever the major's type, so only the
+// others need looking at; the store's index names them without reading the rest.
+class TopLevelMarks {
+public:
+    // False when the store keeps no marks for this program (a server store, say): every candidate is looked
+    // at then.
+    bool load(const std::string& db)
+    {
+        std::vector<std::pair<std::uint64_t, int>> marks;
+        if (!dom || db.empty() || !dom->select_link_marks(db.c_str(), marks))
+            return false;
+        m_loids.reserve(marks.size());
+        for (const auto& mark : marks)
+            m_loids.push_back(mark.first);  // free, doubtful or not known: each is looked at
+        // The database's own objects by number in a bit set, when their numbers are dense enough for one.
+        std::uint64_t largest = 0;
+        for (odb::Loid loid : m_loids)
+            largest = std::max<std::uint64_t>(largest, odb::loidNumber(loid));
+        if (largest < (std::uint64_t(1) << 28)) {
+            m_bits.assign(std::size_t(largest / 64 + 1), 0);
+            for (odb::Loid loid : m_loids)
+                m_bits[std::size_t(odb::loidNumber(loid) / 64)] |= std::uint64_t(1) << (odb::loidNumber(loid) % 64);
+        }
+        return true;
+    }
+
+    // The part of a master's list to look at: its objects with marks other than 0, and those of other
+    // databases (the marks are this database's), in the list's order.
+    PLinkVstr part(const PLinkVstr& links, std::uint16_t ownDbid) const
+    {
+        std::vector<odb::Loid> kept;
+        const odb::Loid* loids = links.loids();
+        for (std::size_t k = 0, n = links.size(); k < n; ++k)
+            if (loids[k] != 0 && lookAt(loids[k], ownDbid))
+                kept.push_back(loids[k]);
+        PLinkVstr out;
+        out.set_bytes(kept.data(), kept.size() * sizeof(odb::Loid));
+        return out;
+    }
+
+private:
+    bool lookAt(odb::Loid loid, std::uint16_t ownDbid) const
+    {
+        if (odb::loidDbid(loid) != ownDbid)
+            return true;
+        const std::uint64_t number = odb::loidNumber(loid);
+        if (!m_bits.empty() || m_loids.empty())
+            return number / 64 < m_bits.size() && ((m_bits[std::size_t(number / 64)] >> (number % 64)) & 1) != 0;
+        return std::binary_search(m_loids.begin(), m_loids.end(), loid);
+    }
+
+    std::vector<odb::Loid> m_loids;  // sorted
+    std::vector<std::uint64_t> m_bits;
+};
+
+// The objects of a part of a master's list (see TopLevelMarks), from memory where they are, else link by link
+// with their faults and errors.
+void objectsOfPart(const PLinkVstr& part, const std::string& db, std::vector<zel_WorldObject*>& objects)
+{
+    PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
+    const ow_model::WalkList list(part, worldClass, [&](const PLinkVstr& links) { readLinks(links, db); });
+    objects.clear();
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        PObject* found = list.at(i);
+        objects.push_back(static_cast<zel_WorldObject*>(found ? found : part[i].get_typed(worldClass)));
+    }
+}
+
+// A master's part the long way: the walk's test of each object.
+void selectPartByWalk(const PLinkVstr& part, const std::string& db, const zel_TypeNumberList& listA,
+                      vc_Collection<zel_PropertyObject>& majors, PresentSet& present,
+                      vc_Collection<zel_PropertyObject>& result)
+{
+    std::vector<zel_WorldObject*> objects;
+    objectsOfPart(part, db, objects);
+    for (zel_WorldObject* object : objects)
+        if (object && standsAtTop(object, listA, majors))
+            present.appendOnce(result, object);
+}
+
+// A master's part the long way: the query's predicate judged over its objects.
+void selectPartByQuery(const PLinkVstr& part, const PPredicate& predicate, const std::string& db,
+                       PresentSet& present, vc_Collection<zel_PropertyObject>& result)
+{
+    std::vector<zel_WorldObject*> objects;
+    objectsOfPart(part, db, objects);
+    std::vector<PObject*> judged;
+    for (zel_WorldObject* object : objects)
+        if (object)
+            judged.push_back(object);
+    std::vector<char> passes(judged.size(), 0);
+    if (dom && !judged.empty())
+        dom->select_resident(db.c_str(), predicate, judged.data(), judged.size(), passes.data(), true);
+    for (std::size_t k = 0; k < judged.size(); ++k)
+        if (passes[k])
+            present.appendOnce(result, static_cast<zel_WorldObject*>(judged[k]));
+}
+
 }  // namespace
 
 void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/,
@@ -1486,13 +1615,26 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         // them in two requests (the engine sorts them) reads the project's part of the database about once, in
         // file order, instead of object by object as the selection meets them; with every candidate in memory
         // the walk answers each from memory, its majors found in one look-up over all of them.
+        //
+        // For all types (list A empty) an object with a composite or structure major is below it whatever the
+        // major is, and the store's marks say which objects have neither: only those, and the drawings (which
+        // may stand at the top under other drawings), are read.
+        TopLevelMarks marks;
+        const bool marked = listA.count() == 0 && marks.load(db);
+        const std::uint16_t ownDbid = odb::loidDbid(PLink(this).loid());
+        std::deque<PLinkVstr> parts;
         Candidates candidates;
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
             ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
                 if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
                     return;
-                candidates.addMaster(master, master->pWorldObjects.links());
+                if (marked && !typeIs(master, "CadDrawing")) {
+                    parts.push_back(marks.part(master->pWorldObjects.links(), ownDbid));
+                    candidates.addMasterPart(master, parts.back());
+                } else {
+                    candidates.addMaster(master, master->pWorldObjects.links());
+                }
             });
         // With all of them in memory already, their majors most likely are too: any that is not is read
         // when it is met. The query reads the majors it misses while it judges a type master's candidates (a
@@ -1550,10 +1692,18 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
-                    if (!candidates.selectByQuery(master, *predicate, db, reading, present, result))
+                    if (candidates.selectByQuery(master, *predicate, db, reading, present, result))
+                        return;
+                    if (const PLinkVstr* part = candidates.partOf(master))
+                        selectPartByQuery(*part, *predicate, db, present, result);
+                    else
                         selectTopLevelByQuery(master, *predicate, db, present, result);
-                } else if (!candidates.selectTopLevel(master, types, listA, majors, present, result))
-                    selectTopLevelByWalk(master, listA, objects, majors, present, result);
+                } else if (!candidates.selectTopLevel(master, types, listA, majors, present, result)) {
+                    if (const PLinkVstr* part = candidates.partOf(master))
+                        selectPartByWalk(*part, db, listA, majors, present, result);
+                    else
+                        selectTopLevelByWalk(master, listA, objects, majors, present, result);
+                }
             });
         }
         if (keepDirty)

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 class NameValueList;
@@ -160,6 +162,18 @@ public:
     // does.
     bool stored_instances_above(o_dbname db, const char* className, std::uint64_t threshold);
 
+    // The objects of database db whose link mark (odb::declareLinkMark) is
+    // not 0, from the store's index of the marks, in LOID order, each with
+    // its mark: 1 (every link of the declaration empty), 2 (only doubtful
+    // links set) or -1 (not known: the row was written by a program without
+    // the declaration, or its class is not the program's). The session's
+    // new, changed and deleted objects count as the session holds them.
+    // False, with out empty, when the process declared no mark or the
+    // database keeps none (a server store; a file whose marks were made
+    // under another declaration and could not be made again): the caller
+    // then looks at the objects themselves.
+    bool select_link_marks(o_dbname db, std::vector<std::pair<std::uint64_t, int>>& out);
+
     // "dbid.high.low" into buf (at least 23 bytes).
     void printloid(const PLink& link, char* buf) const;
     // The link of a LOID text; BadArgument for a malformed text.
@@ -261,6 +275,20 @@ public:
 extern PDOM* dom;
 
 namespace odb {
+// Declares the link mark that the stores keep beside every object row (see
+// engine/link_mark.h): for the rows of the class named and its subclasses,
+// whether the decisive links (qualified attribute names of links or link
+// vectors) are all empty, and then whether the doubtful ones are too; for
+// every other row 0. The store works the mark out from the row's stored
+// form in the statement that writes the row, so a mark is never older than
+// its row; a file opened by a program with another declaration, or written
+// by one without it, gets its marks made again when opened (a write of its
+// own). Once per process, before the first database is opened (a static
+// initialiser of the program's classes); returns true. BadArgument for a
+// second declaration.
+bool declareLinkMark(const char* className, const std::vector<std::string>& decisive,
+                     const std::vector<std::string>& doubtful);
+
 // While one lives (they nest), the session reads every connected database
 // from one snapshot: one read transaction per database for all the objects
 // a walk faults in one by one, instead of one per object. Taking a lock,

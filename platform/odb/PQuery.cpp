@@ -5,9 +5,12 @@
 #include "PError.h"
 #include "PLink.h"
 #include "PObject.h"
+#include "engine/link_mark.h"
 #include "engine/query.h"
 #include "engine/session.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -173,6 +176,49 @@ bool PDOM::stored_instances_above(o_dbname db, const char* className, std::uint6
     odb::Database& d = databaseFor(s, db);
     PClass* cls = locateclass(className, db);
     return s.storedCountAbove(d, cls, true, threshold);
+}
+
+bool PDOM::select_link_marks(o_dbname db, std::vector<std::pair<std::uint64_t, int>>& out)
+{
+    Guard g(odb::engineMutex());
+    odb::Session& s = odb::Session::require();
+    odb::Database& d = databaseFor(s, db);
+    out.clear();
+    if (!odb::linkMarkDeclared() || !d.store->linkMarkedRows(out)) {
+        out.clear();
+        return false;
+    }
+    // The store holds the committed rows; the session's own new, changed and deleted objects count as the
+    // session holds them, their marks worked out from memory as the store would from their rows.
+    auto markInMemory = [](const odb::Cod& c) {
+        const odb::LinkMarkPlan* plan = odb::linkMarkPlan(c.cls);
+        return plan ? odb::linkMarkOfObject(*plan, c.obj) : odb::kMarkUnknown;
+    };
+    std::size_t kept = 0;
+    for (const auto& [loid, mark] : out) {
+        int now = mark;
+        if (const odb::Cod* c = s.find(loid); c && c->loid == loid && c->isTouched())
+            now = c->isDeleted() || !c->obj ? odb::kMarkSet : markInMemory(*c);
+        if (now != odb::kMarkSet)
+            out[kept++] = {loid, now};
+    }
+    out.resize(kept);
+    std::vector<std::pair<std::uint64_t, int>> own;
+    for (odb::Loid loid : s.cachedLoids(true)) {
+        const odb::Cod* c = s.find(loid);
+        if (!c || c->db != &d || std::binary_search(out.begin(), out.end(), std::pair<std::uint64_t, int>(loid, INT_MIN),
+                                                    [](const auto& a, const auto& b) { return a.first < b.first; }))
+            continue;
+        const int mark = markInMemory(*c);
+        if (mark != odb::kMarkSet)
+            own.emplace_back(loid, mark);
+    }
+    if (!own.empty()) {
+        const std::size_t middle = out.size();
+        out.insert(out.end(), own.begin(), own.end());
+        std::inplace_merge(out.begin(), out.begin() + long(middle), out.end());
+    }
+    return true;
 }
 
 void PDOM::select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,

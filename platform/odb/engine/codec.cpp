@@ -438,6 +438,52 @@ bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t
     }
 }
 
+void readAttributes(const ClassInfo& info, const unsigned char* blob, std::size_t n, const std::size_t* indexes,
+                    std::size_t count, AttrValue* out)
+{
+    if (count == 0)
+        return;
+    const unsigned char* p = blob;
+    const unsigned char* end = blob + n;
+    std::size_t from = 0;
+    if (info.blobOffsets[indexes[0]] >= 0) {
+        if (std::size_t(info.blobOffsets[indexes[0]]) > n)
+            corrupt(info, "the object is cut off");
+        p += info.blobOffsets[indexes[0]];
+        from = indexes[0];
+    }
+    std::size_t next = 0;
+    for (std::size_t i = from; next < count && i < info.attrs.size(); ++i) {
+        const AttrInfo& a = info.attrs[i];
+        if (a.kind == AttrKind::Ptr) {
+            if (i == indexes[next])
+                out[next++] = AttrValue{};
+            continue;
+        }
+        uint32_t size = 0;
+        if (a.kind == AttrKind::Scalar || a.kind == AttrKind::Link) {
+            size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+            if (std::size_t(end - p) < size)
+                corrupt(info, "the object is cut off");
+        } else {
+            const CodecStep step{a.kind, a.offset, 0};
+            size = vectorBytes(info, step, p, end);
+        }
+        if (i == indexes[next]) {
+            AttrValue& v = out[next++];
+            v.kind = a.kind;
+            v.data = p;
+            v.size = size;
+            v.count = a.kind == AttrKind::Scalar || a.kind == AttrKind::Link
+                          ? 1
+                          : (a.kind == AttrKind::LinkVector ? size / 8 : (a.elemSize ? size / a.elemSize : 0));
+        }
+        p += size;
+    }
+    if (next < count)
+        throw PError(PError::BadArgument, "class " + info.name + " has no attribute " + std::to_string(indexes[next]));
+}
+
 bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, AttrValue& out)
 {
     if (index >= info.attrs.size())

@@ -108,6 +108,10 @@ struct AttrValue {
 // others; false for an o_ptr (not stored).
 bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,
                    AttrValue& out);
+// Several attributes of a blob in one pass: indexes rising, out one value per index (an o_ptr gives an empty
+// value).
+void readAttributes(const ClassInfo& info, const unsigned char* blob, std::size_t n, const std::size_t* indexes,
+                    std::size_t count, AttrValue* out);
 // The same from an object in memory.
 bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, AttrValue& out);
 

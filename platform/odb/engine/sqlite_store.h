@@ -10,10 +10,13 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace odb {
 
 class LockTable;
+struct LinkMarkPlan;
 
 // The lock table in the file at path, on a connection of its own.
 std::unique_ptr<LockTable> openSqliteLockTable(const std::string& path, const std::string& dbName);
@@ -56,6 +59,8 @@ public:
     void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
     // PRAGMA quick_check.
     void checkIntegrity() override;
+    // From the index of the marks (obj_mark).
+    bool linkMarkedRows(std::vector<std::pair<Loid, int>>& out) override;
 
     std::vector<User> users() override;
     void addUser(const User& user) override;
@@ -217,6 +222,16 @@ private:
     // Inserts rows[0..n) at positions pos[0..n), as insertAt for each in turn.
     void insertRun(const NewRow* rows, const int64_t* pos, size_t n);
 
+    // Link marks (engine/link_mark.h). odb_mark(cls, data), the SQL function
+    // every row write uses; the plan of a stored class (cached by id); the
+    // marks made when the file's are not this program's (at open); a write of
+    // a program without the declaration noted in meta.
+    static void markFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    const LinkMarkPlan* markPlanOf(int32_t cls) noexcept;
+    void writeMarkMeta(const std::string& signature);
+    void ensureMarks();
+    void noteMarkGaps();
+
     sqlite3* m_db = nullptr;
     // Started by the first commit that leaves a long log; ended (after the
     // copy under way) before the connection closes.
@@ -232,6 +247,15 @@ private:
     Stmt m_posOf, m_posRange, m_update, m_updateClass, m_updateAt, m_clusterGet, m_clusterAdd;
     // kInsertRun new rows in one statement (insertRun); made on first use.
     Stmt m_insertRun;
+    Stmt m_marked;
+    sqlite3_stmt* m_classOf = nullptr;  // a class by id, for odb_mark (prepared on first use)
+    struct MarkPlanEntry {
+        bool known = false;
+        const LinkMarkPlan* plan = nullptr;
+    };
+    std::vector<MarkPlanEntry> m_markPlans;  // by stored class id; cleared with the classes' changes
+    bool m_marksValid = false;  // the marks were made under this program's declaration
+    bool m_gapsNoted = false;   // this write noted that its rows' marks are not known
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared
     // when a write rolls back, which may take new numbers with it.
     std::unordered_map<Loid, int64_t> m_clusters;

@@ -26,6 +26,7 @@
 
 #include "engine/sqlite_store.h"
 #include "engine/file_io.h"
+#include "engine/link_mark.h"
 #include "engine/lock_manager.h"
 
 #include "PError.h"
@@ -62,6 +63,12 @@ namespace {
 // "VKOD" in the file header: tells our databases from any other SQLite file.
 constexpr int32_t kApplicationId = 0x564B4F44;
 
+// The link marks' column and index (format 4). The index holds the rows whose
+// mark is not 0: the few objects without the links of the mark, and those whose
+// mark is not known.
+#define kMarkColumnStep "ALTER TABLE obj ADD COLUMN mark INTEGER;"
+#define kMarkIndexStep "CREATE INDEX obj_mark ON obj(loid, mark) WHERE mark IS NOT 0;"
+
 // Each entry brings the file from format i to format i + 1. A new table (the
 // lock and connection tables, say) goes into a new entry, and
 // Store::kFormatVersion rises with it; older files are upgraded on open.
@@ -94,6 +101,10 @@ const char* const kSchemaSteps[] = {
     "CREATE UNIQUE INDEX obj_loid ON obj(loid);"
     "CREATE INDEX obj_cls ON obj(cls);"
     "CREATE TABLE IF NOT EXISTS obj_cluster(id INTEGER PRIMARY KEY, anchor INTEGER UNIQUE NOT NULL);",
+    // format 4: every row's link mark (engine/link_mark.h), written with the
+    // row by odb_mark, and an index of the rows whose mark is not 0. An
+    // upgraded file gets its marks made before the index (see upgrade).
+    kMarkColumnStep kMarkIndexStep,
 };
 static_assert(kLoidDbShift == 48, "format 3's upgrade step masks the object number with 2^48 - 1");
 static_assert(std::size(kSchemaSteps) == Store::kFormatVersion);
@@ -104,6 +115,11 @@ constexpr const char* kMetaDbid = "dbid";
 constexpr const char* kMetaName = "name";
 constexpr const char* kMetaCreated = "created";
 constexpr const char* kMetaNextNumber = "next_number";
+// The declaration the file's marks were made under (linkMarkSignature), and a
+// flag set by a program without the declaration when it writes (its rows'
+// marks are not known).
+constexpr const char* kMetaLinkMark = "link_mark";
+constexpr const char* kMetaMarkGaps = "link_mark_gaps";
 
 // Files SQLite keeps beside a database file; a folder holding anything else is
 // not a database folder of ours.
@@ -519,11 +535,18 @@ void SqliteStore::create(const std::string& root, const std::string& name, uint1
             putInt(kMetaDbid, dbid);
             putInt(kMetaCreated, int64_t(std::time(nullptr)));
             putInt(kMetaNextNumber, 1);
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_text(put, 1, kMetaName, -1, SQLITE_STATIC);
-                sqlite3_bind_text(put, 2, base.data(), int(base.size()), SQLITE_STATIC);
+            auto putText = [&](const char* key, const std::string& value) {
+                if (rc != SQLITE_OK)
+                    return;
+                sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
+                sqlite3_bind_text(put, 2, value.data(), int(value.size()), SQLITE_STATIC);
                 rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(raw);
-            }
+                sqlite3_reset(put);
+            };
+            putText(kMetaName, base);
+            // No rows yet: their marks are this program's from the start.
+            if (linkMarkDeclared())
+                putText(kMetaLinkMark, linkMarkSignature());
             sqlite3_finalize(put);
         }
         if (rc == SQLITE_OK)
@@ -832,8 +855,9 @@ SqliteStore::~SqliteStore()
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_updateAt, &m_clusterGet, &m_clusterAdd, &m_insertRun})
+                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_updateAt, &m_clusterGet, &m_clusterAdd, &m_insertRun, &m_marked})
         sqlite3_finalize(s->stmt);
+    sqlite3_finalize(m_classOf);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
         std::lock_guard<std::mutex> lock(openFilesMutex());
@@ -937,9 +961,14 @@ void SqliteStore::loadMeta()
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);
+    rc = sqlite3_create_function_v2(m_db, "odb_mark", 2, SQLITE_UTF8, this, &SqliteStore::markFunction, nullptr,
+                                    nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failRead("cannot be set up", rc);
     if (format < kFormatVersion)
         upgrade(int(format));
     prepareAll();
+    ensureMarks();
 }
 
 void SqliteStore::upgrade(int fromVersion)
@@ -952,8 +981,20 @@ void SqliteStore::upgrade(int fromVersion)
         if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             fromVersion = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-        for (int v = fromVersion; v < kFormatVersion; ++v)
-            exec(kSchemaSteps[v], PError::CommitFailed);
+        for (int v = fromVersion; v < kFormatVersion; ++v) {
+            if (v != 3) {
+                exec(kSchemaSteps[v], PError::CommitFailed);
+                continue;
+            }
+            // The marks of the stored rows first, then their index: building
+            // the index over rows not marked yet would enter every row.
+            exec(kMarkColumnStep, PError::CommitFailed);
+            if (linkMarkDeclared()) {
+                exec("UPDATE obj SET mark=odb_mark(cls, data)", PError::CommitFailed);
+                writeMarkMeta(linkMarkSignature());
+            }
+            exec(kMarkIndexStep, PError::CommitFailed);
+        }
         exec(("UPDATE meta SET value=" + std::to_string(kFormatVersion) + " WHERE key='format'").c_str(),
              PError::CommitFailed);
         exec("COMMIT", PError::CommitFailed);
@@ -987,17 +1028,18 @@ void SqliteStore::prepareAll()
     prepare(m_countClassUpTo, "SELECT count(*) FROM (SELECT 1 FROM obj WHERE cls=?1 LIMIT ?2)");
     prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
-    prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
-    prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
+    // Every statement that writes a row's data writes its link mark with it.
+    prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, odb_mark(?3, ?4))");
+    prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, odb_mark(?3, ?4))");
     // stepRow's order. A stored object keeps its class: only the data
     // change, and the class index is left alone (rewriting its entry put a
     // random page of that index into every commit that changed an old
     // object). A row of another class takes the second statement.
-    prepare(m_update, "UPDATE obj SET data=?3 WHERE loid=?1 AND cls=?2");
-    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
+    prepare(m_update, "UPDATE obj SET data=?3, mark=odb_mark(?2, ?3) WHERE loid=?1 AND cls=?2");
+    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3, mark=odb_mark(?2, ?3) WHERE loid=?1");
     // The row at its guessed position when it is there: one seek in the
     // object table, none in the LOID index.
-    prepare(m_updateAt, "UPDATE obj SET data=?3 WHERE pos=?4 AND loid=?1 AND cls=?2");
+    prepare(m_updateAt, "UPDATE obj SET data=?3, mark=odb_mark(?2, ?3) WHERE pos=?4 AND loid=?1 AND cls=?2");
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -1011,6 +1053,8 @@ void SqliteStore::prepareAll()
     prepare(m_rawAll, "SELECT loid, cls, data FROM obj ORDER BY pos");
     prepare(m_rawPoint, "SELECT cls, data FROM obj WHERE loid=?1");
     prepare(m_range, "SELECT pos, loid, cls, data FROM obj WHERE pos BETWEEN ?1 AND ?2 ORDER BY pos");
+    // In LOID order, the index's own.
+    prepare(m_marked, "SELECT loid, mark FROM obj INDEXED BY obj_mark WHERE mark IS NOT 0");
 }
 
 void SqliteStore::exec(const char* sql, int errorNumber)
@@ -1204,6 +1248,7 @@ void SqliteStore::redefineClass(const std::string& name, const std::string& layo
 {
     if (name.empty())
         throw PError(PError::BadArgument, dbText(m_name) + ": a class needs a name");
+    m_markPlans.clear();  // the marks of its rows follow the new layout
     runOwnWrite([&] {
         for (Stmt* s : {&m_classUpdate, &m_classInsert}) {
             Lease q(*this, *s);
@@ -2026,6 +2071,7 @@ void SqliteStore::openWrite()
     const int rc = sqlite3_step(begin.get());
     if (rc != SQLITE_DONE)
         failWrite("cannot start a write", rc);
+    noteMarkGaps();
 }
 
 namespace {
@@ -2144,10 +2190,12 @@ void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
             // OR FAIL: a row that clashes ends the statement with the rows
             // before it written (as one statement per row leaves them) and
             // needs no statement journal.
-            std::string sql = "INSERT OR FAIL INTO obj(pos, loid, cls, data) VALUES";
-            for (size_t k = 0; k < kInsertRun; ++k)
+            std::string sql = "INSERT OR FAIL INTO obj(pos, loid, cls, data, mark) VALUES";
+            for (size_t k = 0; k < kInsertRun; ++k) {
+                const std::string cls = "?" + std::to_string(4 * k + 3), data = "?" + std::to_string(4 * k + 4);
                 sql += (k == 0 ? "(?" : ",(?") + std::to_string(4 * k + 1) + ",?" + std::to_string(4 * k + 2) +
-                       ",?" + std::to_string(4 * k + 3) + ",?" + std::to_string(4 * k + 4) + ")";
+                       "," + cls + "," + data + ",odb_mark(" + cls + "," + data + "))";
+            }
             const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertRun.stmt,
                                               nullptr);
             if (rc != SQLITE_OK) {
@@ -2230,8 +2278,11 @@ void SqliteStore::writeCommit()
 
 void SqliteStore::writeRollback() noexcept
 {
-    // Cluster numbers taken in this write are gone with it.
+    // Cluster numbers taken in this write are gone with it, and so are
+    // classes it defined (their ids may name other classes later).
     m_clusters.clear();
+    m_markPlans.clear();
+    m_gapsNoted = false;
     if (sqlite3_get_autocommit(m_db))
         return;
     sqlite3_stmt* q = m_rollback.stmt;
@@ -2619,6 +2670,146 @@ void SqliteStore::forgetDecision(const std::string& id) noexcept
     } catch (...) {
         // Kept: a decided commit's row stays harmless.
     }
+}
+
+// --- link marks (engine/link_mark.h) ---------------------------------------------------
+
+// odb_mark(cls, data): the link mark of a row of that class and those bytes; NULL when not known.
+void SqliteStore::markFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* self = static_cast<SqliteStore*>(sqlite3_user_data(ctx));
+    const LinkMarkPlan* plan = nullptr;
+    if (argc == 2 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        plan = self->markPlanOf(sqlite3_value_int(argv[0]));
+    if (!plan) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    static const char empty = 0;
+    const void* data = sqlite3_value_blob(argv[1]);
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    const int mark = linkMarkOfRow(*plan, data ? data : &empty, size_t(bytes));
+    if (mark == kMarkUnknown)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, mark);
+}
+
+const LinkMarkPlan* SqliteStore::markPlanOf(int32_t cls) noexcept
+{
+    if (!linkMarkDeclared() || cls < 0)
+        return nullptr;
+    constexpr int32_t kCachedClasses = 1 << 16;
+    if (cls < kCachedClasses && size_t(cls) < m_markPlans.size() && m_markPlans[size_t(cls)].known)
+        return m_markPlans[size_t(cls)].plan;
+    const LinkMarkPlan* plan = nullptr;
+    try {
+        // The class as this file stores it (possibly defined in the open write).
+        if (!m_classOf && sqlite3_prepare_v3(m_db, "SELECT name, layout FROM class WHERE id=?1", -1,
+                                             SQLITE_PREPARE_PERSISTENT, &m_classOf, nullptr) != SQLITE_OK)
+            return nullptr;
+        sqlite3_bind_int(m_classOf, 1, cls);
+        if (sqlite3_step(m_classOf) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(m_classOf, 0));
+            const auto* layout = static_cast<const char*>(sqlite3_column_blob(m_classOf, 1));
+            const size_t layoutSize = size_t(sqlite3_column_bytes(m_classOf, 1));
+            plan = linkMarkPlanFor(name ? name : "", std::string(layout ? layout : "", layoutSize));
+        }
+        sqlite3_reset(m_classOf);
+    } catch (...) {
+        sqlite3_reset(m_classOf);
+        return nullptr;
+    }
+    if (cls < kCachedClasses) {
+        if (m_markPlans.size() <= size_t(cls))
+            m_markPlans.resize(size_t(cls) + 1);
+        m_markPlans[size_t(cls)] = {true, plan};
+    }
+    return plan;
+}
+
+void SqliteStore::writeMarkMeta(const std::string& signature)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, kMetaLinkMark, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, signature.data(), int(signature.size()), SQLITE_STATIC);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK)
+        rc = execSql(m_db, "DELETE FROM meta WHERE key='link_mark_gaps'");
+    if (rc != SQLITE_OK)
+        failWrite("cannot note its link marks", rc);
+}
+
+void SqliteStore::ensureMarks()
+{
+    m_marksValid = false;
+    if (!linkMarkDeclared())
+        return;
+    const std::string& signature = linkMarkSignature();
+    std::string stored, gaps;
+    const bool ours = readMeta(kMetaLinkMark, stored) && stored == signature;
+    if (ours && !readMeta(kMetaMarkGaps, gaps)) {
+        m_marksValid = true;
+        return;
+    }
+    // Marks made under another declaration are made again, all of them; rows written by a program without
+    // the declaration (their marks NULL) get theirs.
+    try {
+        runOwnWrite([&] {
+            std::string now, gapsNow;
+            const bool oursNow = readMeta(kMetaLinkMark, now) && now == signature;
+            const bool gapsLeft = readMeta(kMetaMarkGaps, gapsNow);
+            if (oursNow && !gapsLeft)
+                return;  // another process made them while this one waited
+            if (oursNow)
+                exec("UPDATE obj INDEXED BY obj_mark SET mark=odb_mark(cls, data) WHERE mark IS NOT 0 AND mark IS NULL",
+                     PError::CommitFailed);
+            else
+                exec("UPDATE obj SET mark=odb_mark(cls, data)", PError::CommitFailed);
+            writeMarkMeta(signature);
+        });
+        m_marksValid = true;
+    } catch (const PError&) {
+        // A file this process cannot write (read only, busy past the timeout) keeps its marks: made under this
+        // declaration they still hold, the rows not marked counting as not known.
+        m_marksValid = ours;
+    }
+}
+
+void SqliteStore::noteMarkGaps()
+{
+    // A program without the declaration writes rows whose marks are not known: the next program with it
+    // makes them when it opens the file.
+    if (linkMarkDeclared() || m_gapsNoted)
+        return;
+    Lease q(*this, m_metaSet);
+    sqlite3_bind_text(q.get(), 1, kMetaMarkGaps, -1, SQLITE_STATIC);
+    sqlite3_bind_text(q.get(), 2, "1", -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        failWrite("cannot write its meta data", rc);
+    m_gapsNoted = true;
+}
+
+bool SqliteStore::linkMarkedRows(std::vector<std::pair<Loid, int>>& out)
+{
+    out.clear();
+    if (!m_marksValid)
+        return false;
+    ReadScope scope(*this);
+    Lease q(*this, m_marked);
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const int mark = sqlite3_column_type(q.get(), 1) == SQLITE_NULL ? kMarkUnknown : sqlite3_column_int(q.get(), 1);
+        out.emplace_back(Loid(sqlite3_column_int64(q.get(), 0)), mark);
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read its link marks", rc);
+    return true;
 }
 
 }  // namespace odb

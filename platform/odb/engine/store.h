@@ -82,7 +82,7 @@ public:
     // The file inside a database's folder (embedded back end).
     static constexpr const char* kFileName = "db.sqlite";
     // The format version this program writes; older databases are upgraded on open.
-    static constexpr int kFormatVersion = 3;
+    static constexpr int kFormatVersion = 4;
     // How long a statement waits for another process's write lock.
     static constexpr int kBusyTimeoutMs = 10000;
 
@@ -392,6 +392,18 @@ public:
 
     // A check of the stored data; CorruptDatabase with its findings when not ok.
     virtual void checkIntegrity() = 0;
+
+    // --- link marks (engine/link_mark.h) ----------------------------------------
+    // The stored rows whose link mark is not 0, in LOID order, with their
+    // marks (kMarkUnknown for a mark not known), from one snapshot. False,
+    // with out empty, when this store keeps no marks made under the
+    // process's declaration (none declared, a server store, a file whose
+    // marks could not be made again at open).
+    virtual bool linkMarkedRows(std::vector<std::pair<Loid, int>>& out)
+    {
+        out.clear();
+        return false;
+    }
 
     // --- administration ---------------------------------------------------------
     // The administration calls' own tables. Writes run in the open write
