@@ -476,7 +476,8 @@ protected:
     // tests run under is recorded as the demo's user and project member, as
     // vskr_infodemo records it. The network holds a second, small project
     // database, "work.prj" with its project "Work": the target of a
-    // check-out.
+    // check-out. The INI file names the node of the database-id registry,
+    // as vskr_infodemo names it.
     void makeDemo(int objects, bool member = true)
     {
         for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj", "work.prj"})
@@ -500,6 +501,7 @@ protected:
         EXPECT_EQ(vskrinfo::giveProjectADefaultTableLabel(vc_String(L"demo.prj")), 0) << "one label only";
         ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 1);
         EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
+        ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
         if (member) {

@@ -1,0 +1,177 @@
+// A work copy of the demo made as a user makes it in the information
+// program, started as its main starts it in the environment the demo's
+// script makes (no VERSANT_DBID_NODE of the user's): Edit > Work copy >
+// Check out on the project, the target the dialog shows, Start; the run
+// checks the objects out with an estimate of the right order, and
+// "Switch to work copy" either opens the copy or says what is missing and
+// leaves the main frame shown.
+
+#include "VskrInfoUser_walk.h"
+
+#include "gi_CheckOut.h"
+#include "vc_Environment.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTest>
+#include "zel_LangInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+namespace vskrinfo_user_workcopy_test {
+
+using vskrinfo_test::widgetOf;
+using namespace vskrinfo_user;
+
+class InfoWorkCopyTest : public vskrinfo_test::InfoProgramTest {};
+
+// What the walk saw of the check-out.
+struct CheckOutSeen {
+    std::string target;         // the target the dialog shows
+    bool startEnabled = false;  // Start could be pressed with that target
+    bool ran = false;           // the run ended in time
+    std::string protocol;
+    bool switchEnabled = false;
+    std::string afterSwitch;    // the box shown after "Switch to work copy"
+    bool frameShown = false;    // the main frame shown after that
+    bool programGoesOn = false;
+    std::string trace;
+};
+
+QAbstractButton* buttonOf(zel_InfoObject& dialog, const wchar_t* name)
+{
+    return qobject_cast<QAbstractButton*>(widgetOf(dialog.findControl(vc_String(name))));
+}
+
+TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
+{
+    makeDemo(12);
+    CheckOutSeen seen;
+    int state = 0;
+    std::chrono::steady_clock::time_point started;
+    vskrinfo_test::RoadWalker walker("workcopy");
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        auto* dialog = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
+        switch (state) {
+        case 0: {
+            // The project's row, then the entry of the menu bar.
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"});
+            if (entry == nullptr || !entry->isEnabled()) {
+                seen.trace += "no check-out entry; ";
+                return false;
+            }
+            state = 1;
+            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
+            return true;
+        }
+        case 1: {
+            QAbstractButton* start = dialog != nullptr ? buttonOf(*dialog, L"startcheck") : nullptr;
+            auto* list = dialog != nullptr ? qobject_cast<QComboBox*>(widgetOf(dialog->findControl(vc_String(L"dblist"))))
+                                           : nullptr;
+            if (start == nullptr || list == nullptr || !start->isVisible())
+                return true;
+            seen.target = list->currentText().toStdString();
+            seen.startEnabled = start->isEnabled();
+            if (!seen.startEnabled) {
+                seen.trace += "Start stays disabled; ";
+                state = 3;
+                return true;
+            }
+            // The objects below the project go with it.
+            if (auto* below = qobject_cast<QAbstractButton*>(widgetOf(dialog->findControl(vc_String(L"subobj"))));
+                below != nullptr && !below->isChecked())
+                QTest::mouseClick(below, Qt::LeftButton);
+            started = std::chrono::steady_clock::now();
+            state = 2;
+            QTimer::singleShot(0, start, [start] { start->click(); });
+            return true;
+        }
+        case 2: {
+            if (dialog == nullptr)
+                return true;
+            // The run ends with the switch to the work copy enabled, or
+            // with the protocol's error line.
+            QAbstractButton* change = buttonOf(*dialog, L"changework");
+            const std::string now = dialog->protocol().copyAsUTF8();
+            const bool ended = (change != nullptr && change->isEnabled()) ||
+                               now.find(zel_LangInterface::langStr(L"ERROR_CHECK").copyAsUTF8()) != std::string::npos;
+            if (!ended && std::chrono::steady_clock::now() - started < std::chrono::seconds(25))
+                return true;
+            seen.ran = ended;
+            seen.protocol = dialog->protocol().copyAsUTF8();
+            for (char& ch : seen.protocol)
+                if (ch == '\r')
+                    ch = ' ';
+            seen.switchEnabled = change != nullptr && change->isEnabled();
+            if (!seen.switchEnabled) {
+                state = 3;
+                return true;
+            }
+            state = 4;
+            QTimer::singleShot(0, change, [change] { change->click(); });
+            return true;
+        }
+        case 3:
+            // The dialog is closed.
+            if (dialog != nullptr) {
+                if (QAbstractButton* cancel = buttonOf(*dialog, L"cancelbutton"); cancel != nullptr && cancel->isEnabled())
+                    QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
+                else
+                    dialog->close();
+                return true;
+            }
+            return false;
+        case 4:
+            // The switch: a box that says what is missing, noted and closed.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.afterSwitch = box->text().toStdString();
+                box->accept();
+                return true;
+            }
+            if (dialog != nullptr && seen.afterSwitch.empty() &&
+                std::chrono::steady_clock::now() - started < std::chrono::seconds(25))
+                return true;
+            seen.frameShown = widgetOf(&main) != nullptr && widgetOf(&main)->isVisible();
+            seen.programGoesOn = !main.isQuitting();
+            state = 3;
+            return true;
+        }
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report) + seen.trace + " protocol: " + seen.protocol);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_EQ(seen.target.rfind("work.prj", 0), 0u) << "the target the dialog shows: " << seen.target;
+    EXPECT_TRUE(seen.startEnabled) << "Start is disabled although the dialog shows a target";
+    ASSERT_TRUE(seen.ran) << "the run did not end";
+    EXPECT_EQ(seen.protocol.find(zel_LangInterface::langStr(L"ERROR_DOMAINERROR").copyAsUTF8()), std::string::npos)
+        << "the domain check refused the run";
+    EXPECT_EQ(seen.protocol.find(zel_LangInterface::langStr(L"ERROR_CHECK").copyAsUTF8()), std::string::npos)
+        << "the run failed";
+    // The estimate: the objects of the demo take seconds, not minutes.
+    const std::string estimate = zel_LangInterface::langStr(L"CHECK_OBJ_SEARCH1").copyAsUTF8();
+    const std::size_t at = seen.protocol.find(estimate);
+    ASSERT_NE(at, std::string::npos) << "no estimate";
+    const int seconds = std::atoi(seen.protocol.c_str() + at + estimate.size());
+    EXPECT_GE(seconds, 1);
+    EXPECT_LE(seconds, 10) << "the estimate for a dozen objects, which take a second or two";
+    EXPECT_NE(seen.protocol.find("13 objects are checked out"), std::string::npos) << "the project and its objects";
+    EXPECT_TRUE(seen.switchEnabled) << "no switch to the work copy after the run";
+    // The demo names no engineering module: the user is told so, and the
+    // main frame stays.
+    EXPECT_NE(seen.afterSwitch.find("KOVEL_PROGRAM"), std::string::npos) << "after the switch: '" << seen.afterSwitch << "'";
+    EXPECT_TRUE(seen.frameShown) << "the main frame is hidden after the switch";
+    EXPECT_TRUE(seen.programGoesOn) << "the program ends after the switch";
+}
+
+}  // namespace vskrinfo_user_workcopy_test
