@@ -8,7 +8,11 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "gi_CheckIn.h"
 #include "gi_CheckOut.h"
+#include "gi_SelectStartObjectDialog.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "vc_Environment.h"
 
 #include <QAbstractButton>
@@ -40,8 +44,49 @@ struct CheckOutSeen {
     std::string afterSwitch;    // the box shown after "Switch to work copy"
     bool frameShown = false;    // the main frame shown after that
     bool programGoesOn = false;
+    // The check-in from the work copy, opened in the program afterwards.
+    bool workCopyOpened = false;
+    bool checkInRan = false;
+    std::string serverShown;  // the dialog's "Server database"
+    std::string checkInProtocol;
+    std::string checkInBoxes;
     std::string trace;
 };
+
+// The start dialog opened down to the work copy's project (the project
+// named Demo in the database work.prj) and picked: its OK button, null
+// while it cannot be pressed yet.
+QAbstractButton* pickTheWorkCopy(gi_SelectStartObjectDialog* dialog)
+{
+    QTreeView* view = dialog != nullptr ? vskrinfo_test::treeViewOf(dialog->tree()) : nullptr;
+    if (view == nullptr || !view->isVisible())
+        return nullptr;
+    const std::vector<QModelIndex> rows = vskrinfo_test::rowsOf(view);
+    for (const QModelIndex& row : rows) {
+        if (row.data().toString() != QStringLiteral("Demo"))
+            continue;
+        bool inWork = false;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            inWork = inWork || up.data().toString().startsWith(QStringLiteral("work.prj"));
+        if (!inWork)
+            continue;
+        view->setCurrentIndex(row);
+        auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
+        return ok != nullptr && ok->isEnabled() ? ok : nullptr;
+    }
+    for (const QModelIndex& row : rows)
+        if (!view->isExpanded(row) && view->model()->hasChildren(row))
+            view->expand(row);
+    return nullptr;
+}
+
+std::string withoutCarriageReturns(std::string text)
+{
+    for (char& ch : text)
+        if (ch == '\r')
+            ch = ' ';
+    return text;
+}
 
 QAbstractButton* buttonOf(zel_InfoObject& dialog, const wchar_t* name)
 {
@@ -55,6 +100,7 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
     int state = 0;
     std::chrono::steady_clock::time_point started;
     vskrinfo_test::RoadWalker walker("workcopy");
+    walker.limit = std::chrono::seconds(60);
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
         auto* dialog = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
         switch (state) {
@@ -107,10 +153,7 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
             if (!ended && std::chrono::steady_clock::now() - started < std::chrono::seconds(25))
                 return true;
             seen.ran = ended;
-            seen.protocol = dialog->protocol().copyAsUTF8();
-            for (char& ch : seen.protocol)
-                if (ch == '\r')
-                    ch = ' ';
+            seen.protocol = withoutCarriageReturns(dialog->protocol().copyAsUTF8());
             seen.switchEnabled = change != nullptr && change->isEnabled();
             if (!seen.switchEnabled) {
                 state = 3;
@@ -129,7 +172,108 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
                     dialog->close();
                 return true;
             }
-            return false;
+            if (!seen.switchEnabled)
+                return false;
+            state = 5;
+            return true;
+        case 5: {
+            // File > Open project database: the work copy, from the start dialog.
+            QAction* open = menuAction(widgetOf(&main), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"});
+            if (open == nullptr || !open->isEnabled())
+                return false;
+            state = 6;
+            started = std::chrono::steady_clock::now();
+            QTimer::singleShot(0, open, [open] { open->trigger(); });
+            return true;
+        }
+        case 6: {
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.trace += "asked on opening: " + box->text().toStdString() + "; ";
+                box->reject();
+                return false;
+            }
+            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (start == nullptr)
+                return std::chrono::steady_clock::now() - started < std::chrono::seconds(5);
+            if (QAbstractButton* ok = pickTheWorkCopy(start)) {
+                state = 7;
+                QTimer::singleShot(0, ok, [ok] { ok->click(); });
+            }
+            return true;
+        }
+        case 7: {
+            // The tree window on the work copy; its project, Edit > Work copy > Check in.
+            if (VNotifier::instance().modalTop() != nullptr || main.treeWindows().empty() ||
+                !std::string(theDatabase().projectDbName().copyAsUTF8()).starts_with("work.prj"))
+                return std::chrono::steady_clock::now() - started < std::chrono::seconds(10);
+            seen.workCopyOpened = true;
+            QTreeView* tree = vskrinfo_test::treeViewOf(main.treeWindows().front()->treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"});
+            if (entry == nullptr || !entry->isEnabled())
+                return false;
+            state = 8;
+            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
+            return true;
+        }
+        case 8: {
+            auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+            QAbstractButton* start = checkIn != nullptr ? buttonOf(*checkIn, L"startconflikt") : nullptr;
+            if (start == nullptr || !start->isVisible() || !start->isEnabled())
+                return true;
+            state = 9;
+            started = std::chrono::steady_clock::now();
+            QTimer::singleShot(0, start, [start] { start->click(); });
+            return true;
+        }
+        case 9:
+        case 10: {
+            // The analysis, then the transfer once it waits for the choice;
+            // the run's boxes are noted and closed.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.checkInBoxes += "'" + box->text().toStdString() + "' ";
+                box->reject();
+                return true;
+            }
+            auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+            if (checkIn == nullptr)
+                return true;
+            const std::string now = checkIn->protocol().copyAsUTF8();
+            const bool failed = now.find(zel_LangInterface::langStr(L"ERROR_CHECK_IN").copyAsUTF8()) != std::string::npos ||
+                                now.find("....") != std::string::npos;
+            const bool complete = now.find(zel_LangInterface::langStr(L"CHECK_CHEK_INOK").copyAsUTF8()) != std::string::npos;
+            QAbstractButton* apply = buttonOf(*checkIn, L"startcheckin");
+            if (state == 9 && !failed && apply != nullptr && apply->isEnabled()) {
+                state = 10;
+                QTimer::singleShot(0, apply, [apply] { apply->click(); });
+                return true;
+            }
+            if (!failed && !complete && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+                return true;
+            seen.checkInRan = complete;
+            seen.checkInProtocol = withoutCarriageReturns(now);
+            if (VWindow* server = checkIn->findControl(vc_String(L"G01")))
+                seen.serverShown = vc_String(server->text().c_str()).copyAsUTF8();
+            state = 11;
+            return true;
+        }
+        case 11: {
+            // Closed; the clean-up question it asks is answered No.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                box->reject();
+                return true;
+            }
+            auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+            if (checkIn == nullptr)
+                return false;
+            if (QAbstractButton* close = buttonOf(*checkIn, L"cancelbutton"); close != nullptr && close->isEnabled())
+                QTimer::singleShot(0, close, [close] { close->click(); });
+            else
+                checkIn->close();
+            return true;
+        }
         case 4:
             // The switch: a box that says what is missing, noted and closed.
             if (QMessageBox* box = vskrinfo_test::openQuestion()) {
@@ -172,6 +316,11 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
     EXPECT_NE(seen.afterSwitch.find("KOVEL_PROGRAM"), std::string::npos) << "after the switch: '" << seen.afterSwitch << "'";
     EXPECT_TRUE(seen.frameShown) << "the main frame is hidden after the switch";
     EXPECT_TRUE(seen.programGoesOn) << "the program ends after the switch";
+    // The work copy, opened through the start dialog, is checked in.
+    ASSERT_TRUE(seen.workCopyOpened) << "the work copy did not open";
+    EXPECT_EQ(seen.serverShown.rfind("demo.prj", 0), 0u) << "the dialog's server database: '" << seen.serverShown << "'";
+    EXPECT_TRUE(seen.checkInRan) << "the check-in did not complete; protocol: " << seen.checkInProtocol
+                                 << "; boxes: " << seen.checkInBoxes;
 }
 
 }  // namespace vskrinfo_user_workcopy_test

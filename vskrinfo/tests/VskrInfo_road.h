@@ -185,6 +185,8 @@ public:
     // called every step with the main view and its tree window until it
     // answers false; then the walk closes the program.
     std::function<bool(zel_VoskareView&, zel_MdiTreeDialog&)> afterPick;
+    // The longest the whole road may take.
+    std::chrono::seconds limit{30};
 
     vskrinfo::Observer observer()
     {
@@ -222,7 +224,7 @@ private:
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
             const auto spent = std::chrono::steady_clock::now() - m_started;
-            if (!report.late && (spent > std::chrono::seconds(30) || (!m_okPressed && spent > m_startDialogLimit))) {
+            if (!report.late && (spent > limit || (!m_okPressed && spent > m_startDialogLimit))) {
                 report.late = true;
                 note(m_okPressed ? "late" : "late: the start dialog listed no project");
                 vskrinfo::requestQuit();
