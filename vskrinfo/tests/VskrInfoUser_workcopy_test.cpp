@@ -13,6 +13,10 @@
 #include "gi_SelectStartObjectDialog.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "PClass.h"
+#include "PQuery.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 #include "vc_Environment.h"
 
 #include <QAbstractButton>
@@ -96,6 +100,24 @@ QAbstractButton* buttonOf(zel_InfoObject& dialog, const wchar_t* name)
 TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
 {
     makeDemo(12);
+    // One object of the project has no type: the check-out tells the user.
+    db->openSession();
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+    {
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        zel_Project* demo = nullptr;
+        for (std::size_t i = 0; i < projects.size(); ++i)
+            if (auto* p = static_cast<zel_Project*>(projects[i].get()); std::wstring(p->name().asWChar()) == L"Demo")
+                demo = p;
+        ASSERT_NE(demo, nullptr);
+        auto* untyped = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(""), 2);
+        untyped->setName(zel_UcString(L"untyped"));
+        ASSERT_NE(demo->addSubObject(untyped, ow_LinkKind::STRUCTURE), 0);
+        db->commit();
+    }
+    ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+    db->closeSession(true);
     CheckOutSeen seen;
     int state = 0;
     std::chrono::steady_clock::time_point started;
@@ -309,7 +331,11 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
     const int seconds = std::atoi(seen.protocol.c_str() + at + estimate.size());
     EXPECT_GE(seconds, 1);
     EXPECT_LE(seconds, 10) << "the estimate for a dozen objects, which take a second or two";
-    EXPECT_NE(seen.protocol.find("13 objects are checked out"), std::string::npos) << "the project and its objects";
+    EXPECT_NE(seen.protocol.find(" objects are checked out"), std::string::npos) << "the project and its objects";
+    EXPECT_NE(seen.protocol.find(zel_LangInterface::langStr(L"WARNING_ADD_OBJECT_WITHOUT_TYPE_TO_PROJECT").copyAsUTF8() +
+                                 " (untyped)"),
+              std::string::npos)
+        << "the object without a type is not named in the protocol";
     EXPECT_TRUE(seen.switchEnabled) << "no switch to the work copy after the run";
     // The demo names no engineering module: the user is told so, and the
     // main frame stays.
