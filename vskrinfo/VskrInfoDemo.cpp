@@ -21,6 +21,8 @@
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TableLabel.h"
+#include "vc_Environment.h"
+#include "win_profile.h"
 
 #include <set>
 #include <string>
@@ -189,6 +191,20 @@ int giveDefinitionsADemoCatalogue()
     if (!wasConnected)
         db.disconnectDatabase(database);
     return made;
+}
+
+int recordDomainNode()
+{
+    if (!vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE")).isEmpty())
+        return 0;
+    const vc_String file = vc_Environment::voskareInitFile();
+    const zel_String node = theDatabase().dbidNodeName();
+    if (file.isEmpty() || std::string(node.asChar()).empty())
+        return -1;
+    if (!win::WritePrivateProfileString(L"GLOBAL", L"VERSANT_DBID_NODE", vc_String(node.asChar()).wstr(), file.wstr()))
+        return -1;
+    vc_Environment::reload();
+    return 1;
 }
 
 namespace {

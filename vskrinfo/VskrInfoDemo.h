@@ -48,6 +48,14 @@ int giveProjectDemoValueKinds(const vc_String& database);
 // there were some), or -1 when the definition database cannot be connected.
 int giveDefinitionsADemoCatalogue();
 
+// The demo's environment names the node that holds its database-id
+// registry (VERSANT_DBID_NODE, which the check-out and check-in compare with
+// the node the database tool reports): when no setting names one, the node
+// the tool reports is written into the [GLOBAL] section of the INI file the
+// environment reads. Answers 1 when written, 0 when a node was named
+// already, -1 when the tool names none or the file cannot be written.
+int recordDomainNode();
+
 // The demo catalogue's default object, library and type.
 inline constexpr const wchar_t* kDemoDefaultObject = L"Demo pump";
 inline constexpr const wchar_t* kDemoLibrary = L"Demo";

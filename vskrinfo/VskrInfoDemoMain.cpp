@@ -58,6 +58,11 @@ int main(int argc, char** argv)
             tools::say("defined " + std::to_string(kinds) + " properties of the demo's value kinds");
         if (catalogue > 0)
             tools::say("the object manager of the definition database got the library 'Demo' with a default object");
+        const int node = vskrinfo::recordDomainNode();
+        if (node < 0)
+            throw PError(PError::NotConnected, "cannot name the node of the database-id registry in the INI file");
+        if (node > 0)
+            tools::say("the INI file names the node of the database-id registry (VERSANT_DBID_NODE)");
         const int articles = vskrinfo::provideDemoCatalogue();
         if (articles < 0)
             throw PError(PError::NotConnected, "cannot make the catalogue file of the catalogue selector");

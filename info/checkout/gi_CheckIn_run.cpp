@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cwctype>
 #include <map>
 #include <string>
 
@@ -51,6 +52,31 @@ vc_String number(long long value)
 // structure, graphic and connected (60).
 constexpr int kMajorKinds = 12;
 constexpr int kSubKinds = 60;
+
+// The server database a session of the work copy names ("database@node"),
+// on the node this client reaches it by: the check-out server's when the
+// setting names one, else this client's database-id node, whenever the
+// name's node is another.
+vc_String serverDatabaseOf(const zel_String& named)
+{
+    const std::wstring name = vc_String(named.asChar()).wstr();
+    const std::size_t at = name.find(L'@');
+    if (at == std::wstring::npos)
+        return vc_String(name.c_str());
+    const std::wstring node = name.substr(at + 1);
+    const std::wstring own = vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE")).wstr();
+    std::wstring use = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_SERVER")).wstr();
+    if (use.empty())
+        use = own;
+    const auto lowered = [](std::wstring text) {
+        for (wchar_t& ch : text)
+            ch = wchar_t(std::towlower(ch));
+        return text;
+    };
+    if (use.empty() || lowered(node) == lowered(own))
+        return vc_String(name.c_str());
+    return vc_String((name.substr(0, at) + L"@" + use).c_str());
+}
 
 } // namespace gi_CheckIn_run_cpp
 
@@ -371,6 +397,17 @@ void gi_CheckIn::findConflicts()
         abortWith(L"ABORT_CHECK_NO_SESS");
         return;
     }
+
+    // The server: the database the first session names, connected here and
+    // the default database while the run works in it. The twins of the
+    // sessions are found there.
+    ow_Database& db = gi_CheckIn_run_cpp::runDatabase();
+    clientDbName = gi_CheckIn_run_cpp::serverDatabaseOf(
+        static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
+    if (VWindow* shown = control(L"G01"))
+        shown->setText(clientDbName.wstr());
+    if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName)))
+        db.setDefaultDatabase(clientDbName);
 
     // The server side: the session records' twins, their project's manager.
     for (uint32_t i = 0; i < sessionList.count() && !m_serverManager; ++i) {

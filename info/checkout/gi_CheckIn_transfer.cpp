@@ -58,11 +58,24 @@ ow_Document* asDocument(zel_PropertyObject* object)
 
 void gi_CheckIn::copyNewObjects()
 {
-    m_serverProject = ow_CheckOutRun::sourceProjectOf(project);
+    ow_Database& db = gi_CheckIn_transfer_cpp::transferDatabase();
+    const bool connected = !clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName));
+    m_serverProject = connected ? ow_CheckOutRun::sourceProjectOf(project) : nullptr;
     if (!m_serverProject) {
-        // Without a connected server database its project cannot be found either.
-        gi_CheckIn_transfer_cpp::reportError(clientDbName.isEmpty() || !gi_CheckIn_transfer_cpp::transferDatabase().isConnected(clientDbName) ? L"W1001_CANNOTCONNECT2PRJDB"
-                                                                                   : L"W1002_CANNOTFINDPRJ");
+        // Without a connected server database its project cannot be found
+        // either. The reason goes to the error file, the protocol and the
+        // user: the run stops here.
+        const wchar_t* key = connected ? L"W1002_CANNOTFINDPRJ" : L"W1001_CANNOTCONNECT2PRJDB";
+        gi_CheckIn_transfer_cpp::reportError(key);
+        vc_String reason = zel_LangInterface::langStr(vc_String(key));
+        if (!clientDbName.isEmpty())
+            reason += vc_String(L" (" + clientDbName.wstr() + L")");
+        appendLineEnd(stepText);
+        stepText += reason;
+        appendLineEnd(stepText);
+        stepText += zel_LangInterface::langStr(vc_String(L"ERROR_CHECK_IN"));
+        appendLineEnd(stepText);
+        informationBox(L"%ls", reason.asWChar());
         abortRequested = true;
         return;
     }

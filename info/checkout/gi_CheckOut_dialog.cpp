@@ -297,6 +297,10 @@ void gi_CheckOut::fillDatabaseList()
     }
     if (list != nullptr)
         list->setEntries(entries);
+    // The list shows its first entry when the settings chose none: that is
+    // the target the user sees, and Start takes it.
+    if (chosen < 0 && !entries.empty())
+        chosen = 0;
     if (chosen < 0) {
         enableControl(L"startcheck", false);
         return;
@@ -420,11 +424,22 @@ void gi_CheckOut::onChangeWork()
     const vc_String program = vc_Environment::getEnvironment(vc_String(L"KOVEL_PROGRAM"));
     ow_Database& db = theDatabase();
     db.commit();
-    if (!program.isEmpty()) {
-        const vc_String userFile = writeUserFile();
+    // Without a module to open it, or when it cannot start, the user is told
+    // so and this program goes on as it was: it does not end for nothing.
+    if (program.isEmpty()) {
+        informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"INFO_NO_WORKCOPY_PROGRAM")).asWChar());
+        return;
+    }
+    const vc_String userFile = writeUserFile();
+    if (userFile.isEmpty() || !ProcessRunner().runExternalProgram(std::vector<std::wstring>{
+                                  program.wstr(), L"-UIDFILE:" + userFile.wstr(), L"MDI", clientDbName.wstr(),
+                                  exitValue.wstr()})) {
         if (!userFile.isEmpty())
-            ProcessRunner().runExternalProgram(std::vector<std::wstring>{
-                program.wstr(), L"-UIDFILE:" + userFile.wstr(), L"MDI", clientDbName.wstr(), exitValue.wstr()});
+            ::unlink(userFile.copyAsUTF8().c_str());
+        const std::wstring text =
+            zel_LangInterface::langStr(vc_String(L"INFO_WORKCOPY_PROGRAM_NOT_STARTED")).wstr() + L" " + program.wstr();
+        informationBox(L"%ls", text.c_str());
+        return;
     }
     giu_GuiContext& gui = giu_GuiContext::instance();
     if (gui.appMode() != 1) {

@@ -59,6 +59,8 @@ struct gi_CheckOut::WorkerProcess {
 namespace gi_CheckOut_run_cpp {
 
 constexpr const char kUnit[] = "icheckout";
+// How many objects a check-out copies in a second, for its estimate.
+constexpr uint32_t kObjectsPerSecond = 50;
 
 ow_Database& database()
 {
@@ -360,12 +362,15 @@ int gi_CheckOut::stepSelectObjects()
     addText(L"CHECK_OBJ_SEARCH");
     stepText += vc_String(L" " + std::to_wstring(plantObjects) + L" ");
     addText(L"CHECK_OBJ_SEARCH1");
+    // The estimate follows this system's pace: the demo's 629 objects take
+    // about 7 s (some 90 a second), reckoned here at 50 a second.
     const uint32_t size = checkOutSet.count();
-    if (size <= 500) {
-        stepText += vc_String(L" " + std::to_wstring(size * 10) + L" ");
+    const uint32_t seconds = size / gi_CheckOut_run_cpp::kObjectsPerSecond + 1;
+    if (seconds < 120) {
+        stepText += vc_String(L" " + std::to_wstring(seconds) + L" ");
         addText(L"CHECK_DWG_SEARCH2");
     } else {
-        stepText += vc_String(L" " + std::to_wstring(size / 102) + L" ");
+        stepText += vc_String(L" " + std::to_wstring(seconds / 60) + L" ");
         addText(L"CHECK_OBJ_SEARCH2");
     }
     appendLineEnd(stepText);

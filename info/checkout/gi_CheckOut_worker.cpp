@@ -30,6 +30,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -429,6 +430,15 @@ void gi_CheckOutWorker::copyObjects(Run& run)
 
     if (copyMode)
         pasteContainer = gi_CheckOutCopy::preparePasteContainer(run.work);
+    // A plant object without a type cannot join the work-copy project: the
+    // user reads which in the protocol (the project's own report of it goes
+    // to the error file only).
+    for (uint32_t i = 0; i < lists.sources.count(); ++i) {
+        auto* world = dynamic_cast<zel_WorldObject*>(lists.sources.at(i));
+        if (world != nullptr && world->type().length() == 0)
+            line(gi_CheckOut_worker_cpp::text(L"WARNING_ADD_OBJECT_WITHOUT_TYPE_TO_PROJECT") +
+                 vc_String(L" (" + std::wstring(world->name().asWChar()) + L")"));
+    }
     zel_UpdateManager* updates = zel_UpdateManager::instance();
     const bool notices = updates && updates->isEnabled();
     const uint32_t copied = lists.sources.count();

@@ -119,6 +119,11 @@ public:
 
     // Access types whose value is only shown, never edited.
     static bool isFixedAccess(int access);
+    // Links the property's owner below the chosen object (a composite link
+    // for QUICKCOMPLINK, else a structure link) or, without one, takes it
+    // out of its links to objects of the formula's types: true when a link
+    // was made or removed.
+    static bool applyQuickLink(zel_Property& property, int accessType, zel_PropertyObject* chosen);
 
 protected:
     void created() override;
@@ -148,7 +153,8 @@ private:
     zel_Magnitude enteredMagnitude(const std::wstring& entry, const vc_String& rememberedViewUnit,
                                    zel_Property& property);
     void quickLinkTypes(zel_Property& property, zel_TokenString& types) const;
-    void collectLinkedMajors(zel_PropertyObject* owner, const zel_TokenString& types, int linkKinds,
+    static void quickLinkTypesOf(zel_Property& property, int accessType, zel_TokenString& types);
+    static void collectLinkedMajors(zel_PropertyObject* owner, const zel_TokenString& types, int linkKinds,
                              vc_Collection<zel_PropertyObject>& majors);
     std::wstring valueListPart(int index) const;
     void showStepLine();

@@ -22,6 +22,7 @@
 #include "zel_QuickEditLine.h"
 #include "zel_SelectionManager.h"
 #include "zel_StepLine.h"
+#include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 
@@ -280,36 +281,62 @@ zel_Magnitude zel_PropertyEditLine::enteredMagnitude(const std::wstring& entry, 
 
 void zel_PropertyEditLine::quickLinkTypes(zel_Property& property, zel_TokenString& types) const
 {
+    quickLinkTypesOf(property, m_accessType, types);
+}
+
+void zel_PropertyEditLine::quickLinkTypesOf(zel_Property& property, int accessType, zel_TokenString& types)
+{
     zel_TokenString words(zel_String(property.resolvedFormula().asWChar()), ".");
-    if (m_accessType == ow_PropertyAccessType::MAJORQUICKLINK)
+    if (accessType == ow_PropertyAccessType::MAJORQUICKLINK)
         words.delWord(0);
     types = zel_TokenString(words.word(0), ":");
 }
 
 bool zel_PropertyEditLine::commitQuickLink()
 {
-    using namespace zel_PropertyEditLine_commit_cpp;
     zel_Property* property = m_object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
     if (property == nullptr)
         return false;
     zel_PropertyObject* owner = property->owner();
-    zel_TokenString types;
-    quickLinkTypes(*property, types);
     m_object->deleteProperty(property);
     if (owner == nullptr || m_noQuickLinkRoot)
         return false;
+    zel_PropertyObject* chosen = m_quickLinkList->selectedObject();
+    // A row of a dialog that writes its rows back keeps the choice: the
+    // dialog links when the user stores, and a cancel leaves the object
+    // where it was.
+    if (auto* line = dynamic_cast<zel_TableLine*>(m_object); line != nullptr && line->keepsLinkChoices()) {
+        line->chooseLink(chosen, chosen != nullptr ? m_quickLinkList->text().c_str() : L"");
+        m_stored = true;
+        return true;
+    }
+    property = m_object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
+    if (property == nullptr)
+        return false;
+    const bool linked = applyQuickLink(*property, m_accessType, chosen);
+    m_object->deleteProperty(property);
+    if (linked)
+        m_stored = true;
+    return linked;
+}
+
+bool zel_PropertyEditLine::applyQuickLink(zel_Property& property, int accessType, zel_PropertyObject* chosen)
+{
+    using namespace zel_PropertyEditLine_commit_cpp;
+    zel_PropertyObject* owner = property.owner();
+    if (owner == nullptr)
+        return false;
+    zel_TokenString types;
+    quickLinkTypesOf(property, accessType, types);
     const int kind =
-        m_accessType == ow_PropertyAccessType::QUICKCOMPLINK ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
+        accessType == ow_PropertyAccessType::QUICKCOMPLINK ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
     vc_Collection<zel_PropertyObject> linked;
     collectLinkedMajors(owner, types, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, linked);
     giu_DocumentUtil documents;
-    if (zel_PropertyObject* chosen = m_quickLinkList->selectedObject()) {
+    if (chosen != nullptr) {
         if (isDocumentGroup(chosen) && !documents.checkDocumentsReadIn(owner, true, false))
             return false;
-        if (chosen->addSubObject(owner, kind) == 0)
-            return false;
-        m_stored = true;
-        return true;
+        return chosen->addSubObject(owner, kind) != 0;
     }
     bool removed = false;
     for (std::uint32_t i = 0; i < linked.count(); ++i) {
@@ -319,7 +346,5 @@ bool zel_PropertyEditLine::commitQuickLink()
         if (major->removeSubObject(owner, kind) != 0)
             removed = true;
     }
-    if (removed)
-        m_stored = true;
     return removed;
 }

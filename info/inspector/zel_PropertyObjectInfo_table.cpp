@@ -10,10 +10,12 @@
 #include "zel_TokenString.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_UpdateManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +124,8 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                     zpot::readOnlyValue("P_helptype", zel_UcString(typeCode.asChar()), property->owner()));
             }
             line->setChanged(false);
+            // A link chosen in the row is made when the dialog stores.
+            line->setKeepsLinkChoices(true);
             if (allProperties && value != nullptr)
                 shown->deleteProperty(value);
             m_tableLines.append(line.get());
@@ -150,6 +154,14 @@ void zel_PropertyObjectInfo::writeBackTable()
         if (values.count() <= 3 || !line->isChanged())
             continue;
         zel_Property* copy = values.at(3);
+        if (line->hasLinkChoice()) {
+            // The row's object goes below the object chosen for the link
+            // (or out of its links): one action, as the edit line makes it.
+            zel_CommandActionScope action(L"EDIT_PROP", nullptr);
+            zel_PropertyEditLine::applyQuickLink(*copy, copy->accessType(), line->linkChoice());
+            line->setChanged(false);
+            continue;
+        }
         zel_PropertyObject* owner = copy->owner();
         // Rows of the plant object's article belong to the article.
         zel_PropertyObject* target = owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1)

@@ -14,6 +14,10 @@
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
@@ -137,6 +141,21 @@ int askSaveOrQuit(VWindow* owner)
 
 namespace vv = zel_VoskareView_cpp;
 
+namespace zel_VoskareView_cpp {
+
+// The classes of what reading objects makes on its way (definitions,
+// pooled values, the managers' lists of them).
+const std::vector<PClass*>& recordsOfReads()
+{
+    static const std::vector<PClass*> classes = {
+        PClassObject<ow_PropertyDefinition>::Pointer(), PClassObject<ow_Property>::Pointer(),
+        PClassObject<ow_PropertyManager>::Pointer(), PClassObject<ow_TypeManager>::Pointer(),
+        PClassObject<zel_String>::Pointer()};
+    return classes;
+}
+
+}  // namespace zel_VoskareView_cpp
+
 zel_VoskareView::zel_VoskareView() : zel_CmdInfoManager(false)
 {
     m_projectDatabaseOpen = false;
@@ -185,7 +204,7 @@ VPopupMenu* zel_VoskareView::windowMenu()
         vv::entry(menu, L"MENU_ARRANGE", L"MENUHELP_ARRANGE", [this] { arrangeIcons(); });
         menu.addSeparator();
         vv::entry(menu, L"MENU_CLOSE", L"MENUHELP_CLOSE", [this] { closeActiveWindow(); });
-        vv::entry(menu, L"MENU_CLOSEALL", L"MENUHELP_CLOSE", [this] { closeAllWindows(); });
+        vv::entry(menu, L"MENU_CLOSEALL", L"MENUHELP_CLOSE", [this] { closeAllWindowsAsked(); });
         // The open windows list themselves below this one.
         menu.addSeparator();
     }
@@ -525,19 +544,34 @@ int zel_VoskareView::closeActiveWindow()
     if (active == nullptr)
         return 1;
     if (active->isLastTree()) {
-        // Closing the last window closes the project database: the user is
-        // asked first. The error manager's yes/no answers no without an
-        // outside user interface, and the window could never close: the
-        // kit asks.
-        const int answer = ui::Core::instance().messageBox(
-            handle(), vv::text(L"Q1004_CLOSELASTTREE"), vv::text(L"VOSKARE_TREE"),
-            ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion | ui::kMessageBoxDefaultButton2);
-        if (answer != ui::kAnswerYes)
+        if (!closingTheMainTreeConfirmed())
             return 1;
         active->setLastTree(false);
     }
     closeChild(active);
     return 1;
+}
+
+bool zel_VoskareView::closingTheMainTreeConfirmed()
+{
+    // Closing the main tree window closes the project database: the user is
+    // asked first. The error manager's yes/no answers no without an outside
+    // user interface, and the window could never close: the kit asks.
+    const int answer = ui::Core::instance().messageBox(
+        handle(), vv::text(L"Q1004_CLOSELASTTREE"), vv::text(L"VOSKARE_TREE"),
+        ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion | ui::kMessageBoxDefaultButton2);
+    return answer == ui::kAnswerYes;
+}
+
+int zel_VoskareView::closeAllWindowsAsked()
+{
+    // The main tree window goes with the others: it asks as its own close
+    // does, and No leaves every window, and an edit open in one, as it is.
+    const bool main = std::any_of(m_trees.begin(), m_trees.end(),
+                                  [](zel_MdiTreeDialog* window) { return window->isLastTree(); });
+    if (main && !closingTheMainTreeConfirmed())
+        return 1;
+    return closeAllWindows();
 }
 
 int zel_VoskareView::closeAllWindows()
@@ -650,6 +684,14 @@ bool zel_VoskareView::settleUnsavedChanges()
         database.undoToSavepoint();
         return true;
     }
+    // Showing objects keeps the databases' records up to date: the first
+    // read of a property of a type makes its definition, a value read the
+    // first time is pooled. Those are no changes of the user's: stored
+    // without a question.
+    if (!database.hasChangedObjectsBesides(vv::recordsOfReads())) {
+        database.commit();
+        return true;
+    }
     const int mode = static_cast<int>(vc_Environment::multiUser());
     if (database.projectDbName().isEmpty() || (mode != 0 && mode != 1) || (mode == 1 && kernel.isDataChanged())) {
         database.commit();
@@ -753,6 +795,7 @@ void zel_VoskareView::fillViewTypes()
     ow_Database& database = theDatabase();
     if (keys == nullptr || keys->count() >= 6 || !database.isSessionOpen())
         return;
+    const bool clean = !database.hasChangedObjectsBesides(vv::recordsOfReads());
     vv::releaseMadeKeys();
     keys->clear();
     std::set<zel_GraphicKey*>& made = vv::madeKeys();
@@ -795,6 +838,11 @@ void zel_VoskareView::fillViewTypes()
     // The project database is the default again; without one the default
     // the session had (an empty name is refused).
     database.setDefaultDatabase(database.projectDbName().isEmpty() ? previous : database.projectDbName());
+    // The empty list made for a definition database without one is stored
+    // at once when the session held nothing unsaved: opening leaves no
+    // change behind. Otherwise it waits with the user's changes.
+    if (clean && !vv::kernel().isReadOnly() && database.hasChangedObjects())
+        database.commit();
 }
 
 void zel_VoskareView::openProjectDatabase()
@@ -804,6 +852,10 @@ void zel_VoskareView::openProjectDatabase()
     fillViewTypes();
     if (!closeProjectDatabase())
         return;
+    // What the opening itself writes (the project's "DBFILEPATH", a project
+    // made for a database without one) is stored with it: the user starts
+    // with nothing unsaved.
+    const bool clean = !theDatabase().hasChangedObjectsBesides(vv::recordsOfReads());
     busy.reset();
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_SelectProjectDbCmd", nullptr, nullptr);
@@ -819,6 +871,8 @@ void zel_VoskareView::openProjectDatabase()
         installToolBar(projectToolBar());
     showMainMenuBar();
     openTreeWindow();
+    if (clean && !vv::kernel().isReadOnly() && theDatabase().hasChangedObjects())
+        theDatabase().commit();
     // The SAP updates the configuration asks for at opening time.
     auto sap = [](const wchar_t* key) {
         return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).wstr();

@@ -194,11 +194,16 @@ public:
     int closeActiveWindow();
     // Every window closes; in application mode 1 the frame too; 1.
     int closeAllWindows();
+    // Window > Close all: with the main tree window among the windows only
+    // after the user confirmed "Q1004_CLOSELASTTREE"; 1.
+    int closeAllWindowsAsked();
 
 private:
     // The unsaved-changes question shared by close and exit: false when the
     // user cancelled (nothing changed).
     bool settleUnsavedChanges();
+    // The user's yes to "Q1004_CLOSELASTTREE".
+    bool closingTheMainTreeConfirmed();
     // Commits, disconnects and forgets the project database (when one is
     // named).
     void releaseProjectDatabase();

@@ -956,9 +956,14 @@ bool zel_MdiTreeDialog::onDatabaseChange(const vc_Collection<vc_LinkAction>& lin
     if (m_closePending)
         return true;
     setStatus(mtd::lang(L"TEXT_BEGIN_UPDATE"));
-    for (std::uint32_t i = 0; i < deletes.count(); ++i) {
-        const vc_DeleteAction* action = deletes.at(i);
-        if (action == nullptr || m_rootObject == nullptr || action->object() != m_rootObject)
+    // A root that is gone (deleted with its structure, its notice in an
+    // earlier flush or none at all) counts as deleted here.
+    const bool rootGone = m_rootObject != nullptr && !theDatabase().isValidObject(m_rootObject, false);
+    for (std::uint32_t i = 0; i < deletes.count() || (rootGone && i == 0); ++i) {
+        const vc_DeleteAction* action = i < deletes.count() ? deletes.at(i) : nullptr;
+        // A deleted object is gone from the session by now: its record is
+        // compared by the address it kept.
+        if (!rootGone && (action == nullptr || m_rootObject == nullptr || action->keptAddress() != m_rootObject))
             continue;
         m_rootObject = nullptr;
         if (m_userAdministration) {

@@ -499,8 +499,15 @@ int zel_MdiTreeDialog::onObjectEdit()
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     zel_PropertyObject* object = mtdc::chosenOrTell(treeSelected());
-    if (view != nullptr && object != nullptr)
-        view->editObject(object, 0, 0);
+    if (view == nullptr || object == nullptr || !view->editObject(object, 0, 0))
+        return 1;
+    // The dialog may have moved the object (a link chosen for it): the tree
+    // follows the dialog's changes first, then shows the object where it
+    // now is.
+    if (m_treeView != nullptr && theDatabase().isValidObject(object, false)) {
+        zel_UpdateManagerInfo::instance()->flush(false);
+        m_treeView->showObject(object);
+    }
     return 1;
 }
 

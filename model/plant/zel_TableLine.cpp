@@ -172,6 +172,15 @@ int zel_TableLine::setProperty(zel_Property* given, bool)
     return 2;
 }
 
+void zel_TableLine::chooseLink(zel_PropertyObject* target, const wchar_t* shownText)
+{
+    m_hasLinkChoice = true;
+    m_linkChoice = target;
+    if (zel_Property* value = getProperty(zel_UcString(L"P_value")))
+        value->setValue(shownText != nullptr ? shownText : L"");
+    pChanged = 1;
+}
+
 int zel_TableLine::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<zel_TableLine> p(obj);

@@ -34,6 +34,17 @@ public:
     bool isChanged() const { return pChanged != 0; }
     void setChanged(bool changed) { pChanged = changed ? 1 : 0; }
 
+    // A line that its dialog writes back into the object keeps a link
+    // chosen for its value as a choice (the dialog links when it stores, a
+    // cancel leaves the object as it was) instead of linking at once.
+    void setKeepsLinkChoices(bool keeps) { m_keepsLinkChoices = keeps; }
+    bool keepsLinkChoices() const { return m_keepsLinkChoices; }
+    // The object chosen to link below (null: out of its links), shown as
+    // the line's value text; marks the line changed.
+    void chooseLink(zel_PropertyObject* target, const wchar_t* shownText);
+    bool hasLinkChoice() const { return m_hasLinkChoice; }
+    zel_PropertyObject* linkChoice() const { return m_linkChoice; }
+
     // Nothing: the values handed out are the line's own.
     void deleteProperty(zel_Property*& value) override;
     void deletePropertyList(vc_Collection<zel_Property>& values) override;
@@ -59,6 +70,11 @@ protected:
     char pChanged;
 
 private:
+    // Held in memory only, like the line itself.
+    bool m_keepsLinkChoices = false;
+    bool m_hasLinkChoice = false;
+    zel_PropertyObject* m_linkChoice = nullptr;
+
     vc_Collection<zel_Property>& values();
     zel_Property* firstNamed(const zel_String& name);
     void destroyValues();

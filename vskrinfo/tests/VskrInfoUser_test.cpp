@@ -241,6 +241,18 @@ std::string databaseClosed(World& world)
     return "";
 }
 
+// The demo opened again: one tree window, on its project.
+std::string aTreeWindowOnTheDemoAgain(World& world)
+{
+    if (world.treeWindows() != 1)
+        return std::to_string(world.treeWindows()) + " tree windows";
+    QTreeView* view = world.treeView();
+    return view != nullptr && view->model() != nullptr && view->model()->rowCount() > 0 &&
+                   view->model()->index(0, 0).data().toString().contains(QStringLiteral("Demo"))
+               ? ""
+               : "the tree window does not show the demo project";
+}
+
 // The check-out dialog offers a target database: while it is open, its
 // database list has an entry, and choosing the first enables Start. The
 // dialog is looked at by a timer of its own (at most three seconds), before
@@ -712,10 +724,14 @@ Case quickInsert(const char* name)
 std::vector<Case> treeWindowMenus()
 {
     return {
-        // The demo's tree window has changes: the user is asked first (here: Cancel).
+        // Opening the demo left nothing unsaved: the start dialog comes
+        // without a question; the demo project is chosen again.
         with(menu("File > Open project database...", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
-                  boxOf(L"YESNO_SAVEDATA")),
-             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+                  dialog("SelectStartObject")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = aTreeWindowOnTheDemoAgain;
+             }),
         with(menu("File > Open tree", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
         menu("File > Change article database...", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, event("dialog:*")),
@@ -867,8 +883,11 @@ std::vector<Case> treeWindowMenus()
 std::vector<Case> treeWindowToolBarKeysAndRightClicks()
 {
     return {
-        with(tool("Tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", boxOf(L"YESNO_SAVEDATA")),
-             [](Case& c) { c.answer = L"TEXT_CANCEL"; }),
+        with(tool("Tool bar: open project database", L"MDI_TOOLTIP_OPENDATABASE", dialog("SelectStartObject")),
+             [](Case& c) {
+                 c.confirm = true;
+                 c.effect = aTreeWindowOnTheDemoAgain;
+             }),
         tool("Tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
         with(tool("Tool bar: open tree", L"MDI_TOOLTIP_OPENTREE", nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
@@ -923,10 +942,14 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
 std::vector<Case> mainViewMenusAndToolBar()
 {
     return {
-        // Close all asks nothing: the last tree window takes the project
-        // database with it (what was changed is stored).
-        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing()),
-             [](Case& c) { c.effect = databaseClosed; }),
+        // Close all takes the main tree window too: it asks first (here:
+        // Yes); the last tree window takes the project database with it
+        // (what was changed is stored).
+        with(menu("Window > Close all", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, boxOf(L"Q1004_CLOSELASTTREE")),
+             [](Case& c) {
+                 c.answer = L"TEXT_YES";
+                 c.effect = databaseClosed;
+             }),
         // The demo's user is no administrator: the initialisation is refused
         // with a warning (an administrator chooses the definition folder).
         menu("Main: File > Re-initialise project database", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"},
@@ -948,23 +971,22 @@ std::vector<Case> mainViewMenusAndToolBar()
              }),
         with(menu("Main: File > New tree window", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
-        with(menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, nothing()),
-             [](Case& c) { c.effect = databaseClosed; }),
+        with(menu("Main: Window > Close all again", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, boxOf(L"Q1004_CLOSELASTTREE")),
+             [](Case& c) {
+                 c.answer = L"TEXT_YES";
+                 c.effect = databaseClosed;
+             }),
         with(tool("Main tool bar: open project database, confirmed", L"MDI_TOOLTIP_OPENDATABASE",
                   dialog("SelectStartObject")),
              [](Case& c) {
                  c.confirm = true;
                  c.effect = treeWindowsMore;
              }),
-        // When the session holds unsaved changes the user is asked first
-        // (here: Save); whether the demo's opening leaves any depends on
-        // work the opening does on its own, so the question is answered
-        // when it comes. Either way the database closes.
+        // Opening the demo leaves nothing unsaved: the database closes
+        // without a question (one that came would be cancelled, and the
+        // database would stay open).
         with(menu("Main: File > Close project database", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, nothing()),
-             [](Case& c) {
-                 c.answer = L"TEXT_SAVE";
-                 c.effect = databaseClosed;
-             }),
+             [](Case& c) { c.effect = databaseClosed; }),
     };
 }
 

@@ -199,6 +199,8 @@ public:
     // called every step with the main view and its tree window until it
     // answers false; then the walk closes the program.
     std::function<bool(zel_VoskareView&, zel_MdiTreeDialog&)> afterPick;
+    // The longest the whole road may take.
+    std::chrono::seconds limit{kWalkLimit};
 
     vskrinfo::Observer observer()
     {
@@ -236,7 +238,7 @@ private:
         auto* timer = new QTimer(qApp);
         QObject::connect(timer, &QTimer::timeout, [this, timer] {
             const auto spent = std::chrono::steady_clock::now() - m_started;
-            if (!report.late && (spent > kWalkLimit || (!m_okPressed && spent > m_startDialogLimit))) {
+            if (!report.late && (spent > limit || (!m_okPressed && spent > m_startDialogLimit))) {
                 report.late = true;
                 note(m_okPressed ? "late" : "late: the start dialog listed no project");
                 vskrinfo::requestQuit();
@@ -490,7 +492,8 @@ protected:
     // tests run under is recorded as the demo's user and project member, as
     // vskr_infodemo records it. The network holds a second, small project
     // database, "work.prj" with its project "Work": the target of a
-    // check-out.
+    // check-out. The INI file names the node of the database-id registry,
+    // as vskr_infodemo names it.
     void makeDemo(int objects, bool member = true)
     {
         for (const char* name : {"plant.def", "parts.art", "net.sys", "demo.prj", "work.prj"})
@@ -514,6 +517,7 @@ protected:
         EXPECT_EQ(vskrinfo::giveProjectADefaultTableLabel(vc_String(L"demo.prj")), 0) << "one label only";
         ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 1);
         EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
+        ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
         if (member) {

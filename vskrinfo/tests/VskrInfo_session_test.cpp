@@ -537,10 +537,21 @@ TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
                                            QString::fromUtf8(c.closeEntry));
                 if (close == nullptr || !close->isEnabled())
                     return false;
-                close->trigger();
+                // After this step: Close all asks the main tree window's
+                // question first, on a loop of its own.
+                QTimer::singleShot(0, qApp, [close] { close->trigger(); });
                 return true;
             },
             [&] {
+                // Close all's question: Yes.
+                if (QMessageBox* box = openQuestion()) {
+                    for (QAbstractButton* button : box->buttons())
+                        if (box->buttonRole(button) == QMessageBox::YesRole) {
+                            button->click();
+                            break;
+                        }
+                    return false;
+                }
                 if (!self->main->treeWindows().empty())
                     return false;
                 afterClose = firstTreeRow(self->main);

@@ -334,9 +334,12 @@ TEST_F(CheckOutDialogTest, DatabaseListFollowsTheServerSettings)
             EXPECT_EQ(dialog.getClientDbName().wstr(), environment.back());
             EXPECT_TRUE(enabled(dialog, L"startcheck"));
         } else {
-            EXPECT_EQ(list->selection(), -1);
-            EXPECT_TRUE(dialog.getClientDbName().isEmpty());
-            EXPECT_FALSE(enabled(dialog, L"startcheck"));
+            // Without a default the list's first entry, which it shows, is
+            // the target, and Start takes it.
+            ASSERT_FALSE(c.entries.empty());
+            EXPECT_EQ(list->selection(), 0);
+            EXPECT_EQ(dialog.getClientDbName().wstr(), c.entries.front());
+            EXPECT_TRUE(enabled(dialog, L"startcheck"));
         }
     }
     database.setProjectDbName(previous);
@@ -351,9 +354,11 @@ TEST_F(CheckOutDialogTest, ChoosingADatabaseEnablesTheStart)
     auto* list = kit_cast<zel_PropertyValueBox>(dialog.findControl(vc_String(L"dblist")));
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->count(), 0);
-    EXPECT_FALSE(enabled(dialog, L"startcheck"));
-    list->choose(0);
+    // The first entry shows, and is the target Start takes.
     EXPECT_EQ(dialog.getClientDbName().wstr(), list->entries()[0]);
+    EXPECT_TRUE(enabled(dialog, L"startcheck"));
+    list->choose(list->count() - 1);
+    EXPECT_EQ(dialog.getClientDbName().wstr(), list->entries()[std::size_t(list->count() - 1)]);
     EXPECT_TRUE(enabled(dialog, L"startcheck"));
     EXPECT_FALSE(core.isBusy());
 }

@@ -347,10 +347,19 @@ TEST_F(MainViewWindowsTest, CloseAndCloseAllOfTheWindowMenu)
     EXPECT_EQ(view->treeWindows().size(), 1u);
     EXPECT_TRUE(core().messageBoxes().empty());
     ASSERT_NE(view->openTreeWindow(work), nullptr);
+    // Close all takes the main tree window too: it asks first; No keeps
+    // every window.
+    core().script().answer(ui::kAnswerNo);
+    windowEntry(L"MENU_CLOSEALL")->choose();
+    EXPECT_EQ(view->treeWindows().size(), 2u);
+    EXPECT_EQ(view->storeObject(), work);
+    ASSERT_EQ(core().messageBoxes().size(), 1u);
+    EXPECT_EQ(core().messageBoxes().back().text, text(L"Q1004_CLOSELASTTREE"));
+    core().script().answer(ui::kAnswerYes);
     windowEntry(L"MENU_CLOSEALL")->choose();
     EXPECT_TRUE(view->treeWindows().empty());
     EXPECT_EQ(view->storeObject(), nullptr) << "the last window took the project database with it";
-    EXPECT_TRUE(core().messageBoxes().empty());
+    EXPECT_EQ(core().messageBoxes().size(), 2u);
 }
 
 TEST_F(MainViewWindowsTest, TheMainTreeWindowClosesOnlyWhenTheUserConfirms)

@@ -1,0 +1,436 @@
+// What the user's data goes through in the information program, started as
+// its main starts it over a small demo project: a link chosen in the object
+// dialog's property table is undone by Cancel and is an unsaved change like
+// any other (the question on exit, Quit discards it, Save stores it); the
+// windows closed with a table edit pending ask first; and opening the demo
+// leaves nothing unsaved behind, so that the user who changed nothing is
+// asked nothing on exit.
+
+#include "VskrInfoUser_walk.h"
+
+#include "PClass.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "VskrInfoDemo.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_PropertyObject.h"
+#include "zel_QuickEditLine.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_data_test {
+
+using namespace vskrinfo_user;
+using vskrinfo_test::widgetOf;
+
+// The demo's plant object of that name in the open project database.
+zel_WorldObject* objectNamed(const wchar_t* name)
+{
+    ow_Database& db = theDatabase();
+    const vc_String database = db.projectDbName();
+    if (database.isEmpty())
+        return nullptr;
+    PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+        if (object != nullptr && std::wstring(object->name().asWChar()) == name)
+            return object;
+    }
+    return nullptr;
+}
+
+// Whether the object named first is filed below the one named second.
+bool filedBelow(const wchar_t* object, const wchar_t* major)
+{
+    zel_WorldObject* below = objectNamed(object);
+    zel_WorldObject* above = objectNamed(major);
+    if (below == nullptr || above == nullptr)
+        return false;
+    vc_Collection<zel_PropertyObject> majors;
+    const zel_TokenString all("", ";");
+    below->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, all, all);
+    return majors.indexOf(above) >= 0;
+}
+
+// The tree row that shows the object of that name; invalid when none does.
+QModelIndex rowNamed(World& world, const QString& name)
+{
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(world.treeView()))
+        if (row.data().toString() == name)
+            return row;
+    return QModelIndex();
+}
+
+// The row of the object dialog's property table that stands for a
+// property; -1 when there is none.
+int propertyRow(zel_TableView& table, const wchar_t* property)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        zel_PropertyObject* line = table.rowObject(row);
+        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
+        if (help != nullptr)
+            line->deleteProperty(help);
+        if (named)
+            return row;
+    }
+    return -1;
+}
+
+// The user double-clicks a cell of a table view: the edit line opens over
+// it. False when none opened there.
+bool openCell(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
+    if (grid == nullptr || !grid->model()->index(row, column).isValid())
+        return false;
+    grid->scrollTo(grid->model()->index(row, column));
+    QApplication::processEvents();
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
+}
+
+// In the object dialog: a double click on the value of DEMO_PLANT, the
+// arrow keys down the list of plants to the one named, Enter. "" when the
+// choice was made, else what went wrong.
+std::string chooseThePlant(zel_InfoObject& dialog, const wchar_t* plant)
+{
+    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+    if (table == nullptr)
+        return "no property table";
+    const int row = propertyRow(*table, L"DEMO_PLANT");
+    if (row < 0)
+        return "no row DEMO_PLANT";
+    if (!openCell(*table, row, 1))
+        return "no edit line over DEMO_PLANT";
+    zel_PropertyEditLine* line = table->editLine();
+    zel_QuickEditLine* list = line != nullptr ? line->quickLinkList() : nullptr;
+    auto* box = list != nullptr ? qobject_cast<QComboBox*>(widgetOf(list)) : nullptr;
+    if (box == nullptr || !box->isVisible())
+        return "no list of plants over the value";
+    const QString wanted = QString::fromWCharArray(plant);
+    for (int i = 0; i < box->count() && box->currentText() != wanted; ++i) {
+        QTest::keyClick(box, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    if (box->currentText() != wanted)
+        return "the list does not offer " + utf8(wanted);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    return "";
+}
+
+class InfoDataTest : public vskrinfo_test::InfoProgramTest {
+protected:
+    // The demo with two plants (D-0 and D-1, at the project's top) and the
+    // demo's kinds of values, the link DEMO_PLANT among them.
+    void makeDemoWithPlants()
+    {
+        makeDemo(101);
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+
+    struct Walked {
+        int exitCode = -1;
+        bool reachedMainView = false;
+        bool late = false;
+        std::vector<Result> results;
+    };
+    // One run of the program over the demo as it is now.
+    Walked run(const std::vector<Case>& cases)
+    {
+        const std::string folder = dir.file("out");
+        std::filesystem::create_directories(folder);
+        UserWalk walker(cases, folder);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        Walked walked;
+        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        walked.reachedMainView = walker.reachedMainView;
+        walked.late = walker.late;
+        walked.results = walker.results;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Result& r = walked.results[i];
+            const bool ended = r.seen.empty() && r.why.empty();
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", ended ? "end" : r.passed ? "ok" : "FAIL", cases[i].name,
+                        ended ? "(the program ended here)" : r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str());
+        }
+        return walked;
+    }
+    // With endedByExit the last case is File > Exit, which ends the
+    // program's loop before the walk looks at its effect.
+    static void expectWalked(const std::vector<Case>& cases, const Walked& walked, bool endedByExit = false)
+    {
+        EXPECT_EQ(walked.exitCode, 0);
+        EXPECT_TRUE(walked.reachedMainView) << "the main view with its tree window never showed";
+        EXPECT_FALSE(walked.late) << "the walk did not end in time";
+        ASSERT_EQ(walked.results.size(), cases.size());
+        for (std::size_t i = 0; i + (endedByExit ? 1 : 0) < cases.size(); ++i)
+            EXPECT_TRUE(walked.results[i].passed) << cases[i].name << ": " << walked.results[i].why
+                                                  << " (saw: " << walked.results[i].seen << ")";
+    }
+};
+
+Case menu(const char* name, std::vector<const wchar_t*> path, std::string expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = [expected] { return expected; };
+    return c;
+}
+
+std::string box(const wchar_t* key)
+{
+    return "box:" + utf8(shown(key));
+}
+
+// The object dialog of D-0 (the first plant), its DEMO_PLANT set to D-1;
+// confirmed with OK or left with Cancel.
+Case linkD0BelowD1(const char* name, bool ok)
+{
+    Case c = menu(name, {L"MENU_TREE", L"MENU_OBJECTEDIT"}, "dialog:ZElHTObject");
+    c.confirm = ok;
+    c.before = [](World& world) {
+        const QModelIndex row = rowNamed(world, QStringLiteral("D-0"));
+        if (row.isValid())
+            world.treeView()->setCurrentIndex(row);
+    };
+    c.inside = [](zel_InfoObject& dialog) { return chooseThePlant(dialog, L"D-1"); };
+    return c;
+}
+
+// Notes the text of every question box the program shows from now on.
+class QuestionRecorder : public QObject {
+public:
+    explicit QuestionRecorder(std::shared_ptr<std::vector<std::string>> texts) : QObject(qApp), m_texts(std::move(texts))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* question = qobject_cast<QMessageBox*>(watched))
+                m_texts->push_back(utf8(question->text()));
+        return false;
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> m_texts;
+};
+
+// File > Exit, the last action of a walk: the question about unsaved
+// changes, when one comes, is answered as given (Cancel when none may
+// come: the program then goes on). An exit that is not cancelled ends the
+// program's loop at once: the questions shown are noted for the test.
+struct ExitChosen {
+    Case action;
+    std::shared_ptr<std::vector<std::string>> questions = std::make_shared<std::vector<std::string>>();
+};
+ExitChosen exitAnswered(const char* name, const wchar_t* answer)
+{
+    ExitChosen exit;
+    exit.action = menu(name, {L"MENU_FILE", L"MENU_EXIT"}, "");
+    exit.action.answer = answer != nullptr ? answer : L"TEXT_CANCEL";
+    exit.action.before = [questions = exit.questions](World&) { new QuestionRecorder(questions); };
+    return exit;
+}
+// What the exit showed: "" when it was as expected.
+std::string exitAsExpected(const ExitChosen& exit, bool questionExpected)
+{
+    const std::string question = utf8(shown(L"YESNO_SAVEDATA"));
+    std::string all;
+    bool asked = false;
+    for (const std::string& text : *exit.questions) {
+        all += "'" + text + "' ";
+        asked = asked || text == question;
+    }
+    if (questionExpected && !asked)
+        return "no question about unsaved changes came (shown: " + (all.empty() ? std::string("nothing") : all) + ")";
+    if (!questionExpected && !exit.questions->empty())
+        return "the user who changed nothing was asked: " + all;
+    return "";
+}
+
+// What the next start of the program shows of D-0.
+Case afterARestart(bool belowD1)
+{
+    Case c;
+    c.name = belowD1 ? "after a restart: D-0 is stored below D-1" : "after a restart: D-0 is not below D-1";
+    c.via = Via::Run;
+    c.effect = [belowD1](World&) {
+        return filedBelow(L"D-0", L"D-1") == belowD1 ? std::string()
+                                                      : belowD1 ? "D-0 was not stored below D-1"
+                                                                : "D-0 is stored below D-1";
+    };
+    return c;
+}
+
+// The user opens the demo and changes nothing: Exit asks nothing.
+TEST_F(InfoDataTest, OpeningTheDemoLeavesNothingUnsaved)
+{
+    makeDemo(12);
+    const ExitChosen exit = exitAnswered("File > Exit, nothing changed", nullptr);
+    const std::vector<Case> cases = {exit.action};
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, false), "");
+}
+
+// A link chosen in the object dialog and left with Cancel: D-0 stays where
+// it was, nothing is unsaved, and the next start shows it unlinked.
+TEST_F(InfoDataTest, CancelUndoesALinkChosenInTheObjectDialog)
+{
+    makeDemoWithPlants();
+    const ExitChosen exit = exitAnswered("File > Exit: nothing to save", nullptr);
+    std::vector<Case> cases = {
+        linkD0BelowD1("Tree > Edit object: DEMO_PLANT of D-0 set to D-1, Cancel", false),
+        exit.action,
+    };
+    cases[0].effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (filedBelow(L"D-0", L"D-1"))
+            return std::string("D-0 is linked below D-1 after Cancel");
+        const QModelIndex row = rowNamed(world, QStringLiteral("D-0"));
+        return row.isValid() && row.parent() == world.treeView()->model()->index(0, 0)
+                   ? std::string()
+                   : std::string("D-0 is not shown below the project any more");
+    };
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, false), "");
+    const std::vector<Case> again = {afterARestart(false)};
+    expectWalked(again, run(again));
+}
+
+// A link chosen in the object dialog and confirmed with OK: the tree shows
+// D-0 at its new place, below D-1, picked; Exit asks about the unsaved
+// change; Quit discards it (the next start shows D-0 unlinked), Save
+// stores it (the next start shows it linked).
+class InfoDataExitTest : public InfoDataTest, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(InfoDataExitTest, ALinkChosenInTheObjectDialogIsAnUnsavedChange)
+{
+    const bool save = std::wstring(GetParam()) == L"TEXT_SAVE";
+    makeDemoWithPlants();
+    const ExitChosen exit = exitAnswered("File > Exit: the question about the unsaved change", GetParam());
+    std::vector<Case> cases = {
+        linkD0BelowD1("Tree > Edit object: DEMO_PLANT of D-0 set to D-1, OK", true),
+        exit.action,
+    };
+    cases[0].effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (!filedBelow(L"D-0", L"D-1"))
+            return std::string("D-0 is not linked below D-1 after OK");
+        QTreeView* view = world.treeView();
+        const QModelIndex current = view != nullptr ? view->currentIndex() : QModelIndex();
+        if (!current.isValid() || current.data().toString() != QStringLiteral("D-0"))
+            return "the tree's current row is '" + utf8(current.data().toString()) + "', not D-0";
+        if (current.parent().data().toString() != QStringLiteral("D-1"))
+            return "the tree shows D-0 below '" + utf8(current.parent().data().toString()) + "', not below D-1";
+        return std::string();
+    };
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, true), "");
+    const std::vector<Case> again = {afterARestart(save)};
+    expectWalked(again, run(again));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitOrSave, InfoDataExitTest, testing::Values(L"TEXT_QUIT", L"TEXT_SAVE"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::wstring(info.param) == L"TEXT_SAVE" ? std::string("Save") : std::string("Quit");
+                         });
+
+// The table beside the tree: the user double-clicks the comment of its
+// first row and types over it, without Enter.
+void typeACommentWithoutEnter(World& world)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    zel_TableView* table = tree != nullptr ? tree->tableView() : nullptr;
+    world.numberBefore = 0;
+    if (table == nullptr || table->rowCount() == 0 || !openCell(*table, 0, 1))
+        return;
+    zel_PropertyEditLine* line = table->editLine();
+    auto* field = line != nullptr ? qobject_cast<QLineEdit*>(widgetOf(line)) : nullptr;
+    if (field == nullptr || !field->isVisible())
+        return;
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("typed, not entered"));
+    QApplication::processEvents();
+    world.numberBefore = 1;
+}
+
+// Whether an object of the demo has the comment typed above.
+bool theTypedCommentIsThere()
+{
+    ow_Database& db = theDatabase();
+    if (db.projectDbName().isEmpty())
+        return false;
+    PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(db.projectDbName().asChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            object != nullptr && object->getPropertyValue(L"P_comment").wstr() == L"typed, not entered")
+            return true;
+    return false;
+}
+
+// Window > Close all with an edit open in the table beside the tree: the
+// main tree window asks first, as its own close does. No keeps the windows,
+// the database and the edit as they are; Yes closes them all.
+TEST_F(InfoDataTest, CloseAllWithATableEditPendingAsksFirst)
+{
+    makeDemo(12);
+    Case no = menu("Window > Close all, a comment typed in the table, answered No", {L"MENU_WINDOW", L"MENU_CLOSEALL"},
+                   box(L"Q1004_CLOSELASTTREE"));
+    no.answer = L"TEXT_NO";
+    no.before = typeACommentWithoutEnter;
+    no.effect = [](World& world) {
+        if (world.numberBefore != 1)
+            return std::string("no comment could be typed in the table beside the tree");
+        if (world.treeWindows() != world.treeWindowsBefore)
+            return std::string("the tree windows closed although the user answered No");
+        if (theTypedCommentIsThere())
+            return std::string("the edit was committed although the user answered No");
+        return std::string();
+    };
+    Case yes = menu("Window > Close all, answered Yes", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, box(L"Q1004_CLOSELASTTREE"));
+    yes.answer = L"TEXT_YES";
+    yes.effect = [](World& world) {
+        return world.treeWindows() == 0 ? std::string()
+                                        : std::to_string(world.treeWindows()) + " tree windows are still open";
+    };
+    const std::vector<Case> cases = {no, yes};
+    expectWalked(cases, run(cases));
+}
+
+}  // namespace vskrinfo_user_data_test
