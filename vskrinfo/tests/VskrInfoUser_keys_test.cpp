@@ -160,50 +160,59 @@ std::function<std::string()> boxOf(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)); };
 }
 
-// A case that must save: the project (the one open, else the one last
-// open: the frame's case comes after its windows are closed) is changed
-// before the key, and no change is left in the session after it.
-template <class C>
-C withSaveCounted(C c)
+// The project (the one open, else the one last open: the frame's cases come
+// after its windows are closed) changed, as an edit would; false when there
+// is none to change.
+bool changeTheProject()
 {
     static odb::Loid project = 0;
     static vc_String database;
-    c.before = [](World&) {
-        ow_Database& db = *getDatabaseMgr()->getDatabase();
-        if (zel_PropertyObject* open = ow_GlobalContext::instance().currentProject()) {
-            project = PLink(open).loid();
-            database = db.projectDbName();
-        }
-        try {
-            // With its windows closed the project's database is let go: the
-            // change needs it connected again.
-            if (project != 0 && !database.isEmpty() && !db.isConnected(database))
-                db.connectDatabase(database);
-            if (project != 0)
-                if (PObject* object = PLink::fromLoid(project).get())
-                    object->dirty();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "the project could not be changed before the key: %s\n", e.what());
-            project = 0;
-        }
-    };
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    if (zel_PropertyObject* open = ow_GlobalContext::instance().currentProject()) {
+        project = PLink(open).loid();
+        database = db.projectDbName();
+    }
+    try {
+        // With its windows closed the project's database is let go: the
+        // change needs it connected again.
+        if (project != 0 && !database.isEmpty() && !db.isConnected(database))
+            db.connectDatabase(database);
+        if (project != 0)
+            if (PObject* object = PLink::fromLoid(project).get()) {
+                object->dirty();
+                return true;
+            }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the project could not be changed before the key: %s\n", e.what());
+    }
+    return false;
+}
+
+// A case that must save: the project is changed before the key, and no
+// change is left in the session after it.
+template <class C>
+C withSaveCounted(C c)
+{
+    c.before = [](World& world) { world.numberBefore = changeTheProject() ? 1 : 0; };
     const auto effect = c.effect;
     c.effect = [effect](World& world) {
         const std::string first = effect(world);
         if (!first.empty())
             return first;
-        if (project == 0)
+        if (world.numberBefore == 0)
             return std::string("no project was open to change");
         return !getDatabaseMgr()->getDatabase()->hasChangedObjects() ? std::string() : "the session was not saved";
     };
     return c;
 }
 
-// Opening a project database: the question about unsaved changes comes
-// first when there are any (answered Cancel), else the choice of the
-// databases (cancelled); the windows stay as they are.
+// Opening a project database with a change unsaved: the question about it
+// comes first (answered Cancel), and the windows stay as they are (without
+// one, the opening closes the open project database before it offers the
+// others).
 Case savingFirst(Case c)
 {
+    c.before = [](World&) { changeTheProject(); };
     c.answer = L"TEXT_CANCEL";
     c.expected = [] { return std::string("*"); };
     const auto effect = c.effect;
@@ -463,7 +472,10 @@ std::vector<Case> cases()
     closeAll.name = "Window > Close all";
     closeAll.via = Via::Menu;
     closeAll.path = {L"MENU_WINDOW", L"MENU_CLOSEALL"};
-    closeAll.expected = nothing();
+    // The main tree window is among them: the question whether to end is
+    // answered Yes.
+    closeAll.expected = boxOf(L"Q1004_CLOSELASTTREE");
+    closeAll.answer = L"TEXT_YES";
     closeAll.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
 
     Case tableCtrlI = press("table: Ctrl+I shows the inspector on the object", Pane::Table, Qt::Key_I,
