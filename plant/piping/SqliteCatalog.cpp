@@ -77,8 +77,10 @@ class SqliteCatalog::Operation {
 public:
     explicit Operation(SqliteCatalog& catalog) : m_catalog(catalog)
     {
-        if (m_catalog.m_operations++ == 0)
+        if (m_catalog.m_operations++ == 0) {
             m_catalog.m_deadline = std::chrono::steady_clock::now() + m_catalog.m_limits.maxTime;
+            m_catalog.m_failed = m_catalog.m_broken;
+        }
     }
     ~Operation() { --m_catalog.m_operations; }
     Operation(const Operation&) = delete;
@@ -98,7 +100,7 @@ SqliteCatalog::SqliteCatalog(const std::string& path, Mode mode, const Limits& l
     m_writable = m_db != nullptr && mode == Mode::Create;
 }
 
-sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why)
+sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bool recovering)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -123,6 +125,8 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why)
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, length);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_progress_handler(db, 100, &SqliteCatalog::progress, this);
+    // Another program's change being committed holds the file for a moment.
+    sqlite3_busy_timeout(db, 2000);
     if (create) {
         char* message = nullptr;
         if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -134,6 +138,19 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why)
     // The four names must be tables of the file: a view or a virtual table of that name is refused.
     {
         Statement kinds = prepare(db, "SELECT type, sql FROM main.sqlite_master WHERE name = ? COLLATE NOCASE");
+        if (!kinds && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK && (flags & SQLITE_OPEN_READONLY) &&
+            !recovering) {
+            // A change cut short (a program that ended while it wrote) left its journal: SQLite puts the
+            // file back as it was before that change when the file is opened for writing and read. Then the
+            // file is opened read only again.
+            kinds.reset();
+            sqlite3_close_v2(db);
+            sqlite3* recovered = openChecked(SQLITE_OPEN_READWRITE, false, why, true);
+            if (!recovered)
+                return nullptr;
+            sqlite3_close_v2(recovered);
+            return openChecked(flags, create, why, true);
+        }
         if (!kinds)
             return refuse(std::string("not a catalogue: ") + sqlite3_errmsg(db));
         for (const char* table : {"entries", "entry_values", "entry_points", "point_values"}) {
@@ -203,6 +220,15 @@ bool SqliteCatalog::row(sqlite3_stmt* statement)
         return !m_broken;
     if (step == SQLITE_DONE)
         return false;
+    m_failed = true;
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
+        // Held by another program's change for longer than the wait: this operation fails, the file stays.
+        if (!m_busyReported) {
+            m_busyReported = true;
+            report("CATALOG_FILE_NOT_READ", "another program holds it");
+        }
+        return false;
+    }
     if (step == SQLITE_INTERRUPT)
         fault("an operation took longer than " + std::to_string(m_limits.maxTime.count()) + " ms");
     else if (step == SQLITE_TOOBIG)
@@ -215,6 +241,7 @@ bool SqliteCatalog::row(sqlite3_stmt* statement)
 
 void SqliteCatalog::fault(const std::string& why)
 {
+    m_failed = true;
     if (m_broken)
         return;
     m_broken = true;
@@ -222,9 +249,14 @@ void SqliteCatalog::fault(const std::string& why)
     if (m_reported)
         return;
     m_reported = true;
+    report("CATALOG_FILE_NOT_READ", why);
+}
+
+void SqliteCatalog::report(const char* key, const std::string& why) const
+{
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
-        const std::wstring text = std::wstring(zel_LangInterface::langStr(vc_String("CATALOG_FILE_NOT_READ")).asWChar()) +
-                                  L" " + win::utf8ToWide(m_path) + L": " + win::utf8ToWide(why);
+        const std::wstring text = std::wstring(zel_LangInterface::langStr(vc_String(key)).asWChar()) + L" " +
+                                  win::utf8ToWide(m_path) + L": " + win::utf8ToWide(why);
         errors->reportWarning(text.c_str());
     }
 }
@@ -382,7 +414,7 @@ std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, co
         }
         candidates.push_back(sqlite3_column_int64(statement.get(), 0));
     }
-    if (m_broken)
+    if (m_failed)
         candidates.clear();
     return candidates;
 }
@@ -393,7 +425,7 @@ long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstr
     Operation operation(*this);
     for (long long id : entriesOf(pipeSpec, typeCode)) {
         const bool match = matches(id, query);
-        if (m_broken)
+        if (m_failed)
             return 0;
         if (match)
             return id;
@@ -422,7 +454,7 @@ SqliteCatalog::Values SqliteCatalog::entryValues(long long entry)
     sqlite3_bind_int64(statement.get(), 1, entry);
     while (row(statement.get()))
         values.emplace_back(columnText(statement.get(), 0), columnText(statement.get(), 1));
-    if (m_broken)
+    if (m_failed)
         values.clear();
     return values;
 }
@@ -512,9 +544,9 @@ void SqliteCatalog::query(const zel_String& typeCode, const vc_String& catalogNa
     const std::size_t before = result.size();
     for (long long id : entriesOf(catalogName.wstr(), type)) {
         bool selected = false;
-        for (uint32_t i = 0; i < queries.count() && !selected && !m_broken; ++i)
+        for (uint32_t i = 0; i < queries.count() && !selected && !m_failed; ++i)
             selected = queries.at(i) && matches(id, *queries.at(i));
-        if (m_broken)
+        if (m_failed)
             break;
         if (!selected)
             continue;
@@ -529,7 +561,7 @@ void SqliteCatalog::query(const zel_String& typeCode, const vc_String& catalogNa
         result.push_back(std::move(row));
     }
     // A listing cut short by a fault lists nothing rather than a part of the catalogue.
-    if (m_broken)
+    if (m_failed)
         result.resize(before);
 }
 
@@ -603,9 +635,9 @@ bool SqliteCatalog::select(zel_PropertyObject& part, const vc_Collection<vc_Toke
             continue;
         if (const long long entry = findEntry(pipeSpecName.wstr(), type, *query)) {
             fill(part, entry);
-            return !m_broken;
+            return !m_failed;
         }
-        if (m_broken)
+        if (m_failed)
             return false;
     }
     return false;

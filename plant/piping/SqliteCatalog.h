@@ -48,12 +48,16 @@
 //   either: the update changes only the values it is asked to), and its
 //   schema may call no function that is not harmless (trusted_schema off);
 // - a file of Read or Update mode is opened read only; Update mode opens it
-//   for writing anew (and checks it again) at its first change;
+//   for writing anew (and checks it again) at its first change; a file whose
+//   last change was cut short (its journal beside it) is first put back as
+//   it was before that change, as SQLite does when it opens it for writing;
 // - every operation is bounded (Limits): a value longer than maxValueBytes,
 //   an operation taking longer than maxTime, or more than maxEntries entries
 //   of one piping class and type make the operation fail; the file is then
 //   no longer used (it answers as one that cannot be opened) and why is said
-//   once, through the registered error manager.
+//   once, through the registered error manager; a file that another program
+//   holds (while it commits) is waited for up to 2 s, then the operation
+//   fails (said once) and the file stays in use.
 
 #include "CatalogSelector.h"
 
@@ -141,14 +145,17 @@ private:
     class Operation;
     friend class Operation;
 
-    // Opens the file with the flags, bounded and checked; null with the reason in why.
-    sqlite3* openChecked(int flags, bool create, std::string& why);
+    // Opens the file with the flags, bounded and checked; null with the reason in why. A read-only opening of
+    // a file whose last change was cut short lets SQLite put it back first (unless already recovering).
+    sqlite3* openChecked(int flags, bool create, std::string& why, bool recovering = false);
     // Update mode: the connection, opened for writing at the first change.
     bool writable();
     // The statement's next row; a failure other than the end is a fault.
     bool row(sqlite3_stmt* statement);
     // The file cannot be read further: no longer used, said once.
     void fault(const std::string& why);
+    // Says the language text of the key, the file and why through the registered error manager.
+    void report(const char* key, const std::string& why) const;
     static int progress(void* catalog);
 
     // The entries of the pipe_spec value and the type code, by ordinal (then id).
@@ -165,7 +172,9 @@ private:
     std::string m_openError;
     bool m_reported = false;
     bool m_writable = false;
-    bool m_broken = false;
+    bool m_broken = false;        // no longer used
+    bool m_failed = false;        // the running operation failed
+    bool m_busyReported = false;
     int m_operations = 0;  // nesting of the operations running
     std::chrono::steady_clock::time_point m_deadline;
 };

@@ -1,7 +1,8 @@
 // Catalogue files made to hurt: the four names as views (endless, or of one huge value) or virtual tables are
 // refused when the file is opened, with the table named; the file's triggers never run, not on an update either;
 // a value over the length bound, an operation over the time bound and more entries than the bound fail the
-// operation, say why once and leave the file unused; the installation's catalogue passes the refusals on.
+// operation, say why once and leave the file unused; the installation's catalogue passes the refusals on. A file
+// read only whose last change was cut short is put back as it was before that change, as SQLite does.
 
 #include "catalog_world.h"
 
@@ -10,8 +11,11 @@
 #include "win_test_support.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace pipingtest {
 namespace {
@@ -270,6 +274,39 @@ TEST_F(HostileCatalogueTest, MoreEntriesOfAClassAndTypeThanTheBoundFailTheOperat
     EXPECT_EQ(listed(cat), 0u);
     EXPECT_EQ(selected(cat), "");
     EXPECT_TRUE(saidOnce(file, "more than 3 entries"));
+}
+
+// Another program changes every value of the file (600 kB) and ends before its change is committed: changed pages
+// are already in the file (its cache is small), the journal to undo them beside it.
+void cutShortChange(const std::string& file)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE entry_values SET value = 'half-done' || value;",
+                     nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(std::filesystem::exists(file + "-journal")) << "the journal stays";
+}
+
+TEST_F(HostileCatalogueTest, AChangeCutShortIsPutBackWhenTheFileIsOpened)
+{
+    for (const SqliteCatalog::Mode mode : {SqliteCatalog::Mode::Read, SqliteCatalog::Mode::Update}) {
+        const std::string file = catalogue(mode == SqliteCatalog::Mode::Read ? "cut1.sqlite" : "cut2.sqlite", 300);
+        execute(file, "INSERT INTO entry_values SELECT id, 'NOTE', printf('%.*c', 2000, 'n') FROM entries;");
+        cutShortChange(file);
+        SqliteCatalog cat(file, mode);
+        ASSERT_TRUE(cat.isOpen()) << cat.openError();
+        EXPECT_EQ(selected(cat), "F1") << "as before the change";
+        EXPECT_EQ(listed(cat), 300u);
+        EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+        EXPECT_TRUE(log.said.empty());
+    }
 }
 
 }  // namespace
