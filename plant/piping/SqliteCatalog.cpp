@@ -172,8 +172,8 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bo
             if (type.empty())
                 return refuse(std::string("not a catalogue: it has no table \"") + table + "\"");
             if (type != "table")
-                return refuse(std::string("not a catalogue: \"") + table + "\" is a " + type +
-                              ", not a table");
+                return refuse(std::string("not a catalogue: \"") + table + "\" is " +
+                              (type == "index" ? "an " : "a ") + type + ", not a table");
             if (sql.rfind("CREATE VIRTUAL", 0) == 0)
                 return refuse(std::string("not a catalogue: \"") + table + "\" is a virtual table");
         }
