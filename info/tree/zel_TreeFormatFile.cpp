@@ -1,8 +1,13 @@
 #include "zel_TreeFormatFile.h"
 
+#include "ow_GlobalContext.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
 #include "win_file.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+
+#include <algorithm>
 
 
 namespace zel_TreeFormatFile_cpp {
@@ -17,6 +22,28 @@ std::wstring applicationCode(const std::string& applicationName)
     if (applicationName == "Voskare-Veltrin")
         return L"VEL";
     return L"";
+}
+
+// A UTF-16 file's unit that no pair completes reads as a surrogate code of
+// its own, which no text can hold: written back (as UTF-8) it would be lost.
+bool holdsSurrogate(const std::wstring& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+}
+
+// Says why the file is not read, through the registered error manager.
+void refuse(const vc_String& path, const wchar_t* key)
+{
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (!errors)
+        return;
+    std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+    const std::wstring::size_type at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, path.wstr());
+    else
+        text += L" " + path.wstr();
+    errors->reportWarning(text.c_str());
 }
 
 bool storable(const std::wstring& word)
@@ -39,6 +66,11 @@ std::wstring read(const vc_String& path)
     std::wstring secondTypes;
     for (int position = 0; !reader.eof(); ++position) {
         const vc_String line = reader.getLine();
+        // Comment lines too: whatever the file holds must survive a rewrite.
+        if (zel_TreeFormatFile_cpp::holdsSurrogate(line.wstr())) {
+            zel_TreeFormatFile_cpp::refuse(path, L"TEXT_TREEDEF_UNPAIRED");
+            return L"";
+        }
         if (!line.isEmpty() && vc_FileReader::isCommentLine(line))
             continue;
         const std::wstring text = line.wstr();

@@ -25,7 +25,9 @@ namespace zel_TreeFormatFile {
 
 // The definition text one file yields (words joined by ";", name still with
 // its application parts); empty when the file cannot be opened or yields no
-// word.
+// word. A UTF-16 file holding a surrogate that no other completes (text
+// that could not be written back) is not read: empty, and why is said
+// through the registered error manager, naming the file.
 std::wstring read(const vc_String& path);
 
 // The definition to use in the running application: the text itself, the

@@ -34,7 +34,7 @@ SqliteCatalog* InstallationCatalogue::catalogue()
     const std::string path = file();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_open && m_openPath == path)
-        return m_open.get();
+        return m_open->isOpen() ? m_open.get() : nullptr;
     m_open.reset();
     // Only a regular file is a catalogue: SQLite would make an empty database
     // of a name that is not there, or read whatever a device gives.

@@ -7,12 +7,16 @@
 // and the catalogue selector library of the exchange layer
 // (SqliteSelectorLibrary::installation) reads and changes the same file.
 //
-// The file is opened on first use, for update (SQLite opens a file that may
-// not be written read only), and kept open while the setting names the same
-// file. A file that is missing or no catalogue makes every selection answer
+// The file is opened on first use, read only, and kept open while the
+// setting names the same file; its first change (the catalogue update after
+// an ERP run, the item numbers) opens it for writing (SqliteCatalog's Update
+// mode). A file that is missing or no catalogue makes every selection answer
 // false and every listing empty; why is said once per file through the
 // registered error manager, and the file is tried again at the next use, so
-// that a catalogue made later is found.
+// that a catalogue made later is found. A file that fails while it is read
+// (an operation over its time bound, a value over its length bound) is said
+// once and answers as one that cannot be opened until close() or until the
+// setting names another file.
 
 #include "CatalogSelector.h"
 

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <utility>
 
@@ -38,6 +39,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 Statement prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
+    if (!db)
+        return nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
@@ -69,49 +72,206 @@ void setValue(zel_PropertyObject& object, const std::wstring& name, const std::w
 
 }  // namespace
 
-SqliteCatalog::SqliteCatalog(const std::string& path, Mode mode) : m_path(path)
-{
-    const int flags = mode == Mode::Create   ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                      : mode == Mode::Update ? SQLITE_OPEN_READWRITE
-                                             : SQLITE_OPEN_READONLY;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        m_openError = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return;
+// One operation of the catalogue: the time bound runs from the outermost one.
+class SqliteCatalog::Operation {
+public:
+    explicit Operation(SqliteCatalog& catalog) : m_catalog(catalog)
+    {
+        if (m_catalog.m_operations++ == 0) {
+            m_catalog.m_deadline = std::chrono::steady_clock::now() + m_catalog.m_limits.maxTime;
+            m_catalog.m_failed = m_catalog.m_broken;
+        }
     }
-    if (mode == Mode::Create) {
+    ~Operation() { --m_catalog.m_operations; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    SqliteCatalog& m_catalog;
+};
+
+SqliteCatalog::SqliteCatalog(const std::string& path, Mode mode, const Limits& limits)
+    : m_path(path), m_mode(mode), m_limits(limits)
+{
+    Operation operation(*this);
+    // Read and Update mode read the file read only; only a change opens it for writing.
+    const int flags = mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    m_db = openChecked(flags, mode == Mode::Create, m_openError);
+    m_writable = m_db != nullptr && mode == Mode::Create;
+}
+
+sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bool recovering)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // Closed once the statements still held here are finalized.
+    auto refuse = [&](const std::string& reason) -> sqlite3* {
+        why = reason;
+        sqlite3_close_v2(db);
+        return nullptr;
+    };
+    // The file's schema is data: its views and triggers never run (a view can be endless, a trigger would
+    // write whatever its maker wanted on our update), and it may call harmless functions only.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    const int length = int(std::min<std::size_t>(std::max<std::size_t>(m_limits.maxValueBytes, 1024), 1u << 30));
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, length);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_progress_handler(db, 100, &SqliteCatalog::progress, this);
+    // Another program's change being committed holds the file for a moment.
+    sqlite3_busy_timeout(db, 2000);
+    if (create) {
         char* message = nullptr;
         if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-            m_openError = message ? message : "the schema cannot be made";
+            const std::string reason = message ? message : "the schema cannot be made";
             sqlite3_free(message);
-            sqlite3_close(db);
-            return;
+            return refuse(reason);
+        }
+    }
+    // The four names must be tables of the file: a view or a virtual table of that name is refused.
+    {
+        Statement kinds = prepare(db, "SELECT type, sql FROM main.sqlite_master WHERE name = ? COLLATE NOCASE");
+        if (!kinds && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK && (flags & SQLITE_OPEN_READONLY) &&
+            !recovering) {
+            // A change cut short (a program that ended while it wrote) left its journal: SQLite puts the
+            // file back as it was before that change when the file is opened for writing and read. Then the
+            // file is opened read only again.
+            kinds.reset();
+            sqlite3_close_v2(db);
+            sqlite3* recovered = openChecked(SQLITE_OPEN_READWRITE, false, why, true);
+            if (!recovered)
+                return nullptr;
+            sqlite3_close_v2(recovered);
+            return openChecked(flags, create, why, true);
+        }
+        if (!kinds)
+            return refuse(std::string("not a catalogue: ") + sqlite3_errmsg(db));
+        for (const char* table : {"entries", "entry_values", "entry_points", "point_values"}) {
+            sqlite3_reset(kinds.get());
+            sqlite3_bind_text(kinds.get(), 1, table, -1, SQLITE_STATIC);
+            const int step = sqlite3_step(kinds.get());
+            if (step != SQLITE_ROW && step != SQLITE_DONE)
+                return refuse(std::string("the schema cannot be read: ") + sqlite3_errmsg(db));
+            const std::string type =
+                step == SQLITE_ROW && sqlite3_column_text(kinds.get(), 0)
+                    ? reinterpret_cast<const char*>(sqlite3_column_text(kinds.get(), 0))
+                    : std::string();
+            std::string sql = step == SQLITE_ROW && sqlite3_column_text(kinds.get(), 1)
+                                  ? reinterpret_cast<const char*>(sqlite3_column_text(kinds.get(), 1))
+                                  : std::string();
+            sql = sql.substr(0, 32);
+            std::transform(sql.begin(), sql.end(), sql.begin(),
+                           [](unsigned char c) { return std::isspace(c) ? ' ' : char(std::toupper(c)); });
+            if (type.empty())
+                return refuse(std::string("not a catalogue: it has no table \"") + table + "\"");
+            if (type != "table")
+                return refuse(std::string("not a catalogue: \"") + table + "\" is " +
+                              (type == "index" ? "an " : "a ") + type + ", not a table");
+            if (sql.rfind("CREATE VIRTUAL", 0) == 0)
+                return refuse(std::string("not a catalogue: \"") + table + "\" is a virtual table");
         }
     }
     // A file that is no catalogue (or no database at all) is refused here, not at the first selection.
-    Statement probe = prepare(db, "SELECT id, pipe_spec, type_code, ordinal FROM entries LIMIT 0");
-    if (!probe || !prepare(db, "SELECT entry_id, name, value FROM entry_values LIMIT 0") ||
-        !prepare(db, "SELECT entry_id, point_name, point_type FROM entry_points LIMIT 0") ||
-        !prepare(db, "SELECT entry_id, point_name, name, value FROM point_values LIMIT 0")) {
-        m_openError = std::string("not a catalogue: ") + sqlite3_errmsg(db);
-        probe.reset();
-        sqlite3_close(db);
-        return;
+    if (!prepare(db, "SELECT id, pipe_spec, type_code, ordinal FROM entries LIMIT 0") ||
+        !prepare(db, "SELECT rowid, entry_id, name, value FROM entry_values LIMIT 0") ||
+        !prepare(db, "SELECT rowid, entry_id, point_name, point_type FROM entry_points LIMIT 0") ||
+        !prepare(db, "SELECT rowid, entry_id, point_name, name, value FROM point_values LIMIT 0"))
+        return refuse(std::string("not a catalogue: ") + sqlite3_errmsg(db));
+    return db;
+}
+
+int SqliteCatalog::progress(void* catalog)
+{
+    auto* self = static_cast<SqliteCatalog*>(catalog);
+    return self->m_broken || (self->m_operations > 0 && std::chrono::steady_clock::now() > self->m_deadline);
+}
+
+bool SqliteCatalog::writable()
+{
+    if (!isOpen())
+        return false;
+    if (m_writable)
+        return true;
+    if (m_mode != Mode::Update)
+        return false;
+    std::string why;
+    sqlite3* db = openChecked(SQLITE_OPEN_READWRITE, false, why);
+    if (!db) {
+        fault(why);
+        return false;
     }
+    sqlite3_close_v2(m_db);
     m_db = db;
+    m_writable = true;
+    return true;
+}
+
+bool SqliteCatalog::row(sqlite3_stmt* statement)
+{
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW)
+        return !m_broken;
+    if (step == SQLITE_DONE)
+        return false;
+    m_failed = true;
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED) {
+        // Held by another program's change for longer than the wait: this operation fails, the file stays.
+        if (!m_busyReported) {
+            m_busyReported = true;
+            report("CATALOG_FILE_NOT_READ", "another program holds it");
+        }
+        return false;
+    }
+    if (step == SQLITE_INTERRUPT)
+        fault("an operation took longer than " + std::to_string(m_limits.maxTime.count()) + " ms");
+    else if (step == SQLITE_TOOBIG)
+        fault("it holds a value longer than " + std::to_string(sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1)) +
+              " bytes");
+    else
+        fault(sqlite3_errmsg(m_db));
+    return false;
+}
+
+void SqliteCatalog::fault(const std::string& why)
+{
+    m_failed = true;
+    if (m_broken)
+        return;
+    m_broken = true;
+    m_openError = why;
+    if (m_reported)
+        return;
+    m_reported = true;
+    report("CATALOG_FILE_NOT_READ", why);
+}
+
+void SqliteCatalog::report(const char* key, const std::string& why) const
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+        const std::wstring text = std::wstring(zel_LangInterface::langStr(vc_String(key)).asWChar()) + L" " +
+                                  win::utf8ToWide(m_path) + L": " + win::utf8ToWide(why);
+        errors->reportWarning(text.c_str());
+    }
 }
 
 SqliteCatalog::~SqliteCatalog()
 {
     if (m_db)
-        sqlite3_close(m_db);
+        sqlite3_close_v2(m_db);
 }
 
 long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const Values& values,
                                   const std::vector<Point>& points)
 {
-    if (!m_db)
+    Operation operation(*this);
+    if (!writable())
         return 0;
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 0;
@@ -168,8 +328,9 @@ long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstri
 
 std::vector<SqliteCatalog::Article> SqliteCatalog::articles(const std::wstring& text, std::size_t limit)
 {
+    Operation operation(*this);
     std::vector<Article> found;
-    if (!m_db || limit == 0)
+    if (!isOpen() || limit == 0)
         return found;
     std::wstring pattern = L"%";
     for (const wchar_t c : text) {
@@ -189,7 +350,7 @@ std::vector<SqliteCatalog::Article> SqliteCatalog::articles(const std::wstring& 
         return found;
     bindText(statement.get(), 1, pattern);
     sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(std::min<std::size_t>(limit, 1u << 30)));
-    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    while (row(statement.get()))
         found.push_back({sqlite3_column_int64(statement.get(), 0), columnText(statement.get(), 1),
                          columnText(statement.get(), 2), columnText(statement.get(), 3)});
     return found;
@@ -197,12 +358,14 @@ std::vector<SqliteCatalog::Article> SqliteCatalog::articles(const std::wstring& 
 
 std::wstring SqliteCatalog::entryValue(long long entry, const std::wstring& name)
 {
-    Statement statement = prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1");
+    Operation operation(*this);
+    Statement statement =
+        isOpen() ? prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1") : nullptr;
     if (!statement)
         return {};
     sqlite3_bind_int64(statement.get(), 1, entry);
     bindText(statement.get(), 2, name);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    if (!row(statement.get()))
         return {};
     return columnText(statement.get(), 0);
 }
@@ -232,8 +395,9 @@ bool SqliteCatalog::matches(long long entry, const vc_TokenString& query)
 
 std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode)
 {
+    Operation operation(*this);
     std::vector<long long> candidates;
-    if (!m_db)
+    if (!isOpen())
         return candidates;
     Statement statement =
         prepare(m_db, "SELECT id FROM entries WHERE (?1 = '*' OR pipe_spec = ?1) AND type_code = ?2 "
@@ -242,50 +406,70 @@ std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, co
         return candidates;
     bindText(statement.get(), 1, pipeSpec);
     bindText(statement.get(), 2, typeCode);
-    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    while (row(statement.get())) {
+        if (candidates.size() >= m_limits.maxEntries) {
+            fault("it holds more than " + std::to_string(m_limits.maxEntries) + " entries of the class \"" +
+                  win::wideToUtf8(pipeSpec) + "\" and the type " + win::wideToUtf8(typeCode));
+            return {};
+        }
         candidates.push_back(sqlite3_column_int64(statement.get(), 0));
+    }
+    if (m_failed)
+        candidates.clear();
     return candidates;
 }
 
 long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode,
                                    const vc_TokenString& query)
 {
-    for (long long id : entriesOf(pipeSpec, typeCode))
-        if (matches(id, query))
+    Operation operation(*this);
+    for (long long id : entriesOf(pipeSpec, typeCode)) {
+        const bool match = matches(id, query);
+        if (m_failed)
+            return 0;
+        if (match)
             return id;
+    }
     return 0;
 }
 
 std::wstring SqliteCatalog::pipeSpecOf(long long entry)
 {
-    Statement statement = prepare(m_db, "SELECT pipe_spec FROM entries WHERE id = ?");
+    Operation operation(*this);
+    Statement statement = isOpen() ? prepare(m_db, "SELECT pipe_spec FROM entries WHERE id = ?") : nullptr;
     if (!statement)
         return std::wstring();
     sqlite3_bind_int64(statement.get(), 1, entry);
-    return sqlite3_step(statement.get()) == SQLITE_ROW ? columnText(statement.get(), 0) : std::wstring();
+    return row(statement.get()) ? columnText(statement.get(), 0) : std::wstring();
 }
 
 SqliteCatalog::Values SqliteCatalog::entryValues(long long entry)
 {
+    Operation operation(*this);
     Values values;
-    Statement statement = prepare(m_db, "SELECT name, value FROM entry_values WHERE entry_id = ? ORDER BY rowid");
+    Statement statement =
+        isOpen() ? prepare(m_db, "SELECT name, value FROM entry_values WHERE entry_id = ? ORDER BY rowid") : nullptr;
     if (!statement)
         return values;
     sqlite3_bind_int64(statement.get(), 1, entry);
-    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    while (row(statement.get()))
         values.emplace_back(columnText(statement.get(), 0), columnText(statement.get(), 1));
+    if (m_failed)
+        values.clear();
     return values;
 }
 
 bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::wstring& value)
 {
+    Operation operation(*this);
     value.clear();
-    Statement statement = prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1");
+    Statement statement =
+        isOpen() ? prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1") : nullptr;
     if (!statement)
         return false;
     sqlite3_bind_int64(statement.get(), 1, entry);
     bindText(statement.get(), 2, name);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    if (!row(statement.get()))
         return false;
     value = columnText(statement.get(), 0);
     return true;
@@ -294,7 +478,8 @@ bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::ws
 long long SqliteCatalog::findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode,
                                          const std::wstring& name, const std::wstring& value)
 {
-    if (!m_db)
+    Operation operation(*this);
+    if (!isOpen())
         return 0;
     Statement statement = prepare(m_db,
                                   "SELECT e.id FROM entries e JOIN entry_values v ON v.entry_id = e.id "
@@ -306,14 +491,15 @@ long long SqliteCatalog::findEntryByValue(const std::wstring& pipeSpec, const st
     bindText(statement.get(), 2, typeCode);
     bindText(statement.get(), 3, name);
     bindText(statement.get(), 4, value);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    if (!row(statement.get()))
         return 0;
     return sqlite3_column_int64(statement.get(), 0);
 }
 
 bool SqliteCatalog::setEntryValues(long long entry, const Values& values)
 {
-    if (!m_db || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    Operation operation(*this);
+    if (!writable() || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     auto fail = [&] {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -348,16 +534,20 @@ void SqliteCatalog::query(const zel_String& typeCode, const vc_String& catalogNa
                           const vc_Collection<vc_TokenString>& queries, const vc_TokenString& columns,
                           std::vector<std::vector<vc_TokenString>>& result)
 {
-    if (!m_db) {
+    Operation operation(*this);
+    if (!isOpen()) {
         reportUnopened();
         return;
     }
     const std::wstring type = zel_UcString(typeCode.asChar()).asWChar();
     const int columnCount = columns.wordNumber();
+    const std::size_t before = result.size();
     for (long long id : entriesOf(catalogName.wstr(), type)) {
         bool selected = false;
-        for (uint32_t i = 0; i < queries.count() && !selected; ++i)
+        for (uint32_t i = 0; i < queries.count() && !selected && !m_failed; ++i)
             selected = queries.at(i) && matches(id, *queries.at(i));
+        if (m_failed)
+            break;
         if (!selected)
             continue;
         std::vector<vc_TokenString> row;
@@ -370,14 +560,20 @@ void SqliteCatalog::query(const zel_String& typeCode, const vc_String& catalogNa
         }
         result.push_back(std::move(row));
     }
+    // A listing cut short by a fault lists nothing rather than a part of the catalogue.
+    if (m_failed)
+        result.resize(before);
 }
 
 void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)
 {
+    Operation operation(*this);
+    if (!isOpen())
+        return;
     Statement values = prepare(m_db, "SELECT name, value FROM entry_values WHERE entry_id = ? ORDER BY rowid");
     if (values) {
         sqlite3_bind_int64(values.get(), 1, entry);
-        while (sqlite3_step(values.get()) == SQLITE_ROW)
+        while (row(values.get()))
             setValue(part, columnText(values.get(), 0), columnText(values.get(), 1));
     }
     auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part);
@@ -389,7 +585,7 @@ void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)
     if (!points || !pointValues)
         return;
     sqlite3_bind_int64(points.get(), 1, entry);
-    while (sqlite3_step(points.get()) == SQLITE_ROW) {
+    while (row(points.get())) {
         const std::wstring name = columnText(points.get(), 0);
         const std::wstring type = columnText(points.get(), 1);
         zel_ConnectionPoint* point = nullptr;
@@ -406,7 +602,7 @@ void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)
         sqlite3_reset(pointValues.get());
         sqlite3_bind_int64(pointValues.get(), 1, entry);
         bindText(pointValues.get(), 2, name);
-        while (sqlite3_step(pointValues.get()) == SQLITE_ROW)
+        while (row(pointValues.get()))
             setValue(*point, columnText(pointValues.get(), 0), columnText(pointValues.get(), 1));
     }
 }
@@ -427,7 +623,8 @@ void SqliteCatalog::reportUnopened()
 bool SqliteCatalog::select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                            const vc_String& pipeSpecName)
 {
-    if (!m_db) {
+    Operation operation(*this);
+    if (!isOpen()) {
         reportUnopened();
         return false;
     }
@@ -438,8 +635,10 @@ bool SqliteCatalog::select(zel_PropertyObject& part, const vc_Collection<vc_Toke
             continue;
         if (const long long entry = findEntry(pipeSpecName.wstr(), type, *query)) {
             fill(part, entry);
-            return true;
+            return !m_failed;
         }
+        if (m_failed)
+            return false;
     }
     return false;
 }

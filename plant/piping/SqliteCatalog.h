@@ -41,20 +41,48 @@
 //
 // A file that cannot be opened makes every selection answer false and every
 // listing empty; why is said once, through the registered error manager.
+//
+// The file is outside input and is read as data only:
+// - the four names must be tables of the file (no views, no virtual tables);
+//   views of the file are never run, nor are its triggers (not on an update
+//   either: the update changes only the values it is asked to), and its
+//   schema may call no function that is not harmless (trusted_schema off);
+// - a file of Read or Update mode is opened read only; Update mode opens it
+//   for writing anew (and checks it again) at its first change; a file whose
+//   last change was cut short (its journal beside it) is first put back as
+//   it was before that change, as SQLite does when it opens it for writing;
+// - every operation is bounded (Limits): a value longer than maxValueBytes,
+//   an operation taking longer than maxTime, or more than maxEntries entries
+//   of one piping class and type make the operation fail; the file is then
+//   no longer used (it answers as one that cannot be opened) and why is said
+//   once, through the registered error manager; a file that another program
+//   holds (while it commits) is waited for up to 2 s, then the operation
+//   fails (said once) and the file stays in use.
 
 #include "CatalogSelector.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+// The bounds of every operation on a catalogue file.
+struct SqliteCatalogLimits {
+    std::size_t maxValueBytes = 1u << 20;        // the longest text or row (UTF-8 bytes)
+    std::chrono::milliseconds maxTime{10000};    // the longest one operation may take
+    std::size_t maxEntries = 100000;             // the most entries of one piping class and type
+};
 
 class SqliteCatalog : public CatalogSelector {
 public:
     // Read: an existing catalogue, read only. Create: made with its schema when missing. Update: an
     // existing catalogue, readable and writable.
     enum class Mode { Read, Create, Update };
+    using Limits = SqliteCatalogLimits;
     using Values = std::vector<std::pair<std::wstring, std::wstring>>;  // name, value
     struct Point {
         std::wstring name;
@@ -62,14 +90,14 @@ public:
         Values values;
     };
 
-    // Opens the file as the mode says.
-    explicit SqliteCatalog(const std::string& path, Mode mode = Mode::Read);
+    // Opens the file as the mode says, with the bounds.
+    explicit SqliteCatalog(const std::string& path, Mode mode = Mode::Read, const Limits& limits = Limits());
     ~SqliteCatalog() override;
     SqliteCatalog(const SqliteCatalog&) = delete;
     SqliteCatalog& operator=(const SqliteCatalog&) = delete;
 
-    bool isOpen() const { return m_db != nullptr; }
-    // Why the file could not be opened (empty when it is open).
+    bool isOpen() const { return m_db != nullptr && !m_broken; }
+    // Why the file could not be opened or can no longer be read (empty when it is open).
     const std::string& openError() const { return m_openError; }
 
     // Adds an entry after the entries of its specification and type; its id, or 0 when it cannot be stored.
@@ -114,6 +142,22 @@ public:
                const vc_TokenString& columns, std::vector<std::vector<vc_TokenString>>& result) override;
 
 private:
+    class Operation;
+    friend class Operation;
+
+    // Opens the file with the flags, bounded and checked; null with the reason in why. A read-only opening of
+    // a file whose last change was cut short lets SQLite put it back first (unless already recovering).
+    sqlite3* openChecked(int flags, bool create, std::string& why, bool recovering = false);
+    // Update mode: the connection, opened for writing at the first change.
+    bool writable();
+    // The statement's next row; a failure other than the end is a fault.
+    bool row(sqlite3_stmt* statement);
+    // The file cannot be read further: no longer used, said once.
+    void fault(const std::string& why);
+    // Says the language text of the key, the file and why through the registered error manager.
+    void report(const char* key, const std::string& why) const;
+    static int progress(void* catalog);
+
     // The entries of the pipe_spec value and the type code, by ordinal (then id).
     std::vector<long long> entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode);
     bool matches(long long entry, const vc_TokenString& query);
@@ -123,6 +167,14 @@ private:
 
     sqlite3* m_db = nullptr;
     std::string m_path;
+    Mode m_mode;
+    Limits m_limits;
     std::string m_openError;
     bool m_reported = false;
+    bool m_writable = false;
+    bool m_broken = false;        // no longer used
+    bool m_failed = false;        // the running operation failed
+    bool m_busyReported = false;
+    int m_operations = 0;  // nesting of the operations running
+    std::chrono::steady_clock::time_point m_deadline;
 };

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace vc_XmlParser_cpp {
@@ -14,7 +15,21 @@ namespace vc_XmlParser_cpp {
 struct Findings {
     std::string entity;  // the first entity declared or referred to
     bool declared = false;
+    bool overLimit = false;  // a report of one of libxml2's limits
 };
+
+// Whether the report is one of libxml2's limits (of one text, value or name,
+// of the nesting, of what it looks ahead), not a fault of the document's form.
+bool isLimit(const xmlError& error)
+{
+    if (error.code == XML_ERR_NAME_TOO_LONG)
+        return true;
+    const std::string message = error.message ? error.message : "";
+    for (const char* sign : {"Huge input lookup", "huge text node", "Excessive depth", "too long", "too big"})
+        if (message.find(sign) != std::string::npos)
+            return true;
+    return false;
+}
 
 Findings& findingsOf(void* context)
 {
@@ -53,6 +68,8 @@ void onError(void* context, xmlError* error)
         return;
     if (error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY)
         noteEntity(context, reinterpret_cast<const xmlChar*>(error->str1), false);
+    if (isLimit(*error))
+        findingsOf(context).overLimit = true;
 }
 
 void quietGeneric(void*, const char*, ...) {}
@@ -117,30 +134,49 @@ vc_XmlDocument vc_XmlParser::parse(const std::string& bytes, const std::wstring&
         return {};
     }
     QuietParse quiet;
-    std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+    // The bytes go to the parser in pieces (a push parser): a document read
+    // from memory in one piece is refused by libxml2 as a "huge input
+    // lookup" once it passes 10 MB in an encoding other than UTF-8, whatever
+    // its elements; read in pieces, only what one piece of markup or text
+    // holds counts against libxml2's limits. The first four bytes go first,
+    // so that the encoding is known before anything is parsed.
+    const std::size_t head = std::min<std::size_t>(bytes.size(), 4);
+    std::unique_ptr<xmlParserCtxt, ContextFree> context(
+        xmlCreatePushParserCtxt(nullptr, nullptr, bytes.data(), static_cast<int>(head), nullptr));
     if (!context || !context->sax) {
         error = what + L" cannot be read: no memory for the XML parser.";
         return {};
     }
-    Findings findings;
-    context->_private = &findings;
-    context->sax->entityDecl = &onEntityDeclaration;
-    context->sax->unparsedEntityDecl = &onUnparsedEntityDeclaration;
-    context->sax->serror = &onError;
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: nothing
     // substituted or loaded, libxml2's limits kept.
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     if (dropBlanks)
         options |= XML_PARSE_NOBLANKS;
-    vc_XmlDocument document(
-        xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
+    xmlCtxtUseOptions(context.get(), options);
+    Findings findings;
+    context->_private = &findings;
+    context->sax->entityDecl = &onEntityDeclaration;
+    context->sax->unparsedEntityDecl = &onUnparsedEntityDeclaration;
+    context->sax->serror = &onError;
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = head; at < bytes.size() && !context->disableSAX; at += kPiece)
+        xmlParseChunk(context.get(), bytes.data() + at, static_cast<int>(std::min(kPiece, bytes.size() - at)), 0);
+    xmlParseChunk(context.get(), nullptr, 0, 1);
+    vc_XmlDocument document(context->myDoc);
+    context->myDoc = nullptr;
     if (!findings.entity.empty()) {
         error = what + (findings.declared ? L" declares the entity \"" : L" refers to the entity \"")
                 + wide(findings.entity.c_str()) + L"\"; documents with entities of their own are not read.";
         return {};
     }
-    if (!document || !xmlDocGetRootElement(document.get())) {
-        error = what + L" is not well-formed XML: " + lastReport(context.get());
+    // A parse stopped on the way (a limit met, no memory) may leave a
+    // well-formed looking tree of what came before: it is refused too.
+    if (!context->wellFormed || context->disableSAX || !document || !xmlDocGetRootElement(document.get())) {
+        error = what + (findings.overLimit
+                            ? L" is over the XML reader's limits (one text, value or name too long, or elements "
+                              L"nested too deep): "
+                            : L" is not well-formed XML: ")
+                + lastReport(context.get());
         return {};
     }
     return document;

@@ -13,6 +13,9 @@
 //   grows to gigabytes. Character references ("&#x41;") and the five
 //   predefined entities ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;") read
 //   as their characters, in text and in attributes alike.
+// - The bytes are parsed in pieces, so that a large document (a database
+//   export of many megabytes) is read in any encoding; libxml2's limits
+//   bound what one element's name, attribute value or text may hold.
 // - Attribute values and element text are read here in one pass over their
 //   children, never through libxml2's list-joining helpers, whose cost grows
 //   with the square of the number of pieces.

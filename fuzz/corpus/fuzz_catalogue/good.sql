@@ -1,0 +1,10 @@
+CREATE TABLE entries(id INTEGER PRIMARY KEY, pipe_spec TEXT NOT NULL, type_code TEXT NOT NULL, ordinal INTEGER NOT NULL);
+CREATE INDEX entries_by_spec ON entries(pipe_spec, type_code, ordinal);
+CREATE TABLE entry_values(entry_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL);
+CREATE INDEX entry_values_by_name ON entry_values(entry_id, name);
+CREATE TABLE entry_points(entry_id INTEGER NOT NULL, point_name TEXT NOT NULL, point_type TEXT NOT NULL);
+CREATE TABLE point_values(entry_id INTEGER NOT NULL, point_name TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL);
+INSERT INTO entries VALUES(1,'P1','ZEL-PFLG',1),(2,'P1','ZEL-PFLG',2),(3,'P1','ZEL-PGSK',1);
+INSERT INTO entry_values VALUES(1,'DN','DN50'),(1,'NAME','F1'),(1,'DESCRIPTION','flange'),(2,'DN','DN80'),(2,'NAME','F2'),(3,'DN','DN50'),(3,'NAME','G1');
+INSERT INTO entry_points VALUES(1,'1','VCS-CPX1'),(1,'2','VCS-CPX2');
+INSERT INTO point_values VALUES(1,'1','DN','DN50'),(1,'2','JOINTYPE','FLT');
