@@ -9,13 +9,16 @@
 // bound to the account, and as a member of the projects: the information
 // program logs that account in. The definition database gets the demo's
 // catalogue for the object manager (a library with one default object)
-// when its object manager has none. What is there already stays as it is,
+// when its object manager has none; the configuration folder gets a rule
+// file of the property check and the report folder a report template, where
+// they are missing. What is there already stays as it is,
 // so a second run changes nothing.
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "VskrInfoDemoPiping.h"
 #include "ow_Database.h"
 #include "schema_registration.h"
@@ -68,6 +71,17 @@ int main(int argc, char** argv)
             throw PError(PError::NotConnected, "cannot make the catalogue file of the catalogue selector");
         if (articles > 0)
             tools::say("made the catalogue of the catalogue selector with " + std::to_string(articles) + " articles");
+        // The files the property check and the report menus work on.
+        const int rules = vskrinfo::provideDemoCheckRules();
+        if (rules < 0)
+            throw PError(PError::NotConnected, "cannot write the property check's rule file of the demo");
+        if (rules > 0)
+            tools::say(std::string("made the property check's rule file '") + vskrinfo::kDemoRuleFile + "'");
+        const int report = vskrinfo::provideDemoReportTemplate();
+        if (report < 0)
+            throw PError(PError::NotConnected, "cannot write the report template of the demo");
+        if (report > 0)
+            tools::say(std::string("made the report template '") + vskrinfo::kDemoReportTemplate + "'");
         const std::string user = account.copyAsUTF8();
         switch (member) {
         case vskrinfo::MemberRecord::Recorded:

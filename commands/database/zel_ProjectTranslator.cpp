@@ -8,6 +8,7 @@
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_ProjectTranslatorDialog.h"
@@ -57,6 +58,28 @@ void reportKey(const wchar_t* key, int line, const vc_String& detail = vc_String
                            (detail.isEmpty() ? vc_String() : vc_String(L" ") + detail);
     zel_ReportScope report;
     report->report(zel_UcString(text.asWChar()));
+}
+
+// A choice the run cannot translate with: reported as above, and shown to
+// the user in a box of the main view (titled as the menu entry) with the
+// text of the key, then the detail on a line of its own.
+void refuse(const wchar_t* key, int line, const vc_String& detail = vc_String())
+{
+    reportKey(key, line, detail);
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+    if (!detail.isEmpty())
+        text += L"\n" + detail.wstr();
+    const std::wstring title = zel_LangInterface::langStr(vc_String(L"MENU_TRANSLATEOBJECTS")).wstr();
+    view->infoBox(title.c_str(), text.c_str(), zel_MessageArgs());
+}
+
+// A path as the user's system writes it.
+vc_String shownPath(const vc_String& path)
+{
+    return vc_String(win::ToNativePath(path.wstr()).c_str());
 }
 
 // The file name of a path without folder and extension (either separator).
@@ -343,16 +366,21 @@ bool zel_ProjectTranslator::checkChoices() const
     // or through a link) is neither read nor written.
     const vc_String dictionary = m_dictionaryList.word(0);
     vc_String header;
-    if (dictionary.isEmpty() || owu_ObjectTranslator::confinedDictionaryFile(dictionary).isEmpty() ||
-        !readHeader(dictionary, header)) {
-        reportKey(L"ERROR_TRANSLATION_NODICTIONARY", __LINE__, dictionary);
+    if (dictionary.isEmpty()) {
+        // Nothing to choose from: the user is told where dictionaries are
+        // looked for.
+        refuse(L"INFO_TRANSLATION_NODICTIONARYFOUND", __LINE__, shownPath(vc_Environment::globalCfgPath()));
+        return false;
+    }
+    if (owu_ObjectTranslator::confinedDictionaryFile(dictionary).isEmpty() || !readHeader(dictionary, header)) {
+        refuse(L"ERROR_TRANSLATION_NODICTIONARY", __LINE__, shownPath(dictionary));
         return false;
     }
     if (!m_configurationPath.isEmpty()) {
         vc_String first;
         if (owu_ObjectTranslator::confinedDictionaryFile(m_configurationPath).isEmpty() ||
             !readHeader(m_configurationPath, first)) {
-            reportKey(L"ERROR_TRANSLATION_NOCONFIGURATION", __LINE__, m_configurationPath);
+            refuse(L"ERROR_TRANSLATION_NOCONFIGURATION", __LINE__, shownPath(m_configurationPath));
             return false;
         }
     }
@@ -362,7 +390,7 @@ bool zel_ProjectTranslator::checkChoices() const
     if (m_sourceLanguage.isEmpty() || !headerHas(languages, m_sourceLanguage) ||
         (!multiLanguage && (m_targetLanguage.isEmpty() || !headerHas(languages, m_targetLanguage) ||
                             m_sourceLanguage.compare(m_targetLanguage, 0) == 0))) {
-        reportKey(L"ERROR_TRANSLATION_LANGUAGE", __LINE__, m_sourceLanguage + L" / " + m_targetLanguage);
+        refuse(L"ERROR_TRANSLATION_LANGUAGE", __LINE__, m_sourceLanguage + L" / " + m_targetLanguage);
         return false;
     }
     return true;

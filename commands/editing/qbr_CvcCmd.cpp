@@ -8,8 +8,10 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
+#include "win_path.h"
 
 #include <memory>
+#include <string>
 
 qbr_CvcCmd::qbr_CvcCmd(zel_PropertyObject* object) : m_object(object) {}
 
@@ -33,8 +35,10 @@ int qbr_CvcCmd::step()
     gui.beginBusy();
     const bool checked = m_util.selectCheckedObjects(results);
     gui.endBusy();
-    if (!checked)
+    if (!checked) {
+        tellWhyNotChecked();
         return 1;
+    }
     if (results.count() == 0) {
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
             errors->showText(zel_LangInterface::langStr(vc_String(L"CCC_NOTHING_TO_CHECK")).wstr().c_str());
@@ -54,4 +58,31 @@ int qbr_CvcCmd::step()
         view->deleteTableDialog(shared);
     }
     return 1;
+}
+
+void qbr_CvcCmd::tellWhyNotChecked()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    const auto lang = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
+    std::wstring name;
+    std::wstring text;
+    switch (m_util.configurationProblem(name)) {
+    case owu_CvcUtil::ConfigurationProblem::None:
+        return;
+    case owu_CvcUtil::ConfigurationProblem::NoProject:
+        text = lang(L"INFO_CVC_NOPROJECT");
+        break;
+    case owu_CvcUtil::ConfigurationProblem::NoneNamed:
+        text = lang(L"INFO_CVC_NOCONFIGURATION");
+        break;
+    case owu_CvcUtil::ConfigurationProblem::NotFound:
+        // The name, then each file it was looked for as, on lines of their own.
+        text = lang(L"INFO_CVC_CONFIGURATIONNOTFOUND") + L"\n" + name;
+        for (const vc_String& candidate : owu_CvcUtil::configurationCandidates(name))
+            text += L"\n" + win::ToNativePath(candidate.wstr());
+        break;
+    }
+    view->infoBox(lang(L"MENU_STARTCCC").c_str(), text.c_str(), zel_MessageArgs());
 }

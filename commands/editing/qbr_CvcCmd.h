@@ -6,8 +6,8 @@
 // the layer's own check table when the per-user value
 // "INVOKE_OLD_TABLE_DIALOG" is "1", else the main view's outside table
 // dialog (none, nothing shown). With nothing to check the user is told so;
-// a check that cannot run (no configuration) ends silently, the utility
-// having said why.
+// a check that cannot run (no project, no check configuration named, or
+// none found) tells the user why in a box of the main view.
 
 #include "owu_CvcUtil.h"
 #include "vc_Collection.h"
@@ -29,6 +29,9 @@ public:
     owu_CvcUtil& util() { return m_util; }
 
 private:
+    // Why the check did not run, in a box of the main view (none: nothing).
+    void tellWhyNotChecked();
+
     owu_CvcUtil m_util;
     zel_PropertyObject* m_object = nullptr;
     vc_Collection<zel_PropertyObject> m_objects;

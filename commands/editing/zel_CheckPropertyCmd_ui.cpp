@@ -14,6 +14,7 @@
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
 #include "zel_TokenString.h"
+#include "win_path.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,23 @@ std::wstring lang(const std::wstring& key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
+// Without rule files there is nothing to choose and nothing to check: the
+// user is told so in a box, with the folders the files are looked for in
+// (the global configuration folder, and the site's when it is another), each
+// on a line of its own.
+void tellNoRuleFiles(zel_InfoManager* view)
+{
+    if (view == nullptr)
+        return;
+    std::wstring text = lang(L"INFO_PROPERTYCHECK_NORULEFILES");
+    const std::wstring global = vc_Environment::globalCfgPath().wstr();
+    const std::wstring site = vc_Environment::configPath().wstr();
+    for (const std::wstring& folder : {global, site == global ? std::wstring() : site})
+        if (!folder.empty())
+            text += L"\n" + win::ToNativePath(folder);
+    view->infoBox(lang(L"TITLE_PROPERTYCHECK").c_str(), text.c_str(), zel_MessageArgs());
+}
+
 }  // namespace zel_CheckPropertyCmd_ui_cpp
 
 namespace pchkui = zel_CheckPropertyCmd_ui_cpp;
@@ -40,6 +58,10 @@ int zel_CheckPropertyCmd::chooseCheckFiles()
 {
     giu_GuiContext& gui = giu_GuiContext::instance();
     zel_InfoManager* view = gui.mainView();
+    if (m_checkFiles.count() == 0) {
+        pchkui::tellNoRuleFiles(view);
+        return 1;
+    }
     if (vc_Environment::getEnvironment(vc_String(L"INVOKE_OLD_LOGIC_ANALYSER")).wstr() != L"1") {
         vc_Collection<vc_String> paths;
         if (view != nullptr) {

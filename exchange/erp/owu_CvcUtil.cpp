@@ -49,23 +49,43 @@ bool readLines(const vc_String& path, std::vector<vc_String>& lines)
     return true;
 }
 
-// The check configuration of that name: in the configuration folder, else in the global configuration's
-// "qbr-ccc". The name comes from a project and must be a plain file name.
+// The check configuration of that name: the first candidate that exists.
 vc_String checkConfigurationFile(const std::wstring& name)
 {
-    const std::wstring fileName = name + L".CCC";
-    if (name.empty() || !ow_FileUtil::isValidFileName(vc_String(fileName)))
-        return vc_String();
-    const vc_String local(vc_Environment::configPath().wstr() + L"\\" + fileName);
-    if (fileExists(local))
-        return local;
-    const vc_String global(vc_Environment::globalCfgPath().wstr() + L"\\qbr-ccc\\" + fileName);
-    if (fileExists(global))
-        return global;
+    for (const vc_String& candidate : owu_CvcUtil::configurationCandidates(name))
+        if (fileExists(candidate))
+            return candidate;
     return vc_String();
 }
 
 }  // namespace
+
+// In the configuration folder, else in the global configuration's "qbr-ccc". The name comes from a project
+// and must be a plain file name.
+std::vector<vc_String> owu_CvcUtil::configurationCandidates(const std::wstring& name)
+{
+    const std::wstring fileName = name + L".CCC";
+    if (name.empty() || !ow_FileUtil::isValidFileName(vc_String(fileName)))
+        return {};
+    return {vc_String(vc_Environment::configPath().wstr() + L"\\" + fileName),
+            vc_String(vc_Environment::globalCfgPath().wstr() + L"\\qbr-ccc\\" + fileName)};
+}
+
+owu_CvcUtil::ConfigurationProblem owu_CvcUtil::configurationProblem(std::wstring& name) const
+{
+    name.clear();
+    zel_PropertyObject* first = objects.count() > 0 ? objects.at(0) : nullptr;
+    zel_PropertyObject* project = first ? first->project() : nullptr;
+    if (!project)
+        return ConfigurationProblem::NoProject;
+    if (!propertyText(project, L"CVC_CONFIGFILE", name) || name.empty())
+        return ConfigurationProblem::NoneNamed;
+    std::vector<vc_String> lines;
+    const vc_String path = checkConfigurationFile(name);
+    if (path.wstr().empty() || !readLines(path, lines))
+        return ConfigurationProblem::NotFound;
+    return ConfigurationProblem::None;
+}
 
 owu_CvcUtil::owu_CvcUtil()
     : statusDefinitionLine(vc_String(kStatusLine)),

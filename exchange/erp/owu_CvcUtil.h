@@ -25,6 +25,9 @@
 #include "vc_TokenString.h"
 #include "zel_UcString.h"
 
+#include <string>
+#include <vector>
+
 class zel_Property;
 class zel_PropertyObject;
 
@@ -49,6 +52,14 @@ public:
     // project's check configuration names. False (and nothing) without project, "CVC_CONFIGFILE" or a
     // readable configuration file.
     bool selectCheckedObjects(vc_Collection<zel_PropertyObject>& out);
+    // Why selectCheckedObjects finds no check configuration for the objects: their first object belongs to
+    // no project, the project names none, or the file it names is not found (or cannot be read); None when
+    // the configuration is there. name receives the configuration's name as the project gives it.
+    enum class ConfigurationProblem { None, NoProject, NoneNamed, NotFound };
+    ConfigurationProblem configurationProblem(std::wstring& name) const;
+    // The files a configuration of that name is looked for in, in the order they are tried (none for a
+    // name that is no plain file name).
+    static std::vector<vc_String> configurationCandidates(const std::wstring& name);
     // Groups the objects that have a "CATALOG_ID" by its value (exact), groups in the order of their first
     // object; appended to groups.
     void groupByCatalog(const vc_Collection<zel_PropertyObject>& list, vc_Collection<CatalogObjects>& groups);

@@ -83,3 +83,13 @@ int cmd_DataFromTo::transfer(zel_PropertyObject* source, zel_PropertyObject* tar
     deleter.deleteObjects(oldParts, 0, false, false, true);
     return takeOver(source, target);
 }
+
+void cmd_DataFromTo::tellPick(bool from)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    const std::wstring title = cmd_DataFromTo_cpp::text(from ? L"MENU_DATAFROM" : L"MENU_DATATO");
+    const std::wstring prompt = cmd_DataFromTo_cpp::text(from ? L"INFO_DATAFROM_PICK" : L"INFO_DATATO_PICK");
+    view->infoBox(title.c_str(), prompt.c_str(), zel_MessageArgs());
+}

@@ -24,4 +24,10 @@ public:
     // when the user cancelled or when the replacement of the components
     // failed (nothing changed then).
     int transfer(zel_PropertyObject* source, zel_PropertyObject* target);
+
+    // The prompt of a pick that a tree or table entry began (data from: the
+    // object whose data the picked one takes over; data to: the objects
+    // that take the picked one's data): a box of the main view saying what
+    // to click next and that Esc ends. Nothing without a main view.
+    static void tellPick(bool from);
 };

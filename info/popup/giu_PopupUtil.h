@@ -246,6 +246,14 @@ public:
     int deleteLocks(zel_PropertyObject* object);
     int setLocks(zel_PropertyObject* object);
     int deleteActiveCheckOut(zel_PropertyObject* object);
+    // What the lock commands of this utility did so far: the objects they
+    // looked at and those whose check-out mark and write protection they
+    // changed. tellLockChanges shows it in a box of the main view (the
+    // entry's title, then how many of how many objects changed), so that a
+    // command that found nothing to change does not pass in silence.
+    int lockObjectsLooked() const { return m_lockObjectsLooked; }
+    int lockObjectsChanged() const { return m_lockObjectsChanged; }
+    void tellLockChanges(bool lock) const;
 
     // ===== workflow and document commands (giu_PopupCommands_workflow.cpp,
     // giu_PopupCommands_documents.cpp) =====
@@ -283,6 +291,8 @@ private:
     void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
 
     zel_PropertyObject* m_currentObject = nullptr;
+    int m_lockObjectsLooked = 0;
+    int m_lockObjectsChanged = 0;
     int32_t m_infoState = 0;
     uint32_t m_sourceKind = 0;
     uint32_t m_objectKind = 0;

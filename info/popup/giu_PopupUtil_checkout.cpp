@@ -12,6 +12,8 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_UpdateManager.h"
 
 #include <filesystem>
@@ -111,14 +113,27 @@ int giu_PopupUtil::changeLocks(zel_PropertyObject* object, bool lock)
         zel_PropertyObject* each = objects.at(i);
         const bool readOnly = each->isReadOnly();
         const bool marked = each->hasCheckOutMark();
+        ++m_lockObjectsLooked;
         if (lock ? (readOnly && marked) : !(readOnly || marked))
             continue;
+        ++m_lockObjectsChanged;
         gco::setFileReadOnly(each, lock);
         each->setCheckOutMark(lock);
         each->setWriteProtected(lock);
         zel_UpdateManager::instance()->propertyChanged(each, "dummy", "d1", "d2", 0);
     }
     return 1;
+}
+
+void giu_PopupUtil::tellLockChanges(bool lock) const
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    const auto text = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
+    const std::wstring title = text(lock ? L"MENU_SET_LOCKS" : L"MENU_DEL_LOCKS");
+    const std::wstring format = text(lock ? L"INFO_LOCKS_SET" : L"INFO_LOCKS_REMOVED");
+    view->infoBox(title.c_str(), format.c_str(), zel_MessageArgs::of(m_lockObjectsChanged, m_lockObjectsLooked));
 }
 
 int giu_PopupUtil::deleteLocks(zel_PropertyObject* object)

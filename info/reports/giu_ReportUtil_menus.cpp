@@ -5,6 +5,7 @@
 
 #include "giu_ReportUtil.h"
 
+#include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "kit_Window.h"
 #include "ow_UserManager.h"
@@ -12,6 +13,8 @@
 #include "vc_FileTree.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 
 #include <string>
 
@@ -51,18 +54,38 @@ std::function<void(VMenuItem&)> entryHandler(giu_ReportUtil* self, VObject* targ
     return [util, handler](VMenuItem& item) { (util->*handler)(item); };
 }
 
+// Where no template offers a report, the menu's one entry says so: a
+// submenu without entries would leave the user guessing. Choosing it tells
+// where templates are looked for.
+void tellNoTemplates(VMenuItem&)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    const std::wstring text = zel_LangInterface::langStr(vc_String(L"INFO_NO_REPORT_TEMPLATES")).wstr() + L"\n" +
+                              win::ToNativePath(vc_Environment::reportPath().wstr());
+    const std::wstring title = zel_LangInterface::langStr(vc_String(L"MENU_REPORTS")).wstr();
+    view->infoBox(title.c_str(), text.c_str(), zel_MessageArgs());
+}
+
 // Every top-level template folder, then the favourites.
 void fillFromTemplateTree(giu_ReportUtil& util, VMenu* menu)
 {
     vc_FileTree* tree = templateTree(L"start.tpl;start.rtf");
     if (menu == nullptr)
         return;
+    const std::size_t before = menu->count();
     for (vc_FileTreeItem* item = tree->getRoot(); item != nullptr; item = tree->getNextSibling(item))
         if (tree->getChilds(item) != nullptr)
             util.addTemplateFolder(menu, tree, item);
     VObject* target = util.owner != nullptr ? static_cast<VObject*>(util.owner) : &util;
     util.addFavourites(menu, vc_String(L"REP_FAVOUR"), util.reportTemplates, util.reportFavourites, target,
                        &giu_ReportUtil::chooseReport, false);
+    if (menu->count() == before) {
+        const vc_String label = zel_LangInterface::langStr(vc_String(L"MENU_NO_REPORT_TEMPLATES"));
+        VMenuItem* item = menu->addItem(label.wstr(), tellNoTemplates, -1);
+        item->setHelp(zel_LangInterface::langStr(vc_String(L"MENUHELP_NO_REPORT_TEMPLATES")).wstr());
+    }
 }
 
 void addEntry(VMenu* menu, const vc_String& label, std::function<void(VMenuItem&)> handler, int data)

@@ -4,6 +4,7 @@
 #include "ITABVIEW_popup.h"
 #include "zel_TableView.h"
 
+#include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
 #include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
@@ -282,8 +283,18 @@ void addRowObjectEntries(Build& b)
             run(b.view, &zel_TableView::deleteSelectedObjects));
     }
     if (!root && !gps::isExactly<zel_Project>(b.rowObject)) {
-        addKey(b.menu, L"MENU_DATAFROM", !b.readOnly, run(b.view, &zel_TableView::beginDataFrom));
-        addKey(b.menu, L"MENU_DATATO", !b.readOnly, run(b.view, &zel_TableView::beginDataTo));
+        // The pick that follows is prompted: the user is told what to click.
+        zel_TableView* view = b.view;
+        addKey(b.menu, L"MENU_DATAFROM", !b.readOnly, [view](VMenuItem&) {
+            view->beginDataFrom();
+            if (zel_tableTransferMode() == 1)
+                cmd_DataFromTo::tellPick(true);
+        });
+        addKey(b.menu, L"MENU_DATATO", !b.readOnly, [view](VMenuItem&) {
+            view->beginDataTo();
+            if (zel_tableTransferMode() == 2)
+                cmd_DataFromTo::tellPick(false);
+        });
     }
 }
 

@@ -75,6 +75,7 @@ void changeLocks(zel_TableView& view, bool set)
             util.deleteLocks(selection.at(i));
     }
     giu_GuiContext::instance().endBusy();
+    util.tellLockChanges(set);
 }
 
 // The selected documents handed to one of the document utility's calls.

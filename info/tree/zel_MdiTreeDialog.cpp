@@ -1155,6 +1155,10 @@ int zel_MdiTreeDialog::paint()
 
 // ===== data transfer ===============================================================================
 
+// A transfer begun in one pane is begun in the other too, so that the
+// pick can be made in either (and Esc or a right click in either ends it);
+// the transfer object stays the one the first pane set, which the other
+// pane's start would replace by its own current object.
 zel_PropertyObject* zel_MdiTreeDialog::beginDataFrom(VWindow* pane)
 {
     giu_GuiContext& context = giu_GuiContext::instance();
@@ -1162,7 +1166,10 @@ zel_PropertyObject* zel_MdiTreeDialog::beginDataFrom(VWindow* pane)
         return context.transferSource();
     mtd::g_inDataFrom = true;
     zel_PropertyObject* t = context.transferSource();
-    (void)pane;
+    if (m_treeView != nullptr && static_cast<VWindow*>(m_treeView) != pane)
+        m_treeView->beginDataFrom();
+    if (m_tableView != nullptr && static_cast<VWindow*>(m_tableView) != pane)
+        m_tableView->beginDataFrom();
     context.setTransferSource(t);
     mtd::g_inDataFrom = false;
     return t;
@@ -1175,17 +1182,24 @@ zel_PropertyObject* zel_MdiTreeDialog::beginDataTo(VWindow* pane)
         return context.transferSource();
     mtd::g_inDataTo = true;
     zel_PropertyObject* t = context.transferSource();
-    (void)pane;
+    if (m_treeView != nullptr && static_cast<VWindow*>(m_treeView) != pane)
+        m_treeView->beginDataTo();
+    if (m_tableView != nullptr && static_cast<VWindow*>(m_tableView) != pane)
+        m_tableView->beginDataTo();
     context.setTransferSource(t);
     mtd::g_inDataTo = false;
     return t;
 }
 
-void zel_MdiTreeDialog::endDataTransfer(VWindow*)
+void zel_MdiTreeDialog::endDataTransfer(VWindow* pane)
 {
     if (mtd::g_inEndTransfer)
         return;
     mtd::g_inEndTransfer = true;
+    if (m_treeView != nullptr && static_cast<VWindow*>(m_treeView) != pane)
+        m_treeView->endDataTransfer();
+    if (m_tableView != nullptr && static_cast<VWindow*>(m_tableView) != pane)
+        m_tableView->cancelTransfer();
     mtd::g_inEndTransfer = false;
 }
 

@@ -550,6 +550,9 @@ int zel_MdiTreeDialog::runWorkCopy(int (giu_PopupUtil::*command)(zel_PropertyObj
     } else {
         (popup.*command)(object);
     }
+    // The lock commands say what they changed.
+    if (command == &giu_PopupUtil::deleteLocks || command == &giu_PopupUtil::setLocks)
+        popup.tellLockChanges(command == &giu_PopupUtil::setLocks);
     return 1;
 }
 
@@ -803,6 +806,12 @@ void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
         m_treeView->setQuintarMode();
     m_treeView->setSelectionHandler(this, [this](VObject*) { onTreeSelection(); });
     m_treeView->setDoubleClickHandler(this, [this](VObject*) { return onTreeDoubleClick(); });
+    // A data transfer begun or ended in the tree is begun or ended in the
+    // table as well (the view is the window's: the hooks end with it).
+    m_treeView->uponDataTransferBegun([this](zel_TreeView* view, bool from) {
+        return (from ? beginDataFrom(view) : beginDataTo(view)) != nullptr;
+    });
+    m_treeView->uponDataTransferEnded([this](zel_TreeView* view) { endDataTransfer(view); });
     m_treeView->setSorted(1);
     m_treeView->setMenuContext(m_tableView);
     m_treeView->buildTree(1);

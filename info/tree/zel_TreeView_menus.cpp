@@ -5,6 +5,8 @@
 // built (the entry is greyed) and again when it is chosen (the command does
 // not run).
 #include "zel_TreeView.h"
+
+#include "cmd_DataFromTo.h"
 #include "zel_InfoManager.h"
 
 #include "ErpInterface.h"
@@ -508,10 +510,17 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                              [this](VMenuItem&) { paste(true); });
         }
         if (!root && !project) {
-            tvm::addKeyEntry(menu, L"MENU_DATAFROM", object, rights, tvm::outsideReadOnly(),
-                             [this](VMenuItem&) { beginDataFrom(); });
-            tvm::addKeyEntry(menu, L"MENU_DATATO", object, rights, tvm::outsideReadOnly(),
-                             [this](VMenuItem&) { beginDataTo(); });
+            // The pick that follows is prompted: the user is told what to click.
+            tvm::addKeyEntry(menu, L"MENU_DATAFROM", object, rights, tvm::outsideReadOnly(), [this](VMenuItem&) {
+                beginDataFrom();
+                if (dragState() == DataFrom)
+                    cmd_DataFromTo::tellPick(true);
+            });
+            tvm::addKeyEntry(menu, L"MENU_DATATO", object, rights, tvm::outsideReadOnly(), [this](VMenuItem&) {
+                beginDataTo();
+                if (dragState() == DataTo)
+                    cmd_DataFromTo::tellPick(false);
+            });
             fillExtraMenu(this, menu, menu, object, false, m_menuContext);
         }
         if (typeIs(object, "ZEL-ROOM"))

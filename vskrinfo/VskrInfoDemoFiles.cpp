@@ -1,0 +1,86 @@
+#include "VskrInfoDemoFiles.h"
+
+#include "vc_Environment.h"
+#include "win_path.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vskrinfo {
+
+namespace {
+
+// Writes the file whole through a new file beside it, where there is none;
+// 1 made, 0 there already, -1 not written.
+int provideFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::error_code error;
+    if (std::filesystem::exists(file, error))
+        return 0;
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            return -1;
+    }
+    std::filesystem::rename(part, file, error);
+    if (error) {
+        std::filesystem::remove(part, error);
+        return -1;
+    }
+    return 1;
+}
+
+std::filesystem::path folderOf(const vc_String& configured)
+{
+    return std::filesystem::path(win::ToOsPath(win::ToNativePath(configured.wstr())));
+}
+
+}  // namespace
+
+std::string demoCheckRules()
+{
+    return "; The demo's rules of the property check (Extra > Check properties).\n"
+           "; A rule: type;;property;operator;value;severity;message;properties shown with a finding.\n"
+           "; The comparison operators name the faulty condition: an object whose value is so is reported.\n"
+           "*;;P_DESCRIPTION;=;\"Demo unit 1\";WARNING;The objects of the demo unit 1 are to be replaced;P_TAG\n"
+           "ZEL-PLNT;;P_TAG;NOTLIKE;Line *;ERROR;A plant's line tag begins with \"Line \";P_TAG\n";
+}
+
+int provideDemoCheckRules()
+{
+    const vc_String folder = vc_Environment::globalCfgPath();
+    if (folder.isEmpty())
+        return -1;
+    return provideFile(folderOf(folder) / kDemoRuleFile, demoCheckRules());
+}
+
+int provideDemoReportTemplate()
+{
+    const vc_String folder = vc_Environment::reportPath();
+    if (folder.isEmpty())
+        return -1;
+    const std::filesystem::path templateFolder = folderOf(folder) / kDemoReportTemplate;
+    // The document first: a definition without its document would offer a
+    // report that cannot be made.
+    const int document = provideFile(templateFolder / "sheet.rtf",
+                                     "{\\rtf1\\ansi\\deff0 {\\b Object sheet}\\par\n"
+                                     "Name: $P_name$\\par\n"
+                                     "Description: $P_DESCRIPTION$\\par\n"
+                                     "Line tag: $P_TAG$\\par\n}\n");
+    if (document < 0)
+        return -1;
+    const int definition = provideFile(templateFolder / "start.tpl",
+                                       "NAME=Object sheet\n"
+                                       "APP_TEMPLATE=sheet.rtf\n"
+                                       "APP_EXTENTION=rtf\n"
+                                       "APP_PRAEFIX=Sheet_$P_name$\n");
+    if (definition < 0)
+        return -1;
+    return document > 0 || definition > 0 ? 1 : 0;
+}
+
+}  // namespace vskrinfo

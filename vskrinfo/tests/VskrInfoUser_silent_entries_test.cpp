@@ -1,0 +1,295 @@
+// The entries of the information program that used to end without a word
+// (the reason, when there was one, only in the error file): each is taken
+// as a user takes it, through the program's own start-up over the demo
+// project, and must either do its work or say in a box why it cannot. Where
+// the demo ships what an entry works on (the property check's rule file, a
+// report template), the entry is walked with those files too and must do
+// its work.
+
+#include "VskrInfoUser_walk.h"
+
+#include "VskrInfoDemoFiles.h"
+#include "giu_ReportUtil.h"
+#include "ui_Core.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_PropertyCheckDialog.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+
+#include <QMouseEvent>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_silent_entries_test {
+
+using namespace vskrinfo_user;
+
+std::function<std::string()> dialog(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+std::function<std::string()> event(std::string what)
+{
+    return [what] { return what; };
+}
+// A box whose text is the key's text, then (when given) the lines of more.
+std::function<std::string()> boxOf(const wchar_t* key, std::function<std::string()> more = nullptr)
+{
+    return [key, more] { return "box:" + utf8(shown(key)) + (more ? more() : std::string()); };
+}
+// A box whose text begins as the key's text.
+std::function<std::string()> boxBeginningAs(const wchar_t* key)
+{
+    return [key] { return "box:" + utf8(shown(key)) + "*"; };
+}
+
+Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    return c;
+}
+Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = via;
+    c.popupChoice = entry;
+    c.expected = std::move(expected);
+    return c;
+}
+template <class Change>
+Case with(Case c, Change change)
+{
+    change(c);
+    return c;
+}
+
+std::string native(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+// The table below the tree as the user sees it, and the object of a row.
+QTableView* tableOf(World& world)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    QWidget* widget = tree != nullptr ? vskrinfo_test::widgetOf(tree->tableView()) : nullptr;
+    auto* table = qobject_cast<QTableView*>(widget);
+    if (table == nullptr && widget != nullptr)
+        table = widget->findChild<QTableView*>();
+    return table;
+}
+zel_PropertyObject* tableRowObject(World& world, int row)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    return tree != nullptr && tree->tableView() != nullptr ? tree->tableView()->rowObject(row) : nullptr;
+}
+std::string valueOf(zel_PropertyObject* object, const wchar_t* property)
+{
+    return object != nullptr ? object->getPropertyValue(property).copyAsUTF8() : std::string("(no object)");
+}
+// A left click on a row of the table, as the window system gives it.
+void clickTableRow(World& world, int row)
+{
+    QTableView* table = tableOf(world);
+    if (table == nullptr || table->model() == nullptr || table->model()->rowCount() <= row)
+        return;
+    const QPoint at = table->visualRect(table->model()->index(row, 0)).center();
+    QWidget* viewport = table->viewport();
+    const QPointF local(at);
+    const QPointF global(viewport->mapToGlobal(at));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
+}
+
+class SilentEntriesTest : public vskrinfo_test::InfoProgramTest {
+protected:
+    void SetUp() override
+    {
+        InfoProgramTest::SetUp();
+        std::filesystem::create_directories(configFolder());
+        std::filesystem::create_directories(reportFolder());
+        // The report menus read the template folders once per process.
+        giu_ReportUtil::forgetTemplateFolders();
+    }
+    void TearDown() override
+    {
+        giu_ReportUtil::forgetTemplateFolders();
+        InfoProgramTest::TearDown();
+    }
+    std::filesystem::path configFolder() const { return dir.file("cfg"); }
+    std::filesystem::path reportFolder() const { return dir.file("report"); }
+
+    // The Edit menu offers the clipboards' windows.
+    wintest::ScopedEnv showClipboard{"SF_SHOWCLIPBOARD", "ON"};
+    // The catalogue version check is offered (Extra > Start CVC).
+    wintest::ScopedEnv cvc{"CVC_ACTIVE", "ON"};
+    // The configuration and report folders of the run, empty unless a test
+    // ships the demo's files there.
+    wintest::ScopedEnv globalConfig{"GLOBAL_CFG_PATH", dir.file("cfg")};
+    wintest::ScopedEnv siteConfig{"CONFIG_PATH", std::nullopt};
+    wintest::ScopedEnv reports{"REPORT_PATH", dir.file("report")};
+
+    void expectAll(const std::vector<Case>& cases)
+    {
+        const std::string folder = dir.file("out");
+        std::filesystem::create_directories(folder);
+        UserWalk walker(cases, folder);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_info";
+        char* argv[] = {name, nullptr};
+        const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+        ui::Core::instance().reset();
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(walker.reachedMainView);
+        EXPECT_FALSE(walker.late);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Result& r = walker.results[i];
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", cases[i].name, r.seen.c_str(),
+                        r.why.empty() ? "" : " -- ", r.why.c_str());
+            EXPECT_TRUE(r.passed) << cases[i].name << ": " << r.why << " (saw: " << r.seen << ")";
+        }
+    }
+};
+
+// Without a dictionary, rule files, a check configuration or report
+// templates, each entry says what is missing and where it was looked for.
+TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWhere)
+{
+    makeDemo(12);
+    const std::string config = native(configFolder());
+    const std::string reportsAt = native(reportFolder());
+    expectAll({
+        // The translation dialog offers no dictionary; OK is refused with
+        // the folder the dictionaries are looked for in.
+        with(menu("Extra > Translate objects, OK without a dictionary", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"},
+                  boxOf(L"INFO_TRANSLATION_NODICTIONARYFOUND", [config] { return "\n" + config; })),
+             [](Case& c) { c.confirm = true; }),
+        menu("Extra > Check properties, no rule files", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"},
+             boxOf(L"INFO_PROPERTYCHECK_NORULEFILES", [config] { return "\n" + config; })),
+        // The demo project names no check configuration.
+        menu("Extra > Start CVC, no check configuration", {L"MENU_EXTRA", L"MENU_STARTCCC"},
+             boxOf(L"INFO_CVC_NOCONFIGURATION")),
+        menu("File > Reports, no templates", {L"MENU_FILE", L"MENU_REPORTS"},
+             [] { return "submenu:" + utf8(shown(L"MENU_NO_REPORT_TEMPLATES")); }),
+        menu("File > Reports > No report templates", {L"MENU_FILE", L"MENU_REPORTS", L"MENU_NO_REPORT_TEMPLATES"},
+             boxOf(L"INFO_NO_REPORT_TEMPLATES", [reportsAt] { return "\n" + reportsAt; })),
+        // The user's clipboard of the database opens in a tree window of its own.
+        with(menu("Edit > Show clipboard > Database clipboard",
+                  {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, nullptr),
+             [](Case& c) {
+                 c.effect = [](World& w) {
+                     return w.treeWindows() > w.treeWindowsBefore ? std::string() : "no window on the clipboard";
+                 };
+             }),
+        // The object popups' Reports submenus say the same.
+        popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",
+              [] { return "popup:" + utf8(shown(L"MENU_NO_REPORT_TEMPLATES")); }),
+        popup("Table popup > Reports, no templates", Via::TableContext, L"MENU_REPORTS",
+              [] { return "popup:" + utf8(shown(L"MENU_NO_REPORT_TEMPLATES")); }),
+    });
+}
+
+// The findings of the property check: the rows of the result table, ""
+// when it shows at least one; what is wrong otherwise.
+std::string findingsShown(zel_InfoObject& dialog)
+{
+    auto* findings = dynamic_cast<zel_PropertyCheckDialog*>(&dialog);
+    if (findings == nullptr) {
+        // The choice of the rule files: every file is marked, then OK.
+        if (VWindow* all = dialog.findControl(vc_String(L"allbutton")))
+            ui::Core::instance().click(all->handle());
+        return "the findings were not shown";
+    }
+    zel_TableView* table = findings->tableView();
+    return table != nullptr && table->rowCount() > 0 ? std::string() : "the findings table is empty";
+}
+
+// With the demo's rule file and report template the entries do their work.
+TEST_F(SilentEntriesTest, WithTheDemosFilesTheEntriesDoTheirWork)
+{
+    ASSERT_EQ(vskrinfo::provideDemoCheckRules(), 1);
+    EXPECT_EQ(vskrinfo::provideDemoCheckRules(), 0) << "a rule file that is there stays";
+    ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    EXPECT_EQ(vskrinfo::provideDemoReportTemplate(), 0) << "a template that is there stays";
+    makeDemo(12);
+    const std::string entry = vskrinfo::kDemoReportTemplate;
+    static const std::wstring entryKey(entry.begin(), entry.end());
+
+    Case check = menu("Extra > Check properties, the demo's rules", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"},
+                      dialog("Tabelleallgemein"));
+    check.confirm = true;
+    check.inside = findingsShown;
+    check.effect = [](World& world) { return world.inside; };
+
+    // The template's entry asks for the report's file and options (here:
+    // cancelled, nothing is made).
+    Case report = menu("File > Reports > Object sheet", {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()},
+                       dialog("ReportFile"));
+    expectAll({
+        menu("File > Reports, the demo's template", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:" + entry)),
+        check,
+        report,
+    });
+}
+
+// Take data from...: the user is told what to click; the click on another
+// row then hands that row's data to the chosen one.
+TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsData)
+{
+    makeDemo(12);
+    static std::string sourceDescription;
+    Case begin = popup("Table popup > Take data from...", Via::TableContext, L"MENU_DATAFROM",
+                       boxOf(L"INFO_DATAFROM_PICK"));
+    begin.before = [](World& world) {
+        sourceDescription = valueOf(tableRowObject(world, 1), L"P_DESCRIPTION");
+        world.numberBefore = valueOf(tableRowObject(world, 0), L"P_DESCRIPTION") == sourceDescription ? 1 : 0;
+    };
+    begin.effect = [](World& world) {
+        return world.numberBefore == 0 ? std::string() : "the first two rows have the same description already";
+    };
+    // The click on the second row; objects of two types are confirmed.
+    Case pick;
+    pick.name = "Table: the click on the second row";
+    pick.via = Via::Run;
+    pick.answer = L"TEXT_YES";
+    pick.run = [](World& world) { clickTableRow(world, 1); };
+    pick.effect = [](World& world) {
+        const std::string now = valueOf(tableRowObject(world, 0), L"P_DESCRIPTION");
+        if (now != sourceDescription)
+            return "the first row's description is '" + now + "', not the clicked row's '" + sourceDescription + "'";
+        return zel_tableTransferMode() == 0 ? std::string() : std::string("the pick goes on after the transfer");
+    };
+    Case treeBegin = popup("Tree popup > Take data from...", Via::TreeContext, L"MENU_DATAFROM",
+                           boxOf(L"INFO_DATAFROM_PICK"));
+    Case escape;
+    escape.name = "Tree: Esc ends the pick";
+    escape.via = Via::Key;
+    escape.key = Qt::Key_Escape;
+    escape.effect = [](World&) {
+        return zel_TreeView::dragState() == zel_TreeView::Idle && zel_tableTransferMode() == 0
+                   ? std::string()
+                   : "the pick goes on (tree " + std::to_string(zel_TreeView::dragState()) + ", table " +
+                         std::to_string(zel_tableTransferMode()) + ")";
+    };
+    expectAll({begin, pick, treeBegin, escape,
+               popup("Table popup > Hand data to...", Via::TableContext, L"MENU_DATATO", boxOf(L"INFO_DATATO_PICK")),
+               with(escape, [](Case& c) { c.name = "Tree: Esc ends the hand-over"; })});
+}
+
+}  // namespace vskrinfo_user_silent_entries_test
