@@ -1243,8 +1243,9 @@ TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
         const std::string why = service.why;
         EXPECT_FALSE(why.empty());
         // A row that says its service is installed is asked.
-        if (service.installedByStartUp)
+        if (service.installedByStartUp) {
             EXPECT_TRUE(service.installed) << "a row that says the start-up installs it needs a probe";
+        }
         if (service.installed) {
             ASSERT_EQ(answers.count(service.name), 1u) << "not asked";
             EXPECT_EQ(answers[service.name], service.installedByStartUp)

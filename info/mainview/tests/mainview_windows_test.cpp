@@ -300,10 +300,11 @@ TEST_F(MainViewWindowsTest, AFurtherWindowLeavesTheActiveOneInSight)
         const VFrame t = trees[i]->frame();
         EXPECT_LE(t.x + t.width, area.x + area.width) << i;
         EXPECT_LE(t.y + t.height, area.y + area.height) << i;
-        if (i + 1 < trees.size())
+        if (i + 1 < trees.size()) {
             EXPECT_FALSE(overlap(t, last) && t.x >= last.x && t.y >= last.y && t.x + t.width <= last.x + last.width &&
                          t.y + t.height <= last.y + last.height)
                 << "window " << i << " lies wholly under the newest";
+        }
     }
     EXPECT_EQ(view->activeTreeWindow(), trees.back());
 }

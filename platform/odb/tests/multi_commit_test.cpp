@@ -266,8 +266,9 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         for (const auto& [l, v] : b)
             ASSERT_EQ(v, value) << "round " << round << ", beta " << loidText(l) << " (alpha holds " << value << ")";
         values += value;
-        if (GetParam() != Place::Servers)
+        if (GetParam() != Place::Servers) {
             EXPECT_EQ(rowsIn(file("beta"), "odb_intent"), 0) << "round " << round;
+        }
     }
     RecordProperty("interrupted", interrupted);
     RecordProperty("commits", values);
