@@ -710,14 +710,22 @@ void zel_TableModel::sumByColumn(int column)
         zel_UcString unit;
     };
     std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
+    {
+    // The lines' cells as a publication reads them: a plain stored text
+    // straight from its object, every other cell through its value.
+    const PlainCellsScope plainCells(*this);
     for (int q = 0; q < m_rowCount; ++q) {
         Line& line = lines[static_cast<std::size_t>(q)];
         zel_PropertyObject* object = rowObject(q);
         for (int k = 0; k < m_columnCount; ++k) {
             zel_UcString text;
             unsigned char readOnly = 1;
-            if (object != nullptr) {
+            bool plainReadOnly = false;
+            if (object != nullptr && plainLineCell(k, object, text, plainReadOnly)) {
+                readOnly = plainReadOnly ? 1 : 0;
+            } else if (object != nullptr) {
                 HeldProperty value(object, columnName(k));
+                notePlainCell(k, object, value.get());
                 if (value) {
                     text = value->displayText();
                     readOnly = value->isReadOnly() ? 1 : 0;
@@ -730,6 +738,7 @@ void zel_TableModel::sumByColumn(int column)
             line.texts.push_back(text);
             line.readOnly.push_back(readOnly);
         }
+    }
     }
 
     // Rows equal in every other column (and, for texts, in the summed one)

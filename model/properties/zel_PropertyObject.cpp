@@ -1140,6 +1140,13 @@ bool zel_PropertyObject::answersStoredText(const char*, const zel_UcString&)
 
 ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
 {
+    bool none = false;
+    return storedValueInMemory(name, none);
+}
+
+ow_Property* zel_PropertyObject::storedValueInMemory(const char* name, bool& none) const
+{
+    none = false;
     // Only the values the search looks at need be in memory: those of a
     // row of a large table seldom all are, those a search looks at mostly.
     const odb::Loid* loids = pProperties.loids();
@@ -1164,6 +1171,7 @@ ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
         else
             lo = mid + 1;
     }
+    none = true;
     return nullptr;
 }
 

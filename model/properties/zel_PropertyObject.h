@@ -184,6 +184,9 @@ public:
     // otherwise and when there is none: the ordinary search then reads,
     // reports and tidies the list up as it does.
     ow_Property* storedValueInMemory(const char* name) const;
+    // The same; none is set when the search, reading nothing, found that
+    // the object holds no value of the name.
+    ow_Property* storedValueInMemory(const char* name, bool& none) const;
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
