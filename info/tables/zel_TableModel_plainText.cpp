@@ -27,6 +27,8 @@
 #include "vc_Collection.h"
 #include "win_codepage.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <map>
@@ -95,13 +97,52 @@ StampText stampTextOf(const std::string& name)
     return nullptr;
 }
 
-// Whether the object holds no value of the name, known without a read (a
-// search that would read answers false).
-bool holdsNoValue(const zel_PropertyObject* object, const char* name)
-{
-    bool none = false;
-    return object->storedValueInMemory(name, none) == nullptr && none;
-}
+// The stored values of the row being read, looked up once for all its
+// cells; the search of a name as storedValueInMemory makes it, over them.
+struct RowValues {
+    const zel_PropertyObject* object = nullptr;
+    std::vector<zel_PropertyObject::ValueInMemory> values;
+
+    // The stored value of the name and its definition, when the search
+    // meets only values in memory; none is set when it found that the object
+    // holds no value of the name.
+    const ow_Property* find(const zel_PropertyObject* of, const char* name, bool& none,
+                            const ow_PropertyDefinition** definition = nullptr)
+    {
+        if (of != object) {
+            object = of;
+            of->storedValuesInMemory(values);
+        }
+        none = false;
+        // The very probes of storedValueInMemory: the same values must be in
+        // memory for an answer.
+        long lo = 0;
+        long hi = long(values.size()) - 1;
+        while (lo <= hi) {
+            const long mid = (lo + hi) / 2;
+            const zel_PropertyObject::ValueInMemory& probe = values[std::size_t(mid)];
+            if (probe.name == nullptr)
+                return nullptr;
+            const int c = std::strcmp(name, probe.name);
+            if (c == 0) {
+                if (definition != nullptr)
+                    *definition = probe.definition;
+                return probe.value;
+            }
+            if (c < 0)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        none = true;
+        return nullptr;
+    }
+    bool holdsNone(const zel_PropertyObject* of, const char* name)
+    {
+        bool none = false;
+        return find(of, name, none) == nullptr && none;
+    }
+};
 
 }  // namespace zel_TableModel_plainText_cpp
 
@@ -135,6 +176,9 @@ struct zel_TableModel::PlainCells {
         bool summed = false;      // the summed column of sum mode
         bool storedFirst = false; // a stored value answers before any built-in
         zel_TableModel_plainText_cpp::StampText stamp = nullptr;
+        bool creationStamp = false;  // the stamp of the making, else of the last change
+        // The stamp's texts by its time: the text is the time's alone.
+        std::map<std::int32_t, std::wstring> stampTexts;
     };
     std::vector<Column> columns;
     // By the objects' database elements and type code: a verdict per column.
@@ -142,6 +186,17 @@ struct zel_TableModel::PlainCells {
     // The row being read: its object and kind.
     zel_PropertyObject* object = nullptr;
     std::vector<Verdict>* kind = nullptr;
+    // The kinds of the last rows.
+    struct RecentKind {
+        std::vector<Verdict>* kind = nullptr;
+        const void* elements = nullptr;
+        std::string type;
+    };
+    std::array<RecentKind, 8> recent;
+    std::size_t nextRecent = 0;
+    zel_TableModel_plainText_cpp::RowValues rowValues;
+    // The objects above a row (kept for the next row's).
+    vc_Collection<zel_PropertyObject> majors;
     // A linked value the ordinary road computes now, to be kept for its key.
     int pendingColumn = -1;
     std::vector<const void*> pendingKey;
@@ -170,6 +225,7 @@ void zel_TableModel::beginPlainCells() const
         column.storedFirst = !column.name && column.narrow != "P_type" &&
                              column.narrow.find('.') == std::string::npos && !column.narrow.empty();
         column.stamp = zel_TableModel_plainText_cpp::stampTextOf(column.narrow);
+        column.creationStamp = column.narrow.rfind("P_creation", 0) == 0;
         m_plainCells->columns.push_back(std::move(column));
     }
 }
@@ -197,9 +253,24 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         cells->kind = nullptr;
         if (!plainWorldObject(object) || static_cast<zel_WorldObject*>(object)->readOnlyValueCount() != 0)
             return false;
-        std::vector<PlainCells::Verdict>& kind = cells->kinds[{object->globalElements(), object->type().asChar()}];
-        kind.resize(cells->columns.size());
-        cells->kind = &kind;
+        // A table holds few kinds, mixed: the recent ones are looked at first.
+        const void* elements = object->globalElements();
+        const char* type = object->type().asChar();
+        for (PlainCells::RecentKind& recent : cells->recent)
+            if (recent.kind != nullptr && recent.elements == elements && recent.type == type) {
+                cells->kind = recent.kind;
+                break;
+            }
+        if (cells->kind == nullptr) {
+            std::vector<PlainCells::Verdict>& kind = cells->kinds[{elements, type}];
+            kind.resize(cells->columns.size());
+            cells->kind = &kind;
+            PlainCells::RecentKind& slot = cells->recent[cells->nextRecent];
+            cells->nextRecent = (cells->nextRecent + 1) % cells->recent.size();
+            slot.kind = &kind;
+            slot.elements = elements;
+            slot.type = type;
+        }
     }
     if (cells->kind == nullptr)
         return false;
@@ -209,13 +280,14 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
     bool marked = verdict.marked;
     if (verdict.road == PlainCells::Road::MajorLink) {
         // An object holding a value of its own may link in another way.
-        if (!holdsNoValue(object, name.narrow.c_str()))
+        if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
             return false;
         // The key: every object directly above, in order, and the project
         // that stands in when none of the listed types is above.
         std::vector<const void*> key;
         {
-            vc_Collection<zel_PropertyObject> majors;
+            vc_Collection<zel_PropertyObject>& majors = cells->majors;
+            majors.clear();
             // The kinds of link the value follows.
             const int kinds = verdict.access == ow_PropertyAccessType::QUICKCOMPLINK
                                   ? int(ow_LinkKind::COMPOSITE)
@@ -234,18 +306,26 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             return false;
         }
         read.text = at->second.text;
-        read.display = at->second.display;
+        if (read.wantDisplay)
+            read.display = at->second.display;
         marked = at->second.marked;
     } else {
         std::wstring wide;
         if (verdict.road == PlainCells::Road::Stamp) {
             // The object's own date, as its getProperty answers it when it
             // holds no value of the name.
-            if (!holdsNoValue(object, name.narrow.c_str()))
+            if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
                 return false;
-            zel_String stamp;
-            (static_cast<zel_ObjectWithGraphic*>(static_cast<zel_WorldObject*>(object))->*name.stamp)(stamp);
-            wide = zel_UcString(stamp.asChar()).asWChar();
+            const auto* stamped = static_cast<zel_ObjectWithGraphic*>(static_cast<zel_WorldObject*>(object));
+            const std::int32_t time = name.creationStamp ? stamped->creationDateTime() : stamped->updateDateTime();
+            PlainCells::Column& shown = cells->columns[static_cast<std::size_t>(column)];
+            auto at = shown.stampTexts.find(time);
+            if (at == shown.stampTexts.end()) {
+                zel_String stamp;
+                (stamped->*name.stamp)(stamp);
+                at = shown.stampTexts.emplace(time, zel_UcString(stamp.asChar()).asWChar()).first;
+            }
+            wide = at->second;
         } else {
             const zel_UcString* stored = nullptr;
             if (name.name) {
@@ -253,8 +333,10 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             } else {
                 if (!name.storedFirst)
                     return false;
-                const ow_Property* value = object->storedValueInMemory(name.narrow.c_str());
-                if (value == nullptr || value->definitionInMemory() != verdict.definition)
+                bool none = false;
+                const ow_PropertyDefinition* definition = nullptr;
+                const ow_Property* value = cells->rowValues.find(object, name.narrow.c_str(), none, &definition);
+                if (value == nullptr || definition != verdict.definition)
                     return false;
                 stored = &value->ucValue();
             }
@@ -268,7 +350,8 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             return false;
         // Without unit and format the shown and the display text are one.
         read.text = zel_Property::isEmptyMarker(wide.c_str()) ? std::wstring(L"---") : std::move(wide);
-        read.display = read.text;
+        if (read.wantDisplay)
+            read.display = read.text;
     }
     // Whether the value is read-only, as the value's own test finds it.
     read.readOnly = false;
@@ -299,14 +382,15 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     return true;
 }
 
-bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, zel_UcString& display,
+bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display,
                                    bool& readOnly) const
 {
     PlainRead read;
     read.wantReadOnly = true;
+    read.wantDisplay = true;
     if (!plainCellRead(column, object, read))
         return false;
-    display = zel_UcString(read.display.c_str());
+    display = std::move(read.display);
     readOnly = read.readOnly;
     return true;
 }
@@ -329,7 +413,10 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
         const bool readable = value != nullptr && !value->isHidden() &&
                               ow_UserManager::instance()->mayReadProperty(value) != 0;
         // Only for the roads that need it: the search may read.
-        const auto holdsNone = [&] { return holdsNoValue(object, name.narrow.c_str()); };
+        const auto holdsNone = [&] {
+            bool none = false;
+            return object->storedValueInMemory(name.narrow.c_str(), none) == nullptr && none;
+        };
         if (readable && !name.name && name.storedFirst && majorLinkAccess(verdict.access) &&
             definition != nullptr && !definition->isRuleControlled() && holdsNone()) {
             // Linked from the objects above: the object holds no value of its
