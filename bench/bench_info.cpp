@@ -12,7 +12,13 @@
 //   7. the table sorted by the names, 8. filtered through the comment
 //      column's filter button (the list opened, "Unit 7" chosen), 9. summed
 //      by the comments (the column head's context menu, "Sort up", "Sum");
-//  10. Tree > Edit object... on the node: the object dialog shown.
+//  10. Tree > Edit object... on the node: the object dialog shown;
+//  11. the sums switched off again (not timed), the project's row picked
+//      with All depths still on: the table of every object below the
+//      project, the demo's own objects with their empty comments and "last
+//      changed by" among them (about as many rows as the demo's size), then
+//  12. sorted by the names, 13. filtered by a comment and 14. summed by the
+//      comments, as on the node's table.
 // Each step is delivered as the user's input comes: Qt's own widgets for the
 // start dialog's rows and buttons, the tree's rows, the tool button and the
 // menu bar; the kit's input call for the column head's right button (what
@@ -24,7 +30,8 @@
 // the step (objects faulted in one by one and objects brought by group
 // reads) and the objects it shows (tree rows and table rows).
 // BENCH_INFO_FAULTS=<step key> (start, network, mainview, expand, pick,
-// alldepths, sort, filter, sum, dialog) prints the classes of the objects
+// alldepths, sort, filter, sum, dialog, projectdepths, projectsort,
+// projectfilter, projectsum) prints the classes of the objects
 // that step faulted in one by one.
 //
 // The reference of each step, in the same run after the program ended: a
@@ -183,6 +190,10 @@ const StepName kSteps[] = {
     {"filter", "filter by a comment (button)", "alldepths"},
     {"sum", "sum by comment (context menu)", "alldepths"},
     {"dialog", "Edit object: its dialog shown", "dialog"},
+    {"projectdepths", "All depths: the project's table", "projectdepths"},
+    {"projectsort", "the project's: sort by name", "projectdepths"},
+    {"projectfilter", "the project's: filter (comment)", "projectdepths"},
+    {"projectsum", "the project's: sum by comment", "projectdepths"},
 };
 
 struct StepFigures {
@@ -354,7 +365,7 @@ public:
 private:
     enum class Phase {
         StartDialog, Network, PressOk, MainView, Expand, Pick, AllDepths, Sort, Filter, Sum, Dialog, CloseDialog,
-        Exit, Question, Over
+        SumOff, ProjectDepths, ProjectSort, ProjectFilter, ProjectSum, Exit, Question, Over
     };
 
     void start()
@@ -512,10 +523,15 @@ private:
         case Phase::Pick: return pick();
         case Phase::AllDepths: return allDepths();
         case Phase::Sort: return contextMenuStep("sort", 0, L"MENU_SORTUP", Phase::Filter);
-        case Phase::Filter: return filter();
+        case Phase::Filter: return filter("filter", kBelowBig, Phase::Sum);
         case Phase::Sum: return contextMenuStep("sum", 1, L"MENU_SUM", Phase::Dialog);
         case Phase::Dialog: return dialog();
         case Phase::CloseDialog: return closeDialog();
+        case Phase::SumOff: return contextMenuStep("sumoff", 1, L"MENU_SUM", Phase::ProjectDepths);
+        case Phase::ProjectDepths: return projectDepths();
+        case Phase::ProjectSort: return contextMenuStep("projectsort", 0, L"MENU_SORTUP", Phase::ProjectFilter);
+        case Phase::ProjectFilter: return filter("projectfilter", m_projectRows, Phase::ProjectSum);
+        case Phase::ProjectSum: return contextMenuStep("projectsum", 1, L"MENU_SUM", Phase::Exit);
         case Phase::Exit: return exitProgram();
         case Phase::Question: return answerQuestion();
         case Phase::Over: return;
@@ -694,9 +710,10 @@ private:
             return;
         if (!m_menuChosen)
             return fail(std::string("the right click on the column head showed no context menu (") + key + ")");
-        const bool sum = std::strcmp(key, "sum") == 0;
-        if (sum && !t->tableModel()->hasSums())
-            return fail("the table shows no sums");
+        const bool sum = std::strstr(key, "sum") != nullptr;
+        const bool off = std::strcmp(key, "sumoff") == 0;
+        if (sum && t->tableModel()->hasSums() == off)
+            return fail(off ? "the sums are still shown" : "the table shows no sums");
         if (!sum && t->tableModel()->sortPosition(0) != 0)
             return fail("the table is not sorted by the names");
         end(tableObjects(), t->rowCount());
@@ -704,9 +721,8 @@ private:
             for (int row = 1; row < t->rowCount(); ++row) {
                 zel_PropertyObject* a = t->rowObject(row - 1);
                 zel_PropertyObject* b = t->rowObject(row);
-                if (a != nullptr && b != nullptr &&
-                    compareNatural(vc_String(a->name().asWChar()).copyAsUTF8().c_str(),
-                                   vc_String(b->name().asWChar()).copyAsUTF8().c_str()) > 0)
+                // The table's order: case-insensitive and natural.
+                if (a != nullptr && b != nullptr && a->name() > b->name())
                     return fail("the sorted table has rows out of order at row " + std::to_string(row));
             }
         }
@@ -721,14 +737,17 @@ private:
         return nullptr;
     }
 
-    void filter()
+    // The comments' filter button: its list opened, "Unit 7" chosen, the
+    // step's end when the table shows the chosen rows; then all rows again
+    // (of all, the table's rows before).
+    void filter(const char* key, long all, Phase next)
     {
         zel_TableView* t = table();
         zel_SelectListButton* button = commentButton();
         if (button == nullptr)
             return fail("the table has no filter button over the comments");
         if (m_stepKey.empty()) {
-            begin("filter");
+            begin(key);
             // The button's own press and the list's choice: on Qt the
             // filter row shows the buttons' choices in the column heads, but
             // the buttons are hidden kit windows that take no input there, so
@@ -755,9 +774,31 @@ private:
         button->openList();
         button->chooseEntry(0);
         QApplication::processEvents();
-        if (t->rowCount() != kBelowBig)
+        if (t->rowCount() != all)
             return fail("all rows chosen again, the table shows " + std::to_string(t->rowCount()));
-        m_phase = Phase::Sum;
+        m_phase = next;
+    }
+
+    // The project's row picked while All depths is on: the table of every
+    // object below the project.
+    void projectDepths()
+    {
+        QTreeView* view = mainTree();
+        zel_MdiTreeDialog* w = window();
+        const QModelIndex project = view->model()->index(0, 0);
+        if (m_stepKey.empty()) {
+            if (!w->allLevels())
+                return fail("All depths is no longer on");
+            begin("projectdepths");
+            view->setCurrentIndex(project);
+            QApplication::processEvents();
+        }
+        zel_PropertyObject* current = w->currentObject();
+        if (current == nullptr || current == m_big || !tableSettled() || table()->rowCount() <= kBelowBig)
+            return;
+        m_projectRows = table()->rowCount();
+        end(tableObjects(), table()->rowCount());
+        m_phase = Phase::ProjectSort;
     }
 
     void dialog()
@@ -792,7 +833,7 @@ private:
     {
         auto* shown = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
         if (shown == nullptr) {
-            m_phase = Phase::Exit;
+            m_phase = Phase::SumOff;
             return;
         }
         if (m_closing)
@@ -858,6 +899,7 @@ private:
     bool m_closing = false;
     zel_VoskareView* m_view = nullptr;
     zel_PropertyObject* m_big = nullptr;
+    long m_projectRows = 0;
     std::vector<odb::Loid> m_faultLog;
 };
 

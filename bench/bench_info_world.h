@@ -13,9 +13,17 @@
 //   of the children differ;
 // - the rest of the n objects in areas of 1,000 (ZEL-AREA, "A-<k>") at the
 //   top level, each with its objects filed below it ("D-<k>").
-// Every object but the areas has a description ("Unit <k % 20>") and a line
-// tag ("Line <k % 50>"). The database's table label "Default" shows
-// P_name, P_DESCRIPTION and P_TAG.
+// The objects are made as the demo generator makes its own (vskr_demodb,
+// through the object model's batched road): every object but the areas
+// has a description ("Unit <k % 20>") and a line tag ("Line <k % 50>"),
+// and the stored values every new object gets (an empty comment, who made
+// and last changed it); the database gets the demo's further property kinds
+// (vskr_infodemo: a flow with a unit, a state, a service date, notes, a data
+// sheet and a link to the plant or area above, each with a standard value).
+// The database's table label "Default" shows the name, the description, the
+// line tag and what the demo's label shows beside them: the comment (empty),
+// the user and the date of the last change and the link to the plant or
+// area.
 
 #include "PClass.h"
 #include "bench_demo_environment.h"
@@ -45,6 +53,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "VskrInfoDemo.h"
 
 #include <QApplication>
 
@@ -73,7 +82,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kBigChildren = 10000;
 constexpr long kAreaSize = 1000;
-constexpr const char* kColumns = "P_name:P_DESCRIPTION:P_TAG";
+constexpr const char* kColumns = "P_name:P_DESCRIPTION:P_TAG:P_comment:P_updateuser:P_updatedate:DEMO_PLANT";
+// The columns whose stored values the plain reads read straight (the name
+// aside; the date is the object's own field, the link has none stored).
+constexpr const char* kStoredColumns[] = {"P_DESCRIPTION", "P_TAG", "P_comment", "P_updateuser"};
 
 inline double msSince(Clock::time_point start)
 {
@@ -149,7 +161,9 @@ inline void makeSystemDatabases()
 
 inline std::string dbNameFor(long n)
 {
-    return "infotree" + std::to_string(n);
+    // Named apart from the projects of the earlier shape (objects that all
+    // carried stored texts and a label of three columns).
+    return "infodemo" + std::to_string(n);
 }
 
 inline fs::path madeMark(const fs::path& data, long n)
@@ -259,7 +273,7 @@ inline void addLabel(zel_PropertyObject* any)
     auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
     label->setName(zel_UcString("Default"));
     label->setTableProperties(zel_TokenString(kColumns, ":"));
-    label->setColWidths(zel_TokenString("120;120;120", ";"));
+    label->setColWidths(zel_TokenString("120;120;120;120;120;120;120", ";"));
     elements->addTableLabel(label);
 }
 
@@ -292,6 +306,8 @@ inline void buildWorld(const fs::path& data, long n, bool rebuild)
             const long made = makeObjects(n, site);
             addLabel(project);
             database.commit();
+            if (vskrinfo::giveProjectDemoValueKinds(wide) < 0)
+                throw PError(PError::NotConnected, "the demo's property kinds could not be given to " + name);
             ow_GlobalContext::instance().setCurrentProject(nullptr, false);
             database.disconnectDatabase(wide);
             std::fprintf(stderr, "%s: %ld world objects made in %.1f s\n", name.c_str(), made, msSince(t0) / 1000);

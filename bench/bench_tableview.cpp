@@ -30,6 +30,7 @@
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
+#include "ow_Property.h"
 #include "zel_SelectListButton.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
@@ -79,6 +80,17 @@ Figures run(long n)
     f.read = measure([&] {
         project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
                                        zel_TypeNumberList(), zel_TypeNumberList(), -1);
+        // Each row's name and stored values of the label's columns.
+        std::size_t characters = 0;
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            zel_PropertyObject* object = objects.at(i);
+            characters += object->name().length();
+            for (const char* column : kStoredColumns)
+                if (const ow_Property* value = object->storedValueInMemory(column))
+                    characters += value->ucValue().length();
+        }
+        if (characters == 0)
+            std::exit(1);
     });
     f.rows = long(objects.count());
 

@@ -210,7 +210,7 @@ void allDepthsPlain(long n, Figures& f)
         for (std::uint32_t i = 0; i < objects.count(); ++i) {
             zel_PropertyObject* object = objects.at(i);
             characters += object->name().length();
-            for (const char* column : {"P_DESCRIPTION", "P_TAG"})
+            for (const char* column : kStoredColumns)
                 if (const ow_Property* value = object->storedValueInMemory(column))
                     characters += value->ucValue().length();
         }

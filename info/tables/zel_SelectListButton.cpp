@@ -1,5 +1,7 @@
 #include "zel_SelectListButton.h"
 
+#include "ow_PropertyDefinition.h"
+
 #include "zel_AutoFilterDialog.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -124,6 +126,8 @@ int zel_SelectListButton::judge(zel_PropertyObject* object, zel_Property* value,
 
 void zel_SelectListButton::reevaluate()
 {
+    // The format of the values looked up once, not for every row.
+    const ow_PropertyDefinition::FormatLookUpScope formats;
     m_anyMatch = false;
     if (m_list != nullptr && m_filtering != 0 && m_rows != nullptr) {
         for (int i = 0; i < static_cast<int>(m_passes.size()); ++i) {
@@ -142,6 +146,7 @@ void zel_SelectListButton::reevaluate()
 
 void zel_SelectListButton::chooseValue(const zel_UcString& text)
 {
+    const ow_PropertyDefinition::FormatLookUpScope formats;
     m_choice = text;
     m_anyMatch = false;
     m_filtering = text.length() > 0 ? 1 : 0;
@@ -181,6 +186,7 @@ void zel_SelectListButton::fillList()
     using namespace zel_SelectListButton_cpp;
     if (m_list == nullptr)
         return;
+    const ow_PropertyDefinition::FormatLookUpScope formats;
     releaseCells();
     m_entries.clear();
     if (m_view != nullptr && m_rows != nullptr) {
@@ -303,6 +309,7 @@ void zel_SelectListButton::listSelected()
 void zel_SelectListButton::evaluateChoice(const std::wstring& text)
 {
     using namespace zel_SelectListButton_cpp;
+    const ow_PropertyDefinition::FormatLookUpScope formats;
     m_choice = zel_UcString(text.c_str());
     m_filtering = 0;
     m_anyMatch = false;

@@ -705,21 +705,29 @@ void zel_TableModel::sumByColumn(int column)
                          type == ow_PropertyDataType::MAGNITUDE;
 
     struct Line {
-        std::vector<zel_UcString> texts;
+        std::vector<std::wstring> texts;
         std::vector<unsigned char> readOnly;
         zel_UcString unit;
     };
     std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
+    {
+    // The lines' cells as a publication reads them: a plain stored text
+    // straight from its object, every other cell through its value.
+    const PlainCellsScope plainCells(*this);
     for (int q = 0; q < m_rowCount; ++q) {
         Line& line = lines[static_cast<std::size_t>(q)];
         zel_PropertyObject* object = rowObject(q);
         for (int k = 0; k < m_columnCount; ++k) {
-            zel_UcString text;
+            std::wstring text;
             unsigned char readOnly = 1;
-            if (object != nullptr) {
+            bool plainReadOnly = false;
+            if (object != nullptr && plainLineCell(k, object, text, plainReadOnly)) {
+                readOnly = plainReadOnly ? 1 : 0;
+            } else if (object != nullptr) {
                 HeldProperty value(object, columnName(k));
+                notePlainCell(k, object, value.get());
                 if (value) {
-                    text = value->displayText();
+                    text = value->displayText().asWChar();
                     readOnly = value->isReadOnly() ? 1 : 0;
                     if (k == column && type == ow_PropertyDataType::MAGNITUDE) {
                         zel_UcString formatted;
@@ -727,9 +735,10 @@ void zel_TableModel::sumByColumn(int column)
                     }
                 }
             }
-            line.texts.push_back(text);
+            line.texts.push_back(std::move(text));
             line.readOnly.push_back(readOnly);
         }
+    }
     }
 
     // Rows equal in every other column (and, for texts, in the summed one)
@@ -747,7 +756,7 @@ void zel_TableModel::sumByColumn(int column)
         for (int k = 0; k < m_columnCount; ++k) {
             if (k == column && numeric)
                 continue;
-            const std::wstring text = line.texts[static_cast<std::size_t>(k)].asWChar();
+            const std::wstring& text = line.texts[static_cast<std::size_t>(k)];
             key += std::to_wstring(text.size());
             key += L':';
             key += text;
@@ -757,9 +766,10 @@ void zel_TableModel::sumByColumn(int column)
             Group& group = groups[found->second];
             bool joins = true;
             if (numeric) {
-                double number = line.texts[static_cast<std::size_t>(column)].asDouble();
+                const zel_UcString summedText(line.texts[static_cast<std::size_t>(column)].c_str());
+                double number = summedText.asDouble();
                 if (type == ow_PropertyDataType::MAGNITUDE) {
-                    zel_Magnitude value(line.texts[static_cast<std::size_t>(column)], line.unit);
+                    zel_Magnitude value(summedText, line.unit);
                     number = value.valueIn(heads[found->second]);
                     joins = value.isUnitKnown();
                 }
@@ -777,7 +787,7 @@ void zel_TableModel::sumByColumn(int column)
         Group group;
         group.readOnly = line.readOnly;
         if (numeric)
-            group.sum = line.texts[static_cast<std::size_t>(column)].asDouble();
+            group.sum = zel_UcString(line.texts[static_cast<std::size_t>(column)].c_str()).asDouble();
         if (found == groupOfKey.end())
             groupOfKey.emplace(std::move(key), groups.size());
         groups.push_back(std::move(group));

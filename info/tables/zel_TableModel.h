@@ -301,6 +301,19 @@ private:
     };
     bool plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const;
     void notePlainCell(int column, zel_PropertyObject* object, zel_Property* value) const;
+    // What the short road reads of a cell: its text, the value's display
+    // text and (when asked) whether the value is read-only.
+    struct PlainRead {
+        bool wantReadOnly = false;
+        bool wantDisplay = false;
+        std::wstring text;
+        std::wstring display;
+        bool readOnly = false;
+    };
+    bool plainCellRead(int column, zel_PropertyObject* object, PlainRead& read) const;
+    // A cell of a sum's line the short road: the display text and whether
+    // the value is read-only; false when the cell takes the ordinary road.
+    bool plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const;
     // The text colour paintCell gives a cell of that text after its cellText.
     std::int32_t textColourOf(const zel_UcString& text) const;
     // The text colour of the last computed cell's colour class, without a

@@ -1,11 +1,15 @@
 // The table model's cell texts read straight from the objects: a table of
 // many rows (a whole project at all depths) would otherwise make, format and
 // release a property value for every cell. The short road answers a cell
-// only where the ordinary one is known to end in the stored text as it is:
-// a plain world object's name or stored value whose kind (taken once per
-// object type and column from the ordinary road's value) has no format, no
-// unit, no calculation or link and may be read; every other cell goes the
-// ordinary way.
+// only where the ordinary one is known to end in the text it reads: a plain
+// world object's name or stored value whose kind (taken once per object
+// type and column from the ordinary road's value) has no format, no unit, no
+// calculation or link and may be read; the stamp dates of an object that
+// holds no value of that name (its own dates, as the object answers them);
+// and the values linked from the objects above (the plant or area an object
+// is filed below), whose text is the same for every object of the kind with
+// the same objects above it: the first of them goes the ordinary road, the
+// others take its text. Every other cell goes the ordinary way.
 
 #include "zel_TableModel.h"
 
@@ -19,8 +23,12 @@
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
+#include "zel_ObjectWithGraphic.h"
+#include "vc_Collection.h"
 #include "win_codepage.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <map>
@@ -32,13 +40,14 @@
 namespace zel_TableModel_plainText_cpp {
 
 // Access types whose stored text getProperty answers unchanged (no link, no
-// calculation, no read-only stamp, no one-time edit state).
+// calculation, no one-time edit state).
 bool plainAccess(int access)
 {
     using A = ow_PropertyAccessType;
     switch (access) {
     case A::EDITABLE:
     case A::READONLY:
+    case A::NOOVERWRITE:
     case A::QUICKEDIT:
     case A::PROPAGATE:
     case A::LISTFROMFILE:
@@ -64,23 +73,112 @@ bool plainWorldObject(zel_PropertyObject* object)
     return object->answersFromValuesAlone(L"P_X");
 }
 
+// Linked values whose text follows from the objects directly above alone
+// (structure and composite majors, or the project when there is none of the
+// listed types) and that an editing table never colours.
+bool majorLinkAccess(int access)
+{
+    return access == ow_PropertyAccessType::QUICKLINK || access == ow_PropertyAccessType::QUICKCOMPLINK;
+}
+
+// The stamp dates a plain world object answers itself when it holds no value
+// of the name.
+using StampText = zel_String& (zel_ObjectWithGraphic::*)(zel_String&) const;
+StampText stampTextOf(const std::string& name)
+{
+    if (name == "P_creationdatetime")
+        return &zel_ObjectWithGraphic::getCreationDateTimeText;
+    if (name == "P_creationdate")
+        return &zel_ObjectWithGraphic::getCreationDateText;
+    if (name == "P_updatedatetime")
+        return &zel_ObjectWithGraphic::getUpdateDateTimeText;
+    if (name == "P_updatedate")
+        return &zel_ObjectWithGraphic::getUpdateDateText;
+    return nullptr;
+}
+
+// The stored values of the row being read, looked up once for all its
+// cells; the search of a name as storedValueInMemory makes it, over them.
+struct RowValues {
+    const zel_PropertyObject* object = nullptr;
+    std::vector<zel_PropertyObject::ValueInMemory> values;
+
+    // The stored value of the name and its definition, when the search
+    // meets only values in memory; none is set when it found that the object
+    // holds no value of the name.
+    const ow_Property* find(const zel_PropertyObject* of, const char* name, bool& none,
+                            const ow_PropertyDefinition** definition = nullptr)
+    {
+        if (of != object) {
+            object = of;
+            of->storedValuesInMemory(values);
+        }
+        none = false;
+        // The very probes of storedValueInMemory: the same values must be in
+        // memory for an answer.
+        long lo = 0;
+        long hi = long(values.size()) - 1;
+        while (lo <= hi) {
+            const long mid = (lo + hi) / 2;
+            const zel_PropertyObject::ValueInMemory& probe = values[std::size_t(mid)];
+            if (probe.name == nullptr)
+                return nullptr;
+            const int c = std::strcmp(name, probe.name);
+            if (c == 0) {
+                if (definition != nullptr)
+                    *definition = probe.definition;
+                return probe.value;
+            }
+            if (c < 0)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        none = true;
+        return nullptr;
+    }
+    bool holdsNone(const zel_PropertyObject* of, const char* name)
+    {
+        bool none = false;
+        return find(of, name, none) == nullptr && none;
+    }
+};
+
 }  // namespace zel_TableModel_plainText_cpp
 
 // What one kind of cell (the objects of one type in one database, one
 // column) showed on the ordinary road.
 struct zel_TableModel::PlainCells {
+    // How the short road reads a kind of cell.
+    enum class Road { Stored, Stamp, MajorLink };
     struct Verdict {
         bool taken = false;   // looked at the ordinary road's value once
         bool usable = false;  // the short road may answer
+        Road road = Road::Stored;
         const ow_PropertyDefinition* definition = nullptr;  // the stored value's (not for P_name)
         int access = 0;
+        bool marked = false;  // the value marks itself read-only (a stamp)
         int mayWrite = -1;    // the user's rights on the value; -1: not known yet
+        // Linked values by the objects above: what the first object of the
+        // kind with them showed.
+        struct Linked {
+            std::wstring text;     // the cell's text
+            std::wstring display;  // the value's display text (the sums' lines)
+            bool marked = false;   // the value marked itself read-only
+        };
+        std::map<std::vector<const void*>, Linked> linked;
     };
     struct Column {
         std::string narrow;
         std::wstring wide;
-        bool name = false;  // "P_name"
-        bool sum = false;   // "P_sum"
+        bool name = false;        // "P_name"
+        bool sum = false;         // "P_sum"
+        bool summed = false;      // the summed column of sum mode
+        bool storedFirst = false; // a stored value answers before any built-in
+        zel_TableModel_plainText_cpp::StampText stamp = nullptr;
+        bool creationStamp = false;  // the stamp of the making, else of the last change
+        // The stamp's texts by its time: the text is the time's alone.
+        std::map<std::int32_t, std::wstring> stampTexts;
     };
     std::vector<Column> columns;
     // By the objects' database elements and type code: a verdict per column.
@@ -88,6 +186,22 @@ struct zel_TableModel::PlainCells {
     // The row being read: its object and kind.
     zel_PropertyObject* object = nullptr;
     std::vector<Verdict>* kind = nullptr;
+    // The kinds of the last rows.
+    struct RecentKind {
+        std::vector<Verdict>* kind = nullptr;
+        const void* elements = nullptr;
+        std::string type;
+    };
+    std::array<RecentKind, 8> recent;
+    std::size_t nextRecent = 0;
+    zel_TableModel_plainText_cpp::RowValues rowValues;
+    // The objects above a row (kept for the next row's).
+    vc_Collection<zel_PropertyObject> majors;
+    // A linked value the ordinary road computes now, to be kept for its key.
+    int pendingColumn = -1;
+    std::vector<const void*> pendingKey;
+    // Each format looked up once per column and kind while the cells are read.
+    ow_PropertyDefinition::FormatLookUpScope formats;
 };
 
 void zel_TableModel::PlainCellsDeleter::operator()(PlainCells* cells) const
@@ -104,6 +218,14 @@ void zel_TableModel::beginPlainCells() const
         column.wide = zel_UcString(column.narrow.c_str()).asWChar();
         column.name = column.narrow == "P_name";
         column.sum = column.narrow == "P_sum";
+        column.summed = m_sumMode && m_sumTitle.length() != 0 && m_sumProperty && m_titles.word(c) == m_sumTitle;
+        // A plain world object's getProperty answers a name without a dot,
+        // other than "P_name" and "P_type", from its stored value when it
+        // holds one, before the built-ins of the same name.
+        column.storedFirst = !column.name && column.narrow != "P_type" &&
+                             column.narrow.find('.') == std::string::npos && !column.narrow.empty();
+        column.stamp = zel_TableModel_plainText_cpp::stampTextOf(column.narrow);
+        column.creationStamp = column.narrow.rfind("P_creation", 0) == 0;
         m_plainCells->columns.push_back(std::move(column));
     }
 }
@@ -113,64 +235,163 @@ void zel_TableModel::endPlainCells() const
     m_plainCells.reset();
 }
 
-bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const
+bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, PlainRead& read) const
 {
     using namespace zel_TableModel_plainText_cpp;
     PlainCells* cells = m_plainCells.get();
     // A highlighted cross mark is looked for in the ordinary road's text.
-    if (cells == nullptr || m_sumMode || m_crossMarkHighlight != 0 || column < 0 ||
+    if (cells == nullptr || m_crossMarkHighlight != 0 || column < 0 ||
         column >= static_cast<int>(cells->columns.size()) || object == nullptr)
         return false;
+    cells->pendingColumn = -1;
     const PlainCells::Column& name = cells->columns[static_cast<std::size_t>(column)];
-    if (name.sum)
+    // The count and the summed column of sum mode show the groups' figures.
+    if (name.sum || name.summed)
         return false;
     if (cells->object != object) {
         cells->object = object;
         cells->kind = nullptr;
         if (!plainWorldObject(object) || static_cast<zel_WorldObject*>(object)->readOnlyValueCount() != 0)
             return false;
-        std::vector<PlainCells::Verdict>& kind = cells->kinds[{object->globalElements(), object->type().asChar()}];
-        kind.resize(cells->columns.size());
-        cells->kind = &kind;
+        // A table holds few kinds, mixed: the recent ones are looked at first.
+        const void* elements = object->globalElements();
+        const char* type = object->type().asChar();
+        for (PlainCells::RecentKind& recent : cells->recent)
+            if (recent.kind != nullptr && recent.elements == elements && recent.type == type) {
+                cells->kind = recent.kind;
+                break;
+            }
+        if (cells->kind == nullptr) {
+            std::vector<PlainCells::Verdict>& kind = cells->kinds[{elements, type}];
+            kind.resize(cells->columns.size());
+            cells->kind = &kind;
+            PlainCells::RecentKind& slot = cells->recent[cells->nextRecent];
+            cells->nextRecent = (cells->nextRecent + 1) % cells->recent.size();
+            slot.kind = &kind;
+            slot.elements = elements;
+            slot.type = type;
+        }
     }
     if (cells->kind == nullptr)
         return false;
     PlainCells::Verdict& verdict = (*cells->kind)[static_cast<std::size_t>(column)];
     if (!verdict.taken || !verdict.usable)
         return false;
-    const zel_UcString* stored = nullptr;
-    if (name.name) {
-        stored = &object->name();
+    bool marked = verdict.marked;
+    if (verdict.road == PlainCells::Road::MajorLink) {
+        // An object holding a value of its own may link in another way.
+        if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
+            return false;
+        // The key: every object directly above, in order, and the project
+        // that stands in when none of the listed types is above.
+        std::vector<const void*> key;
+        {
+            vc_Collection<zel_PropertyObject>& majors = cells->majors;
+            majors.clear();
+            // The kinds of link the value follows.
+            const int kinds = verdict.access == ow_PropertyAccessType::QUICKCOMPLINK
+                                  ? int(ow_LinkKind::COMPOSITE)
+                                  : int(ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE);
+            object->collectMajorObjects(majors, kinds, zel_TypeNumberList(), zel_TypeNumberList());
+            key.reserve(majors.count() + 1);
+            for (std::uint32_t i = 0; i < majors.count(); ++i)
+                key.push_back(majors.at(i));
+        }
+        key.push_back(object->project());
+        const auto at = verdict.linked.find(key);
+        if (at == verdict.linked.end()) {
+            // The ordinary road computes it; notePlainCell keeps what it shows.
+            cells->pendingColumn = column;
+            cells->pendingKey = std::move(key);
+            return false;
+        }
+        read.text = at->second.text;
+        if (read.wantDisplay)
+            read.display = at->second.display;
+        marked = at->second.marked;
     } else {
-        if (!object->answersFromValuesAlone(name.wide.c_str()))
+        std::wstring wide;
+        if (verdict.road == PlainCells::Road::Stamp) {
+            // The object's own date, as its getProperty answers it when it
+            // holds no value of the name.
+            if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
+                return false;
+            const auto* stamped = static_cast<zel_ObjectWithGraphic*>(static_cast<zel_WorldObject*>(object));
+            const std::int32_t time = name.creationStamp ? stamped->creationDateTime() : stamped->updateDateTime();
+            PlainCells::Column& shown = cells->columns[static_cast<std::size_t>(column)];
+            auto at = shown.stampTexts.find(time);
+            if (at == shown.stampTexts.end()) {
+                zel_String stamp;
+                (stamped->*name.stamp)(stamp);
+                at = shown.stampTexts.emplace(time, zel_UcString(stamp.asChar()).asWChar()).first;
+            }
+            wide = at->second;
+        } else {
+            const zel_UcString* stored = nullptr;
+            if (name.name) {
+                stored = &object->name();
+            } else {
+                if (!name.storedFirst)
+                    return false;
+                bool none = false;
+                const ow_PropertyDefinition* definition = nullptr;
+                const ow_Property* value = cells->rowValues.find(object, name.narrow.c_str(), none, &definition);
+                if (value == nullptr || definition != verdict.definition)
+                    return false;
+                stored = &value->ucValue();
+            }
+            // The stored units converted here: the string's own wide text goes
+            // through a cache shared by all strings.
+            wide = win::utf16ToWide(std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()),
+                                                        std::size_t(stored->length())));
+        }
+        // An encoded text (view unit, formula) is decoded on the ordinary road.
+        if (wide.find(L'$') != std::wstring::npos)
             return false;
-        const ow_Property* value = object->storedValueInMemory(name.narrow.c_str());
-        if (value == nullptr || value->definitionInMemory() != verdict.definition)
-            return false;
-        stored = &value->ucValue();
+        // Without unit and format the shown and the display text are one.
+        read.text = zel_Property::isEmptyMarker(wide.c_str()) ? std::wstring(L"---") : std::move(wide);
+        if (read.wantDisplay)
+            read.display = read.text;
     }
-    // The stored units converted here: the string's own wide text goes
-    // through a cache shared by all strings.
-    std::wstring wide = win::utf16ToWide(
-        std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()), std::size_t(stored->length())));
-    // An encoded text (view unit, formula) is decoded on the ordinary road.
-    if (wide.find(L'$') != std::wstring::npos)
-        return false;
-    // The colour of a read-only value in an editing table, as the value's own
-    // test finds it.
-    bool readOnly = false;
-    if (m_mode != 0) {
-        readOnly = (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
-                   readOnlyAccess(verdict.access);
-        if (!readOnly) {
+    // Whether the value is read-only, as the value's own test finds it.
+    read.readOnly = false;
+    if (read.wantReadOnly) {
+        read.readOnly = marked || (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
+                        readOnlyAccess(verdict.access);
+        if (!read.readOnly) {
             if (verdict.mayWrite < 0)
                 return false;
-            readOnly = verdict.mayWrite == 0 ||
-                       (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
+            read.readOnly = verdict.mayWrite == 0 ||
+                            (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
         }
     }
-    text = zel_Property::isEmptyMarker(wide.c_str()) ? std::wstring(L"---") : std::move(wide);
-    m_cellColour = readOnly ? ReadOnly : Normal;
+    return true;
+}
+
+bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const
+{
+    PlainRead read;
+    // An editing table colours a read-only value; linked values of the
+    // short road it never colours.
+    read.wantReadOnly = m_mode != 0;
+    if (!plainCellRead(column, object, read))
+        return false;
+    const PlainCells::Verdict& verdict = (*m_plainCells->kind)[static_cast<std::size_t>(column)];
+    text = std::move(read.text);
+    m_cellColour = read.readOnly && verdict.road != PlainCells::Road::MajorLink ? ReadOnly : Normal;
+    return true;
+}
+
+bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display,
+                                   bool& readOnly) const
+{
+    PlainRead read;
+    read.wantReadOnly = true;
+    read.wantDisplay = true;
+    if (!plainCellRead(column, object, read))
+        return false;
+    display = std::move(read.display);
+    readOnly = read.readOnly;
     return true;
 }
 
@@ -188,21 +409,58 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
         ow_PropertyDefinition* definition = value != nullptr ? value->definition() : nullptr;
         const ow_Property* stored = value != nullptr ? value->storedProperty() : nullptr;
         verdict.access = value != nullptr ? value->accessType() : 0;
-        verdict.usable = value != nullptr && !value->isHidden() && plainAccess(verdict.access) &&
-                         value->dataType() != ow_PropertyDataType::MAGNITUDE && value->propertyFormat() == nullptr &&
-                         value->definitionUnit().length() == 0 &&
-                         ow_UserManager::instance()->mayReadProperty(value) != 0;
-        if (verdict.usable && !name.name) {
-            // The stored value the short road reads must be the one this value
-            // shows; a value its definition's rule hides for some objects
-            // is asked of each object.
-            verdict.usable = stored != nullptr && definition != nullptr && !definition->isRuleControlled() &&
-                             stored->definitionInMemory() == definition;
+        verdict.marked = value != nullptr && value->readOnlyMark();
+        const bool readable = value != nullptr && !value->isHidden() &&
+                              ow_UserManager::instance()->mayReadProperty(value) != 0;
+        // Only for the roads that need it: the search may read.
+        const auto holdsNone = [&] {
+            bool none = false;
+            return object->storedValueInMemory(name.narrow.c_str(), none) == nullptr && none;
+        };
+        if (readable && !name.name && name.storedFirst && majorLinkAccess(verdict.access) &&
+            definition != nullptr && !definition->isRuleControlled() && holdsNone()) {
+            // Linked from the objects above: the object holds no value of its
+            // own (its standard value, the same for the kind, is what is
+            // linked), and nothing else of the object enters the text.
+            verdict.road = PlainCells::Road::MajorLink;
+            verdict.usable = true;
             verdict.definition = definition;
+        } else {
+            verdict.usable = readable && plainAccess(verdict.access) &&
+                             value->dataType() != ow_PropertyDataType::MAGNITUDE && value->propertyFormat() == nullptr &&
+                             value->definitionUnit().length() == 0;
+            if (verdict.usable && name.stamp != nullptr && holdsNone()) {
+                // The object's own date answered: no stored or standard value
+                // of the name stood before it, and the text is the date's.
+                zel_String stamp;
+                (static_cast<zel_ObjectWithGraphic*>(static_cast<zel_WorldObject*>(object))->*name.stamp)(stamp);
+                verdict.road = PlainCells::Road::Stamp;
+                verdict.usable = definition != nullptr && !definition->isRuleControlled() &&
+                                 (stored == nullptr || stored != definition->standardProperty()) &&
+                                 std::wstring(value->formattedValue().asWChar()) ==
+                                     std::wstring(zel_UcString(stamp.asChar()).asWChar());
+            } else if (verdict.usable && !name.name) {
+                // The stored value the short road reads must be the one this
+                // value shows; a value its definition's rule hides for some
+                // objects is asked of each object.
+                verdict.usable = stored != nullptr && definition != nullptr && !definition->isRuleControlled() &&
+                                 stored->definitionInMemory() == definition;
+                verdict.definition = definition;
+            }
         }
+    }
+    // A linked value for the objects above that the short road looked for.
+    if (verdict.usable && verdict.road == PlainCells::Road::MajorLink && cells->pendingColumn == column &&
+        value != nullptr) {
+        PlainCells::Verdict::Linked& linked = verdict.linked[std::move(cells->pendingKey)];
+        linked.text = value->formattedValue().asWChar();
+        linked.display = value->displayText().asWChar();
+        linked.marked = value->readOnlyMark();
+        cells->pendingColumn = -1;
     }
     // The user's write rights, as the value's read-only test asks them, on an
     // object that may change (on another one they are not asked).
     if (verdict.usable && verdict.mayWrite < 0 && value != nullptr && !object->isReadOnly())
         verdict.mayWrite = ow_ManagerServices::current().mayEditProperty(value) ? 1 : 0;
 }
+

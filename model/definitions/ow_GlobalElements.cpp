@@ -192,6 +192,7 @@ bool ow_GlobalElements::addElement(T* element, bool replace)
 {
     if (!element || !prepareChange())
         return false;
+    ow_PropertyDefinition::forgetFormatsLookedUp();
     bool added = false;
     const bool persistent = !isTransient();
     do {

@@ -10,6 +10,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_ModelGuards.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "zel_ObjectTable.h"
 #include "zel_PropertyFormat.h"
@@ -193,6 +194,8 @@ vc_Collection<T>* ow_GlobalElements::validCache()
 template <class T>
 void ow_GlobalElements::dropCacheOf()
 {
+    // The lists change: formats found by name may be gone or shadowed.
+    ow_PropertyDefinition::forgetFormatsLookedUp();
     owglobal::dropCache(&ListOf<T>::cache(*this), &owglobal::destroyCache<T>);
 }
 

@@ -69,6 +69,8 @@ public:
 
     // The definition when it is in memory (nothing is read); null otherwise.
     ow_PropertyDefinition* definitionInMemory() const;
+    // The definition's LOID (0 without one); nothing is read.
+    odb::Loid definitionLoid() const { return pPropDef.loid(); }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -23,6 +23,8 @@
 #include "zel_UcTokenString.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
 #include <cwchar>
 #include <string>
 
@@ -466,8 +468,61 @@ void ow_PropertyDefinition::removeTranslatedNames(bool allLanguages)
 
 // --- format and visibility ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The formats found while a FormatLookUpScope lives, by definition and
+// elements.
+struct FormatMemo {
+    std::map<std::pair<const ow_PropertyDefinition*, const ow_GlobalElements*>, zel_PropertyFormat*> found;
+};
+thread_local FormatMemo* t_formatMemo = nullptr;
+
+}  // namespace
+
+ow_PropertyDefinition::FormatLookUpScope::FormatLookUpScope()
+{
+    if (t_formatMemo == nullptr) {
+        t_formatMemo = new FormatMemo;
+        m_outermost = true;
+    }
+}
+
+ow_PropertyDefinition::FormatLookUpScope::~FormatLookUpScope()
+{
+    if (m_outermost) {
+        delete t_formatMemo;
+        t_formatMemo = nullptr;
+    }
+}
+
+void ow_PropertyDefinition::forgetFormatsLookedUp()
+{
+    if (t_formatMemo != nullptr)
+        t_formatMemo->found.clear();
+}
+
 zel_PropertyFormat* ow_PropertyDefinition::propertyFormat(ow_GlobalElements* elements)
 {
+    if (t_formatMemo != nullptr) {
+        const auto key = std::make_pair(static_cast<const ow_PropertyDefinition*>(this),
+                                        static_cast<const ow_GlobalElements*>(elements));
+        if (const auto at = t_formatMemo->found.find(key); at != t_formatMemo->found.end())
+            return at->second;
+        // Looked up outside the memo, which the look-up's own reads might
+        // otherwise change under it.
+        FormatMemo* memo = t_formatMemo;
+        t_formatMemo = nullptr;
+        zel_PropertyFormat* format = nullptr;
+        try {
+            format = propertyFormat(elements);
+        } catch (...) {
+            t_formatMemo = memo;
+            throw;
+        }
+        t_formatMemo = memo;
+        memo->found.emplace(key, format);
+        return format;
+    }
     if (!elements) {
         ow_Database& db = theDatabase();
         const vc_String database = db.databaseNameOf(this);

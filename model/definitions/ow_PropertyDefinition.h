@@ -154,6 +154,22 @@ public:
     // then "name", in the elements given or else those of the definition's
     // database; null when none.
     zel_PropertyFormat* propertyFormat(ow_GlobalElements* elements);
+    // While one lives on a thread, propertyFormat looks the format of each
+    // definition and set of elements up once (a table of many rows asks it
+    // for every cell of a column); any change of a list of formats forgets
+    // what was found. Scopes nest; the outermost one keeps the memo.
+    class FormatLookUpScope {
+    public:
+        FormatLookUpScope();
+        ~FormatLookUpScope();
+        FormatLookUpScope(const FormatLookUpScope&) = delete;
+        FormatLookUpScope& operator=(const FormatLookUpScope&) = delete;
+
+    private:
+        bool m_outermost = false;
+    };
+    // Forgets the formats the live scope found (the formats changed).
+    static void forgetFormatsLookedUp();
     // Whether the object's rule value hides this property (option 0x080).
     bool isHiddenFor(zel_PropertyObject* object);
     // The update of older databases: the narrow formula, labels and unit

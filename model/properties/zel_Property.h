@@ -79,6 +79,8 @@ public:
     // The whole stored text, parts included; the shared empty text without a value object.
     const zel_UcString& storedUcValue() const;
     void setReadOnly(bool readOnly) { m_readOnly = readOnly ? 1 : 0; }
+    // Whether the value was marked read-only itself (isReadOnly asks more).
+    bool readOnlyMark() const { return m_readOnly != 0; }
     void setEditState(int state) { m_editState = state; }
     // 2 for EDITABLEONETIME unless set to 3; else the state set, 1 for none.
     int editState() const;

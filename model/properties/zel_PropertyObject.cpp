@@ -1140,6 +1140,13 @@ bool zel_PropertyObject::answersStoredText(const char*, const zel_UcString&)
 
 ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
 {
+    bool none = false;
+    return storedValueInMemory(name, none);
+}
+
+ow_Property* zel_PropertyObject::storedValueInMemory(const char* name, bool& none) const
+{
+    none = false;
     // Only the values the search looks at need be in memory: those of a
     // row of a large table seldom all are, those a search looks at mostly.
     const odb::Loid* loids = pProperties.loids();
@@ -1164,7 +1171,43 @@ ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
         else
             lo = mid + 1;
     }
+    none = true;
     return nullptr;
+}
+
+bool zel_PropertyObject::storedValuesInMemory(std::vector<ValueInMemory>& values) const
+{
+    values.clear();
+    const std::size_t n = pProperties.size();
+    if (n == 0)
+        return true;
+    const odb::Loid* loids = pProperties.loids();
+    // Asked for row after row of a table: the scratch lists are kept.
+    thread_local std::vector<PObject*> found;
+    thread_local std::vector<odb::Loid> definitionLoids;
+    thread_local std::vector<PObject*> definitions;
+    found.assign(n, nullptr);
+    PLinkVstr::resident_objects(loids, n, PClassObject<ow_Property>::Pointer(), found.data());
+    definitionLoids.assign(n, odb::Loid(0));
+    for (std::size_t i = 0; i < n; ++i)
+        if (loids[i] != 0 && found[i] != nullptr)
+            definitionLoids[i] = static_cast<const ow_Property*>(found[i])->definitionLoid();
+    definitions.assign(n, nullptr);
+    PLinkVstr::resident_objects(definitionLoids.data(), n, PClassObject<ow_PropertyDefinition>::Pointer(),
+                                definitions.data());
+    values.reserve(n);
+    bool all = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* definition =
+            definitionLoids[i] != 0 ? static_cast<const ow_PropertyDefinition*>(definitions[i]) : nullptr;
+        if (definition == nullptr) {
+            values.push_back({nullptr, nullptr, nullptr});
+            all = false;
+            continue;
+        }
+        values.push_back({definition->name().asChar(), static_cast<ow_Property*>(found[i]), definition});
+    }
+    return all;
 }
 
 int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcString& text)

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "odb_types.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
@@ -31,6 +32,7 @@ class ow_CheckPrjManager;
 class ow_GlobalElements;
 class ow_GraphicEntryManager;
 class ow_Property;
+class ow_PropertyDefinition;
 class ow_PropertyManager;
 class ow_TypeManager;
 class vc_LinkAction;
@@ -184,6 +186,19 @@ public:
     // otherwise and when there is none: the ordinary search then reads,
     // reports and tidies the list up as it does.
     ow_Property* storedValueInMemory(const char* name) const;
+    // The same; none is set when the search, reading nothing, found that
+    // the object holds no value of the name.
+    ow_Property* storedValueInMemory(const char* name, bool& none) const;
+    // Every stored value in list order (sorted by name) with its definition
+    // and the definition's name, as far as they are in memory (nothing is
+    // read, two look-ups in all): an entry of a value or definition not in
+    // memory holds nulls. True when every entry is known.
+    struct ValueInMemory {
+        const char* name;
+        ow_Property* value;
+        const ow_PropertyDefinition* definition;
+    };
+    bool storedValuesInMemory(std::vector<ValueInMemory>& values) const;
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
