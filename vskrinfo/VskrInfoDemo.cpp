@@ -78,6 +78,23 @@ int giveProjectADefaultTableLabel(const vc_String& database)
             else
                 label->remove();
         }
+        // The inspector shows an object by the label of its type: every
+        // type of the project's objects gets one where it has none.
+        std::set<std::string> types;
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            types.insert(static_cast<zel_WorldObject*>(objects[i].get())->type().asChar());
+        objects.release();
+        for (const std::string& type : types) {
+            const std::wstring name = L"INSPECTOR" + vc_String(type.c_str()).wstr();
+            if (elements->tableLabel(zel_UcString(name.c_str())) != nullptr)
+                continue;
+            auto* inspector = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+            inspector->setName(zel_UcString(name.c_str()));
+            inspector->setTableProperties(zel_TokenString(kDemoInspectorLines, ":"));
+            if (!elements->addTableLabel(inspector))
+                inspector->remove();
+        }
         db.commit();
     }
     db.setDefaultDatabase(previous);

@@ -21,9 +21,17 @@ int fileProjectsBelowRoot(const vc_String& database);
 // last and when.
 inline constexpr const char* kDemoTableColumns = "P_name:P_comment:P_updateuser";
 
+// The lines of the inspector's label of each type of the demo's objects:
+// the name, the type, the generator's two texts, the demo's value kinds and
+// who changed the object last and when. Names an object lacks are left out.
+inline constexpr const char* kDemoInspectorLines =
+    "P_name:P_translatedtype:P_DESCRIPTION:P_TAG:P_comment:DEMO_STATE:DEMO_FLOW:DEMO_SERVICE:DEMO_PLANT:"
+    "DEMO_DATASHEET:DEMO_NOTES:P_updateuser:P_updatedatetime";
+
 // Gives the project database the standard table label "Default" with
 // those columns when it has none, as a project made from the shipped
-// definitions has; commits. The session must be open. Answers 1 when made,
+// definitions has, and the inspector's label ("INSPECTOR" and the type
+// code) for every type of its objects that has none; commits. The session must be open. Answers 1 when made,
 // 0 when there was one, -1 when the database cannot be connected or has no
 // place for the label.
 int giveProjectADefaultTableLabel(const vc_String& database);

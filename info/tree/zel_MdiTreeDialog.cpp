@@ -374,6 +374,31 @@ void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
         m_inspectorMenuItem->check(true);
 }
 
+void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog)
+{
+    auto* view = dynamic_cast<zel_VoskareView*>(parentWindow());
+    if (view == nullptr)
+        return;
+    const VFrame side = view->sideFrameOnScreen();
+    // The tree window gives up the side, so that the dialog does not cover
+    // the tree: a maximized window is shown at the rest of the area.
+    const VFrame area = view->childArea();
+    const int sideLeft = area.x + area.width * 6 / 10;
+    const bool maximized = isMaximized();
+    VFrame own = maximized ? area : frame();
+    if (own.x < sideLeft && own.x + own.width > sideLeft) {
+        own.width = sideLeft - own.x;
+        if (maximized)
+            setPlacement(false, own);
+        else
+            move(own);
+    }
+    // The dialog keeps its layout's width where the side has room for it.
+    const VFrame laidOut = dialog.frame();
+    const int width = laidOut.width > 0 && laidOut.width < side.width ? laidOut.width : side.width;
+    dialog.move(VFrame{side.x + side.width - width, side.y, width, side.height});
+}
+
 void zel_MdiTreeDialog::toggleInspector()
 {
     bool shown = false;
@@ -387,8 +412,11 @@ void zel_MdiTreeDialog::toggleInspector()
         m_inspector = std::make_unique<zel_InspectorInfo>(this);
         if (m_treeView == nullptr)
             return;
-        // open places it where the user left it last.
+        // open places it where the user left it last; else it opens beside
+        // the tree.
         m_inspector->open(currentObject());
+        if (!m_inspector->placedFromStore())
+            placeBesideTheTree(*m_inspector);
         m_inspector->show();
         shown = true;
     }
@@ -413,8 +441,11 @@ void zel_MdiTreeDialog::toggleViewer()
         m_viewer->setCloseListener(m_viewerCloser.get());
         if (m_treeView == nullptr)
             return;
-        // open places it where the user left it last.
+        // open places it where the user left it last; else it opens beside
+        // the tree.
         m_viewer->open(currentObject());
+        if (!m_viewer->placedFromStore())
+            placeBesideTheTree(*m_viewer);
         m_viewer->show();
         shown = true;
     }

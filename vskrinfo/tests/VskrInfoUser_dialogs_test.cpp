@@ -1,0 +1,296 @@
+// The tree window's dialogs as a new user meets them in the information
+// program: its own start-up over the demo project, then the inspector and
+// the viewer opened from the tree window, the column filters of the table
+// beside the tree, and the texts the windows show for the objects' types
+// and properties. Every case waits for its effect, bounded.
+
+#include "VskrInfoUser_walk.h"
+#include "ui_Core.h"
+#include "zel_InspectorInfo.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_PropertyObject.h"
+#include "zel_SelectListButton.h"
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
+#include "zel_ViewerInfo.h"
+#include "zel_VoskareView.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_dialogs_test_cpp {
+
+using namespace vskrinfo_user;
+using vskrinfo_test::widgetOf;
+
+std::function<std::string()> nothing()
+{
+    return [] { return std::string(); };
+}
+
+std::string rectText(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+QRect globalRect(QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// A type code or a stored property name as the program keeps them, where a
+// text for the user belongs: "ZEL-PLNT", "P_updateuser", "DEFAULTOBJBIB".
+std::string rawNameIn(const QString& text)
+{
+    static const std::regex code(R"((^|[^A-Za-z0-9])([A-Z]{3}-[A-Z0-9]{2,4}|P_[A-Za-z_]+|[A-Z]{6,}[A-Z_]*)($|[^A-Za-z0-9]))");
+    std::smatch found;
+    const std::string s = text.toStdString();
+    return std::regex_search(s, found, code) ? found[2].str() : std::string();
+}
+
+// The tree window's own modeless dialog lies in the main view's area,
+// below the menu bar, beside the tree (it does not cover the tree).
+std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char* what)
+{
+    if (dialog == nullptr || dialog->isHidden())
+        return std::string("no ") + what + " is shown";
+    QWidget* shown = widgetOf(dialog);
+    QWidget* frame = world.frame();
+    QTreeView* tree = world.treeView();
+    if (shown == nullptr || !shown->isVisible() || frame == nullptr || tree == nullptr)
+        return std::string("the ") + what + " is not drawn";
+    const QRect at = globalRect(shown->window());
+    QMenuBar* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    const int below = bar != nullptr ? globalRect(bar).bottom() : globalRect(frame).top();
+    if (at.top() <= below)
+        return std::string("the ") + what + " lies over the menu bar at " + rectText(at);
+    if (!globalRect(frame).contains(at.center()))
+        return std::string("the ") + what + " lies outside the main view at " + rectText(at) + " (main view " +
+               rectText(globalRect(frame)) + ")";
+    if (at.intersects(globalRect(tree)))
+        return std::string("the ") + what + " covers the tree at " + rectText(at) + " (tree " +
+               rectText(globalRect(tree)) + ")";
+    return "";
+}
+
+zel_InspectorInfo* inspectorOf(World& world)
+{
+    return world.tree() != nullptr ? world.tree()->inspector() : nullptr;
+}
+
+void hideInspector(World& world)
+{
+    if (zel_InspectorInfo* inspector = inspectorOf(world); inspector != nullptr && !inspector->isHidden())
+        world.tree()->toggleInspector();
+}
+
+QTableView* gridOf(VWindow* tableView)
+{
+    QWidget* widget = widgetOf(tableView);
+    if (widget == nullptr)
+        return nullptr;
+    if (auto* grid = qobject_cast<QTableView*>(widget))
+        return grid;
+    return widget->findChild<QTableView*>();
+}
+
+// The inspector: beside the tree, titled with the type's text, with the
+// picked object's properties as its lines, none named by its stored name.
+std::string inspectorShowsTheObject(World& world)
+{
+    zel_InspectorInfo* inspector = inspectorOf(world);
+    const std::string placed = placedBesideTheTree(world, inspector, "inspector");
+    if (!placed.empty())
+        return placed;
+    zel_PropertyObject* object = world.tree()->currentObject();
+    if (object == nullptr || inspector->shownObject() != object)
+        return "the inspector shows another object";
+    const QString title = widgetOf(inspector)->window()->windowTitle();
+    const std::string type = object->type().asChar();
+    if (title.contains(QString::fromStdString(type)))
+        return "the title shows the type code: " + utf8(title);
+    QTableView* grid = gridOf(inspector->table());
+    if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 3)
+        return "the inspector shows " + std::to_string(grid != nullptr && grid->model() != nullptr ? grid->model()->rowCount() : 0) +
+               " lines";
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QString label = grid->model()->index(row, 0).data().toString();
+        if (const std::string raw = rawNameIn(label); !raw.empty())
+            return "a line is labelled by its stored name: " + raw;
+    }
+    return "";
+}
+
+// The viewer: beside the tree, and for a plant object without a file it
+// says so in a sentence.
+std::string viewerSaysWhy(World& world)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    zel_ViewerInfo* viewer = tree != nullptr ? tree->viewer() : nullptr;
+    const std::string placed = placedBesideTheTree(world, viewer, "viewer");
+    if (!placed.empty())
+        return placed;
+    for (QLabel* label : widgetOf(viewer)->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().size() > 10)
+            return "";
+    return "the viewer is empty and says nothing";
+}
+
+void hideViewer(World& world)
+{
+    zel_MdiTreeDialog* tree = world.tree();
+    if (tree != nullptr && tree->viewer() != nullptr && !tree->viewer()->isHidden())
+        tree->toggleViewer();
+}
+
+// ===== the column filters ==========================================================================
+
+zel_TableView* tableOf(World& world)
+{
+    return world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+}
+
+// The filter button in the head of the table's column (0: the first
+// column of the label).
+zel_SelectListButton* filterButtonOf(World& world, int column)
+{
+    zel_TableView* table = tableOf(world);
+    zel_TableModel* model = table != nullptr ? table->tableModel() : nullptr;
+    if (model == nullptr)
+        return nullptr;
+    std::vector<zel_SelectListButton*>& buttons = model->filterButtons(false);
+    const int at = column + (model->hasTypeFilter() != 0 ? 1 : 0);
+    return at >= 0 && at < int(buttons.size()) ? buttons[std::size_t(at)] : nullptr;
+}
+
+QAbstractItemView* listOf(zel_SelectListButton* button)
+{
+    QWidget* widget = button != nullptr ? widgetOf(button->listBox()) : nullptr;
+    if (widget == nullptr)
+        return nullptr;
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+        return view;
+    return widget->findChild<QAbstractItemView*>();
+}
+
+QStringList listTexts(QAbstractItemView* list)
+{
+    QStringList texts;
+    if (list == nullptr || list->model() == nullptr)
+        return texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, 0).data().toString();
+    return texts;
+}
+
+void clickFilterButton(World& world, int column)
+{
+    zel_SelectListButton* button = filterButtonOf(world, column);
+    QWidget* widget = widgetOf(button);
+    if (widget == nullptr || !widget->isVisible())
+        return;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The list of the Name column is open: the four fixed choices, then the
+// names of the rows, each once; tall enough to show several of them.
+std::string nameListOffersTheNames(World& world)
+{
+    zel_SelectListButton* button = filterButtonOf(world, 0);
+    if (button == nullptr)
+        return "the Name column has no filter button";
+    QAbstractItemView* list = listOf(button);
+    if (list == nullptr || !list->isVisible())
+        return "the filter list is not shown";
+    const QStringList texts = listTexts(list);
+    if (texts.size() <= 4)
+        return "the list holds only " + utf8(texts.join(QStringLiteral("|")));
+    if (!texts.contains(world.pickedBefore))
+        return "the picked object's name is not listed: " + utf8(texts.join(QStringLiteral("|")));
+    const int lineHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 16;
+    const int rowsInSight = list->viewport()->height() / lineHeight;
+    if (rowsInSight < std::min(int(texts.size()), 6))
+        return "the list shows " + std::to_string(rowsInSight) + " rows of " + std::to_string(texts.size());
+    return "";
+}
+
+Case filterCase(const char* name, int column, std::function<std::string(World&)> effect)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [column](World& world) { clickFilterButton(world, column); };
+    c.expected = nothing();
+    c.effect = std::move(effect);
+    return c;
+}
+
+std::vector<Case> cases()
+{
+    Case inspector;
+    inspector.name = "Tree > Inspector: beside the tree, with the object's properties";
+    inspector.via = Via::Menu;
+    inspector.path = {L"MENU_TREE", L"MENU_INSPECTOR"};
+    inspector.expected = nothing();
+    inspector.before = hideInspector;
+    inspector.effect = inspectorShowsTheObject;
+
+    Case viewer;
+    viewer.name = "Tool bar: viewer beside the tree, saying why it shows nothing";
+    viewer.via = Via::Tool;
+    viewer.path = {L"MDI_TOOLTIP_VIEWER"};
+    viewer.expected = nothing();
+    viewer.before = hideViewer;
+    viewer.effect = viewerSaysWhy;
+
+    return {
+        inspector,
+        viewer,
+        filterCase("Table: the Name column's filter lists the names", 0, nameListOffersTheNames),
+    };
+}
+
+class InfoUserDialogsTest : public vskrinfo_test::InfoProgramTest {};
+
+TEST_F(InfoUserDialogsTest, TheTreeWindowsDialogsShowTheUserTheirWork)
+{
+    makeDemo(12);
+    const std::vector<Case> walked = cases();
+    const std::string folder = dir.file("out");
+    std::filesystem::create_directories(folder);
+    UserWalk walker(walked, folder);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+    ui::Core::instance().reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(walker.reachedMainView);
+    EXPECT_FALSE(walker.late);
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        const Result& r = walker.results[i];
+        std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", walked[i].name, r.seen.c_str(),
+                    r.why.empty() ? "" : " -- ", r.why.c_str());
+        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why)
+                              << " (saw: " << r.seen << ")";
+    }
+}
+
+}  // namespace vskrinfo_user_dialogs_test_cpp
