@@ -213,7 +213,8 @@ void zel_SelectListButton::fillList()
     rows.reserve(m_entries.size());
     for (const std::wstring& entry : m_entries)
         rows.push_back({entry});
-    m_list->setRows({L""}, {m_list->frame().width}, std::move(rows));
+    // No head: a list of texts, every line of its height for the entries.
+    m_list->setRows({}, {m_list->frame().width}, std::move(rows));
 }
 
 int zel_SelectListButton::listHeightFor(int lines, int lineHeight, int windowHeight)
@@ -390,7 +391,7 @@ void zel_SelectListButton::fillListBox(VWindow* listBox)
         std::vector<std::vector<std::wstring>> rows;
         for (const std::wstring& entry : m_entries)
             rows.push_back({entry});
-        list->setRows({L""}, {list->frame().width}, std::move(rows));
+        list->setRows({}, {list->frame().width}, std::move(rows));
     }
 }
 

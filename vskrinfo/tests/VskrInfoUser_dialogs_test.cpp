@@ -19,7 +19,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -199,13 +201,33 @@ QStringList listTexts(QAbstractItemView* list)
     return texts;
 }
 
-void clickFilterButton(World& world, int column)
+
+// The grid column whose head shows the text, -1 when none does.
+int columnTitled(QTableView* grid, const QString& title)
 {
-    zel_SelectListButton* button = filterButtonOf(world, column);
-    QWidget* widget = widgetOf(button);
-    if (widget == nullptr || !widget->isVisible())
+    for (int c = 0; grid != nullptr && grid->model() != nullptr && c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString().section(QLatin1Char('\n'), 0, 0).trimmed() == title)
+            return c;
+    return -1;
+}
+
+// A click on the filter line of a column's head (its lower half).
+void clickFilterLine(World& world, int column)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    if (grid == nullptr || column < 0)
         return;
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() * 3 / 4);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void clickFilterButton(World& world, int labelColumn)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    clickFilterLine(world, column >= 0 ? column : labelColumn);
 }
 
 // The list of the Name column is open: the four fixed choices, then the
@@ -217,16 +239,83 @@ std::string nameListOffersTheNames(World& world)
         return "the Name column has no filter button";
     QAbstractItemView* list = listOf(button);
     if (list == nullptr || !list->isVisible())
-        return "the filter list is not shown";
+        return std::string("the filter list is not shown (button ") +
+               (widgetOf(button) == nullptr ? "not drawn" : widgetOf(button)->isVisible() ? "visible" : "hidden") +
+               ", list " + (widgetOf(button->listBox()) == nullptr ? "not drawn" : widgetOf(button->listBox())->metaObject()->className()) +
+               (button->isListVisible() ? ", open" : ", closed") + ")";
     const QStringList texts = listTexts(list);
     if (texts.size() <= 4)
         return "the list holds only " + utf8(texts.join(QStringLiteral("|")));
-    if (!texts.contains(world.pickedBefore))
-        return "the picked object's name is not listed: " + utf8(texts.join(QStringLiteral("|")));
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    for (int row = 0; grid != nullptr && column >= 0 && row < grid->model()->rowCount(); ++row) {
+        const QString name = grid->model()->index(row, column).data().toString();
+        if (!name.isEmpty() && texts.count(name) != 1)
+            return "the name " + utf8(name) + " is listed " + std::to_string(texts.count(name)) + " times: " +
+                   utf8(texts.join(QStringLiteral("|")));
+    }
     const int lineHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 16;
     const int rowsInSight = list->viewport()->height() / lineHeight;
     if (rowsInSight < std::min(int(texts.size()), 6))
         return "the list shows " + std::to_string(rowsInSight) + " rows of " + std::to_string(texts.size());
+    return "";
+}
+
+// The list of the Comment column (no row has a comment) shows its four
+// fixed choices whole.
+std::string commentListShowsItsChoices(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_comment"));
+    zel_TableView* table = tableOf(world);
+    zel_SelectListButton* button = table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
+    QAbstractItemView* list = listOf(button);
+    if (list == nullptr || !list->isVisible())
+        return "the Comment column's filter list is not shown";
+    const QStringList texts = listTexts(list);
+    if (texts.size() < 4)
+        return "the list holds " + utf8(texts.join(QStringLiteral("|")));
+    for (int row = 0; row < texts.size(); ++row) {
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        if (line.top() < 0 || line.bottom() > list->viewport()->rect().bottom())
+            return "the choice " + utf8(texts[row]) + " is not in sight (list " + rectText(list->viewport()->rect()) +
+                   ", line " + rectText(line) + ")";
+    }
+    return "";
+}
+
+// The user opens the Name column's list and clicks its first value.
+void chooseFirstName(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    clickFilterLine(world, column);
+    zel_TableView* table = tableOf(world);
+    zel_SelectListButton* button = table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
+    QAbstractItemView* list = listOf(button);
+    if (list == nullptr || !list->isVisible() || list->model()->rowCount() <= 4)
+        return;
+    world.pickedBefore = list->model()->index(4, 0).data().toString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(4, 0)).center());
+}
+
+// The table shows the rows of the chosen name, and only those.
+std::string onlyTheChosenName(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    if (grid == nullptr || column < 0)
+        return "the table has no Name column";
+    if (world.pickedBefore.isEmpty())
+        return "the Name column's list offered no name";
+    const int rows = grid->model()->rowCount();
+    if (rows == 0)
+        return "the table is empty after choosing " + utf8(world.pickedBefore);
+    for (int row = 0; row < rows; ++row) {
+        const QString name = grid->model()->index(row, column).data().toString();
+        if (name != world.pickedBefore)
+            return "the table shows " + utf8(name) + " after choosing " + utf8(world.pickedBefore);
+    }
     return "";
 }
 
@@ -263,6 +352,50 @@ std::vector<Case> cases()
         inspector,
         viewer,
         filterCase("Table: the Name column's filter lists the names", 0, nameListOffersTheNames),
+        [] {
+            Case c;
+            c.name = "Table: the Comment column's filter shows its four choices";
+            c.via = Via::Run;
+            c.run = [](World& world) { clickFilterLine(world, columnTitled(gridOf(tableOf(world)), shown(L"P_comment"))); };
+            c.expected = nothing();
+            c.effect = commentListShowsItsChoices;
+            return c;
+        }(),
+        [] {
+            Case c;
+            c.name = "Table menu > Sum: the sums column comes first";
+            c.via = Via::Run;
+            c.run = [](World& world) {
+                // A right click on the first title opens the table's menu.
+                QTableView* grid = gridOf(tableOf(world));
+                if (grid == nullptr)
+                    return;
+                QHeaderView* header = grid->horizontalHeader();
+                const QPointF at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 4);
+                const QPointF global(header->viewport()->mapToGlobal(at));
+                QCoreApplication::postEvent(header->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton,
+                                                                        Qt::RightButton, Qt::NoModifier));
+                QCoreApplication::postEvent(header->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                        Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+            };
+            c.popupChoice = L"MENU_SUM";
+            c.expected = [] { return std::string("popup:+"); };
+            c.effect = [](World& world) {
+                QTableView* grid = gridOf(tableOf(world));
+                return columnTitled(grid, shown(L"P_sum")) == 0 ? std::string()
+                                                                : std::string("no sums column in front");
+            };
+            return c;
+        }(),
+        [] {
+            Case c;
+            c.name = "With sums: a name chosen in the Name column's list filters by the name";
+            c.via = Via::Run;
+            c.run = chooseFirstName;
+            c.expected = nothing();
+            c.effect = onlyTheChosenName;
+            return c;
+        }(),
     };
 }
 
