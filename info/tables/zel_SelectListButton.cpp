@@ -287,8 +287,11 @@ void zel_SelectListButton::listSelected()
             return;
         m_dialog = std::move(dialog);
         evaluateChoice(text);
-        if (m_view != nullptr)
+        if (m_view != nullptr) {
             m_view->applyFilters(true);
+            // The rows shown anew, as after a value's choice.
+            m_view->afterFilterChoice();
+        }
         return;
     }
     evaluateChoice(text);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QTableView>
@@ -319,6 +320,60 @@ std::string onlyTheChosenName(World& world)
     return "";
 }
 
+// The user chooses "(All)" in the Name column's list: every row again.
+void showAllNames(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    clickFilterLine(world, column);
+    zel_TableView* table = tableOf(world);
+    QAbstractItemView* list = table != nullptr && column >= 0 ? listOf(table->buttonOfColumn(table->filterButtons(), column)) : nullptr;
+    if (list != nullptr && list->isVisible() && list->model()->rowCount() > 0)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(0, 0)).center());
+}
+
+// What the user types into the auto-filter dialog.
+QString g_typed;
+
+// The user opens the Name column's list and clicks "(User-defined...)";
+// the name of the table's second row is what the user will type.
+void chooseUserDefined(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    const int column = columnTitled(grid, shown(L"P_name"));
+    if (grid == nullptr || column < 0 || grid->model()->rowCount() < 2)
+        return;
+    world.pickedBefore = grid->model()->index(1, column).data().toString();
+    g_typed = world.pickedBefore;
+    clickFilterLine(world, column);
+    zel_TableView* table = tableOf(world);
+    QAbstractItemView* list = listOf(table->buttonOfColumn(table->filterButtons(), column));
+    if (list == nullptr || !list->isVisible() || list->model()->rowCount() < 2)
+        return;
+    // Posted: the dialog runs a loop of its own.
+    const QPointF at(list->visualRect(list->model()->index(1, 0)).center());
+    const QPointF global(list->viewport()->mapToGlobal(at));
+    QCoreApplication::postEvent(list->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                  Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(list->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                                  Qt::NoButton, Qt::NoModifier));
+}
+
+// In the auto-filter dialog the user types the name into the first text.
+std::string typeTheName(zel_InfoObject& dialog)
+{
+    auto* box = qobject_cast<QComboBox*>(widgetOf(dialog.findControl(vc_String(L"operatorstring1"))));
+    if (box == nullptr || !box->isVisible())
+        return "the dialog shows no first comparison text";
+    if (!box->isEditable() || box->lineEdit() == nullptr)
+        return "the first comparison text takes no typing";
+    box->lineEdit()->setFocus();
+    QTest::keyClicks(box->lineEdit(), g_typed);
+    const std::wstring held = dialog.findControl(vc_String(L"operatorstring1"))->text();
+    return held == g_typed.toStdWString() ? "" : "the typed text did not reach the dialog: '" + vc_String(held.c_str()).copyAsUTF8() + "'";
+}
+
 Case filterCase(const char* name, int column, std::function<std::string(World&)> effect)
 {
     Case c;
@@ -363,7 +418,23 @@ std::vector<Case> cases()
         }(),
         [] {
             Case c;
+            c.name = "Table: (User-defined...) with a typed name filters by it";
+            c.via = Via::Run;
+            c.run = chooseUserDefined;
+            c.expected = [] { return std::string("dialog:Autofilter-BenSelektion"); };
+            c.confirm = true;
+            c.inside = typeTheName;
+            c.effect = [](World& world) {
+                if (world.inside != "")
+                    return world.inside;
+                return onlyTheChosenName(world);
+            };
+            return c;
+        }(),
+        [] {
+            Case c;
             c.name = "Table menu > Sum: the sums column comes first";
+            c.before = showAllNames;
             c.via = Via::Run;
             c.run = [](World& world) {
                 // A right click on the first title opens the table's menu.
