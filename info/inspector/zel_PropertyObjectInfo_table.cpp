@@ -107,7 +107,12 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 label->setEditState(value->editState());
             line->setPropertyFrom(label);
             if (value != nullptr) {
-                auto* shownValue = new zel_Property("P_value", value->value(), value->owner());
+                // "$empty$" marks a tree text not built yet: the user sees the
+                // text the tree shows.
+                const bool unbuiltView = std::string(property->name().asChar()) == "P_viewstring" &&
+                                         std::wstring(value->value().asWChar()) == L"$empty$";
+                auto* shownValue =
+                    new zel_Property("P_value", unbuiltView ? shown->treeText() : value->value(), value->owner());
                 shownValue->setReadOnly(value->isReadOnly());
                 shownValue->setEditState(value->editState());
                 line->setPropertyFrom(shownValue);
@@ -117,6 +122,8 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 const int access = value->accessType();
                 if (access == zpot::kCountable || access == zpot::kCountAndFill)
                     copy->setValue(value->value());
+                if (unbuiltView)
+                    copy->setValue(shownValue->value());
                 line->setPropertyFrom(copy);
                 line->setPropertyFrom(
                     zpot::readOnlyValue("P_helptype", zel_UcString(typeCode.asChar()), property->owner()));

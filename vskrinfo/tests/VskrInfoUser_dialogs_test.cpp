@@ -19,10 +19,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -385,6 +387,82 @@ Case filterCase(const char* name, int column, std::function<std::string(World&)>
     return c;
 }
 
+// ===== texts of types and properties ===============================================================
+
+// The entries of the menus shown, as the user saw them.
+struct MenuTexts : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        texts << action->text().remove(QLatin1Char('&'));
+            // What a question asking for a text offers to begin with.
+            if (auto* dialog = qobject_cast<QDialog*>(watched))
+                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                    edits << edit->text();
+        }
+        return false;
+    }
+    QStringList texts;
+    QStringList edits;
+};
+MenuTexts* g_menus = nullptr;
+
+std::string noRawNameIn(const QStringList& texts, const char* where)
+{
+    std::string found;
+    for (const QString& text : texts)
+        if (const std::string raw = rawNameIn(text); !raw.empty() && found.find(raw) == std::string::npos)
+            found += (found.empty() ? "" : ", ") + raw;
+    return found.empty() ? "" : std::string(where) + " shows the stored names " + found;
+}
+
+// The object dialog names the type and the properties by their texts.
+std::string objectDialogTexts(zel_InfoObject& dialog)
+{
+    QStringList texts;
+    if (VWindow* type = dialog.findControl(vc_String(L"objectlabel")))
+        texts << QString::fromStdWString(type->text());
+    QTableView* grid = gridOf(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))));
+    if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() == 0)
+        return "the object dialog shows no property rows";
+    QStringList values;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        texts << grid->model()->index(row, 0).data().toString();
+        for (int column = 1; column < grid->model()->columnCount(); ++column)
+            values << grid->model()->index(row, column).data().toString();
+    }
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        texts << grid->model()->headerData(column, Qt::Horizontal).toString();
+    if (values.filter(QStringLiteral("$empty$")).size() > 0)
+        return "the object dialog shows the stored marker $empty$";
+    return noRawNameIn(texts, "the object dialog");
+}
+
+std::string tableHeadTexts(World& world)
+{
+    QTableView* grid = gridOf(tableOf(world));
+    if (grid == nullptr || grid->model() == nullptr)
+        return "no table";
+    QStringList heads;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        heads << grid->model()->headerData(column, Qt::Horizontal).toString().section(QLatin1Char('\n'), 0, 0);
+    return noRawNameIn(heads, "the table's heads");
+}
+
+Case menuTexts(Case c)
+{
+    c.before = [](World&) { g_menus->texts.clear(); };
+    c.effect = [](World&) {
+        if (g_menus->texts.isEmpty())
+            return std::string("no menu was shown");
+        return noRawNameIn(g_menus->texts, "the menu");
+    };
+    return c;
+}
+
 std::vector<Case> cases()
 {
     Case inspector;
@@ -403,9 +481,49 @@ std::vector<Case> cases()
     viewer.before = hideViewer;
     viewer.effect = viewerSaysWhy;
 
+    Case rowMenu;
+    rowMenu.name = "Tree: a row's menu names the object's type by its text";
+    rowMenu.via = Via::TreeContext;
+    rowMenu.expected = [] { return std::string("popup:+"); };
+    Case editObject;
+    editObject.name = "Tree > Edit object: the type and the properties by their texts";
+    editObject.via = Via::Menu;
+    editObject.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    editObject.expected = [] { return std::string("dialog:ZElHTObject"); };
+    editObject.inside = objectDialogTexts;
+    editObject.effect = [](World& world) { return world.inside; };
+    Case heads;
+    heads.name = "Table: the heads are the properties' texts";
+    heads.via = Via::Run;
+    heads.run = [](World&) {};
+    heads.expected = nothing();
+    heads.effect = tableHeadTexts;
+
+    Case copy;
+    copy.name = "Edit > Copy";
+    copy.via = Via::Menu;
+    copy.path = {L"MENU_EDIT", L"MENU_COPY"};
+    copy.expected = nothing();
+    Case pasteSeveral;
+    pasteSeveral.name = "Edit > Paste several times: the number of copies starts at 1";
+    pasteSeveral.via = Via::Menu;
+    pasteSeveral.path = {L"MENU_EDIT", L"MENU_PASTEMULTI"};
+    pasteSeveral.expected = [] { return std::string("dialog-qt:*"); };
+    pasteSeveral.before = [](World&) { g_menus->edits.clear(); };
+    pasteSeveral.effect = [](World&) {
+        return g_menus->edits == QStringList{QStringLiteral("1")}
+                   ? std::string()
+                   : "the question offers '" + utf8(g_menus->edits.join(QStringLiteral("|"))) + "'";
+    };
+
     return {
+        copy,
+        pasteSeveral,
         inspector,
         viewer,
+        menuTexts(rowMenu),
+        editObject,
+        heads,
         filterCase("Table: the Name column's filter lists the names", 0, nameListOffersTheNames),
         [] {
             Case c;
@@ -483,7 +601,16 @@ TEST_F(InfoUserDialogsTest, TheTreeWindowsDialogsShowTheUserTheirWork)
     int argc = 1;
     char name[] = "vskr_info";
     char* argv[] = {name, nullptr};
-    const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+    MenuTexts menus;
+    g_menus = &menus;
+    vskrinfo::Observer watch = walker.observer();
+    const auto started = watch.started;
+    watch.started = [started, &menus] {
+        qApp->installEventFilter(&menus);
+        started();
+    };
+    const int exitCode = vskrinfo::runProgram(argc, argv, watch);
+    g_menus = nullptr;
     ui::Core::instance().reset();
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(walker.reachedMainView);
