@@ -516,7 +516,27 @@ std::vector<Case> cases()
                    : "the question offers '" + utf8(g_menus->edits.join(QStringLiteral("|"))) + "'";
     };
 
+    Case articleDb;
+    articleDb.name = "File > Change article database: the databases' creation times as time stamps";
+    articleDb.via = Via::Menu;
+    articleDb.path = {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"};
+    articleDb.expected = [] { return std::string("dialog:Databaseselection"); };
+    articleDb.inside = [](zel_InfoObject& dialog) {
+        QTableView* grid = gridOf(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"tableview"))));
+        if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() == 0)
+            return std::string("the dialog lists no databases");
+        static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const std::string created = utf8(grid->model()->index(row, 1).data().toString());
+            if (!std::regex_match(created, stamp))
+                return "a creation time reads '" + created + "'";
+        }
+        return std::string();
+    };
+    articleDb.effect = [](World& world) { return world.inside; };
+
     return {
+        articleDb,
         copy,
         pasteSeveral,
         inspector,
