@@ -198,8 +198,18 @@ int giveDefinitionsADemoCatalogue()
         pump->setObjectState(0);
         if (manager->addDefaultObject(pump) == pump)
             made = 1;
-        const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + ";1:n;STRUCTURE";
-        manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
+        // The catalogue's valves are made of this one.
+        auto* valve = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(kDemoValveType), 2);
+        valve->setName(zel_UcString(kDemoValveObject));
+        valve->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(kDemoLibrary), false);
+        valve->setPropertyText(vc_String(L"GEWERK"), vc_String(L"511"), false);
+        valve->setObjectState(0);
+        if (manager->addDefaultObject(valve) == valve)
+            ++made;
+        for (const char* type : {kDemoDefaultType, kDemoValveType}) {
+            const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + type + ";1:n;STRUCTURE";
+            manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
+        }
     }
     db.commit();
     db.setDefaultDatabase(previous);

@@ -47,9 +47,11 @@ int giveProjectADefaultTableLabel(const vc_String& database);
 int giveProjectDemoValueKinds(const vc_String& database);
 
 // The demo's catalogue: gives the definition database of the session an
-// object manager when it has none, with the library "Demo" holding one
-// default object, the pump "Demo pump" (type "ZEL-PUMP", all trades), and
-// the link rule that files pumps below plants and areas; commits. A manager
+// object manager when it has none, with the library "Demo" holding two
+// default objects, the pump "Demo pump" (type "ZEL-PUMP", all trades) and
+// the valve "Demo valve" (type "ZEL-VALV", of which the demo catalogue's
+// valves are made), and the link rules that file them below plants and
+// areas; commits. A manager
 // that has default objects already is left as it is. The session must be
 // open; the database is connected for the work and disconnected again when
 // it was not connected before. Answers the default objects made (0 when
@@ -60,6 +62,8 @@ int giveDefinitionsADemoCatalogue();
 inline constexpr const wchar_t* kDemoDefaultObject = L"Demo pump";
 inline constexpr const wchar_t* kDemoLibrary = L"Demo";
 inline constexpr const char* kDemoDefaultType = "ZEL-PUMP";
+inline constexpr const wchar_t* kDemoValveObject = L"Demo valve";
+inline constexpr const char* kDemoValveType = "ZEL-VALV";
 
 // What recordAccountAsMember did.
 enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };

@@ -6,12 +6,14 @@
 
 #include "VskrInfoUser_walk.h"
 #include "ui_Core.h"
+#include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_TreeView.h"
 #include "zel_ViewerInfo.h"
 #include "zel_VoskareView.h"
 
@@ -535,7 +537,50 @@ std::vector<Case> cases()
     };
     articleDb.effect = [](World& world) { return world.inside; };
 
+    Case valve;
+    valve.name = "Tree > Selector: the gate valve chosen is made and placed in insert mode";
+    valve.via = Via::Menu;
+    valve.path = {L"MENU_TREE", L"MENU_SELECTORSINGLE"};
+    valve.expected = [] { return std::string("dialog:CatalogueSelector"); };
+    valve.confirm = true;
+    valve.inside = [](zel_InfoObject& dialog) {
+        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+        if (selector == nullptr)
+            return std::string("not the catalogue selector");
+        const auto& listed = selector->listed();
+        auto* list = qobject_cast<QAbstractItemView*>(widgetOf(selector->articleList()));
+        if (list == nullptr)
+            list = widgetOf(selector->articleList()) != nullptr ? widgetOf(selector->articleList())->findChild<QAbstractItemView*>() : nullptr;
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+            if (listed[row].typeCode == L"ZEL-VALV") {
+                const QModelIndex at = list->model()->index(int(row), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                return std::string();
+            }
+        return std::string("the catalogue lists no valve");
+    };
+    valve.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (zel_TreeView::dragState() != zel_TreeView::Insert)
+            return std::string("insert mode did not start");
+        zel_PropertyObject* picked = zel_TreeView::draggedObject;
+        return picked != nullptr && std::string(picked->type().asChar()) == "ZEL-VALV"
+                   ? std::string()
+                   : std::string("the object to insert is not the chosen valve");
+    };
+    Case escape;
+    escape.name = "Tree: Esc ends insert mode";
+    escape.via = Via::Key;
+    escape.key = Qt::Key_Escape;
+    escape.expected = nothing();
+    escape.effect = [](World&) {
+        return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : std::string("insert mode goes on");
+    };
+
     return {
+        valve,
+        escape,
         articleDb,
         copy,
         pasteSeveral,
