@@ -22,11 +22,11 @@ int fileProjectsBelowRoot(const vc_String& database);
 inline constexpr const char* kDemoTableColumns = "P_name:P_comment:P_updateuser";
 
 // The lines of the inspector's label of each type of the demo's objects:
-// the name, the type, the generator's two texts, the demo's value kinds and
-// who changed the object last and when. Names an object lacks are left out.
+// the name, the generator's two texts, the comment, the demo's value kinds
+// and who changed the object last. Names an object lacks are left out.
 inline constexpr const char* kDemoInspectorLines =
-    "P_name:P_translatedtype:P_DESCRIPTION:P_TAG:P_comment:DEMO_STATE:DEMO_FLOW:DEMO_SERVICE:DEMO_PLANT:"
-    "DEMO_DATASHEET:DEMO_NOTES:P_updateuser:P_updatedatetime";
+    "P_name:P_DESCRIPTION:P_TAG:P_comment:DEMO_STATE:DEMO_FLOW:DEMO_SERVICE:DEMO_PLANT:DEMO_DATASHEET:"
+    "DEMO_NOTES:P_updateuser";
 
 // Gives the project database the standard table label "Default" with
 // those columns when it has none, as a project made from the shipped

@@ -107,12 +107,13 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 label->setEditState(value->editState());
             line->setPropertyFrom(label);
             if (value != nullptr) {
-                // "$empty$" marks a tree text not built yet: the user sees the
-                // text the tree shows.
+                // "$empty$" marks a tree text not built yet: no text for the
+                // user (building it here would store it, a change the user
+                // did not make).
                 const bool unbuiltView = std::string(property->name().asChar()) == "P_viewstring" &&
                                          std::wstring(value->value().asWChar()) == L"$empty$";
                 auto* shownValue =
-                    new zel_Property("P_value", unbuiltView ? shown->treeText() : value->value(), value->owner());
+                    new zel_Property("P_value", unbuiltView ? zel_UcString(L"") : value->value(), value->owner());
                 shownValue->setReadOnly(value->isReadOnly());
                 shownValue->setEditState(value->editState());
                 line->setPropertyFrom(shownValue);

@@ -380,19 +380,6 @@ void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog)
     if (view == nullptr)
         return;
     const VFrame side = view->sideFrameOnScreen();
-    // The tree window gives up the side, so that the dialog does not cover
-    // the tree: a maximized window is shown at the rest of the area.
-    const VFrame area = view->childArea();
-    const int sideLeft = area.x + area.width * 6 / 10;
-    const bool maximized = isMaximized();
-    VFrame own = maximized ? area : frame();
-    if (own.x < sideLeft && own.x + own.width > sideLeft) {
-        own.width = sideLeft - own.x;
-        if (maximized)
-            setPlacement(false, own);
-        else
-            move(own);
-    }
     // The dialog keeps its layout's width where the side has room for it.
     const VFrame laidOut = dialog.frame();
     const int width = laidOut.width > 0 && laidOut.width < side.width ? laidOut.width : side.width;

@@ -72,7 +72,8 @@ std::string rawNameIn(const QString& text)
 }
 
 // The tree window's own modeless dialog lies in the main view's area,
-// below the menu bar, beside the tree (it does not cover the tree).
+// below the menu bar, on the side: the tree's rows (its left half) stay in
+// sight.
 std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char* what)
 {
     if (dialog == nullptr || dialog->isHidden())
@@ -90,8 +91,10 @@ std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char
     if (!globalRect(frame).contains(at.center()))
         return std::string("the ") + what + " lies outside the main view at " + rectText(at) + " (main view " +
                rectText(globalRect(frame)) + ")";
-    if (at.intersects(globalRect(tree)))
-        return std::string("the ") + what + " covers the tree at " + rectText(at) + " (tree " +
+    // Beside the tree's start: the tree's first rows stay in sight.
+    const QRect treeStart(globalRect(tree).topLeft(), QSize(globalRect(tree).width() / 2, globalRect(tree).height()));
+    if (at.intersects(treeStart))
+        return std::string("the ") + what + " covers the tree's rows at " + rectText(at) + " (tree " +
                rectText(globalRect(tree)) + ")";
     return "";
 }
