@@ -6,6 +6,7 @@
 
 #include "VskrInfoUser_walk.h"
 #include "ui_Core.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
@@ -21,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -581,6 +584,52 @@ std::vector<Case> cases()
         return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : std::string("insert mode goes on");
     };
 
+    Case network;
+    network.name = "Start dialog: a database's menu offers the database's commands";
+    network.via = Via::Menu;
+    network.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    network.answer = L"TEXT_QUIT";
+    network.expected = [] { return std::string("dialog:SelectStartObject"); };
+    network.before = [](World&) { g_menus->texts.clear(); };
+    network.inside = [](zel_InfoObject& dialog) {
+        // A right click on the database's row of the network.
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
+        if (view == nullptr)
+            return std::string("the start dialog shows no network");
+        for (const QModelIndex& index : vskrinfo_test::rowsOf(view)) {
+            if (index.data().toString() != QStringLiteral("Demo") || !index.parent().isValid())
+                continue;
+            const QModelIndex database = index.parent();
+            view->setCurrentIndex(database);
+            const QPoint at = view->visualRect(database).center();
+            // The menu runs its own loop: it is closed once it is shown (its
+            // entries are noted as it shows).
+            auto* closer = new QTimer(qApp);
+            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+                if (QWidget* menu = QApplication::activePopupWidget()) {
+                    menu->close();
+                    closer->stop();
+                    closer->deleteLater();
+                }
+            });
+            closer->start(50);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &click);
+            return std::string();
+        }
+        return std::string("the network shows no database of the demo project");
+    };
+    network.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        for (const wchar_t* key : {L"MENU_ADDPROJECT", L"MENU_EXPORTDB", L"MENU_COPYDB", L"MENU_SEARCHOBJS", L"MENU_RELOAD"})
+            if (!g_menus->texts.contains(plain(shown(key))))
+                return "the database's menu lacks '" + utf8(shown(key)) + "': " +
+                       utf8(g_menus->texts.join(QStringLiteral("|")));
+        return std::string();
+    };
+
     return {
         valve,
         escape,
@@ -653,6 +702,8 @@ std::vector<Case> cases()
             c.effect = onlyTheChosenName;
             return c;
         }(),
+        // Last: the walk leaves the project database for the start dialog.
+        network,
     };
 }
 
