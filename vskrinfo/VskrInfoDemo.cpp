@@ -80,6 +80,23 @@ int giveProjectADefaultTableLabel(const vc_String& database)
             else
                 label->remove();
         }
+        // The inspector shows an object by the label of its type: every
+        // type of the project's objects gets one where it has none.
+        std::set<std::string> types;
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(database.asChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            types.insert(static_cast<zel_WorldObject*>(objects[i].get())->type().asChar());
+        objects.release();
+        for (const std::string& type : types) {
+            const std::wstring name = L"INSPECTOR" + vc_String(type.c_str()).wstr();
+            if (elements->tableLabel(zel_UcString(name.c_str())) != nullptr)
+                continue;
+            auto* inspector = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+            inspector->setName(zel_UcString(name.c_str()));
+            inspector->setTableProperties(zel_TokenString(kDemoInspectorLines, ":"));
+            if (!elements->addTableLabel(inspector))
+                inspector->remove();
+        }
         db.commit();
     }
     db.setDefaultDatabase(previous);
@@ -183,8 +200,18 @@ int giveDefinitionsADemoCatalogue()
         pump->setObjectState(0);
         if (manager->addDefaultObject(pump) == pump)
             made = 1;
-        const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + ";1:n;STRUCTURE";
-        manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
+        // The catalogue's valves are made of this one.
+        auto* valve = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(kDemoValveType), 2);
+        valve->setName(zel_UcString(kDemoValveObject));
+        valve->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(kDemoLibrary), false);
+        valve->setPropertyText(vc_String(L"GEWERK"), vc_String(L"511"), false);
+        valve->setObjectState(0);
+        if (manager->addDefaultObject(valve) == valve)
+            ++made;
+        for (const char* type : {kDemoDefaultType, kDemoValveType}) {
+            const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + type + ";1:n;STRUCTURE";
+            manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
+        }
     }
     db.commit();
     db.setDefaultDatabase(previous);

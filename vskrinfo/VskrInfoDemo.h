@@ -21,9 +21,17 @@ int fileProjectsBelowRoot(const vc_String& database);
 // last and when.
 inline constexpr const char* kDemoTableColumns = "P_name:P_comment:P_updateuser";
 
+// The lines of the inspector's label of each type of the demo's objects:
+// the name, the generator's two texts, the comment, the demo's value kinds
+// and who changed the object last. Names an object lacks are left out.
+inline constexpr const char* kDemoInspectorLines =
+    "P_name:P_DESCRIPTION:P_TAG:P_comment:DEMO_STATE:DEMO_FLOW:DEMO_SERVICE:DEMO_PLANT:DEMO_DATASHEET:"
+    "DEMO_NOTES:P_updateuser";
+
 // Gives the project database the standard table label "Default" with
 // those columns when it has none, as a project made from the shipped
-// definitions has; commits. The session must be open. Answers 1 when made,
+// definitions has, and the inspector's label ("INSPECTOR" and the type
+// code) for every type of its objects that has none; commits. The session must be open. Answers 1 when made,
 // 0 when there was one, -1 when the database cannot be connected or has no
 // place for the label.
 int giveProjectADefaultTableLabel(const vc_String& database);
@@ -39,9 +47,11 @@ int giveProjectADefaultTableLabel(const vc_String& database);
 int giveProjectDemoValueKinds(const vc_String& database);
 
 // The demo's catalogue: gives the definition database of the session an
-// object manager when it has none, with the library "Demo" holding one
-// default object, the pump "Demo pump" (type "ZEL-PUMP", all trades), and
-// the link rule that files pumps below plants and areas; commits. A manager
+// object manager when it has none, with the library "Demo" holding two
+// default objects, the pump "Demo pump" (type "ZEL-PUMP", all trades) and
+// the valve "Demo valve" (type "ZEL-VALV", of which the demo catalogue's
+// valves are made), and the link rules that file them below plants and
+// areas; commits. A manager
 // that has default objects already is left as it is. The session must be
 // open; the database is connected for the work and disconnected again when
 // it was not connected before. Answers the default objects made (0 when
@@ -60,6 +70,8 @@ int recordDomainNode();
 inline constexpr const wchar_t* kDemoDefaultObject = L"Demo pump";
 inline constexpr const wchar_t* kDemoLibrary = L"Demo";
 inline constexpr const char* kDemoDefaultType = "ZEL-PUMP";
+inline constexpr const wchar_t* kDemoValveObject = L"Demo valve";
+inline constexpr const char* kDemoValveType = "ZEL-VALV";
 
 // What recordAccountAsMember did.
 enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         if (kinds > 0)
             tools::say("defined " + std::to_string(kinds) + " properties of the demo's value kinds");
         if (catalogue > 0)
-            tools::say("the object manager of the definition database got the library 'Demo' with a default object");
+            tools::say("the object manager of the definition database got the library 'Demo' with " + std::to_string(catalogue) + " default objects");
         const int node = vskrinfo::recordDomainNode();
         if (node < 0)
             throw PError(PError::NotConnected, "cannot name the node of the database-id registry in the INI file");

@@ -156,6 +156,7 @@ zel_PropertyObject* zel_ViewerInfo::open(zel_PropertyObject* object)
         setText(m_title.wstr());
     const std::vector<std::wstring> stored =
         zvi::words(vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_VIEWER_POS")).wstr());
+    m_placedFromStore = false;
     if (stored.size() >= 4) {
         int value[4] = {};
         for (int i = 0; i < 4; ++i)
@@ -171,6 +172,7 @@ zel_PropertyObject* zel_ViewerInfo::open(zel_PropertyObject* object)
                                 std::max(0, desk.height / 2 - present.height / 2), present.width, present.height};
             }
             move(placed);
+            m_placedFromStore = true;
         }
     }
     return object;
@@ -183,11 +185,44 @@ void zel_ViewerInfo::clearViewer()
     m_currentViewer = nullptr;
 }
 
+namespace zel_ViewerInfo_cpp {
+
+// The language text of the key with its "%s" filled.
+std::wstring sentence(const wchar_t* key, const std::wstring& argument)
+{
+    std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+    if (const std::size_t at = text.find(L"%s"); at != std::wstring::npos)
+        text.replace(at, 2, argument);
+    return text;
+}
+
+}  // namespace zel_ViewerInfo_cpp
+
+void zel_ViewerInfo::say(const std::wstring& why)
+{
+    // The window would be empty without it: the user learns why nothing is
+    // shown; while a file is shown the line is hidden.
+    VWindow* note = findControl(L"viewernote");
+    if (note == nullptr)
+        return;
+    note->setText(why);
+    if (why.empty())
+        note->hide();
+    else
+        note->show();
+}
+
 void zel_ViewerInfo::showObject(zel_PropertyObject* object)
 {
-    if (object == nullptr || object == m_currentObject)
+    if (object == nullptr) {
+        if (m_currentViewer == nullptr)
+            say(zel_LangInterface::langStr(L"TEXT_VIEWER_NOOBJECT").wstr());
+        return;
+    }
+    if (object == m_currentObject)
         return;
     const std::string type = object->type().asChar();
+    const std::wstring typeText = zel_LangInterface::langStr(vc_String(type.c_str())).wstr();
     const wchar_t* property = nullptr;
     if (type == "CadDrawing")
         property = L"P_name";
@@ -203,6 +238,8 @@ void zel_ViewerInfo::showObject(zel_PropertyObject* object)
     if (path.empty()) {
         clearViewer();
         setText(m_title.wstr());
+        say(property == nullptr ? zvi::sentence(L"TEXT_VIEWER_NOFILETYPE", typeText)
+                                : zvi::sentence(L"TEXT_VIEWER_NOPATH", object->name().asWChar()));
         return;
     }
     const win::PathParts parts = win::SplitPath(path);
@@ -211,6 +248,7 @@ void zel_ViewerInfo::showObject(zel_PropertyObject* object)
         clearViewer();
         if (viewer == nullptr) {
             setText(m_title.wstr());
+            say(zvi::sentence(L"TEXT_VIEWER_NOMODULE", parts.ext.empty() ? parts.name : parts.ext));
             return;
         }
     }
@@ -225,8 +263,10 @@ void zel_ViewerInfo::showObject(zel_PropertyObject* object)
     if (!present) {
         setText(m_title.wstr());
         clearViewer();
+        say(zvi::sentence(L"TEXT_VIEWER_NOTFOUND", path));
         return;
     }
+    say(std::wstring());
     setText(m_title.wstr() + L" [" + parts.name + parts.ext + L"]");
     m_currentViewer->showFile(windowHandle(), path);
 }

@@ -54,6 +54,9 @@ public:
     ~zel_ViewerInfo() override;
 
     zel_PropertyObject* open(zel_PropertyObject* object);
+    // open found where the user left the viewer last; false leaves the
+    // placing to the owner.
+    bool placedFromStore() const { return m_placedFromStore; }
     void showObject(zel_PropertyObject* object);
     ViewerObject* viewerFor(const vc_String& extension) const;
     void setCloseListener(zel_ViewerCloseListener* listener) { m_closeListener = listener; }
@@ -80,6 +83,8 @@ public:
 private:
     void savePosition();
     void clearViewer();
+    // The line that tells why no file is shown (empty: hidden).
+    void say(const std::wstring& why);
     ui::Handle windowHandle() const;
 
     zel_ViewerCloseListener* m_closeListener = nullptr;
@@ -89,4 +94,5 @@ private:
     std::map<std::wstring, ViewerObject*> m_extensions;
     ViewerObject* m_currentViewer = nullptr;
     vc_String m_title;
+    bool m_placedFromStore = false;
 };

@@ -7,7 +7,7 @@ zel_PropertyValueBox::zel_PropertyValueBox() = default;
 zel_PropertyValueBox::zel_PropertyValueBox(const VFrame& frame, VWindow* parent, int listHeight, bool editable)
     : m_listHeight(listHeight), m_editable(editable)
 {
-    create(parent, frame, ui::style::Visible);
+    create(parent, frame, ui::style::Visible | (editable ? ui::style::Editable : 0u));
 }
 
 void zel_PropertyValueBox::setEntries(std::vector<std::wstring> entries)
@@ -36,11 +36,21 @@ int zel_PropertyValueBox::find(const std::wstring& text) const
     return -1;
 }
 
+void zel_PropertyValueBox::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (handle() != 0)
+        setStyle(editable ? style() | ui::style::Editable : style() & ~ui::style::Editable);
+}
+
 std::wstring zel_PropertyValueBox::selectedText() const
 {
-    if (m_selection >= 0 && m_selection < count())
+    // A text typed over the chosen entry is what the box holds now.
+    const std::wstring shown = text();
+    if (m_selection >= 0 && m_selection < count() &&
+        (shown.empty() || shown == m_entries[std::size_t(m_selection)]))
         return m_entries[std::size_t(m_selection)];
-    return text();
+    return shown;
 }
 
 void zel_PropertyValueBox::setShownText(const std::wstring& text)

@@ -33,7 +33,8 @@ public:
     // A text of its own: no entry is chosen any more.
     void setShownText(const std::wstring& text);
 
-    void setEditable(bool editable) { m_editable = editable; }
+    // An editable box lets the user type into it on screen as well.
+    void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     int listHeight() const { return m_listHeight; }
 

@@ -99,8 +99,7 @@ zel_PropertyObject* zel_InspectorInfo::open(zel_PropertyObject* object)
     m_loaded = loadedDialog() != nullptr;
     setUpControls(object);
     setTitle(object);
-    if (!isEmbedded())
-        placeFromStoredValue();
+    m_placedFromStore = !isEmbedded() && placeFromStoredValue();
     return object;
 }
 
@@ -122,17 +121,17 @@ void zel_InspectorInfo::setTitle(zel_PropertyObject* object)
     setText(title.wstr());
 }
 
-void zel_InspectorInfo::placeFromStoredValue()
+bool zel_InspectorInfo::placeFromStoredValue()
 {
     const vc_TokenString words(zii::userValue(zii::kPlacementKey), vc_String(L";"));
     if (words.isEmpty() || words.wordNumber() < 4)
-        return;
+        return false;
     VFrame placed{};
     int* fields[4] = {&placed.x, &placed.y, &placed.width, &placed.height};
     for (int i = 0; i < 4; ++i)
         *fields[i] = std::atoi(words.word(i).copyAsUTF8().c_str());
     if (placed.width == 0 || placed.height == 0)
-        return;
+        return false;
     const std::vector<ui::Rect>& screens = core().screens();
     if (!screens.empty()) {
         const ui::Rect& desk = screens.front();
@@ -148,6 +147,7 @@ void zel_InspectorInfo::placeFromStoredValue()
         }
     }
     move(placed);
+    return true;
 }
 
 void zel_InspectorInfo::storePlacement()

@@ -53,6 +53,9 @@ public:
     // dialog and places it at the stored placement (centred at its size when
     // that lies off the desktop). The caller shows it. The object.
     zel_PropertyObject* open(zel_PropertyObject* object);
+    // open found where the user left the inspector last; false leaves the
+    // placing to the owner.
+    bool placedFromStore() const { return m_placedFromStore; }
     // For callers outside the tree dialogs: opens on first use, otherwise
     // shows the object; the inspector is then shown.
     void showObject(zel_PropertyObject* object);
@@ -142,7 +145,7 @@ private:
 
     void init();
     void storePlacement();
-    void placeFromStoredValue();
+    bool placeFromStoredValue();
     void setTitle(zel_PropertyObject* object);
     void storeMode(const wchar_t* key, bool on);
     void switchAllInOne(bool refreshAfter);
@@ -169,6 +172,7 @@ private:
     bool m_allSheets = false;
     bool m_cellEditing = false;
     bool m_loaded = false;
+    bool m_placedFromStore = false;
     std::unique_ptr<VPopupMenu> m_tableMenu;
     std::unique_ptr<zel_LabelDialog> m_labelDialog;
     static int s_focusCounter;

@@ -116,10 +116,13 @@ zel_TableLine* zel_InspectorInfo::makeLine(zel_Property* property, zel_Property*
 {
     auto line = std::make_unique<zel_TableLine>();
     const bool readOnly = value->isReadOnly();
-    line->setPropertyFrom(ziil::readOnlyCopy("P_propertyname", property->label(), property->owner(), readOnly));
-    line->setPropertyFrom(ziil::readOnlyCopy("P_value", value->value(), value->owner(), readOnly));
-    line->setPropertyFrom(
-        ziil::readOnlyCopy("P_helpname", zel_UcString(property->name().asChar()), property->owner(), true));
+    // The label, the value text and the name are the line's own texts: made
+    // with the object as their owner they would be values of the object's
+    // database, and looking at an object would leave changes to save. The
+    // copy of the value keeps its owner, whose value it edits.
+    line->setPropertyFrom(ziil::readOnlyCopy("P_propertyname", property->label(), nullptr, readOnly));
+    line->setPropertyFrom(ziil::readOnlyCopy("P_value", value->value(), nullptr, readOnly));
+    line->setPropertyFrom(ziil::readOnlyCopy("P_helpname", zel_UcString(property->name().asChar()), nullptr, true));
     auto* copy = new zel_Property(*value);
     const int access = value->accessType();
     if (access == ziil::kCountable || access == ziil::kCountAndFill)

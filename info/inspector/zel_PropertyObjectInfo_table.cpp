@@ -109,7 +109,13 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 label->setEditState(value->editState());
             line->setPropertyFrom(label);
             if (value != nullptr) {
-                auto* shownValue = new zel_Property("P_value", value->value(), value->owner());
+                // "$empty$" marks a tree text not built yet: no text for the
+                // user (building it here would store it, a change the user
+                // did not make).
+                const bool unbuiltView = std::string(property->name().asChar()) == "P_viewstring" &&
+                                         std::wstring(value->value().asWChar()) == L"$empty$";
+                auto* shownValue =
+                    new zel_Property("P_value", unbuiltView ? zel_UcString(L"") : value->value(), value->owner());
                 shownValue->setReadOnly(value->isReadOnly());
                 shownValue->setEditState(value->editState());
                 line->setPropertyFrom(shownValue);
@@ -119,6 +125,8 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 const int access = value->accessType();
                 if (access == zpot::kCountable || access == zpot::kCountAndFill)
                     copy->setValue(value->value());
+                if (unbuiltView)
+                    copy->setValue(shownValue->value());
                 line->setPropertyFrom(copy);
                 line->setPropertyFrom(
                     zpot::readOnlyValue("P_helptype", zel_UcString(typeCode.asChar()), property->owner()));

@@ -417,14 +417,20 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
     return window;
 }
 
-void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
+VFrame zel_VoskareView::sideFrameOnScreen() const
 {
     // The area of a window at 0.6, 0, 0.4, 1 of the client area, in screen
     // pixels: reckoned, not measured with a window made and deleted for it.
     const VFrame area = childArea();
     const int left = area.width * 6 / 10;
     const auto origin = ui::Core::instance().clientToScreen(handle(), area.x + left, area.y);
-    window->showInspectorAt(origin.first, origin.second, std::max(1, area.width - left), std::max(1, area.height));
+    return VFrame{origin.first, origin.second, std::max(1, area.width - left), std::max(1, area.height)};
+}
+
+void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
+{
+    const VFrame side = sideFrameOnScreen();
+    window->showInspectorAt(side.x, side.y, side.width, side.height);
     window->setFocus();
 }
 

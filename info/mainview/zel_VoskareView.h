@@ -76,6 +76,10 @@ public:
     // draws them gives with setChildAreaTop (0 at first: the whole client
     // area). A change moves the open windows along, inside the new area.
     VFrame childArea() const;
+    // Where a tree window's inspector or viewer opens when the user has not
+    // placed it yet: the right 40 per cent of the child area, beside the
+    // tree, in screen pixels.
+    VFrame sideFrameOnScreen() const;
     void setChildAreaTop(int top);
 
     // The MDI menu and tool bar installed by the active child (not owned).

@@ -6,16 +6,19 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
+#include "vc_DateTime.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_TokenString.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 
+#include <ctime>
 #include <cwctype>
 #include <string>
 
@@ -30,6 +33,28 @@ std::wstring upper(std::wstring text)
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towupper(c));
     return text;
+}
+
+// The database list gives a database's creation time in the C library's
+// form ("Wed Dec 30 19:41:01 2026"): the user reads it in the program's own
+// form of a time stamp. A text of another form stays as it is.
+void showCreationTimeAsStamp(zel_TableLine* line)
+{
+    zel_Property* created = line->getProperty(zel_UcString(L"P_dbcreationtime"));
+    if (created == nullptr)
+        return;
+    const std::string text = vc_String(created->value().asWChar()).copyAsUTF8();
+    std::tm parsed{};
+    const char* end = ::strptime(text.c_str(), "%a %b %d %H:%M:%S %Y", &parsed);
+    if (text.empty() || end == nullptr || *end != 0)
+        return;
+    parsed.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&parsed);
+    if (seconds == static_cast<std::time_t>(-1))
+        return;
+    // The line's own value: the list keeps the time it shows.
+    created->setValue(zel_UcString(vc_DateTime::getTimeStampString(static_cast<std::int64_t>(seconds)).asWChar()));
+    line->setChanged(false);
 }
 
 std::wstring nameOf(const zel_TableLine* line)
@@ -123,6 +148,7 @@ void zel_SelectDbInfo::fillTable()
     for (std::uint32_t i = 0; i < all.count(); ++i) {
         zel_TableLine* line = all.at(i);
         if (offered(vc_String(nameOf(line).c_str()))) {
+            showCreationTimeAsStamp(line);
             m_entries.append(line);
             m_rows.append(line);
         } else

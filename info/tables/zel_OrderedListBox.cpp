@@ -21,7 +21,7 @@ void zel_OrderdListBox::showTexts()
     rows.reserve(m_texts.size());
     for (const std::wstring& text : m_texts)
         rows.push_back({text});
-    setRows({L""}, {frame().width}, std::move(rows));
+    setRows({}, {frame().width}, std::move(rows));
 }
 
 void zel_OrderdListBox::insertText(const std::wstring& text, int index)

@@ -219,7 +219,8 @@ void zel_SelectListButton::fillList()
     rows.reserve(m_entries.size());
     for (const std::wstring& entry : m_entries)
         rows.push_back({entry});
-    m_list->setRows({L""}, {m_list->frame().width}, std::move(rows));
+    // No head: a list of texts, every line of its height for the entries.
+    m_list->setRows({}, {m_list->frame().width}, std::move(rows));
 }
 
 int zel_SelectListButton::listHeightFor(int lines, int lineHeight, int windowHeight)
@@ -292,8 +293,11 @@ void zel_SelectListButton::listSelected()
             return;
         m_dialog = std::move(dialog);
         evaluateChoice(text);
-        if (m_view != nullptr)
+        if (m_view != nullptr) {
             m_view->applyFilters(true);
+            // The rows shown anew, as after a value's choice.
+            m_view->afterFilterChoice();
+        }
         return;
     }
     evaluateChoice(text);
@@ -397,7 +401,7 @@ void zel_SelectListButton::fillListBox(VWindow* listBox)
         std::vector<std::vector<std::wstring>> rows;
         for (const std::wstring& entry : m_entries)
             rows.push_back({entry});
-        list->setRows({L""}, {list->frame().width}, std::move(rows));
+        list->setRows({}, {list->frame().width}, std::move(rows));
     }
 }
 

@@ -89,18 +89,32 @@ bool zel_TableView::openFilterOfColumn(zel_Table* table, int column)
     // the type button, when it filters, first (its choice over the first
     // column), then one per column.
     FilterButtons* list = table != nullptr && table != m_table ? otherFilterButtons() : &filterButtons();
-    if (list == nullptr || list->empty() || column < 0 || m_model == nullptr)
+    if (list == nullptr)
         return false;
-    const std::size_t offset =
-        m_model->hasTypeFilter() != 0 && list->front() != nullptr && list->front()->typeFilterMode() != 0 ? 1 : 0;
-    const std::size_t at = offset + static_cast<std::size_t>(column);
-    zel_SelectListButton* button = at < list->size() ? (*list)[at] : nullptr;
+    zel_SelectListButton* button = buttonOfColumn(*list, column);
     zel_Table* head = table != nullptr ? table : m_table;
     if (button == nullptr || head == nullptr)
         return false;
     button->placeInHeader(head->headRect(column), false);
     button->openList();
     return true;
+}
+
+zel_SelectListButton* zel_TableView::buttonOfColumn(const FilterButtons& list, int column) const
+{
+    if (list.empty() || column < 0 || m_model == nullptr)
+        return nullptr;
+    const std::size_t offset =
+        m_model->hasTypeFilter() != 0 && list.front() != nullptr && list.front()->typeFilterMode() != 0 ? 1 : 0;
+    std::size_t at = offset + static_cast<std::size_t>(column);
+    // The sums put their column in front of the label's columns; buttons
+    // made before stand for the label's columns alone.
+    if (m_model->isSumMode() && list.size() - offset < static_cast<std::size_t>(m_model->columnCount())) {
+        if (column == 0)
+            return nullptr;
+        --at;
+    }
+    return at < list.size() ? list[at] : nullptr;
 }
 
 zel_SelectListButton* zel_TableView::newFilterButton(const zel_String& property)

@@ -59,8 +59,7 @@ void zel_TableView::publishRows()
         const std::size_t offset =
             m_model->hasTypeFilter() != 0 && buttons.front() != nullptr && buttons.front()->typeFilterMode() != 0 ? 1 : 0;
         for (int c = 0; c < columns; ++c) {
-            const std::size_t at = offset + static_cast<std::size_t>(c);
-            const zel_SelectListButton* button = at < buttons.size() ? buttons[at] : nullptr;
+            const zel_SelectListButton* button = buttonOfColumn(buttons, c);
             std::wstring text;
             if (button != nullptr && button->isFiltering() != 0)
                 text = button->choice().asWChar();

@@ -300,6 +300,10 @@ public:
     // column's button, placed in its head, opens its list below it; false
     // when the column has no button.
     bool openFilterOfColumn(zel_Table* table, int column);
+    // The button of a column of the table as it is shown: after the type
+    // button, one per label column; the sums' first column has none while
+    // the buttons were made before the sums. Null when there is none.
+    zel_SelectListButton* buttonOfColumn(const FilterButtons& list, int column) const;
 
 private:
     // A new filter button over this view's table window, with its property

@@ -382,6 +382,18 @@ void zel_MdiTreeDialog::deleteInspector()
         m_inspectorMenuItem->check(false);
 }
 
+void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog)
+{
+    auto* view = dynamic_cast<zel_VoskareView*>(parentWindow());
+    if (view == nullptr)
+        return;
+    const VFrame side = view->sideFrameOnScreen();
+    // The dialog keeps its layout's width where the side has room for it.
+    const VFrame laidOut = dialog.frame();
+    const int width = laidOut.width > 0 && laidOut.width < side.width ? laidOut.width : side.width;
+    dialog.move(VFrame{side.x + side.width - width, side.y, width, side.height});
+}
+
 void zel_MdiTreeDialog::toggleInspector()
 {
     bool shown = false;
@@ -395,8 +407,11 @@ void zel_MdiTreeDialog::toggleInspector()
         m_inspector = std::make_unique<zel_InspectorInfo>(this);
         if (m_treeView == nullptr)
             return;
-        // open places it where the user left it last.
+        // open places it where the user left it last; else it opens beside
+        // the tree.
         m_inspector->open(currentObject());
+        if (!m_inspector->placedFromStore())
+            placeBesideTheTree(*m_inspector);
         m_inspector->show();
         shown = true;
     }
@@ -421,8 +436,11 @@ void zel_MdiTreeDialog::toggleViewer()
         m_viewer->setCloseListener(m_viewerCloser.get());
         if (m_treeView == nullptr)
             return;
-        // open places it where the user left it last.
+        // open places it where the user left it last; else it opens beside
+        // the tree.
         m_viewer->open(currentObject());
+        if (!m_viewer->placedFromStore())
+            placeBesideTheTree(*m_viewer);
         m_viewer->show();
         shown = true;
     }

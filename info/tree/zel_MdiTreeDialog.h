@@ -101,6 +101,8 @@ public:
     // shown in that area of the screen (the main view's "MHLV" layout puts
     // it beside the window). Null until then.
     void showInspectorAt(int x, int y, int width, int height);
+    // Places the inspector or the viewer beside the tree, in the main view.
+    void placeBesideTheTree(VWindow& dialog);
     zel_InspectorInfo* inspector() const { return m_inspector.get(); }
     // The inspector on the tree's selection: shown when missing or hidden,
     // hidden when shown; the tool button's pressed state and the Tree menu's

@@ -284,7 +284,7 @@ void zel_TreeView::paste(bool askCount)
         if (view == nullptr)
             return;  // nobody to ask how many
         bool confirmed = false;
-        const zel_UcString answer = view->askText(confirmed, L"", L"", ztc::text(L"ASK_OBJNUMBER").asWChar());
+        const zel_UcString answer = view->askText(confirmed, L"", L"1", ztc::text(L"ASK_OBJNUMBER").asWChar());
         if (!confirmed)
             return;
         count = parseCount(answer);

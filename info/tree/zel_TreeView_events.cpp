@@ -427,7 +427,7 @@ int zel_TreeView::askCopyCount()
         return 1;
     bool confirmed = false;
     const zel_UcString answer =
-        view->askText(confirmed, L"", L"", zte::text(L"ASK_OBJNUMBER").asWChar());
+        view->askText(confirmed, L"", L"1", zte::text(L"ASK_OBJNUMBER").asWChar());
     if (!confirmed)
         return 0;
     const int number = parseCount(answer);

@@ -11,6 +11,7 @@
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
+#include "zel_InfoManager.h"
 #include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_PopupCommands_showprops.h"
@@ -466,6 +467,13 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
     const bool readOnly = tvm::gps::readOnlySession();
     const bool administration = tvm::userAdministration();
     const auto deleteCommand = [this](VMenuItem&) { deleteSelected(); };
+
+    // A database network entry gets its own entries (new project, export,
+    // copy, search, work copy, reload, ...) from the main view, which makes
+    // the entry's information object fill them.
+    if (isExactly<ow_DbNetwork>(object) && !object->isDeleted())
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            view->fillPopupMenu(this, menu, object);
 
     if (administration) {
         const vc_String label = deleteEntryLabel(object);

@@ -950,7 +950,9 @@ bool Core::click(Handle button)
 bool Core::type(Handle edit, const std::wstring& text)
 {
     WindowInfo* target = find(edit);
-    if (!canTakeInput(target) || target->kind != ControlKind::Edit || (target->style & style::ReadOnly) != 0)
+    const bool typable = target != nullptr && (target->kind == ControlKind::Edit ||
+                                               (target->kind == ControlKind::ComboBox && (target->style & style::Editable) != 0));
+    if (!canTakeInput(target) || !typable || (target->style & style::ReadOnly) != 0)
         return false;
     if (target->textLimit > 0 && text.size() > static_cast<std::size_t>(target->textLimit))
         return false;

@@ -611,6 +611,12 @@ QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* contai
     const Handle window = info.handle;
     QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box,
                      [this, window](int index) { core.chooseItem(window, index); });
+    // What the user types into an editable box is its text.
+    QObject::connect(box, &QComboBox::editTextChanged, box, [this, window](const QString& text) {
+        const WindowInfo* now = core.info(window);
+        if (now != nullptr && (now->style & style::Editable) != 0 && now->text != text.toStdWString())
+            core.type(window, text.toStdWString());
+    });
     return box;
 }
 
@@ -620,14 +626,19 @@ void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
     box->clear();
     for (const std::wstring& item : info.items)
         box->addItem(toQt(item));
+    const bool editable = (info.style & style::Editable) != 0;
     const int current = box->findText(toQt(info.text));
     if (current >= 0) {
-        box->setEditable(false);
+        box->setEditable(editable);
         box->setCurrentIndex(current);
     } else if (!info.text.empty()) {
         // A text that is no entry is shown as typed.
         box->setEditable(true);
         box->setEditText(toQt(info.text));
+    } else if (editable) {
+        box->setEditable(true);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
     }
 }
 

@@ -70,6 +70,8 @@ constexpr std::uint32_t ClipChildren = 1u << 18;
 // A top-level window that floats without a frame or caption and never
 // becomes the active window (a tip that follows the mouse).
 constexpr std::uint32_t NoActivate = 1u << 19;
+// A combo box whose text the user may type besides choosing an entry.
+constexpr std::uint32_t Editable = 1u << 20;
 }  // namespace style
 
 // A rectangle; in templates its units are dialog units.

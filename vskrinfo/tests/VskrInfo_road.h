@@ -515,7 +515,7 @@ protected:
         EXPECT_EQ(vskrinfo::fileProjectsBelowRoot(vc_String(L"demo.prj")), 0) << "filed once only";
         ASSERT_EQ(vskrinfo::giveProjectADefaultTableLabel(vc_String(L"demo.prj")), 1);
         EXPECT_EQ(vskrinfo::giveProjectADefaultTableLabel(vc_String(L"demo.prj")), 0) << "one label only";
-        ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 1);
+        ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 2);
         EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
