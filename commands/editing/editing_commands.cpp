@@ -3,9 +3,9 @@
 // interactive copy, the search across databases, the catalogue check, the
 // cable ways and the Aucotec exchange, the property check and the path
 // search; and the CAD application's object dialog, property texts and
-// assignment. Also the package's services: the merge by rules files, which
-// the information layer's check-out and pastes reach through their hook,
-// and the command system's merge and path services.
+// assignment. Also the package's service: the merge by rules files, which
+// the information layer's check-out and pastes reach through their hook.
+// The command system's editing services are in CmdSystem_editing.cpp.
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "cm_CopyInteractiveCmd.h"
@@ -186,103 +186,4 @@ const cm_CommandPackage& cm_editingPackage()
                                            .commands = editing_commands_cpp::kCommands,
                                            .installServices = &editing_commands_cpp::installServices};
     return package;
-}
-
-// The object merge dialogs run the merge object command through this.
-bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures,
-                             int components, int graphics, bool deleteSource)
-{
-    if (source == nullptr || target == nullptr)
-        return false;
-    zel_MergeObjectCmd command(&CmdSystem::interpreter());
-    command.setObjects(source, target);
-    command.setStructureSwitches(structures);
-    command.setCompositeSwitches(components);
-    command.setGraphicSwitches(graphics);
-    command.setDeleteSource(deleteSource);
-    command.run();
-    return true;
-}
-
-int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
-{
-    cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
-    const int result = command.run();
-    if (result == 4)
-        return 4;
-    return result == 1 && command.wasCopied() ? 1 : 0;
-}
-
-// A cut deletes only what went into the clipboard: a copy that copied
-// nothing (its documents not in the database, say) leaves the objects.
-int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
-{
-    vc_Collection<zel_PropertyObject> list;
-    {
-        cm_CopyInteractiveCmd copy(objects, nullptr, false, false, false);
-        const int result = copy.run();
-        if (result == 4)
-            return 4;
-        if (result != 1 || !copy.wasCopied())
-            return 0;
-        list.appendAll(objects);
-        const vc_Collection<zel_PropertyObject> alsoCut = copy.objectsToCut();
-        for (std::uint32_t i = 0; i < alsoCut.count(); ++i)
-            list.appendIfAbsent(alsoCut.at(i));
-    }
-    // Without its question and rights warning; the deletion happens as the
-    // command ends.
-    zel_DeleteCmd remove(list, true, false, false);
-    remove.run();
-    return 1;
-}
-
-// One paste command for every paste of the run: the user's paste container
-// (when the setting asks for one) holds the copies of all of them.
-int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
-                              vc_Collection<zel_PropertyObject>& pasted)
-{
-    zel_PasteCmd command;
-    int done = 0;
-    for (; done < count; ++done) {
-        vc_Collection<zel_PropertyObject> objects;
-        if (!command.pasteInto(target, objects))
-            break;
-        if (objects.count() > 0 && !mergeRules.isEmpty()) {
-            // Copies that the rules merge into existing objects go; the
-            // merge keeps what it cannot do for the user's choice.
-            owu_PropertyObjectMerge merge;
-            merge.mergeObjects(objects, mergeRules, parent, true, true, true, true);
-            for (std::uint32_t i = 0; i < objects.count(); ++i)
-                if (merge.mergedInto(objects.at(i)) == nullptr)
-                    pasted.append(objects.at(i));
-        } else {
-            pasted.appendAll(objects);
-        }
-    }
-    return done;
-}
-
-// The not-placed objects dialog's two services of the path search.
-void CmdSystem::connectionPathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
-                                   vc_Collection<zel_PropertyObject>& out)
-{
-    const zel_SearchConnectionPathCmd command;
-    command.filterCandidates(objects, out, starts);
-}
-
-void CmdSystem::searchConnectionPaths(const vc_Collection<zel_PropertyObject>& starts,
-                                      const vc_Collection<zel_PropertyObject>& ends,
-                                      vc_Collection<vc_Collection<zel_PropertyObject>>& paths)
-{
-    zel_SearchConnectionPathCmd command;
-    command.setIgnoreDrawing(true);
-    command.setStartObjects(starts);
-    command.setEndObjects(ends);
-    command.search();
-    for (std::uint32_t p = 0; p < command.paths().count(); ++p) {
-        auto* copy = new vc_Collection<zel_PropertyObject>;
-        copy->appendAll(*command.paths().at(p));
-        paths.append(copy);
-    }
 }

@@ -271,39 +271,18 @@ std::string cmd_ExportTableData::xmlBytes()
     static const bool checkSelectionValues =
         vc_Environment::getEnvironment(vc_String(L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK")).wstr() != L"0";
 
-    vc_XmlWriter xml;
-    xml.writeWorkbookStart(true);
-    xml.writeStartElement(L"Worksheet", true);
-    xml.writeAttributeString(L"ss:Name", L"VOSKARE");
-    xml.writeStartElement(L"Table", true);
-    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns));
-    xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows));
-    xml.writeAttributeString(L"x:FullColumns", L"1");
-    xml.writeAttributeString(L"x:FullRows", L"1");
-    xml.writeAttributeString(L"ss:DefaultColumnWidth", L"60");
-    xml.writeStartElement(L"Column", true);
-    xml.writeAttributeString(L"ss:AutoFitWidth", L"0");
-    xml.writeAttributeString(L"ss:Width", L"60");
-    xml.writeEndElement(true, false);
-
-    auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {
-        xml.writeStartElement(L"Cell", true);
-        if (style != nullptr)
-            xml.writeAttributeString(L"ss:StyleID", style);
-        xml.writeStartElement(L"Data", true);
-        xml.writeAttributeString(L"ss:Type", type);
-        xml.writeString(text);
-        xml.writeEndElement(true, false);
-        xml.writeEndElement(true, false);
+    vc_SpreadsheetXml xml(L"VOSKARE", columns, rows, true, true);
+    const auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {
+        xml.cell(type, style, text);
     };
 
-    xml.writeStartElement(L"Row", true);
+    xml.beginRow();
     for (std::size_t c = 0; c < m_names.size(); ++c) {
         cell(L"String", nullptr, (c < m_titles.size() ? m_titles[c] : m_names[c]) + L" (" + m_names[c] + L")");
         if (magnitude[c])
             cell(L"String", nullptr, ex::lang(L"NAME_UNIT") + L" (NAME_UNIT)");
     }
-    xml.writeEndElement(true, false);
+    xml.endRow();
 
     ex::Wait wait(m_objects.size());
     ow_KernelState& state = ow_KernelState::instance();
@@ -312,7 +291,7 @@ std::string cmd_ExportTableData::xmlBytes()
         zel_PropertyObject* object = m_objects[r];
         if (object == nullptr)
             continue;
-        xml.writeStartElement(L"Row", true);
+        xml.beginRow();
         for (std::size_t c = 0; c < m_names.size(); ++c) {
             ex::Held property(object, m_names[c]);
             // Numbers keep the point as decimal sign and no thousands separators.
@@ -355,11 +334,8 @@ std::string cmd_ExportTableData::xmlBytes()
                 cell(L"String", nullptr,
                      property && text != notThere ? std::wstring(property->viewUnit().asWChar()) : std::wstring());
         }
-        xml.writeEndElement(true, false);
+        xml.endRow();
     }
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
     return xml.bytes();
 }
 

@@ -2,8 +2,9 @@
 // class name: the roll and KKS list imports, the Access and MK exchange,
 // the CSV and spreadsheet XML imports, the as-built export and the lighting
 // calculation. Also the package's services: the project-defaults import the
-// database-network information runs for a new project, the CSV import's
-// hand-over of a ".xml" file, and the command system's table export.
+// database-network information runs for a new project and the CSV import's
+// hand-over of a ".xml" file. The command system's table export is in
+// CmdSystem_transfer.cpp.
 #include "CmdSystem.h"
 #include "cm_AsBuildExportToDocmentum.h"
 #include "cm_Registration.h"
@@ -107,19 +108,4 @@ const cm_CommandPackage& cm_transferPackage()
                                            .commands = transfer_commands_cpp::kCommands,
                                            .installServices = &transfer_commands_cpp::installServices};
     return package;
-}
-
-bool CmdSystem::exportTable(bool workbook, const vc_Collection<zel_PropertyObject>& objects,
-                            const vc_TokenString& titles, const vc_TokenString& properties, vc_String& file)
-{
-    if (!workbook) {
-        zel_ExportToMdb command(objects, titles, properties);
-        command.run();
-        return false;
-    }
-    zel_ExportToXls command(objects, titles, properties);
-    command.run();
-    file = command.file();
-    // Nothing to show when no file was chosen (no rows, or cancelled).
-    return command.done() && !file.isEmpty();
 }

@@ -369,32 +369,12 @@ std::string zel_TableView::spreadsheetXmlText()
         magnitudes += m ? 1 : 0;
     const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
 
-    vc_XmlWriter xml;
-    xml.writeWorkbookStart(false);
-    xml.writeStartElement(L"Worksheet", true);
-    xml.writeAttributeString(L"ss:Name", L"Voskare");
-    xml.writeStartElement(L"Table", true);
-    xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns + magnitudes + (identity ? 1 : 0)));
-    xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows + 1));
-    xml.writeAttributeString(L"x:FullColumns", L"1");
-    xml.writeAttributeString(L"x:FullRows", L"1");
-    xml.writeAttributeString(L"ss:DefaultColumnWidth", L"60");
-    xml.writeStartElement(L"Column", true);
-    xml.writeAttributeString(L"ss:AutoFitWidth", L"0");
-    xml.writeAttributeString(L"ss:Width", L"60");
-    xml.writeEndElement(true, false);
-
+    vc_SpreadsheetXml xml(L"Voskare", std::size_t(columns + magnitudes + (identity ? 1 : 0)), std::size_t(rows + 1),
+                          false, false);
     const auto cell = [&xml](const wchar_t* type, const std::wstring& text, bool number) {
-        xml.writeStartElement(L"Cell", false);
-        if (number)
-            xml.writeAttributeString(L"ss:StyleID", L"s21");
-        xml.writeStartElement(L"Data", false);
-        xml.writeAttributeString(L"ss:Type", type);
-        xml.writeString(text);
-        xml.writeEndElement(false, false);
-        xml.writeEndElement(true, false);
+        xml.cell(type, number ? L"s21" : nullptr, text);
     };
-    xml.writeStartElement(L"Row", true);
+    xml.beginRow();
     if (identity)
         cell(L"String", ITABVIEW_export_cpp::identityTitle(), false);
     for (int c = 0; c < columns; ++c) {
@@ -402,12 +382,12 @@ std::string zel_TableView::spreadsheetXmlText()
         if (magnitude[static_cast<std::size_t>(c)])
             cell(L"String", ITABVIEW_export_cpp::unitTitle(), false);
     }
-    xml.writeEndElement(true, false);
+    xml.endRow();
     for (int r = 0; r < rows; ++r) {
         zel_PropertyObject* object = m_model->rowObject(r);
         if (object == nullptr)
             continue;
-        xml.writeStartElement(L"Row", true);
+        xml.beginRow();
         if (identity)
             cell(L"String", ITABVIEW_export_cpp::identityOf(object), false);
         for (int c = 0; c < columns; ++c) {
@@ -423,11 +403,8 @@ std::string zel_TableView::spreadsheetXmlText()
                 cell(L"String", noUnit ? std::wstring() : std::wstring(property->viewUnit().asWChar()), false);
             }
         }
-        xml.writeEndElement(true, false);
+        xml.endRow();
     }
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
-    xml.writeEndElement(true, false);
     return xml.bytes();
 }
 

@@ -7,6 +7,7 @@
 // only when it closes an element that has children on lines of their own.
 #include "vc_String.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -149,4 +150,62 @@ private:
     std::wstring m_text;
     std::vector<Open> m_open;
     bool m_startOpen = false;
+};
+
+// vc_SpreadsheetXml: the one writer of the SpreadsheetML 2003 sheet of the
+// table exports (the table view's and the table data export's): the workbook
+// with its styles, one worksheet of the given name holding a table of the
+// given size with the 60-point default column, then the rows of cells;
+// bytes() closes the table, the sheet and the workbook. Cells go on lines of
+// their own (cellLines) or each row on one line.
+class vc_SpreadsheetXml {
+public:
+    vc_SpreadsheetXml(const std::wstring& sheetName, std::size_t columns, std::size_t rows, bool withDateStyle,
+                      bool cellLines)
+        : m_cellLines(cellLines)
+    {
+        m_xml.writeWorkbookStart(withDateStyle);
+        m_xml.writeStartElement(L"Worksheet", true);
+        m_xml.writeAttributeString(L"ss:Name", sheetName);
+        m_xml.writeStartElement(L"Table", true);
+        m_xml.writeAttributeString(L"ss:ExpandedColumnCount", std::to_wstring(columns));
+        m_xml.writeAttributeString(L"ss:ExpandedRowCount", std::to_wstring(rows));
+        m_xml.writeAttributeString(L"x:FullColumns", L"1");
+        m_xml.writeAttributeString(L"x:FullRows", L"1");
+        m_xml.writeAttributeString(L"ss:DefaultColumnWidth", L"60");
+        m_xml.writeStartElement(L"Column", true);
+        m_xml.writeAttributeString(L"ss:AutoFitWidth", L"0");
+        m_xml.writeAttributeString(L"ss:Width", L"60");
+        m_xml.writeEndElement(true, false);
+    }
+    void beginRow() { m_xml.writeStartElement(L"Row", true); }
+    void endRow() { m_xml.writeEndElement(true, false); }
+    // A cell of the type ("String", "Number", "DateTime"), with the style
+    // when one is given.
+    void cell(const wchar_t* type, const wchar_t* style, const std::wstring& text)
+    {
+        m_xml.writeStartElement(L"Cell", m_cellLines);
+        if (style != nullptr)
+            m_xml.writeAttributeString(L"ss:StyleID", style);
+        m_xml.writeStartElement(L"Data", m_cellLines);
+        m_xml.writeAttributeString(L"ss:Type", type);
+        m_xml.writeString(text);
+        m_xml.writeEndElement(m_cellLines, false);
+        m_xml.writeEndElement(true, false);
+    }
+    std::string bytes()
+    {
+        if (!m_closed) {
+            m_xml.writeEndElement(true, false);
+            m_xml.writeEndElement(true, false);
+            m_xml.writeEndElement(true, false);
+            m_closed = true;
+        }
+        return m_xml.bytes();
+    }
+
+private:
+    vc_XmlWriter m_xml;
+    bool m_cellLines;
+    bool m_closed = false;
 };

@@ -283,6 +283,15 @@ std::wstring UpperCase(std::wstring text)
     return text;
 }
 
+std::wstring LowerExtension(std::wstring_view path)
+{
+    std::wstring ext = SplitPath(path).ext;
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return ext;
+}
+
 std::wstring LowerCase(std::wstring text)
 {
     for (wchar_t& c : text)

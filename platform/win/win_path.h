@@ -55,6 +55,10 @@ struct PathParts {
     std::wstring ext;
 };
 PathParts SplitPath(std::wstring_view path);
+// SplitPath's extension with "A" to "Z" lowered (other characters stay):
+// ".DOCX" for "C:\\Reports\\Pump.DOCX" is ".docx". What the report engines
+// compare with their known extensions.
+std::wstring LowerExtension(std::wstring_view path);
 
 // Upper-cases one character with the full Unicode mapping, whatever the
 // process locale; Windows compares file, section and key names this way.

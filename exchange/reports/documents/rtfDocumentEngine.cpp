@@ -54,18 +54,9 @@ std::wstring widen(const std::string& bytes)
 
 std::string osPath(const std::wstring& name) { return win::ToOsPath(win::ToNativePath(name)); }
 
-std::wstring lowerExtension(const std::wstring& name)
-{
-    std::wstring ext = win::SplitPath(name).ext;
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-    return ext;
-}
-
 bool isWordFormat(const std::wstring& name)
 {
-    const std::wstring ext = lowerExtension(name);
+    const std::wstring ext = win::LowerExtension(name);
     return ext == L".doc" || ext == L".docx" || ext == L".docm";
 }
 
@@ -260,7 +251,7 @@ bool isHeaderFooter(const std::wstring& text, std::size_t at)
 // ANSI code page, as RTF reads it.
 std::wstring fileContent(const std::wstring& file, const std::wstring& source)
 {
-    if (lowerExtension(file) == L".rtf" || startsWith(source, 0, L"{\\rtf"))
+    if (win::LowerExtension(file) == L".rtf" || startsWith(source, 0, L"{\\rtf"))
         return bodyOf(source);
     std::wstring out;
     for (wchar_t c : source) {
@@ -915,7 +906,7 @@ int rtfDocumentEngine::replaceLogo(const std::wstring& file)
         return word.replaceLogo(file);
     if (!current)
         return -1;
-    const std::wstring ext = lowerExtension(file);
+    const std::wstring ext = win::LowerExtension(file);
     const wchar_t* kind = ext == L".png" ? L"\\pngblip" : (ext == L".jpg" || ext == L".jpeg") ? L"\\jpegblip" : nullptr;
     if (!kind)
         return -1;

@@ -52,18 +52,9 @@ const char* const kMacroMainType = "application/vnd.ms-word.document.macroEnable
 const char* const kVbaType = "http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 constexpr uint64_t kMegabyte = 1024 * 1024;
 
-std::wstring lowerExtension(const std::wstring& name)
-{
-    std::wstring ext = win::SplitPath(name).ext;
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-    return ext;
-}
-
 bool isPackageName(const std::wstring& name)
 {
-    const std::wstring ext = lowerExtension(name);
+    const std::wstring ext = win::LowerExtension(name);
     return ext == L".docx" || ext == L".docm";
 }
 
@@ -543,7 +534,7 @@ bool findMarker(const std::vector<xmlNodePtr>& paragraphs, const std::wstring& m
 // reason.
 bool load(const std::wstring& name, Document& document, std::wstring& error)
 {
-    const std::wstring ext = lowerExtension(name);
+    const std::wstring ext = win::LowerExtension(name);
     // A binary DOC is edited as the DOCX the office program makes of it, in
     // a private folder; the DOC itself is only read.
     owu_PdfWorkFolder work;
@@ -664,7 +655,7 @@ wordDocumentEngine::~wordDocumentEngine() = default;
 bool wordDocumentEngine::isWordName(const std::wstring& name)
 {
     using namespace wordDocumentEngine_cpp;
-    const std::wstring ext = lowerExtension(name);
+    const std::wstring ext = win::LowerExtension(name);
     return ext == L".doc" || ext == L".docx" || ext == L".docm";
 }
 
@@ -763,7 +754,7 @@ int wordDocumentEngine::createRtfFile(const std::wstring& name)
 bool wordDocumentEngine::write(Document& document, const std::wstring& name)
 {
     using namespace wordDocumentEngine_cpp;
-    if (lowerExtension(name) == L".doc") {
+    if (win::LowerExtension(name) == L".doc") {
         // A binary DOC is written by the office program from the DOCX, made
         // in a private folder; the target is replaced only by a whole file.
         owu_PdfWorkFolder work;
@@ -806,7 +797,7 @@ bool wordDocumentEngine::write(Document& document, const std::wstring& name)
     }
     // The main part's type follows the name: a DOCM's macros do not go into
     // a DOCX (Word would not open it), a DOCX saved as DOCM is one.
-    const bool macros = lowerExtension(name) == L".docm";
+    const bool macros = win::LowerExtension(name) == L".docm";
     std::string types;
     std::wstring why;
     if (currentPart(document, "[Content_Types].xml", types, why)) {
@@ -903,7 +894,7 @@ int wordDocumentEngine::exportAsPDF(const std::wstring& name)
     if (!work.ok())
         return -1;
     const std::wstring stem = win::SplitPath(name).name;
-    const std::wstring ext = lowerExtension(current->name) == L".docm" ? L".docm" : L".docx";
+    const std::wstring ext = win::LowerExtension(current->name) == L".docm" ? L".docm" : L".docx";
     const std::wstring source = work.file((stem.empty() ? std::wstring(L"document") : stem) + ext).wstr();
     const std::wstring keep = current->name;
     const bool written = write(*current, source);
@@ -1027,7 +1018,7 @@ int wordDocumentEngine::insertFile(int repetition, const std::wstring& marker, c
         putAfter(paragraph, contentOf(bodyOf(source->xml.get())));
         return 0;
     }
-    if (lowerExtension(file) == L".rtf" || bytes.rfind("{\\rtf", 0) == 0 || isWordName(file)) {
+    if (win::LowerExtension(file) == L".rtf" || bytes.rfind("{\\rtf", 0) == 0 || isWordName(file)) {
         if (why)
             *why = L"the file is no text and no DOCX document, so it cannot go into a Word document: " + file;
         return -1;
@@ -1236,7 +1227,7 @@ int wordDocumentEngine::replaceLogo(const std::wstring& file)
     using namespace wordDocumentEngine_cpp;
     if (!current)
         return -1;
-    const std::wstring ext = lowerExtension(file);
+    const std::wstring ext = win::LowerExtension(file);
     const char* type = ext == L".png" ? "image/png" : (ext == L".jpg" || ext == L".jpeg") ? "image/jpeg" : nullptr;
     if (!type)
         return -1;

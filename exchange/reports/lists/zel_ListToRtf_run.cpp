@@ -39,13 +39,6 @@ bool driverActive()
 // At most this many passes join the content parts into the result.
 constexpr int kJoinPasses = 10;
 
-std::wstring lowerExtension(const std::wstring& name)
-{
-    vc_String ext(win::SplitPath(name).ext);
-    ext.toLower();
-    return ext.wstr();
-}
-
 void removeFile(const std::wstring& name)
 {
     std::error_code error;
@@ -60,7 +53,7 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
     using namespace zel_ListToRtf_run;
     rtfInterface& documents = rtfInterface::rtfInter();
     const std::wstring output = outputName.asWChar();
-    const std::wstring ext = lowerExtension(templateName.asWChar());
+    const std::wstring ext = win::LowerExtension(templateName.asWChar());
     if (ext == L".doc" || ext == L".docx" || ext == L".docm" || ext == L".rtf") {
         outputExtension = vc_String(ext);
     } else {

@@ -85,6 +85,23 @@ TEST(SplitPath, SplitsAsWindowsDoes)
     }
 }
 
+TEST(LowerExtension, LowersTheExtensionOnly)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* ext;
+    } cases[] = {
+        {L"C:\\Reports\\Pump.DOCX", L".docx"},
+        {L"/tmp/Lists.Dir/Report.Rtf", L".rtf"},
+        {L"archive.TAR.GZ", L".gz"},
+        {L"Folder.DOC/noext", L""},
+        {L"Plan.D\u00D6C", L".d\u00D6c"},  // only A to Z are lowered
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win::LowerExtension(c.path), c.ext) << narrow(c.path);
+}
+
 TEST(EqualsNoCase, IgnoresCaseBeyondAscii)
 {
     EXPECT_TRUE(win::EqualsNoCase(L"UnitsMapping.cfg", L"UNITSMAPPING.CFG"));
