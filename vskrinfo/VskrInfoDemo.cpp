@@ -5,6 +5,7 @@
 #include "PQuery.h"
 #include "VskrInfoStored.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -212,6 +213,40 @@ int giveDefinitionsADemoCatalogue()
             const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + type + ";1:n;STRUCTURE";
             manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
         }
+    }
+    db.commit();
+    db.setDefaultDatabase(previous);
+    if (!wasConnected)
+        db.disconnectDatabase(database);
+    return made;
+}
+
+int giveDefinitionsReportDocuments()
+{
+    ow_Database& db = theDatabase();
+    const vc_String database = db.definitionDbName();
+    if (database.isEmpty())
+        return -1;
+    const bool wasConnected = db.isConnected(database);
+    if (!wasConnected && !db.connectDatabase(database))
+        return -1;
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(database);
+    zel_ObjectManager* manager = storedOrNew<zel_ObjectManager>(database);
+    int made = 0;
+    // A report is a document of the project ("ZEL-REPO"), or a temporary
+    // one ("ZEL-RDOC") while its file is shown; both are made from their
+    // definition objects.
+    for (const char* type : {"ZEL-REPO", "ZEL-RDOC"}) {
+        if (manager->definitionObject(type) != nullptr)
+            continue;
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        document->setType(type);
+        document->setName(zel_UcString(zel_LangInterface::langStr(vc_String(type)).asWChar()));
+        for (const wchar_t* name : {L"P_filename", L"DESCRIPTION", L"VIEWTYPE", L"DOC_HASNOFILE"})
+            document->setPropertyText(vc_String(name), vc_String(L""), false);
+        manager->addDefinitionObject(document);
+        ++made;
     }
     db.commit();
     db.setDefaultDatabase(previous);

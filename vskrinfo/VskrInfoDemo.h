@@ -58,6 +58,13 @@ int giveProjectDemoValueKinds(const vc_String& database);
 // there were some), or -1 when the definition database cannot be connected.
 int giveDefinitionsADemoCatalogue();
 
+// The definition objects of the report documents ("ZEL-REPO", the report of
+// the project, and "ZEL-RDOC", the temporary one a shown report lives in) in
+// the object manager of the definition database, where they are missing;
+// commits. The session must be open. Answers the definitions made, or -1
+// when the definition database cannot be connected.
+int giveDefinitionsReportDocuments();
+
 // The demo's environment names the node that holds its database-id
 // registry (VERSANT_DBID_NODE, which the check-out and check-in compare with
 // the node the database tool reports): when no setting names one, the node

@@ -9,7 +9,8 @@
 // bound to the account, and as a member of the projects: the information
 // program logs that account in. The definition database gets the demo's
 // catalogue for the object manager (a library with one default object)
-// when its object manager has none; the configuration folder gets a rule
+// when its object manager has none, and the definitions of the report
+// documents where they are missing; the configuration folder gets a rule
 // file of the property check and the report folder a report template, where
 // they are missing. What is there already stays as it is,
 // so a second run changes nothing.
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         const vskrinfo::MemberRecord member =
             filed < 0 ? vskrinfo::MemberRecord::Failed : vskrinfo::recordAccountAsMember(name, account);
         const int catalogue = filed < 0 ? 0 : vskrinfo::giveDefinitionsADemoCatalogue();
+        const int reportDocuments = filed < 0 ? 0 : vskrinfo::giveDefinitionsReportDocuments();
         const int label = filed < 0 ? 0 : vskrinfo::giveProjectADefaultTableLabel(name);
         const int kinds = filed < 0 ? 0 : vskrinfo::giveProjectDemoValueKinds(name);
         if (const std::string piping = filed < 0 ? "" : vskrinfo::giveProjectDemoPiping(name); !piping.empty()) tools::say(piping);
@@ -51,6 +53,10 @@ int main(int argc, char** argv)
         tools::say("filed " + std::to_string(filed) + " project(s) below the root project of " + a[0]);
         if (catalogue < 0)
             throw PError(PError::NotConnected, "cannot connect the definition database for the object manager");
+        if (reportDocuments < 0)
+            throw PError(PError::NotConnected, "cannot give the object manager the report documents' definitions");
+        if (reportDocuments > 0)
+            tools::say("the object manager of the definition database got the definitions of the report documents");
         if (label < 0)
             throw PError(PError::NotConnected, "cannot give " + a[0] + " the table label 'Default'");
         if (label > 0)

@@ -12,6 +12,8 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_NonplacedDialog.h"
+#include "zel_Project.h"
+#include "zel_TokenString.h"
 #include "vc_ValueCollection.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcString.h"
@@ -32,6 +34,37 @@ bool isConnectionSet(zel_PropertyObject* object)
     return object != nullptr && std::strcmp(object->type().asChar(), "ZEL-CSET") == 0;
 }
 
+// Not placed: see the class. The connection-set rule is applied by the
+// callers.
+bool isNotPlaced(zel_PropertyObject* object)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (graphic == nullptr || graphic->hasOptionBits(8))
+        return false;
+    vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
+    if (keys == nullptr)
+        return false;
+    for (uint32_t k = 0; k < keys->count(); ++k) {
+        const zel_GraphicKey& key = *keys->at(k);
+        if (graphic->findObjectGraphic(key) != nullptr)
+            continue;
+        zel_GraphicEntry* entry = graphic->findGraphicEntry(key, false);
+        if (entry == nullptr)
+            continue;
+        zel_GraphicEntry::deleteEntry(&entry);
+        return true;
+    }
+    return false;
+}
+
+bool contains(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* object)
+{
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        if (objects.at(i) == object)
+            return true;
+    return false;
+}
+
 void tellCad(const wchar_t* key)
 {
     if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
@@ -47,8 +80,66 @@ zel_NonplacedCmd::zel_NonplacedCmd(const zel_NonplacedCmd& other) : zel_SelectOb
     reportError(zel_UcString(L"zel_NonplacedCmd operator= not implemented"));
 }
 
+bool zel_NonplacedCmd::isInNonplacedCableSet(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return false;
+    vc_Collection<zel_PropertyObject> sets;
+    object->collectObjectsBySpec(sets, zel_TokenString("name;MAJOR;STRUCTURE;;ZEL-CSET;;", ";"), 0);
+    for (uint32_t i = 0; i < sets.count(); ++i)
+        if (isNotPlaced(sets.at(i)))
+            return true;
+    return false;
+}
+
+void zel_NonplacedCmd::collectNonplacedSubObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& out)
+{
+    if (object == nullptr)
+        return;
+    vc_Collection<zel_PropertyObject> candidates;
+    if (auto* project = dynamic_cast<zel_Project*>(object)) {
+        project->getAllWorldObjects(candidates);
+    } else {
+        object->collectSubObjectsBySpec(candidates, ow_LinkKind::STRUCTURE, zel_TokenString(), zel_TokenString());
+        object->collectSubObjectsBySpec(candidates, ow_LinkKind::COMPOSITE, zel_TokenString(), zel_TokenString());
+    }
+    for (uint32_t i = candidates.count(); i-- > 0;) {
+        zel_PropertyObject* candidate = candidates.at(i);
+        if (isNotPlaced(candidate) && !isInNonplacedCableSet(candidate) && !contains(out, candidate))
+            out.append(candidate);
+    }
+}
+
+void zel_NonplacedCmd::collectStructuresWithNonplaced(vc_Collection<zel_PropertyObject>& out)
+{
+    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
+    if (project == nullptr)
+        return;
+    project->collectObjectsBySpec(out, zel_TokenString("xxx;SUB;STRUCTURE;;", ";"), 0);
+    for (uint32_t i = out.count(); i-- > 0;) {
+        vc_Collection<zel_PropertyObject> subs;
+        out.at(i)->collectSubObjectsBySpec(subs, ow_LinkKind::STRUCTURE, zel_TokenString(), zel_TokenString());
+        bool holdsNonplaced = false;
+        for (uint32_t k = 0; k < subs.count() && !holdsNonplaced; ++k)
+            holdsNonplaced = isNotPlaced(subs.at(k)) && !isInNonplacedCableSet(subs.at(k));
+        if (!holdsNonplaced)
+            out.removeAt(i);
+    }
+    out.append(project);
+}
+
+void zel_NonplacedCmd::setSelectedObjects(const vc_Collection<zel_PropertyObject>& objects)
+{
+    m_selected = objects;
+}
+
 bool zel_NonplacedCmd::choose(vc_Collection<zel_PropertyObject>& chosen)
 {
+    // Objects handed to the command are placed without a dialog.
+    if (m_selected.count() > 0) {
+        chosen.appendAll(m_selected);
+        return true;
+    }
     zel_PropertyObject* root = m_owner != nullptr ? m_owner : ow_GlobalContext::instance().currentProject();
     if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING")).wstr() == L"1") {
         zel_NonplacedDialog dialog(giu_GuiContext::instance().dialogParent());
@@ -60,8 +151,20 @@ bool zel_NonplacedCmd::choose(vc_Collection<zel_PropertyObject>& chosen)
     }
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     auto* outside = view != nullptr ? static_cast<zel_OutsideNonplacedDialog*>(view->newNonplacedDialog()) : nullptr;
-    if (outside == nullptr)
+    if (outside == nullptr) {
+        // Without a dialog to choose in, every not-placed object below the
+        // owner is placed: below the project, those of the structures that
+        // hold any, in their order.
+        if (m_owner != nullptr) {
+            collectNonplacedSubObjects(m_owner, chosen);
+            return true;
+        }
+        vc_Collection<zel_PropertyObject> structures;
+        collectStructuresWithNonplaced(structures);
+        for (uint32_t i = 0; i < structures.count(); ++i)
+            collectNonplacedSubObjects(structures.at(i), chosen);
         return true;
+    }
     const bool accepted = outside->choose(root);
     if (accepted)
         outside->selectedObjects(chosen);
@@ -117,8 +220,7 @@ zel_PropertyObject* zel_NonplacedCmd::placeableConnectionSet(zel_PropertyObject*
     return nullptr;
 }
 
-void zel_NonplacedCmd::chooseDefaultGraphicEntries(zel_NonplacedCmd& /*command*/,
-                                                   vc_Collection<zel_PropertyObject>& objects)
+void zel_NonplacedCmd::settleDefaultGraphicEntries(vc_Collection<zel_PropertyObject>& objects)
 {
     if (ow_UtilityContext::instance().cadApplication() == nullptr || objects.count() == 0)
         return;
@@ -151,7 +253,7 @@ int zel_NonplacedCmd::step()
         tellCad(L"ACAD_SYNC_OBJ");
         return 1;
     }
-    chooseDefaultGraphicEntries(*this, chosen);
+    settleDefaultGraphicEntries(chosen);
     for (uint32_t i = 0; i < chosen.count(); ++i) {
         auto* object = dynamic_cast<zel_WorldObject*>(chosen.at(i));
         if (object == nullptr)

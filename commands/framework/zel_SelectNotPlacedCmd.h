@@ -45,7 +45,25 @@ public:
 
     // Lets the user settle the default graphic entries of the chosen objects
     // (only with an attached CAD application).
-    static void chooseDefaultGraphicEntries(zel_NonplacedCmd& command, vc_Collection<zel_PropertyObject>& objects);
+    static void settleDefaultGraphicEntries(vc_Collection<zel_PropertyObject>& objects);
+
+    // Not placed: an object with graphics, not marked as placed without a
+    // graphic (option bit 8), that has a graphic entry but no object graphic
+    // for at least one graphic key in use.
+    // Whether one of the connection sets ("ZEL-CSET") the object is filed
+    // below (along structure links) is not placed yet; false for null.
+    static bool isInNonplacedCableSet(zel_PropertyObject* object);
+    // Appends the not-placed objects of the object (a project: all its
+    // objects; else its structure, then its composite sub-objects), walked
+    // from the last to the first, without those of a not-placed connection
+    // set and without repeats.
+    static void collectNonplacedSubObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& out);
+    // The structures below the current project that hold a not-placed
+    // object (one of a not-placed connection set does not count), then the
+    // current project itself.
+    static void collectStructuresWithNonplaced(vc_Collection<zel_PropertyObject>& out);
+    // The objects to place: given, the command places them without asking.
+    void setSelectedObjects(const vc_Collection<zel_PropertyObject>& objects);
 
     zel_PropertyObject* currentObject() const { return m_current; }
 
@@ -56,4 +74,5 @@ private:
 
     zel_PropertyObject* m_owner = nullptr;
     zel_PropertyObject* m_current = nullptr;
+    vc_Collection<zel_PropertyObject> m_selected;
 };

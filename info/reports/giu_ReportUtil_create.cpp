@@ -6,6 +6,7 @@
 
 #include "gi_KonfigExport.h"
 #include "giu_GuiContext.h"
+#include "kit.h"
 #include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
@@ -26,6 +27,7 @@
 #include "zel_Property.h"
 #include "zel_VoskareView.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -54,6 +56,16 @@ vc_String temporaryReportFile(const vc_String& extension)
     if (!path.isEmpty())
         win::DeleteFile(path.wstr());
     return path;
+}
+
+// A file the run reserved and left empty goes.
+void removeIfEmpty(const vc_String& path)
+{
+    const std::filesystem::path file(win::ToOsPath(path.wstr()));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
+        std::filesystem::file_size(file, error) == 0 && !error)
+        std::filesystem::remove(file, error);
 }
 
 // The file of a program call or a silent call: a new document name in the
@@ -333,7 +345,27 @@ struct ReportListRun {
     bool temporaryDocument = false;
     bool failed = false;
     bool success = false;
+    // Why the run made no report, for the user; empty when it did not say.
+    std::wstring whyNot;
 };
+
+// The text of a language key with the one "%s" of it filled in.
+std::wstring formatted(const wchar_t* key, const std::wstring& value)
+{
+    vc_String text;
+    text.format(zel_LangInterface::langStr(vc_String(key)).wstr().c_str(), value.c_str());
+    return text.wstr();
+}
+
+// Why a report run that returned no success made no report: a document
+// template that is not there to be read, else the file it was to go to.
+std::wstring whyNoReport(const owu_ObjectExport& report)
+{
+    const std::wstring document = win::ToNativePath(report.documentTemplate.wstr());
+    if (!document.empty() && !win::FileExists(document))
+        return formatted(L"ERROR_REPORT_TEMPLATE_UNREADABLE", document);
+    return formatted(L"ERROR_REPORT_NOT_WRITTEN", win::ToNativePath(report.outputFile.wstr()));
+}
 
 // The report document of one object of the list, placed as the options say
 // and named after the entry; the output goes where the document keeps its
@@ -447,6 +479,9 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
     state.document = makeReportDocument(request, state, runObject, project);
     if (state.document == nullptr) {
         state.failed = true;
+        const vc_String type = request.asDocument && !request.documentType.isEmpty() ? request.documentType
+                                                                                   : vc_String(L"ZEL-RDOC");
+        state.whyNot = formatted(L"ERROR_REPORT_DOCUMENT_NOT_MADE", type.wstr());
         return false;
     }
     zel_PropertyObject* document = state.document;
@@ -469,6 +504,8 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
     report.tempDoc = state.temporaryDocument;
     report.exportDoc = request.exportForConfiguration;
     state.success = report.runReport(runObject, document, -1);
+    if (!state.success && !report.reportJob && state.whyNot.empty())
+        state.whyNot = whyNoReport(report);
 
     settleReportDocument(util, request, report, runObject, state, openedHere, scope);
     return request.perObject;
@@ -542,6 +579,11 @@ void giu_ReportUtil::createReport(VMenuItem* item)
 
     if (!chooseReportOutput(*this, request, report))
         return;
+    // The options dialog reserves a temporary file for a report that is no
+    // document; the run writes the report under that name, and a run that
+    // fails leaves nothing behind.
+    if (!request.asDocument && !request.output.isEmpty())
+        removeIfEmpty(request.output);
 
     ReportRunScope scope;
     ReportListRun state;
@@ -554,6 +596,11 @@ void giu_ReportUtil::createReport(VMenuItem* item)
     if (!state.success) {
         scope.end();
         request.networkProject.close();
+        if (!request.asDocument && !request.output.isEmpty())
+            removeIfEmpty(request.output);
+        // A report the user asked for and did not get is said in a box.
+        if (!silent && !state.whyNot.empty())
+            VReport::show(giu_GuiContext::instance().mainView(), L"ERROR!", state.whyNot);
         if (!programCall && request.background)
             rememberFavourite(vc_String(L"REP_FAVOUR"), reportFavourites, templateFile);
         return;

@@ -9,6 +9,7 @@
 #include "giu_ReportFileDialog.h"
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
+#include "owu_DefaultObjectUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -41,7 +42,10 @@ std::wstring folderOf(const std::wstring& path)
 
 zel_PropertyObject* newReportObject(const vc_String& typeCode)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    // The object manager of the definition database is opened when the
+    // session has none yet.
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     return manager != nullptr ? manager->createObject(typeCode.wstr().c_str()) : nullptr;
 }
 

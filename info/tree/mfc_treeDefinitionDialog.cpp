@@ -99,7 +99,11 @@ void mfc_TreeDefinitionDialog::readFiles()
 {
     m_entries.clear();
     for (const vc_String& path : vc_Environment::getTdfFiles()) {
-        const std::wstring text = zel_TreeFormatFile::read(path);
+        std::wstring refusal;
+        const std::wstring text = zel_TreeFormatFile::read(path, &refusal);
+        // A file left out of the list is named to the user, once.
+        if (!refusal.empty() && m_toldFiles.insert(path.wstr()).second)
+            m_refusals.push_back(refusal);
         if (text.empty())
             continue;
         m_entries.push_back(Entry{path, vc_split(text, L';'), false, false});
@@ -136,6 +140,9 @@ int mfc_TreeDefinitionDialog::run(zel_UcString& name)
             first = int(i);
     fillList(first);
     showEntry(first);
+    for (const std::wstring& refusal : m_refusals)
+        VReport::show(this, m_caption.empty() ? mtdd::langText(L"TITLE_TREEDEF") : m_caption, refusal);
+    m_refusals.clear();
     showModal();
     if (!wasAccepted())
         return 1;

@@ -32,6 +32,7 @@
 #include "zel_InfoObject.h"
 #include "zel_UcString.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ private:
 
     std::wstring m_caption;
     std::vector<Entry> m_entries;
+    // The files read but left out (why, to be said when the dialog opens),
+    // and the files already named.
+    std::vector<std::wstring> m_refusals;
+    std::set<std::wstring> m_toldFiles;
     std::vector<int> m_rows;  // the entry each row of the list shows
     int m_current = -1;       // the entry in the fields, -1 for none
     VListBox* m_list = nullptr;

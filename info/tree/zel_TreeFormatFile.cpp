@@ -31,19 +31,20 @@ bool holdsSurrogate(const std::wstring& text)
     return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
 }
 
-// Says why the file is not read, through the registered error manager.
-void refuse(const vc_String& path, const wchar_t* key)
+// Says why the file is not read, through the registered error manager, and
+// to the caller that asked for the reason.
+void refuse(const vc_String& path, const wchar_t* key, std::wstring* refusal)
 {
-    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
-    if (!errors)
-        return;
     std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
     const std::wstring::size_type at = text.find(L"%s");
     if (at != std::wstring::npos)
         text.replace(at, 2, path.wstr());
     else
         text += L" " + path.wstr();
-    errors->reportWarning(text.c_str());
+    if (refusal != nullptr)
+        *refusal = text;
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->reportWarning(text.c_str());
 }
 
 bool storable(const std::wstring& word)
@@ -59,6 +60,13 @@ namespace zel_TreeFormatFile {
 
 std::wstring read(const vc_String& path)
 {
+    return read(path, nullptr);
+}
+
+std::wstring read(const vc_String& path, std::wstring* refusal)
+{
+    if (refusal != nullptr)
+        refusal->clear();
     vc_FileReader reader;
     if (!reader.open(path))
         return L"";
@@ -68,7 +76,7 @@ std::wstring read(const vc_String& path)
         const vc_String line = reader.getLine();
         // Comment lines too: whatever the file holds must survive a rewrite.
         if (zel_TreeFormatFile_cpp::holdsSurrogate(line.wstr())) {
-            zel_TreeFormatFile_cpp::refuse(path, L"TEXT_TREEDEF_UNPAIRED");
+            zel_TreeFormatFile_cpp::refuse(path, L"TEXT_TREEDEF_UNPAIRED", refusal);
             return L"";
         }
         if (!line.isEmpty() && vc_FileReader::isCommentLine(line))

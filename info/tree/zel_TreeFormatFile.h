@@ -29,6 +29,9 @@ namespace zel_TreeFormatFile {
 // that could not be written back) is not read: empty, and why is said
 // through the registered error manager, naming the file.
 std::wstring read(const vc_String& path);
+// The same; a refused file's reason (the text the error manager gets) goes
+// to refusal too, which is empty otherwise.
+std::wstring read(const vc_String& path, std::wstring* refusal);
 
 // The definition to use in the running application: the text itself, the
 // text with the display name for a format of this application, or empty for

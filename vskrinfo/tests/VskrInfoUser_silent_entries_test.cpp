@@ -10,6 +10,9 @@
 
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportUtil.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
 #include "ui_Core.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyCheckDialog.h"
@@ -24,9 +27,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vskrinfo_user_silent_entries_test {
 
@@ -116,6 +123,35 @@ void clickTableRow(World& world, int row)
                                                           Qt::NoButton, Qt::NoModifier));
 }
 
+// The folder the program keeps its temporary files in.
+std::string temporaryFolder()
+{
+    return std::filesystem::path(win::ToNativePath(vc_Environment::tempPath().wstr())).string();
+}
+
+// The report files of this process in the temporary folder: how many, how
+// many of them empty, and the text of the last one read.
+struct ReportFiles {
+    int all = 0;
+    int empty = 0;
+    std::string text;
+};
+ReportFiles reportFiles()
+{
+    ReportFiles files;
+    const std::string stem = "vskr" + std::to_string(::getpid()) + "_";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temporaryFolder(), error)) {
+        if (entry.path().filename().string().rfind(stem, 0) != 0 || entry.path().extension() != ".rtf")
+            continue;
+        ++files.all;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files.empty += files.text.empty() ? 1 : 0;
+    }
+    return files;
+}
+
 class SilentEntriesTest : public vskrinfo_test::InfoProgramTest {
 protected:
     void SetUp() override
@@ -123,6 +159,7 @@ protected:
         InfoProgramTest::SetUp();
         std::filesystem::create_directories(configFolder());
         std::filesystem::create_directories(reportFolder());
+        std::filesystem::create_directories(dir.file("tmp"));
         // The report menus read the template folders once per process.
         giu_ReportUtil::forgetTemplateFolders();
     }
@@ -143,6 +180,9 @@ protected:
     wintest::ScopedEnv globalConfig{"GLOBAL_CFG_PATH", dir.file("cfg")};
     wintest::ScopedEnv siteConfig{"CONFIG_PATH", std::nullopt};
     wintest::ScopedEnv reports{"REPORT_PATH", dir.file("report")};
+    // The temporary files of the run, and a viewer that cannot start.
+    wintest::ScopedEnv temporary{"TEMP_PATH", dir.file("tmp")};
+    wintest::ScopedEnv viewer{"RTF_VIEWER", dir.file("no such viewer")};
 
     void expectAll(const std::vector<Case>& cases)
     {
@@ -237,15 +277,74 @@ TEST_F(SilentEntriesTest, WithTheDemosFilesTheEntriesDoTheirWork)
     check.inside = findingsShown;
     check.effect = [](World& world) { return world.inside; };
 
-    // The template's entry asks for the report's file and options (here:
-    // cancelled, nothing is made).
-    Case report = menu("File > Reports > Object sheet", {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()},
+    // The template's entry asks for the report's file and options; cancelled,
+    // nothing is made.
+    Case report = menu("File > Reports > Object sheet, cancelled", {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()},
                        dialog("ReportFile"));
+    report.effect = [](World&) {
+        const ReportFiles files = reportFiles();
+        return files.all == 0 ? std::string() : std::to_string(files.all) + " report files after a cancel";
+    };
+    // Confirmed, the sheet is written for the window's object (the project)
+    // and handed to the viewer; one that cannot start is said in a box
+    // naming the file.
+    static std::string pickedName;
+    Case made = with(report, [](Case& c) {
+        c.name = "File > Reports > Object sheet, confirmed";
+        c.confirm = true;
+        c.expected = [] {
+            return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " " +
+                   temporaryFolder() + "/vskr" + std::to_string(::getpid()) + "_*";
+        };
+        c.before = [](World& world) {
+            zel_MdiTreeDialog* tree = world.tree();
+            pickedName = valueOf(tree != nullptr ? tree->rootObject() : nullptr, L"P_name");
+        };
+        c.effect = [](World&) {
+            const ReportFiles files = reportFiles();
+            if (files.all != 1 || files.empty != 0)
+                return std::to_string(files.all) + " report files, " + std::to_string(files.empty) + " empty";
+            if (files.text.find("Object sheet") == std::string::npos ||
+                files.text.find("Name: " + pickedName + "\\par") == std::string::npos ||
+                files.text.find('$') != std::string::npos)
+                return "the report is not the sheet of '" + pickedName + "': " + files.text;
+            return std::string();
+        };
+    });
     expectAll({
         menu("File > Reports, the demo's template", {L"MENU_FILE", L"MENU_REPORTS"}, event("submenu:" + entry)),
         check,
         report,
+        made,
     });
+}
+
+// A template whose document cannot be read: the report is refused in a box
+// that names the document, and no empty report file stays behind.
+TEST_F(SilentEntriesTest, AReportThatCannotBeMadeSaysWhyAndLeavesNoFile)
+{
+    ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    const std::filesystem::path folder = reportFolder() / vskrinfo::kDemoReportTemplate;
+    const std::filesystem::path document = folder / "sheet.rtf";
+    std::filesystem::remove(document);
+    makeDemo(12);
+    const std::string entry = vskrinfo::kDemoReportTemplate;
+    static const std::wstring entryKey(entry.begin(), entry.end());
+    Case refused = menu("File > Reports > Object sheet, its document is missing",
+                        {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()}, nullptr);
+    refused.confirm = true;
+    const std::string named = native(document);
+    refused.expected = [named] {
+        vc_String why;
+        why.format(zel_LangInterface::langStr(vc_String(L"ERROR_REPORT_TEMPLATE_UNREADABLE")).wstr().c_str(),
+                   vc_String(named.c_str()).wstr().c_str());
+        return "box:" + why.copyAsUTF8();
+    };
+    refused.effect = [](World&) {
+        const ReportFiles files = reportFiles();
+        return files.all == 0 ? std::string() : std::to_string(files.all) + " report files stay behind";
+    };
+    expectAll({refused});
 }
 
 // Take data from...: the user is told what to click; the click on another

@@ -16,7 +16,11 @@
 #include "vc_TokenString.h"
 #include "win_test_support.h"
 #include "win_path.h"
+#include "giu_GuiContext.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_VoskareView.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
@@ -73,6 +77,7 @@ struct Options {
     bool translate = false;
     bool exportForConfiguration = false;
     const wchar_t* outputLanguage = L"";
+    int boxes = 0;  // message boxes answered after the dialog
 };
 
 // The command system of the upper layers: the commands asked for, with
@@ -185,6 +190,8 @@ protected:
             control(L"outputlanguage")->setText(options.outputLanguage);
             core.click((options.ok ? dialog()->okButton() : dialog()->cancelButton())->handle());
         });
+        for (int i = 0; i < options.boxes; ++i)
+            core.script().answer(0);
         menuUtil.reportTemplates.append(new vc_TokenString(tpl));
         VMenu menu;
         const auto choose = [&](VMenuItem& i) { menuUtil.chooseReport(i); };
@@ -481,18 +488,28 @@ TEST_F(ReportCreate, AReportWithoutADocumentLeavesNoDocumentObject)
     EXPECT_EQ(dbtest::readBytes(native(fileName)), rtfReportOf("PIPE-1"));
 }
 
-TEST_F(ReportCreate, AFailedRunShowsNothingAndKeepsTheFavouriteForBackgroundRunsOnly)
+TEST_F(ReportCreate, AFailedRunSaysWhyAndKeepsTheFavouriteForBackgroundRunsOnly)
 {
     // The document template is missing, and the job file is no job file.
     const vc_String tpl = templateFile("Broken", "APP_TEMPLATE=missing.rtf\nAPP_EXTENTION=rtf\n");
     writeFile(jobFile(), "not a job file");
+    vc_String why;
+    why.format(zel_LangInterface::langStr(vc_String(L"ERROR_REPORT_TEMPLATE_UNREADABLE")).wstr().c_str(),
+               win::ToNativePath(wide(dir.file("report/Broken/missing.rtf"))).c_str());
     for (bool background : {false, true}) {
         clearFavourite();
         Options options;
         options.fileName = background ? L"Job.rtf" : L"Failed.rtf";
         options.background = background;
+        // The report made here names the missing document template.
+        options.boxes = background ? 0 : 1;
+        const std::size_t boxes = core.messageBoxes().size();
         chooseEntry(tpl, options);
         EXPECT_TRUE(dialogShown);
+        if (!background) {
+            ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
+            EXPECT_EQ(core.messageBoxes().back().text, why.wstr());
+        }
         EXPECT_TRUE(viewed(false).empty()) << background;
         EXPECT_EQ(favourite(), background ? tpl.wstr() : L"") << background;
         EXPECT_FALSE(ow_KernelState::instance().isOldCheckInOut()) << "the automatic-save hold ends";
@@ -597,6 +614,48 @@ TEST_F(ReportCreate, AReportForTheConfigurationIsCopiedIntoTheExportFolder)
             EXPECT_TRUE(fs::exists(copy + ".c2meta")) << "with its meta report";
         }
     }
+}
+
+// In the project manager a report entry without an object of its own
+// reports on the object selected in the main view's tree window; outside
+// it such an entry does nothing.
+TEST_F(ReportCreate, InTheProjectManagerAMenuWithoutAnObjectReportsOnTheTreeWindowsSelection)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines());
+    auto main = std::make_unique<zel_VoskareView>(VFrame{0, 0, 1280, 800}, L"main");
+    main->show();
+    giu_GuiContext::instance().setMainView(main.get());
+    // The window on the pipe, whose row is the one selected.
+    zel_MdiTreeDialog* window = main->openTreeWindow(pipe2);
+    ASSERT_NE(window, nullptr);
+    window->treeView()->selectObject(pipe2);
+    ASSERT_EQ(window->currentObject(), pipe2);
+    struct Case {
+        const char* what;
+        int appMode;
+        const char* reported;  // null: nothing is made
+    };
+    for (const Case& c : {Case{"the information program", 0, nullptr}, Case{"the project manager", 1, "PIPE-2"}}) {
+        giu_GuiContext::instance().setAppMode(c.appMode);
+        const std::size_t before = documents("ZEL-REPO").size();
+        giu_ReportUtil menuUtil;
+        Options options;
+        options.mainView = false;  // the tree window's main view is the one
+        options.fileName = L"Selected.rtf";
+        chooseEntry(menuUtil, tpl, options);
+        const std::vector<zel_PropertyObject*> reports = documents("ZEL-REPO");
+        if (c.reported == nullptr) {
+            EXPECT_FALSE(dialogShown) << c.what;
+            EXPECT_EQ(reports.size(), before) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(dialogShown) << c.what;
+        ASSERT_EQ(reports.size(), before + 1) << c.what;
+        EXPECT_EQ(dbtest::readBytes(fileOf(reports.back())), rtfReportOf(c.reported)) << c.what;
+    }
+    giu_GuiContext::instance().setAppMode(0);
+    giu_GuiContext::instance().setMainView(nullptr);
+    main.reset();
 }
 
 }  // namespace
