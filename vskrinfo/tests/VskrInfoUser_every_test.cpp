@@ -15,6 +15,7 @@
 #include "VskrInfoUser_run.h"
 
 #include "QBRDatabaseMgr.h"
+#include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
@@ -269,7 +270,15 @@ struct Expect {
     // The mend it waits for: walked, and skipped while what it sees is not yet there.
     const char* waitsFor = "";
     std::function<void(Case&)> tune = nullptr;
+    // An entry that shows only in some installations (Reports without a
+    // template is a plain entry, with templates a submenu).
+    bool optional = false;
 };
+Expect optional(Expect e)
+{
+    e.optional = true;
+    return e;
+}
 
 Expect walked(const char* surface, std::vector<const wchar_t*> keys, std::function<std::string()> sees,
               std::function<void(Case&)> tune = nullptr)
@@ -558,6 +567,8 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
+        // Reports without a template: the user must be told why.
+        optional(waitsFor(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, seen("box:*")), kSilentMend)),
         walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
         walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
         elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
@@ -672,6 +683,7 @@ const std::vector<Expect>& expectations()
         leftOut(walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")), kNotWritten),
         leftOut(walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNotWritten),
         leftOut(walked("tree popup *", {L"MENU_SPLITOBJECTS"}, seen("*")), kNotWritten),
+        optional(leftOut(waitsFor(walked("tree popup *", {L"MENU_REPORTS"}, seen("box:*")), kSilentMend), kNotWritten)),
         leftOut(walked("tree popup *", {L"MENU_REPORTS", L"*"}, seen("*")), kNotWritten),
         leftOut(walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, seen("*")), kNotWritten),
         leftOut(walked("tree popup *", {L"MENU_SEARCH"}, seen("*")), kNotWritten),
@@ -697,6 +709,7 @@ const std::vector<Expect>& expectations()
         leftOut(walked("table popup *", {L"MENU_SYSTEMCOPY"}, seen("*")), kNotWritten),
         elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
         leftOut(walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, seen("*")), kNotWritten),
+        optional(leftOut(waitsFor(walked("table popup *", {L"MENU_REPORTS"}, seen("box:*")), kSilentMend), kNotWritten)),
         leftOut(walked("table popup *", {L"MENU_REPORTS", L"*"}, seen("*")), kNotWritten),
         leftOut(walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, seen("*")), kNotWritten),
         leftOut(walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNotWritten),
@@ -752,10 +765,12 @@ protected:
         }
         env.push_back(std::make_unique<wintest::ScopedEnv>("REPORT_PATH", reportFolder.string()));
         env.push_back(std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON"));
+        giu_ReportUtil::forgetTemplateFolders();
         makeDemo(12);
     }
     void TearDown() override
     {
+        giu_ReportUtil::forgetTemplateFolders();
         env.clear();
         InfoUserRun::TearDown();
     }
@@ -797,7 +812,7 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
         }
     }
     for (const Expect& e : expectations())
-        if (used.count(&e) == 0) {
+        if (used.count(&e) == 0 && !e.optional) {
             std::string keys;
             for (const wchar_t* key : e.keys)
                 keys += (keys.empty() ? "" : " > ") + vc_String(key).copyAsUTF8();
