@@ -122,6 +122,13 @@ struct Case {
     bool greyed = false;
     // Picks a popup menu's entry (language key) instead of closing it.
     const wchar_t* popupChoice = nullptr;
+    // Picks the entries one after the other, in the popup and then in the
+    // submenu each opens: a language key, or the text as shown (the
+    // entries the program makes of names, such as report templates).
+    std::vector<std::wstring> popupPath;
+    // Hears the entries of the first popup the case shows, its submenus'
+    // included (see menuEntries), before the walk answers it.
+    std::function<void(World&, const std::vector<std::string>&)> inspectPopup;
     // Accepts a file chooser with this file of the test's folder.
     const char* fileName = nullptr;
     std::function<void(World&)> run;  // Via::Run
@@ -212,6 +219,32 @@ inline QAbstractButton* toolButton(QWidget* frame, const wchar_t* key)
 inline std::string utf8(const QString& text)
 {
     return text.toStdString();
+}
+
+// The entries of a menu and of its submenus, as paths of shown texts
+// joined by " > ". A submenu is opened as the user opens it (the program
+// fills some as they are about to show); a greyed one is not opened.
+inline void menuEntries(QMenu* menu, const std::string& prefix, std::vector<std::string>& into)
+{
+    if (menu == nullptr)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const std::string path = prefix + utf8(plain(action->text()));
+        into.push_back(path);
+        if (action->menu() != nullptr && action->isEnabled()) {
+            emit action->menu()->aboutToShow();
+            menuEntries(action->menu(), path + " > ", into);
+        }
+    }
+}
+
+// The entry of a popup path's step: a language key's text, or the text.
+inline bool isEntry(QAction* action, const std::wstring& step)
+{
+    const QString text = plain(action->text());
+    return text == plain(shown(step.c_str())) || text == QString::fromStdWString(step);
 }
 
 // Walks the cases on the running program's loop, a step every 20 ms.
@@ -388,6 +421,8 @@ private:
         m_seen = Seen{};
         m_fileGiven = false;
         m_confirmed = false;
+        m_popupStep = 0;
+        m_popupInspected = false;
         m_caseBegun = Clock::now();
         m_phase = Phase::Watch;
         std::string missing = act(c);
@@ -564,12 +599,26 @@ private:
         if (QMenu* menu = popup()) {
             std::string entries;
             QAction* choice = nullptr;
+            const bool pathStep = c != nullptr && m_popupStep < c->popupPath.size();
             for (QAction* entry : menu->actions()) {
                 if (entry->isSeparator())
                     continue;
                 entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
                 if (c != nullptr && c->popupChoice != nullptr && isEntry(plain(entry->text()), plain(shown(c->popupChoice))))
                     choice = entry;
+                if (pathStep && choice == nullptr && isEntry(entry, c->popupPath[m_popupStep]))
+                    choice = entry;
+            }
+            if (c != nullptr && c->inspectPopup && !m_popupInspected) {
+                m_popupInspected = true;
+                std::vector<std::string> all;
+                menuEntries(menu, "", all);
+                c->inspectPopup(m_world, all);
+            }
+            if (pathStep) {
+                ++m_popupStep;
+                if (choice == nullptr)
+                    note("no entry '" + vc_String(c->popupPath[m_popupStep - 1].c_str()).copyAsUTF8() + "'");
             }
             note("popup:" + entries);
             if (choice != nullptr) {
@@ -767,6 +816,8 @@ private:
     int m_hiddenTicks = 0;
     bool m_fileGiven = false;
     bool m_confirmed = false;
+    std::size_t m_popupStep = 0;
+    bool m_popupInspected = false;
     Clock::time_point m_tickBegun;
     QTimer* m_guard = nullptr;
     Seen m_seen;
