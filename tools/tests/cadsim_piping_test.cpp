@@ -182,8 +182,8 @@ TEST_F(CadSimPipingTest, TheDemoPipelinesJointAndOverlayMakeTheirParts)
           "block \"ELBOW\" layer \"ZEL-PELB_2D\" at (5.8500, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 0.0000\n",
           "block \"PIPE\" layer \"ZEL-PIPE_2D\" at (6.0000, 5.1500, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 90.0000"})
         EXPECT_NE(output.find(drawn), std::string::npos) << drawn << "\n" << output;
-    for (const char* connected : {"    P-1.2 (E3) -- ZEL-PFLG_3.1 (EE)\n", "    P-2.1 (E5) -- ZEL-PFLG_2.1 (EB)\n",
-                                  "    ZEL-PFLG_2.2 (EC) -- ZEL-PFLG_3.2 (EF)\n"})
+    for (const char* connected : {"    P-1.2 (E3) -- Pipe flange_3.1 (EE)\n", "    P-2.1 (E5) -- Pipe flange_2.1 (EB)\n",
+                                  "    Pipe flange_2.2 (EC) -- Pipe flange_3.2 (EF)\n"})
         EXPECT_NE(output.find(connected), std::string::npos) << connected << "\n" << output;
 
     const auto [again, repeated] = cadsim(demoEdits());

@@ -511,7 +511,10 @@ std::vector<Case> cases()
     copy.name = "Edit > Copy";
     copy.via = Via::Menu;
     copy.path = {L"MENU_EDIT", L"MENU_COPY"};
+    // An object with owners or sub-objects offers them in the copy dialog
+    // first: its OK copies, so the clipboard holds the object for the paste.
     copy.expected = nothing();
+    copy.confirm = true;
     Case pasteSeveral;
     pasteSeveral.name = "Edit > Paste several times: the number of copies starts at 1";
     pasteSeveral.via = Via::Menu;

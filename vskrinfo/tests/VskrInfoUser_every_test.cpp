@@ -219,7 +219,9 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         c.name = "closes every tree window";
         c.via = Via::Menu;
         c.path = {L"MENU_WINDOW", L"MENU_CLOSEALL"};
-        c.answer = L"TEXT_QUIT";
+        // Whether to close the last tree window: Yes; unsaved changes, if any: Quit.
+        c.answer = L"TEXT_YES";
+        c.otherAnswer = L"TEXT_QUIT";
         c.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
         cases.push_back(c);
     }
@@ -914,6 +916,8 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
         close.name = "Window > Close all (to reach the main view's own menus)";
         close.via = Via::Menu;
         close.path = {L"MENU_WINDOW", L"MENU_CLOSEALL"};
+        close.answer = L"TEXT_YES";
+        close.otherAnswer = L"TEXT_QUIT";
         close.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
         cases.push_back(close);
     }

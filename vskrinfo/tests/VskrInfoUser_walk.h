@@ -106,6 +106,9 @@ struct Case {
     std::function<std::string()> expected;
     // The button of a box pressed (language key); null: the box is closed.
     const wchar_t* answer = nullptr;
+    // The button pressed in a box that has no `answer` button: a case that
+    // meets two questions (the last window's, then the unsaved changes').
+    const wchar_t* otherAnswer = nullptr;
     // Checked once the case has ended and everything is closed; "" when right.
     std::function<std::string(World&)> effect;
     // The change whose behaviour this case waits for; "" when it works today.
@@ -604,7 +607,7 @@ private:
                 if (entry->isSeparator())
                     continue;
                 entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
-                if (c != nullptr && c->popupChoice != nullptr && isEntry(plain(entry->text()), plain(shown(c->popupChoice))))
+                if (c != nullptr && c->popupChoice != nullptr && entryMatches(plain(entry->text()), plain(shown(c->popupChoice))))
                     choice = entry;
                 if (pathStep && choice == nullptr && isEntry(entry, c->popupPath[m_popupStep]))
                     choice = entry;
@@ -632,10 +635,11 @@ private:
         if (QMessageBox* question = box()) {
             note("box:" + utf8(question->text()));
             QAbstractButton* chosen = nullptr;
-            if (c != nullptr && c->answer != nullptr)
-                for (QAbstractButton* button : question->buttons())
-                    if (plain(button->text()) == plain(shown(c->answer)))
-                        chosen = button;
+            for (const wchar_t* key : {c != nullptr ? c->answer : nullptr, c != nullptr ? c->otherAnswer : nullptr})
+                if (key != nullptr && chosen == nullptr)
+                    for (QAbstractButton* button : question->buttons())
+                        if (plain(button->text()) == plain(shown(key)))
+                            chosen = button;
             if (chosen != nullptr)
                 chosen->click();
             else
@@ -701,7 +705,7 @@ private:
 
     // An entry's text is the language text, or, when that is a format with
     // "%s" (as "Delete %s"), the format filled in.
-    static bool isEntry(const QString& text, const QString& language)
+    static bool entryMatches(const QString& text, const QString& language)
     {
         const qsizetype slot = language.indexOf(QStringLiteral("%s"));
         if (slot < 0)

@@ -188,9 +188,10 @@ TEST_F(TableDemoCellsTest, APublicationShowsTheDemosCellsAsEachCellAlone)
         EXPECT_EQ(row(L"N-1")[Flow], L"1 m3/h");
         EXPECT_EQ(row(L"N-1")[Secret], L"(hidden)");
         EXPECT_EQ(row(L"N-1")[NotHere], L"(none)");
-        if (mode == 1)
+        if (mode == 1) {
             EXPECT_NE(one.colours[rows.indexOf(locked)][Comment], one.colours[rows.indexOf(commented)][Comment])
                 << "the write-protected pipe's comment is read-only";
+        }
     }
 
     // A renamed area and a changed comment: the next publication shows them.
