@@ -137,6 +137,9 @@ protected:
         std::wstring flow;         // the number's cell after Enter
         std::wstring userBefore;   // "Last changed by" before the change
         std::wstring userAfter;    // ... after F5 wrote the value back
+        int textEditorHeight = -1;  // the field over a text's value
+        int numberEditorHeight = -1;  // the field over the number's value
+        int numberTextHeight = -1;    // a line of text in the number's field
     };
 
     // Tree > Edit object..., 12.5 typed over DEMO_FLOW, Enter, then F5 in
@@ -172,6 +175,18 @@ protected:
                     !widgetOf(table->table())->isVisible())
                     return true;
                 seen.userBefore = shownText(*table, propertyRow(*table, L"P_updateuser"), 1);
+                if (openCell(*table, propertyRow(*table, L"P_DESCRIPTION"), 1))
+                    if (QLineEdit* field = typingField(*table))
+                        seen.textEditorHeight = field->height();
+                table->endCellEdit(false);
+                QApplication::processEvents();
+                if (openCell(*table, propertyRow(*table, L"DEMO_FLOW"), 1))
+                    if (QLineEdit* field = typingField(*table)) {
+                        seen.numberEditorHeight = field->height();
+                        seen.numberTextHeight = field->fontMetrics().height();
+                    }
+                table->endCellEdit(false);
+                QApplication::processEvents();
                 seen.typed = typeIntoValue(*table, propertyRow(*table, L"DEMO_FLOW"), QStringLiteral("12.5"));
                 table->endCellEdit(true);
                 QApplication::processEvents();
@@ -202,6 +217,10 @@ TEST_F(InfoValuesTest, ANumberTypedInTheObjectDialogShowsAsANumberAndItsChangeNa
     const Seen seen = walkTheDialog("values_number");
     EXPECT_TRUE(seen.typed) << "the keys reach the field over the number";
     EXPECT_EQ(seen.flow, L"12.5 m3/h");
+    // The number's field holds a whole line of its text, as a text's field does.
+    EXPECT_GE(seen.textEditorHeight, seen.numberTextHeight);
+    EXPECT_GT(seen.numberTextHeight, 0);
+    EXPECT_GE(seen.numberEditorHeight, seen.numberTextHeight) << "a line of text fits in the number's field";
     EXPECT_EQ(seen.userBefore, kOtherUser);
     EXPECT_EQ(seen.userAfter, vc_Environment::userName().wstr()) << "the dialog reads its other lines again";
 }
