@@ -7,6 +7,7 @@
 #include "win_locale.h"
 #include "zel_EditLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -116,6 +117,16 @@ void zel_StepLine::build()
     m_bottomBand = new VView(VFrame{0, 0, 0, 0}, this);
     m_editField->raise();
     m_arrows->raise();
+    // The provisional frames are laid out at once: a line that is never
+    // enabled, made read-only or resized again keeps no half-height field.
+    layout();
+}
+
+int zel_StepLine::layoutChildren(int width, int height, int flag)
+{
+    VWindow::layoutChildren(width, height, flag);
+    layout();
+    return 1;
 }
 
 void zel_StepLine::layout()
@@ -127,7 +138,7 @@ void zel_StepLine::layout()
     const int h = own.height;
     const int fontPixels = (m_font->size() * 96 + 36) / 72;
     const int textHeight = fontPixels + 4;
-    const int top = (h - textHeight) / 2;
+    const int top = std::max(0, (h - textHeight) / 2);
     m_topBand->setBackground(m_backgroundBrush.get());
     m_bottomBand->setBackground(m_backgroundBrush.get());
     const bool hidden = arrowsHidden();

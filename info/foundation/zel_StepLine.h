@@ -106,6 +106,8 @@ public:
 
 protected:
     void created() override;
+    // The field and the arrows follow the line's size.
+    int layoutChildren(int width, int height, int flag) override;
 
 private:
     void build();

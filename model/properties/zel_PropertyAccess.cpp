@@ -25,13 +25,32 @@
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
 
+#include <charconv>
 #include <cmath>
+#include <cwchar>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A number's stored text ("%.20lf") as a value without a format shows it:
+// the shortest fixed text that reads back as the same number ("12.5", not
+// "12.50000000000000000000"). A text that is no plain number stays as it is.
+zel_UcString shownNumber(const zel_UcString& stored)
+{
+    const wchar_t* text = stored.asWChar();
+    wchar_t* end = nullptr;
+    const double number = std::wcstod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(number))
+        return stored;
+    char buffer[400];
+    const auto done = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    if (done.ec != std::errc())
+        return stored;
+    return zel_UcString(std::wstring(buffer, done.ptr).c_str());
+}
 
 // Objects of this type take definitions and formats from the type their
 // property "P_originaltype" names.
@@ -487,7 +506,8 @@ zel_UcString zel_Property::formattedValue()
             return shown.formattedValue(this);
         }
     }
-    const zel_UcString text = value();
+    const zel_UcString text =
+        type == ow_PropertyDataType::REAL || type == ow_PropertyDataType::MAGNITUDE ? shownNumber(value()) : value();
     if (definitionUnit().length() > 0)
         return text + L" " + definitionUnit();
     return text;
@@ -505,7 +525,9 @@ zel_UcString zel_Property::formattedValueIn(const wchar_t* language)
         return format->formattedValue(this, language);
     if (isEmpty())
         return zel_UcString(L"---");
-    const zel_UcString text = value();
+    const int type = dataType();
+    const zel_UcString text =
+        type == ow_PropertyDataType::REAL || type == ow_PropertyDataType::MAGNITUDE ? shownNumber(value()) : value();
     if (definitionUnit().length() > 0)
         return text + L" " + definitionUnit();
     return text;

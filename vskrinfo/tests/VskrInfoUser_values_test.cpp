@@ -1,0 +1,228 @@
+// Values the user changes in the object dialog's property table of the
+// running information program (started as its main starts it, on Qt's
+// screenless platform, over the demo with its kinds of values): what the
+// table shows of the value and of the object's other lines afterwards.
+
+#include "VskrInfo_road.h"
+
+#include "PClass.h"
+#include "VskrInfoDemo.h"
+#include "vc_Environment.h"
+#include "zel_Property.h"
+#include "zel_EditLine.h"
+#include "zel_FileEditLine.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_StepLine.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <string>
+
+namespace vskrinfo_user_values_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+
+constexpr const wchar_t* kOtherUser = L"someone.else";
+
+// The row of the object dialog's property table that stands for a
+// property; -1 when there is none.
+int propertyRow(zel_TableView& table, const wchar_t* property)
+{
+    for (int row = 0; row < table.rowCount(); ++row) {
+        zel_PropertyObject* line = table.rowObject(row);
+        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
+        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
+        if (help != nullptr)
+            line->deleteProperty(help);
+        if (named)
+            return row;
+    }
+    return -1;
+}
+
+// The text the screen's grid shows in a cell of a table view.
+std::wstring shownText(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
+    const QModelIndex cell = grid != nullptr ? grid->model()->index(row, column) : QModelIndex();
+    return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
+}
+
+// The user opens the edit line over a cell: the grid scrolled to it, a
+// click, then a double click on it. False when no edit line opened there.
+bool openCell(zel_TableView& table, int row, int column)
+{
+    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
+    if (grid == nullptr || !grid->model()->index(row, column).isValid())
+        return false;
+    grid->scrollTo(grid->model()->index(row, column));
+    QApplication::processEvents();
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
+}
+
+// The field the user types into over the current cell.
+QLineEdit* typingField(zel_TableView& table)
+{
+    zel_PropertyEditLine* line = table.editLine();
+    if (line == nullptr)
+        return nullptr;
+    VWindow* field = line;
+    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
+        field = line->textPanel()->editField();
+    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
+        field = line->stepLine()->editField();
+    QWidget* shown = widgetOf(field);
+    if (shown == nullptr)
+        return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(shown))
+        return edit;
+    return shown->findChild<QLineEdit*>();
+}
+
+// Over the value of a row: the text typed over the value, then Enter.
+bool typeIntoValue(zel_TableView& table, int row, const QString& text)
+{
+    if (row < 0 || !openCell(table, row, 1))
+        return false;
+    QLineEdit* field = typingField(table);
+    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
+        return false;
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+class InfoValuesTest : public InfoProgramTest {
+protected:
+    // The demo with its kinds of values; every plant object last changed by
+    // another user, so that a change in the program shows as its user.
+    void makeDemoWithValues()
+    {
+        makeDemo(10);
+        const vc_String own = vc_Environment::userName();
+        vc_Environment::setUserName(vc_String(kOtherUser));
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        db->setProjectDbName(vc_String(L"demo.prj"));
+        ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            static_cast<zel_WorldObject*>(objects[i].get())
+                ->setPropertyText(vc_String(L"P_comment"), vc_String(L"old comment"), false);
+        db->commit();
+        db->setProjectDbName(vc_String());
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+        vc_Environment::setUserName(own);
+    }
+
+    // What the dialog's table showed along the walk.
+    struct Seen {
+        bool typed = false;
+        std::wstring flow;         // the number's cell after Enter
+        std::wstring userBefore;   // "Last changed by" before the change
+        std::wstring userAfter;    // ... after F5 wrote the value back
+        int textEditorHeight = -1;  // the field over a text's value
+        int numberEditorHeight = -1;  // the field over the number's value
+        int numberTextHeight = -1;    // a line of text in the number's field
+    };
+
+    // Tree > Edit object..., 12.5 typed over DEMO_FLOW, Enter, then F5 in
+    // the dialog; then Cancel.
+    Seen walkTheDialog(const char* name)
+    {
+        Seen seen;
+        RoadWalker walker(name);
+        int state = 0;
+        zel_WorldObjectInfo* info = nullptr;
+        zel_TableView* table = nullptr;
+        const auto walkStarted = std::chrono::steady_clock::now();
+        walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog&) {
+            if (vskrinfo_test::waitedTooLong(walkStarted)) {
+                ADD_FAILURE() << "the walk stopped in state " << state;
+                if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                    modal->close();
+                return false;
+            }
+            if (state == 0) {
+                QAction* edit =
+                    vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+                if (edit == nullptr || !edit->isEnabled())
+                    return true;
+                state = 1;
+                QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+                return true;
+            }
+            if (state == 1) {
+                info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+                table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+                if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
+                    !widgetOf(table->table())->isVisible())
+                    return true;
+                seen.userBefore = shownText(*table, propertyRow(*table, L"P_updateuser"), 1);
+                if (openCell(*table, propertyRow(*table, L"P_DESCRIPTION"), 1))
+                    if (QLineEdit* field = typingField(*table))
+                        seen.textEditorHeight = field->height();
+                table->endCellEdit(false);
+                QApplication::processEvents();
+                if (openCell(*table, propertyRow(*table, L"DEMO_FLOW"), 1))
+                    if (QLineEdit* field = typingField(*table)) {
+                        seen.numberEditorHeight = field->height();
+                        seen.numberTextHeight = field->fontMetrics().height();
+                    }
+                table->endCellEdit(false);
+                QApplication::processEvents();
+                seen.typed = typeIntoValue(*table, propertyRow(*table, L"DEMO_FLOW"), QStringLiteral("12.5"));
+                table->endCellEdit(true);
+                QApplication::processEvents();
+                seen.flow = shownText(*table, propertyRow(*table, L"DEMO_FLOW"), 1);
+                QTest::keyClick(widgetOf(table->table()), Qt::Key_F5);
+                QApplication::processEvents();
+                seen.userAfter = shownText(*table, propertyRow(*table, L"P_updateuser"), 1);
+                state = 2;
+                ui::Core::instance().click(info->cancelButton()->handle());
+                return true;
+            }
+            return VNotifier::instance().modalTop() != nullptr;
+        };
+        const int result = runOn("offscreen", walker);
+        SCOPED_TRACE(traceOf(walker.report));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(walker.report.late);
+        return seen;
+    }
+};
+
+// A number with a unit typed in the dialog shows as the user wrote it, with
+// its unit: the stored text's twenty decimals are not the number's display.
+// After F5 wrote it back, the object's "Last changed by" line names the user.
+TEST_F(InfoValuesTest, ANumberTypedInTheObjectDialogShowsAsANumberAndItsChangeNamesTheUser)
+{
+    makeDemoWithValues();
+    const Seen seen = walkTheDialog("values_number");
+    EXPECT_TRUE(seen.typed) << "the keys reach the field over the number";
+    EXPECT_EQ(seen.flow, L"12.5 m3/h");
+    // The number's field holds a whole line of its text, as a text's field does.
+    EXPECT_GE(seen.textEditorHeight, seen.numberTextHeight);
+    EXPECT_GT(seen.numberTextHeight, 0);
+    EXPECT_GE(seen.numberEditorHeight, seen.numberTextHeight) << "a line of text fits in the number's field";
+    EXPECT_EQ(seen.userBefore, kOtherUser);
+    EXPECT_EQ(seen.userAfter, vc_Environment::userName().wstr()) << "the dialog reads its other lines again";
+}
+
+}  // namespace vskrinfo_user_values_test
