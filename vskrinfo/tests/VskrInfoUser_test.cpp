@@ -732,9 +732,9 @@ std::vector<Case> treeWindowMenus()
                  c.confirm = true;
                  c.effect = aTreeWindowOnTheDemoAgain;
              }),
+        menu("File > Change article database...", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, event("dialog:*")),
         with(menu("File > Open tree", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
              [](Case& c) { c.effect = treeWindowsMore; }),
-        menu("File > Change article database...", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, event("dialog:*")),
         // The demo has no report template: the user is asked for one.
         menu("File > Export > RTF", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
              event("file:Choose the report template")),
