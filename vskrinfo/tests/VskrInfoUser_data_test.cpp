@@ -6,6 +6,7 @@
 // leaves nothing unsaved behind, so that the user who changed nothing is
 // asked nothing on exit.
 
+#include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
 
 #include "PClass.h"
@@ -142,7 +143,7 @@ std::string chooseThePlant(zel_InfoObject& dialog, const wchar_t* plant)
     return "";
 }
 
-class InfoDataTest : public vskrinfo_test::InfoProgramTest {
+class InfoDataTest : public vskrinfo_user::InfoUserRun {
 protected:
     // The demo with two plants (D-0 and D-1, at the project's top) and the
     // demo's kinds of values, the link DEMO_PLANT among them.
@@ -156,36 +157,6 @@ protected:
         db->closeSession(true);
     }
 
-    struct Walked {
-        int exitCode = -1;
-        bool reachedMainView = false;
-        bool late = false;
-        std::vector<Result> results;
-    };
-    // One run of the program over the demo as it is now.
-    Walked run(const std::vector<Case>& cases)
-    {
-        const std::string folder = dir.file("out");
-        std::filesystem::create_directories(folder);
-        UserWalk walker(cases, folder);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        int argc = 1;
-        char name[] = "vskr_info";
-        char* argv[] = {name, nullptr};
-        Walked walked;
-        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
-        ui::Core::instance().reset();
-        walked.reachedMainView = walker.reachedMainView;
-        walked.late = walker.late;
-        walked.results = walker.results;
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            const Result& r = walked.results[i];
-            const bool ended = r.seen.empty() && r.why.empty();
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", ended ? "end" : r.passed ? "ok" : "FAIL", cases[i].name,
-                        ended ? "(the program ended here)" : r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str());
-        }
-        return walked;
-    }
     // With endedByExit the last case is File > Exit, which ends the
     // program's loop before the walk looks at its effect.
     static void expectWalked(const std::vector<Case>& cases, const Walked& walked, bool endedByExit = false)

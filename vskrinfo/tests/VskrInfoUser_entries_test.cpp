@@ -4,6 +4,7 @@
 // menu bar, a right click on a tree row or a table row), with what the
 // user then sees and what the entry changed.
 
+#include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
 
 #include "VskrInfoDemo.h"
@@ -130,35 +131,8 @@ Case onTheProject(Case c)
     return c;
 }
 
-class EntriesTest : public vskrinfo_test::InfoProgramTest {
+class EntriesTest : public vskrinfo_user::InfoUserRun {
 protected:
-    struct Walked {
-        int exitCode = -1;
-        bool reachedMainView = false;
-        bool late = false;
-        std::vector<Result> results;
-    };
-    Walked run(const std::vector<Case>& cases)
-    {
-        const std::string folder = dir.file("out");
-        std::filesystem::create_directories(folder);
-        UserWalk walker(cases, folder);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        int argc = 1;
-        char name[] = "vskr_info";
-        char* argv[] = {name, nullptr};
-        Walked walked;
-        walked.exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
-        ui::Core::instance().reset();
-        walked.reachedMainView = walker.reachedMainView;
-        walked.late = walker.late;
-        walked.results = walker.results;
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", walked.results[i].passed ? "ok" : "FAIL", cases[i].name,
-                        walked.results[i].seen.c_str(), walked.results[i].why.empty() ? "" : " -- ",
-                        walked.results[i].why.c_str());
-        return walked;
-    }
     void expectAll(const std::vector<Case>& cases)
     {
         const Walked walked = run(cases);

@@ -23,9 +23,12 @@ protected:
         std::vector<Result> results;
     };
 
-    Walked run(const std::vector<Case>& cases)
+    // One run of the program over the demo as it is now (a second run is a
+    // restart on what the first stored), each case's result printed.
+    Walked run(const std::vector<Case>& cases) { return walkProgram(dir.file("out"), cases); }
+
+    static Walked walkProgram(const std::string& folder, const std::vector<Case>& cases)
     {
-        const std::string folder = dir.file("out");
         std::filesystem::create_directories(folder);
         UserWalk walker(cases, folder);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -38,10 +41,16 @@ protected:
         walked.reachedMainView = walker.reachedMainView;
         walked.late = walker.late;
         walked.results = walker.results;
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", walked.results[i].passed ? "ok" : "FAIL",
-                        cases[i].name, walked.results[i].seen.c_str(), walked.results[i].why.empty() ? "" : " -- ",
-                        walked.results[i].why.c_str());
+        for (std::size_t i = 0; i < cases.size() && i < walked.results.size(); ++i) {
+            const Case& c = cases[i];
+            const Result& r = walked.results[i];
+            // A case with nothing seen and nothing said was not reached: the program ended before it.
+            const bool ended = r.seen.empty() && r.why.empty();
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s%s%s\n", ended ? "end" : r.passed ? "ok" : "FAIL",
+                        c.name, ended ? "(the program ended here)" : r.seen.c_str(), r.why.empty() ? "" : " -- ",
+                        r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor,
+                        *c.leftOut ? " -- left out: " : "", c.leftOut);
+        }
         return walked;
     }
     static void expectWalked(const Walked& walked, const std::vector<Case>& cases)
