@@ -1,4 +1,4 @@
-// The SQLite catalogue of the pipe specifications: any file opened as the
+// The SQLite catalogue of the piping articles: any file opened as the
 // catalogue is refused or answers within its bounds. An input that starts
 // like an SQLite file is the file itself; any other input is SQL text run on
 // a new database to make the file (so that the seeds are views, recursive

@@ -109,7 +109,7 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                 label->setEditState(value->editState());
             line->setPropertyFrom(label);
             if (value != nullptr) {
-                // "$empty$" marks a tree text not built yet: no text for the
+                // "$empty$" marks a tree text not made yet: no text for the
                 // user (building it here would store it, a change the user
                 // did not make).
                 const bool unbuiltView = std::string(property->name().asChar()) == "P_viewstring" &&
