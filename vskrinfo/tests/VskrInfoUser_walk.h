@@ -460,7 +460,14 @@ private:
                 m_seen.events.push_back("submenu:" + entries);
                 return "";
             }
-            QTimer::singleShot(0, action, [action] { action->trigger(); });
+            // The entry is found again when the click comes: a window opened
+            // by the case before may have the frame's menu bar made anew in
+            // between (its old entries deleted, which would drop the click).
+            const std::vector<const wchar_t*> path = c.path;
+            QTimer::singleShot(0, frame, [frame, path] {
+                if (QAction* now = menuAction(frame, path); now != nullptr && now->isEnabled())
+                    now->trigger();
+            });
             return "";
         }
         case Via::Tool: {
@@ -471,7 +478,14 @@ private:
                 return "no visible tool bar button '" + utf8(shown(c.path.front())) + "'";
             if (!button->isEnabled())
                 return "the button is disabled";
-            QTimer::singleShot(0, button, [button] { button->click(); });
+            // Found again when the click comes, as a menu entry is.
+            zel_VoskareView* view = m_world.view;
+            const wchar_t* key = c.path.front();
+            QTimer::singleShot(0, frame, [frame, view, key] {
+                QWidget* now = vskrinfo_test::widgetOf(view->installedToolBar());
+                if (QAbstractButton* b = toolButton(now != nullptr ? now : frame, key); b != nullptr && b->isEnabled())
+                    b->click();
+            });
             return "";
         }
         case Via::Key: {
