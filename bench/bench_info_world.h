@@ -41,6 +41,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
+#include "ow_Property.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "tool_common.h"
@@ -86,6 +87,24 @@ constexpr const char* kColumns = "P_name:P_DESCRIPTION:P_TAG:P_comment:P_updateu
 // The columns whose stored values the plain reads read straight (the name
 // aside; the date is the object's own field, the link has none stored).
 constexpr const char* kStoredColumns[] = {"P_DESCRIPTION", "P_TAG", "P_comment", "P_updateuser"};
+
+// The plain read of a project's table rows, the benches' reference: every
+// object below the project collected, then each one's name and the stored
+// values of the label's columns; the characters read.
+inline std::size_t readRowsPlain(zel_Project* project, vc_Collection<zel_PropertyObject>& objects)
+{
+    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                   zel_TypeNumberList(), zel_TypeNumberList(), -1);
+    std::size_t characters = 0;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        characters += object->name().length();
+        for (const char* column : kStoredColumns)
+            if (const ow_Property* value = object->storedValueInMemory(column))
+                characters += value->ucValue().length();
+    }
+    return characters;
+}
 
 inline double msSince(Clock::time_point start)
 {

@@ -204,16 +204,7 @@ void allDepthsPlain(long n, Figures& f)
     zel_Project* project = openProject(n);
     f.rowsPlain = measure([&] {
         vc_Collection<zel_PropertyObject> objects;
-        project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                       zel_TypeNumberList(), zel_TypeNumberList(), -1);
-        std::size_t characters = 0;
-        for (std::uint32_t i = 0; i < objects.count(); ++i) {
-            zel_PropertyObject* object = objects.at(i);
-            characters += object->name().length();
-            for (const char* column : kStoredColumns)
-                if (const ow_Property* value = object->storedValueInMemory(column))
-                    characters += value->ucValue().length();
-        }
+        const std::size_t characters = readRowsPlain(project, objects);
         f.plainRows = long(objects.count());
         if (characters == 0)
             std::exit(1);
