@@ -210,6 +210,38 @@ TEST_P(ProjectTopMarksTest, ReadsOnlyTheObjectsWithoutMajors)
                           << after.groupObjects - before.groupObjects;
 }
 
+// A program that leaves its database open with changes commits them when it ends, from the database manager's
+// static destructor; the rows it writes then still get their marks (the marks' own statics must outlive it).
+TEST_P(ProjectTopMarksTest, ChangesLeftOpenAtExitAreStoredWithTheirMarks)
+{
+    const std::string file = root() + "/plant.def/db.sqlite";
+    auto counts = [&file] {
+        sqlite3* raw = nullptr;
+        std::pair<int, int> rowsAndUnmarked{-1, -1};
+        if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(raw, "SELECT count(*), count(*) - count(mark) FROM obj", -1, &st, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                rowsAndUnmarked = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(raw);
+        return rowsAndUnmarked;
+    };
+    const std::pair<int, int> before = counts();
+    ASSERT_EQ(before.second, 0);
+    EXPECT_EXIT(
+        {
+            world("ZEL-PIPE");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::pair<int, int> after = counts();
+    EXPECT_GT(after.first, before.first) << "the changes left open were not stored";
+    EXPECT_EQ(after.second, 0) << "rows written at exit without marks";
+}
+
 // A file of the format before the marks: opened again, its rows get their marks and the selection finds the
 // same objects; rows whose marks are not known (written by a program without the marks) are looked at all the
 // same, and get marks at the next open.

@@ -23,24 +23,28 @@ struct Declaration {
     std::string signature;
 };
 
+// These three are never destroyed: a database still open at exit commits from a static destructor, which may run
+// after the statics of this file would have been destroyed (the order of static destruction across files is not
+// known), and its commit marks the rows it writes.
+
 // Made once, before the databases are opened (a static initialiser of the program's classes); read only after.
 Declaration& declaration()
 {
-    static Declaration d;
-    return d;
+    static Declaration* d = new Declaration;
+    return *d;
 }
 
 std::mutex& plansMutex()
 {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 // One plan per registered class, for the life of the process.
 std::map<PClass*, std::unique_ptr<LinkMarkPlan>>& plans()
 {
-    static std::map<PClass*, std::unique_ptr<LinkMarkPlan>> p;
-    return p;
+    static auto* p = new std::map<PClass*, std::unique_ptr<LinkMarkPlan>>;
+    return *p;
 }
 
 bool indexesOf(const ClassInfo& info, const std::vector<std::string>& names, std::vector<std::size_t>& out)
