@@ -19,28 +19,16 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "win_path.h"
 #include "zel_XCadEvent.h"
 
 #include <sys/stat.h>
 
-#include <cwctype>
 #include <string>
 
 namespace zel_DbNetworkInfo_documents_cpp {
 
 using namespace zel_DbNetworkInfo_transfer;
-
-std::wstring lowerExtension(const std::wstring& path)
-{
-    const std::size_t slash = path.find_last_of(L"/\\");
-    const std::size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return std::wstring();
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return extension;
-}
 
 }  // namespace zel_DbNetworkInfo_documents_cpp
 
@@ -100,7 +88,7 @@ void zel_DbNetworkInfo::openDocument(VMenuItem&)
         return;
     if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication()) {
         if (m_entry->type() == zel_String("CadDrawing")) {
-            const std::wstring extension = ntxDocuments::lowerExtension(m_entry->getPropertyValue(L"P_filename").wstr());
+            const std::wstring extension = win::LowerExtension(m_entry->getPropertyValue(L"P_filename").wstr());
             if ((extension == L".vsd" && host->hostKind() == 1) || (extension == L".dwg" && host->hostKind() != 1)) {
                 acceptStartDialog();
                 return;
