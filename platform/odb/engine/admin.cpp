@@ -1,4 +1,5 @@
 #include "engine/admin.h"
+#include "engine/admin_detail.h"
 
 #include "PError.h"
 #include "engine/dbid_registry.h"
@@ -29,16 +30,7 @@
 
 namespace odb {
 
-namespace {
-
-using Guard = odb::EngineLock;
-
-constexpr const char* kStateKey = "adm_state";
-constexpr const char* kStateMade = "made";
-constexpr const char* kStateCreated = "created";
-constexpr const char* kOsCredential = "os";
-constexpr std::size_t kMaxUserText = 31;  // o_userInfo keeps 31 characters and a 0
-
+namespace admin_detail {
 std::string adminDbText(const std::string& name) { return "database " + name; }
 
 std::string stateOf(Store& store)
@@ -165,8 +157,6 @@ DatabaseInfo peekDatabase(const std::string& root, const std::string& name)
 
 // --- stored users ---------------------------------------------------------------------
 
-using StoredUser = Store::User;
-
 std::vector<StoredUser> readUsers(Store& store) { return store.users(); }
 
 void insertUser(Store& store, const std::string& user, int32_t role, const std::string& credential)
@@ -275,7 +265,7 @@ o_fe_profile& feProfile()
     return p;
 }
 
-}  // namespace
+}  // namespace admin_detail
 
 UserCommand::~UserCommand()
 {
@@ -698,303 +688,6 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
     default:
         throw PError(PError::NotSupported, tool + " does not exist");
     }
-}
-
-// --- users ------------------------------------------------------------------------------------------------
-
-UserCommand parseUserOptions(const std::string& text)
-{
-    // Words are split at single blanks, so a password keeps its own blanks;
-    // empty words (two blanks in a row) outside a password are ignored.
-    std::vector<std::string> t;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t blank = text.find(' ', start);
-        t.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
-        if (blank == std::string::npos)
-            break;
-        start = blank + 1;
-    }
-    // The words may hold a password: their bytes are overwritten however
-    // the parse ends.
-    struct Wipe {
-        std::vector<std::string>& words;
-        ~Wipe()
-        {
-            for (std::string& w : words)
-                wipeSecret(w);
-        }
-    } wipe{t};
-    UserCommand c;
-    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
-    auto setAction = [&](UserCommand::Action a) {
-        if (c.action != UserCommand::Action::None)
-            throw bad("takes one of -list, -add and -delete");
-        c.action = a;
-    };
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const std::string& word = t[i];
-        if (word.empty())
-            continue;
-        if (word == "-list")
-            setAction(UserCommand::Action::List);
-        else if (word == "-add")
-            setAction(UserCommand::Action::Add);
-        else if (word == "-delete")
-            setAction(UserCommand::Action::Delete);
-        else if (word == "-P" && !c.owner)
-            c.owner = true;
-        else if ((word == "-n" || word == "-role") && i + 1 < t.size()) {
-            std::optional<std::string>& slot = word == "-n" ? c.user : c.role;
-            if (slot)
-                throw bad("takes " + word + " once");
-            slot = t[++i];
-        } else if (word == "-passwd" && !c.password) {
-            std::string password;
-            std::size_t j = i + 1;
-            for (; j < t.size() && t[j] != "-n" && t[j] != "-role"; ++j) {
-                if (j > i + 1)
-                    password += ' ';
-                password += t[j];
-            }
-            c.password = std::move(password);
-            wipeSecret(password);
-            i = j - 1;
-        } else {
-            // Never quote the word: it may be part of a password.
-            throw bad("does not take its argument " + std::to_string(i + 1));
-        }
-    }
-    return c;
-}
-
-UserCommand userCommandOf(const NameValueList& options)
-{
-    UserCommand c;
-    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const std::string& name = options.name_at(i);
-        const char* value = options.value_at(i);
-        UserCommand::Action action = UserCommand::Action::None;
-        if (name == "-list")
-            action = UserCommand::Action::List;
-        else if (name == "-add")
-            action = UserCommand::Action::Add;
-        else if (name == "-delete")
-            action = UserCommand::Action::Delete;
-        if (action != UserCommand::Action::None) {
-            if (c.action != UserCommand::Action::None)
-                throw bad("takes one of -list, -add and -delete");
-            c.action = action;
-            continue;
-        }
-        std::optional<std::string>* slot = name == "-n" ? &c.user : name == "-passwd" ? &c.password
-                                         : name == "-role" ? &c.role : nullptr;
-        if (name == "-P" && !c.owner) {
-            c.owner = true;
-        } else if (slot && !*slot) {
-            *slot = value ? std::string(value) : std::string();
-        } else {
-            throw bad("does not take the option \"" + name + "\"");
-        }
-    }
-    return c;
-}
-
-std::vector<UserInfo> runUserCommand(const std::string& database, const UserCommand& c)
-{
-    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
-    switch (c.action) {
-    case UserCommand::Action::List:
-        if (c.owner || c.user || c.password || c.role)
-            throw bad("takes nothing besides -list");
-        return listUsers(database);
-    case UserCommand::Action::Add:
-        if (c.owner) {
-            if (c.user || c.password || c.role)
-                throw bad("takes -P alone");
-            addOwnerUser(database);
-            return {};
-        }
-        if (!c.user || !c.password)
-            throw bad("adds a user with -n <user> -passwd <password>");
-        if (c.role && *c.role != "DBA")
-            throw bad("knows the role DBA only");
-        addUser(database, *c.user, *c.password, c.role ? O_ROLE_DBA : O_ROLE_USER);
-        return {};
-    case UserCommand::Action::Delete:
-        if (!c.user || c.owner || c.password || c.role)
-            throw bad("deletes a user with -n <user>");
-        if (!removeUser(database, *c.user))
-            throw PError(PError::BadArgument, adminDbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
-        return {};
-    case UserCommand::Action::None:
-        break;
-    }
-    throw bad("takes one of -list, -add and -delete");
-}
-
-std::vector<UserInfo> listUsers(const std::string& database)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    std::vector<UserInfo> out;
-    for (const StoredUser& u : readUsers(*store))
-        out.push_back({u.name, u.role, u.credential == kOsCredential});
-    return out;
-}
-
-void addUser(const std::string& database, const std::string& user, const std::string& password, int32_t role)
-{
-    checkUserName(user);
-    if (password.empty() || password.size() > kMaxUserText)
-        throw PError(PError::BadArgument, "a password has 1 to 31 characters");
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    insertUser(*store, user, role, hashPassword(password));
-}
-
-void addOwnerUser(const std::string& database)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    // The user who owns the database's file: the identity the operating
-    // system vouches for when that user connects.
-    const std::string owner = ownerOfFile(store->path());
-    checkUserName(owner);
-    for (const StoredUser& u : readUsers(*store))
-        if (u.name == owner)
-            return;
-    insertUser(*store, owner, O_ROLE_DBA, kOsCredential);
-}
-
-bool removeUser(const std::string& database, const std::string& user)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    return store->removeUser(user);
-}
-
-// --- backend profile, volumes, space --------------------------------------------------------------------------
-
-NameValueList defaultBackendProfile()
-{
-    NameValueList p;
-    p.add("sysvol", "2047M\tsystem");
-    p.add("logging", "on");
-    p.add("locking", "on");
-    p.add("commit_flush", "off");
-    p.add("lock_wait_timeout", "5");
-    p.add("transaction", "200");
-    p.add("db_timeout", "180");
-    p.add("max_page_buffs", "8192");
-    p.add("extent_size", "2");
-    p.add("llog_buf_size", "2M");
-    p.add("plog_buf_size", "2M");
-    return p;
-}
-
-NameValueList readBackendProfile(const std::string& database)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    return readProfileRows(*store);
-}
-
-void writeBackendProfile(const std::string& database, const NameValueList& profile)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    writeProfileRows(*store, profile);
-}
-
-void addVolume(const std::string& database, const std::string& volume, int64_t sizeMb)
-{
-    if (volume.empty() || volume[0] == '-' || volume.find_first_of(" \t\r\n") != std::string::npos)
-        throw PError(PError::BadArgument, "\"" + volume + "\" is not a volume name");
-    if (sizeMb <= 0)
-        throw PError(PError::BadArgument, "a volume has a size of at least 1 MB");
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    // Read and write in one transaction, so that two clients adding volumes
-    // at once both keep theirs.
-    Store::Write w = store->beginWrite();
-    NameValueList profile = readProfileRows(*store);
-    for (const VolumeInfo& v : volumesOf(profile))
-        if (v.name == volume)
-            throw PError(PError::BadArgument, adminDbText(store->name()) + " has a volume " + volume + " already");
-    profile.add("datavol", (std::to_string(sizeMb) + "M\t" + volume).c_str());
-    writeProfileRows(*store, profile);
-    w.commit();
-}
-
-std::vector<VolumeInfo> listVolumes(const std::string& database)
-{
-    return volumesOf(readBackendProfile(database));
-}
-
-int64_t freeSpaceKb(const std::string& database)
-{
-    std::unique_ptr<Store> store = openForAdmin(database, false);
-    const NameValueList profile = readProfileRows(*store);
-    const std::vector<VolumeInfo> volumes = volumesOf(profile);
-    const std::string folder = databaseFolder(requireDbRoot(), store->name());
-    struct statvfs vfs;
-    if (::statvfs(folder.c_str(), &vfs) != 0)
-        throw PError(PError::CorruptDatabase, "cannot read the free space of " + adminDbText(store->name()) + ": " +
-                                                  std::strerror(errno));
-    const int64_t fsFree = int64_t(uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize) / 1024);
-    const bool hasSystemVolume = profile.find("sysvol") != nullptr && !volumes.empty();
-    if (!hasSystemVolume)
-        return fsFree;
-    int64_t capacity = 0;
-    for (const VolumeInfo& v : volumes)
-        capacity += v.sizeKb;
-    const int64_t used = int64_t(store->storedBytes() / 1024);
-    return std::min(std::max<int64_t>(0, capacity - used), fsFree);
-}
-
-// --- front-end profile ---------------------------------------------------------------------------------------
-
-void setFrontEndProfile(const o_fe_profile& profile)
-{
-    Guard g(engineMutex());
-    feProfile() = profile;
-}
-
-o_fe_profile frontEndProfile()
-{
-    Guard g(engineMutex());
-    return feProfile();
-}
-
-std::string frontEndProfilePath(const std::string& database)
-{
-    const std::string base = checkDatabaseName(database);
-    std::string home;
-    const std::string homePath = envText("HOMEPATH");
-    if (!homePath.empty()) {
-        home = envText("HOMEDRIVE") + homePath;
-        std::replace(home.begin(), home.end(), '\\', '/');
-    } else {
-        home = homeFolder();
-    }
-    while (home.size() > 1 && home.back() == '/')
-        home.pop_back();
-    return home + "/osc/" + base + ".fe";
-}
-
-void writeFrontEndProfile(const std::string& database, const o_fe_profile& profile)
-{
-    const std::string path = frontEndProfilePath(database);
-    const std::string folder = path.substr(0, path.rfind('/'));
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw PError(PError::ProfileNotWritten,
-                     "the front-end profile cannot be written: there is no folder " + folder);
-    // The profile is this user's alone: a folder of another user, or one that
-    // every user may write into (a shared temporary folder), could be taken
-    // over or could hold a file the user may not replace. A folder the user's
-    // own group may write into stays usable, as umask 002 makes them.
-    if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0)
-        throw PError(PError::ProfileNotWritten, "the front-end profile cannot be written: the folder " + folder
-                                                    + " belongs to another user or others may write into it");
-    FileReplacement out(path, "the front-end profile", PError::ProfileNotWritten);
-    out.write(encodeFeProfile(profile));
-    out.commit();
 }
 
 // --- environment ------------------------------------------------------------------------------------------------
