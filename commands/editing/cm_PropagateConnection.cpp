@@ -20,6 +20,16 @@ void report(const wchar_t* key)
     zel_Object::reportError(zel_LangInterface::langStr(vc_String(key)).wstr().c_str());
 }
 
+// Why the command ends without its work, for the user who chose it.
+void tell(const std::wstring& text)
+{
+    zel_Object::showMessage(zel_UcString(text.c_str()));
+}
+void tell(const wchar_t* key)
+{
+    tell(zel_LangInterface::langStr(vc_String(key)).wstr());
+}
+
 std::wstring asWide(const zel_String& text)
 {
     return vc_String(text.asChar()).wstr();
@@ -43,7 +53,8 @@ void cm_PropagateConnection::readRules()
     using namespace cm_PropagateConnection_cpp;
     m_rules.clear();
     vc_FileReader reader;
-    if (!reader.open(rulesPath())) {
+    m_rulesMissing = !reader.open(rulesPath());
+    if (m_rulesMissing) {
         report(L"PROPAGATECONNECTION_CONFIG_FILE_NOTFOUND");
         return;
     }
@@ -79,7 +90,7 @@ bool cm_PropagateConnection::choosePoint()
 {
     using namespace cm_PropagateConnection_cpp;
     if (m_points.count() == 0) {
-        report(L"INFO_NOCONNECTIONPOINTS");
+        tell(L"INFO_NOCONNECTIONPOINTS");
         return false;
     }
     vc_Collection<zel_PropertyObject> chosen;
@@ -92,7 +103,7 @@ bool cm_PropagateConnection::choosePoint()
         return true;
     }
     if (accepted)
-        report(L"INFO_NOCONNECTIONPOINTSELECTED");
+        tell(L"INFO_NOCONNECTIONPOINTSELECTED");
     return false;
 }
 
@@ -109,6 +120,13 @@ void cm_PropagateConnection::propagate()
     using namespace cm_PropagateConnection_cpp;
     if (m_chosen == nullptr)
         return;
+    if (m_rulesMissing) {
+        // Without the rules no property is known to describe a point: the
+        // user learns why nothing changes, and where the file was looked for.
+        tell(zel_LangInterface::langStr(vc_String(L"PROPAGATECONNECTION_CONFIG_FILE_NOTFOUND")).wstr() + L"\n" +
+             rulesPath().wstr());
+        return;
+    }
     const zel_TokenString* source = ruleOf(m_chosen->type());
     for (std::uint32_t i = 0; i < m_objects.count(); ++i) {
         auto* object = dynamic_cast<zel_ObjectWithGraphic*>(m_objects.at(i));

@@ -8,6 +8,9 @@
 // to word k of every other kind.
 //
 // Steps: 1 read the rules, 2 collect the points, 3 choose one, 4 propagate.
+// What ends the command without its work (no points, no single choice, no
+// rules file) is shown to the user; a missing rules file also goes to the
+// error file.
 
 #include "vc_Collection.h"
 #include "zel_Command.h"
@@ -44,4 +47,5 @@ private:
     std::vector<zel_TokenString> m_rules;
     vc_Collection<zel_PropertyObject> m_points;
     zel_PropertyObject* m_chosen = nullptr;
+    bool m_rulesMissing = false;
 };

@@ -362,7 +362,7 @@ int zel_MdiTreeDialog::onShowDbClipboard()
     }
     zel_ClipBoard* clipboard = manager->clipBoardFor(zel_UcString(vc_Environment::userName().asWChar()));
     if (clipboard == nullptr) {
-        mtdc::tell(L"INFO_CLIPBOARD_EMPTY");
+        mtdc::tell(L"INFO_NOCLIPBOARD");
         return 0;
     }
     return openWindowOn(clipboard);
@@ -405,7 +405,7 @@ int zel_MdiTreeDialog::onShowProjectClipboard()
     if (clipboard == nullptr) {
         if (connectedHere)
             db.disconnectDatabase(name);
-        mtdc::tell(L"INFO_CLIPBOARD_EMPTY");
+        mtdc::tell(L"INFO_NOCLIPBOARD");
         return 0;
     }
     // The database stays connected: the new window shows its objects.

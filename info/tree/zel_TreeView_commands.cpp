@@ -20,6 +20,8 @@
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_CatalogueSelector.h"
+#include "owu_DefaultObjectUtil.h"
+#include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -296,6 +298,11 @@ void zel_TreeView::paste(bool askCount)
         ztc::printKey(L"INFO_NOPASTECOMMAND");
         return;
     }
+    // The link rules decide where the copies may go: the session's object
+    // manager is looked up when none is registered yet, as the owner
+    // commands do, so that a paste below a plant object is not refused for
+    // want of rules that the definition database holds.
+    owu_DefaultObjectUtil::ensureObjectManager();
     // Copies of the project clipboard merge by the project copy's rules,
     // those of another database's clipboard by the database copy's.
     vc_String rules(L"\\DBCOPY.MRG");
@@ -309,8 +316,9 @@ void zel_TreeView::paste(bool askCount)
     vc_Collection<zel_PropertyObject> pasted;
     // A paste fails when the clipboard's objects may not go below the target
     // (no link rule allows it, or no right): the user is told that nothing
-    // was added, as for a refused drop.
-    if (count > 0 && commands->pasteClipboard(target, count, rules, this, pasted) == 0) {
+    // was added, as for a refused drop, unless the clipboard said why.
+    if (count > 0 && commands->pasteClipboard(target, count, rules, this, pasted) == 0 &&
+        !zel_ClipBoard::failureTold()) {
         busy.end();
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
             view->errorBoxCaption(ztc::text(L"ERROR_PASTE").asWChar(), ztc::text(L"ERROR_OBJNOTADDED").asWChar());

@@ -19,6 +19,7 @@
 #include "ui_Core.h"
 #include "ui_TreeDrag.h"
 #include "vc_Environment.h"
+#include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_ErrorManager.h"
@@ -475,7 +476,9 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
                                           linkKind == unsigned(ow_LinkKind::COMPOSITE), nullptr);
         }
         if (!ok) {
-            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            // The clipboard says itself why, where it knows.
+            zel_InfoManager* view = giu_GuiContext::instance().mainView();
+            if (view != nullptr && (clipBoards == nullptr || !zel_ClipBoard::failureTold()))
                 view->errorBoxCaption(zte::text(L"ERROR_PASTE").asWChar(), zte::text(L"ERROR_OBJNOTADDED").asWChar());
             break;
         }

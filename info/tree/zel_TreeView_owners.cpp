@@ -14,6 +14,7 @@
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -95,6 +96,14 @@ zel_PropertyObject* pickedOwner(zel_TreeDialog& dialog)
     return dialog.selectedObject();
 }
 
+// Why a command of the owners did not do its work, in a box.
+void tell(const wchar_t* key)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).wstr().c_str());
+}
+
 }  // namespace zel_TreeView_owners_cpp
 
 namespace tvo = zel_TreeView_owners_cpp;
@@ -143,18 +152,59 @@ void zel_TreeView::assignObjects()
 void zel_TreeView::addTableSelection()
 {
     zel_PropertyObject* owner = selectedObject();
-    if (m_menuContext == nullptr || owner == nullptr)
+    if (m_menuContext == nullptr || owner == nullptr) {
+        tvo::tell(L"INFO_CHOOSE_OBJECT_FIRST");
         return;
+    }
+    if (ow_KernelState::instance().isReadOnly()) {
+        tvo::tell(L"INFO_SESSION_READONLY");
+        return;
+    }
+    // The link rules decide the kinds: looked up when none is registered yet.
+    owu_DefaultObjectUtil::ensureObjectManager();
     vc_Collection<zel_PropertyObject> objects;
     m_menuContext->selectedObjects(objects);
     tvo::InteractiveSelection interactive;
-    if (owner->kindCode() != tvo::kKindWorld && dynamic_cast<zel_Project*>(owner) == nullptr)
+    if (owner->kindCode() != tvo::kKindWorld && dynamic_cast<zel_Project*>(owner) == nullptr) {
+        tvo::tell(L"INFO_ADDTABSEL_NOOWNER");
         return;
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        const unsigned kind = linkKindForDrop(owner, objects.at(i));
-        if (kind != 0)
-            owner->addSubObject(objects.at(i), static_cast<int>(kind));
     }
+    // The table's selection is linked below the tree's object. What does
+    // not get a new link is counted by its reason: the user learns why the
+    // table did not change.
+    int added = 0;
+    int below = 0;
+    int refused = 0;
+    int failed = 0;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (object == nullptr || object == owner)
+            continue;
+        const unsigned kind = linkKindForDrop(owner, object);
+        if (kind == 0) {
+            ++refused;
+            continue;
+        }
+        vc_Collection<zel_PropertyObject> subs;
+        owner->collectSubObjects(subs, static_cast<int>(kind), zel_TypeNumberList(), zel_TypeNumberList());
+        if (subs.indexOf(object) >= 0) {
+            ++below;
+            continue;
+        }
+        if (owner->addSubObject(object, static_cast<int>(kind)) != 0)
+            ++added;
+        else
+            ++failed;
+    }
+    if (refused + failed == 0) {
+        if (added == 0)
+            tvo::tell(below > 0 ? L"INFO_ADDTABSEL_ALREADYBELOW" : L"INFO_ADDTABSEL_NOSELECTION");
+        return;
+    }
+    if (failed == 0)
+        tvo::tell(added + below > 0 ? L"ERROR_SOMEOBJNOTADDED" : L"INFO_ADDTABSEL_NOTALLOWED");
+    else
+        tvo::tell(L"ERROR_OBJNOTADDED");
 }
 
 zel_TreeDialog* zel_TreeView::registeredTreeDialog()

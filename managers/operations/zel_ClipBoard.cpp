@@ -45,11 +45,34 @@ ow_Database& database()
     return *getDatabaseMgr()->getDatabase();
 }
 
-void warn(const wchar_t* key)
+namespace {
+// Whether the paste that ran last told the user why it gave up.
+bool g_pasteFailureTold = false;
+}  // namespace
+
+bool warn(const wchar_t* key)
 {
     zel_ReportScope scope(false);
-    if (scope)
-        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+    if (!scope)
+        return false;
+    scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+    return true;
+}
+
+void refusePaste(const wchar_t* key)
+{
+    if (warn(key))
+        notePasteFailureTold();
+}
+
+void notePasteFailureTold()
+{
+    g_pasteFailureTold = true;
+}
+
+void beginPaste()
+{
+    g_pasteFailureTold = false;
 }
 
 void reportKey(const wchar_t* key, const char* unit, int line)
@@ -132,6 +155,11 @@ zel_ClipBoard::~zel_ClipBoard() noexcept(false)
 }
 
 // --- queries ---------------------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::failureTold()
+{
+    return clipboard::g_pasteFailureTold;
+}
 
 bool zel_ClipBoard::contains(const zel_PersistentObject* object) const
 {

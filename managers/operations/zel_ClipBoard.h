@@ -108,6 +108,11 @@ public:
     bool pasteObjects(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* target,
                       vc_Collection<zel_PropertyObject>& result, bool copyFirst);
     bool paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result);
+    // Whether the last paste that gave up (paste, pasteObjects or
+    // copyAndPaste) told the user why in its own words. A caller that
+    // reports a failed paste says its own, more general text only when it
+    // did not: a refused question, or a link the database refused.
+    static bool failureTold();
     bool copyAndPaste(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* target,
                       vc_Collection<zel_PropertyObject>& result, const vc_String& options,
                       vc_SSPCollection<zel_PersistentObject>* skipSet);

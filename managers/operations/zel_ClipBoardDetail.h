@@ -17,8 +17,16 @@ inline constexpr const char kClipBoardUnit[] = "OCLIPBRD";
 inline constexpr const char kClipManagerUnit[] = "OCLIPMGR";
 
 ow_Database& database();
-// The language text of the key as a warning to the user.
-void warn(const wchar_t* key);
+// The language text of the key as a warning to the user; false when no
+// error manager is registered to show it.
+bool warn(const wchar_t* key);
+// A paste that gives up: the warning, and the note that the user was told
+// why (zel_ClipBoard::failureTold).
+void refusePaste(const wchar_t* key);
+// A paste begins: no reason noted yet.
+void beginPaste();
+// The user was told why the paste gives up (a refusal shown elsewhere).
+void notePasteFailureTold();
 // The language text of the key, the unit and the line, to the error file.
 void reportKey(const wchar_t* key, const char* unit, int line);
 // Whether the ";"-separated options hold the word.

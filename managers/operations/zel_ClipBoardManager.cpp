@@ -27,11 +27,14 @@ using namespace clipboard;
 
 namespace {
 
-void inform(const wchar_t* key)
+// False when no error manager is registered to show the text.
+bool inform(const wchar_t* key)
 {
     zel_ReportScope scope(false);
-    if (scope)
-        scope->showText(zel_LangInterface::langStr(vc_String(key)).asWChar());
+    if (!scope)
+        return false;
+    scope->showText(zel_LangInterface::langStr(vc_String(key)).asWChar());
+    return true;
 }
 
 bool mayTake(const vc_Collection<zel_PropertyObject>& objects, const wchar_t* databaseKey, const wchar_t* objectKey)
@@ -39,11 +42,13 @@ bool mayTake(const vc_Collection<zel_PropertyObject>& objects, const wchar_t* da
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         if (object && typeid(*object) == typeid(zel_RootProject)) {
-            inform(databaseKey);
+            if (inform(databaseKey))
+                notePasteFailureTold();
             return false;
         }
         if (dynamic_cast<zel_TableLine*>(object)) {
-            inform(objectKey);
+            if (inform(objectKey))
+                notePasteFailureTold();
             return false;
         }
     }
@@ -175,6 +180,7 @@ void zel_ClipBoardManager::clear(const zel_UcString& userName)
 bool zel_ClipBoardManager::paste(const zel_UcString& userName, zel_PropertyObject* target,
                                  vc_Collection<zel_PropertyObject>& result)
 {
+    beginPaste();
     zel_ClipBoard* clipBoard = clipBoardFor(userName);
     if (!clipBoard)
         return false;
@@ -186,6 +192,7 @@ bool zel_ClipBoardManager::paste(const zel_UcString& userName, zel_PropertyObjec
 bool zel_ClipBoardManager::pasteAsComponent(const zel_UcString& userName, zel_PropertyObject* target,
                                             vc_Collection<zel_PropertyObject>& result)
 {
+    beginPaste();
     zel_ClipBoard* clipBoard = clipBoardFor(userName);
     if (!clipBoard)
         return false;
@@ -201,6 +208,7 @@ bool zel_ClipBoardManager::copyAndPaste(const zel_UcString& userName, const vc_C
                                         const vc_String& options, bool asComponent,
                                         vc_SSPCollection<zel_PersistentObject>* skipSet)
 {
+    beginPaste();
     if (!mayCopy(objects))
         return false;
     zel_ClipBoard* clipBoard = clipBoardFor(userName);

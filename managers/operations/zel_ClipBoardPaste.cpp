@@ -138,8 +138,12 @@ void zel_ClipBoard::separateCadObjects(vc_Collection<zel_PropertyObject>& object
 
 int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<zel_PropertyObject>& objects)
 {
-    if (objects.count() == 0 || !target)
+    if (objects.count() == 0)
         return 2;
+    if (!target) {
+        refusePaste(L"INFO_CHOOSE_OBJECT_FIRST");
+        return 2;
+    }
     vc_Collection<zel_PropertyObject> top(objects);
     vc_Collection<zel_PropertyObject> cad;
     separateCadObjects(top, cad);
@@ -164,31 +168,31 @@ int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<ze
         zel_PropertyObject* object = top.at(i);
         if (isPasteAsComponent()) {
             if (!dynamic_cast<zel_WorldObject*>(target)) {
-                warn(L"SYSWARNING_PASTE_OBJCANNOTHAVECOMPONENTS");
+                refusePaste(L"SYSWARNING_PASTE_OBJCANNOTHAVECOMPONENTS");
                 return 2;
             }
             if (!dynamic_cast<zel_WorldObject*>(object)) {
-                warn(L"SYSWARNING_PASTE_OBJCANNOTBECOMPONENT");
+                refusePaste(L"SYSWARNING_PASTE_OBJCANNOTBECOMPONENT");
                 return 2;
             }
             if (manager && manager->mayLink(target, object) == 0) {
-                warn(L"SYSWARNING_PASTE_NOCANLINK");
+                refusePaste(L"SYSWARNING_PASTE_NOCANLINK");
                 return 2;
             }
         } else if (dynamic_cast<zel_Project*>(object)) {
             if (!dynamic_cast<zel_RootProject*>(target)) {
-                warn(L"SYSWARNING_PROJINTODB");
+                refusePaste(L"SYSWARNING_PROJINTODB");
                 return 2;
             }
         } else if (dynamic_cast<zel_CadDrawing*>(object)) {
             if (!dynamic_cast<zel_Project*>(target) && !dynamic_cast<ow_DocuGroup*>(target)) {
-                warn(L"SYSWARNING_DWGINTOPROJ");
+                refusePaste(L"SYSWARNING_DWGINTOPROJ");
                 return 2;
             }
         } else if (dynamic_cast<zel_Project*>(target)) {
             // Accepted.
         } else if (dynamic_cast<zel_RootProject*>(target)) {
-            warn(L"SYSWARNING_OBJINTOROOTPROJ");
+            refusePaste(L"SYSWARNING_OBJINTOROOTPROJ");
             return 2;
         } else if (dynamic_cast<zel_WorldObject*>(object) && manager && manager->mayLink(target, object) == 0) {
             result = 1;
@@ -207,21 +211,29 @@ int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<ze
             return project->isDocumentFileNameUsed(vc_String(candidate), nullptr);
         };
         // The user is asked a bounded number of times; an answer that names
-        // no other file (empty, or the same name) is a refusal.
+        // no other file (empty, or the same name) is a refusal. The user who
+        // cancels the question knows why nothing comes; every other refusal
+        // says so.
         for (int asked = 0; used(name); ++asked) {
-            if (asked == kMaxFileNameQuestions)
+            if (asked == kMaxFileNameQuestions) {
+                refusePaste(L"SYSWARNING_PASTE_NOFREEFILENAME");
                 return 2;
-            zel_ReportScope scope(false);
-            if (!scope)
-                return 2;
+            }
             vc_String answer(name.c_str());
-            if (!scope->askText(zel_LangInterface::langStr(vc_String(L"ASK_NEWFILENAME")), answer, 0))
-                return 2;
+            {
+                zel_ReportScope scope(false);
+                if (!scope)
+                    return 2;  // nobody to ask, nobody to tell
+                if (!scope->askText(zel_LangInterface::langStr(vc_String(L"ASK_NEWFILENAME")), answer, 0))
+                    return 2;
+            }
             std::wstring chosen = answer.wstr();
             if (!chosen.empty() && chosen.find(L'.') == std::wstring::npos)
                 chosen += parts.ext;
-            if (chosen.empty() || win::EqualsNoCase(chosen, name) || chosen.find_first_of(L"/\\") != std::wstring::npos)
+            if (chosen.empty() || win::EqualsNoCase(chosen, name) || chosen.find_first_of(L"/\\") != std::wstring::npos) {
+                refusePaste(L"SYSWARNING_PASTE_NOFREEFILENAME");
                 return 2;
+            }
             name = chosen;
         }
         namesTaken.push_back(name);
@@ -252,6 +264,7 @@ bool zel_ClipBoard::placeCadObjects(vc_Collection<zel_PropertyObject>& cadObject
 bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* target,
                                  vc_Collection<zel_PropertyObject>& result, bool copyFirst)
 {
+    beginPaste();
     if (objects.count() == 0)
         return true;
     const int check = checkPaste(target, objects);
@@ -260,8 +273,15 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
     if (check == 1 && !quintarOn()) {
         vc_Collection<zel_PropertyObject> projects;
         collectMajors(target, ow_LinkKind::PROJECT, projects);
+        // Without a project above the target there is nothing to offer:
+        // the user is told why the paste goes nowhere. A "no" to the offer
+        // needs no reason.
+        if (projects.count() == 0) {
+            refusePaste(L"SYSWARNING_PASTE_NOCANLINK");
+            return false;
+        }
         zel_ReportScope scope(false);
-        if (projects.count() == 0 || !scope ||
+        if (!scope ||
             !scope->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_CANNOTPASTE_PASTETORPJ")).asWChar())))
             return false;
         target = projects.at(0);
@@ -270,8 +290,10 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
     // Without link rules nothing can be linked below a plant object: the
     // paste is refused before anything is copied.
     if (!manager && !isPasteAsComponent() && !quintarOn() && !dynamic_cast<zel_Project*>(target) &&
-        !dynamic_cast<zel_RootProject*>(target))
+        !dynamic_cast<zel_RootProject*>(target)) {
+        refusePaste(L"SYSWARNING_PASTE_NOLINKRULES");
         return false;
+    }
     ow_model::DefaultDatabaseSwitch here(target);
     const bool stateZero = target->objectState() == 0;
     bool resetCreator = true;
@@ -279,12 +301,17 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
     resetOptions(resetCreator, resetCounter);
     PasteState state(resetCounter);
     bool ok = true;
+    // Why the linking below went wrong, when the user is to hear it from
+    // here; a link the database refused is left to the caller's words.
+    const wchar_t* why = nullptr;
     const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
         vc_Collection<zel_PropertyObject> pasted;
         if (copyFirst) {
             vc_Collection<zel_PersistentObject> others;
-            if (!makeCopies(objects, pasted, others, vc_String(), nullptr))
+            if (!makeCopies(objects, pasted, others, vc_String(), nullptr)) {
                 ok = false;
+                why = L"SYSWARNING_PASTE_COPYFAILED";
+            }
         } else {
             pasted = objects;
         }
@@ -328,6 +355,8 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
                         if (kind == 0 && quintarOn())
                             kind = ow_LinkKind::STRUCTURE;
                     }
+                    if (kind == 0 && !why)
+                        why = L"SYSWARNING_PASTE_NOCANLINK";
                     if (kind == 0 || !target->addSubObject(object, kind))
                         ok = false;
                 }
@@ -336,6 +365,10 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
         placeCadObjects(cad);
         adjustPastedObjects(result);
     });
+    if (!ran)
+        refusePaste(L"SYSWARNING_PASTE_INTERRUPTED");
+    else if (!ok && why)
+        refusePaste(why);
     return ok && ran;
 }
 
@@ -382,12 +415,16 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
 
 bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)
 {
+    beginPaste();
     if (isEmpty())
         return true;
     vc_Collection<zel_PropertyObject> held;
     heldObjects(held);
-    if (held.count() != pClipList.size())
-        return false;  // A held copy that cannot be read: nothing is pasted.
+    if (held.count() != pClipList.size()) {
+        // A held copy that cannot be read: nothing is pasted.
+        refusePaste(L"SYSWARNING_PASTE_UNREADABLE");
+        return false;
+    }
     return pasteObjects(held, target, result, true);
 }
 
@@ -395,21 +432,29 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
                                  vc_Collection<zel_PropertyObject>& result, const vc_String& options,
                                  vc_SSPCollection<zel_PersistentObject>* skipSet)
 {
+    beginPaste();
     if (objects.count() == 0)
         return true;
-    if (!target)
+    if (!target) {
+        refusePaste(L"INFO_CHOOSE_OBJECT_FIRST");
         return false;
+    }
     vc_Collection<zel_PropertyObject> list(objects);
-    if (!checkCut(list, false) || !extendForCopy(list, false))
+    if (!checkCut(list, false))
         return false;
+    if (!extendForCopy(list, false)) {
+        refusePaste(L"SYSWARNING_COPY_DOCUMENTWITHFILE");
+        return false;
+    }
     storeResetCreator(options);
     const bool resetCounter = storeResetCounter(options);
     vc_Collection<zel_PropertyObject> copies;
     bool ok = false;
+    bool ran = false;
     {
         PasteState state(resetCounter);
         ow_model::DefaultDatabaseSwitch here(target);
-        const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+        ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
             vc_Collection<zel_PersistentObject> others;
             ok = makeCopies(list, copies, others, options, skipSet);
             if (ok) {
@@ -422,6 +467,8 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
         });
         ok = ok && ran;
     }
+    if (!ok)
+        refusePaste(ran ? L"SYSWARNING_PASTE_COPYFAILED" : L"SYSWARNING_PASTE_INTERRUPTED");
     if (ok)
         ok = pasteObjects(copies, target, result, false);
     if (!ok)

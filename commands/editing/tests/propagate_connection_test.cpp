@@ -64,6 +64,16 @@ protected:
         return command.run();
     }
 
+    // Whether the user was shown the key's text (not only the error file).
+    bool toldUser(const char* key) const
+    {
+        const std::string text = "message " + std::string(zel_LangInterface::langStr(vc_String(key)).asChar());
+        for (const std::string& e : reports.events)
+            if (e.rfind(text, 0) == 0)
+                return true;
+        return false;
+    }
+
     fs::path folder;
     std::unique_ptr<vc_EnvironmentScope> configScope;
 };
@@ -132,6 +142,10 @@ TEST_F(PropagateTest, FailuresAreReported)
     chooseRows({"A"});
     EXPECT_EQ(run({pump}), 1);
     EXPECT_TRUE(reports.has("PROPAGATECONNECTION_CONFIG_FILE_NOTFOUND"));
+    // The point chosen, the user is told why nothing changes, and where the
+    // file was looked for.
+    EXPECT_TRUE(toldUser("PROPAGATECONNECTION_CONFIG_FILE_NOTFOUND"));
+    EXPECT_TRUE(reports.has(vc_String(cm_PropagateConnection::rulesPath().wstr().c_str()).asChar()));
     EXPECT_EQ(value(pump, L"B_VOLT"), "-");
 
     withRules();
@@ -153,7 +167,7 @@ TEST_F(PropagateTest, FailuresAreReported)
             chooseRows(c.choice, c.ok);
         EXPECT_EQ(run(c.objects), 1) << c.what;
         if (c.report != nullptr)
-            EXPECT_TRUE(reports.has(c.report)) << c.what;
+            EXPECT_TRUE(toldUser(c.report)) << c.what;
         else
             EXPECT_TRUE(reports.events.empty()) << c.what;
         EXPECT_EQ(value(pump, L"B_VOLT"), "-") << c.what;

@@ -151,9 +151,10 @@ TEST_F(TreeCommands, CopyAndPasteThroughTheClipboard)
 }
 
 // What the user is told when a paste adds nothing: an empty clipboard says
-// so; a paste that the link rules refuse (here: no object manager, so
-// nothing may go below a plant object) says that nothing was added, not
-// that the clipboard is empty. A project takes the copy without rules.
+// so. With no object manager registered yet, the paste looks up the one of
+// the definition database: its link rules let the copy go below a plant
+// object (before, the paste was refused for want of rules). A project takes
+// the copy as well.
 TEST_F(TreeCommands, APasteThatAddsNothingSaysWhy)
 {
     zel_TreeView* view = selecting(valve);
@@ -170,11 +171,10 @@ TEST_F(TreeCommands, APasteThatAddsNothingSaysWhy)
     ow_GlobalContext::instance().setObjectManager(nullptr);
     view->treeControl()->selectObject(area2);
     view->paste(false);
-    EXPECT_EQ(typeCount(area2, "ZEL-VALV"), 0);
+    EXPECT_NE(ow_GlobalContext::instance().objectManager(), nullptr) << "the rules were looked up";
+    EXPECT_EQ(typeCount(area2, "ZEL-VALV"), 1);
     EXPECT_FALSE(shown(L"INFO_CLIPBOARD_EMPTY"));
-    const auto text = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
-    EXPECT_EQ(mainView.errorBoxes,
-              (std::vector<std::wstring>{text(L"ERROR_PASTE") + L"|" + text(L"ERROR_OBJNOTADDED")}));
+    EXPECT_TRUE(mainView.errorBoxes.empty());
 
     view->treeControl()->selectObject(project);
     view->paste(false);

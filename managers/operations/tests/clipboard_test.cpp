@@ -265,17 +265,20 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
     EXPECT_TRUE(answers->said(L"INFO_CANNOTCOPYDB"));
     EXPECT_FALSE(ow_KernelState::instance().isCountersFrozen());
 
+    // Each refusal tells the user its reason, once, and notes that it did:
+    // a caller then adds no general text of its own.
     struct Case {
         const char* what;
         zel_PropertyObject* target;
-        const wchar_t* warning;  // null: refused without a warning
+        const wchar_t* warning;
     };
     m_dom->set_default_db("plant.prj");
     auto* drawingTarget = world("ZEL-PUMP", 2);
     const Case cases[] = {
         {"plant object into a database", root, L"SYSWARNING_OBJINTOROOTPROJ"},
-        // The link rules refuse a unit below a pump, and the user does not move the paste to the project.
-        {"refused link", drawingTarget, nullptr},
+        // The link rules refuse a unit below a pump, and there is no project above the pump to offer instead.
+        {"refused link", drawingTarget, L"SYSWARNING_PASTE_NOCANLINK"},
+        {"no target", nullptr, L"INFO_CHOOSE_OBJECT_FIRST"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,27 +286,51 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
         vc_Collection<zel_PropertyObject> result;
         EXPECT_FALSE(manager->paste(anna, c.target, result));
         EXPECT_EQ(result.count(), 0u);
-        if (c.warning) {
-            EXPECT_TRUE(answers->said(c.warning));
-        }
-        EXPECT_TRUE(below(c.target, ow_LinkKind::STRUCTURE).empty());
+        EXPECT_TRUE(answers->said(c.warning));
+        EXPECT_EQ(answers->messages.size(), 1u);
+        EXPECT_TRUE(zel_ClipBoard::failureTold());
+        if (c.target)
+            EXPECT_TRUE(below(c.target, ow_LinkKind::STRUCTURE).empty());
     }
     EXPECT_EQ(answers->yesNo, 0);
     EXPECT_EQ(stored(), before + 1);
 
-    // Without an object manager there are no link rules: refused, and nothing is copied.
+    // Without an object manager there are no link rules: refused with the
+    // reason, and nothing is copied.
     ow_GlobalContext::instance().setObjectManager(nullptr);
+    answers->messages.clear();
     vc_Collection<zel_PropertyObject> unlinked;
     EXPECT_FALSE(manager->paste(anna, targetPlant, unlinked));
+    EXPECT_TRUE(answers->said(L"SYSWARNING_PASTE_NOLINKRULES"));
+    EXPECT_TRUE(zel_ClipBoard::failureTold());
     EXPECT_EQ(stored(), before + 1);
     EXPECT_TRUE(below(targetPlant, ow_LinkKind::STRUCTURE).empty());
     ow_GlobalContext::instance().setObjectManager(objects);
+
+    // A held copy that cannot be read (a link to nothing, as a stale store
+    // leaves it): nothing is pasted, and the user learns why.
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    ASSERT_TRUE(clipBoard->prepareChange());
+    (clipBoard->*HeldList::list).add(static_cast<zel_PropertyObject*>(nullptr));
+    answers->messages.clear();
+    vc_Collection<zel_PropertyObject> unread;
+    EXPECT_FALSE(manager->paste(anna, targetPlant, unread));
+    EXPECT_TRUE(answers->said(L"SYSWARNING_PASTE_UNREADABLE"));
+    EXPECT_TRUE(zel_ClipBoard::failureTold());
+    EXPECT_EQ(unread.count(), 0u);
 
     // A project goes into a database only.
     ASSERT_TRUE(manager->copy(anna, list({source}), vc_String(), nullptr));
     vc_Collection<zel_PropertyObject> result;
     EXPECT_FALSE(manager->paste(anna, targetPlant, result));
     EXPECT_TRUE(answers->said(L"SYSWARNING_PROJINTODB"));
+    EXPECT_TRUE(zel_ClipBoard::failureTold());
+
+    // A paste that works forgets the reason of the one before.
+    ASSERT_TRUE(manager->copy(anna, list({unitB}), vc_String(), nullptr));
+    vc_Collection<zel_PropertyObject> pasted;
+    EXPECT_TRUE(manager->paste(anna, targetPlant, pasted));
+    EXPECT_FALSE(zel_ClipBoard::failureTold());
 }
 
 TEST_F(ClipBoardTest, ADocumentWithAFileKeepsTheOldContent)
