@@ -1,6 +1,9 @@
-// The RTF document engine: documents held as their RTF source.
+// The RTF document engine: documents held as their RTF source. Here the
+// documents' life and the edits of their text; the keywords, the property
+// table and the custom properties are in rtfDocumentEngine_properties.cpp,
+// the reading of RTF back as text in rtfDocumentEngine_reading.cpp.
 
-#include "rtfDocumentEngine.h"
+#include "rtfDocumentEngine_detail.h"
 
 #include "documentMarkers.h"
 #include "owu_Pdf.h"
@@ -20,17 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct rtfDocumentEngine::Document {
-    std::wstring name;
-    std::wstring text;
-    // The property table while it is in use: the start of each repetition
-    // and, last, the end of the last one.
-    std::vector<std::size_t> rows;
-};
-
 namespace rtfDocumentEngine_cpp {
-
-using Document = rtfDocumentEngine::Document;
 
 const wchar_t* const kEmptyDocument = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n}";
 
@@ -384,41 +377,6 @@ private:
     std::vector<Piece> m_pieces;
 };
 
-// The first property table row: \trowd ... \row holding a "$"; else the
-// first row at all. False when the body has no table.
-bool findTableRow(const std::wstring& text, std::size_t from, std::size_t to, std::size_t& start, std::size_t& end)
-{
-    bool found = false;
-    for (std::size_t at = text.find(L"\\trowd", from); at != std::wstring::npos && at < to;
-         at = text.find(L"\\trowd", at + 1)) {
-        std::size_t close = at;
-        for (;;) {
-            close = text.find(L"\\row", close + 1);
-            if (close == std::wstring::npos || close >= to)
-                return found;
-            if (close + 4 >= text.size() || !isLetter(text[close + 4]))
-                break;
-        }
-        std::size_t stop = close + 4;
-        if (stop < text.size() && text[stop] == L' ')
-            ++stop;
-        while (stop < text.size() && (text[stop] == L'\r' || text[stop] == L'\n'))
-            ++stop;
-        if (!found) {
-            start = at;
-            end = stop;
-            found = true;
-        }
-        if (text.substr(at, stop - at).find(L'$') != std::wstring::npos) {
-            start = at;
-            end = stop;
-            return true;
-        }
-        at = close;
-    }
-    return found;
-}
-
 std::wstring hexOf(const std::string& bytes)
 {
     static const wchar_t* digits = L"0123456789abcdef";
@@ -711,154 +669,11 @@ int rtfDocumentEngine::addBookMarke()
     return 0;
 }
 
-std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
-{
-    using namespace rtfDocumentEngine_cpp;
-    if (wordActive())
-        return word.getAllKeywords(contentOnly);
-    if (!current)
-        return {};
-    const std::wstring& text = current->text;
-    const std::size_t end = bodyEnd(text);
-    documentMarkerCollector markers;
-    for (std::size_t i = bodyStart(text); i < end; ++i) {
-        const wchar_t c = text[i];
-        if (c == L'{' && contentOnly && isHeaderFooter(text, i)) {
-            i = groupEnd(text, i) - 1;
-            continue;
-        }
-        if (c == L'\\' && i + 1 < end && !isLetter(text[i + 1])) {
-            markers.takeLiteral(c);
-            markers.takeLiteral(text[i + 1]);
-            ++i;
-            continue;
-        }
-        markers.take(c);
-    }
-    return markers.keywords();
-}
-
-int rtfDocumentEngine::initPropertyTable(int repetitions)
-{
-    using namespace rtfDocumentEngine_cpp;
-    if (wordActive())
-        return word.initPropertyTable(repetitions);
-    if (!current || repetitions < 0)
-        return -1;
-    current->rows.clear();
-    std::size_t start = 0;
-    std::size_t end = 0;
-    if (!findTableRow(current->text, bodyStart(current->text), bodyEnd(current->text), start, end))
-        return -1;
-    const std::wstring row = current->text.substr(start, end - start);
-    std::wstring copies;
-    for (int i = 0; i < repetitions; ++i)
-        copies += row;
-    current->text.insert(end, copies);
-    for (int i = 0; i <= repetitions; ++i)
-        current->rows.push_back(start + std::size_t(i) * row.size());
-    current->rows.push_back(start + std::size_t(repetitions + 1) * row.size());
-    return 0;
-}
-
-int rtfDocumentEngine::releasePropertyTable()
-{
-    if (wordActive())
-        return word.releasePropertyTable();
-    if (current)
-        current->rows.clear();
-    return 0;
-}
-
-int rtfDocumentEngine::initDocContent(int repetitions)
-{
-    using namespace rtfDocumentEngine_cpp;
-    if (wordActive())
-        return word.initDocContent(repetitions);
-    if (!current || repetitions < 0)
-        return -1;
-    const std::wstring body = bodyOf(current->text);
-    std::wstring copies;
-    for (int i = 0; i < repetitions; ++i)
-        copies += body;
-    edit(*current, bodyEnd(current->text), 0, copies);
-    return 0;
-}
-
 std::wstring rtfDocumentEngine::getActivDocName()
 {
     if (wordActive())
         return word.getActivDocName();
     return current ? current->name : std::wstring();
-}
-
-std::wstring rtfDocumentEngine::getCustomDocPropty(const std::wstring& name)
-{
-    if (wordActive())
-        return word.getCustomDocPropty(name);
-    if (!current || name.empty())
-        return {};
-    const std::wstring& text = current->text;
-    const std::size_t props = text.find(L"{\\*\\userprops");
-    if (props == std::wstring::npos)
-        return {};
-    const std::size_t stop = rtfDocumentEngine_cpp::groupEnd(text, props);
-    for (std::size_t at = text.find(L"{\\propname", props); at != std::wstring::npos && at < stop;
-         at = text.find(L"{\\propname", at + 1)) {
-        const std::size_t close = rtfDocumentEngine_cpp::groupEnd(text, at);
-        const std::wstring propName = rtfText::plainText(L"{\\rtf1 " + text.substr(at + 10, close - at - 11) + L"}");
-        std::wstring trimmed = propName;
-        while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L' '))
-            trimmed.pop_back();
-        while (!trimmed.empty() && trimmed.front() == L' ')
-            trimmed.erase(0, 1);
-        if (trimmed != name)
-            continue;
-        const std::size_t value = text.find(L"{\\staticval", close);
-        if (value == std::wstring::npos || value >= stop)
-            return {};
-        const std::size_t valueEnd = rtfDocumentEngine_cpp::groupEnd(text, value);
-        std::wstring result = rtfText::plainText(L"{\\rtf1 " + text.substr(value + 11, valueEnd - value - 12) + L"}");
-        while (!result.empty() && (result.back() == L'\n' || result.back() == L' '))
-            result.pop_back();
-        while (!result.empty() && result.front() == L' ')
-            result.erase(0, 1);
-        return result;
-    }
-    return {};
-}
-
-bool rtfDocumentEngine::repetitionBounds(int repetition, std::size_t& from, std::size_t& to) const
-{
-    using namespace rtfDocumentEngine_cpp;
-    from = bodyStart(current->text);
-    to = bodyEnd(current->text);
-    if (current->rows.empty())
-        return true;
-    if (repetition < 0 || std::size_t(repetition) + 1 >= current->rows.size())
-        return false;
-    from = current->rows[std::size_t(repetition)];
-    to = current->rows[std::size_t(repetition) + 1];
-    return true;
-}
-
-int rtfDocumentEngine::replaceTableText(int tableRows, int repetition, const std::wstring& marker,
-                                        const std::wstring& text)
-{
-    using namespace rtfDocumentEngine_cpp;
-    if (wordActive())
-        return word.replaceTableText(tableRows, repetition, marker, text);
-    if (!current || marker.empty())
-        return -1;
-    std::size_t from = 0;
-    std::size_t to = 0;
-    if (!repetitionBounds(repetition, from, to))
-        return -1;
-    const std::size_t at = current->text.find(marker, from);
-    if (at == std::wstring::npos || at + marker.size() > to)
-        return -1;
-    edit(*current, at, marker.size(), rtfText::escaped(text));
-    return 0;
 }
 
 int rtfDocumentEngine::insertFile(int repetition, const std::wstring& marker, const std::wstring& file,
@@ -939,162 +754,3 @@ std::wstring rtfDocumentEngine::sourceOf(const std::wstring& name) const
     return document ? document->text : std::wstring();
 }
 
-// --- reading RTF back ---
-
-namespace rtfText {
-
-std::wstring readFile(const std::wstring& path)
-{
-    // Documents are named as the system names them (templates lower-cased,
-    // "\" paths); the file is the one on disk whose name matches but for
-    // case. Only a regular file: a FIFO would keep the reader waiting for a
-    // writer, a device like /dev/zero would never end.
-    std::string bytes;
-    if (!win::ReadFileBytes(win::PathOnDiskNoCase(win::ToNativePath(path)), bytes))
-        return {};
-    return rtfDocumentEngine_cpp::widen(bytes);
-}
-
-std::wstring escaped(const std::wstring& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    auto unit = [&out](long code) {
-        out += L"\\u";
-        out += std::to_wstring(code > 32767 ? code - 65536 : code);
-        out += L'?';
-    };
-    for (wchar_t c : text) {
-        const auto code = static_cast<unsigned long>(c);
-        if (c == L'\\' || c == L'{' || c == L'}') {
-            out += L'\\';
-            out += c;
-        } else if (c == L'\n') {
-            out += L"\\par ";
-        } else if (c == L'\r') {
-        } else if (c == L'\t') {
-            out += L"\\tab ";
-        } else if (code > 0xFFFF) {
-            const unsigned long rest = code - 0x10000;
-            unit(long(0xD800 + (rest >> 10)));
-            unit(long(0xDC00 + (rest & 0x3FF)));
-        } else if (code > 127) {
-            unit(long(code));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// One pass over the body, text and the structure words handed to `put`.
-template <class Put>
-void walk(const std::wstring& rtf, Put&& put)
-{
-    using namespace rtfDocumentEngine_cpp;
-    const std::size_t end = bodyEnd(rtf);
-    int skip = 1;  // characters to skip after \u
-    int pendingSkip = 0;
-    for (std::size_t i = bodyStart(rtf); i < end; ++i) {
-        const wchar_t c = rtf[i];
-        if (c == L'{') {
-            if (startsWith(rtf, i, L"{\\*") || startsWith(rtf, i, L"{\\pict") || isHeaderGroup(rtf, i) ||
-                isHeaderFooter(rtf, i)) {
-                i = groupEnd(rtf, i) - 1;
-            }
-            continue;
-        }
-        if (c == L'}' || c == L'\r' || c == L'\n')
-            continue;
-        if (c != L'\\') {
-            if (pendingSkip > 0) {
-                --pendingSkip;
-                continue;
-            }
-            put(std::wstring(), c);
-            continue;
-        }
-        if (i + 1 >= end)
-            break;
-        const wchar_t next = rtf[i + 1];
-        if (!isLetter(next)) {
-            ++i;
-            if (next == L'\'' && i + 2 < end) {
-                put(std::wstring(), wchar_t(std::wcstol(rtf.substr(i + 1, 2).c_str(), nullptr, 16)));
-                i += 2;
-            } else if (next == L'\\' || next == L'{' || next == L'}') {
-                put(std::wstring(), next);
-            } else if (next == L'~') {
-                put(std::wstring(), L' ');
-            }
-            continue;
-        }
-        const std::wstring word = controlWord(rtf, i);
-        std::size_t j = i + 1 + word.size();
-        std::size_t digits = j;
-        if (j < end && rtf[j] == L'-')
-            ++j;
-        while (j < end && rtf[j] >= L'0' && rtf[j] <= L'9')
-            ++j;
-        const std::wstring number = rtf.substr(digits, j - digits);
-        if (j < end && rtf[j] == L' ')
-            ++j;
-        i = j - 1;
-        if (word == L"u" && !number.empty()) {
-            long code = std::wcstol(number.c_str(), nullptr, 10);
-            if (code < 0)
-                code += 65536;
-            put(std::wstring(), wchar_t(code));
-            pendingSkip = skip;
-        } else if (word == L"uc" && !number.empty()) {
-            skip = int(std::wcstol(number.c_str(), nullptr, 10));
-        } else if (word == L"tab") {
-            put(std::wstring(), L'\t');
-        } else {
-            put(word, 0);
-        }
-    }
-}
-
-std::wstring plainText(const std::wstring& rtf)
-{
-    std::wstring out;
-    walk(rtf, [&out](const std::wstring& word, wchar_t c) {
-        if (word.empty())
-            out += c;
-        else if (word == L"par" || word == L"line" || word == L"row")
-            out += L'\n';
-        else if (word == L"cell")
-            out += L'\t';
-    });
-    return out;
-}
-
-std::vector<std::vector<std::wstring>> tableRows(const std::wstring& rtf)
-{
-    std::vector<std::vector<std::wstring>> rows;
-    std::vector<std::wstring> row;
-    std::wstring cell;
-    bool inRow = false;
-    walk(rtf, [&](const std::wstring& word, wchar_t c) {
-        if (word.empty()) {
-            if (inRow)
-                cell += c;
-        } else if (word == L"trowd") {
-            inRow = true;
-        } else if (word == L"cell" && inRow) {
-            row.push_back(cell);
-            cell.clear();
-        } else if (word == L"row" && inRow) {
-            rows.push_back(row);
-            row.clear();
-            cell.clear();
-            inRow = false;
-        } else if (word == L"par" && inRow) {
-            cell += L'\n';
-        }
-    });
-    return rows;
-}
-
-}  // namespace rtfText
