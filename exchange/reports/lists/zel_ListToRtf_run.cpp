@@ -14,6 +14,7 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <filesystem>
