@@ -32,7 +32,8 @@
 // BENCH_INFO_FAULTS=<step key> (start, network, mainview, expand, pick,
 // alldepths, sort, filter, sum, dialog, projectdepths, projectsort,
 // projectfilter, projectsum) prints the classes of the objects
-// that step faulted in one by one.
+// that step faulted in one by one. BENCH_INFO_MARKS=1 prints each step's
+// span on the monotonic clock (to cut a perf profile into the steps).
 //
 // The reference of each step, in the same run after the program ended: a
 // fresh session reading the same objects in one group read (by their LOIDs,
@@ -447,6 +448,13 @@ private:
         reportFaults();
         StepFigures& f = steps[m_stepKey];
         f.ms = msSince(start);
+        // BENCH_INFO_MARKS=1: each step's span on the monotonic clock, in
+        // seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples
+        // (for `perf report --time=<from>,<to>`).
+        if (std::getenv("BENCH_INFO_MARKS") != nullptr)
+            std::fprintf(stderr, "step %s: %.6f,%.6f\n", m_stepKey.c_str(),
+                         std::chrono::duration<double>(start.time_since_epoch()).count(),
+                         std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
         f.reads = minus(readsNow(), m_stepReads);
         loids = distinct(std::move(loids));
         f.shown = long(loids.size());

@@ -172,6 +172,57 @@ void zel_Table::keepTextColours(std::vector<std::vector<std::int32_t>> colours)
         m_keptColours = std::move(colours);
 }
 
+void zel_Table::publishRowTexts(std::vector<std::wstring> titles, std::vector<int> widths)
+{
+    if (m_model == nullptr)
+        return;
+    const int count = std::max(0, m_model->rowCount());
+    // A large table hands over the rows about its view; a sort or a sum
+    // then costs the work on the rows, not the texts of every row.
+    int from = 0;
+    int to = count;
+    if (count > kRowsHandedOver) {
+        from = std::max(0, m_firstRow - kRowsAboutView);
+        to = std::min(count, m_firstRow + std::max(visibleRowCount(), 0) + kRowsAboutView);
+    }
+    std::vector<std::vector<std::wstring>> rows(static_cast<std::size_t>(count));
+    std::vector<unsigned char> pending(static_cast<std::size_t>(count), 1);
+    // The cells' text colours come with their texts: the paint that follows
+    // in the same publication takes them from here instead of reading every
+    // cell again.
+    std::vector<std::vector<std::int32_t>> colours(static_cast<std::size_t>(count));
+    {
+        const zel_TableModel::PlainCellsScope plainCells(*m_model);
+        for (int r = from; r < to; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r);
+            m_model->rowCells(r, rows[at], colours[at]);
+            pending[at] = 0;
+        }
+    }
+    keepTextColours(std::move(colours));
+    const ui::Handle own = handle();
+    // The rest when the screen shows them: the rows and the paint as the
+    // table has them then.
+    ui::TableRowSource source = [this, own](int first, std::vector<ui::TableRow>& out) {
+        if (!VWindow::isLive(this) || handle() != own || m_model == nullptr)
+            return;
+        const zel_TableModel::PlainCellsScope plainCells(*m_model);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const int r = first + static_cast<int>(i);
+            if (r >= m_model->rowCount())
+                break;
+            ui::TableRow& row = out[i];
+            m_model->rowCells(r, row.texts, row.colours);
+            std::int32_t fill = -1;
+            std::int32_t frame = -1;
+            zel_TableModel::cellFill(this, r, fill, frame);
+            row.fills.assign(row.texts.size(), fill);
+        }
+    };
+    ui::Core::instance().setRowsOnDemand(own, std::move(titles), std::move(widths), std::move(rows),
+                                         std::move(pending), std::move(source));
+}
+
 void zel_Table::publishPaint()
 {
     ui::Core& core = ui::Core::instance();
@@ -188,17 +239,20 @@ void zel_Table::publishPaint()
     // for every cell.
     std::vector<std::vector<std::int32_t>> kept;
     kept.swap(m_keptColours);
-    bool useKept = m_publishing && kept.size() == static_cast<std::size_t>(std::max(rows, 0));
-    for (std::size_t r = 0; useKept && r < kept.size(); ++r)
-        useKept = kept[r].size() == static_cast<std::size_t>(std::max(columns, 0));
+    const bool useKept = m_publishing && kept.size() == static_cast<std::size_t>(std::max(rows, 0));
+    // The rows not handed over yet get their paint with their texts.
+    const std::vector<unsigned char>& pending = info->rowsPending;
     for (int r = 0; r < rows; ++r) {
         std::vector<std::int32_t> colours;
         std::vector<std::int32_t> fills;
-        if (useKept) {
+        const std::size_t at = static_cast<std::size_t>(r);
+        if (at < pending.size() && pending[at] != 0) {
+            // nothing yet
+        } else if (useKept && kept[at].size() == static_cast<std::size_t>(std::max(columns, 0))) {
             std::int32_t fill = -1;
             std::int32_t frame = -1;
             zel_TableModel::cellFill(this, r, fill, frame);
-            colours = std::move(kept[static_cast<std::size_t>(r)]);
+            colours = std::move(kept[at]);
             fills.assign(static_cast<std::size_t>(std::max(columns, 0)), fill);
         } else {
             for (int c = 0; c < columns; ++c) {

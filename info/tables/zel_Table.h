@@ -137,6 +137,14 @@ public:
     // cells' texts while this window publishes its rows and paint (taken by
     // that paint, dropped otherwise).
     void keepTextColours(std::vector<std::vector<std::int32_t>> colours);
+    // Hands the model's rows to the core under the titles and widths, each
+    // row's texts with their colours kept for the paint that follows: all of
+    // them in a table of up to kRowsHandedOver rows, else the rows about the
+    // view, the others on demand when the screen shows them.
+    void publishRowTexts(std::vector<std::wstring> titles, std::vector<int> widths);
+    static constexpr int kRowsHandedOver = 1000;
+    // The rows beside the view handed over with it, above and below.
+    static constexpr int kRowsAboutView = 64;
 
     // ===== the panes =====
     // The three panes of the window: the column head bar (kind 2), the row

@@ -20,9 +20,14 @@
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
+#include "zel_String.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <string_view>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -571,6 +576,139 @@ bool zel_TableModel::compareKeys(int position, const zel_UcString& x, const zel_
     return up ? x > y : y > x;
 }
 
+namespace zel_TableModel_cpp {
+
+// The natural order of the table's keys as a lexicographic order of tokens:
+// a character stands for its code as the order compares it (upper case
+// without the locale's collation, lower case with it), a digit run for the
+// value the order gives it (behind the code of '0': no other character's
+// code lies among the digits', so a run stands to every character as its
+// first digit does). That holds where the locale collates by the
+// characters' codes (C, POSIX, C.UTF-8): the runs between the digit runs,
+// collated in lower case, then compare code by code. false for a text the
+// tokens would not order as the natural order does (a character outside
+// the basic plane, or one whose code falls among the digits').
+bool naturalTokens(std::u16string_view text, bool collated, std::vector<char32_t>& out)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t c = text[i];
+        if (std::iswdigit(static_cast<wint_t>(c)) != 0) {
+            std::size_t end = i;
+            while (end < text.size() && std::iswdigit(static_cast<wint_t>(text[end])) != 0)
+                ++end;
+            // The run's value as the order works it out (a digit outside
+            // '0' to '9' counts as -1 in its place; the arithmetic wraps).
+            std::uint64_t value = 0;
+            std::uint64_t weight = 1;
+            for (std::size_t k = end; k > i; --k) {
+                const char16_t d = text[k - 1];
+                value += ((d >= u'0' && d <= u'9') ? std::uint64_t(d - u'0') : std::uint64_t(-1)) * weight;
+                weight *= 10;
+            }
+            out.push_back(U'0');
+            out.push_back(static_cast<char32_t>(value >> 32));
+            out.push_back(static_cast<char32_t>(value & 0xFFFFFFFFu));
+            i = end;
+            continue;
+        }
+        std::uint32_t code = 0;
+        if (collated) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return false;
+            code = static_cast<std::uint32_t>(std::towlower(static_cast<wint_t>(c)));
+        } else {
+            code = static_cast<std::uint16_t>(std::towupper(static_cast<wint_t>(c)));
+        }
+        if (code >= u'0' && code <= u'9')
+            return false;
+        out.push_back(static_cast<char32_t>(code));
+        ++i;
+    }
+    return true;
+}
+
+// Whether the natural order's runs between digits, collated by the locale,
+// compare by their characters' codes.
+bool collatesByCode()
+{
+    if (!useLocaleCollation.load(std::memory_order_relaxed))
+        return true;
+    const char* name = std::setlocale(LC_COLLATE, nullptr);
+    return name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+                               std::strncmp(name, "C.", 2) == 0);
+}
+
+}  // namespace zel_TableModel_cpp
+
+bool zel_TableModel::rankSortKeys()
+{
+    using namespace zel_TableModel_cpp;
+    m_sortRanks.clear();
+    m_sortTexts.clear();
+    if (m_dateSort || !collatesByCode())
+        return false;
+    const bool collated = useLocaleCollation.load(std::memory_order_relaxed);
+    const std::size_t width = m_sortColumns.size();
+    const std::size_t count = m_sortKeys.size();
+    if (width == 0 || count % width != 0)
+        return false;
+    const std::size_t rows = count / width;
+    std::vector<std::u16string_view> texts(count);
+    std::vector<char32_t> tokens;
+    std::vector<std::size_t> starts(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const zel_UcString& key = m_sortKeys[k];
+        const char16_t* units = reinterpret_cast<const char16_t*>(key.units());
+        texts[k] = units != nullptr ? std::u16string_view(units, static_cast<std::size_t>(key.length()))
+                                    : std::u16string_view();
+        starts[k] = tokens.size();
+        if (!naturalTokens(texts[k], collated, tokens))
+            return false;
+    }
+    starts[count] = tokens.size();
+    const auto tokensOf = [&](std::size_t k) {
+        return std::u32string_view(tokens.data() + starts[k], starts[k + 1] - starts[k]);
+    };
+    m_sortRanks.assign(count, 0);
+    m_sortTexts.assign(count, 0);
+    std::vector<std::size_t> keys(rows);
+    for (std::size_t p = 0; p < width; ++p) {
+        for (std::size_t r = 0; r < rows; ++r)
+            keys[r] = r * width + p;
+        std::sort(keys.begin(), keys.end(), [&](std::size_t a, std::size_t b) {
+            const int order = tokensOf(a).compare(tokensOf(b));
+            return order != 0 ? order < 0 : texts[a] < texts[b];
+        });
+        int rank = 0;
+        int text = 0;
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (i > 0) {
+                const bool sameOrder = tokensOf(keys[i - 1]) == tokensOf(keys[i]);
+                rank += sameOrder ? 0 : 1;
+                text += sameOrder && texts[keys[i - 1]] == texts[keys[i]] ? 0 : 1;
+            }
+            m_sortRanks[keys[i]] = rank;
+            m_sortTexts[keys[i]] = text;
+        }
+    }
+    return true;
+}
+
+bool zel_TableModel::keyAfter(std::size_t p, int a, int b) const
+{
+    const std::size_t width = m_sortColumns.size();
+    const int x = m_sortRanks[static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(a)]) * width + p];
+    const int y = m_sortRanks[static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(b)]) * width + p];
+    return m_sortAscending[p] != 0 ? x > y : y > x;
+}
+
+bool zel_TableModel::sameKey(std::size_t p, int a, int b) const
+{
+    const std::size_t width = m_sortColumns.size();
+    return m_sortTexts[static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(a)]) * width + p] ==
+           m_sortTexts[static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(b)]) * width + p];
+}
+
 const zel_UcString& zel_TableModel::sortKey(int slot, std::size_t position) const
 {
     const std::size_t row = static_cast<std::size_t>(m_sortSlots[static_cast<std::size_t>(slot)]);
@@ -580,6 +718,13 @@ const zel_UcString& zel_TableModel::sortKey(int slot, std::size_t position) cons
 bool zel_TableModel::firstDifference(int from, int a, int b, bool& after) const
 {
     for (std::size_t p = static_cast<std::size_t>(from); p < m_sortColumns.size(); ++p) {
+        if (!m_sortRanks.empty()) {
+            if (!sameKey(p, a, b)) {
+                after = keyAfter(p, a, b);
+                return true;
+            }
+            continue;
+        }
         const zel_UcString& x = sortKey(a, p);
         const zel_UcString& y = sortKey(b, p);
         if (!(x == y)) {
@@ -603,8 +748,9 @@ void zel_TableModel::siftDown(int at)
             // Equal in every sort column: the right child goes first.
             child = firstDifference(0, left, right, after) ? (after ? right : left) : right;
         }
-        bool swap = compareKeys(0, sortKey(at, 0), sortKey(child, 0));
-        if (!swap && sortKey(at, 0) == sortKey(child, 0)) {
+        const bool ranked = !m_sortRanks.empty();
+        bool swap = ranked ? keyAfter(0, at, child) : compareKeys(0, sortKey(at, 0), sortKey(child, 0));
+        if (!swap && (ranked ? sameKey(0, at, child) : sortKey(at, 0) == sortKey(child, 0))) {
             bool after = false;
             swap = firstDifference(1, at, child, after) && after;
         }
@@ -645,6 +791,7 @@ void zel_TableModel::sort()
         }
     }
     m_dateSort = columnDataType(0, first) == ow_PropertyDataType::DATE;
+    rankSortKeys();
     // The heap holds the rows' places at the start; the rows and their
     // groups are put in order once it is emptied.
     m_sortSlots.resize(static_cast<std::size_t>(n));
@@ -676,6 +823,10 @@ void zel_TableModel::sort()
     m_sortKeys.shrink_to_fit();
     m_sortSlots.clear();
     m_sortSlots.shrink_to_fit();
+    m_sortRanks.clear();
+    m_sortRanks.shrink_to_fit();
+    m_sortTexts.clear();
+    m_sortTexts.shrink_to_fit();
     m_dateSort = false;
 }
 

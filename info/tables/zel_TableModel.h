@@ -329,6 +329,14 @@ private:
     // from position `from`; sets `after` to compareKeys at the first difference.
     bool firstDifference(int from, int a, int b, bool& after) const;
     void siftDown(int at);
+    // The keys ranked (sortRanks): compareKeys and equality of the keys of
+    // the rows at heap slots a and b at sort position p.
+    bool keyAfter(std::size_t p, int a, int b) const;
+    bool sameKey(std::size_t p, int a, int b) const;
+    // Ranks every key by the natural order and by its exact text, so that
+    // the heap compares two numbers instead of two texts; false (nothing
+    // ranked) where the natural order cannot be told from the keys alone.
+    bool rankSortKeys();
 
     vc_Collection<zel_PropertyObject>* m_objects = nullptr;
     std::vector<int> m_rowOrder;
@@ -348,6 +356,11 @@ private:
     // (one per sort position), and the heap of the rows' places.
     std::vector<zel_UcString> m_sortKeys;
     std::vector<int> m_sortSlots;
+    // During a sort, when the keys are ranked: per key (as m_sortKeys) its
+    // place in the natural order (equal for keys the order holds equal) and
+    // the number of its exact text.
+    std::vector<int> m_sortRanks;
+    std::vector<int> m_sortTexts;
     int m_heapSize = 0;
     bool m_dateSort = false;
 

@@ -26,25 +26,8 @@ void zel_TableView::publishRows()
         titles.emplace_back(columnTitle(c).asWChar());
         widths.push_back(columnWidth(c));
     }
-    std::vector<std::vector<std::wstring>> rows;
-    const int count = rowCount();
-    rows.reserve(static_cast<std::size_t>(std::max(0, count)));
-    // The cells' text colours come with their texts: the table window's
-    // paint that follows in the same publication takes them from here
-    // instead of reading every cell again.
-    std::vector<std::vector<std::int32_t>> colours;
-    colours.reserve(static_cast<std::size_t>(std::max(0, count)));
-    const zel_TableModel::PlainCellsScope plainCells(*m_model);
-    for (int r = 0; r < count; ++r) {
-        std::vector<std::wstring> cells;
-        std::vector<std::int32_t> textColours;
-        m_model->rowCells(r, cells, textColours);
-        rows.push_back(std::move(cells));
-        colours.push_back(std::move(textColours));
-    }
-    m_table->keepTextColours(std::move(colours));
+    m_table->publishRowTexts(std::move(titles), std::move(widths));
     ui::Core& core = ui::Core::instance();
-    core.setRows(m_table->handle(), std::move(titles), std::move(widths), std::move(rows));
 
     ui::TableCells cells;
     cells.currentRow = m_table->currentRow();

@@ -9,8 +9,13 @@
 #include "ow_accessData.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "ow_PropertyManager.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -339,16 +344,52 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
 {
     if (isAdministrator())
         return;
-    for (std::uint32_t i = objects.count(); i-- > 0;) {
+    // One decision per list text: the rows of a table share few lists.
+    std::unordered_map<std::wstring, bool> admitted;
+    // Per property manager and type: whether the type has a standard value
+    // of "P_acl" (an object without a stored one shows it).
+    std::map<std::pair<const void*, std::string>, bool> standardAcl;
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        if (!object)
-            continue;
-        // An object without a visibility list is shown; the filter is a read
-        // and writes no empty list onto it.
-        const vc_String list = object->getPropertyValue(L"P_acl");
-        if (list.isEmpty() || vc_TokenString(list, vc_String(L";")).wordNumber() == 0)
-            continue;
-        if (!admitsCurrentUser(list))
-            objects.removeAt(i);
+        bool shown = true;
+        if (object != nullptr) {
+            // A plain world object (no article, no class of its own) answers
+            // "P_acl" from its stored value, else its type's standard value
+            // (no built-in has that name); holding none and its type having
+            // no standard value, it has no list and shows, known without
+            // making its value.
+            bool none = false;
+            bool listless = false;
+            if (object->answersFromValuesAlone(L"P_X") && object->storedValueInMemory("P_acl", none) == nullptr &&
+                none) {
+                ow_PropertyManager* manager = object->propertyManager();
+                const std::pair<const void*, std::string> kind(manager, object->type().asChar());
+                auto known = standardAcl.find(kind);
+                if (known == standardAcl.end())
+                    known = standardAcl
+                                .emplace(kind, manager != nullptr &&
+                                                   manager->standardProperty("P_acl", object->type()) != nullptr)
+                                .first;
+                listless = !known->second;
+            }
+            if (!listless) {
+                // An object without a visibility list is shown; the filter is
+                // a read and writes no empty list onto it.
+                const vc_String list = object->getPropertyValue(L"P_acl");
+                if (!list.isEmpty() && vc_TokenString(list, vc_String(L";")).wordNumber() != 0) {
+                    const std::wstring text = list.wstr();
+                    auto decided = admitted.find(text);
+                    if (decided == admitted.end())
+                        decided = admitted.emplace(text, admitsCurrentUser(list)).first;
+                    shown = decided->second;
+                }
+            }
+        }
+        // The objects kept move up in their order, in one pass.
+        if (shown)
+            objects.replaceAt(kept++, object);
     }
+    while (objects.count() > kept)
+        objects.removeAt(objects.count() - 1);
 }

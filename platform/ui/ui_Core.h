@@ -78,6 +78,17 @@ struct TableCells {
     std::vector<int> sortMarks;
 };
 
+// Tables: a row handed over on demand (setRowsOnDemand): the texts of its
+// cells, their text colours and their fills, as a publication of the row
+// would have given them.
+struct TableRow {
+    std::vector<std::wstring> texts;
+    std::vector<std::int32_t> colours;
+    std::vector<std::int32_t> fills;
+};
+// Fills rows (as many as it holds) from the row `first` on.
+using TableRowSource = std::function<void(int first, std::vector<TableRow>& rows)>;
+
 // One window as the core keeps it. Read it on the user-interface thread only.
 struct WindowInfo {
     Handle handle = 0;
@@ -138,6 +149,10 @@ struct WindowInfo {
     int chosenRow = -1;
     // Tables: the cell state beside the rows (setTableCells).
     TableCells table;
+    // Tables: the rows not handed over yet (an empty row in rows, without
+    // colours and fills), marked, and whom tableRow asks for them.
+    std::vector<unsigned char> rowsPending;
+    TableRowSource rowSource;
     WindowHandler* handler = nullptr;
     // Scroll bars: the range, the steps of a line and a page, and the value
     // (always within the range).
@@ -266,6 +281,16 @@ public:
     // List boxes and tables: the columns and rows shown; no row is chosen afterwards.
     bool setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
                  std::vector<std::vector<std::wstring>> rows);
+    // Tables: as setRows, but the rows marked in pending are not handed over
+    // yet (their entries in rows are empty): tableRow asks the source for
+    // them when a presenter shows them. The next setRows drops the source.
+    bool setRowsOnDemand(Handle table, std::vector<std::wstring> titles, std::vector<int> widths,
+                         std::vector<std::vector<std::wstring>> rows, std::vector<unsigned char> pending,
+                         TableRowSource source);
+    // Tables: a row's texts, asked of the source first (with the row's
+    // colours and fills, and a few rows after it) while not handed over;
+    // null for a row out of range. No change is announced.
+    const std::vector<std::wstring>* tableRow(Handle table, int row);
     // Tables: the cell state shown beside the rows.
     bool setTableCells(Handle table, TableCells cells);
     // The program's choice of a row (-1 or a row outside the list: none);

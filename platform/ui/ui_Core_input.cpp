@@ -203,9 +203,68 @@ bool Core::setRows(Handle list, std::vector<std::wstring> titles, std::vector<in
     target->columnTitles = std::move(titles);
     target->columnWidths = std::move(widths);
     target->rows = std::move(rows);
+    target->rowsPending.clear();
+    target->rowSource = nullptr;
     target->chosenRow = -1;
     notify(list, Change::Rows);
     return true;
+}
+
+bool Core::setRowsOnDemand(Handle table, std::vector<std::wstring> titles, std::vector<int> widths,
+                           std::vector<std::vector<std::wstring>> rows, std::vector<unsigned char> pending,
+                           TableRowSource source)
+{
+    WindowInfo* target = find(table);
+    if (target == nullptr || target->kind != ControlKind::Table)
+        return false;
+    pending.resize(rows.size(), 0);
+    target->columnTitles = std::move(titles);
+    target->columnWidths = std::move(widths);
+    target->rows = std::move(rows);
+    target->rowsPending = std::move(pending);
+    target->rowSource = std::move(source);
+    target->chosenRow = -1;
+    notify(table, Change::Rows);
+    return true;
+}
+
+const std::vector<std::wstring>* Core::tableRow(Handle table, int row)
+{
+    WindowInfo* target = find(table);
+    if (target == nullptr || row < 0 || static_cast<std::size_t>(row) >= target->rows.size())
+        return nullptr;
+    const std::size_t at = static_cast<std::size_t>(row);
+    if (at < target->rowsPending.size() && target->rowsPending[at] != 0 && target->rowSource) {
+        // A screenful at a time: a grid asks for the rows it paints in turn.
+        constexpr std::size_t kBatch = 64;
+        std::size_t end = at;
+        while (end < target->rowsPending.size() && end - at < kBatch && target->rowsPending[end] != 0)
+            ++end;
+        std::vector<TableRow> filled(end - at);
+        // The source may reach the core; the rows are looked up again after.
+        const TableRowSource source = target->rowSource;
+        const void* handedOver = target->rows.data();
+        source(row, filled);
+        target = find(table);
+        if (target == nullptr || at >= target->rows.size())
+            return nullptr;
+        // Rows handed over anew meanwhile are the newer ones.
+        if (target->rows.data() != handedOver || end > target->rows.size() || end > target->rowsPending.size())
+            return &target->rows[at];
+        TableCells& cells = target->table;
+        for (std::size_t r = at; r < end; ++r) {
+            if (target->rowsPending[r] == 0)
+                continue;
+            TableRow& one = filled[r - at];
+            target->rows[r] = std::move(one.texts);
+            if (r < cells.textColours.size())
+                cells.textColours[r] = std::move(one.colours);
+            if (r < cells.fills.size())
+                cells.fills[r] = std::move(one.fills);
+            target->rowsPending[r] = 0;
+        }
+    }
+    return &target->rows[at];
 }
 
 bool Core::setTableCells(Handle table, TableCells cells)

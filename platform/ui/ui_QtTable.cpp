@@ -280,8 +280,9 @@ QColor fromRgb(std::int32_t rgb)
 
 // The grid's cells as the core's table has them: each answer is read from
 // the table's window at the moment Qt asks, and Qt asks only for the cells
-// it paints, so a table of many rows costs no more than the rows in view.
-// The model keeps nothing of the rows but their count (and the columns'),
+// it paints, so a table of many rows costs no more than the rows in view;
+// a row the table has not handed over yet is asked of it then
+// (Core::tableRow). The model keeps nothing of the rows but their count (and the columns'),
 // as last published: Qt's view must hear of a change of either before it
 // sees it, and until then a cell the core no longer has answers empty.
 class TableModel : public QAbstractTableModel {
@@ -305,8 +306,13 @@ public:
     {
         if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole)
             return QVariant();
+        if (!index.isValid())
+            return QVariant();
+        // A row the table hands over on demand is asked for first, with its
+        // colours and fills.
+        const std::vector<std::wstring>* texts = m_core.tableRow(m_table, index.row());
         const ui::WindowInfo* info = m_core.info(m_table);
-        if (info == nullptr || !index.isValid())
+        if (info == nullptr)
             return QVariant();
         const std::size_t row = static_cast<std::size_t>(index.row());
         const std::size_t column = static_cast<std::size_t>(index.column());
@@ -314,8 +320,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             ++m_textsAsked;
-            if (row < info->rows.size() && column < info->rows[row].size())
-                return toQt(info->rows[row][column]);
+            if (texts != nullptr && column < texts->size())
+                return toQt((*texts)[column]);
             return QString();
         case Qt::ForegroundRole:
             if (row < cells.textColours.size() && column < cells.textColours[row].size())

@@ -4,7 +4,8 @@
 // table has filters, a second header line with each column's filter choice.
 // The grid is Qt's table view over a model that reads each cell from the
 // core when Qt paints it: it holds nothing per row, and showing new rows
-// costs the rows in view, not all of them.
+// costs the rows in view, not all of them (a large table hands over the
+// rows near its view, the others when the grid paints them).
 // The grid changes nothing by itself: a click on a cell or a column head is
 // handed to the table window in the core as a mouse event at the point where
 // the table has that cell (its row header, header and row heights and first
