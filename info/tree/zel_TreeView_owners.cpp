@@ -14,6 +14,7 @@
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -39,7 +40,7 @@ constexpr int kKindWorld = 1;
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    return settings::Quintar.on();
 }
 
 // Sets the interactive-selection flag of the kernel in Quintar mode and
