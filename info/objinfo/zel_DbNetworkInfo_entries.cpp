@@ -362,7 +362,7 @@ void zel_DbNetworkInfo::reloadEntry(VMenuItem*, int mode)
         // The rebuild reads many objects: their calculated values need not be
         // calculated on every read meanwhile. The switch is as before on
         // every way out, before the pending changes are delivered.
-        const vc_EnvironmentScope calculateAlwaysOff(vc_String(L"CALC_ALWAYS"), vc_String(L"OFF"));
+        const vc_EnvironmentScope calculateAlwaysOff(vc_String(settings::CalcAlways.key()), vc_String(L"OFF"));
         try {
             if (m_entry->loid().length() > 0) {
                 zel_PersistentObject* object = openEntryObject();

@@ -33,7 +33,8 @@ struct BuiltInDefault {
     const wchar_t* name;
     const wchar_t* value;
 };
-const BuiltInDefault kBuiltInDefaults[] = {
+// Constant: read by other modules' static initialisers too.
+constexpr BuiltInDefault kBuiltInDefaults[] = {
     {settings::DbaAccount.key(), settings::DbaAccount.defaultText()},
 };
 

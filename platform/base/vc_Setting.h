@@ -44,13 +44,13 @@ public:
     {
     }
 
-    vc_SettingKind kind() const { return m_kind; }
-    const wchar_t* key() const { return m_key; }
+    constexpr vc_SettingKind kind() const { return m_kind; }
+    constexpr const wchar_t* key() const { return m_key; }
     // The INI section the setting is read from; empty for the environment
     // lookup (chosen section, [GLOBAL], process environment).
-    const wchar_t* section() const { return m_section ? m_section : L""; }
+    constexpr const wchar_t* section() const { return m_section ? m_section : L""; }
     // The default as text (what the documentation names); empty for none.
-    const wchar_t* defaultText() const { return m_default ? m_default : L""; }
+    constexpr const wchar_t* defaultText() const { return m_default ? m_default : L""; }
 
     // The text as configured; empty when nobody names the setting.
     vc_String text() const;
@@ -74,8 +74,8 @@ public:
     bool on() const { return reads(text()); }
     // How this setting reads a text.
     bool reads(const vc_String& text) const;
-    vc_OnOffRule rule() const { return m_rule; }
-    bool defaultOn() const { return m_defaultOn; }
+    constexpr vc_OnOffRule rule() const { return m_rule; }
+    constexpr bool defaultOn() const { return m_defaultOn; }
 
 private:
     bool m_defaultOn;
@@ -99,7 +99,7 @@ public:
 
     long read() const { return reads(text()); }
     long reads(const vc_String& text) const;
-    long defaultValue() const { return m_default; }
+    constexpr long defaultValue() const { return m_default; }
 
 private:
     long m_default;
