@@ -10,7 +10,7 @@
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_thread.h"
 #include "zel_ChangeNotices.h"
@@ -35,11 +35,6 @@ std::atomic<int> g_commitFailures{0};
 std::once_flag g_switchesOnce;
 ow_background::Switches g_switches;
 std::mutex g_switchesLock;
-
-bool isOn(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name)) == L"ON";
-}
 
 void report(const vc_String& text)
 {
@@ -111,9 +106,9 @@ const Switches& switches()
 void readSwitches()
 {
     std::lock_guard<std::mutex> lock(g_switchesLock);
-    g_switches.log = isOn(L"THREAD_LOG");
-    g_switches.idleCheck = isOn(L"THREAD_IDLEPRIO_CHECKCONTINUOUS");
-    g_switches.idleCommit = isOn(L"THREAD_IDLEPRIO_MULTIUSERCOMMIT");
+    g_switches.log = settings::ThreadLog.on();
+    g_switches.idleCheck = settings::ThreadIdlePrioCheckContinuous.on();
+    g_switches.idleCommit = settings::ThreadIdlePrioMultiUserCommit.on();
 }
 
 void trace(const char* text, long count)

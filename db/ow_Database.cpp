@@ -15,6 +15,7 @@
 #include "ow_KernelState.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_socket.h"
 #include "win_system.h"
 #include "win_thread.h"
@@ -130,7 +131,7 @@ ow_Database::ow_Database()
     setDbaLogin();
     m_session = nullptr;
     m_checkThread.reset();
-    m_useInternalIps = vc_Environment::getEnvironment(L"USE_INTERNAL_IPS") == L"ON";
+    m_useInternalIps = settings::UseInternalIps.on();
     m_releasing = false;
     m_zeroUseCount = 0;
 }
@@ -236,8 +237,7 @@ void ow_Database::setProjectDbName(const vc_String& name)
 
 const vc_String& ow_Database::clipboardDbName() const
 {
-    vc_String setting = vc_Environment::getEnvironment(L"CLIPBOARD_IN_ARTDB");
-    if (setting.trim().compare(vc_String(L"OFF"), 0) == 0)
+    if (!settings::ClipboardInArtDb.on())
         return m_systemDbName;
     return m_articleDbName;
 }

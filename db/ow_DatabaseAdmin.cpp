@@ -4,7 +4,7 @@
 
 #include "ow_Database.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_module.h"
@@ -122,7 +122,7 @@ void* plainAllocate(std::size_t size)
 
 std::wstring serverToolPath(const wchar_t* tool)
 {
-    const vc_String folder = vc_Environment::getEnvironment(vc_String(L"DB_TOOLS_PATH"));
+    const vc_String folder = settings::DbToolsPath.text();
     if (!folder.isEmpty())
         return win::ToNativePath(win::JoinPath(folder.wstr(), tool));
     const win::PathParts program = win::SplitPath(win::GetModuleFileName());

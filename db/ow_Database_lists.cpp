@@ -11,7 +11,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "odb_admin.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectSorter.h"
@@ -164,7 +164,7 @@ bool ow_Database::databaseExists(const vc_String& name)
 bool ow_Database::isDbidNodeLocal(vc_String& reportedNode, vc_String& configuredNode)
 {
     reportedNode = vc_String(dbidNodeName().asChar());
-    configuredNode = vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE"));
+    configuredNode = settings::VersantDbidNode.text();
     return !reportedNode.isEmpty() && !configuredNode.isEmpty() && reportedNode == configuredNode;
 }
 

@@ -11,6 +11,7 @@
 #include "PError.h"
 #include "odb_admin.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 
@@ -24,22 +25,16 @@ constexpr int kDefaultVolumeSize = 2047;
 constexpr int kMinVolumeSize = 1024;
 constexpr int kMaxVolumeSize = 65535;
 
-std::string setting(const wchar_t* name)
+// A setting's text, or its default when it is empty.
+std::string settingOr(const vc_TextSetting& setting)
 {
-    return vc_Environment::getEnvironment(vc_String(name)).asChar();
-}
-
-// A setting's text, or the fallback when it is empty.
-std::string settingOr(const wchar_t* name, const char* fallback)
-{
-    const std::string value = setting(name);
-    return value.empty() ? std::string(fallback) : value;
+    return setting.read().asChar();
 }
 
 // A log buffer size setting in bytes, as the profile's "<n>M".
-std::string bufferSizeOr2M(const wchar_t* name)
+std::string bufferSizeOr2M(const vc_TextSetting& setting)
 {
-    const vc_String value = vc_Environment::getEnvironment(vc_String(name));
+    const vc_String value = setting.text();
     if (value.isEmpty())
         return "2M";
     return std::to_string(value.asInt() / 1048576) + "M";
@@ -54,7 +49,7 @@ std::string osPath(const vc_String& path)
 
 int ow_Database::volumeSize(bool quiet)
 {
-    const vc_String value = vc_Environment::getEnvironment(vc_String(L"VERSANT_VOLSIZE"));
+    const vc_String value = settings::VersantVolSize.text();
     if (value.isEmpty())
         return kDefaultVolumeSize;
     const int size = value.asInt();
@@ -97,15 +92,15 @@ bool ow_Database::writeBackendProfile(const vc_String& name, NameValueList* sett
             profile.replace("logging", 0, "on");
             profile.replace("locking", 0, "on");
             profile.replace("commit_flush", 0, "off");
-            profile.replace("lock_wait_timeout", 0, settingOr(L"VERSANT_LOCK_WAIT_TIMEOUT", "5").c_str());
+            profile.replace("lock_wait_timeout", 0, settingOr(settings::VersantLockWaitTimeout).c_str());
             profile.replace("transaction", 0, "200");
-            profile.replace("db_timeout", 0, settingOr(L"VERSANT_DB_TIMEOUT", "180").c_str());
-            profile.replace("max_page_buffs", 0, settingOr(L"VERSANT_MAX_PAGE_BUFFS", "8192").c_str());
+            profile.replace("db_timeout", 0, settingOr(settings::VersantDbTimeout).c_str());
+            profile.replace("max_page_buffs", 0, settingOr(settings::VersantMaxPageBuffs).c_str());
             profile.replace("extent_size", 0, "2");
-            profile.replace("llog_buf_size", 0, bufferSizeOr2M(L"VERSANT_LLOG_BUF_SIZE").c_str());
-            profile.replace("plog_buf_size", 0, bufferSizeOr2M(L"VERSANT_PLOG_BUF_SIZE").c_str());
+            profile.replace("llog_buf_size", 0, bufferSizeOr2M(settings::VersantLlogBufSize).c_str());
+            profile.replace("plog_buf_size", 0, bufferSizeOr2M(settings::VersantPlogBufSize).c_str());
         }
-        if (setting(L"VERSANT_SYSLOG") == "0")
+        if (settings::VersantSyslog.is(L"0"))
             profile.replace("be_syslog_level", 0, "0");
         odbase::client().writeprofile(O_BACKEND_PROFILE, database.c_str(), &profile);
         return true;

@@ -15,6 +15,7 @@
 #include "ow_KernelState.h"
 #include "ow_TrackingManagers.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_message.h"
 #include "win_path.h"
@@ -48,12 +49,11 @@ bool environmentVariable(const wchar_t* name, vc_String& value)
 // A heap setting in MB counts when it is not empty and not 0; it is turned
 // into bytes in 32-bit arithmetic, as the client's profile has always been
 // filled.
-int64_t heapBytes(const wchar_t* name, int32_t defaultMb)
+int64_t heapBytes(const vc_NumberSetting& setting)
 {
-    int32_t mb = defaultMb;
-    const vc_String setting = vc_Environment::getEnvironment(name);
-    if (!setting.isEmpty() && setting.asInt() != 0)
-        mb = setting.asInt();
+    int32_t mb = static_cast<int32_t>(setting.read());
+    if (mb == 0)
+        mb = static_cast<int32_t>(setting.defaultValue());
     return static_cast<int32_t>(static_cast<uint32_t>(mb) * 0x100000u);
 }
 
@@ -69,19 +69,13 @@ o_fe_profile frontEndProfile(int userNumber)
     p.page_buffer_bytes = 0x100000;
     p.reserved28 = 0;
     p.reserved32 = 0;
-    p.heap_size = heapBytes(L"VERSANT_FE_HEAP_SIZE", 10);
-    p.heap_size_max = heapBytes(L"VERSANT_FE_HEAP_SIZE_MAX", 1000);
-    p.heap_size_increment = heapBytes(L"VERSANT_FE_HEAP_SIZE_INCREMENT", 10);
+    p.heap_size = heapBytes(settings::VersantFeHeapSize);
+    p.heap_size_max = heapBytes(settings::VersantFeHeapSizeMax);
+    p.heap_size_increment = heapBytes(settings::VersantFeHeapSizeIncrement);
     p.swap_threshold = 0xC800000;
     p.reserved72 = 0;
     p.reserved80 = 0;
     return p;
-}
-
-vc_String upperSetting(const wchar_t* name)
-{
-    vc_String value = vc_Environment::getEnvironment(name);
-    return value.toUpper();
 }
 
 // The change-tracking singletons go with the project database or the session.
@@ -188,7 +182,7 @@ void ow_Database::openSession()
     if (!state.isLockFree())
         registerClient(m_definitionDbName);
 
-    const vc_String catalog = upperSetting(L"ZEL_USECATALOG");
+    const vc_String catalog = settings::ZelUseCatalog.text().toUpper();
     if (catalog != L"SELEKTOR" && catalog != L"SELECTOR") {
         if (!connectDatabase(m_articleDbName))
             odbase::reportKeyed("ERROR_NOCONNTOARTDB", __LINE__);
@@ -196,7 +190,7 @@ void ow_Database::openSession()
 
     const bool halvard = odbase::isApplication("Halvard");
     if (vc_Environment::multiUser() == vc_MultiUserUpdate || halvard) {
-        const bool update = upperSetting(L"MULTIUSER_UPDATE") == L"ON" && !state.isLockFree();
+        const bool update = settings::MultiUserUpdate.on() && !state.isLockFree();
         if (halvard || update) {
             if (!connectDatabase(m_systemDbName))
                 odbase::reportKeyed("ERROR_NOCONNTOSYSDB", __LINE__);
@@ -226,7 +220,7 @@ void ow_Database::openSessionOn(const vc_String& name)
     registerClient(name);
     const bool halvard = odbase::isApplication("Halvard");
     if ((vc_Environment::multiUser() == vc_MultiUserUpdate || halvard) &&
-        upperSetting(L"MULTIUSER_UPDATE") == L"ON") {
+        settings::MultiUserUpdate.on()) {
         installAppUpdateManager();
         removeStaleUpdateManagers();
     }

@@ -12,7 +12,7 @@
 #include "odb_activity.h"
 #include "odb_admin.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "zel_ErrorManager.h"
 
@@ -153,9 +153,9 @@ zel_String ow_Database::nodeDbidDirectory(const zel_String& node)
 
 bool ow_Database::writeSysinfo()
 {
-    const vc_String dbidNode = vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE"));
-    const vc_String dbid = vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID"));
-    const vc_String db = vc_Environment::getEnvironment(vc_String(L"VERSANT_DB"));
+    const vc_String dbidNode = settings::VersantDbidNode.text();
+    const vc_String dbid = settings::VersantDbid.text();
+    const vc_String db = settings::VersantDb.text();
     o_envinfo info = {};
     try {
         odbase::client().oscp("", "-i", &info);

@@ -35,7 +35,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_hostprobe.h"
 #include "zel_ClipBoardManager.h"
@@ -429,7 +429,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
         user->setName(zel_UcString(L"Administrator"));
         // The settings hold the hash of the initial password, never the password itself.
         user->setPasswordHash(
-            vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD_HASH")).copyAsUTF8());
+            settings::AdminInitialPasswordHash.text().copyAsUTF8());
         user->newUid();
 
         ow_KernelState& state = odbase::kernelState();

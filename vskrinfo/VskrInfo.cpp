@@ -23,6 +23,7 @@
 #include "ui_QtMenuBar.h"
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "ow_GlobalContext.h"
 #include "zel_InfoErrorManager.h"
@@ -326,7 +327,7 @@ public:
 // a program run from its build, with neither, takes the source tree's.
 void chooseLayoutFolder()
 {
-    if (!vc_Environment::getEnvironment(vc_String(L"VRF_PATH")).isEmpty())
+    if (!settings::VrfPath.text().isEmpty())
         return;
     std::error_code error;
     const std::filesystem::path installed = std::filesystem::path(vc_Environment::rootPath().wstr()) / "vrf";

@@ -23,6 +23,7 @@
 #include "zel_SelectionManager.h"
 #include "zel_TableLabel.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_profile.h"
 
 #include <set>
@@ -257,7 +258,7 @@ int giveDefinitionsReportDocuments()
 
 int recordDomainNode()
 {
-    if (!vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE")).isEmpty())
+    if (!settings::VersantDbidNode.text().isEmpty())
         return 0;
     const vc_String file = vc_Environment::voskareInitFile();
     const zel_String node = theDatabase().dbidNodeName();

@@ -5,6 +5,7 @@
 #include "OwHyperlinkManager.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -87,7 +88,7 @@ void dropCachedValueLists()
 
 bool environmentIsImperial()
 {
-    return vc_Environment::getEnvironment(L"UNIT_SYSTEM") == L"IMPERIAL";
+    return settings::UnitSystem.text() == L"IMPERIAL";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "ow_MailSettings.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 
 #include <cstdlib>
@@ -26,8 +26,8 @@ std::wstring defaultOutbox()
 win::MailSettings ow_mailSettings()
 {
     win::MailSettings settings;
-    settings.program = vc_Environment::getEnvironment(vc_String(L"MAIL_PROGRAM")).asWChar();
-    settings.outboxFolder = vc_Environment::getEnvironment(vc_String(L"MAIL_OUTBOX")).asWChar();
+    settings.program = settings::MailProgram.text().asWChar();
+    settings.outboxFolder = settings::MailOutbox.text().asWChar();
     if (settings.outboxFolder.empty())
         settings.outboxFolder = ow_mail_settings::defaultOutbox();
     return settings;

@@ -9,6 +9,7 @@
 #include "ow_UserManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "zel_DefinitionObjectReadCmd.h"
 #include "zel_ErrorManager.h"
@@ -294,7 +295,7 @@ bool cm_InitProjectDb::readDefinitionFiles(const vc_String& database)
         wait->open();
         wait->restorePlacement(true);
     }
-    const bool likeProject = vc_Environment::getEnvironment(vc_String(L"DEFEXTINITLIKEPRJDBINIT")).wstr() == L"1";
+    const bool likeProject = settings::DefExtInitLikePrjDbInit.on();
     bool ok = true;
     for (std::uint32_t i = 0; i < m_files.count(); ++i) {
         zel_DefinitionObjectReadCmd reader(*m_files.at(i), database, m_project, m_reset, likeProject);

@@ -13,7 +13,7 @@
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -79,7 +79,7 @@ bool zel_DelXCadCmd::purgeUnusedGraphics()
         giu_consoleNotice(L"INFO_PURGE_READONLY_SESSION");
         return false;
     }
-    const bool slow = std::wstring(vc_Environment::getEnvironment(vc_String(L"GRAPHIC_PURGE_SLOW")).wstr()) == L"1";
+    const bool slow = settings::GraphicPurgeSlow.on();
     if (m_project != nullptr) {
         giu_BusyPhase busy;
         PLinkVstr found;

@@ -8,6 +8,7 @@
 #include "ow_FileUtil.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_CloseVoskareCmd.h"
@@ -198,7 +199,7 @@ int cm_DrawingOpener::open(Request& request)
     CadAutomation& automation = CadAutomation::instance();
     void* running = visio ? automation.activeVisioApplication() : automation.activeCadApplication();
     const vc_String editor =
-        visio ? vc_Environment::getEnvironment(vc_String(L"VISIO_EDITOR")) : ow_FileUtil::dwgEditor();
+        visio ? settings::VisioEditor.text() : ow_FileUtil::dwgEditor();
     if (running != nullptr) {
         const bool shown = automation.showDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r");
         automation.release(running);

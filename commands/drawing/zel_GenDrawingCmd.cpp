@@ -17,6 +17,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_profile.h"
 #include "zel_CadDrawing.h"
@@ -248,7 +249,7 @@ zel_GenDrawingCmd::~zel_GenDrawingCmd() { m_foreignObjects.clear(); }
 bool zel_GenDrawingCmd::readPurgeSetting()
 {
     using namespace zel_GenDrawingCmd_cpp;
-    return upper(vc_Environment::getEnvironment(vc_String(L"PURGE_POR_ON_DWGLOAD")).wstr()) != L"OFF";
+    return settings::PurgePorOnDwgLoad.on();
 }
 
 std::wstring zel_GenDrawingCmd::dataFilePath(const std::wstring& drawingPath)
@@ -408,7 +409,7 @@ bool zel_GenDrawingCmd::attachDrawing()
         setViewOnly(true);
     } else if (cad->isViewerSession()) {
         setViewOnly(true);
-    } else if (vc_Environment::getEnvironment(vc_String(L"CAD_AS_VIEWER")).wstr() == L"1") {
+    } else if (settings::CadAsViewer.on()) {
         setViewOnly(true);
     } else if (context.kernelState().isViewerMode() && db->isWritable()) {
         setViewOnly(false);
@@ -893,7 +894,7 @@ void zel_GenDrawingCmd::sheetCheck()
     zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
     if (current == nullptr)
         return;
-    const std::wstring sheet = vc_Environment::getEnvironment(vc_String(L"SHEETNAME_TO_CHECK")).wstr();
+    const std::wstring sheet = settings::SheetNameToCheck.text().wstr();
     if (sheet.empty())
         return;
     vc_Collection<zel_Property> values;

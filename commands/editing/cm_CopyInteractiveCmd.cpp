@@ -11,6 +11,7 @@
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_GraphicKey.h"
@@ -142,7 +143,7 @@ cm_CopyInteractiveCmd::cm_CopyInteractiveCmd(const Objects& objects, zel_Propert
                                              bool withoutConstructionSets, bool copyEvenWhenNotConfirmed)
     : m_withoutConstructionSets(withoutConstructionSets), m_copyEvenWhenNotConfirmed(copyEvenWhenNotConfirmed)
 {
-    m_autoDrawingOptions = vc_Environment::getEnvironment(vc_String(L"CADCOPY_AUTO_OPTIONS")) != vc_String(L"0");
+    m_autoDrawingOptions = settings::CadCopyAutoOptions.on();
     m_drawingPresent = ow_UtilityContext::instance().cadApplication() != nullptr &&
                        ow_GlobalContext::instance().currentDrawing() != nullptr;
     m_first = objects.count() != 0 ? objects.at(0) : nullptr;

@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
@@ -370,7 +371,7 @@ bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> obj
         constructionSet = objects.at(0);
         Value removeMajors(constructionSet, L"REMOVEMAJORS");
         if (removeMajors.present() != nullptr && removeMajors.present()->intValue() == 1 &&
-            vc_Environment::getEnvironment(vc_String(L"ADD_MERGED_CHILDS_TO_CS")).wstr() != L"ALWAYS")
+            settings::AddMergedChildsToCs.text().wstr() != L"ALWAYS")
             constructionSet = nullptr;
     }
 

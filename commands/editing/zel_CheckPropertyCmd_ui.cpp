@@ -6,6 +6,7 @@
 #include "giu_GuiContext.h"
 #include "mi_CheckFileChoice.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -62,7 +63,7 @@ int zel_CheckPropertyCmd::chooseCheckFiles()
         pchkui::tellNoRuleFiles(view);
         return 1;
     }
-    if (vc_Environment::getEnvironment(vc_String(L"INVOKE_OLD_LOGIC_ANALYSER")).wstr() != L"1") {
+    if (!settings::InvokeOldLogicAnalyser.on()) {
         vc_Collection<vc_String> paths;
         if (view != nullptr) {
             // The main view's own choice; its answer is the step's result.
@@ -151,7 +152,7 @@ void zel_CheckPropertyCmd::showFindings()
 
     giu_GuiContext& gui = giu_GuiContext::instance();
     zel_InfoManager* view = gui.mainView();
-    const bool modal = vc_Environment::getEnvironment(vc_String(L"TBLDLG_MODAL_CHECK")).wstr() == L"1";
+    const bool modal = settings::TblDlgModalCheck.on();
     void* outside = nullptr;
     if (view != nullptr)
         outside = modal ? view->newTableDialogWithMode(3127) : view->newCheckTableDialog(3127);

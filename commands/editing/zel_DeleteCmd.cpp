@@ -20,7 +20,7 @@
 #include "ow_OutSession.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_EventListener.h"
@@ -163,7 +163,7 @@ void zel_DeleteCmd::setDefaults()
     m_deleteSpdfObjects = false;
     m_autoOptionsEnabled = false;
     m_cadAutoOptions =
-        std::wstring(vc_Environment::getEnvironment(vc_String(L"CADDELETE_AUTO_OPTIONS")).wstr()) != L"0";
+        settings::CadDeleteAutoOptions.on();
 }
 
 zel_DeleteCmd::zel_DeleteCmd()

@@ -14,6 +14,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -28,7 +29,7 @@ namespace zel_PasteCmd_cpp {
 
 bool pasteContainerWanted()
 {
-    return vc_Environment::getEnvironment(vc_String(L"PASTECONTAINER")).wstr() == L"ON";
+    return settings::PasteContainer.on();
 }
 
 zel_UcString userName()

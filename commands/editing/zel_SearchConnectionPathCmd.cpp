@@ -6,6 +6,7 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
@@ -79,20 +80,6 @@ bool isConnectionLine(zel_ObjectWithGraphic* object)
     return false;
 }
 
-// A number of a setting; the default when it is empty or no number.
-long settingValue(const wchar_t* name, long fallback)
-{
-    const std::wstring text = vc_Environment::getEnvironment(vc_String(name)).wstr();
-    if (text.empty())
-        return fallback;
-    errno = 0;
-    wchar_t* end = nullptr;
-    const long value = std::wcstol(text.c_str(), &end, 10);
-    if (end == text.c_str() || errno == ERANGE)
-        return fallback;
-    return value;
-}
-
 // The pipeline an object belongs to: the first "ZEL-PLIN" above it through
 // structure links; null for none.
 zel_PropertyObject* pipelineOf(zel_PropertyObject* object)
@@ -149,11 +136,11 @@ void zel_SearchConnectionPathCmd::initSettings()
     m_includePoints = false;
     m_ignoreFlow = false;
     m_ignoreDrawing = false;
-    const vc_String junctions = vc_Environment::getEnvironment(vc_String(L"WAYSEARCH_MAX_ITERATIONS"));
+    const vc_String junctions = settings::WaySearchMaxIterations.text();
     m_maxBranchings = junctions.wstr().empty() ? 0 : junctions.asInt();
     m_branchDepth = 0;
-    m_maxRoutes = settingValue(L"PATHSEARCH_MAX_ROUTES", kDefaultMaxRoutes);
-    m_maxSteps = settingValue(L"PATHSEARCH_MAX_STEPS", kDefaultMaxSteps);
+    m_maxRoutes = settings::PathSearchMaxRoutes.read();
+    m_maxSteps = settings::PathSearchMaxSteps.read();
 }
 
 bool& zel_SearchConnectionPathCmd::listMode()

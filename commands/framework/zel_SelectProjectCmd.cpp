@@ -8,6 +8,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_DocuManager.h"
@@ -169,7 +170,7 @@ int zel_OpenTreeCmd::step()
             made->loadTreeDialog(context.currentProject());
         }
         if (zel_TreeDialog* window = CmdSystem::treeWindow()) {
-            if (vc_Environment::getEnvironment(L"CLOSE_TREE_IN_CAD").wstr() == L"ON") {
+            if (settings::CloseTreeInCad.on()) {
                 CmdSystem::setTreeWindow(nullptr);
                 delete window;
             }

@@ -7,7 +7,7 @@
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_XmlWriter.h"
 #include "zel_ErrorManager.h"
@@ -202,7 +202,7 @@ void cmd_ExportTableData::reportFileOpenError()
 
 std::string cmd_ExportTableData::csvBytes()
 {
-    const bool loneLineFeeds = vc_Environment::getEnvironment(vc_String(L"CONVERT_NEWLINE_ON_EXPORT")).wstr() == L"1";
+    const bool loneLineFeeds = settings::ConvertNewlineOnExport.on();
     const std::wstring notThere = ex::lang(L"P_not_exist");
     const std::vector<bool> magnitude = cm_TableText::magnitudeColumns(m_objects, m_names);
 
@@ -269,7 +269,7 @@ std::string cmd_ExportTableData::xmlBytes()
     for (zel_PropertyObject* object : m_objects)
         rows += object != nullptr ? 1 : 0;
     static const bool checkSelectionValues =
-        vc_Environment::getEnvironment(vc_String(L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK")).wstr() != L"0";
+        settings::LmcXmlExportNumericSellistCheck.on();
 
     vc_SpreadsheetXml xml(L"VOSKARE", columns, rows, true, true);
     const auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {

@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
@@ -105,15 +106,15 @@ class AvoidQueries {
 public:
     AvoidQueries()
     {
-        m_old = vc_Environment::getEnvironment(vc_String(L"AVOID_DB_QUERY")).wstr();
-        m_switched = !m_old.empty() && m_old != L"ON";
+        m_old = settings::AvoidDbQuery.text().wstr();
+        m_switched = !m_old.empty() && !settings::AvoidDbQuery.on();
         if (m_switched)
-            win::SetEnvironmentVariable(L"AVOID_DB_QUERY", L"ON");
+            win::SetEnvironmentVariable(settings::AvoidDbQuery.key(), L"ON");
     }
     ~AvoidQueries()
     {
         if (m_switched)
-            win::SetEnvironmentVariable(L"AVOID_DB_QUERY", m_old);
+            win::SetEnvironmentVariable(settings::AvoidDbQuery.key(), m_old);
     }
     AvoidQueries(const AvoidQueries&) = delete;
     AvoidQueries& operator=(const AvoidQueries&) = delete;
@@ -377,7 +378,7 @@ bool zel_CSVImport::applyFile()
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     const std::wstring lineBreak =
-        vc_Environment::getEnvironment(vc_String(L"CONVERT_NEWLINE_ON_IMPORT")).wstr() == L"1" ? L"\n" : L"\r\n";
+        settings::ConvertNewlineOnImport.on() ? L"\n" : L"\r\n";
     if (m_errorsFound) {
         const bool goOn = view != nullptr && view->askYesNo(false, lang(L"TITLE_ASK_CSVCONTINUE").c_str(), std::wstring(lang(L"ASK_CSVCONTINUE")).c_str(), zel_MessageArgs());
         if (!goOn)

@@ -3,7 +3,7 @@
 #include "ProcessRunner.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "win_path.h"
@@ -107,10 +107,8 @@ int zel_CalculateLightCmd::step()
 void zel_CalculateLightCmd::startProgram()
 {
     timedOut = false;
-    const std::wstring program = vc_Environment::getEnvironment(vc_String(L"RADENO_PATH")).wstr() + L"\\radeno.exe";
-    int seconds = vc_Environment::getEnvironment(vc_String(L"RADENO_TIMEOUT")).asInt();
-    if (seconds <= 0)
-        seconds = kDefaultTimeoutSeconds;
+    const std::wstring program = settings::RadenoPath.text().wstr() + L"\\radeno.exe";
+    const long seconds = settings::RadenoTimeout.read();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool expired = false;
     ProcessRunner runner;

@@ -3,7 +3,7 @@
 #include "ProcessRunner.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_codepage.h"
 #include "win_file.h"
@@ -56,7 +56,7 @@ bool SapBridge::PasswordFile::create(const vc_String& password)
 
 std::wstring SapBridge::program()
 {
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"SAP_BRIDGE_PROGRAM"));
+    const vc_String configured = settings::SapBridgeProgram.text();
     const std::wstring named = configured.wstr().empty() ? std::wstring(L"ZeduZuvE.exe") : configured.wstr();
     // An absolute path, or a bare name found in the program folders; never
     // the current folder or PATH. What is not found is named as configured

@@ -6,6 +6,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
@@ -54,7 +55,7 @@ owu_JetHelper::owu_JetHelper()
 
 void owu_JetHelper::enableAdo64Com32()
 {
-    if (vc_Environment::getEnvironment(vc_String(L"ADO64_COM32")) == L"ON")
+    if (settings::Ado64Com32.on())
         ::setenv("VSKR_ADO64COM32", "ON", 1);
 }
 
@@ -93,7 +94,7 @@ void owu_JetHelper::readAssignFile()
     owu_JetHelper_cpp::AssignList& list = owu_JetHelper_cpp::assignList();
     list.clearAndDestroy();
     vc_FileReader reader;
-    if (!reader.open(vc_Environment::getEnvironment(vc_String(L"DAO_ASSIGN_FILE"))))
+    if (!reader.open(settings::DaoAssignFile.text()))
         return;
     while (!reader.eof()) {
         const vc_String line = reader.getLine();

@@ -6,7 +6,7 @@
 
 #include "owu_VSKRPDVA.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
@@ -142,9 +142,7 @@ bool owu_VSKRPDVA::writeRequestFiles(int32_t structureMode, zel_PropertyObject* 
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%02d.%02d.%04d %02d:%02d:%02d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900,
                   now.tm_hour, now.tm_min, now.tm_sec);
-    vc_String version = vc_Environment::getEnvironment(vc_String(L"CurrentVersion"));
-    if (version.isEmpty())
-        version = vc_String(L"8.6.0");
+    const vc_String version = settings::CurrentVersion.read();
     const vc_String projectNumber = project ? project->getPropertyValue(L"PROJECT_NO") : vc_String();
     const vc_String projectLoid = project ? project->getPropertyValue(L"P_loid") : vc_String();
     control.writeLine(projectNumber);

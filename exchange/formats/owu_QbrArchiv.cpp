@@ -3,6 +3,7 @@
 #include "owu_ArchiveSteps.h"
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -26,11 +27,11 @@ owu_QbrArchiv::owu_QbrArchiv()
 void owu_QbrArchiv::readConfiguration()
 {
     const vc_String section(L"QBR_ARCHIVE");
-    m_archiveFolderName = vc_Environment::getEntry(section, L"ArchivFolder");
+    m_archiveFolderName = settings::ArchivFolder.text();
     if (m_archiveFolderName.isEmpty())
         m_archiveFolderName = owu_ArchiveSteps::kDefaultArchiveGroup;
     m_recycleBinFolderName = vc_Environment::getEntry(section, L"RecycleBinFolder");
-    m_archivePath = vc_Environment::getEntry(section, L"ArchivPath");
+    m_archivePath = settings::ArchivPath.text();
     m_lastModelChange.assign(vc_Environment::getEntry(section, L"LastModelChange"));
     m_customerNaming = vc_Environment::getEntry(section, L"YOK_ENV").wstr() == L"1";
 }

@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -331,7 +332,7 @@ bool owu_YokArchiv::sapPass(double& factor, int& step, bool& connectedHere)
     if (factor == 0 && count > 0)
         factor = (m_resetRevision || m_resetCreator) ? double(kYokSteps) / (2.0 * double(count))
                                                      : double(kYokSteps) / double(count);
-    vc_String setting = vc_Environment::getEnvironment(L"ERP_CLEAR_ORDERINFO");
+    vc_String setting = settings::ErpClearOrderInfo.text();
     if (setting.isEmpty())
         setting = kClearedOrderInfo;
     std::vector<std::pair<vc_String, vc_String>> pairs;

@@ -1,6 +1,7 @@
 #include "owu_Zip.h"
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -162,12 +163,7 @@ const wchar_t* refusalKey(Refusal refusal)
     return L"";
 }
 
-constexpr wchar_t kLimitSection[] = L"QBR_ARCHIVE";
 constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
-constexpr std::uint64_t kDefaultMaxSizeMB = 4096;
-constexpr std::uint64_t kMostMaxSizeMB = std::uint64_t(1) << 24;
-constexpr std::uint64_t kDefaultMaxRatio = 100;
-constexpr std::uint64_t kMostMaxRatio = std::uint64_t(1) << 20;
 // Files up to this size pass whatever their ratio: empty or repetitive small
 // files are normal in archives, and the size limit still counts them.
 constexpr std::uint64_t kRatioFreeSize = kMiB;
@@ -178,29 +174,11 @@ struct Limits {
     std::uint64_t ratio = 0;       // size to packed size of one file
 };
 
-// A whole positive number of the limits' section; the default for a missing
-// or unreadable value, the most for a larger one.
-std::uint64_t limitSetting(const wchar_t* key, std::uint64_t fallback, std::uint64_t most)
-{
-    vc_String text = vc_Environment::getEntry(vc_String(kLimitSection), vc_String(key));
-    const std::string digits = text.trim().copyAsUTF8();
-    std::uint64_t value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (stop != end || digits.empty())
-        return fallback;
-    if (error == std::errc::result_out_of_range)
-        return most;
-    if (error != std::errc() || value == 0)
-        return fallback;
-    return std::min(value, most);
-}
-
 Limits readLimits()
 {
     Limits limits;
-    limits.totalBytes = limitSetting(L"UnzipMaxSizeMB", kDefaultMaxSizeMB, kMostMaxSizeMB) * kMiB;
-    limits.ratio = limitSetting(L"UnzipMaxRatio", kDefaultMaxRatio, kMostMaxRatio);
+    limits.totalBytes = static_cast<std::uint64_t>(settings::UnzipMaxSizeMb.read()) * kMiB;
+    limits.ratio = static_cast<std::uint64_t>(settings::UnzipMaxRatio.read());
     return limits;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "ow_FileUtil.h"
@@ -345,7 +346,7 @@ void ProcessRunner::readOutputLines(vc_Collection<vc_String>* outputLines, win::
 std::vector<std::wstring> ProcessRunner::programFolders()
 {
     std::vector<std::wstring> folders;
-    const std::wstring configured = vc_Environment::getEnvironment(vc_String(L"PROGRAM_PATH")).wstr();
+    const std::wstring configured = settings::ProgramPath.text().wstr();
     if (!configured.empty()) {
         for (const std::wstring& entry : vc_split(configured, L';')) {
             const std::wstring folder = win::ToNativePath(entry);

@@ -15,6 +15,7 @@
 #include "ow_KernelState.h"
 #include "ow_OutSession.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -64,8 +65,8 @@ vc_String serverDatabaseOf(const zel_String& named)
     if (at == std::wstring::npos)
         return vc_String(name.c_str());
     const std::wstring node = name.substr(at + 1);
-    const std::wstring own = vc_Environment::getEnvironment(vc_String(L"VERSANT_DBID_NODE")).wstr();
-    std::wstring use = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_SERVER")).wstr();
+    const std::wstring own = settings::VersantDbidNode.text().wstr();
+    std::wstring use = settings::CheckoutServer.text().wstr();
     if (use.empty())
         use = own;
     const auto lowered = [](std::wstring text) {

@@ -14,6 +14,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_NamedContainer.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorReport.h"
 #include "zel_ObjectCopier.h"
 #include "zel_Property.h"
@@ -27,11 +28,6 @@
 namespace gi_CheckOut_copy_cpp {
 
 constexpr const char kUnit[] = "icheckout";
-
-bool settingOn(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name)).wstr() == L"ON";
-}
 
 // Whether the options leave the copy behind as a revision record.
 bool isRevisionRecord(zel_PropertyObject* copy, int options)
@@ -74,7 +70,7 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
 {
     using namespace gi_CheckOut_copy_cpp;
     const vc_String user = vc_Environment::userName();
-    if (!settingOn(L"PASTECONTAINER") || project == nullptr || user.isEmpty())
+    if (!settings::PasteContainer.on() || project == nullptr || user.isEmpty())
         return nullptr;
     ow_NamedContainer* container = nullptr;
     try {

@@ -18,7 +18,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
@@ -64,12 +64,12 @@ using namespace gi_CheckOut_dialog_cpp;
 
 vc_String gi_CheckOut::defaultCheckDb()
 {
-    return vc_Environment::getEnvironment(vc_String(L"DEFAULT_CHECKDB"));
+    return settings::DefaultCheckDb.text();
 }
 
 vc_String gi_CheckOut::defaultServer()
 {
-    return vc_Environment::getEnvironment(vc_String(L"DEFAULT_SERVER"));
+    return settings::DefaultServer.text();
 }
 
 void gi_CheckOut::setHostProbe(win::HostProbe* probe)
@@ -261,7 +261,7 @@ void gi_CheckOut::fillDatabaseList()
     const vc_String checkDb = defaultCheckDb();
     vc_String server = defaultServer();
     if (server.isEmpty() && !copyMode) {
-        server = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_SERVER"));
+        server = settings::CheckoutServer.text();
         if (!server.isEmpty())
             serverFromSetting = true;
     }
@@ -393,7 +393,7 @@ void gi_CheckOut::onShowProtocol()
         return;
     // The editor is the one the settings name, started with the file as
     // its one argument.
-    const vc_String editor = vc_Environment::getEnvironment(vc_String(L"PROTOCOL_EDITOR"));
+    const vc_String editor = settings::ProtocolEditor.text();
     if (editor.isEmpty() || !ProcessRunner().runExternalProgram(std::vector<std::wstring>{editor.wstr(), path.wstr()}))
         informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NONOTEPAD")).asWChar());
 }
@@ -421,7 +421,7 @@ void gi_CheckOut::onChangeWork()
     // user's identity does not go on its command line, where every process
     // could read it: it lies in a file of this user only, which the module
     // reads and deletes.
-    const vc_String program = vc_Environment::getEnvironment(vc_String(L"KOVEL_PROGRAM"));
+    const vc_String program = settings::KovelProgram.text();
     ow_Database& db = theDatabase();
     db.commit();
     // Without a module to open it, or when it cannot start, the user is told

@@ -24,6 +24,7 @@
 #include "ow_NamedContainer.h"
 #include "ow_OutSession.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_module.h"
 #include "win_path.h"
 #include "win_process.h"
@@ -111,7 +112,7 @@ class TcpProbe : public gi_HostProbe {
 public:
     bool reachable(const vc_String& host, int milliseconds) override
     {
-        vc_String port = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_SERVER_PORT"));
+        vc_String port = settings::CheckoutServerPort.text();
         if (port.isEmpty())
             port = vc_String(L"5019");
         addrinfo hints{};
@@ -189,7 +190,7 @@ gi_HostProbe* gi_HostProbe::setCurrent(gi_HostProbe* probe)
 
 vc_String checkOutWorkerProgram()
 {
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_PROGRAM"));
+    const vc_String configured = settings::CheckoutProgram.text();
     if (!configured.isEmpty())
         return configured;
     const win::PathParts program = win::SplitPath(win::GetModuleFileName());
@@ -594,7 +595,7 @@ void gi_CheckOut::chooseWorker()
         const vc_String list = serverFromSetting ? db.projectDatabaseNames() : db.localProjectDatabases();
         useExternalWorker = listNames(list, clientDbName);
     } else if (serverIsRemote) {
-        const vc_String server = vc_Environment::getEnvironment(vc_String(L"CHECKOUT_SERVER"));
+        const vc_String server = settings::CheckoutServer.text();
         // A server that does not answer has no database to offer.
         if (gi_HostProbe::current().reachable(server, 5000))
             useExternalWorker = listNames(db.projectDatabasesOnNode(server), clientDbName);

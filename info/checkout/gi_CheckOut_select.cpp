@@ -18,7 +18,7 @@
 #include "ow_Document.h"
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
@@ -126,7 +126,7 @@ using namespace gi_CheckOut_select_cpp;
 
 bool gi_CheckOut::quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON");
+    return settings::Quintar.on();
 }
 
 void gi_CheckOut::joinObject(zel_PropertyObject* object)

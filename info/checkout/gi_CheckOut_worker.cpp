@@ -19,6 +19,7 @@
 #include "ow_OutSession.h"
 #include "ow_PropertyManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCopier.h"
@@ -222,7 +223,7 @@ void dropRecheckDocuments(const vc_String& client, const vc_String& recheckObjec
 int gi_CheckOutWorker::run(const gi_CheckOutParameters& parameters)
 {
     using namespace gi_CheckOut_worker_cpp;
-    m_details = vc_Environment::getEnvironment(vc_String(L"WORKCOPY_DETAILS")).wstr() == L"ON";
+    m_details = settings::WorkcopyDetails.on();
     UserNameScope userName;
     Run run(database(), parameters);
     ow_Database& db = run.db;

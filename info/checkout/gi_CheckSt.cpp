@@ -12,6 +12,7 @@
 #include "ow_KernelState.h"
 #include "ow_MailSettings.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_mail.h"
 #include "win_path.h"
@@ -255,7 +256,7 @@ void gi_CheckSt::setUpControls()
 
     bool allReports = objects.count() > 0;
     bool backgroundAllowed = true;
-    const bool xlsAllowed = vc_Environment::getEnvironment(vc_String(L"RG_ALLOW_XLS_BACKGROUND")).wstr() == L"ON";
+    const bool xlsAllowed = settings::RgAllowXlsBackground.on();
     std::vector<vc_String> signs;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
@@ -330,7 +331,7 @@ void gi_CheckSt::setUpControls()
         server->uponClick([this] { onServerClicked(); });
         server->setChecked(false);
         server->disable();
-        if (vc_Environment::getEntry(vc_String(L"REPORTGENERATOR"), vc_String(L"WORKING_PATH")).isEmpty()) {
+        if (settings::ReportGeneratorWorkingPath.text().isEmpty()) {
             server->hide();
         } else {
             server->enable();

@@ -16,6 +16,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_hostprobe.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -230,7 +231,7 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
     const zel_String applicationName = global.applicationName();
     const int32_t appMode = gui.appMode();
     m_cad = ow_UtilityContext::instance().cadApplication();
-    m_lastDrawingMode = vc_Environment::getEnvironment(L"USE_LAST_DRAWING") == vc_String(L"ON") && m_cad != nullptr;
+    m_lastDrawingMode = settings::UseLastDrawing.on() && m_cad != nullptr;
     gui.setAppMode(1);
     global.setApplicationName(zel_String("Halvard"));
 
@@ -449,7 +450,7 @@ void gi_SelectStartObjectDialog::createControls(const zel_String& startLoid)
     }
     updateOkButton();
     if (m_cad != nullptr && hostKind() == 1 &&
-        vc_Environment::getEnvironment(L"VISIO_F5").compare(vc_String(L"OFF"), 0) != 0)
+        settings::VisioF5.on())
         keyPress(sso::kKeyF5);
 }
 
@@ -550,7 +551,7 @@ void gi_SelectStartObjectDialog::transferHistory(bool reading)
 {
     if (reading) {
         m_historyOn = false;
-        if (vc_Environment::getEnvironment(L"HLV_HISTORY").compare(vc_String(L"ON"), 0) != 0 ||
+        if (!settings::HlvHistory.on() ||
             ow_UtilityContext::instance().cadApplication() != nullptr)
             return;
         m_historyOn = true;

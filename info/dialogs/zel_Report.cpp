@@ -5,6 +5,7 @@
 #include "kit.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -259,7 +260,7 @@ void zel_Report::printErrorList()
     file.writeLine(vc_String(list != nullptr ? list->text() : std::wstring()));
     if (!file.close())
         return;
-    const vc_String editor = vc_Environment::getEnvironment(L"TEXTFILE_EDITOR");
+    const vc_String editor = settings::TextFileEditor.text();
     ProcessRunner runner;
     if (editor.isEmpty() || !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())}))
         reportError(zel_LangInterface::langStr(L"ERROR_NONOTEPAD").wstr());

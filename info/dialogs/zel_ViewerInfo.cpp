@@ -8,6 +8,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_path.h"
 #include "zel_InfoManager.h"
@@ -98,7 +99,7 @@ void zel_ViewerInfo::setModuleSource(ModuleSource source)
 std::vector<std::unique_ptr<ViewerObject>> zel_ViewerInfo::configuredModules()
 {
     std::vector<std::unique_ptr<ViewerObject>> modules;
-    for (const std::wstring& section : zvi::words(vc_Environment::getEnvironment(L"VIEWER_MODULES").wstr())) {
+    for (const std::wstring& section : zvi::words(settings::ViewerModules.text().wstr())) {
         const vc_String program = vc_Environment::getEntry(vc_String(section), vc_String(L"PROGRAM"));
         const vc_String extensions = vc_Environment::getEntry(vc_String(section), vc_String(L"EXTENSIONS"));
         modules.push_back(std::make_unique<zvi::ProgramViewer>(program.wstr(), extensions.copyAsUTF8()));

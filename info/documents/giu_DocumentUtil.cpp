@@ -12,6 +12,7 @@
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_profile.h"
@@ -60,11 +61,6 @@ bool ask(const wchar_t* key, const std::wstring& argument = std::wstring())
         text = placeArgument(text, vc_String(argument));
     zel_ReportScope scope;
     return scope && scope->askYesNo(zel_UcString(text.asWChar()));
-}
-
-bool switchOn(const wchar_t* name)
-{
-    return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) != L"OFF";
 }
 
 void commit()
@@ -138,7 +134,7 @@ bool addDataVolume(const vc_String& database)
 
 bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bool interactive)
 {
-    const bool single = switchOn(L"SINGLE_READ_IN");
+    const bool single = settings::SingleReadIn.on();
     if (documents.count() == 0 || ow_KernelState::instance().isReadOnly())
         return false;
     if (documents.count() == 1 && documents.at(0) && documents.at(0)->hasNoFile()) {
@@ -155,7 +151,7 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
     int64_t sinceCommit = 0;
     int64_t freeKb = 0;
     vc_String firstDatabase;
-    if (single && switchOn(L"ADD_NEW_VOL_ON_READIN") && documents.at(0)) {
+    if (single && settings::AddNewVolOnReadIn.on() && documents.at(0)) {
         firstDatabase = documents.at(0)->databaseName();
         if (!firstDatabase.isEmpty()) {
             freeKb = freeSpaceOf(firstDatabase);
@@ -426,7 +422,7 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
                         overwrite = ask(L"ASK_OVERWRITEFILES", path);
                     }
                 } else {
-                    overwrite = switchOn(L"OVERWRITE_RO_FILE");
+                    overwrite = settings::OverwriteRoFile.on();
                     overwriteAll = overwrite;
                 }
                 // A file the user keeps is not touched, and the document stays in the database.
@@ -797,7 +793,7 @@ zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
     }
     if (zel_Property* used = made->getProperty(zel_UcString(L"TEMPLATE"))) {
         std::wstring value = source;
-        const std::wstring root = vc_Environment::getEnvironment(vc_String(L"ZEL_PATPATH")).wstr();
+        const std::wstring root = settings::ZelPatPath.text().wstr();
         for (std::size_t at; !root.empty() && (at = value.find(root)) != std::wstring::npos;)
             value.erase(at, root.size());
         used->setValue(value.c_str());

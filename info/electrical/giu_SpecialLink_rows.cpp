@@ -15,7 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "owu_ElectricSupport.h"
 #include "owu_ElectricUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
@@ -232,7 +232,7 @@ void giu_SpecialLink::assignTerminalRowToRow(zel_PropertyObject* ownerRow, zel_P
     zel_ObjectManager* objects = objectManager();
     if (ownerRow == nullptr || childRow == nullptr || objects == nullptr)
         return;
-    const bool older = vc_Environment::getEnvironment(vc_String(L"TROW2TROW")) == vc_String(L"OLD");
+    const bool older = settings::TRow2TRow.text() == vc_String(L"OLD");
     owu_ElectricUtil util;
     vc_Collection<zel_PropertyObject> rowList;
     util.deviceTerminalRows(ownerRow, rowList, true);

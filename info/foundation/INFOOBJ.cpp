@@ -7,7 +7,7 @@
 #include "zel_HelpFile.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -128,7 +128,7 @@ void zel_InfoObject::correctFrame(const vc_String& tag)
 {
     const ui::Metrics& metrics = core().metrics();
     VFrame outer = frame();
-    vc_String oldSize = vc_Environment::getEnvironment(L"OLD_CPPDLG_SIZE");
+    vc_String oldSize = settings::OldCppDlgSize.text();
     if (oldSize.toUpper() != vc_String(L"ON") &&
         (style() & (ui::style::SizingBorder | ui::style::ModalFrame)) != 0) {
         outer.width += 2 * (metrics.frameX + metrics.borderX);

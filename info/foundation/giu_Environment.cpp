@@ -1,6 +1,7 @@
 #include "giu_Environment.h"
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "win_system.h"
 
@@ -8,7 +9,7 @@
 
 vc_String giu_vrfPath()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"VRF_PATH");
+    const vc_String configured = settings::VrfPath.text();
     if (!configured.isEmpty())
         return configured;
     return vc_String(win::JoinPath(vc_Environment::rootPath().wstr(), L"vrf"));
@@ -24,33 +25,30 @@ std::wstring giu_layoutFilePath(const std::wstring& file)
 
 vc_String giu_uiFont()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"UI_FONT");
+    const vc_String configured = settings::UiFont.text();
     return configured.isEmpty() ? vc_String(L"Sans Serif") : configured;
 }
 
 vc_String giu_uiBoldFont()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"UI_BOLD_FONT");
+    const vc_String configured = settings::UiBoldFont.text();
     return configured.isEmpty() ? giu_uiFont() : configured;
 }
 
 vc_String giu_tableFont()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT");
+    const vc_String configured = settings::TableFont.text();
     return configured.isEmpty() ? giu_uiFont() : configured;
 }
 
 int giu_tableFontSize()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT_SIZE");
-    const int size = configured.asInt();
-    return size > 0 ? size : 8;
+    return static_cast<int>(settings::TableFontSize.read());
 }
 
 int giu_tableFontIsBold()
 {
-    vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT_BOLD");
-    return configured.toUpper() == vc_String(L"ON") ? 1 : 0;
+    return settings::TableFontBold.on() ? 1 : 0;
 }
 
 namespace giu_Environment_cpp {
@@ -66,7 +64,7 @@ int& highContrastSetting()
 
 vc_String giu_sheetFont()
 {
-    const vc_String configured = vc_Environment::getEnvironment(L"SHEET_FONT");
+    const vc_String configured = settings::SheetFont.text();
     return configured.isEmpty() ? giu_uiFont() : configured;
 }
 

@@ -4,6 +4,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
@@ -24,7 +25,7 @@ constexpr wchar_t kOwnHelp[] = L"voskare.html";
 // build tree and in an installation).
 std::wstring helpPath()
 {
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"HELP_PATH"));
+    const vc_String configured = settings::HelpPath.text();
     if (!configured.isEmpty())
         return configured.wstr();
     std::error_code error;
@@ -62,7 +63,7 @@ std::wstring zel_HelpFile::fileFor(const std::wstring& topic)
 {
     if (topic.find(L"Voduzu") != std::wstring::npos)
         return helpPath() + L"/" + vc_Environment::language().wstr() + L"/voduzu.chm";
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"HELP_FILE"));
+    const vc_String configured = settings::HelpFile.text();
     return configured.isEmpty() ? helpPath() + L"/" + kOwnHelp : configured.wstr();
 }
 

@@ -2,7 +2,7 @@
 
 #include "giu_Environment.h"
 #include "kit_Menu.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
@@ -39,7 +39,7 @@ using namespace zel_SldView_cpp;
 zel_SldView::zel_SldView()
 {
     m_highContrast = giu_highContrast() ? 1 : 0;
-    m_previewColours = vc_Environment::getEnvironment(L"DEFOBJ_PREVIEW_COL") == vc_String(L"0") ? 0 : 1;
+    m_previewColours = settings::DefObjPreviewCol.on() ? 1 : 0;
 }
 
 zel_SldView::zel_SldView(const VFrame& frame, VWindow* parent, std::uint32_t style) : zel_SldView()

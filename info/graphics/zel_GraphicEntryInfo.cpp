@@ -17,6 +17,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -565,7 +566,7 @@ void zel_GraphicEntryInfo::onSelectBlockAsFile()
     const std::wstring name = m_fileName;
     const std::vector<std::wstring> words = vc_splitAny(name, L"\\/");
     std::wstring start = library + L"/";
-    if (vc_Environment::getEnvironment(vc_String(L"BUILD_OLD_GRAPHIC_PATH")) == vc_String(L"1")) {
+    if (settings::BuildOldGraphicPath.on()) {
         start += !words[0].empty() ? words[0] : (words.size() > 1 ? words[1] : std::wstring());
         start += L"/" + wideOf(m_entry->objectType()) + L"/";
     } else {

@@ -15,7 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -117,7 +117,7 @@ VMenu* zel_PropertyObjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show
         menu = made.get();
         ownedObjects().push_back(std::move(made));
     }
-    if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON")) {
+    if (settings::Quintar.on()) {
         zel_PropertyObject* shown = zpow::shownObject(*this);
         giu_UserManagement rights(shown);
         // Only a tree asks for the work-copy entries.

@@ -23,6 +23,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
@@ -66,11 +67,6 @@ std::wstring upper(std::wstring value)
     for (wchar_t& c : value)
         c = static_cast<wchar_t>(std::towupper(c));
     return value;
-}
-
-std::wstring config(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name)).wstr();
 }
 
 // The graphic keys this view put into the application's list: the list
@@ -412,7 +408,7 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
         active->addFollower(window);
         window->setLeader(active);
     }
-    if (vv::config(L"MHLV") == L"ON")
+    if (settings::Mhlv.on())
         placeInspector(window);
     return window;
 }
@@ -461,7 +457,7 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
     const int width = area.width;
     const int height = area.height;
     zel_MdiTreeDialog* first = nullptr;
-    if (vv::config(L"QUINTAR") == L"ON") {
+    if (settings::Quintar.on()) {
         // Two windows side by side: the main one (30 per cent) on the
         // objects not worked on yet, the other on the rest.
         const int left = width * 3 / 10;
@@ -471,7 +467,7 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
         addTreeWindow(VFrame{area.x + left, area.y, std::max(1, width - left), height}, root, false);
         return first;
     }
-    if (vv::config(L"MHLV") == L"ON") {
+    if (settings::Mhlv.on()) {
         // The main window on the left 60 per cent, its inspector beside it.
         first = addTreeWindow(VFrame{area.x, area.y, std::max(1, width * 6 / 10), height}, root, false);
         first->setLastTree(true);
@@ -752,7 +748,7 @@ int zel_VoskareView::setUpFrame()
     const bool readOnly = vv::kernel().isReadOnly();
     // Without a domain name the title ends with the program's name: no
     // separator before an empty domain.
-    const std::wstring name = vv::config(L"DOMAIN");
+    const std::wstring name = settings::Domain.text().wstr();
     const std::wstring domain = name.empty() ? std::wstring() : L" - " + vv::text(L"TEXT_DOMAIN") + L" " + name;
     if (readOnly)
         m_title = vv::text(vv::kernel().isLockFree() ? L"VOSKARE_VELTRIN" : L"VOSKARE_KOVEL") + L" (" +
@@ -1022,7 +1018,7 @@ VMenu* zel_VoskareView::mainMenuBar()
     file->addSeparator();
     vv::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [this] { openTreeWindow(); });
     file->addSeparator();
-    const std::wstring catalogue = vv::upper(vv::config(L"ZEL_USECATALOG"));
+    const std::wstring catalogue = vv::upper(settings::ZelUseCatalog.text().wstr());
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR")
         vv::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                   [this] { changeArticleDatabase(); });

@@ -9,7 +9,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UserManager.h"
 #include "owu_ArticleFilter.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ErrorManager.h"
@@ -259,7 +259,7 @@ bool giu_WorldObjectUtil::selectAndAttach(vc_Collection<zel_PropertyObject>& obj
 
 bool giu_WorldObjectUtil::isPartSelectorAvailable(const wchar_t* selectorName)
 {
-    if (vc_Environment::getEnvironment(L"USE_PARTSOLUTION") != vc_String(L"ON"))
+    if (!settings::UsePartSolution.on())
         return false;
     return zel_CatalogSelector::selector()->isSelectorAvailable(vc_String(selectorName != nullptr ? selectorName : L""));
 }
@@ -285,7 +285,7 @@ void giu_WorldObjectUtil::selectionType(zel_PropertyObject* object, zel_CatalogS
 bool giu_WorldObjectUtil::confirm3dGraphics(vc_Collection<zel_PropertyObject>& objects)
 {
     if (silent || !check3dGraphics || !wou_attach::has3dGraphic(objects) ||
-        vc_Environment::getEnvironment(L"3D_WARNING_ON_CATALOG") == vc_String(L"OFF"))
+        !settings::ThreeDWarningOnCatalog.on())
         return true;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     return view != nullptr && view->askYesNo(false, wou_attach::text(L"TITLE_ADDARTICLE").c_str(),

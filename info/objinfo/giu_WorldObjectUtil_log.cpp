@@ -14,6 +14,7 @@
 #include "ow_TypeManager.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileWriter.h"
@@ -160,7 +161,7 @@ void giu_WorldObjectUtil::readBranchTable(zel_PropertyObject* object)
 
 vc_String giu_WorldObjectUtil::usageLogLine(zel_PropertyObject* object) const
 {
-    const vc_TokenString words(vc_Environment::getEnvironment(L"LOG_ATTACH_CAT_USAGE"));
+    const vc_TokenString words(settings::LogAttachCatUsage.text());
     if (words.wordNumber() == 0)
         return vc_String();
     std::wstring line = silent ? L"Silent" : L"UI";

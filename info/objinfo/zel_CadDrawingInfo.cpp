@@ -15,7 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_DocuManager.h"
@@ -192,7 +192,7 @@ VMenu* zel_CadDrawingInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
         menu->addSeparator();
     }
 
-    if (m_document != nullptr && vc_Environment::getEnvironment(L"SYSDEBUG").toUpper() == vc_String(L"ON")) {
+    if (m_document != nullptr && settings::SysDebug.on()) {
         menu->addSeparator();
         menu->addItem(zcd::text(L"MENU_SETGRAPHICLOIDS"), [this](VMenuItem&) { onSetGraphicLoids(); });
         menu->addSeparator();

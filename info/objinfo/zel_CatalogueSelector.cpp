@@ -6,7 +6,7 @@
 #include "kit.h"
 #include "ow_GlobalContext.h"
 #include "owu_DefaultObjectUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -20,7 +20,6 @@ V_CLASS_DEFINE(zel_CatalogueSelectorDialog, zel_InfoObject)
 
 namespace zel_CatalogueSelector_cpp {
 
-constexpr std::size_t kDefaultRows = 500;
 
 std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
 
@@ -101,16 +100,7 @@ vc_String catalogueFile()
 
 std::size_t listLimit()
 {
-    const std::wstring value = vc_Environment::getEnvironment(vc_String(L"CATALOG_SELECTOR_ROWS")).wstr();
-    std::size_t rows = 0;
-    for (const wchar_t c : value) {
-        if (c < L'0' || c > L'9')
-            return zcs::kDefaultRows;
-        rows = rows * 10 + static_cast<std::size_t>(c - L'0');
-        if (rows > 1000000)
-            return 1000000;
-    }
-    return rows > 0 ? rows : zcs::kDefaultRows;
+    return static_cast<std::size_t>(settings::CatalogSelectorRows.read());
 }
 
 zel_WorldObject* newObjectFromCatalogue(VWindow* owner)

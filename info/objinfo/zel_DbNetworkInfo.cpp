@@ -11,7 +11,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_KernelState.h"
 #include "owu_QbrArchiv.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -275,7 +275,7 @@ void zel_DbNetworkInfo::addCreationEntries(VMenu* menu, const PopupTerms& terms)
     addPopupItem(menu, L"MENU_CREATEDB", &zel_DbNetworkInfo::onCreateDatabase, create);
     addPopupItem(menu, L"MENU_IMPORTDB", &zel_DbNetworkInfo::importDatabase, create);
     // The XML import creates a database: it asks what creating one asks.
-    if (vc_Environment::getEnvironment(L"AUTO_DB_CREATION") == vc_String(L"1"))
+    if (settings::AutoDbCreation.on())
         addPopupItem(menu, L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, create);
     const owu_QbrArchiv standard;
     if (standard.hasArchivePath()) {
@@ -311,7 +311,7 @@ void zel_DbNetworkInfo::addDatabaseEntries(VMenu* menu, const PopupTerms& terms)
     addPopupItem(menu, L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabaseFolder, create);
     // Moving a database to the recycle bin takes it from its users: the
     // right to delete databases.
-    if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
+    if (!settings::RecycleBinFolder.text().isEmpty())
         addPopupItem(menu, L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
                      available && isChangeable({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
     const owu_QbrArchiv standard;

@@ -15,7 +15,7 @@
 #include "ow_DatabaseAdmin.h"
 #include "ow_DbNetwork.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -63,7 +63,7 @@ std::unique_ptr<zel_WaitDialog> openWait(int step, const wchar_t* key)
 // without a name is no pair.
 std::vector<std::pair<vc_String, std::wstring>> erpPairs()
 {
-    vc_String list = vc_Environment::getEnvironment(L"ERP_CLEAR_ORDERINFO");
+    vc_String list = settings::ErpClearOrderInfo.text();
     if (list.isEmpty())
         list = vc_String(kDefaultErpClearing);
     std::vector<std::pair<vc_String, std::wstring>> pairs;
@@ -121,7 +121,7 @@ void zel_DbNetworkInfo::copyDatabase()
     wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
     wait.reset();
 
-    if (vc_Environment::getEnvironment(L"USE_VCOPYDB") == vc_String(L"1"))
+    if (settings::UseVcopydb.on())
         copyWithTool(source, target);
     else
         copyThroughStream(source, target);

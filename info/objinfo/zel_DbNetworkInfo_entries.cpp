@@ -19,6 +19,7 @@
 #include "ow_KernelState.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_EnvironmentScope.h"
 #include "win_path.h"
 #include "vc_Collection.h"
@@ -141,7 +142,7 @@ void zel_DbNetworkInfo::changeDomain()
             return;
         }
         dbid = vc_String(theDatabase().nodeDbidDirectory(zel_String(vc_String(name.c_str()).asChar())).asChar()).wstr();
-        std::wstring folder = vc_Environment::getEnvironment(L"MAIN_INIT_FOLDER").wstr();
+        std::wstring folder = settings::MainInitFolder.text().wstr();
         if (folder.empty())
             folder = L"/Quellenbruck/VOSKARE/Settings";
         for (wchar_t& c : folder)
@@ -169,7 +170,7 @@ void zel_DbNetworkInfo::changeDomain()
         nent::setProcessVariable(v.name, v.value);
     theDatabase().closeSession(true);
     // The project manager takes over: a program of the settings only.
-    const vc_String program = vc_Environment::getEnvironment(L"PROJECT_MANAGER_PROGRAM");
+    const vc_String program = settings::ProjectManagerProgram.text();
     if (!program.isEmpty()) {
         ProcessRunner runner;
         runner.runExternalProgram(std::vector<std::wstring>{program.wstr()});
@@ -361,7 +362,7 @@ void zel_DbNetworkInfo::reloadEntry(VMenuItem*, int mode)
         // The rebuild reads many objects: their calculated values need not be
         // calculated on every read meanwhile. The switch is as before on
         // every way out, before the pending changes are delivered.
-        const vc_EnvironmentScope calculateAlwaysOff(vc_String(L"CALC_ALWAYS"), vc_String(L"OFF"));
+        const vc_EnvironmentScope calculateAlwaysOff(vc_String(settings::CalcAlways.key()), vc_String(L"OFF"));
         try {
             if (m_entry->loid().length() > 0) {
                 zel_PersistentObject* object = openEntryObject();

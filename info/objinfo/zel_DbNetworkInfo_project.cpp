@@ -17,6 +17,7 @@
 #include "owu_DefaultObjectUtil.h"
 #include "owu_QbrArchiv.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -115,7 +116,7 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
         articles->switchLanguage(language);
 
     bool kept = true;
-    if (vc_Environment::getEnvironment(L"SHOW_OBJECTEDITOR_ON_NEW") == vc_String(L"ON")) {
+    if (settings::ShowObjectEditorOnNew.on()) {
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
         kept = view != nullptr && view->editObject(project, 0, 0);
     }
@@ -132,7 +133,7 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
     const std::wstring defaults = vc_Environment::globalCfgPath().wstr() + L"/ProjectDefaults/";
     if (win::FileExists(defaults + L"CompanyData.xml"))
         importProjectDefaultsFile(this, project, vc_String((defaults + L"CompanyData.xml").c_str()));
-    if (vc_Environment::getEnvironment(L"LoadProjectDefaults") == vc_String(L"1") &&
+    if (settings::LoadProjectDefaults.on() &&
         win::FileExists(defaults + L"QBR.xml"))
         importProjectDefaultsFile(this, project, vc_String((defaults + L"QBR.xml").c_str()));
     loadProjectDefaults(this, project);
@@ -162,7 +163,7 @@ void zel_DbNetworkInfo::changeDatabaseFolder(VMenuItem&)
 
 void zel_DbNetworkInfo::moveToRecycleBin(VMenuItem&)
 {
-    const vc_String group = vc_Environment::getEnvironment(L"RecycleBinFolder");
+    const vc_String group = settings::RecycleBinFolder.text();
     if (!typeIs(m_entry, "VCS-DB") || group.isEmpty())
         return;
     owu_QbrArchiv archive;
@@ -220,7 +221,7 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
     }
     // The module is a program of the installation, named by the settings;
     // its arguments are words of their own.
-    const vc_String program = vc_Environment::getEnvironment(L"KOVEL_PROGRAM");
+    const vc_String program = settings::KovelProgram.text();
     if (loid.length() > 0 && !database.isEmpty() && !program.isEmpty()) {
         const std::vector<std::wstring> args{
             program.wstr(),

@@ -18,6 +18,7 @@
 #include "ow_KernelState.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -249,7 +250,7 @@ void zel_DbNetworkInfo::endTransferConnection(const vc_String& database)
 
 bool zel_DbNetworkInfo::streamOutDatabase(const vc_String& database, zel_String& streamFile, NameValueList* profile)
 {
-    const vc_String size = vc_Environment::getEnvironment(L"VERSANT_VSTREAM_SIZE");
+    const vc_String size = settings::VersantVstreamSize.text();
     if (profile != nullptr)
         theDatabase().readBackendProfile(database, profile);
     if (streamFile.length() == 0)

@@ -8,6 +8,7 @@
 #include "ow_UserManager.h"
 #include "owu_DbXmlImport.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -75,7 +76,7 @@ namespace znix = zel_DbNetworkInfo_xml_cpp;
 
 std::vector<std::wstring> zel_DbNetworkInfo::batchAfterImport(const vc_String& xmlFile, const vc_String& database)
 {
-    const std::wstring line = vc_Environment::getEnvironment(L"PRJ_XML_BATCH_AFTER_IMPORT").wstr();
+    const std::wstring line = settings::PrjXmlBatchAfterImport.text().wstr();
     std::vector<std::wstring> words = znix::commandWords(line);
     if (words.empty())
         return words;

@@ -18,6 +18,7 @@
 #include "ow_UserManager.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -160,7 +161,7 @@ VMenu* zel_ProjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
     }
     entry(L"MENU_SEARCHOBJS", &zel_ProjectInfo::onSearchObjects, true);
 
-    if (vc_Environment::getEnvironment(L"PASTECONTAINER") == vc_String(L"ON") &&
+    if (settings::PasteContainer.on() &&
         ow_GlobalContext::instance().currentProject() != nullptr) {
         vc_Collection<ow_NamedContainer> containers = userPasteContainers();
         if (containers.count() > 0) {

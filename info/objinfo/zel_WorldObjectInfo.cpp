@@ -13,7 +13,7 @@
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalElements.h"
 #include "ow_UserManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -43,13 +43,13 @@ constexpr int kEntriesPerLevel = 40;
 
 zel_WorldObjectInfo::zel_WorldObjectInfo() : m_parentTypes("", ";")
 {
-    const vc_String mode = vc_Environment::getEnvironment(L"ZEL_USECATALOG").toUpper();
+    const vc_String mode = settings::ZelUseCatalog.text().toUpper();
     m_catalogueMode = mode == vc_String(L"SELEKTOR") || mode == vc_String(L"SELECTOR") ? 1 : 0;
 }
 
 zel_WorldObjectInfo::zel_WorldObjectInfo(VWindow* owner) : zel_ObjectWithGraphicInfo(owner), m_parentTypes("", ";")
 {
-    const vc_String mode = vc_Environment::getEnvironment(L"ZEL_USECATALOG").toUpper();
+    const vc_String mode = settings::ZelUseCatalog.text().toUpper();
     m_catalogueMode = mode == vc_String(L"SELEKTOR") || mode == vc_String(L"SELECTOR") ? 1 : 0;
 }
 

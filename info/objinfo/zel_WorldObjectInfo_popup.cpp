@@ -22,6 +22,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_CadDrawingInfo.h"
@@ -66,7 +67,7 @@ bool cadHost()
 
 bool quintar()
 {
-    return vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON");
+    return settings::Quintar.on();
 }
 
 bool applicationIs(const char* name)
@@ -95,8 +96,7 @@ constexpr int kMinParentTypes = 10;
 
 int parentTypeLimit()
 {
-    const int configured = vc_Environment::getEnvironment(L"MAX_PARENT_TYPES").asInt();
-    return std::max(kMinParentTypes, configured);
+    return std::max(kMinParentTypes, static_cast<int>(settings::MaxParentTypes.read()));
 }
 
 // A type number joins the list once, in the order first met.
@@ -382,7 +382,7 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
     if (typeIs(w, "ZEL-TERM")) {
         if (!readOnly)
             addEntry(menu, L"MENU_INSERTMULTI", L"MENUHELP_INSERTMULTI", &Self::insertTerminals);
-        if (vc_Environment::getEnvironment(L"SYSDEBUG").toUpper() == vc_String(L"ON"))
+        if (settings::SysDebug.on())
             addPlain(menu, L"MENU_REMOVECONNECTEDOBJECTSWITHOUTWIRE", &Self::removeConnectionsWithoutWire);
     }
 

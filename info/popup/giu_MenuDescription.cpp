@@ -7,6 +7,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -258,7 +259,7 @@ void giu_applyMenuDescription(VPopupMenu* menu, int mode, zel_PropertyObject* ob
     if (menu == nullptr || menu->count() == 0)
         return;
     const vc_String typeCode = object != nullptr ? vc_String(object->type().asChar()) : vc_String(L"NULL");
-    const bool design = vc_Environment::getEnvironment(vc_String(L"MENU_DESIGN")).wstr() == L"ON";
+    const bool design = settings::MenuDesign.on();
     giu_MenuDescriptionSteps::apply(*menu, typeCode, mode, giu_MenuDescriptionSteps::applicationKey(applicationName),
                                     design, vc_Environment::getMnuFiles());
 }

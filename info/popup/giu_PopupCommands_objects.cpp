@@ -18,6 +18,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -143,7 +144,7 @@ void giu_PopupUtil::onAddProject(VMenuItem&)
     if (ow_ArticleManager* articles = made->getArticleManager())
         articles->switchLanguage(vc_Environment::language());
     bool kept = true;
-    if (vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")) == L"ON") {
+    if (settings::ShowObjectEditorOnNew.on()) {
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
         kept = view != nullptr && view->editObject(made, 0, 0);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The rules the popup sections share (defined with the object sections in
-// giu_PopupUtil_sections.cpp): the session state, the switches and the
-// user's rights as the entries ask them.
+// giu_PopupUtil_sections.cpp): the session state and the user's rights as
+// the entries ask them. Switches are read from their settings (vc_Settings.h).
 
 #include "PClass.h"
 #include "ow_UserManager.h"
@@ -15,7 +15,6 @@ class zel_PropertyObject;
 namespace giu_PopupUtil_sections_cpp {
 
 bool readOnlySession();
-bool switchOn(const wchar_t* name);
 bool hasRight(ow_UserManager::Right right);
 bool isAdministrator();
 // Whether the user may change the object with one of the rights: never in a

@@ -15,7 +15,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -44,11 +44,6 @@ giu_PopupUtil::AddRulesSource& addRulesSource()
 bool readOnlySession()
 {
     return ow_GlobalContext::instance().kernelState().isReadOnly();
-}
-
-bool switchOn(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name)) == L"ON";
 }
 
 bool hasRight(Right right)
@@ -129,7 +124,7 @@ void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObjec
 
 void giu_PopupUtil::addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyObject* object)
 {
-    if (window == nullptr || menu == nullptr || object == nullptr || !gps::switchOn(L"MHLV"))
+    if (window == nullptr || menu == nullptr || object == nullptr || !settings::Mhlv.on())
         return;
     VPopupMenu* submenu = menu->addSubmenu(gps::text(L"MENU_ADD_OBJECT").wstr());
     VMenuItem* holder = menu->itemAt(menu->count() - 1);
@@ -278,10 +273,10 @@ void giu_PopupUtil::addPlantEntries(VObject* window, VMenu* menu, zel_PropertyOb
 {
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
-    const bool quintar = gps::switchOn(L"QUINTAR");
+    const bool quintar = settings::Quintar.on();
     if (typeIs(object, "ZEL-PLIN") && hasLayoutGraphics(object))
         addEntry(menu, L"MENU_OPENLAYOUTS", &giu_PopupUtil::onOpenLayouts);
-    if (gps::switchOn(L"TANKEXPORT") && typeIs(object, "ZEL-TANK"))
+    if (settings::TankExport.on() && typeIs(object, "ZEL-TANK"))
         addEntry(menu, L"MENU_EXPORTTANK", &giu_PopupUtil::onExportTank);
     if (quintar && m_objectKind != NetworkEntry)
         addEntry(menu, L"MENU_EXPORT2TOE", &giu_PopupUtil::onExport2Toe);

@@ -15,6 +15,7 @@
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -119,7 +120,7 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
         return !typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI") &&
                mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
     });
-    if (gwf::gps::switchOn(L"QUINTAR"))
+    if (settings::Quintar.on())
         addEntry(workflow, L"MENU_SET_REV", &giu_PopupUtil::onSetRevision,
                  [object] { return !typeIs(object, "VCS-REVI") && gwf::gps::isAdministrator(); });
     addEntry(workflow, L"MENU_CHECK_STAT", &giu_PopupUtil::onCheckStatus, [] { return gwf::gps::isAdministrator(); });

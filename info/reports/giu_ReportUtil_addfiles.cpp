@@ -16,6 +16,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
@@ -228,7 +229,7 @@ bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_Prope
         }
     }
     if (!edited && !noQuestion &&
-        vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")).wstr() == L"ON")
+        settings::ShowObjectEditorOnNew.on())
         edit(document);
     if (auto* file = dynamic_cast<ow_Document*>(document)) {
         file->createFoldersWithRights();

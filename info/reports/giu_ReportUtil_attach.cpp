@@ -9,7 +9,7 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
@@ -119,7 +119,7 @@ bool giu_ReportUtil::attachFileToDocument(zel_PropertyObject* object)
     if (drawing)
         registerDrawingFile(vc_String(target), database.databaseNameOf(document), loid);
 
-    vc_String idProperty = vc_Environment::getEnvironment(vc_String(L"DOC_ID_PROP"));
+    vc_String idProperty = settings::DocIdProp.text();
     if (idProperty.isEmpty())
         idProperty = vc_String(L"INT_DRAWINGNO");
     const win::PathParts picked = win::SplitPath(chosen.wstr());

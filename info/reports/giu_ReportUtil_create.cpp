@@ -15,6 +15,7 @@
 #include "ow_KernelState.h"
 #include "owu_ObjectExport.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
@@ -516,7 +517,7 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
 void giu_ReportUtil::offerLogicAnalyser(zel_PropertyObject* object,
                                         const std::function<bool(const vc_String&)>& ask)
 {
-    if (object == nullptr || vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() != L"ON")
+    if (object == nullptr || !settings::Quintar.on())
         return;
     if (!ask(zel_LangInterface::langStr(vc_String(L"YESNO_LOGICANALYSER"))))
         return;

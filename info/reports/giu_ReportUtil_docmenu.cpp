@@ -5,7 +5,7 @@
 #include "giu_ReportUtil.h"
 
 #include "kit_Menu.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -59,7 +59,7 @@ void collectTemplateFiles(const std::wstring& folder, vc_Collection<vc_String>& 
 
 vc_String giu_ReportUtil::documentTemplateFolder()
 {
-    std::wstring folder = vc_Environment::getEnvironment(vc_String(L"ZEL_PATPATH")).wstr();
+    std::wstring folder = settings::ZelPatPath.text().wstr();
     while (folder.size() > 1 && win::IsPathSeparator(folder.back()))
         folder.pop_back();
     return vc_String(folder);

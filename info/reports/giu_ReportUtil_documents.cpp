@@ -13,6 +13,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -179,7 +180,7 @@ zel_PropertyObject* giu_ReportUtil::openReportProject(zel_PropertyObject* object
 
 bool giu_ReportUtil::checkMustFields(zel_PropertyObject* object, bool withFileName)
 {
-    if (object == nullptr || vc_Environment::getEnvironment(vc_String(L"CHECKMUSTFIELDS")).wstr() != L"ON")
+    if (object == nullptr || !settings::CheckMustFields.on())
         return true;
     const wchar_t* const names[] = {L"P_name", L"KKS_GROUP", L"UAS", L"PLANT_NO", L"P_filename"};
     const std::size_t checked = withFileName ? 5 : 4;

@@ -18,6 +18,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
@@ -269,7 +270,7 @@ void giu_ReportUtil::newDocumentFromTemplate(VMenuItem& item)
     const std::wstring file = win::JoinPath(folder.asWChar(), fileName.asWChar());
 
     bool kept = true;
-    if (vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")).wstr() == L"ON" &&
+    if (settings::ShowObjectEditorOnNew.on() &&
         giu_GuiContext::instance().mainView() != nullptr)
         kept = newdocs::edit(made);
     while (kept && !checkMustFields(made, false))

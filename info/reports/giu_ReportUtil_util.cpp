@@ -9,7 +9,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
 
@@ -27,7 +27,7 @@ bool isReportDocument(zel_PropertyObject* object)
 // print program of the settings, as one argument of its own.
 vc_String printProgram()
 {
-    const vc_String program = vc_Environment::getEnvironment(vc_String(L"REPORT_PRINT_PROGRAM"));
+    const vc_String program = settings::ReportPrintProgram.text();
     return program.isEmpty() ? vc_String(L"lp") : program;
 }
 

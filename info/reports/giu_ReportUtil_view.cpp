@@ -13,7 +13,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "ow_FileUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_InfoManager.h"
@@ -25,7 +25,7 @@ namespace {
 // The viewer the settings give for RTF files; empty when none is set.
 vc_String rtfViewer()
 {
-    return vc_Environment::getEnvironment(vc_String(L"RTF_VIEWER"));
+    return settings::RtfViewer.text();
 }
 
 bool isRtfFile(const vc_String& path)

@@ -4,6 +4,7 @@
 #include "giu_PopupCommands_frame.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -267,7 +268,7 @@ void zel_LabelDialog::run(zel_UcTokenString& titles, zel_TokenString& names)
 
 int zel_LabelDialog::defaultWidth()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON" ? 30 : 160;
+    return settings::Quintar.on() ? 30 : 160;
 }
 
 zel_UcString zel_LabelDialog::propertyDisplayText(const zel_String& name, zel_Property* property)

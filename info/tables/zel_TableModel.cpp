@@ -13,7 +13,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
 #include "vc_DateTime.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -129,7 +129,7 @@ void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool
     leaveSumMode();
     clearSort();
     m_objects = objects;
-    if (m_objects != nullptr && vc_Environment::getEnvironment(L"HIDE_DELETED") == vc_String(L"1")) {
+    if (m_objects != nullptr && settings::HideDeleted.on()) {
         for (std::uint32_t i = m_objects->count(); i-- > 0;) {
             zel_PropertyObject* object = m_objects->at(i);
             if (object != nullptr && object->isDeleted())

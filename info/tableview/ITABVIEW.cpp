@@ -6,6 +6,7 @@
 #include "giu_PopupCommands_frame.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_Table.h"
@@ -198,7 +199,7 @@ void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int b
     refresh(false, false);
 
     const int termColumn = m_model->columnProperties().findWord(zel_String("TERM_ID"));
-    if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON") && termColumn >= 0) {
+    if (settings::Quintar.on() && termColumn >= 0) {
         // Sorted by terminal: the other sort keys ascending, the terminal a key.
         sortKeysAscending();
         checkMenuEntry(L"MENU_SORTUP", false);
@@ -300,7 +301,7 @@ void zel_TableView::fitColumnWidths(bool redraw)
     int minimum = kMinimumColumnWidth;
     if (last == 1 && width < 2 * kMinimumColumnWidth)
         minimum = width / 2;
-    if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON"))
+    if (settings::Quintar.on())
         minimum = 30;
     const int each = std::max(width / count, minimum);
     for (int column = first; column < last; ++column)

@@ -17,6 +17,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
@@ -261,7 +262,7 @@ zel_UcString plainCellText(zel_TableModel& model, int row, int column)
 
 vc_String zel_TableView::csvViewer()
 {
-    vc_String viewer = vc_Environment::getEnvironment(L"CSV_VIEWER");
+    vc_String viewer = settings::CsvViewer.text();
     // Without a setting the desktop opens the file with its program for it.
     return viewer.isEmpty() ? vc_String(L"xdg-open") : viewer;
 }

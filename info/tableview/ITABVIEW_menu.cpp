@@ -13,6 +13,7 @@
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_InfoManager.h"
 #include "zel_LabelDialog.h"
 #include "zel_LangInterface.h"
@@ -395,7 +396,7 @@ void zel_TableView::optimizeColumnWidths()
     const auto measure = [&](const std::wstring& text) {
         return core.textExtent(text, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
     };
-    const bool titlesCount = vc_Environment::getEnvironment(L"QUINTAR").wstr() != L"ON";
+    const bool titlesCount = !settings::Quintar.on();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = titlesCount ? measure(m_model->columnTitle(c).asWChar()) + 40 : 10;
         for (int r = 0; r < m_model->rowCount(); ++r)

@@ -18,6 +18,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -364,7 +365,7 @@ void zel_TableView::onAssignOwnerByTree()
     }
     if (owner == nullptr)
         return;
-    const bool quintar = vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    const bool quintar = settings::Quintar.on();
     ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
     itvo::Busy busy;
     zel_CommandActionScope action(L"OBJECT_LINK", owner);
@@ -424,7 +425,7 @@ void zel_TableView::onAddArticle()
     if (itvo::tvp::readOnly())
         return;
     vc_Collection<zel_PropertyObject> plant = ITABVIEW_popup_h::plantObjects(*this);
-    vc_String catalogue = vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG"));
+    vc_String catalogue = settings::ZelUseCatalog.text();
     catalogue.toUpper();
     zel_TableObjectServices& services = zel_TableObjectServices::current();
     if (catalogue.wstr() == L"SELEKTOR" || catalogue.wstr() == L"SELECTOR")

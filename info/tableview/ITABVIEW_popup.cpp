@@ -22,7 +22,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "ui_Core.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -157,7 +157,7 @@ bool sameTypeAsFirst(const vc_Collection<zel_PropertyObject>& objects)
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    return settings::Quintar.on();
 }
 
 std::string columnWord(zel_TableModel* model, int column)

@@ -3,6 +3,7 @@
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
@@ -207,16 +208,7 @@ zel_TablePrintService::zel_TablePrintService(PdfWriter writer) : m_writer(std::m
 
 std::uint32_t zel_TablePrintService::timeLimit()
 {
-    constexpr long kMostSeconds = 60L * 60;
-    long seconds = 0;
-    try {
-        seconds = std::stol(vc_Environment::getEnvironment(vc_String(L"PRINT_TIMEOUT")).wstr());
-    } catch (...) {
-        seconds = 0;
-    }
-    if (seconds <= 0)
-        seconds = 60;
-    return static_cast<std::uint32_t>(std::min(seconds, kMostSeconds)) * 1000U;
+    return static_cast<std::uint32_t>(settings::PrintTimeout.read()) * 1000U;
 }
 
 std::wstring zel_TablePrintService::defaultFile()

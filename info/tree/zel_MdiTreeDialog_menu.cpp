@@ -12,6 +12,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -32,11 +33,6 @@ namespace zel_MdiTreeDialog_menu_cpp {
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
-}
-
-bool configIs(const wchar_t* name, const wchar_t* value)
-{
-    return vc_Environment::getEnvironment(vc_String(name)).wstr() == value;
 }
 
 std::wstring upper(std::wstring value)
@@ -153,7 +149,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
             view->openTreeWindow();
     });
     file->addSeparator();
-    const std::wstring catalogue = mtdm::upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
+    const std::wstring catalogue = mtdm::upper(settings::ZelUseCatalog.text().wstr());
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
         mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                     mtdm::onView(view, &zel_VoskareView::changeArticleDatabase));
@@ -181,7 +177,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
         if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
             treeRefresh();
     });
-    if (mtdm::configIs(L"VOR", L"ON"))
+    if (settings::Vor.on())
         mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
             auto* project = dynamic_cast<zel_Project*>(treeSelected());
             if (project != nullptr && project->rootProject() != nullptr)
@@ -219,7 +215,7 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
     edit->addSeparator();
     mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemCopy));
     mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemPaste));
-    if (mtdm::configIs(L"SF_SHOWCLIPBOARD", L"ON") && !projectManager) {
+    if (settings::SfShowClipboard.on() && !projectManager) {
         VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
         mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD",
                     mtdm::onDialog(this, &zel_MdiTreeDialog::onShowDbClipboard));
@@ -249,7 +245,7 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
                         {L"MENU_DEL_ACTIVECHECKOUT", &giu_PopupUtil::deleteActiveCheckOut, false}};
         for (const auto& w : workCopy) {
             const bool activeCheckOut = std::wstring(w.key) == L"MENU_DEL_ACTIVECHECKOUT";
-            if (activeCheckOut && !mtdm::configIs(L"QUINTAR", L"ON"))
+            if (activeCheckOut && !settings::Quintar.on())
                 continue;
             auto command = w.command;
             const bool busy = w.busy;

@@ -9,7 +9,7 @@
 #include "ow_KernelState.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -46,10 +46,6 @@ std::uintptr_t address(const void* object)
     return reinterpret_cast<std::uintptr_t>(object);
 }
 
-bool settingIs(const wchar_t* name, const wchar_t* value)
-{
-    return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) == value;
-}
 
 
 }  // namespace zel_TreeControl_cpp
@@ -527,7 +523,7 @@ void zel_TreeControl::expandOnUpdate(zel_TreeHandle handle)
 {
     if (!m_nodes)
         return;
-    if (ow_KernelState::instance().isFlushRunning() && zel_TreeControl_cpp::settingIs(L"TREE_EXPAND_ON_UPDATE", L"OFF"))
+    if (ow_KernelState::instance().isFlushRunning() && !settings::TreeExpandOnUpdate.on())
         return;
     m_nodes->expand(handle);
 }
@@ -734,7 +730,7 @@ bool zel_TreeControl::onUpdate(const vc_Collection<vc_LinkAction>& links, const 
     std::set<zel_PropertyObject*> rebuilt;
     std::set<zel_PropertyObject*> ownMajors;
 
-    if (!zel_TreeControl_cpp::settingIs(L"OPTIMIZE_TREE_UPDATE", L"OFF")) {
+    if (settings::OptimizeTreeUpdate.on()) {
         for (std::uint32_t i = 0; i < links.count(); ++i) {
             try {
                 const vc_LinkAction* action = links.at(i);

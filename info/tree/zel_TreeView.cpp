@@ -13,6 +13,7 @@
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -181,7 +182,7 @@ void zel_TreeView::resetFields()
     m_editable = 1;
     m_afterDoubleClick = false;
     m_majorTree = false;
-    m_quintarMode = std::wstring(vc_Environment::getEnvironment(vc_String(L"QUINTAR")).asWChar()) == L"ON";
+    m_quintarMode = settings::Quintar.on();
     m_linkKinds = 0;
     m_insertIndex = 0;
     m_typeListA.setSeparator(L",");
@@ -342,7 +343,7 @@ int zel_TreeView::collectChildren(vc_Collection<zel_PropertyObject>& out, zel_Pr
             hideModificationTypes(children);
         if (m_linkKinds & kComposite) {
             const bool hideDeleted =
-                std::wstring(vc_Environment::getEnvironment(vc_String(L"HIDE_DELETED")).asWChar()) == L"1";
+                settings::HideDeleted.on();
             for (std::uint32_t i = children.count(); i-- > 0;) {
                 zel_PropertyObject* child = children.at(i);
                 if (child == nullptr || zel_TreeView_cpp::isKind<ow_Document>(child))

@@ -8,7 +8,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -91,7 +91,7 @@ namespace tvb = zel_TreeView_bulk_cpp;
 
 std::vector<std::pair<std::wstring, std::wstring>> zel_TreeView::erpOrderProperties()
 {
-    std::wstring list = vc_Environment::getEnvironment(vc_String(L"ERP_CLEAR_ORDERINFO")).wstr();
+    std::wstring list = settings::ErpClearOrderInfo.text().wstr();
     if (list.empty())
         list = tvb::kDefaultOrderInfo;
     return tvb::namedValues(list);

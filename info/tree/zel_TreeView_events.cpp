@@ -20,6 +20,7 @@
 #include "ui_TreeDrag.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoard.h"
+#include "vc_Settings.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_ErrorManager.h"
@@ -49,7 +50,7 @@ bool held(int key) { return ui::Core::instance().keyDown(key); }
 
 bool quintarOn()
 {
-    return std::wstring(vc_Environment::getEnvironment(vc_String(L"QUINTAR")).asWChar()) == L"ON";
+    return settings::Quintar.on();
 }
 
 double distance(int x1, int y1, int x2, int y2)

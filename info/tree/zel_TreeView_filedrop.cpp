@@ -15,7 +15,7 @@
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
@@ -185,7 +185,7 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
     }
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
-    const bool editNew = vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")).wstr() == L"ON";
+    const bool editNew = settings::ShowObjectEditorOnNew.on();
     std::map<std::wstring, zel_PropertyObject*> folders;
     if (count >= 1)
         folders[ztd::folderKey(std::filesystem::path(source->filePath(0)).parent_path())] = target;

@@ -15,6 +15,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
+#include "vc_Settings.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -40,7 +41,7 @@ constexpr int kKindWorld = 1;
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    return settings::Quintar.on();
 }
 
 // Sets the interactive-selection flag of the kernel in Quintar mode and

@@ -13,6 +13,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_LangInterface.h"
 #include "zel_TreeControl.h"
 #include "zel_XCadEvent.h"
@@ -67,7 +68,7 @@ bool zel_TreeView::spaceMenuOffersBackSearch() const
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     if (host == nullptr || host->hostKind() == 1 || !m_inTreeDialog)
         return false;
-    return vc_Environment::getEnvironment(vc_String(L"DT_BACKSEARCH")).wstr() != L"OFF";
+    return settings::DtBackSearch.on();
 }
 
 void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)

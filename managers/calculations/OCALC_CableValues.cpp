@@ -12,7 +12,7 @@
 #include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XObjectGraphic.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ namespace calcmgr::named {
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON");
+    return settings::Quintar.on();
 }
 
 bool copyFrom(zel_PropertyObject* source, const wchar_t* name, zel_Property* value)

@@ -4,7 +4,7 @@
 
 #include "OCALC_named.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
@@ -152,7 +152,7 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
     PathWalk walk;
     walk.manager = this;
     walk.start = object;
-    const std::wstring limitText = vc_Environment::getEnvironment(vc_String(L"WAYSEARCH_MAX_ITERATIONS")).wstr();
+    const std::wstring limitText = settings::WaySearchMaxIterations.text().wstr();
     walk.limit = limitText.empty() ? 0 : std::wcstol(limitText.c_str(), nullptr, 10);
     const std::size_t dot = arguments[0].find(L'.');
     const std::wstring property = dot == std::wstring::npos ? std::wstring() : arguments[0].substr(dot + 1);

@@ -11,7 +11,7 @@
 #include "ow_TypeManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
@@ -267,7 +267,7 @@ bool PipeLineConnectionCheck::parseArguments(const zel_UcTokenString& arguments)
     std::wstring targets = word(0);
     targets = targets.substr(0, targets.find(L'.'));
     if (targets == L"*")
-        targets = vc_Environment::getEnvironment(vc_String(L"NOMSIZEMAPPING_TARGET_OBJECTS")).wstr();
+        targets = settings::NomSizeMappingTargetObjects.text().wstr();
     m_targetTypes.appendCodes(manager, targets);
     if (count >= 4)
         m_excludedTypes.appendCodes(manager, word(3));

@@ -27,6 +27,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -254,7 +255,7 @@ private:
 }  // namespace
 
 zel_CalculationManager::zel_CalculationManager()
-    : m_stackCheck(vc_Environment::getEnvironment(vc_String(L"USE_CALCMGR_STACKOVERFLOW_CHECK")) == vc_String(L"ON"))
+    : m_stackCheck(settings::UseCalcMgrStackOverflowCheck.on())
 {
 }
 

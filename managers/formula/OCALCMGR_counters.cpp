@@ -15,7 +15,7 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "QBRDatabaseMgr.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
@@ -257,7 +257,7 @@ zel_Property* zel_CalculationManager::calcCountAndFill(zel_PropertyObject* objec
         }
         if (limits.outside(number))
             hintOutOfRange(object, value);
-        if (vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON") &&
+        if (settings::Quintar.on() &&
             ws(object->type()) == L"ZEL-PCIR" && std::string(name.asChar()) == "OJM_TCOUNTER" && number >= 100) {
             if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
                 std::wstring warning = zel_LangInterface::langStr(

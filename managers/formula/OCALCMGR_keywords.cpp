@@ -7,6 +7,7 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -168,7 +169,7 @@ zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyw
 {
     const std::wstring type = ws(object->type());
     if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" &&
-        vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON")) {
+        settings::Quintar.on()) {
         zel_Formula::Words descriptions =
             subTexts(object, ow_LinkKind::CONNECTED, "ZEL-WIRE;ZEL-COLL", L"ELEC_TYPE_DESC");
         std::sort(descriptions.begin(), descriptions.end());

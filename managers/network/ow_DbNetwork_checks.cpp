@@ -13,7 +13,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_hostprobe.h"
 #include "zel_ErrorReport.h"
@@ -53,14 +53,7 @@ bool ready()
 
 uint32_t pingTimeoutMs()
 {
-    const vc_String value = vc_Environment::getEnvironment(vc_String(L"PING_TIMEOUT"));
-    long seconds = 0;
-    try {
-        seconds = std::stol(value.wstr());
-    } catch (...) {
-        seconds = 0;
-    }
-    return seconds > 0 && seconds < 3600 ? uint32_t(seconds) * 1000 : 3000;
+    return static_cast<uint32_t>(settings::PingTimeout.read()) * 1000;
 }
 
 std::string nameOf(ow_DbNetwork* entry)

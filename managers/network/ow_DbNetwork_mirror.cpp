@@ -23,7 +23,7 @@
 #include "ow_TypeManager.h"
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
@@ -303,7 +303,7 @@ const char* ow_DbNetwork::mirrorTypes()
 
 int ow_DbNetwork::refreshDepth()
 {
-    const vc_String value = vc_Environment::getEnvironment(vc_String(L"SYSTREE_REFRESH_ITERATIONS"));
+    const vc_String value = settings::SystreeRefreshIterations.text();
     if (value.isEmpty())
         return -1;
     try {

@@ -8,7 +8,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
@@ -51,7 +51,7 @@ void sendError(ow_UpdateReport* report, const wchar_t* key)
 // converted: the switch "ASK_DB_UPDATE" of the environment, off unless "ON".
 bool askForDatabaseUpdate()
 {
-    return vc_Environment::getEnvironment(vc_String(L"ASK_DB_UPDATE")) == vc_String(L"ON");
+    return settings::AskDbUpdate.on();
 }
 
 // The text with its one text placeholder filled. The language text is data:

@@ -37,7 +37,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_TypeManager.h"
 #include "zel_UpdateManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ClipBoard.h"
 #include "zel_ErrorReport.h"
@@ -85,7 +85,7 @@ public:
     {
         if (current() != nullptr)
             return;
-        const std::wstring folder = vc_Environment::getEnvironment(vc_String(L"WRITE_UPDATE_INFO")).wstr();
+        const std::wstring folder = settings::WriteUpdateInfo.text().wstr();
         if (folder.empty())
             return;
         std::wstring base = database.wstr();

@@ -13,6 +13,7 @@
 #include "ow_UtilityContext.h"
 #include "zel_ObjectManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_time.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -73,11 +74,8 @@ bool isViewString(const char* name)
 
 zel_UpdateManager::zel_UpdateManager() : m_lastAutosave(vc_ActionClock::now().time)
 {
-    const vc_String setting = vc_Environment::getEnvironment(vc_String(L"CHGACTION_OPTIMIZE_COUNT"));
-    if (!setting.isEmpty()) {
-        const int count = setting.asInt();
-        m_optimizeCount = count < 0 ? 0 : count;
-    }
+    const long count = settings::ChgActionOptimizeCount.read();
+    m_optimizeCount = count < 0 ? 0 : static_cast<int>(count);
 }
 
 zel_UpdateManager::~zel_UpdateManager()
@@ -468,12 +466,6 @@ public:
     FlushMark& operator=(const FlushMark&) = delete;
 };
 
-bool switchedOff(const vc_String& setting)
-{
-    vc_String text(setting);
-    return text.trim().compare(vc_String(L"OFF"), 0) == 0;
-}
-
 }  // namespace
 
 // The order is what observers rely on: the session is committed before
@@ -497,7 +489,7 @@ void zel_UpdateManager::flush(bool commit)
         actionQueued();
         return;
     }
-    if (commit && !switchedOff(vc_Environment::getEnvironment(vc_String(L"COMMIT_BEFORE_UPDATE"))))
+    if (commit && settings::CommitBeforeUpdate.on())
         commitSession();
 
     if (m_appUpdateManager) {

@@ -22,7 +22,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
@@ -40,11 +40,6 @@ using undorun::guarded;
 constexpr int kDocumentLinks = ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE;
 constexpr int64_t kPageBufferBytes = 16384;
 constexpr int64_t kMegabyte = 1048576;
-
-bool switchOn(const wchar_t* name)
-{
-    return std::wstring(vc_Environment::getEnvironment(vc_String(name)).asWChar()) != L"OFF";
-}
 
 // The space the database can still grow by, in kilobytes; 0 when it cannot be
 // asked.
@@ -113,8 +108,8 @@ void ow_UndoManager::readInDocuments(vc_Collection<ow_Document>& documents)
         return;
     if (documents.count() == 1 && documents.at(0)->hasNoFile())
         return;
-    const bool single = switchOn(L"SINGLE_READ_IN");
-    const bool addVolumes = switchOn(L"ADD_NEW_VOL_ON_READIN");
+    const bool single = settings::SingleReadIn.on();
+    const bool addVolumes = settings::AddNewVolOnReadIn.on();
 
     int32_t freeKb = 0;
     int64_t limit = 0;

@@ -13,7 +13,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Heap.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
@@ -41,7 +41,7 @@ const wchar_t* const kStoredRectangle = L"AREAMGR_DATA";
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON");
+    return settings::Quintar.on();
 }
 
 // Where points outside the changed regions go: far from any drawing.

@@ -12,7 +12,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_EnvironmentScope.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
@@ -62,7 +62,7 @@ void setDocumentFileName(ow_Document* document, const std::wstring& path)
 
 bool quintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    return settings::Quintar.on();
 }
 
 zel_ObjectManager* objectManager()
@@ -103,14 +103,13 @@ public:
     {
         if (!m_project)
             return;
-        const vc_String current = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT"));
-        const bool skip = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT_SKIP")) == vc_String(L"YES");
-        if (current.asInt() == -1 || skip) {
+        const bool skip = settings::SelectOnWoCountSkip.on();
+        if (settings::SelectOnWoCount.read() == -1 || skip) {
             m_project = nullptr;
             return;
         }
         m_project->resetSelectionDecision();
-        m_value.emplace(vc_String(L"SELECT_ON_WOCOUNT"), vc_String(L"-1"));
+        m_value.emplace(vc_String(settings::SelectOnWoCount.key()), vc_String(L"-1"));
     }
     ~SelectionModeScope()
     {

@@ -8,6 +8,7 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -90,12 +91,12 @@ vc_String zel_ObjectManager::libraryOf(zel_PropertyObject* object)
 
 vc_String zel_ObjectManager::libraryFolder()
 {
-    return vc_Environment::getEnvironment(vc_String(L"BIB_PATH"));
+    return settings::BibPath.text();
 }
 
 vc_String zel_ObjectManager::userLibraryFolder()
 {
-    vc_String user = vc_Environment::getEnvironment(vc_String(L"USER_BIB"));
+    vc_String user = settings::UserBib.text();
     if (user.isEmpty())
         user = L"USER";
     vc_String folder = libraryFolder();

@@ -21,7 +21,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManagerDetail.h"
 #include "zel_Project.h"
@@ -62,7 +62,7 @@ bool isExactly(zel_PropertyObject* object)
 
 bool rulesQuintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+    return settings::Quintar.on();
 }
 
 bool mayLinkType(zel_PropertyObject* owner)

@@ -12,6 +12,7 @@
 #include "ow_User.h"
 #include "ow_UserWalks.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -38,9 +39,9 @@ vc_String upper(const vc_String& text)
 
 // Whether the password matches the hash kept in the setting; false when the
 // setting is not there (no built-in password).
-bool matchesSettingHash(const wchar_t* setting, const vc_String& password)
+bool matchesSettingHash(const vc_TextSetting& setting, const vc_String& password)
 {
-    const std::string hash = vc_Environment::getEnvironment(vc_String(setting)).copyAsUTF8();
+    const std::string hash = setting.text().copyAsUTF8();
     if (hash.empty() || password.isEmpty())
         return false;
     std::string secret = password.copyAsUTF8();
@@ -54,7 +55,7 @@ bool matchesSettingHash(const wchar_t* setting, const vc_String& password)
 // no identity.
 int initialAdministrator(const vc_String& upperName, const vc_String& password)
 {
-    if (upperName.wstr() != L"ADMINISTRATOR" || !matchesSettingHash(L"ADMIN_INITIAL_PASSWORD_HASH", password))
+    if (upperName.wstr() != L"ADMINISTRATOR" || !matchesSettingHash(settings::AdminInitialPasswordHash, password))
         return 0;
     ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
     return 1;
@@ -141,7 +142,7 @@ int loginInSession(const vc_String& name, const vc_String& password, bool storeP
             state.setLockFree(false);
     };
     if (!db.isConnected(system)) {
-        if (!state.isLockFree() && matchesSettingHash(L"LOCKFREE_PASSWORD_HASH", password)) {
+        if (!state.isLockFree() && matchesSettingHash(settings::LockfreePasswordHash, password)) {
             state.setLockFree(true);
             switchedLockFree = true;
         }

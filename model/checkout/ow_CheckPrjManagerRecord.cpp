@@ -15,7 +15,7 @@
 #include "ow_PropertyManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -96,7 +96,7 @@ bool skippedName(zel_PropertyObject* object, const vc_String& name)
     if (textHas(name, L"P_name") && kind == 5)
         return true;
     if (textHas(name, L"P_filename") && (kind == 5 || kind == 8))
-        return std::wstring(vc_Environment::getEnvironment(vc_String(L"RENAME_DOC_IN_CHECKOUT")).asWChar()) != L"1";
+        return !settings::RenameDocInCheckout.on();
     return false;
 }
 

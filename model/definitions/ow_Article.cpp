@@ -13,7 +13,7 @@
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -76,7 +76,7 @@ ow_Article::ow_Article(_V_ACT* act) : zel_PropertyObject(act), m_valueSource(nul
 
 ow_Article::~ow_Article() noexcept(false)
 {
-    if (!checkPersistent() || vc_Environment::getEnvironment(vc_String(L"STACKDUMP_KERNEL_DESTRUCTORS")) != L"ON")
+    if (!checkPersistent() || !settings::StackdumpKernelDestructors.on())
         return;
     {
         zel_ReportScope report;

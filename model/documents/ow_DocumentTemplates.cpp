@@ -7,7 +7,7 @@
 #include "ow_Document.h"
 
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -22,7 +22,7 @@ namespace {
 
 std::wstring reportFolder()
 {
-    std::wstring folder = vc_Environment::getEnvironment(vc_String(L"REPORT_PATH")).wstr();
+    std::wstring folder = settings::ReportPath.text().wstr();
     while (folder.size() > 1 && win::IsPathSeparator(folder.back()))
         folder.pop_back();
     return folder;

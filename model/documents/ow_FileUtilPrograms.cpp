@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -96,11 +97,6 @@ void appendWords(std::vector<std::wstring>& args, const vc_String& text)
     std::vector<std::wstring> words = win::CommandLineToArgv(L"x " + text.wstr());
     for (std::size_t i = 1; i < words.size(); ++i)
         args.push_back(std::move(words[i]));
-}
-
-vc_String configured(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name));
 }
 
 bool fileMatches(const std::wstring& file)
@@ -278,18 +274,18 @@ std::vector<std::wstring> ow_FileUtil::programArguments(const vc_String& program
 
 vc_String ow_FileUtil::defaultOpenProgram()
 {
-    const vc_String program = configured(L"VOSKARE_OPEN_PROGRAM");
+    const vc_String program = settings::VoskareOpenProgram.text();
     return program.isEmpty() ? vc_String(L"xdg-open") : program;
 }
 
 vc_String ow_FileUtil::dwgEditor()
 {
-    return configured(L"DWG_EDITOR");
+    return settings::DwgEditor.text();
 }
 
 vc_String ow_FileUtil::dwgEditorArgument()
 {
-    return configured(L"DWG_EDITOR_ARGUMENT");
+    return settings::DwgEditorArgument.text();
 }
 
 // The outside program opens the database itself and registers there as a
@@ -355,7 +351,7 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
 
 bool ow_FileUtil::openWithEnvironmentLink(const zel_UcString& file, bool pure)
 {
-    return openDrawingFile(file, pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument(), false,
+    return openDrawingFile(file, pure ? settings::ZelPureDwgEditorArgument.text() : dwgEditorArgument(), false,
                            pure ? LoginRoad::ClearOnFailure : LoginRoad::Hand);
 }
 
@@ -375,7 +371,7 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
             // Without a program of the settings the desktop's link decides:
             // none for the file is told as such, with the shell's answer.
             std::wstring linked;
-            const intptr_t answer = configured(L"VOSKARE_OPEN_PROGRAM").isEmpty()
+            const intptr_t answer = settings::VoskareOpenProgram.text().isEmpty()
                                         ? win::FindExecutable(win::ToNativePath(path), linked)
                                         : intptr_t{33};
             if (answer <= 32)
@@ -514,12 +510,12 @@ zel_UcString applicationIn(const vc_String& list, const std::wstring& extension)
 
 zel_UcString ow_FileUtil::applicationForExtension(const zel_UcString& file)
 {
-    return applicationIn(configured(L"APPLICATIONS"), extensionOf(file.asWChar()));
+    return applicationIn(settings::Applications.text(), extensionOf(file.asWChar()));
 }
 
 zel_UcString ow_FileUtil::redliningApplicationForExtension(const zel_UcString& file)
 {
-    return applicationIn(configured(L"RED_APPLICATIONS"), extensionOf(file.asWChar()));
+    return applicationIn(settings::RedApplications.text(), extensionOf(file.asWChar()));
 }
 
 namespace {
@@ -596,7 +592,7 @@ vc_String ow_FileUtil::documentTypeForExtension(const vc_String& extension, vc_S
     std::wstring wanted = extension.wstr();
     if (!wanted.empty() && wanted.front() == L'.')
         wanted.erase(0, 1);
-    for (const std::wstring& file : templateFiles(vc_Environment::getEnvironment(vc_String(L"REPORT_PATH")).wstr())) {
+    for (const std::wstring& file : templateFiles(settings::ReportPath.text().wstr())) {
         bool read = false;
         const std::vector<std::wstring> lines = textLines(file, read);
         bool declares = false;

@@ -5,6 +5,7 @@
 
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
@@ -263,7 +264,7 @@ void ow_GraphicEntry::setDefaults()
 
 ow_GraphicEntry::~ow_GraphicEntry() noexcept(false)
 {
-    if (checkPersistent() && vc_Environment::getEnvironment(vc_String(L"STACKDUMP_KERNEL_DESTRUCTORS")) == L"ON") {
+    if (checkPersistent() && settings::StackdumpKernelDestructors.on()) {
         {
             zel_ReportScope report;
             report->writeErrorFile(L"DEL_PERSISTENT_OW_GRAPHIC_ENTRY");

@@ -11,7 +11,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -125,7 +125,7 @@ void zel_RootProject::adoptProject(zel_Project* project)
 
 void zel_RootProject::makeRootPathUnique(zel_UcString& path)
 {
-    if (std::wstring(vc_Environment::getEnvironment(vc_String(L"UNIQUE_ROOT_PATH")).asWChar()) == L"OFF")
+    if (!settings::UniqueRootPath.on())
         return;
     std::vector<std::wstring> used;
     if (UsedRootPaths reader = g_usedRootPaths.load()) {

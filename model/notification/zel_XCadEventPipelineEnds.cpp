@@ -14,7 +14,7 @@
 #include "ow_KernelState.h"
 #include "ow_TypeManager.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
@@ -154,7 +154,7 @@ bool zel_XCadEvent::recalculatePipelineEnds(zel_PropertyObject* object)
     vc_String endPoint;
     findPipelineEnds(pipeline, startObjects, endObjects, startPoint, endPoint);
 
-    const bool relink = std::wstring(vc_Environment::getEnvironment(vc_String(L"PL_FROMTO_RECALC")).asWChar()) == L"1" &&
+    const bool relink = settings::PlFromToRecalc.on() &&
                         (startMarker || endMarker);
     if (relink) {
         if (endMarker) {

@@ -17,6 +17,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -63,8 +64,7 @@ bool resetsCalculatedValues()
     static std::once_flag once;
     static bool reset = true;
     std::call_once(once, [] {
-        reset = std::wstring(vc_Environment::getEnvironment(vc_String(L"LMC_RESET_CALCPROPS_ON_GRAPHIC_CHANGE"))
-                                 .asWChar()) != L"OFF";
+        reset = settings::LmcResetCalcPropsOnGraphicChange.on();
     });
     return reset;
 }
@@ -189,7 +189,7 @@ void assignSelectedObjects(zel_XCadEvent& event, zel_PropertyObject* target)
     event.progressStart(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_CMDS_0174")).asWChar()), 0,
                         int(selected.count()));
     const bool quintar =
-        std::wstring(vc_Environment::getEnvironment(vc_String(L"QUINTAR")).asWChar()) == L"ON";
+        settings::Quintar.on();
     ow_KernelState& kernel = ow_KernelState::instance();
     for (uint32_t i = 0; i < selected.count(); ++i) {
         if (quintar)

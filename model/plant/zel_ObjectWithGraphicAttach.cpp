@@ -9,7 +9,7 @@
 #include "ow_UtilityContext.h"
 #include "owu_Constructor.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "ow_GraphicEntry.h"
 #include "zel_Angle.h"
 #include "zel_CadDrawing.h"
@@ -26,11 +26,6 @@ namespace {
 constexpr const char* kUnit = "OBJWGRA";
 constexpr int kStructureObject = 1;
 constexpr int kComponent = 2;
-
-bool environmentIs(const wchar_t* name, const wchar_t* value)
-{
-    return vc_Environment::getEnvironment(vc_String(name)) == vc_String(value);
-}
 
 // The direct major objects by STRUCTURE and COMPOSITE, of all types.
 void directMajors(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& majors)
@@ -50,7 +45,7 @@ void zel_ObjectWithGraphic::attachObject(zel_PropertyObject* object)
 {
     if (!object || object == this || isAttachedUnder(this, object))
         return;
-    if (environmentIs(L"CHECK_MAJOR_PLNT_ATTACH", L"ON")) {
+    if (settings::CheckMajorPlntAttach.on()) {
         vc_Collection<zel_PropertyObject> majors;
         directMajors(object, majors);
         vc_Collection<zel_PropertyObject> second;
@@ -123,7 +118,7 @@ int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, doubl
         owu_Constructor constructor;
         if (constructor.canConstruct(graphic, rules)) {
             int kinds = ow_LinkKind::COMPOSITE;
-            if (!environmentIs(L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS", L"1"))
+            if (!settings::AssemblyRuleWithoutStructureLinks.on())
                 kinds |= ow_LinkKind::STRUCTURE;
             vc_Collection<zel_PropertyObject> subs;
             collectSubObjectsBySpec(subs, kinds, zel_TokenString(), zel_TokenString());

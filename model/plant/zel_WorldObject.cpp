@@ -20,6 +20,7 @@
 #include "vc_Collection.h"
 #include "vc_PresenceIndex.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "vc_sortColl.h"
 #include "zel_CadDrawing.h"
@@ -803,7 +804,7 @@ void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
     if (linkKinds & ow_LinkKind::STRUCTURE) {
         bool query = false;
         if (listB.count() != 0 && pWorldObjects.size() >= kQueryThreshold)
-            query = vc_Environment::getEnvironment(vc_String(L"AVOID_DB_QUERY")) != vc_String(L"ON") && dom;
+            query = !settings::AvoidDbQuery.on() && dom;
         if (query)
             queryStructureSubObjects(result, listB);
         else

@@ -10,6 +10,7 @@
 #include "ow_Property.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_LangInterface.h"
 #include "zel_String.h"
@@ -525,7 +526,7 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     // With a commit after every filing the answers are not shared: a commit
     // that fails may take back what the call made before it.
     const bool shareAnswers =
-        vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+        !settings::UpdateAfterAddWorldObject.on();
     const zel_creation::Scope batch(shareAnswers);
     // The majors of the part are recalculated once each when the call ends
     // (zel_FilingPasses.h), not once per filing below them: only when no pass

@@ -22,6 +22,7 @@
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
@@ -217,7 +218,7 @@ bool passesMayWait()
     // recorded pass must not outlive its object, nor its marks a commit.
     return !ow_GlobalContext::instance().isUpdateMode() && !ow_KernelState::instance().isWritingReportJob() &&
            vc_Environment::fastReleaseObjectCount() <= 0 &&
-           vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) != vc_String(L"ON");
+           !settings::UpdateAfterAddWorldObject.on();
 }
 
 PassesNow::PassesNow()

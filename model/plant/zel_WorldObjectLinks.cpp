@@ -18,7 +18,7 @@
 #include "ow_ModelGuards.h"
 #include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_sortColl.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
@@ -46,19 +46,19 @@ zel_ChangeNotices* linkNotices()
     return zel_ChangeNotices::current();
 }
 
-bool environmentOn(const wchar_t* name)
+bool environmentOn(const vc_OnOffSetting& setting)
 {
     // A batch of new objects sets no setting: it asks each once.
     zel_creation::Batch* batch = zel_creation::current();
     if (batch) {
         bool known = false;
-        const bool on = zel_creation::knownSetting(*batch, name, known);
+        const bool on = zel_creation::knownSetting(*batch, setting.key(), known);
         if (known)
             return on;
     }
-    const bool on = vc_Environment::getEnvironment(vc_String(name)) == vc_String(L"ON");
+    const bool on = setting.on();
     if (batch)
-        zel_creation::rememberSetting(*batch, name, on);
+        zel_creation::rememberSetting(*batch, setting.key(), on);
     return on;
 }
 
@@ -212,7 +212,7 @@ int zel_WorldObject::addSubObject(zel_PropertyObject* object, int linkKind)
     const int answer = addSubObjectChecked(object, linkKind);
     noteChangeDone();
     object->noteChangeDone();
-    if (environmentOn(L"UPDATE_AFTER_ADDWORLDOBJECT"))
+    if (environmentOn(settings::UpdateAfterAddWorldObject))
         theDatabase().commit();
     return answer;
 }
@@ -230,7 +230,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
     if (ow_KernelState::instance().checkMode() == 2)
         return replayAdd(sub, linkKind);
 
-    const bool quintar = environmentOn(L"QUINTAR");
+    const bool quintar = environmentOn(settings::Quintar);
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
     // A connection set is not linked itself: its members are.
     if ((linkKind == ow_LinkKind::STRUCTURE || (linkKind == ow_LinkKind::COMPOSITE && quintar)) &&
@@ -411,7 +411,7 @@ void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
                 if (major->type() == "VCS-UMGR")
                     major->addSubObject(sub, ow_LinkKind::STRUCTURE);
     }
-    if (environmentOn(L"QUINTAR") || typeIs(this, {"ZEL-CSET", "VCS-CPOS", "VCS-PUNT"}))
+    if (environmentOn(settings::Quintar) || typeIs(this, {"ZEL-CSET", "VCS-CPOS", "VCS-PUNT"}))
         return;
     for (zel_PropertyObject* part : directSubs(sub, ow_LinkKind::COMPOSITE, zel_filing::anyType())) {
         if (!part->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) || typeIs(part, {"QBR-CERT", "QBR-WEAR"}))

@@ -16,6 +16,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -30,11 +31,6 @@
 #include <string>
 
 namespace {
-
-bool isSwitchOn(const wchar_t* variable)
-{
-    return vc_Environment::getEnvironment(vc_String(variable)).wstr() == L"ON";
-}
 
 bool hasRevisions(const zel_String& type)
 {
@@ -128,7 +124,7 @@ int zel_WorldObject::revisions(bool makeRevision, bool force, const zel_UcTokenS
     if (!makeRevision)
         return zel_ObjectWithGraphic::revisions(false, force, words) ? 1 : 0;
 
-    if (isSwitchOn(L"QUINTAR") && type() == "ZEL-CABI" && zel_ObjectManagerRules::current().hasObjectManager())
+    if (settings::Quintar.on() && type() == "ZEL-CABI" && zel_ObjectManagerRules::current().hasObjectManager())
         takeHighestOrderRevision();
 
     int result = 1;
@@ -252,7 +248,7 @@ zel_WorldObject* zel_WorldObject::makeRevisionDocument(const zel_UcTokenString* 
     if (!made)
         return nullptr;
     copyValuesIntoRevision(made);
-    if (isSwitchOn(L"QUINTAR")) {
+    if (settings::Quintar.on()) {
         zel_String created;
         made->getCreationDateText(created);
         made->setPropertyValue(vc_String(L"DRAWN"), vc_Environment::userName().asWChar());
@@ -271,7 +267,7 @@ zel_WorldObject* zel_WorldObject::makeRevisionDocument(const zel_UcTokenString* 
 
 void zel_WorldObject::copyValuesIntoRevision(zel_WorldObject* revision)
 {
-    const bool copyAll = isSwitchOn(L"COPY_ALL_DOC_PROPS_ON_REVI");
+    const bool copyAll = settings::CopyAllDocPropsOnRevi.on();
     vc_Collection<zel_Property> values;
     getProperties(values, 0x8);
     for (std::uint32_t i = 0; i < values.count(); ++i) {

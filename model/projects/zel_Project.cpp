@@ -48,6 +48,7 @@
 #include "ow_WorkingArray.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -92,7 +93,6 @@ SelectionChoice& selectionChoice()
     return choice;
 }
 
-constexpr long kDefaultQueryThreshold = 45000;
 
 const char kStructureMajorTypes[] = "zel_WorldObject::pStructureObjects.PBiLinkVstr::uvstr\t"
                                     "zel_PropertyObject::pType.zel_String::pStr";
@@ -1596,10 +1596,8 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
     if (m_selectionDecided && choice.database != db)
         m_selectionDecided = false;
     if (!m_selectionDecided) {
-        long threshold = kDefaultQueryThreshold;
-        const vc_String setting = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT"));
-        if (!setting.isEmpty() && setting.asInt() != 0)
-            threshold = setting.asInt();
+        const long configured = settings::SelectOnWoCount.read();
+        const long threshold = configured != 0 ? configured : settings::SelectOnWoCount.defaultValue();
         choice.queryMode = false;
         if (threshold != -1) {
             choice.queryMode = threshold >= 0 && storedWorldObjectsAbove(db, threshold);

@@ -6,6 +6,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_ListFromFileData.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -295,7 +296,7 @@ ow_ListFromFileData* ow_ListFromFile::loadList(const vc_String& baseName, const 
         if (!object)
             object = ow_GlobalContext::instance().currentProject();
         if (m_folderPropertyName.length() == 0) {
-            vc_String name = vc_Environment::getEnvironment(vc_String(L"LISTFROMFILEPROP"));
+            vc_String name = settings::ListFromFileProp.text();
             if (name.isEmpty())
                 name = vc_String(L"LISTFROMFILEDIR");
             m_folderPropertyName = name.asWChar();

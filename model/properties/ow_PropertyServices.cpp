@@ -15,6 +15,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_guid.h"
@@ -82,7 +83,7 @@ const zel_TokenString& multiLanguageSheets()
     static zel_TokenString* sheets = new zel_TokenString("PGR_MULTILANGPROPS", ",");
     static std::once_flag read;
     std::call_once(read, [] {
-        if (vc_Environment::getEnvironment(vc_String(L"MULTILANG_PGR")) == vc_String(L"SOURCE"))
+        if (settings::MultiLangPgr.text() == vc_String(L"SOURCE"))
             sheets->assign("");
     });
     return *sheets;

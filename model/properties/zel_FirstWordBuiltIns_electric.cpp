@@ -16,7 +16,7 @@
 
 #include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_PresenceIndex.h"
 #include "vc_String.h"
 #include "zel_ListProperty.h"
@@ -55,7 +55,7 @@ const char* const kCircuitTypes = "VCE-SGRP:ZEL-PCIR:ZEL-SCIR:ZEL-MCIR:ZEL-LCIR:
 // Whether the configuration switch "QUINTAR" is on, read at each request.
 bool quintar()
 {
-    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON");
+    return settings::Quintar.on();
 }
 
 std::wstring wideOf(const vc_String& text)

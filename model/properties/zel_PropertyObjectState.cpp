@@ -26,7 +26,7 @@
 #include "vc_TokenString.h"
 #include "zel_TableLabel.h"
 #include "ow_ContextServices.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_PropertySheet.h"
 
 #include <algorithm>
@@ -545,7 +545,7 @@ void zel_PropertyObject::collectPropertySheets(vc_Collection<zel_PropertySheet>&
     // Read when first needed rather than by a start-up initialiser, so it
     // does not depend on the order in which globals are made.
     static const bool showLanguageVariants =
-        vc_Environment::getEnvironment(vc_String(L"SHOW_MULTILANGPROPS")) == vc_String(L"1");
+        settings::ShowMultiLangProps.on();
 
     vc_Collection<zel_Property> properties;
     getProperties(properties, 0xff);

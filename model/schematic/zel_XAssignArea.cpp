@@ -15,7 +15,7 @@
 #include "ow_SchematicLayers.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
@@ -40,7 +40,7 @@ constexpr double kAreaMillimetre = 0.001;
 
 bool areaQuintarOn()
 {
-    return vc_Environment::getEnvironment(vc_String("QUINTAR")) == vc_String("ON");
+    return settings::Quintar.on();
 }
 
 // Stores a magnitude value on the area through a transient value.

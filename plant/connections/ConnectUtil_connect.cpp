@@ -14,7 +14,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "owu_ConnectionManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -129,7 +129,7 @@ struct ConnectionWritten {
 ConnectUtil::ConnectUtil()
 {
     checkIfAlreadyConnected = true;
-    if (vc_Environment::getEnvironment(vc_String(L"CHECK_IF_ALREADY_CONNECTED")) == vc_String(L"OFF"))
+    if (!settings::CheckIfAlreadyConnected.on())
         checkIfAlreadyConnected = false;
 }
 

@@ -21,7 +21,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
 #include "owu_ConnectionManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
@@ -269,7 +269,7 @@ void ConnectUtil::readAutoLockSetting()
         project->deleteProperty(lock);
         return;
     }
-    autoLock = vc_Environment::getEnvironment(vc_String(L"CP_AutoLock")) == vc_String(L"1");
+    autoLock = settings::CpAutoLock.on();
 }
 
 // --- the structure around a graphic ----------------------------------------------------------------------------
@@ -385,7 +385,7 @@ int ConnectUtil::assignStructureFromConnections(zel_XObjectGraphic* graphic)
         if (!winner || holds(own, winner))
             continue;
         if (typeIs(winner, "ZEL-PLNT") &&
-            vc_Environment::getEnvironment(vc_String(L"CHECK_MAJOR_PLNT_ATTACH")) == vc_String(L"ON") &&
+            settings::CheckMajorPlntAttach.on() &&
             isAboveMajors(winner, object))
             continue;
         ow_KernelState& state = ow_GlobalContext::instance().kernelState();

@@ -6,7 +6,7 @@
 #include "owu_MLSupport.h"
 
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
@@ -101,9 +101,9 @@ owu_MLController& owu_MLController::instance()
 
 owu_MLController::owu_MLController()
 {
-    const vc_String selType = vc_Environment::getEnvironment(vc_String(L"SELTYPE_PROP"));
+    const vc_String selType = settings::SelTypeProp.text();
     m_selTypeProp = selType.isEmpty() ? vc_String(L"TYPE") : selType;
-    m_skipEndNodes = !(vc_Environment::getEnvironment(vc_String(L"OL_SKIP_END_NODES")) == vc_String(L"0"));
+    m_skipEndNodes = settings::OlSkipEndNodes.on();
 }
 
 owu_MLController::~owu_MLController()

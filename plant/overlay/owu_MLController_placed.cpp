@@ -14,7 +14,7 @@
 #include "owu_MLSupport.h"
 
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GeoObject.h"
@@ -131,7 +131,7 @@ private:
 // The configuration variable "PREFIX_WITH_DN", read at the first need and kept for the program's life.
 bool prefixWithDN()
 {
-    static const bool prefix = vc_Environment::getEnvironment(vc_String(L"PREFIX_WITH_DN")) == vc_String(L"1");
+    static const bool prefix = settings::PrefixWithDn.on();
     return prefix;
 }
 

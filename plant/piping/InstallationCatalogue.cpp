@@ -5,6 +5,7 @@
 #include "SqliteCatalog.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -22,7 +23,7 @@ InstallationCatalogue::~InstallationCatalogue() = default;
 
 std::string InstallationCatalogue::file()
 {
-    const vc_String configured = vc_Environment::getEnvironment(vc_String(L"CATALOG_FILE"));
+    const vc_String configured = settings::CatalogFile.text();
     if (!configured.isEmpty())
         return configured.copyAsUTF8();
     const std::wstring root = vc_Environment::rootPath().wstr();

@@ -16,6 +16,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -42,12 +43,6 @@ bool is3dConnectionLine(zel_PropertyObject* object)
 {
     return typeIs(object, "ZEL-3DCL") || typeIs(object, "QBR-3DDL") || typeIs(object, "QBR-3DCL") ||
            typeIs(object, "QBR-3DTL");
-}
-
-// A configuration switch of the manager is on only for the exact text "1".
-bool configurationSwitch(const wchar_t* name)
-{
-    return vc_Environment::getEnvironment(vc_String(name)) == L"1";
 }
 
 // A host switch is on when the host knows the variable and its value reads "ON" in any case.
@@ -80,10 +75,10 @@ void deleteStoredObject(zel_PropertyObject* object)
 
 owu_ConnectionManager::owu_ConnectionManager()
 {
-    ignoreCpStandard = configurationSwitch(L"IGNORE_CP_STANDARD");
-    ignoreShapeOnPbnd = configurationSwitch(L"IGNORE_SHAPE_ON_PBND");
-    screwToFlange = configurationSwitch(L"SCREW_TO_FLANGE");
-    selTypeProperty = vc_Environment::getEnvironment(vc_String(L"SELTYPE_PROP"));
+    ignoreCpStandard = settings::IgnoreCpStandard.on();
+    ignoreShapeOnPbnd = settings::IgnoreShapeOnPbnd.on();
+    screwToFlange = settings::ScrewToFlange.on();
+    selTypeProperty = settings::SelTypeProp.text();
     if (selTypeProperty.isEmpty())
         selTypeProperty = L"TYPE";
     loadScrewLengthTables();

@@ -6,7 +6,7 @@
 #include "owu_ConnectionManager.h"
 #include "owu_PipingSupport.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
@@ -71,7 +71,7 @@ int s_prefixWithDn = -1;
 bool prefixWithDn()
 {
     if (s_prefixWithDn < 0)
-        s_prefixWithDn = vc_Environment::getEnvironment(vc_String(L"PREFIX_WITH_DN")) == vc_String(L"1") ? 1 : 0;
+        s_prefixWithDn = settings::PrefixWithDn.on() ? 1 : 0;
     return s_prefixWithDn == 1;
 }
 

@@ -1,5 +1,6 @@
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 
 #include "win_codepage.h"
@@ -32,8 +33,9 @@ struct BuiltInDefault {
     const wchar_t* name;
     const wchar_t* value;
 };
-const BuiltInDefault kBuiltInDefaults[] = {
-    {L"DBA_ACCOUNT", L"voskare"},
+// Constant: read by other modules' static initialisers too.
+constexpr BuiltInDefault kBuiltInDefaults[] = {
+    {settings::DbaAccount.key(), settings::DbaAccount.defaultText()},
 };
 
 struct State {
@@ -86,28 +88,6 @@ std::wstring withoutTrailingSeparators(std::wstring path)
     return path;
 }
 
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = win::UpperCaseChar(c);
-    return text;
-}
-
-// "ON" 1, "OFF" 0, a number itself, anything else 0.
-int switchValue(const std::wstring& text)
-{
-    std::wstring t = upper(trimmed(text));
-    if (t == L"ON")
-        return 1;
-    if (t.empty() || t == L"OFF")
-        return 0;
-    wchar_t* end = nullptr;
-    long value = std::wcstol(t.c_str(), &end, 10);
-    if (!end || *end != L'\0' || value < -2147483647L - 1 || value > 2147483647L)
-        return 0;
-    return static_cast<int>(value);
-}
-
 // VOSKARE_INI when it is set, else voskare.ini in the user's configuration
 // folder. A file named on purpose is the only one taken: when it is missing
 // the program must say so, not carry on with another.
@@ -154,16 +134,15 @@ void chooseSection(State& s)
 {
     std::wstring section = trimmed(s.requestedSection);
     if (section.empty())
-        section = trimmed(s.ini.GetString(kGlobalSection, L"DEFAULT_DOMAIN", L""));
+        section = trimmed(s.ini.GetString(settings::DefaultDomain.section(), settings::DefaultDomain.key(), L""));
     s.section = section.empty() ? kDefaultSection : section;
 
-    g_multiUser = [&] {
-        int mode = switchValue(lookup(s, L"MULTIUSER"));
-        return mode >= 0 && mode <= 2 ? mode : 0;
-    }();
-    g_fastReleaseObjectCount = switchValue(lookup(s, L"FAST_RELEASE_OBJECT_COUNT"));
-    g_releaseSysObjects = switchValue(lookup(s, L"RELEASE_SYS_OBJECTS"));
-    g_releaseObjectsDuringReport = switchValue(lookup(s, L"RELEASE_OBJECTS_DURING_REPORT")) != 0;
+    g_multiUser = static_cast<int>(settings::MultiUser.reads(lookup(s, settings::MultiUser.key())));
+    g_fastReleaseObjectCount =
+        static_cast<int>(settings::FastReleaseObjectCount.reads(lookup(s, settings::FastReleaseObjectCount.key())));
+    g_releaseSysObjects = static_cast<int>(settings::ReleaseSysObjects.reads(lookup(s, settings::ReleaseSysObjects.key())));
+    g_releaseObjectsDuringReport =
+        settings::ReleaseObjectsDuringReport.reads(lookup(s, settings::ReleaseObjectsDuringReport.key()));
 }
 
 void load(State& s)
@@ -185,15 +164,15 @@ State& loaded()
     return theState();
 }
 
-std::wstring setting(const wchar_t* name)
+std::wstring setting(const vc_Setting& entry)
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    return lookup(loaded(), name);
+    return lookup(loaded(), entry.key());
 }
 
 std::wstring rootPathOf(const State& s)
 {
-    std::wstring root = trimmed(lookup(s, L"ROOT_PATH"));
+    std::wstring root = trimmed(lookup(s, settings::RootPath.key()));
     if (root.empty() && !s.iniFile.empty())
         root = win::ToNativePath(win::SplitPath(s.iniFile).dir);  // the INI file's folder
     return withoutTrailingSeparators(root);
@@ -201,7 +180,7 @@ std::wstring rootPathOf(const State& s)
 
 std::wstring globalCfgPathOf(const State& s)
 {
-    std::wstring path = trimmed(lookup(s, L"GLOBAL_CFG_PATH"));
+    std::wstring path = trimmed(lookup(s, settings::GlobalCfgPath.key()));
     if (path.empty()) {
         std::wstring root = rootPathOf(s);
         if (!root.empty())
@@ -231,7 +210,7 @@ bool privateFile(const std::wstring& path)
 std::wstring dbaPasswordOf(const State& s)
 {
     // A password file must be readable by its owner alone; any other is ignored.
-    std::wstring file = trimmed(lookup(s, L"DBA_PASSWORD_FILE"));
+    std::wstring file = trimmed(lookup(s, settings::DbaPasswordFile.key()));
     if (!file.empty()) {
         std::string bytes;
         if (!privateFile(file) || !win::ReadFileBytes(file, bytes))
@@ -240,11 +219,11 @@ std::wstring dbaPasswordOf(const State& s)
         return text.substr(0, text.find_first_of(L"\r\n"));
     }
     std::wstring value;
-    if (win::GetEnvironmentVariable(L"DBA_PASSWORD", value))
+    if (win::GetEnvironmentVariable(settings::DbaPassword.key(), value))
         return value;
     // In the INI file only while that file is private to its owner: a shared
     // INI file must not carry the password in the clear.
-    if (!s.iniFile.empty() && privateFile(s.iniFile) && iniLookup(s, L"DBA_PASSWORD", value))
+    if (!s.iniFile.empty() && privateFile(s.iniFile) && iniLookup(s, settings::DbaPassword.key(), value))
         return value;
     return {};
 }
@@ -279,7 +258,7 @@ vc_String vc_Environment::actualSection()
 
 vc_String vc_Environment::getEnvironment(const vc_String& name)
 {
-    if (win::EqualsNoCase(name.wstr(), L"DBA_PASSWORD"))
+    if (win::EqualsNoCase(name.wstr(), settings::DbaPassword.key()))
         return dbaPassword();
     std::lock_guard<std::mutex> lock(g_lock);
     return lookup(loaded(), name.wstr());
@@ -393,7 +372,7 @@ bool vc_Environment::writeRegGlobal()
 
 vc_String vc_Environment::dwgViewer()
 {
-    return getEnvironment(vc_String(L"DWG_VIEWER"));
+    return settings::DwgViewer.text();
 }
 
 vc_String vc_Environment::rootPath()
@@ -412,43 +391,43 @@ vc_String vc_Environment::configPath()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     const State& s = loaded();
-    std::wstring path = trimmed(lookup(s, L"CONFIG_PATH"));
+    std::wstring path = trimmed(lookup(s, settings::ConfigPath.key()));
     return path.empty() ? globalCfgPathOf(s) : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::prjPath()
 {
-    std::wstring path = trimmed(setting(L"PRJ_PATH"));
+    std::wstring path = trimmed(setting(settings::PrjPath));
     return path.empty() ? defaultProjectPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::tempPath()
 {
-    std::wstring path = trimmed(setting(L"TEMP_PATH"));
+    std::wstring path = trimmed(setting(settings::TempPath));
     return withoutTrailingSeparators(path.empty() ? win::GetTempPath() : path);
 }
 
 vc_String vc_Environment::catalogPath()
 {
-    std::wstring path = trimmed(setting(L"CATALOG_PATH"));
+    std::wstring path = trimmed(setting(settings::CatalogPath));
     return path.empty() ? rootPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::defaultPath()
 {
-    std::wstring path = trimmed(setting(L"DEFAULT_PATH"));
+    std::wstring path = trimmed(setting(settings::DefaultPath));
     return path.empty() ? globalCfgPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::reportPath()
 {
-    std::wstring path = trimmed(setting(L"REPORT_PATH"));
+    std::wstring path = trimmed(setting(settings::ReportPath));
     return path.empty() ? vc_String((rootPath().wstr() + L"\\report").c_str()) : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::objectRtfPath()
 {
-    std::wstring path = trimmed(setting(L"OBJECTRTF_PATH"));
+    std::wstring path = trimmed(setting(settings::ObjectRtfPath));
     return path.empty() ? vc_String((globalCfgPath().wstr() + L"\\rtf").c_str()) : withoutTrailingSeparators(path);
 }
 
@@ -473,7 +452,7 @@ vc_String vc_Environment::tempRTFFile(const vc_String& extension)
 
 vc_String vc_Environment::bibPath()
 {
-    return withoutTrailingSeparators(trimmed(setting(L"BIB_PATH")));
+    return withoutTrailingSeparators(trimmed(setting(settings::BibPath)));
 }
 
 vc_String vc_Environment::userName()
@@ -502,8 +481,8 @@ vc_String vc_Environment::computerName()
 
 vc_String vc_Environment::language()
 {
-    std::wstring language = trimmed(setting(L"LANGUAGE"));
-    return language.empty() ? std::wstring(L"ENGLISH") : language;
+    std::wstring language = trimmed(setting(settings::Language));
+    return language.empty() ? std::wstring(settings::Language.defaultText()) : language;
 }
 
 vc_MultiUserType vc_Environment::multiUser()
@@ -524,12 +503,12 @@ vc_MultiUserType vc_Environment::setMultiUser(vc_MultiUserType mode)
 
 int vc_Environment::getUnitSystem()
 {
-    return trimmed(setting(L"UNIT_SYSTEM")) == L"IMPERIAL" ? 1 : 0;
+    return trimmed(setting(settings::UnitSystem)) == L"IMPERIAL" ? 1 : 0;
 }
 
 vc_String vc_Environment::sysdbName()
 {
-    return trimmed(setting(L"SYS_DB"));
+    return trimmed(setting(settings::SysDb));
 }
 
 int vc_Environment::useDatabase()
@@ -539,17 +518,17 @@ int vc_Environment::useDatabase()
 
 vc_String vc_Environment::articledbName()
 {
-    return trimmed(setting(L"ART_DB"));
+    return trimmed(setting(settings::ArtDb));
 }
 
 vc_String vc_Environment::defaultdbName()
 {
-    return trimmed(setting(L"DEF_DB"));
+    return trimmed(setting(settings::DefDb));
 }
 
 vc_String vc_Environment::defaultHost()
 {
-    std::wstring host = trimmed(setting(L"DEFAULT_HOST"));
+    std::wstring host = trimmed(setting(settings::DefaultHost));
     return host.empty() ? win::GetHostName() : host;
 }
 
@@ -557,7 +536,7 @@ vc_String vc_Environment::schemaFile()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     const State& s = loaded();
-    std::wstring file = trimmed(lookup(s, L"SCHEMA_FILE"));
+    std::wstring file = trimmed(lookup(s, settings::SchemaFile.key()));
     if (file.empty()) {
         std::wstring root = rootPathOf(s);
         if (!root.empty())
@@ -570,7 +549,7 @@ int vc_Environment::splitTypeMasters()
 {
     // Looked up each time, so that a value set for a scope counts.
     std::lock_guard<std::mutex> lock(g_lock);
-    return switchValue(lookup(loaded(), L"SPLIT_TYPEMASTERS"));
+    return static_cast<int>(settings::SplitTypeMasters.reads(lookup(loaded(), settings::SplitTypeMasters.key())));
 }
 
 int vc_Environment::releaseSysObjects()
@@ -593,32 +572,32 @@ bool vc_Environment::releaseObjectsDuringReport()
 
 bool vc_Environment::changeKelvornCalculateToEditable()
 {
-    return switchValue(setting(L"CHANGE_KELVORN_CALCULATE_TO_EDITABLE")) != 0;
+    return settings::ChangeKelvornCalculateToEditable.reads(setting(settings::ChangeKelvornCalculateToEditable));
 }
 
 bool vc_Environment::isCalcAlways()
 {
-    return switchValue(setting(L"CALC_ALWAYS")) != 0;
+    return settings::CalcAlways.reads(setting(settings::CalcAlways));
 }
 
 bool vc_Environment::useCalcOnDemand()
 {
-    return switchValue(setting(L"CALC_ON_DEMAND")) != 0;
+    return settings::CalcOnDemand.reads(setting(settings::CalcOnDemand));
 }
 
 bool vc_Environment::isTarnel()
 {
-    return switchValue(setting(L"TARNEL")) != 0;
+    return settings::Tarnel.reads(setting(settings::Tarnel));
 }
 
 bool vc_Environment::refreshOnReport()
 {
-    return switchValue(setting(L"REFRESH_ON_REPORT")) != 0;
+    return settings::RefreshOnReport.reads(setting(settings::RefreshOnReport));
 }
 
 bool vc_Environment::viewstringOnDemand()
 {
-    return switchValue(setting(L"VIEWSTRING_ON_DEMAND")) != 0;
+    return settings::ViewstringOnDemand.reads(setting(settings::ViewstringOnDemand));
 }
 
 namespace {
@@ -631,7 +610,7 @@ bool vc_Environment::CvcActive()
     int state = g_catalogueCheck.load();
     if (state < 0) {
         int expected = -1;
-        const int configured = switchValue(setting(L"CVC_ACTIVE")) != 0 ? 1 : 0;
+        const int configured = settings::CvcActive.reads(setting(settings::CvcActive)) ? 1 : 0;
         g_catalogueCheck.compare_exchange_strong(expected, configured);
         state = g_catalogueCheck.load();
     }
@@ -647,7 +626,7 @@ bool vc_Environment::CvcActive(bool active)
 
 vc_String vc_Environment::dbaAccount()
 {
-    return trimmed(setting(L"DBA_ACCOUNT"));
+    return trimmed(setting(settings::DbaAccount));
 }
 
 vc_String vc_Environment::dbaPassword()

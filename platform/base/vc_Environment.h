@@ -42,8 +42,10 @@ public:
     // The section in use.
     static vc_String actualSection();
 
-    // A configuration variable's text; empty when nobody names it. Switches
-    // read "ON" or "OFF".
+    // A configuration variable's text; empty when nobody names it. The
+    // system's own settings are read through their entries in vc_Settings.h,
+    // which know each setting's kind, default and reading; this is the
+    // lookup under them.
     static vc_String getEnvironment(const vc_String& name);
     // One entry of a named INI section; empty when missing.
     static vc_String getEntry(const vc_String& section, const vc_String& key);

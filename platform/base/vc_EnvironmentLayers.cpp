@@ -2,6 +2,7 @@
 // edited table counts at once).
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -36,7 +37,7 @@ bool fits(const std::string& pattern, const char* value)
 int vc_Environment::layerData(const vc_String& objectType, const vc_String& kind, const vc_String& userLayer,
                               vc_String& layer, vc_String& further, int& colour, vc_String& lineType)
 {
-    vc_String path = getEnvironment(vc_String(L"LAYER_TABLE"));
+    vc_String path = settings::LayerTable.text();
     if (path.isEmpty())
         path = vc_String((configPath().wstr() + L"/layers.tab").c_str());
     std::ifstream table(path.asChar());

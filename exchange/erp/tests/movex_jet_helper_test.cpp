@@ -60,7 +60,7 @@ protected:
     std::optional<std::string> saved;
 };
 
-TEST_F(JetHelperTest, AdoSwitchSetsTheVariableOnlyForOnAndNeverTakesItBack)
+TEST_F(JetHelperTest, AdoSwitchSetsTheVariableWhenOnAndNeverTakesItBack)
 {
     struct Case {
         const char* setting;  // the ADO64_COM32 line; empty: none
@@ -68,9 +68,10 @@ TEST_F(JetHelperTest, AdoSwitchSetsTheVariableOnlyForOnAndNeverTakesItBack)
     };
     const std::vector<Case> cases = {
         {"", std::nullopt},
-        {"ADO64_COM32=on\n", std::nullopt},
         {"ADO64_COM32=OFF\n", std::nullopt},
-        {"ADO64_COM32=ON\n", std::string("ON")},
+        {"ADO64_COM32=maybe\n", std::nullopt},
+        // A switch in any letter case.
+        {"ADO64_COM32=on\n", std::string("ON")},
         // Once set it stays for the life of the process.
         {"ADO64_COM32=OFF\n", std::string("ON")},
     };

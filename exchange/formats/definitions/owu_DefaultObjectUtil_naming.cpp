@@ -7,6 +7,7 @@
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_GraphicEntry.h"
@@ -172,7 +173,7 @@ bool owu_DefaultObjectUtil::pathTaken(const std::wstring& path)
 
 std::wstring owu_DefaultObjectUtil::fileNamePattern(zel_PropertyObject* object)
 {
-    const std::wstring setting = vc_Environment::getEnvironment(vc_String(L"DEFFILE_NAME")).wstr();
+    const std::wstring setting = settings::DefFileName.text().wstr();
     const std::vector<std::wstring> words = vc_split(setting, L'$');
     std::wstring text;
     size_t k = 1;

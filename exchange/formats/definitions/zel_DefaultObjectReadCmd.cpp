@@ -13,7 +13,7 @@
 #include "ow_GraphicEntry.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_DateTime.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Exception.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -63,7 +63,7 @@ zel_DefaultObjectReadCmd::~zel_DefaultObjectReadCmd()
 
 int zel_DefaultObjectReadCmd::step()
 {
-    m_skipDefectFiles = vc_Environment::getEnvironment(vc_String("SKIP_DEFECT_DEFFILES")).wstr() == L"1";
+    m_skipDefectFiles = settings::SkipDefectDefFiles.on();
     if (!m_reader.open(m_fileName)) {
         zel_DefaultObjectFormat::message("W2007", m_fileName, 0);
         return 1;

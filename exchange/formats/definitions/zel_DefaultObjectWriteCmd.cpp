@@ -10,6 +10,7 @@
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "vc_String.h"
 #include "zel_Article.h"
@@ -118,9 +119,9 @@ using namespace zel_DefaultObjectWriteCmd_cpp;
 zel_DefaultObjectWriteCmd::zel_DefaultObjectWriteCmd(bool consoleMode)
     : m_definitionPath(zel_PropertyDefinitionWriter::defaultPath()), m_consoleMode(consoleMode)
 {
-    m_useExistingFiles = vc_Environment::getEnvironment(vc_String(L"USE_EXISTING_FILES_IN_MAIN_DEF_FILES")).wstr() != L"NO";
-    m_writeCatalogs = vc_Environment::getEnvironment(vc_String(L"DEFFILE_CATALOGS")).wstr() == L"1";
-    m_cleanMode = vc_Environment::getEnvironment(vc_String(L"DEFFILE_CLEAN")).wstr() == L"1";
+    m_useExistingFiles = settings::UseExistingFilesInMainDefFiles.on();
+    m_writeCatalogs = settings::DefFileCatalogs.on();
+    m_cleanMode = settings::DefFileClean.on();
 }
 
 zel_DefaultObjectWriteCmd::~zel_DefaultObjectWriteCmd() = default;

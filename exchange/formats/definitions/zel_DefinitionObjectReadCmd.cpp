@@ -12,7 +12,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -190,7 +190,7 @@ int zel_DefinitionObjectReadCmd::step()
     if (File::upper(path.substr(dot)) != L".OBJ")
         return result;
     const std::wstring base = path.substr(0, dot);
-    if (vc_Environment::getEnvironment(L"INIT_IMPERIAL").wstr() == L"1") {
+    if (settings::InitImperial.on()) {
         m_imperialPass = true;
         result = readFile(vc_String(base + L".idv"), false);
         m_imperialPass = false;

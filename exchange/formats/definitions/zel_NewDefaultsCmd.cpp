@@ -20,6 +20,7 @@
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_DefaultDirectoryReadCmd.h"
@@ -358,7 +359,7 @@ void zel_NewDefaultsCmd::initialiseFromModuleFiles()
             bool definitionObjects;
             bool baseModulesFirst;
         };
-        const bool relLikeObj = vc_Environment::getEnvironment(vc_String(L"REL_ORDER_LIKE_OBJ")).wstr() == L"1";
+        const bool relLikeObj = settings::RelOrderLikeObj.on();
         std::vector<Pass> passes;
         passes.push_back({zel_ModuleFiles::getUnitFiles(), &zel_NewDefaultsCmd::readUnits, false, false});
         passes.push_back({zel_ModuleFiles::getTabFiles(), &zel_NewDefaultsCmd::readTableLabels, false, false});

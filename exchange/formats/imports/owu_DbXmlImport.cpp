@@ -12,6 +12,7 @@
 #include "ow_accessData.h"
 #include "ow_ArticleManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -358,7 +359,7 @@ bool owu_DbXmlImport::importFile(zel_PropertyObject* parent, const vc_XmlElement
     const vc_String appId = attribute(element, L"appid", hasAppId);
     if (!hasType || !hasTemplate)
         return false;
-    const vc_String templateFolder = vc_Environment::getEnvironment(vc_String(L"PAT_PATH"));
+    const vc_String templateFolder = settings::PatPath.text();
     vc_String templatePath = templateFolder;
     templatePath += templateName;
     // The file names the template; it may not lead out of the template folder.

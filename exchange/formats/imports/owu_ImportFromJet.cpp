@@ -4,7 +4,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_JetHelper.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
@@ -86,7 +86,7 @@ bool owu_ImportFromJet::openDatabase()
         connect += m_fileName;
         result = jet->openDB(L"", true, false, connect.asWChar());
     } else {
-        const vc_String provider = vc_Environment::getEnvironment(vc_String(L"ADO_PROVIDER"));
+        const vc_String provider = settings::AdoProvider.text();
         zel_JetInterface::setDriver(provider.asWChar());
         jet->closeDB();
         result = jet->openDB(m_fileName.asWChar(), true, false, nullptr);

@@ -1,6 +1,7 @@
 #include "BitmapDllList.h"
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -15,7 +16,7 @@ namespace BitmapDllList_cpp {
 std::vector<vc_String> configuredFolders()
 {
     std::vector<vc_String> folders;
-    const std::wstring list = vc_Environment::getEnvironment(vc_String(L"EXTENSION_BITMAP_FOLDERS")).wstr();
+    const std::wstring list = settings::ExtensionBitmapFolders.text().wstr();
     for (const std::wstring& folder : vc_split(list, L';', vc_Pieces::trimmed))
         folders.emplace_back(folder.c_str());
     return folders;
@@ -133,7 +134,7 @@ std::unique_ptr<BitmapDllList::Bitmap> withPalette(std::unique_ptr<BitmapDllList
 // them: "bitmaps" in the layouts' folder.
 std::wstring programPictureFolder()
 {
-    std::wstring layouts = vc_Environment::getEnvironment(vc_String(L"VRF_PATH")).wstr();
+    std::wstring layouts = settings::VrfPath.text().wstr();
     if (layouts.empty())
         layouts = win::JoinPath(vc_Environment::rootPath().wstr(), L"vrf");
     return win::ToNativePath(win::JoinPath(layouts, L"bitmaps"));

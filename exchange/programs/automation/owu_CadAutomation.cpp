@@ -5,6 +5,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -64,12 +65,6 @@ public:
 private:
     owu_Dispatch* m_object = nullptr;
 };
-
-vc_String progIdOr(const wchar_t* variable, const wchar_t* fallback)
-{
-    const vc_String value = vc_Environment::getEnvironment(vc_String(variable));
-    return value.wstr().empty() ? vc_String(fallback) : value;
-}
 
 std::wstring nameOf(zel_PropertyObject* object)
 {
@@ -198,22 +193,22 @@ bool owu_CadAutomation::invokeHelper(owu_Dispatch* dispatch, int dispid, int fla
 
 vc_String owu_CadAutomation::cadProgId()
 {
-    return owu_CadAutomation_cpp::progIdOr(L"CAD_OLE_NAME", L"AutoCAD.Application");
+    return settings::CadOleName.read();
 }
 
 vc_String owu_CadAutomation::visioProgId()
 {
-    return owu_CadAutomation_cpp::progIdOr(L"VISIO_OLE_NAME", L"Visio.Application");
+    return settings::VisioOleName.read();
 }
 
 vc_String owu_CadAutomation::sarvikProgId()
 {
-    return owu_CadAutomation_cpp::progIdOr(L"SARVIK_OLE_NAME", L"Sarvik.Application");
+    return settings::SarvikOleName.read();
 }
 
 vc_String owu_CadAutomation::visioAddInProgId()
 {
-    return owu_CadAutomation_cpp::progIdOr(L"VISIO_ADDIN_OLE_NAME", L"Sarvik.VisioAddIn");
+    return settings::VisioAddinOleName.read();
 }
 
 bool owu_CadAutomation::getApplication(const vc_String& progId, owu_Dispatch*& application)

@@ -10,6 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_NamedContainer.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_Project.h"
@@ -95,7 +96,7 @@ void owu_ObjectExport::addApplicationProperty(const vc_String& /*outputPath*/)
 void owu_ObjectExport::selectUserReportContainer()
 {
     ow_GlobalContext& context = ow_GlobalContext::instance();
-    if (!(vc_Environment::getEnvironment(vc_String(L"REPORTCONTAINER")) == L"ON"))
+    if (!settings::ReportContainer.on())
         return;
     zel_PropertyObject* project = context.currentProject();
     const vc_String user = vc_Environment::userName();

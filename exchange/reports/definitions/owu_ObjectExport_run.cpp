@@ -19,6 +19,7 @@
 #include "owu_ReportJob.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_profile.h"
@@ -224,7 +225,7 @@ bool owu_ObjectExport::runReport(zel_PropertyObject* object, zel_PropertyObject*
     ow_Database& database = theDatabase();
     if (database.isSessionOpen())
         database.commit();
-    if (vc_Environment::getEnvironment(vc_String(L"LOG_REPORT_USAGE")) == L"ON")
+    if (settings::LogReportUsage.on())
         writeUsageLine();
 
     const OutputScope scope(*this);
@@ -233,7 +234,7 @@ bool owu_ObjectExport::runReport(zel_PropertyObject* object, zel_PropertyObject*
             return writeWordReport(reportDocument, object, recalcAnswer);
 
         if (ow_UtilityContext::instance().cadApplication() &&
-            vc_Environment::getEnvironment(vc_String(L"SF_REPORTXLSDRIVER")) == L"OLD") {
+            settings::SfReportXlsDriver.text() == L"OLD") {
             consoleMessage(L"INFO_CANNOTUSEXLSREPORTINCAD");
             return false;
         }
@@ -380,7 +381,7 @@ bool owu_ObjectExport::writeReportJob(zel_PropertyObject* object, zel_PropertyOb
 
     vc_String folder;
     if (clientMode) {
-        folder = vc_Environment::getEntry(vc_String(L"REPORTGENERATOR"), vc_String(L"WORKING_PATH"));
+        folder = settings::ReportGeneratorWorkingPath.text();
         if (folder.isEmpty()) {
             warning(langText(L"WARNING_RG_WORKING_PATH_NOT_AVAILABLE").wstr());
             return false;
@@ -394,7 +395,7 @@ bool owu_ObjectExport::writeReportJob(zel_PropertyObject* object, zel_PropertyOb
     }
     // The program comes from the settings, and only from where they say: a
     // job is not added for a generator that cannot be started.
-    vc_String configured = vc_Environment::getEnvironment(vc_String(L"REPORT_GENERATOR"));
+    vc_String configured = settings::ReportGenerator.text();
     if (configured.isEmpty())
         configured = vc_String(L"ReportGenerator.exe");
     std::wstring program;

@@ -4,7 +4,7 @@
 #include "owu_ObjectExport.h"
 
 #include "rtfInterface.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ListToRtf.h"
 #include "zel_PropertyObject.h"
@@ -52,7 +52,7 @@ bool owu_ObjectExport::writeWordReport(zel_PropertyObject* reportDocument, zel_P
                 generator.setRecalcAnswer(1);
             start = selectedObjects.at(0);
         }
-        const vc_String driver = vc_Environment::getEnvironment(vc_String(L"SF_REPORTRTFDRIVER"));
+        const vc_String driver = settings::SfReportRtfDriver.text();
         if (isDocumentFormat(documentExtension) && !driver.isEmpty())
             rtfInterface::setDriver(driver.asWChar());
         if (unicodeOutput)

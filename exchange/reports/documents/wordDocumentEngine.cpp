@@ -10,7 +10,7 @@
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
 #include "ProcessRunner.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"

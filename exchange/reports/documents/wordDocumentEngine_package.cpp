@@ -4,7 +4,7 @@
 
 #include "wordDocumentEngine_detail.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_path.h"
 
@@ -25,11 +25,7 @@ bool isPackageName(const std::wstring& name)
 // The most one part of a package may inflate to.
 uint64_t partLimit()
 {
-    const std::wstring text = vc_Environment::getEnvironment(vc_String(L"DOCX_MAX_PART_MB")).wstr();
-    uint64_t value = 256;
-    if (!text.empty() && text.size() <= 7 && text.find_first_not_of(L"0123456789") == std::wstring::npos)
-        value = std::max<uint64_t>(1, std::wcstoull(text.c_str(), nullptr, 10));
-    return value * kMegabyte;
+    return static_cast<uint64_t>(settings::DocxMaxPartMb.read()) * kMegabyte;
 }
 
 // --- the package --------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_FileUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -118,7 +118,7 @@ void zel_ListToRtf::setDefaults()
     pdfOutput = false;
     outputExtension = vc_String(L".rtf");
     fullPropNameInCache =
-        vc_Environment::getEnvironment(vc_String(L"USE_FULL_PROPNAME_IN_REPORTCACHE")).wstr() != L"0";
+        settings::UseFullPropNameInReportCache.on();
     dictTranslator.useReportDictionaryLog();
     translator.setRetranslation(false, true);
     dictTranslator.setRetranslation(false, true);

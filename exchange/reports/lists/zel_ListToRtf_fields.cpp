@@ -14,6 +14,7 @@
 #include "ow_UserManager.h"
 #include "rtfInterface.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
@@ -182,12 +183,7 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
 
 std::uint64_t zel_ListToRtf::insertFileLimit()
 {
-    constexpr std::uint64_t kDefaultKilobytes = 16 * 1024;
-    const std::wstring setting = vc_Environment::getEnvironment(vc_String(L"REPORT_INSERTFILE_MAX_KB")).wstr();
-    wchar_t* end = nullptr;
-    const unsigned long long kilobytes = std::wcstoull(setting.c_str(), &end, 10);
-    const bool valid = !setting.empty() && end && *end == 0 && kilobytes > 0 && kilobytes < (1ULL << 40);
-    return (valid ? kilobytes : kDefaultKilobytes) * 1024;
+    return static_cast<unsigned long long>(settings::ReportInsertFileMaxKb.read()) * 1024;
 }
 
 void zel_ListToRtf::reportRefusedFile(const std::wstring& why)

@@ -8,6 +8,7 @@
 #include "rtfInterface.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -179,7 +180,7 @@ void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& tem
 
     bool driverSetHere = false;
     if (!driverActive()) {
-        const vc_String driver = vc_Environment::getEnvironment(vc_String(L"SF_REPORTRTFDRIVER"));
+        const vc_String driver = settings::SfReportRtfDriver.text();
         if (isDocumentExtension(win::SplitPath(templateName.asWChar()).ext) && !driver.isEmpty()) {
             rtfInterface::setDriver(driver.asWChar());
             driverSetHere = true;
@@ -192,9 +193,9 @@ void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& tem
     recalculateForReport(object);
 
     rtfInterface& documents = rtfInterface::rtfInter();
-    if (vc_Environment::getEnvironment(vc_String(L"WORD_REPORT_DISABLE_SPELL_CHECK")).wstr() == L"1")
+    if (settings::WordReportDisableSpellCheck.on())
         documents.skipSpellGrammerCheck(true);
-    documents.useClipboard(vc_Environment::getEnvironment(vc_String(L"WORD_REPORT_USE_CLIPBOARD")).wstr() == L"1");
+    documents.useClipboard(settings::WordReportUseClipboard.on());
 
     if (!documentMode) {
         expandTemplateToFile(object, templateName, templateFolder);
@@ -212,7 +213,7 @@ void zel_ListToRtf::writeExportFile(zel_PropertyObject* object, const zel_UcStri
 {
     if (!object || status != Ready)
         return;
-    openOutputFile(vc_Environment::getEnvironment(vc_String(L"ZEL_EXPORTFILE")).asWChar());
+    openOutputFile(settings::ZelExportFile.text().asWChar());
     recalculateForReport(object);
     vc_String name(exportName.asWChar());
     name += L".exp";

@@ -9,7 +9,7 @@
 
 #include "PError.h"
 #include "ow_UserManager.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ErrorReport.h"
@@ -370,7 +370,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
     if (!result) {
         if (text == L"TABNUMRESET")
             tableNumber = 1;
-        else if (vc_Environment::getEnvironment(vc_String(L"SHOWNULLPROPERTY")).wstr() == L"ON")
+        else if (settings::ShowNullProperty.on())
             writer.writeString(L"???");
         return;
     }

@@ -1,6 +1,6 @@
 #include "owu_DaoUtil.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_codepage.h"
 
@@ -34,7 +34,7 @@ const Table& loaded()
     if (t.read)
         return t;
     t.read = true;
-    const std::wstring file = vc_Environment::getEnvironment(vc_String(L"DAO_ASSIGN_FILE")).wstr();
+    const std::wstring file = settings::DaoAssignFile.text().wstr();
     if (file.empty())
         return t;
     std::ifstream in(win::wideToUtf8(file));
@@ -56,7 +56,7 @@ namespace dao = owu_DaoUtil_cpp;
 
 owu_DaoUtil::owu_DaoUtil()
 {
-    if (vc_Environment::getEnvironment(vc_String(L"ADO64_COM32")).wstr() == L"ON")
+    if (settings::Ado64Com32.on())
         ::setenv("VSKR_ADO64COM32", "ON", 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "owu_XlsWriter.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
@@ -88,7 +89,7 @@ bool owu_ObjectExport::writeSpreadsheetReport(vc_Collection<zel_PropertyObject>&
                                               int tableNumber)
 {
     const bool unitColumns = unitMode.wstr() != L"IMPLICITLY";
-    if (vc_Environment::getEnvironment(vc_String(L"SF_REPORTXLSDRIVER")).wstr() != L"OLD")
+    if (settings::SfReportXlsDriver.text().wstr() != L"OLD")
         zel_JetInterface::setDriver(L"EXCEL");
 
     bool result = false;

@@ -5,7 +5,7 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "owu_DaoUtil.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
@@ -108,7 +108,7 @@ owu_XlsWriter::owu_XlsWriter(vc_Collection<zel_PropertyObject>& list, const vc_T
         columnSetNames.append(new vc_String(names.at(i) ? *names.at(i) : vc_String()));
     for (std::uint32_t i = 0; i < sets.count(); ++i)
         columnSets.append(new vc_TokenString(sets.at(i) ? *sets.at(i) : vc_TokenString()));
-    plainNumbers = vc_Environment::getEnvironment(vc_String(L"XLS_REPORT_LOCALISATION")).wstr() == L"OFF";
+    plainNumbers = !settings::XlsReportLocalisation.on();
 }
 
 owu_XlsWriter::owu_XlsWriter(vc_Collection<zel_PropertyObject>& list, const vc_TokenString& titles,
@@ -188,7 +188,7 @@ bool owu_XlsWriter::openDatabase()
             const std::wstring connect = driverActive() ? fileName.wstr() : L"Excel 8.0;DATABASE=" + fileName.wstr();
             result = jet->openDB(L"", true, false, connect.c_str());
         } else {
-            zel_JetInterface::setDriver(vc_Environment::getEnvironment(vc_String(L"ADO_PROVIDER")).asWChar());
+            zel_JetInterface::setDriver(settings::AdoProvider.text().asWChar());
             jet->closeDB();
             result = jet->openDB(fileName.asWChar(), true, false, nullptr);
             if (result != 0)
@@ -211,7 +211,7 @@ bool owu_XlsWriter::createDatabase()
         if (!driverActive())
             text = L"Excel 8.0;DATABASE=" + text;
     } else {
-        zel_JetInterface::setDriver(vc_Environment::getEnvironment(vc_String(L"ADO_PROVIDER")).asWChar());
+        zel_JetInterface::setDriver(settings::AdoProvider.text().asWChar());
     }
     int result = 1;
     try {

@@ -8,7 +8,7 @@
 #include "ProcessRunner.h"
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"

@@ -3,7 +3,7 @@
 
 #include "zel_JetInterface_detail.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"
@@ -42,16 +42,6 @@ constexpr uint64_t kMegabyte = 1024 * 1024;
 constexpr uint64_t kRatioFreeBytes = kMegabyte;
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-// A whole number above 0 of the setting (at most most), else the default.
-uint64_t settingOr(const wchar_t* name, uint64_t fallback, uint64_t most)
-{
-    const std::wstring text = vc_Environment::getEnvironment(vc_String(name)).wstr();
-    if (text.empty() || text.size() > 9 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
-        return fallback;
-    const uint64_t value = std::wcstoull(text.c_str(), nullptr, 10);
-    return value == 0 ? fallback : std::min(value, most);
-}
-
 struct WorkbookLimits {
     uint64_t partBytes;
     uint64_t totalBytes;
@@ -60,10 +50,9 @@ struct WorkbookLimits {
 
 WorkbookLimits workbookLimits()
 {
-    constexpr uint64_t kMostMegabytes = 1024 * 1024;
-    return {settingOr(L"XLSX_MAX_ENTRY_MB", 256, kMostMegabytes) * kMegabyte,
-            settingOr(L"XLSX_MAX_TOTAL_MB", 1024, kMostMegabytes) * kMegabyte,
-            settingOr(L"XLSX_MAX_RATIO", 100, kMostMegabytes)};
+    return {static_cast<uint64_t>(settings::XlsxMaxEntryMb.read()) * kMegabyte,
+            static_cast<uint64_t>(settings::XlsxMaxTotalMb.read()) * kMegabyte,
+            static_cast<uint64_t>(settings::XlsxMaxRatio.read())};
 }
 
 std::wstring zipReason(int code)

@@ -7,7 +7,7 @@
 
 #include "zel_XlsxTemplate_detail.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
 #include "win_file.h"
@@ -30,11 +30,7 @@ namespace zel_XlsxTemplate_cpp {
 // the reader of workbooks takes it).
 uint64_t partLimit()
 {
-    const std::wstring text = vc_Environment::getEnvironment(vc_String(L"XLSX_MAX_ENTRY_MB")).wstr();
-    uint64_t value = 256;
-    if (!text.empty() && text.size() <= 7 && text.find_first_not_of(L"0123456789") == std::wstring::npos)
-        value = std::max<uint64_t>(1, std::wcstoull(text.c_str(), nullptr, 10));
-    return value * kMegabyte;
+    return static_cast<uint64_t>(settings::XlsxMaxEntryMb.read()) * kMegabyte;
 }
 
 bool named(xmlNodePtr node, const char* name)

@@ -93,7 +93,6 @@ namespace translator_cpp = owu_ObjectTranslator_cpp;
 
 
 const wchar_t* const owu_ObjectTranslator::kReportedMark = L"#$#";
-const wchar_t* const owu_ObjectTranslator::kLogViewerSetting = L"TRANSLATION_LOG_VIEWER";
 
 // --- life cycle ------------------------------------------------------------------------------------
 

@@ -40,8 +40,6 @@ public:
 
     // The mark of an entry whose missing translation was reported already.
     static const wchar_t* const kReportedMark;
-    // The setting that names the program which shows a translation log.
-    static const wchar_t* const kLogViewerSetting;
 
     owu_ObjectTranslator(zel_PropertyObject* object, int withSubObjects, bool overwrite);
     owu_ObjectTranslator();
@@ -87,7 +85,7 @@ public:
     static bool addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name);
 
     // The log of untranslated texts (always 1), and its showing: through the
-    // program that the setting kLogViewerSetting names, started with the log's
+    // program that the setting TRANSLATION_LOG_VIEWER names, started with the log's
     // path as its one argument; without such a setting nothing is started and
     // the log's path is reported.
     int writeLog();

@@ -5,6 +5,7 @@
 #include "ProcessRunner.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -93,7 +94,7 @@ void owu_ObjectTranslator::showLog()
     if (m_reportDictionaryLog)
         writeLog();
     const std::wstring path = win::ToNativePath(m_logFile.wstr());
-    vc_String viewer = vc_Environment::getEnvironment(vc_String(kLogViewerSetting));
+    vc_String viewer = settings::TranslationLogViewer.text();
     viewer.trim();
     if (viewer.isEmpty()) {
         zel_ReportScope report;

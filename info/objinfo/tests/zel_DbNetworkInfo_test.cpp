@@ -144,8 +144,12 @@ TEST_F(NetworkTest, SettingsThatAddRows)
         asAdministrator();
     }
     {
+        wintest::ScopedEnv creation("AUTO_DB_CREATION", "maybe");
+        EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML")) << "no switch value";
+    }
+    {
         wintest::ScopedEnv creation("AUTO_DB_CREATION", "yes");
-        EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML")) << "only the exact value 1";
+        EXPECT_TRUE(has(popup(group), "IMPORT_DB_FROM_XML")) << "a switch reads yes as on";
     }
     {
         wintest::ScopedEnv bin("RecycleBinFolder", "bin");

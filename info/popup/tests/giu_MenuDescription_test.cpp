@@ -364,12 +364,13 @@ TEST_F(MenuDescriptionTest, DesignModeIsSwitchedByTheConfiguration)
     vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), vc_String(dir.file("site").c_str()));
     vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("site").c_str()));
     file("site/a.mnu", "Default;NULL;SORT;MENU_COPY\n");
-    for (const wchar_t* value : {L"ON", L"on", L"OFF"}) {
+    for (const wchar_t* value : {L"ON", L"on", L"OFF", L"maybe"}) {
         vc_EnvironmentScope design(vc_String(L"MENU_DESIGN"), vc_String(value));
         VPopupMenu menu;
         fill(menu, 2);
         giu_applyMenuDescription(&menu, 1, nullptr);
-        EXPECT_EQ(menu.count(), std::wstring(value) == L"ON" ? 2u + 4u : 2u);
+        const bool on = std::wstring(value) == L"ON" || std::wstring(value) == L"on";
+        EXPECT_EQ(menu.count(), on ? 2u + 4u : 2u);
     }
 }
 

@@ -1,0 +1,281 @@
+// The settings table: the readers of each kind, and the table against the
+// configuration page of the documentation.
+#include "vc_Settings.h"
+
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "vc_StringPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace vc_Settings_test_cpp {
+
+std::string narrow(const wchar_t* text)
+{
+    std::string out;
+    for (const wchar_t* c = text; *c; ++c)
+        out += static_cast<char>(*c);
+    return out;
+}
+
+// One reading of a text by an on/off rule.
+struct OnOffCase {
+    const wchar_t* text;
+    bool switchOff;  // the suite's switch, default off
+    bool switchOn;   // the suite's switch, default on
+    bool exactlyOn;
+    bool exactlyOne;
+    bool unlessZero;
+};
+
+// The one rule for switches reads "on", "ON", "1" and "yes" alike, whatever
+// the letter case and blanks; settings with a rule of their own keep it.
+const OnOffCase kOnOffCases[] = {
+    {L"ON", true, true, true, false, true},
+    {L"on", true, true, false, false, true},
+    {L"On", true, true, false, false, true},
+    {L" ON ", true, true, false, false, true},
+    {L"1", true, true, false, true, true},
+    {L"2", true, true, false, false, true},
+    {L"-1", true, true, false, false, true},
+    {L"yes", true, true, false, false, true},
+    {L"OFF", false, false, false, false, true},
+    {L"off", false, false, false, false, true},
+    {L"0", false, false, false, false, false},
+    {L"no", false, false, false, false, true},
+    {L"", false, true, false, false, true},
+    {L"maybe", false, true, false, false, true},
+    {L"1x", false, true, false, false, true},
+};
+
+TEST(SettingsOnOff, EachRuleReadsTheTextsAsDeclared)
+{
+    constexpr vc_OnOffSetting switchOff{L"T_SWITCH"};
+    constexpr vc_OnOffSetting switchOn{L"T_SWITCH", true};
+    constexpr vc_OnOffSetting exactlyOn{L"T_SWITCH", false, vc_OnOffRule::ExactlyOn};
+    constexpr vc_OnOffSetting exactlyOne{L"T_SWITCH", false, vc_OnOffRule::ExactlyOne};
+    constexpr vc_OnOffSetting unlessZero{L"T_SWITCH", true, vc_OnOffRule::UnlessExactlyZero};
+    for (const OnOffCase& c : kOnOffCases) {
+        const vc_String text(c.text);
+        SCOPED_TRACE(narrow(c.text));
+        EXPECT_EQ(switchOff.reads(text), c.switchOff);
+        EXPECT_EQ(switchOn.reads(text), c.switchOn);
+        EXPECT_EQ(exactlyOn.reads(text), c.exactlyOn);
+        EXPECT_EQ(exactlyOne.reads(text), c.exactlyOne);
+        EXPECT_EQ(unlessZero.reads(text), c.unlessZero);
+    }
+}
+
+// The settings that once read "ON" exactly and those the base library read as
+// numbers now agree: "on" turns both on.
+TEST(SettingsOnOff, LowerCaseOnReadsAlikeForEverySwitchAndNumber)
+{
+    vc_Environment::reload();
+    {
+        vc_EnvironmentScope editor(vc_String(settings::ShowObjectEditorOnNew.key()), vc_String(L"on"));
+        vc_EnvironmentScope release(vc_String(settings::FastReleaseObjectCount.key()), vc_String(L"on"));
+        vc_EnvironmentScope commit(vc_String(settings::CommitBeforeUpdate.key()), vc_String(L"off"));
+        vc_EnvironmentScope quintar(vc_String(settings::Quintar.key()), vc_String(L"on"));
+        EXPECT_TRUE(settings::ShowObjectEditorOnNew.on());
+        EXPECT_EQ(settings::FastReleaseObjectCount.read(), 1);
+        EXPECT_FALSE(settings::CommitBeforeUpdate.on());
+        // Its reading rule is "ON", exactly.
+        EXPECT_FALSE(settings::Quintar.on());
+    }
+    EXPECT_FALSE(settings::ShowObjectEditorOnNew.on());
+    EXPECT_TRUE(settings::CommitBeforeUpdate.on());
+    vc_Environment::reload();
+}
+
+TEST(SettingsNumber, ReadsWholeNumbersWithinTheRangeElseTheDefault)
+{
+    constexpr vc_NumberSetting plain{L"T_NUMBER", 3, L"3", 1, 3599};
+    constexpr vc_NumberSetting capped{L"T_NUMBER", 60, L"60", 1, 3600, vc_NumberSetting::MaximumAbove};
+    const struct {
+        const wchar_t* text;
+        long plain;
+        long capped;
+    } cases[] = {
+        {L"", 3, 60},      {L"10", 10, 10},   {L" 10 ", 10, 10}, {L"0", 3, 60},       {L"-4", 3, 60},
+        {L"ten", 3, 60},   {L"10s", 3, 60},   {L"ON", 1, 1},     {L"off", 3, 60},     {L"3599", 3599, 3599},
+        {L"3600", 3, 3600}, {L"99999", 3, 3600}, {L"99999999999999999999", 3, 3600},
+        {L"-99999999999999999999", 3, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.text));
+        EXPECT_EQ(plain.reads(vc_String(c.text)), c.plain);
+        EXPECT_EQ(capped.reads(vc_String(c.text)), c.capped);
+    }
+}
+
+TEST(SettingsText, ReadsTheTextOrItsDefault)
+{
+    vc_Environment::reload();
+    EXPECT_EQ(settings::SelTypeProp.read(), vc_String(L"TYPE"));
+    {
+        vc_EnvironmentScope set(vc_String(settings::SelTypeProp.key()), vc_String(L"SIZE"));
+        EXPECT_EQ(settings::SelTypeProp.read(), vc_String(L"SIZE"));
+        EXPECT_TRUE(settings::SelTypeProp.is(L"SIZE"));
+        EXPECT_FALSE(settings::SelTypeProp.is(L"size"));
+    }
+    vc_Environment::reload();
+}
+
+// ===== the table against docs/configuration.md =====
+
+using Documented = std::set<std::pair<std::string, std::string>>;  // section (empty: lookup), key
+
+std::vector<std::string> cellsOf(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    bool code = false;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        const char c = row[i];
+        if (c == '`')
+            code = !code;
+        if (c == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+            cell += '|';
+            ++i;
+            continue;
+        }
+        if (c == '|' && !code) {
+            cells.push_back(cell);
+            cell.clear();
+            continue;
+        }
+        cell += c;
+    }
+    return cells;
+}
+
+// The keys the page's setting tables name: the first column of every table
+// whose header starts "key" or "variable", outside the sections of the
+// process environment and the per-user values. A cell that names an INI
+// section ("`[QBR_ARCHIVE]` `ArchivPath`") documents keys of that section; a
+// section of a chosen name ("`[<code>]`") and process environment variables
+// are no table entries.
+Documented documentedKeys(const std::string& page)
+{
+    Documented keys;
+    std::istringstream lines(page);
+    std::string line;
+    bool skipSection = false;
+    bool settingTable = false;
+    bool header = false;
+    const std::regex code("`([^`]+)`");
+    const std::regex key("^[A-Za-z0-9_]+$");
+    const std::regex section("^\\[([A-Za-z0-9_-]+)\\]$");
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) == 0)
+            skipSection = line == "## Environment variables" || line == "## Per-user values";
+        if (line.empty() || line[0] != '|') {
+            header = true;
+            settingTable = false;
+            continue;
+        }
+        const std::vector<std::string> cells = cellsOf(line);
+        if (cells.empty())
+            continue;
+        if (header) {
+            header = false;
+            const std::string first = cells[0];
+            settingTable = !skipSection && (first == " key " || first == " variable ");
+            continue;
+        }
+        if (!settingTable || cells[0].find("---") != std::string::npos)
+            continue;
+        const std::string& cell = cells[0];
+        if (cell.find("process environment") != std::string::npos || cell.find("[<") != std::string::npos)
+            continue;
+        std::string iniSection;
+        std::vector<std::string> names;
+        for (std::sregex_iterator it(cell.begin(), cell.end(), code), end; it != end; ++it) {
+            const std::string word = (*it)[1];
+            std::smatch m;
+            if (std::regex_match(word, m, section))
+                iniSection = m[1];
+            else if (std::regex_match(word, key))
+                names.push_back(word);
+        }
+        for (const std::string& name : names)
+            keys.insert({iniSection, name});
+    }
+    return keys;
+}
+
+Documented tableKeys()
+{
+    Documented keys;
+    for (const vc_Setting* entry : settings::all())
+        keys.insert({narrow(entry->section()), narrow(entry->key())});
+    return keys;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string where(const std::pair<std::string, std::string>& key)
+{
+    return key.first.empty() ? key.second : "[" + key.first + "] " + key.second;
+}
+
+TEST(SettingsTable, EveryEntryIsDocumentedWithItsSection)
+{
+    const std::string page = readFile(VOSKARE_DOCS_DIR "/configuration.md");
+    ASSERT_FALSE(page.empty());
+    const Documented documented = documentedKeys(page);
+    for (const auto& entry : tableKeys())
+        EXPECT_TRUE(documented.count(entry)) << where(entry) << " is in the settings table but not in docs/configuration.md";
+}
+
+TEST(SettingsTable, EveryDocumentedKeyIsInTheTable)
+{
+    const Documented table = tableKeys();
+    for (const auto& key : documentedKeys(readFile(VOSKARE_DOCS_DIR "/configuration.md")))
+        EXPECT_TRUE(table.count(key)) << where(key) << " is documented but not in the settings table";
+}
+
+// Each key once, and every entry declared in vc_Settings.h listed in all().
+TEST(SettingsTable, EachKeyIsDeclaredOnceAndListed)
+{
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const vc_Setting* entry : settings::all()) {
+        const auto key = std::make_pair(narrow(entry->section()), narrow(entry->key()));
+        EXPECT_TRUE(seen.insert(key).second) << where(key) << " is declared twice";
+    }
+    const std::string header = readFile(VOSKARE_BASE_DIR "/vc_Settings.h");
+    const std::regex declaration("\ninline constexpr \\w+ \\w+\\{");
+    const auto declared = std::distance(std::sregex_iterator(header.begin(), header.end(), declaration),
+                                        std::sregex_iterator());
+    EXPECT_EQ(static_cast<std::size_t>(declared), settings::all().size());
+}
+
+// A table of documented keys is read as the tables of the page are written.
+TEST(SettingsTable, TheDocumentedKeysAreReadFromTheSettingTablesOnly)
+{
+    const std::string page = "## The suite's INI file\n\n"
+                             "| key | meaning | default |\n|---|---|---|\n"
+                             "| `A_KEY`, `B_KEY` (`[GLOBAL]` only) | x | y |\n"
+                             "| `[QBR_ARCHIVE]` `ArchivPath` | x | |\n"
+                             "| `[<code>]` `APP` | x | |\n\n"
+                             "| file | content |\n|---|---|\n| `NOT_A_KEY` | x |\n\n"
+                             "## Environment variables\n\n"
+                             "| variable | use |\n|---|---|\n| `VOSKARE_INI` | x |\n";
+    const Documented expected = {{"GLOBAL", "A_KEY"}, {"GLOBAL", "B_KEY"}, {"QBR_ARCHIVE", "ArchivPath"}};
+    EXPECT_EQ(documentedKeys(page), expected);
+}
+
+}  // namespace vc_Settings_test_cpp

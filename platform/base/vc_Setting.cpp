@@ -1,0 +1,101 @@
+// The readers of each kind of setting.
+#include "vc_Setting.h"
+
+#include "vc_Environment.h"
+
+#include "win_path.h"
+
+#include <cerrno>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::wstring trimmedUpper(const vc_String& text)
+{
+    const std::wstring& value = text.wstr();
+    const wchar_t* blanks = L" \t\r\n";
+    const size_t first = value.find_first_not_of(blanks);
+    if (first == std::wstring::npos)
+        return {};
+    std::wstring t = value.substr(first, value.find_last_not_of(blanks) - first + 1);
+    for (wchar_t& c : t)
+        c = win::UpperCaseChar(c);
+    return t;
+}
+
+// A whole decimal number, nothing else; false for any other text. A number
+// beyond the range of long reads as the nearest end of the range, so that it
+// stays above (or below) every limit.
+bool wholeNumber(const std::wstring& text, long& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    wchar_t* end = nullptr;
+    const long parsed = std::wcstol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != L'\0')
+        return false;
+    value = parsed;  // LONG_MAX or LONG_MIN on ERANGE
+    return true;
+}
+
+}  // namespace
+
+vc_String vc_Setting::text() const
+{
+    if (m_section != nullptr && *m_section != L'\0')
+        return vc_Environment::getEntry(vc_String(m_section), vc_String(m_key));
+    return vc_Environment::getEnvironment(vc_String(m_key));
+}
+
+bool vc_OnOffSetting::reads(const vc_String& text) const
+{
+    switch (m_rule) {
+    case vc_OnOffRule::ExactlyOn:
+        return text.wstr() == L"ON";
+    case vc_OnOffRule::ExactlyOne:
+        return text.wstr() == L"1";
+    case vc_OnOffRule::UnlessExactlyZero:
+        return text.wstr() != L"0";
+    case vc_OnOffRule::Switch:
+        break;
+    }
+    const std::wstring t = trimmedUpper(text);
+    if (t == L"ON" || t == L"YES")
+        return true;
+    if (t == L"OFF" || t == L"NO")
+        return false;
+    long number = 0;
+    if (wholeNumber(t, number))
+        return number != 0;
+    return m_defaultOn;
+}
+
+long vc_NumberSetting::reads(const vc_String& text) const
+{
+    const std::wstring t = trimmedUpper(text);
+    long value = 0;
+    if (t == L"ON")
+        value = 1;
+    else if (t == L"OFF")
+        value = 0;
+    else if (!wholeNumber(t, value))
+        return m_default;
+    if (value < m_minimum)
+        return m_default;
+    if (value > m_maximum)
+        return m_above == MaximumAbove ? m_maximum : m_default;
+    return value;
+}
+
+vc_String vc_TextSetting::read() const
+{
+    vc_String value = text();
+    return value.isEmpty() ? vc_String(defaultText()) : value;
+}
+
+bool vc_TextSetting::is(const wchar_t* value) const
+{
+    return text().wstr() == value;
+}

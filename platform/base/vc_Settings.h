@@ -1,0 +1,275 @@
+#pragma once
+// The settings the system reads from the suite's configuration, each declared
+// once: key, kind, default and, where a setting keeps a reading rule of its
+// own, that rule. docs/configuration.md documents every entry, with its
+// section where it has one (a test holds the two together). Add a setting
+// here and to settings::all() in vc_Settings.cpp, never by its key where it
+// is used.
+//
+// Unless an entry says otherwise, a setting is looked up in the chosen
+// environment section, then [GLOBAL], then the process environment, and an
+// on/off setting reads by vc_OnOffRule::Switch.
+
+#include "vc_Setting.h"
+
+#include <span>
+
+namespace settings {
+
+using Rule = vc_OnOffRule;
+using N = vc_NumberSetting;
+
+// ===== The base library's own settings =====
+inline constexpr vc_TextSetting DefaultDomain{L"DEFAULT_DOMAIN", L"DEFAULT", vc_SettingKind::Text, L"GLOBAL"};
+inline constexpr vc_PathSetting RootPath{L"ROOT_PATH"};
+inline constexpr vc_PathSetting GlobalCfgPath{L"GLOBAL_CFG_PATH"};
+inline constexpr vc_PathSetting ConfigPath{L"CONFIG_PATH"};
+inline constexpr vc_PathSetting DefaultPath{L"DEFAULT_PATH"};
+inline constexpr vc_PathSetting PrjPath{L"PRJ_PATH"};
+inline constexpr vc_PathSetting TempPath{L"TEMP_PATH"};
+inline constexpr vc_PathSetting ReportPath{L"REPORT_PATH"};
+inline constexpr vc_PathSetting ObjectRtfPath{L"OBJECTRTF_PATH"};
+inline constexpr vc_PathSetting BibPath{L"BIB_PATH"};
+inline constexpr vc_PathSetting CatalogPath{L"CATALOG_PATH"};
+inline constexpr vc_PathSetting SchemaFile{L"SCHEMA_FILE"};
+inline constexpr vc_PathSetting LayerTable{L"LAYER_TABLE"};
+inline constexpr vc_TextSetting Language{L"LANGUAGE", L"ENGLISH"};
+inline constexpr N MultiUser{L"MULTIUSER", 0, L"0", 0, 2};
+inline constexpr vc_TextSetting SysDb{L"SYS_DB"};
+inline constexpr vc_TextSetting ArtDb{L"ART_DB"};
+inline constexpr vc_TextSetting DefDb{L"DEF_DB"};
+inline constexpr vc_TextSetting DefaultHost{L"DEFAULT_HOST"};
+// "IMPERIAL", exactly, selects imperial units; any other text is metric.
+inline constexpr vc_TextSetting UnitSystem{L"UNIT_SYSTEM"};
+inline constexpr N ReleaseSysObjects{L"RELEASE_SYS_OBJECTS", 0, L"0", INT_MIN, INT_MAX};
+inline constexpr N FastReleaseObjectCount{L"FAST_RELEASE_OBJECT_COUNT", 0, L"0", INT_MIN, INT_MAX};
+inline constexpr N SplitTypeMasters{L"SPLIT_TYPEMASTERS", 0, L"0", INT_MIN, INT_MAX};
+inline constexpr vc_OnOffSetting ReleaseObjectsDuringReport{L"RELEASE_OBJECTS_DURING_REPORT"};
+inline constexpr vc_OnOffSetting ChangeKelvornCalculateToEditable{L"CHANGE_KELVORN_CALCULATE_TO_EDITABLE"};
+inline constexpr vc_OnOffSetting CalcAlways{L"CALC_ALWAYS"};
+inline constexpr vc_OnOffSetting CalcOnDemand{L"CALC_ON_DEMAND"};
+inline constexpr vc_OnOffSetting Tarnel{L"TARNEL"};
+inline constexpr vc_OnOffSetting RefreshOnReport{L"REFRESH_ON_REPORT"};
+inline constexpr vc_OnOffSetting ViewstringOnDemand{L"VIEWSTRING_ON_DEMAND"};
+inline constexpr vc_OnOffSetting CvcActive{L"CVC_ACTIVE"};
+inline constexpr vc_TextSetting DbaAccount{L"DBA_ACCOUNT", L"voskare"};
+inline constexpr vc_PathSetting DbaPasswordFile{L"DBA_PASSWORD_FILE"};
+// Read only through vc_Environment::dbaPassword, which knows where it may come from.
+inline constexpr vc_TextSetting DbaPassword{L"DBA_PASSWORD"};
+inline constexpr vc_ProgramSetting DwgViewer{L"DWG_VIEWER"};
+
+// ===== Databases and their tools =====
+inline constexpr vc_PathSetting DbToolsPath{L"DB_TOOLS_PATH"};
+inline constexpr vc_TextSetting VersantDbidNode{L"VERSANT_DBID_NODE"};
+inline constexpr vc_PathSetting VersantDbid{L"VERSANT_DBID"};
+inline constexpr vc_PathSetting VersantDb{L"VERSANT_DB"};
+// Heap sizes in MB; 0 or no number: the default.
+inline constexpr N VersantFeHeapSize{L"VERSANT_FE_HEAP_SIZE", 10, L"10", INT_MIN, INT_MAX};
+inline constexpr N VersantFeHeapSizeMax{L"VERSANT_FE_HEAP_SIZE_MAX", 1000, L"1000", INT_MIN, INT_MAX};
+inline constexpr N VersantFeHeapSizeIncrement{L"VERSANT_FE_HEAP_SIZE_INCREMENT", 10, L"10", INT_MIN, INT_MAX};
+inline constexpr vc_TextSetting VersantVolSize{L"VERSANT_VOLSIZE", L"2047"};
+inline constexpr vc_TextSetting VersantLockWaitTimeout{L"VERSANT_LOCK_WAIT_TIMEOUT", L"5"};
+inline constexpr vc_TextSetting VersantDbTimeout{L"VERSANT_DB_TIMEOUT", L"180"};
+inline constexpr vc_TextSetting VersantMaxPageBuffs{L"VERSANT_MAX_PAGE_BUFFS", L"8192"};
+inline constexpr vc_TextSetting VersantLlogBufSize{L"VERSANT_LLOG_BUF_SIZE"};
+inline constexpr vc_TextSetting VersantPlogBufSize{L"VERSANT_PLOG_BUF_SIZE"};
+inline constexpr vc_TextSetting VersantSyslog{L"VERSANT_SYSLOG"};
+inline constexpr vc_TextSetting VersantVstreamSize{L"VERSANT_VSTREAM_SIZE"};
+inline constexpr vc_OnOffSetting UseInternalIps{L"USE_INTERNAL_IPS", false, Rule::ExactlyOn};
+inline constexpr N PingTimeout{L"PING_TIMEOUT", 3, L"3", 1, 3599};
+inline constexpr vc_OnOffSetting ClipboardInArtDb{L"CLIPBOARD_IN_ARTDB", true};
+inline constexpr vc_OnOffSetting ThreadLog{L"THREAD_LOG", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ThreadIdlePrioCheckContinuous{L"THREAD_IDLEPRIO_CHECKCONTINUOUS", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ThreadIdlePrioMultiUserCommit{L"THREAD_IDLEPRIO_MULTIUSERCOMMIT", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting AskDbUpdate{L"ASK_DB_UPDATE"};
+inline constexpr vc_PathSetting WriteUpdateInfo{L"WRITE_UPDATE_INFO"};
+inline constexpr vc_TextSetting SystreeRefreshIterations{L"SYSTREE_REFRESH_ITERATIONS"};
+inline constexpr vc_OnOffSetting DefExtInitLikePrjDbInit{L"DEFEXTINITLIKEPRJDBINIT", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting GraphicPurgeSlow{L"GRAPHIC_PURGE_SLOW", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting UseVcopydb{L"USE_VCOPYDB"};
+inline constexpr vc_OnOffSetting AutoDbCreation{L"AUTO_DB_CREATION"};
+inline constexpr vc_TextSetting RecycleBinFolder{L"RecycleBinFolder"};
+inline constexpr vc_PathSetting MainInitFolder{L"MAIN_INIT_FOLDER"};
+inline constexpr vc_TextSetting ErpClearOrderInfo{L"ERP_CLEAR_ORDERINFO"};
+inline constexpr vc_OnOffSetting ShowObjectEditorOnNew{L"SHOW_OBJECTEDITOR_ON_NEW"};
+inline constexpr vc_OnOffSetting LoadProjectDefaults{L"LoadProjectDefaults"};
+inline constexpr vc_ProgramSetting KovelProgram{L"KOVEL_PROGRAM"};
+inline constexpr vc_ProgramSetting ProjectManagerProgram{L"PROJECT_MANAGER_PROGRAM"};
+inline constexpr vc_ProgramSetting PrjXmlBatchAfterImport{L"PRJ_XML_BATCH_AFTER_IMPORT"};
+inline constexpr vc_PathSetting PatPath{L"PAT_PATH"};
+// Database archiving, in the INI section [QBR_ARCHIVE].
+inline constexpr vc_PathSetting ArchivPath{L"ArchivPath", nullptr, L"QBR_ARCHIVE"};
+inline constexpr vc_TextSetting ArchivFolder{L"ArchivFolder", L"Zum Archivieren", vc_SettingKind::Text, L"QBR_ARCHIVE"};
+inline constexpr N UnzipMaxSizeMb{L"UnzipMaxSizeMB", 4096, L"4096", 1, 1L << 24, N::MaximumAbove, L"QBR_ARCHIVE"};
+inline constexpr N UnzipMaxRatio{L"UnzipMaxRatio", 100, L"100", 1, 1L << 20, N::MaximumAbove, L"QBR_ARCHIVE"};
+
+// ===== Login =====
+inline constexpr vc_TextSetting AdminInitialPasswordHash{L"ADMIN_INITIAL_PASSWORD_HASH"};
+inline constexpr vc_TextSetting LockfreePasswordHash{L"LOCKFREE_PASSWORD_HASH"};
+
+// ===== Objects, projects and the update manager =====
+// On only for exactly "ON".
+inline constexpr vc_OnOffSetting Quintar{L"QUINTAR", false, Rule::ExactlyOn};
+// -1: never query; 0 counts as the default (the project's own rule).
+inline constexpr N SelectOnWoCount{L"SELECT_ON_WOCOUNT", 45000, L"45000"};
+inline constexpr vc_OnOffSetting SelectOnWoCountSkip{L"SELECT_ON_WOCOUNT_SKIP"};
+inline constexpr vc_OnOffSetting AvoidDbQuery{L"AVOID_DB_QUERY"};
+inline constexpr N ChgActionOptimizeCount{L"CHGACTION_OPTIMIZE_COUNT", 1000000, L"1000000"};
+inline constexpr vc_OnOffSetting CommitBeforeUpdate{L"COMMIT_BEFORE_UPDATE", true};
+inline constexpr vc_OnOffSetting UpdateAfterAddWorldObject{L"UPDATE_AFTER_ADDWORLDOBJECT"};
+inline constexpr vc_OnOffSetting MultiUserUpdate{L"MULTIUSER_UPDATE"};
+inline constexpr vc_OnOffSetting StackdumpKernelDestructors{L"STACKDUMP_KERNEL_DESTRUCTORS"};
+inline constexpr vc_OnOffSetting UseCalcMgrStackOverflowCheck{L"USE_CALCMGR_STACKOVERFLOW_CHECK", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting PasteContainer{L"PASTECONTAINER"};
+inline constexpr vc_OnOffSetting ShowMultiLangProps{L"SHOW_MULTILANGPROPS"};
+inline constexpr vc_TextSetting MultiLangPgr{L"MULTILANG_PGR"};
+inline constexpr vc_TextSetting ListFromFileProp{L"LISTFROMFILEPROP", L"LISTFROMFILEDIR"};
+inline constexpr vc_OnOffSetting CopyAllDocPropsOnRevi{L"COPY_ALL_DOC_PROPS_ON_REVI"};
+inline constexpr vc_OnOffSetting CheckMajorPlntAttach{L"CHECK_MAJOR_PLNT_ATTACH"};
+inline constexpr vc_OnOffSetting AssemblyRuleWithoutStructureLinks{L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS"};
+inline constexpr vc_OnOffSetting CheckIfAlreadyConnected{L"CHECK_IF_ALREADY_CONNECTED", true};
+inline constexpr vc_OnOffSetting CpAutoLock{L"CP_AutoLock", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting PlFromToRecalc{L"PL_FROMTO_RECALC"};
+inline constexpr vc_OnOffSetting LmcResetCalcPropsOnGraphicChange{L"LMC_RESET_CALCPROPS_ON_GRAPHIC_CHANGE", true};
+inline constexpr vc_TextSetting NomSizeMappingTargetObjects{L"NOMSIZEMAPPING_TARGET_OBJECTS"};
+inline constexpr vc_TextSetting WaySearchMaxIterations{L"WAYSEARCH_MAX_ITERATIONS"};
+inline constexpr N PathSearchMaxRoutes{L"PATHSEARCH_MAX_ROUTES", 1000, L"1000"};
+inline constexpr N PathSearchMaxSteps{L"PATHSEARCH_MAX_STEPS", 2000000, L"2000000"};
+inline constexpr vc_TextSetting AddMergedChildsToCs{L"ADD_MERGED_CHILDS_TO_CS"};
+inline constexpr vc_PathSetting UserBib{L"USER_BIB"};
+
+// ===== Piping and the centre-line overlay =====
+inline constexpr vc_PathSetting CatalogFile{L"CATALOG_FILE"};
+inline constexpr N CatalogSelectorRows{L"CATALOG_SELECTOR_ROWS", 500, L"500", 1, 1000000, N::MaximumAbove};
+inline constexpr vc_TextSetting ZelUseCatalog{L"ZEL_USECATALOG"};
+inline constexpr vc_OnOffSetting IgnoreCpStandard{L"IGNORE_CP_STANDARD", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting IgnoreShapeOnPbnd{L"IGNORE_SHAPE_ON_PBND", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting ScrewToFlange{L"SCREW_TO_FLANGE", false, Rule::ExactlyOne};
+inline constexpr vc_TextSetting SelTypeProp{L"SELTYPE_PROP", L"TYPE"};
+inline constexpr vc_OnOffSetting OlSkipEndNodes{L"OL_SKIP_END_NODES", true, Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting PrefixWithDn{L"PREFIX_WITH_DN"};
+
+// ===== Exchange, reports and documents =====
+inline constexpr vc_OnOffSetting InitImperial{L"INIT_IMPERIAL"};
+inline constexpr vc_ProgramSetting SapBridgeProgram{L"SAP_BRIDGE_PROGRAM", L"ZeduZuvE.exe"};
+inline constexpr vc_OnOffSetting Ado64Com32{L"ADO64_COM32"};
+inline constexpr vc_TextSetting AdoProvider{L"ADO_PROVIDER"};
+// Megabytes and a ratio, at most 1048576 (more counts as that).
+inline constexpr N XlsxMaxEntryMb{L"XLSX_MAX_ENTRY_MB", 256, L"256", 1, 1048576, N::MaximumAbove};
+inline constexpr N XlsxMaxTotalMb{L"XLSX_MAX_TOTAL_MB", 1024, L"1024", 1, 1048576, N::MaximumAbove};
+inline constexpr N XlsxMaxRatio{L"XLSX_MAX_RATIO", 100, L"100", 1, 1048576, N::MaximumAbove};
+inline constexpr vc_PathSetting DaoAssignFile{L"DAO_ASSIGN_FILE"};
+inline constexpr vc_TextSetting CurrentVersion{L"CurrentVersion", L"8.6.0"};
+inline constexpr vc_TextSetting DefFileName{L"DEFFILE_NAME"};
+inline constexpr vc_OnOffSetting SkipDefectDefFiles{L"SKIP_DEFECT_DEFFILES"};
+inline constexpr vc_OnOffSetting UseExistingFilesInMainDefFiles{L"USE_EXISTING_FILES_IN_MAIN_DEF_FILES", true};
+inline constexpr vc_OnOffSetting DefFileCatalogs{L"DEFFILE_CATALOGS"};
+inline constexpr vc_OnOffSetting DefFileClean{L"DEFFILE_CLEAN"};
+inline constexpr vc_OnOffSetting RelOrderLikeObj{L"REL_ORDER_LIKE_OBJ"};
+inline constexpr vc_PathSetting ProgramPath{L"PROGRAM_PATH"};
+inline constexpr vc_TextSetting ExtensionBitmapFolders{L"EXTENSION_BITMAP_FOLDERS"};
+inline constexpr vc_PathSetting VrfPath{L"VRF_PATH"};
+inline constexpr vc_TextSetting CadOleName{L"CAD_OLE_NAME", L"AutoCAD.Application"};
+inline constexpr vc_TextSetting VisioOleName{L"VISIO_OLE_NAME", L"Visio.Application"};
+inline constexpr vc_TextSetting SarvikOleName{L"SARVIK_OLE_NAME", L"Sarvik.Application"};
+inline constexpr vc_TextSetting VisioAddinOleName{L"VISIO_ADDIN_OLE_NAME", L"Sarvik.VisioAddIn"};
+inline constexpr vc_OnOffSetting ReportContainer{L"REPORTCONTAINER"};
+inline constexpr vc_OnOffSetting LogReportUsage{L"LOG_REPORT_USAGE"};
+inline constexpr vc_TextSetting SfReportXlsDriver{L"SF_REPORTXLSDRIVER"};
+inline constexpr vc_TextSetting SfReportRtfDriver{L"SF_REPORTRTFDRIVER"};
+inline constexpr vc_ProgramSetting ReportGenerator{L"REPORT_GENERATOR", L"ReportGenerator.exe"};
+inline constexpr vc_PathSetting ReportGeneratorWorkingPath{L"WORKING_PATH", nullptr, L"REPORTGENERATOR"};
+inline constexpr N DocxMaxPartMb{L"DOCX_MAX_PART_MB", 256, L"256", 1, 999999999};
+inline constexpr vc_OnOffSetting UseFullPropNameInReportCache{L"USE_FULL_PROPNAME_IN_REPORTCACHE", true, Rule::UnlessExactlyZero};
+inline constexpr N ReportInsertFileMaxKb{L"REPORT_INSERTFILE_MAX_KB", 16384, L"16384", 1, (1L << 40) - 1};
+inline constexpr vc_OnOffSetting WordReportDisableSpellCheck{L"WORD_REPORT_DISABLE_SPELL_CHECK"};
+inline constexpr vc_OnOffSetting WordReportUseClipboard{L"WORD_REPORT_USE_CLIPBOARD"};
+inline constexpr vc_PathSetting ZelExportFile{L"ZEL_EXPORTFILE"};
+inline constexpr vc_OnOffSetting ShowNullProperty{L"SHOWNULLPROPERTY"};
+inline constexpr vc_OnOffSetting XlsReportLocalisation{L"XLS_REPORT_LOCALISATION", true};
+inline constexpr vc_ProgramSetting TranslationLogViewer{L"TRANSLATION_LOG_VIEWER"};
+inline constexpr vc_OnOffSetting ConvertNewlineOnExport{L"CONVERT_NEWLINE_ON_EXPORT"};
+inline constexpr vc_OnOffSetting LmcXmlExportNumericSellistCheck{L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK", true};
+inline constexpr vc_OnOffSetting ConvertNewlineOnImport{L"CONVERT_NEWLINE_ON_IMPORT"};
+inline constexpr vc_PathSetting RadenoPath{L"RADENO_PATH"};
+inline constexpr N RadenoTimeout{L"RADENO_TIMEOUT", 3600, L"3600", 1};
+inline constexpr vc_TextSetting DocIdProp{L"DOC_ID_PROP", L"INT_DRAWINGNO"};
+inline constexpr vc_OnOffSetting CheckMustFields{L"CHECKMUSTFIELDS"};
+inline constexpr vc_PathSetting ZelPatPath{L"ZEL_PATPATH"};
+inline constexpr vc_ProgramSetting ReportPrintProgram{L"REPORT_PRINT_PROGRAM", L"lp"};
+inline constexpr vc_ProgramSetting RtfViewer{L"RTF_VIEWER"};
+inline constexpr vc_ProgramSetting CsvViewer{L"CSV_VIEWER", L"xdg-open"};
+inline constexpr N PrintTimeout{L"PRINT_TIMEOUT", 60, L"60", 1, 3600, N::MaximumAbove};
+inline constexpr vc_OnOffSetting HideDeleted{L"HIDE_DELETED"};
+inline constexpr vc_OnOffSetting RgAllowXlsBackground{L"RG_ALLOW_XLS_BACKGROUND"};
+
+// ===== Documents and their programs =====
+inline constexpr vc_ProgramSetting VoskareOpenProgram{L"VOSKARE_OPEN_PROGRAM", L"xdg-open"};
+inline constexpr vc_ProgramSetting DwgEditor{L"DWG_EDITOR"};
+inline constexpr vc_TextSetting DwgEditorArgument{L"DWG_EDITOR_ARGUMENT"};
+inline constexpr vc_TextSetting ZelPureDwgEditorArgument{L"ZEL_PUREDWGEDITORARGUMENT"};
+inline constexpr vc_ProgramSetting VisioEditor{L"VISIO_EDITOR"};
+inline constexpr vc_TextSetting Applications{L"APPLICATIONS"};
+inline constexpr vc_TextSetting RedApplications{L"RED_APPLICATIONS"};
+inline constexpr vc_OnOffSetting SingleReadIn{L"SINGLE_READ_IN", true};
+inline constexpr vc_OnOffSetting AddNewVolOnReadIn{L"ADD_NEW_VOL_ON_READIN", true};
+inline constexpr vc_OnOffSetting OverwriteRoFile{L"OVERWRITE_RO_FILE", true};
+inline constexpr vc_OnOffSetting UniqueRootPath{L"UNIQUE_ROOT_PATH", true};
+inline constexpr vc_OnOffSetting RenameDocInCheckout{L"RENAME_DOC_IN_CHECKOUT"};
+inline constexpr vc_OnOffSetting PurgePorOnDwgLoad{L"PURGE_POR_ON_DWGLOAD", true};
+inline constexpr vc_OnOffSetting CadAsViewer{L"CAD_AS_VIEWER"};
+inline constexpr vc_TextSetting SheetNameToCheck{L"SHEETNAME_TO_CHECK"};
+inline constexpr vc_OnOffSetting BuildOldGraphicPath{L"BUILD_OLD_GRAPHIC_PATH"};
+
+// ===== Mail, check-out and the network =====
+inline constexpr vc_ProgramSetting MailProgram{L"MAIL_PROGRAM"};
+inline constexpr vc_PathSetting MailOutbox{L"MAIL_OUTBOX"};
+inline constexpr vc_TextSetting DefaultCheckDb{L"DEFAULT_CHECKDB"};
+inline constexpr vc_TextSetting DefaultServer{L"DEFAULT_SERVER"};
+inline constexpr vc_TextSetting CheckoutServer{L"CHECKOUT_SERVER"};
+inline constexpr vc_TextSetting CheckoutServerPort{L"CHECKOUT_SERVER_PORT", L"5019"};
+inline constexpr vc_ProgramSetting CheckoutProgram{L"CHECKOUT_PROGRAM"};
+inline constexpr vc_ProgramSetting ProtocolEditor{L"PROTOCOL_EDITOR"};
+inline constexpr vc_OnOffSetting WorkcopyDetails{L"WORKCOPY_DETAILS"};
+
+// ===== The user interface =====
+inline constexpr vc_OnOffSetting CloseTreeInCad{L"CLOSE_TREE_IN_CAD"};
+inline constexpr vc_OnOffSetting CadCopyAutoOptions{L"CADCOPY_AUTO_OPTIONS", true};
+inline constexpr vc_OnOffSetting CadDeleteAutoOptions{L"CADDELETE_AUTO_OPTIONS", true};
+inline constexpr vc_OnOffSetting InvokeOldLogicAnalyser{L"INVOKE_OLD_LOGIC_ANALYSER"};
+inline constexpr vc_OnOffSetting TblDlgModalCheck{L"TBLDLG_MODAL_CHECK"};
+inline constexpr vc_OnOffSetting UseLastDrawing{L"USE_LAST_DRAWING"};
+inline constexpr vc_OnOffSetting VisioF5{L"VISIO_F5", true};
+inline constexpr vc_OnOffSetting HlvHistory{L"HLV_HISTORY"};
+inline constexpr vc_ProgramSetting TextFileEditor{L"TEXTFILE_EDITOR"};
+inline constexpr vc_TextSetting ViewerModules{L"VIEWER_MODULES"};
+inline constexpr vc_TextSetting TRow2TRow{L"TROW2TROW"};
+inline constexpr vc_TextSetting OldCppDlgSize{L"OLD_CPPDLG_SIZE"};
+inline constexpr vc_TextSetting UiFont{L"UI_FONT"};
+inline constexpr vc_TextSetting UiBoldFont{L"UI_BOLD_FONT"};
+inline constexpr vc_TextSetting TableFont{L"TABLE_FONT"};
+inline constexpr N TableFontSize{L"TABLE_FONT_SIZE", 8, L"8", 1, LONG_MAX};
+inline constexpr vc_OnOffSetting TableFontBold{L"TABLE_FONT_BOLD"};
+inline constexpr vc_TextSetting SheetFont{L"SHEET_FONT"};
+inline constexpr vc_PathSetting HelpPath{L"HELP_PATH"};
+inline constexpr vc_PathSetting HelpFile{L"HELP_FILE"};
+inline constexpr vc_OnOffSetting DefObjPreviewCol{L"DEFOBJ_PREVIEW_COL", true};
+inline constexpr vc_OnOffSetting SysDebug{L"SYSDEBUG"};
+inline constexpr vc_OnOffSetting UsePartSolution{L"USE_PARTSOLUTION"};
+inline constexpr vc_OnOffSetting ThreeDWarningOnCatalog{L"3D_WARNING_ON_CATALOG", true};
+inline constexpr vc_TextSetting LogAttachCatUsage{L"LOG_ATTACH_CAT_USAGE"};
+inline constexpr N MaxParentTypes{L"MAX_PARENT_TYPES", 10, L"10", 10, LONG_MAX};
+inline constexpr vc_OnOffSetting MenuDesign{L"MENU_DESIGN"};
+inline constexpr vc_OnOffSetting Mhlv{L"MHLV"};
+inline constexpr vc_OnOffSetting TankExport{L"TANKEXPORT"};
+inline constexpr vc_OnOffSetting Vor{L"VOR"};
+inline constexpr vc_OnOffSetting SfShowClipboard{L"SF_SHOWCLIPBOARD"};
+inline constexpr vc_OnOffSetting TreeExpandOnUpdate{L"TREE_EXPAND_ON_UPDATE", true};
+inline constexpr vc_OnOffSetting OptimizeTreeUpdate{L"OPTIMIZE_TREE_UPDATE", true};
+inline constexpr vc_OnOffSetting DtBackSearch{L"DT_BACKSEARCH", true};
+inline constexpr vc_TextSetting Domain{L"DOMAIN"};
+
+// Every entry above, in the order declared.
+std::span<const vc_Setting* const> all();
+
+}  // namespace settings
