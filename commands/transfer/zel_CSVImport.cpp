@@ -37,7 +37,6 @@ constexpr int kQuickCompLink = 8;
 constexpr int kMajorQuickLink = 17;
 constexpr int kComposite = 4;
 constexpr int kStructure = 8;
-constexpr int kStored = 2;
 
 zel_CSVImport::XmlImportFactory& xmlImportFactory()
 {
@@ -509,7 +508,7 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
         return 0;
     // The object may still refuse the value (rights, locks, a formula): the
     // user hears of it instead of a silent loss.
-    if (object->setProperty(&copy, true) != kStored) {
+    if (object->setProperty(&copy, true) != zel_PropertyObject::SET_STORED) {
         reportFailure(__LINE__, L"ERROR_CSVVALUENOTSTORED", name + L" = " + plain);
         return -1;
     }

@@ -84,7 +84,7 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
     const char* key = value->name().asChar();
     if (!pDrawing.is_null() && std::strcmp(key, "ORDER_NO") == 0) {
         bool handled = false;
-        int result = 0;
+        int result = SET_NO_SUCH_PROPERTY;
         ow_model::guardAccess(this, kCadPropertiesUnit, __LINE__, [&] {
             if (zel_CadDrawing* drawing = pDrawing.get()) {
                 result = drawing->setProperty(value, recalculate);
@@ -96,22 +96,22 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
     }
     if (std::strcmp(key, "P_handles") == 0) {
         if (sameText(value->value(), zel_UcString(pHandles.asChar())))
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         const zel_String before(pHandles.asChar());
         pHandles.assign(zel_String(value->value().asWChar()));
         noteChangeDone();
         // Observers and undo learn of the new list like of every other change of it.
         reportHandles(before);
-        return 2;
+        return SET_STORED;
     }
     if (std::strcmp(key, "P_issubgraphic") == 0) {
         const bool on = value->boolValue();
         if (on == isSubGraphic())
-            return 3;
+            return SET_NOT_STORED;
         setSubGraphic(on);
-        return isSubGraphic() == on ? 2 : 1;
+        return isSubGraphic() == on ? SET_STORED : SET_NOT_CHANGEABLE;
     }
     if (std::strcmp(key, "P_origin") == 0) {
         const zel_TokenString words(zel_String(value->value().asWChar()), ";");
@@ -119,12 +119,12 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
         const bool wasValid = isOriginValid();
         switch (setOrigin(point)) {
         case 2:
-            return 2;
+            return SET_STORED;
         case 1:
             // Equal point: stored only when it made the origin valid.
-            return wasValid ? 3 : (isOriginValid() ? 2 : 1);
+            return wasValid ? SET_NOT_STORED : (isOriginValid() ? SET_STORED : SET_NOT_CHANGEABLE);
         default:
-            return 1;
+            return SET_NOT_CHANGEABLE;
         }
     }
     return zel_PropertyObject::setProperty(value, recalculate);

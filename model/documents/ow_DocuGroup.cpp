@@ -160,7 +160,7 @@ bool ow_DocuGroup::projectGroups(vc_Collection<zel_PropertyObject>& groups)
 int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
     const bool folderName = name == "FOLDER";
     const bool internal = g_internalChange;
@@ -176,11 +176,11 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
         }
         if (wanted.empty() || !areAllDocumentsInDatabase()) {
             showInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
-            return 3;
+            return SET_NOT_STORED;
         }
         if (!ow_FileUtil::isValidFolderName(vc_String(wanted)) || !isSingleFolderName(wanted)) {
             showInfo(L"SYSINFO_FOLDER_NOTCHANGED");
-            return 3;
+            return SET_NOT_STORED;
         }
         oldPath = getFilePath().asWChar();
         oldValue = getPropertyValue(L"FOLDER").wstr();
@@ -199,7 +199,7 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
                 taken = false;
             }
             if (taken)
-                return 3;
+                return SET_NOT_STORED;
         }
     }
     int result = zel_WorldObject::setProperty(value, recalculate);
@@ -221,7 +221,7 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
         InternalChange guard;
         zel_WorldObject::setProperty(&back, recalculate);
     }
-    return 3;
+    return SET_NOT_STORED;
 }
 
 bool ow_DocuGroup::makeFolderUnique()
@@ -247,14 +247,14 @@ bool ow_DocuGroup::makeFolderUnique()
             if (!taken)
                 break;
             zel_Property numbered("FOLDER", (base + L"_" + std::to_wstring(n)).c_str(), this);
-            int stored = 0;
+            int stored = SET_NO_SUCH_PROPERTY;
             {
                 InternalChange guard;
                 stored = setProperty(&numbered, true);
             }
             // A refused name (a document below still has its file on disk) is refused for every number: the
             // path stays shared rather than the numbering running on without end.
-            if (stored != 2)
+            if (stored != SET_STORED)
                 break;
             path = getFilePath().asWChar();
         }

@@ -552,12 +552,12 @@ int zel_CadDrawing::setProperty(zel_Property* value, bool recalculate)
             const double v = value->doubleValue();
             const double stored = unitFactor ? double(pCurrentUnitFactor) : double(pCurrentScale);
             if (std::fabs(stored - v) < kScaleTolerance)
-                return 3;
+                return SET_NOT_STORED;
             if (unitFactor)
                 setCurrentUnitFactor(v);
             else
                 setCurrentScale(v);
-            return 2;
+            return SET_STORED;
         }
     }
     return ow_Document::setProperty(value, recalculate);

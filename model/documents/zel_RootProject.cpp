@@ -228,12 +228,12 @@ bool zel_RootProject::mayChangePath()
 int zel_RootProject::setProperty(zel_Property* value, bool recalculate)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_path") {
         if (!mayChangePath())
-            return 3;
+            return SET_NOT_STORED;
         zel_UcString unique = value->value();
         // A path that is already this root project's own counts as free.
         const std::wstring current = getPropertyValue(L"P_path").wstr();
@@ -246,7 +246,7 @@ int zel_RootProject::setProperty(zel_Property* value, bool recalculate)
             numbered.setValue(unique);
             zel_WorldObject::setProperty(&numbered, recalculate);
         }
-        result = 2;
+        result = SET_STORED;
     } else {
         result = zel_WorldObject::setProperty(value, recalculate);
     }

@@ -301,11 +301,11 @@ int zel_ObjectWithGraphic::setProperty(zel_Property* value, bool recalculate)
     const bool wanted = value->boolValue();
     const bool current = hasOptionBits(kNoGraphicBit);
     if (wanted == current)
-        return 3;
+        return SET_NOT_STORED;
     const std::wstring newText = value->value().asWChar();
     zel_ChangeNotices::current()->propertyChanged(this, "P_nographic", current ? L"1" : L"0", newText.c_str(), 0);
     setOptionBits(kNoGraphicBit, wanted);
-    return 2;
+    return SET_STORED;
 }
 
 void zel_ObjectWithGraphic::getProperties(vc_Collection<zel_Property>& values, int flags)

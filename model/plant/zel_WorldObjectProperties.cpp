@@ -384,29 +384,29 @@ int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)
         state.countNesting(true);
         nested = true;
     }
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_gewerk") {
         const int bits = value->intValue();
-        result = hasGewerk(bits) ? 3 : (addGewerk(bits), 2);
+        result = hasGewerk(bits) ? SET_NOT_STORED : (addGewerk(bits), SET_STORED);
     } else if (name == "P_canlink" || name == "P_canarticle") {
         const bool link = name == "P_canlink";
         const bool current = link ? canLink() : canHaveArticle();
         if (value->boolValue() == current) {
-            result = 3;
+            result = SET_NOT_STORED;
         } else {
             const std::wstring newText = value->value().asWChar();
             zel_ChangeNotices::current()->propertyChanged(this, name.asChar(), current ? L"1" : L"0", newText.c_str(), 0);
             link ? setCanLink(!current) : setCanHaveArticle(!current);
-            result = 2;
+            result = SET_STORED;
         }
     } else if (name == "P_lastcomment") {
-        result = 3;
+        result = SET_NOT_STORED;
         if (zel_Property* comment = getProperty(zel_UcString(L"P_revisioncomment"))) {
             const std::wstring text = std::wstring(comment->value().asWChar()) + L"\n" + value->value().asWChar();
             comment->setValue(text.c_str());
             setProperty(comment, true);
             deleteProperty(comment);
-            result = 2;
+            result = SET_STORED;
         }
     } else {
         result = zel_ObjectWithGraphic::setProperty(value, recalculate);

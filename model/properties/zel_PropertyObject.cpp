@@ -900,29 +900,29 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
 int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
     const int accessType = value->accessType();
     vc_SSPCollection<zel_PropertyObject> done;
     const zel_UcString newText = value->storedUcValue();
 
     if (value->storedProperty() && value->storedProperty()->isHiddenFor(this))
-        return 3;
+        return SET_NOT_STORED;
     if (name == "NTSECURITY")
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"LOGINTYPE"), vc_String(L"RESET"));
     if (accessType == kHyperlink &&
         !ow_GlobalContext::instance().hyperlinkManager()->isAllowedValue(
             vc_String(name.c_str()), vc_String(pType.asChar()), vc_String(value->value().asWChar())))
-        return 3;
+        return SET_NOT_STORED;
 
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     long position = 0;
     if (findPropertyIndex(name.c_str(), position)) {
         ow_Property* entry = std::as_const(pProperties)[std::size_t(position)].get();
         if (entry == value->storedProperty() && !isLinkedAccess(accessType))
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         if (findPropertyIndex(name.c_str(), position)) {
             entry = std::as_const(pProperties)[std::size_t(position)].get();
             const bool isStandard =
@@ -935,10 +935,10 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
                 made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
                 if (!made || !made->checkPersistent()) {
                     noteChangeDone();
-                    return 3;
+                    return SET_NOT_STORED;
                 }
             }
-            result = 2;
+            result = SET_STORED;
             if (recalculateAfter && name != "P_viewstring")
                 recalculate(done, true, true, true);
             zel_ChangeNotices::current()->propertyChanged(
@@ -966,7 +966,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         bool unchanged = false;
         if (standard == value->storedProperty()) {
             if (!isLinkedAccess(accessType))
-                return 3;
+                return SET_NOT_STORED;
             unchanged = true;
         }
         // A standard value with parts of its own: the value is unchanged when
@@ -983,11 +983,11 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
                 }
                 deleteProperty(current);
                 if (same)
-                    return 3;
+                    return SET_NOT_STORED;
             }
         }
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         if (!unchanged) {
             if (recalculateAfter)
                 recalculate(done, true, true, true);
@@ -999,7 +999,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
         if (!made) {
             noteChangeDone();
-            return 0;
+            return SET_NO_SUCH_PROPERTY;
         }
         if (made->isRuleIndependent())
             zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
@@ -1014,7 +1014,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         // Stored only when linked: a value that could not be linked is not
         // reported as stored.
         if (stored)
-            result = 2;
+            result = SET_STORED;
         noteChangeDone();
     }
 
@@ -1024,7 +1024,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             if (recalculateAfter)
                 recalculate(done, true, true, true);
         }
-        return 2;
+        return SET_STORED;
     }
     if (name == "P_activecheckout") {
         const zel_UcString& text = value->value();
@@ -1032,7 +1032,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             setActiveCheckOut(true);
         else if (text == L"0")
             setActiveCheckOut(false);
-        return 2;
+        return SET_STORED;
     }
     return result;
 }
@@ -1057,7 +1057,7 @@ int zel_PropertyObject::writeThrough(zel_Property* value, const zel_UcString& te
     auto* transient = new zel_Property(value->name(), text, this);
     zel_Property* linked = calculations->evaluate(this, formula, transient, true);
     if (standardPath)
-        result = 3;
+        result = SET_NOT_STORED;
     if (linked) {
         zel_PropertyObject* owner = linked->owner();
         if (!linked->isReadOnly() && owner && owner != this) {

@@ -154,8 +154,18 @@ public:
     // it goes back through deleteProperty (deletePropertyList for a list).
     virtual void deleteProperty(zel_Property*& value);
     virtual void deletePropertyList(vc_Collection<zel_Property>& values);
-    // Stores a value; 0 no such property, 1 not changeable, 2 stored, 3 not
-    // stored (refused or unchanged).
+    // The answers of setProperty, a plain int: the object has no such
+    // property (and no standard value for it), the object could not be made
+    // changeable, the value was stored, or it was not stored (hidden,
+    // refused by the hyperlink configuration, or unchanged). A linked
+    // property answers what the write-through to its object answered.
+    enum SetPropertyResult : int {
+        SET_NO_SUCH_PROPERTY = 0,
+        SET_NOT_CHANGEABLE = 1,
+        SET_STORED = 2,
+        SET_NOT_STORED = 3,
+    };
+    // Stores a value; one of the SetPropertyResult codes.
     virtual int setProperty(zel_Property* value, bool recalculate);
     // The value of a name: "P_name", "P_type", the stored value, the
     // definition's standard value, then the built-in "P_" properties.

@@ -206,12 +206,12 @@ int zel_XConnection::setProperty(zel_Property* value, bool recalculate)
             zel_String& text = lineEnd == 1 ? pStartSymbolHndl : pEndSymbolHndl;
             const zel_String given(value->value().asWChar());
             if (std::strcmp(given.asChar(), text.asChar()) == 0)
-                return 3;
+                return SET_NOT_STORED;
             if (!prepareChange())
-                return 1;
+                return SET_NOT_CHANGEABLE;
             text = given;
             noteChangeDone();
-            return 2;
+            return SET_STORED;
         }
     }
     return zel_XObjectGraphic::setProperty(value, recalculate);
