@@ -22,6 +22,7 @@
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
@@ -250,10 +251,7 @@ void runDeferredPasses()
         return;
     std::vector<zel_WorldObject*> starts;
     starts.swap(deferred.starts);
-    struct Running {
-        Running() { t_deferred.running = true; }
-        ~Running() { t_deferred.running = false; }
-    } running;
+    const vc_SaveRestore running(deferred.running, true);
     zel_WorldObject::recalculateOnceEach(starts);
 }
 
