@@ -664,6 +664,38 @@ void zel_PropertyObject::deleteProperty(zel_Property*& value)
     value = nullptr;
 }
 
+zel_OwnedProperty::zel_OwnedProperty(zel_PropertyObject* owner, const zel_UcString& name)
+    : m_owner(owner), m_value(owner ? owner->getProperty(name) : nullptr)
+{
+}
+
+zel_OwnedProperty& zel_OwnedProperty::operator=(zel_OwnedProperty&& other)
+{
+    if (this != &other) {
+        reset();
+        m_owner = other.m_owner;
+        m_value = other.release();
+    }
+    return *this;
+}
+
+void zel_OwnedProperty::reset()
+{
+    zel_Property* value = release();
+    if (!value)
+        return;
+    if (m_owner)
+        m_owner->deleteProperty(value);
+    else
+        delete value;
+}
+
+void zel_OwnedProperty::reset(zel_Property* value)
+{
+    reset();
+    m_value = value;
+}
+
 void zel_PropertyObject::deletePropertyList(vc_Collection<zel_Property>& values)
 {
     values.clearAndDestroy();

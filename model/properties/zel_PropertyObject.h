@@ -508,6 +508,45 @@ private:
     bool placeOfNewValue(const char* name, long& position);
 };
 
+// A value that getProperty handed out, owned for a scope: it goes back
+// through its object's deleteProperty when the holder ends, on every way out
+// (early returns and exceptions too), or at reset. Move-only; a moved-from
+// holder is empty. A value given without an object is deleted plainly.
+class zel_OwnedProperty {
+public:
+    zel_OwnedProperty() noexcept = default;
+    zel_OwnedProperty(zel_PropertyObject* owner, zel_Property* value) noexcept : m_owner(owner), m_value(value) {}
+    // The owner's getProperty of the name; empty without owner.
+    zel_OwnedProperty(zel_PropertyObject* owner, const zel_UcString& name);
+    zel_OwnedProperty(zel_OwnedProperty&& other) noexcept : m_owner(other.m_owner), m_value(other.release()) {}
+    zel_OwnedProperty& operator=(zel_OwnedProperty&& other);
+    zel_OwnedProperty(const zel_OwnedProperty&) = delete;
+    zel_OwnedProperty& operator=(const zel_OwnedProperty&) = delete;
+    ~zel_OwnedProperty() { reset(); }
+
+    zel_Property* get() const noexcept { return m_value; }
+    zel_Property* operator->() const noexcept { return m_value; }
+    zel_Property& operator*() const noexcept { return *m_value; }
+    explicit operator bool() const noexcept { return m_value != nullptr; }
+    zel_PropertyObject* owner() const noexcept { return m_owner; }
+
+    // Hands the value back now; empty afterwards.
+    void reset();
+    // Hands the value back and holds the owner's next one.
+    void reset(zel_Property* value);
+    // Gives the value up to the caller, who releases it; empty afterwards.
+    zel_Property* release() noexcept
+    {
+        zel_Property* value = m_value;
+        m_value = nullptr;
+        return value;
+    }
+
+private:
+    zel_PropertyObject* m_owner = nullptr;
+    zel_Property* m_value = nullptr;
+};
+
 // The object that the object's id words designate in the session; null
 // when none (any failure counts as none).
 zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object);
