@@ -158,23 +158,23 @@ int zel_XCadObject::updateRasterPosition()
         return 1;
     int result = 1;
     zel_UcString position, x, y;
-    zel_Property* raster = getProperty(zel_UcString(L"P_rasterpos"));
-    const bool hasRaster = raster != nullptr;
+    zel_OwnedProperty raster(this, zel_UcString(L"P_rasterpos"));
+    const bool hasRaster = raster.get() != nullptr;
     if (raster) {
         application->rasterPositionTexts(pOrigin, position, x, y);
         if (!sameText(raster->value(), position)) {
             raster->setValue(position);
-            setProperty(raster, true);
+            setProperty(raster.get(), true);
             result = 2;
         }
-        deleteProperty(raster);
+        raster.reset();
     }
     const struct {
         const wchar_t* name;
         const zel_UcString& text;
     } parts[] = {{L"P_rasterpos_x", x}, {L"P_rasterpos_y", y}};
     for (const auto& part : parts) {
-        zel_Property* value = getProperty(zel_UcString(part.name));
+        zel_OwnedProperty value(this, zel_UcString(part.name));
         if (!value) {
             if (hasRaster)
                 setPropertyText(vc_String(part.name), vc_String(part.text.asWChar()), false);
@@ -182,9 +182,8 @@ int zel_XCadObject::updateRasterPosition()
         }
         if (!sameText(value->value(), part.text)) {
             value->setValue(part.text);
-            setProperty(value, true);
+            setProperty(value.get(), true);
         }
-        deleteProperty(value);
     }
     return result;
 }

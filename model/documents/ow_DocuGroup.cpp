@@ -229,11 +229,11 @@ bool ow_DocuGroup::makeFolderUnique()
     auto* current = ow_GlobalContext::instance().currentProject();
     if (!current || project() != current)
         return false;
-    zel_Property* folder = zel_WorldObject::getProperty(zel_UcString(L"FOLDER"));
+    zel_OwnedProperty folder(this, zel_WorldObject::getProperty(zel_UcString(L"FOLDER")));
     if (!folder)
         return false;
     const std::wstring base = folder->value().asWChar();
-    deleteProperty(folder);
+    folder.reset();
     try {
         vc_Collection<zel_PropertyObject> groups;
         projectGroups(groups);
@@ -304,10 +304,9 @@ bool ow_DocuGroup::createFolder(bool recurse, bool keepName)
     if (path.length() == 0)
         return false;
     const bool created = ow_FileUtil::createDirectoryPath(vc_String(path.asWChar()));
-    if (zel_Property* old = zel_WorldObject::getProperty(zel_UcString(L"P_oldfilepath"))) {
+    if (zel_OwnedProperty old{this, zel_WorldObject::getProperty(zel_UcString(L"P_oldfilepath"))}) {
         old->setValue(path);
-        setProperty(old, true);
-        deleteProperty(old);
+        setProperty(old.get(), true);
     } else {
         setPropertyText(vc_String(L"P_oldfilepath"), vc_String(path.asWChar()), false);
     }

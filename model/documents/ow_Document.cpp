@@ -363,9 +363,9 @@ bool ow_Document::renameFile(const zel_UcString& newPath)
 
 bool ow_Document::hasNoFile()
 {
-    if (zel_Property* flag = getProperty(zel_UcString(L"DOC_HASNOFILE"))) {
+    if (zel_OwnedProperty flag{this, zel_UcString(L"DOC_HASNOFILE")}) {
         const bool none = flag->boolValue();
-        deleteProperty(flag);
+        flag.reset();
         if (none)
             return true;
     }

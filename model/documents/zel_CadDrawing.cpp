@@ -438,15 +438,14 @@ void zel_CadDrawing::setGraphicKeys(const vc_Collection<zel_GraphicKey>& keys)
     noteChangeDone();
     if (pGraKeys.size() == 0)
         return;
-    if (zel_Property* viewType = getProperty(zel_UcString(L"VIEWTYPE"))) {
+    if (zel_OwnedProperty viewType{this, zel_UcString(L"VIEWTYPE")}) {
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             if (zel_GraphicKey* first = pGraKeys[0].get()) {
                 const vc_String text = zel_LangInterface::langStr(vc_String(ow_GraphicEntry::viewType(*first).asChar()));
                 viewType->setValue(text.asWChar());
-                setProperty(viewType, false);
+                setProperty(viewType.get(), false);
             }
         });
-        deleteProperty(viewType);
     }
 }
 

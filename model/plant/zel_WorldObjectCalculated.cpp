@@ -716,9 +716,9 @@ zel_UcString zel_WorldObject::treeText()
 {
     // The stored text is out of date only after the passes put off so far.
     zel_filing::runDeferredPasses();
-    if (zel_Property* stored = getProperty(zel_UcString(L"P_viewstring"))) {
+    if (zel_OwnedProperty stored{this, zel_UcString(L"P_viewstring")}) {
         const zel_UcString text = stored->value();
-        deleteProperty(stored);
+        stored.reset();
         if (!(text == zel_UcString(kEmptyTreeText)))
             return text;
     }

@@ -703,11 +703,10 @@ void zel_PropertyObject::deletePropertyList(vc_Collection<zel_Property>& values)
 
 vc_String zel_PropertyObject::getPropertyValue(const wchar_t* name)
 {
-    zel_Property* value = getProperty(zel_UcString(name));
+    zel_OwnedProperty value(this, zel_UcString(name));
     if (!value)
         return vc_String();
     const vc_String text(value->value().asWChar());
-    deleteProperty(value);
     return text;
 }
 
@@ -737,12 +736,11 @@ vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name)
 
 bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
 {
-    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     const wchar_t* held = value->value().asWChar();
     text = held ? held : L"";
-    object->deleteProperty(value);
     return true;
 }
 
@@ -753,14 +751,13 @@ bool typeIs(const zel_PropertyObject* object, const char* code)
 
 bool zel_PropertyObject::setPropertyValue(const vc_String& name, const wchar_t* text)
 {
-    zel_Property* value = getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty value(this, zel_UcString(name.asWChar()));
     if (!value)
         return false;
     if (vc_String(value->value().asWChar()) != vc_String(text)) {
         value->setValue(text);
-        setProperty(value, true);
+        setProperty(value.get(), true);
     }
-    deleteProperty(value);
     return true;
 }
 
@@ -1004,7 +1001,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         // A standard value with parts of its own: the value is unchanged when
         // its value text is the current one and no other formula comes with it.
         if (!unchanged && standard->ucValue().contains(L"$")) {
-            if (zel_Property* current = getProperty(zel_UcString(name.c_str()))) {
+            if (zel_OwnedProperty current{this, zel_UcString(name.c_str())}) {
                 bool same = current->value() == value->value();
                 if (same && newText.contains(L"$")) {
                     zel_UcString v, u, f1, f2;
@@ -1013,7 +1010,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
                     zel_Property::splitValueText(newText.asWChar(), v, u, f2, vf);
                     same = f1 == f2;
                 }
-                deleteProperty(current);
+                current.reset();
                 if (same)
                     return SET_NOT_STORED;
             }
@@ -1374,13 +1371,13 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
 int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,
                                                 bool makeDefinitionReadOnly)
 {
-    if (zel_Property* value = getProperty(zel_UcString(name.asWChar()))) {
+    if (zel_OwnedProperty value{this, zel_UcString(name.asWChar())}) {
         if (vc_String(value->value().asWChar()) != text) {
             value->setValue(text.asWChar());
-            setProperty(value, true);
+            setProperty(value.get(), true);
         }
         const bool own = value->owner() == this;
-        deleteProperty(value);
+        value.reset();
         if (own) {
             noteChangeDone();
             return 0;
