@@ -253,9 +253,9 @@ int ConnectUtil::adoptStructureOwners(zel_PropertyObject* x, bool noLinkMark, ze
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
     if (!rules.hasObjectManager())
         return 0;
-    if (zel_Property* lock = x->getProperty(zel_UcString(L"P_cplock"))) {
+    if (zel_OwnedProperty lock{x, zel_UcString(L"P_cplock")}) {
         const bool locked = lock->boolValue();
-        x->deleteProperty(lock);
+        lock.reset();
         if (locked)
             return 1;
     }

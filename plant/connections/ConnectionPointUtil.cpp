@@ -442,10 +442,9 @@ int ConnectionPointUtil::splitLineByLength(zel_XConnection* line, double allowed
             zel_ObjectWithGraphic* owner = made->graphicObject();
             if (!owner)
                 continue;
-            if (zel_Property* length = owner->getProperty(zel_UcString(L"ALLOWEDLENGTH"))) {
+            if (zel_OwnedProperty length{owner, zel_UcString(L"ALLOWEDLENGTH")}) {
                 length->setMagnitudeValue(allowed, unit);
-                owner->setProperty(length, true);
-                owner->deleteProperty(length);
+                owner->setProperty(length.get(), true);
             }
         }
         piece = fromStart ? second : first;

@@ -744,10 +744,9 @@ int owu_Connection::combine(zel_XConnection*& first, zel_XConnection*& second, i
         const bool hasSecondSize = propertyText(secondOwner, L"DN", secondSize);
         if (hasFirstSize && hasSecondSize && firstSize != secondSize) {
             zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
-            zel_Property* rule = project ? project->getProperty(zel_UcString(L"CONNPRUN")) : nullptr;
+            zel_OwnedProperty rule(project, zel_UcString(L"CONNPRUN"));
             const bool apart = rule && rule->intValue() == 1;
-            if (rule)
-                project->deleteProperty(rule);
+            rule.reset();
             if (apart) {
                 if (host)
                     host->message(zel_UcString(
