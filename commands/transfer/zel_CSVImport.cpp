@@ -551,13 +551,11 @@ void zel_CSVImport::quickLink(zel_PropertyObject* object, zel_Property& written)
         zel_PropertyObject* candidate = candidates.at(i);
         if (candidate == nullptr)
             continue;
-        zel_Property* property = candidate->getProperty(zel_UcString(key.c_str()));
-        if (property != nullptr && std::wstring(property->value().asWChar()) == wanted) {
+        zel_OwnedProperty property(candidate, zel_UcString(key.c_str()));
+        if (property.get() != nullptr && std::wstring(property->value().asWChar()) == wanted) {
             match = candidate;
             ++matches;
         }
-        if (property != nullptr)
-            candidate->deleteProperty(property);
     }
     if (matches == 1)
         match->addSubObject(object, access == kQuickCompLink ? kComposite : kStructure);
