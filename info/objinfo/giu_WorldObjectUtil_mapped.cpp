@@ -45,15 +45,13 @@ void copyMappedValues(zel_PropertyObject* temporary, zel_PropertyObject* object,
         const vc_TokenString names(mapping.word(pair), vc_String(L":"));
         const zel_UcString target(mapping.word(pair + 1).asWChar());
         for (int n = 0; n < names.wordNumber(); ++n) {
-            zel_Property* source = temporary->getProperty(zel_UcString(names.word(n).asWChar()));
-            if (source == nullptr)
+            zel_OwnedProperty source(temporary, zel_UcString(names.word(n).asWChar()));
+            if (!source)
                 continue;
-            if (zel_Property* value = object->getProperty(target)) {
+            if (zel_OwnedProperty value{object, target}) {
                 value->setValue(source->value());
-                object->setProperty(value, true);
-                object->deleteProperty(value);
+                object->setProperty(value.get(), true);
             }
-            temporary->deleteProperty(source);
         }
     }
 }

@@ -138,11 +138,10 @@ void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem& item)
         if (text != item.label())
             continue;
         record->setName(zel_UcString(text.c_str()));
-        zel_Property* group = record->getProperty(zel_UcString(L"PROPERTYGROUP"));
-        if (group != nullptr) {
+        zel_OwnedProperty group(record, zel_UcString(L"PROPERTYGROUP"));
+        if (group) {
             group->setValue(zel_UcString(key.wstr().c_str()));
-            record->setProperty(group, true);
-            record->deleteProperty(group);
+            record->setProperty(group.get(), true);
         }
         break;
     }

@@ -68,14 +68,13 @@ vc_Collection<zel_PropertyObject> structureChildren(zel_PropertyObject* object, 
 // has no such property.
 bool setDefaultFlag(zel_PropertyObject* state, int value, bool onlyWhenDifferent)
 {
-    zel_Property* flag = state->getProperty(zel_UcString(L"DEFAULT"));
-    if (flag == nullptr)
+    zel_OwnedProperty flag(state, zel_UcString(L"DEFAULT"));
+    if (!flag)
         return false;
     if (!onlyWhenDifferent || flag->intValue() != value) {
         flag->setIntValue(value);
-        state->setProperty(flag, true);
+        state->setProperty(flag.get(), true);
     }
-    state->deleteProperty(flag);
     return true;
 }
 
@@ -263,8 +262,8 @@ void zel_WorldObjectInfo::addClassAccess(VMenuItem&)
         const vc_String translated = type->getPropertyValue(L"P_translatedtype");
         if (!translated.isEmpty())
             record->setName(zel_UcString(translated.wstr().c_str()));
-        if (zel_Property* objectType = record->getProperty(zel_UcString(L"OBJECTTYPE"))) {
-            record->deleteProperty(objectType);
+        if (zel_OwnedProperty objectType{record, zel_UcString(L"OBJECTTYPE")}) {
+            objectType.reset();
             record->setPropertyText(vc_String(L"OBJECTTYPE"), vc_String(type->type().asChar()), false);
         }
         m_worldObject->addSubObject(record, ow_LinkKind::STRUCTURE);
