@@ -223,13 +223,12 @@ class ContextModel final : public ow_ModelServices {
 public:
     bool projectSetting(zel_PropertyObject* project, const wchar_t* name, vc_String& text, bool& real) override
     {
-        zel_Property* value = project->getProperty(zel_UcString(name));
+        zel_OwnedProperty value(project, zel_UcString(name));
         if (!value)
             return false;
         text = vc_String(value->value().asWChar());
         const int type = value->dataType();
         real = type == 2 || type == 3;  // REAL, MAGNITUDE
-        project->deleteProperty(value);
         return true;
     }
     void ensurePropertyFormat(zel_Property* value) override { ow_propertyServices::ensurePropertyFormat(value); }

@@ -111,11 +111,18 @@ public:
         return false;
     }
 
+    // The answers of copyInteractive and cutInteractive, a plain int.
+    enum CopyAnswer : int {
+        COPY_NOTHING = 0,
+        COPY_DONE = 1,
+        COPY_CANCELLED = 4,
+    };
+
     // The interactive copy of the objects into the user's clipboard, with
-    // the copy dialog when the main view hands one out: 1 when it ran to its
-    // end and the objects were copied, 4 when the user cancelled the dialog,
-    // 0 when nothing was copied; a command system without the copy command
-    // copies nothing (0).
+    // the copy dialog when the main view hands one out: COPY_DONE (1) when it
+    // ran to its end and the objects were copied, COPY_CANCELLED (4) when the
+    // user cancelled the dialog, COPY_NOTHING (0) when nothing was copied; a
+    // command system without the copy command copies nothing.
     virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
 
     // The cut of the trees and tables: the interactive copy of the objects

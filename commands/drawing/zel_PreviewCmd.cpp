@@ -60,9 +60,8 @@ int zel_PreviewCmd::step()
     const std::wstring file = path.asWChar();
 
     std::wstring application;
-    if (zel_Property* property = drawing->getProperty(zel_UcString(L"APPLICATION_CD"))) {
+    if (zel_OwnedProperty property{drawing, zel_UcString(L"APPLICATION_CD")}) {
         application = property->value().asWChar();
-        drawing->deleteProperty(property);
     }
     if (application.empty() && !file.empty())
         application = ow_FileUtil().applicationForExtension(path).asWChar();

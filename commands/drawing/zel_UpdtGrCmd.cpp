@@ -24,11 +24,10 @@ bool refreshAll()
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (project == nullptr)
         return false;
-    zel_Property* value = project->getProperty(zel_UcString(L"CADREFRESHALL"));
-    if (value == nullptr)
+    zel_OwnedProperty value(project, zel_UcString(L"CADREFRESHALL"));
+    if (!value)
         return false;
     const bool on = value->boolValue();
-    project->deleteProperty(value);
     return on;
 }
 }  // namespace zel_UpdtGrCmd_cpp

@@ -35,8 +35,8 @@ int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
     cm_CopyInteractiveCmd command(objects, nullptr, false, false, false);
     const int result = command.run();
     if (result == 4)
-        return 4;
-    return result == 1 && command.wasCopied() ? 1 : 0;
+        return COPY_CANCELLED;
+    return result == 1 && command.wasCopied() ? COPY_DONE : COPY_NOTHING;
 }
 
 // A cut deletes only what went into the clipboard: a copy that copied
@@ -48,9 +48,9 @@ int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
         cm_CopyInteractiveCmd copy(objects, nullptr, false, false, false);
         const int result = copy.run();
         if (result == 4)
-            return 4;
+            return COPY_CANCELLED;
         if (result != 1 || !copy.wasCopied())
-            return 0;
+            return COPY_NOTHING;
         list.appendAll(objects);
         const vc_Collection<zel_PropertyObject> alsoCut = copy.objectsToCut();
         for (std::uint32_t i = 0; i < alsoCut.count(); ++i)
@@ -60,7 +60,7 @@ int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
     // command ends.
     zel_DeleteCmd remove(list, true, false, false);
     remove.run();
-    return 1;
+    return COPY_DONE;
 }
 
 // One paste command for every paste of the run: the user's paste container

@@ -179,31 +179,11 @@ bool compareMagnitudes(const vc_String& a, const vc_String& c, const vc_String& 
     return relate(av, cv, op);
 }
 
-// The property of the name, released when the holder goes.
-class HeldProperty {
-public:
-    HeldProperty(zel_PropertyObject* object, const vc_String& name)
-        : m_object(object), m_value(object->getProperty(zel_UcString(name.asWChar())))
-    {}
-    ~HeldProperty()
-    {
-        if (m_value != nullptr)
-            m_object->deleteProperty(m_value);
-    }
-    HeldProperty(const HeldProperty&) = delete;
-    HeldProperty& operator=(const HeldProperty&) = delete;
-    zel_Property* get() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_value;
-};
-
 // Whether the object satisfies every condition whose property it has.
 bool satisfiesAll(zel_PropertyObject* object, const std::vector<const vc_TokenString*>& conditions)
 {
     for (const vc_TokenString* condition : conditions) {
-        HeldProperty property(object, condition->word(0));
+        const zel_OwnedProperty property(object, zel_UcString(condition->word(0).asWChar()));
         if (property.get() == nullptr)
             continue;
         const vc_String value(property.get()->value().asWChar());

@@ -131,10 +131,9 @@ void owu_ConstructionSetUtil::resetForReuse(zel_PropertyObject* constructionSet)
     if (constructionSet == nullptr)
         return;
     if (!constructionSet->getPropertyValue(L"P_extensible").isEmpty()) {
-        zel_Property* value = constructionSet->getProperty(zel_UcString(L"P_extensible"));
-        if (value != nullptr) {
-            constructionSet->resetProperty(value);
-            constructionSet->deleteProperty(value);
+        zel_OwnedProperty value(constructionSet, zel_UcString(L"P_extensible"));
+        if (value) {
+            constructionSet->resetProperty(value.get());
         }
     }
     vc_Collection<zel_PropertyObject> below;

@@ -83,25 +83,23 @@ bool delIsType(zel_PropertyObject* object, const char* type)
 
 bool delHasText(zel_PropertyObject* object, const wchar_t* name, bool emptyCounts)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
+    zel_OwnedProperty value(object, zel_UcString(name));
+    if (!value)
         return false;
     bool filled = value->value().length() != 0;
     if (emptyCounts && value->isEmpty())
         filled = false;
-    object->deleteProperty(value);
     return filled;
 }
 
 int delIntProperty(zel_PropertyObject* object, const wchar_t* name, bool* present)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (present != nullptr)
-        *present = value != nullptr;
-    if (value == nullptr)
+        *present = value.get() != nullptr;
+    if (!value)
         return 0;
     const int result = value->intValue();
-    object->deleteProperty(value);
     return result;
 }
 

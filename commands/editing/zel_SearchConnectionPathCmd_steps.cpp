@@ -32,11 +32,10 @@ std::wstring displayValue(zel_PropertyObject* entry, const zel_String& property)
 {
     if (entry == nullptr)
         return L"";
-    zel_Property* value = entry->getProperty(zel_UcString(vc_String(property.asChar()).wstr().c_str()));
-    if (value == nullptr)
+    zel_OwnedProperty value(entry, zel_UcString(vc_String(property.asChar()).wstr().c_str()));
+    if (!value)
         return entry->name().asWChar();
     const std::wstring shown = value->value().asWChar();
-    entry->deleteProperty(value);
     return shown;
 }
 

@@ -72,10 +72,9 @@ bool isDrawing(zel_PropertyObject* object)
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return false;
-    object->deleteProperty(property);
     return true;
 }
 
@@ -546,9 +545,8 @@ bool cm_AsBuildExportToDocmentum::transferFiles()
             cab::mark(object, L"DOC_HASNOFILE", L"1");
             std::error_code error;
             std::filesystem::remove(cab::disk(file), error);
-            if (zel_Property* checkIn = object->getProperty(zel_UcString(L"P_checkindata"))) {
-                object->resetProperty(checkIn);
-                object->deleteProperty(checkIn);
+            if (zel_OwnedProperty checkIn{object, zel_UcString(L"P_checkindata")}) {
+                object->resetProperty(checkIn.get());
             }
             document->clearFileContents();
         }

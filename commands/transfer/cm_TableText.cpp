@@ -116,11 +116,10 @@ std::vector<bool> magnitudeColumns(const std::vector<zel_PropertyObject*>& objec
         for (zel_PropertyObject* object : objects) {
             if (object == nullptr)
                 continue;
-            zel_Property* property = object->getProperty(zel_UcString(names[c].c_str()));
-            if (property == nullptr)
+            zel_OwnedProperty property(object, zel_UcString(names[c].c_str()));
+            if (!property)
                 continue;
             magnitude[c] = property->dataType() == 3;
-            object->deleteProperty(property);
             break;
         }
     }

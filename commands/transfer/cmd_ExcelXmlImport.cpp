@@ -397,12 +397,11 @@ bool cmd_ExcelXmlImport::apply()
                 const bool unitColumn = k + 1 < m_headerNames.size() && m_headerNames[k + 1] == L"NAME_UNIT" &&
                                         k + 1 < values.size() && present[k + 1];
                 const std::wstring unit = unitColumn ? xi::withoutApostrophe(values[k + 1]) : std::wstring();
-                zel_Property* property = object->getProperty(zel_UcString(name.c_str()));
-                if (property == nullptr)
+                zel_OwnedProperty property(object, zel_UcString(name.c_str()));
+                if (!property)
                     continue;
-                if (zel_CSVImport::writeValue(object, property, values[k], unitColumn ? &unit : nullptr, name) < 0)
+                if (zel_CSVImport::writeValue(object, property.get(), values[k], unitColumn ? &unit : nullptr, name) < 0)
                     ++m_writeFailures;
-                object->deleteProperty(property);
             }
         }
     }

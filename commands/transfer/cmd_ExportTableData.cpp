@@ -51,29 +51,6 @@ bool plainNumber(const std::wstring& text)
     return !text.empty() && vc_String(text.c_str()).isNum();
 }
 
-// The object's property of a column's name, released when the holder goes.
-class Held {
-public:
-    Held(zel_PropertyObject* object, const std::wstring& name)
-        : m_object(object), m_property(object != nullptr ? object->getProperty(zel_UcString(name.c_str())) : nullptr)
-    {
-    }
-    ~Held()
-    {
-        if (m_property != nullptr)
-            m_object->deleteProperty(m_property);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    zel_Property* operator->() const { return m_property; }
-    zel_Property* get() const { return m_property; }
-    explicit operator bool() const { return m_property != nullptr; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_property;
-};
-
 // A date text of the system (day.month.year, or year-month-day) as
 // "%Y-%m-%d"; empty when the text is no date.
 std::wstring isoDate(const std::wstring& text)
@@ -175,7 +152,7 @@ std::wstring cmd_ExportTableData::cellText(int row, int column)
     if (object == nullptr)
         return std::wstring();
     try {
-        ex::Held property(object, m_names[static_cast<std::size_t>(column - 1)]);
+        zel_OwnedProperty property(object, zel_UcString(m_names[static_cast<std::size_t>(column - 1)].c_str()));
         if (!property)
             return ex::lang(L"P_not_exist");
         ow_UserManager* users = ow_UserManager::instance();
@@ -224,7 +201,7 @@ std::string cmd_ExportTableData::csvBytes()
         std::vector<std::wstring> cells;
         for (std::size_t c = 0; c < m_names.size(); ++c) {
             std::wstring text = cellText(static_cast<int>(r), static_cast<int>(c) + 1);
-            ex::Held property(object, m_names[c]);
+            zel_OwnedProperty property(object, zel_UcString(m_names[c].c_str()));
             const int type = property ? property->dataType() : -1;
             if (text == notThere) {
                 cells.emplace_back();
@@ -293,7 +270,7 @@ std::string cmd_ExportTableData::xmlBytes()
             continue;
         xml.beginRow();
         for (std::size_t c = 0; c < m_names.size(); ++c) {
-            ex::Held property(object, m_names[c]);
+            zel_OwnedProperty property(object, zel_UcString(m_names[c].c_str()));
             // Numbers keep the point as decimal sign and no thousands separators.
             const bool was = state.isPlainNumbers();
             state.setPlainNumbers(true);

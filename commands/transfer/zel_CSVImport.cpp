@@ -38,7 +38,6 @@ constexpr int kQuickCompLink = 8;
 constexpr int kMajorQuickLink = 17;
 constexpr int kComposite = 4;
 constexpr int kStructure = 8;
-constexpr int kStored = 2;
 
 zel_CSVImport::XmlImportFactory& xmlImportFactory()
 {
@@ -510,7 +509,7 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
         return 0;
     // The object may still refuse the value (rights, locks, a formula): the
     // user hears of it instead of a silent loss.
-    if (object->setProperty(&copy, true) != kStored) {
+    if (object->setProperty(&copy, true) != zel_PropertyObject::SET_STORED) {
         reportFailure(__LINE__, L"ERROR_CSVVALUENOTSTORED", name + L" = " + plain);
         return -1;
     }
@@ -553,13 +552,11 @@ void zel_CSVImport::quickLink(zel_PropertyObject* object, zel_Property& written)
         zel_PropertyObject* candidate = candidates.at(i);
         if (candidate == nullptr)
             continue;
-        zel_Property* property = candidate->getProperty(zel_UcString(key.c_str()));
-        if (property != nullptr && std::wstring(property->value().asWChar()) == wanted) {
+        zel_OwnedProperty property(candidate, zel_UcString(key.c_str()));
+        if (property.get() != nullptr && std::wstring(property->value().asWChar()) == wanted) {
             match = candidate;
             ++matches;
         }
-        if (property != nullptr)
-            candidate->deleteProperty(property);
     }
     if (matches == 1)
         match->addSubObject(object, access == kQuickCompLink ? kComposite : kStructure);

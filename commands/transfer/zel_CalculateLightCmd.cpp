@@ -223,22 +223,20 @@ bool zel_CalculateLightCmd::readResultText(const std::string& text)
 
 void zel_CalculateLightCmd::setMagnitude(zel_PropertyObject* object, const wchar_t* name, const zel_Magnitude& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return;
     property->setMagnitudeValue(value);
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 
 void zel_CalculateLightCmd::setText(zel_PropertyObject* object, const wchar_t* name, const zel_String& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return;
     property->setValueText(zel_UcString(value.asChar()).asWChar());
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 
 void zel_CalculateLightCmd::createLuminaires()

@@ -144,11 +144,11 @@ void writeValue(zel_JetInterface* jet, int position, const zel_MKMapping::Field&
     const int kind = valueKind(field.type, header);
     if (object == nullptr || kind < 0)
         return;
-    zel_Property* property = object->getProperty(zel_UcString(field.property.c_str()));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(field.property.c_str()));
+    if (!property)
         return;
     std::wstring value = property->formattedValue().asWChar();
-    object->deleteProperty(property);
+    property.reset();
     if (field.type == L'T')
         value = value.substr(0, static_cast<std::size_t>(std::clamp(field.length, 0, zel_MKMapping::kMaxText)));
     jet->setField(position, value.c_str(), kind);
@@ -170,14 +170,13 @@ bool readField(zel_JetInterface* jet, int position, std::wstring& value)
 // text differs; nothing when the object lacks the property.
 void importValue(zel_PropertyObject* object, const std::wstring& name, const std::wstring& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name.c_str()));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name.c_str()));
+    if (!property)
         return;
     if (std::wstring(property->formattedValue().asWChar()) != value) {
         property->setValue(value.c_str());
-        object->setProperty(property, true);
+        object->setProperty(property.get(), true);
     }
-    object->deleteProperty(property);
 }
 
 }  // namespace zel_MKExchange_cpp

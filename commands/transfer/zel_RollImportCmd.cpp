@@ -52,11 +52,10 @@ void subObjects(zel_PropertyObject* parent, const std::wstring& types, vc_Collec
 
 bool has(zel_PropertyObject* object, const wchar_t* name, const std::wstring& value)
 {
-    zel_Property* found = object->getProperty(zel_UcString(name));
-    if (found == nullptr)
+    zel_OwnedProperty found(object, zel_UcString(name));
+    if (!found)
         return false;
     const bool same = std::wstring(found->value().asWChar()) == value;
-    object->deleteProperty(found);
     return same;
 }
 

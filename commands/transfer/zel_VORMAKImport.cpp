@@ -213,12 +213,11 @@ bool zel_VORMAKImport::importFile()
             const std::wstring counts = zvi::field(fields, 2);
             for (const auto& [name, value] : {std::pair<const wchar_t*, std::wstring>{L"KKS_CODE", zvi::chars(counts, 1, 2)},
                                               {L"KKSCOUNT", zvi::chars(counts, 3, 5)}}) {
-                zel_Property* property = item->getProperty(zel_UcString(name));
-                if (property == nullptr)
+                zel_OwnedProperty property(item, zel_UcString(name));
+                if (!property)
                     continue;
                 property->setValue(value.c_str());
-                item->setProperty(property, true);
-                item->deleteProperty(property);
+                item->setProperty(property.get(), true);
             }
         }
         if (group == nullptr || plant == nullptr || top == nullptr || item == nullptr) {
@@ -248,11 +247,10 @@ void zel_VORMAKImport::buildIndex()
     for (std::uint32_t i = 0; i < below.count(); ++i) {
         zel_PropertyObject* object = below.at(i);
         for (const wchar_t* name : zvi::kLookupNames) {
-            zel_Property* value = object->getProperty(zel_UcString(name));
-            if (value == nullptr)
+            zel_OwnedProperty value(object, zel_UcString(name));
+            if (!value)
                 continue;
             addToIndex(name, value->value().asWChar(), object);
-            object->deleteProperty(value);
         }
     }
 }
@@ -307,12 +305,11 @@ namespace zel_VORMAKImport_cpp {
 // Sets a property the new object has; nothing when it has none of the name.
 void setValue(zel_PropertyObject* object, const wchar_t* name, const std::wstring& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return;
     property->setValue(value.c_str());
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 }  // namespace zel_VORMAKImport_cpp
 

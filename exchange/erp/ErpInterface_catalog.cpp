@@ -146,10 +146,9 @@ void relinkObject(Object2Update& update, const vc_TokenString* newStamp)
     if (!changed)
         return;
     if (newStamp && !newStamp->wstr().empty()) {
-        if (zel_Property* stamp = copy.getProperty(zel_UcString(L"CATALOG_TIMESTAMP"))) {
+        if (zel_OwnedProperty stamp{&copy, zel_UcString(L"CATALOG_TIMESTAMP")}) {
             stamp->setValue(newStamp->word(0).asWChar());
-            copy.setProperty(stamp, false);
-            copy.deleteProperty(stamp);
+            copy.setProperty(stamp.get(), false);
         }
     }
     ow_Article* shared = manager->getSharedArticle(&copy);

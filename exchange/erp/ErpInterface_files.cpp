@@ -100,10 +100,10 @@ void expandText(vc_String& text, vc_String& guid, ErpInterface& erp, zel_Propert
                 erp.newGuidText(guid);
             value = guid;
         } else if (project) {
-            if (zel_Property* property = project->getProperty(zel_UcString(name.asWChar()))) {
+            if (zel_OwnedProperty property{project, zel_UcString(name.asWChar())}) {
                 zel_UcString formatted;
                 value = vc_String(property->formattedValueTo(formatted).asWChar());
-                project->deleteProperty(property);
+                property.reset();
                 makeNamePart(value);
             }
         }

@@ -109,7 +109,7 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
             const vc_String propertyName = exchangeAttributeName(field.asWChar(), typeCode);
             if (propertyName.isEmpty())
                 continue;  // hidden for this command and type
-            zel_Property* property = object->getProperty(zel_UcString(propertyName.asWChar()));
+            zel_OwnedProperty property(object, zel_UcString(propertyName.asWChar()));
             if (!property)
                 continue;
 
@@ -131,10 +131,9 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
 
             if (field == L"SAP_DELIVERY" && project) {
                 // The object names a property of the project; its value is sent.
-                zel_Property* delivery = project->getProperty(zel_UcString(property->value()));
+                zel_OwnedProperty delivery(project, zel_UcString(property->value()));
                 if (delivery) {
                     value = textOf(delivery->value());
-                    project->deleteProperty(delivery);
                 }
             }
             cleanValue(value);
@@ -161,7 +160,6 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
             else if (withUnit)
                 ++k;
             record->append(new ErpPair(value, field, unit));
-            object->deleteProperty(property);
         }
         records.append(record);
     }

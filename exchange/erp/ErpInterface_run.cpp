@@ -103,12 +103,11 @@ void setExportFlags(vc_Collection<zel_PropertyObject>& objects, const vc_TokenSt
                 const auto colon = word.find(L':');
                 const std::wstring name = word.substr(0, colon);
                 const std::wstring value = colon == std::wstring::npos ? std::wstring() : word.substr(colon + 1);
-                zel_Property* property = object->getProperty(zel_UcString(name.c_str()));
+                zel_OwnedProperty property(object, zel_UcString(name.c_str()));
                 if (!property)
                     continue;
                 property->setValue(zel_UcString(value.c_str()));
-                object->setProperty(property, true);
-                object->deleteProperty(property);
+                object->setProperty(property.get(), true);
             }
         } catch (...) {
             // An object that cannot be marked keeps the marks it got so far.

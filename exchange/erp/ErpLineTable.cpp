@@ -52,11 +52,10 @@ bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference)
     const vc_String propertyName = words.word(2);
     if (propertyName.isEmpty())
         return true;
-    zel_Property* property = reference->getProperty(zel_UcString(propertyName.asWChar()));
+    zel_OwnedProperty property(reference, zel_UcString(propertyName.asWChar()));
     if (!property)
         return true;
     const bool holds = vc_String(property->displayText().asWChar()) == words.word(3);
-    reference->deleteProperty(property);
     return holds;
 }
 
@@ -166,11 +165,10 @@ void writeLineBack(const ErpRecord& line, const std::function<bool(uint32_t inde
 
 bool ErpLineTable::integerValue(zel_PropertyObject* object, const wchar_t* name, int& number)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return false;
     number = zel_UcString(property->displayText()).asInt();
-    object->deleteProperty(property);
     return true;
 }
 

@@ -80,13 +80,12 @@ const wchar_t kExistingTitle[] = L"Objects with existing Movex itemID";
 // transient property is given back at once.
 bool readValue(zel_PropertyObject& object, const wchar_t* name, std::wstring& value, bool* countsAsEmpty = nullptr)
 {
-    zel_Property* property = object.getProperty(zel_UcString(name));
+    zel_OwnedProperty property(&object, zel_UcString(name));
     if (!property)
         return false;
     value = property->value().asWChar();
     if (countsAsEmpty)
         *countsAsEmpty = property->isEmpty();
-    object.deleteProperty(property);
     return true;
 }
 

@@ -412,16 +412,15 @@ void refreshSentObjects(const Groups& groups, const vc_String& refreshField, boo
         for (uint32_t i = 0; i < list->count(); ++i) {
             zel_PropertyObject* object = list->at(i);
             try {
-                zel_Property* property = object->getProperty(zel_UcString(refreshName.c_str()));
+                zel_OwnedProperty property(object, zel_UcString(refreshName.c_str()));
                 if (!property)
                     continue;
                 if (structure) {
                     property->setValue(zel_UcString(refreshValue.c_str()));
-                    object->setProperty(property, true);
+                    object->setProperty(property.get(), true);
                 } else {
-                    object->resetProperty(property);
+                    object->resetProperty(property.get());
                 }
-                object->deleteProperty(property);
             } catch (...) {
                 // An object whose property cannot be changed keeps it.
             }

@@ -212,13 +212,13 @@ void owu_VSKRPDVA::collectErrorObjects(ErpRecordList& set, vc_Collection<zel_Pro
         if (!object)
             continue;
         try {
-            zel_Property* error = object->getProperty(zel_UcString(L"SAP_ERRMSG"));
+            zel_OwnedProperty error(object, zel_UcString(L"SAP_ERRMSG"));
             if (!error) {
                 objects.removeAt(i);
                 continue;
             }
             const bool confirmed = vc_String(error->value().asWChar()) == L"L";
-            object->deleteProperty(error);
+            error.reset();
             if (confirmed)
                 objects.removeAt(i);
         } catch (...) {
@@ -252,12 +252,11 @@ void owu_VSKRPDVA::markSentObjects(vc_Collection<zel_PropertyObject>& objects)
         if (!object)
             continue;
         try {
-            zel_Property* error = object->getProperty(zel_UcString(L"PDVA_ERRMSG"));
+            zel_OwnedProperty error(object, zel_UcString(L"PDVA_ERRMSG"));
             if (!error)
                 continue;
             error->setValue(zel_UcString(L"Send to PDV-A"));
-            object->setProperty(error, true);
-            object->deleteProperty(error);
+            object->setProperty(error.get(), true);
         } catch (...) {
             // An object that cannot be marked stays as it was.
         }

@@ -150,11 +150,11 @@ bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, v
             return false;
         }
         group->addSubObject(entry, ow_LinkKind::STRUCTURE);
-        zel_Property* value = entry->getProperty(zel_UcString(L"P_archiveDbName"));
-        if (value != nullptr) {
+        zel_OwnedProperty value(entry, zel_UcString(L"P_archiveDbName"));
+        if (value) {
             value->setValue(zel_UcString(L""));
-            entry->setProperty(value, true);
-            entry->deleteProperty(value);
+            entry->setProperty(value.get(), true);
+            value.reset();
         } else {
             entry->setPropertyText(vc_String(L"P_archiveDbName"), vc_String(), false);
         }
@@ -293,11 +293,10 @@ bool adjustProjectFiles(const vc_String& archiveFolder, const vc_String& databas
                 if (document->storeFileInDatabase())
                     win::DeleteFile(win::ToNativePath(filePath));
             }
-            zel_Property* expiry = root->getProperty(zel_UcString(L"P_expirationDate"));
-            if (expiry != nullptr) {
+            zel_OwnedProperty expiry(root, zel_UcString(L"P_expirationDate"));
+            if (expiry) {
                 expiry->setValue(zel_UcString(L""));
-                root->setProperty(expiry, true);
-                root->deleteProperty(expiry);
+                root->setProperty(expiry.get(), true);
             }
         }
     } catch (const PError&) {

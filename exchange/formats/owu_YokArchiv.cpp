@@ -14,6 +14,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_SaveRestore.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -45,18 +46,6 @@ long numberOf(const std::wstring& text)
 {
     return std::wcstol(text.c_str(), nullptr, 10);
 }
-
-// Puts the environment's user name back when the pass ends.
-class UserNameGuard {
-public:
-    UserNameGuard() : m_name(vc_Environment::userName()) {}
-    ~UserNameGuard() { vc_Environment::setUserName(m_name); }
-    UserNameGuard(const UserNameGuard&) = delete;
-    UserNameGuard& operator=(const UserNameGuard&) = delete;
-
-private:
-    vc_String m_name;
-};
 
 // Raises the kernel's nesting counter, when asked and not yet raised, for as
 // long as it lives.
@@ -255,7 +244,8 @@ bool owu_YokArchiv::postProcess()
     int step = 0;
     bool ok = true;
     if (m_resetRevision || m_resetCreator) {
-        UserNameGuard userName;
+        // The environment's user name comes back when the pass ends.
+        const vc_SaveRestoreBy userName(vc_Environment::userName(), &vc_Environment::setUserName);
         if (m_resetCreator)
             vc_Environment::setUserName(m_creatorName);
         if (!db.isConnected(m_restoredDatabase)) {

@@ -178,10 +178,9 @@ void stampObject(zel_PropertyObject* object, const Stamp& stamp, bool withRequis
 {
     try {
         if (withRequisitionDate) {
-            zel_Property* error = object->getProperty(zel_UcString(L"SAP_ERRMSG"));
+            zel_OwnedProperty error(object, zel_UcString(L"SAP_ERRMSG"));
             const bool clean = error && error->value().length() == 0;
-            if (error)
-                object->deleteProperty(error);
+            error.reset();
             if (clean)
                 object->setPropertyValue(vc_String(L"SAP_RESDATE"), stamp.date.asWChar());
         }

@@ -40,11 +40,10 @@ constexpr int kOrderUpdate = 300;
 // The display text of the object's order number; empty without one.
 vc_String orderNumberText(zel_PropertyObject* object)
 {
-    zel_Property* value = object->getProperty(zel_UcString(L"SAP_RESNO"));
+    zel_OwnedProperty value(object, zel_UcString(L"SAP_RESNO"));
     if (!value)
         return vc_String();
     vc_String text(value->displayText().asWChar());
-    object->deleteProperty(value);
     return text;
 }
 

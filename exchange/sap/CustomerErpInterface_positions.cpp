@@ -73,11 +73,11 @@ void CustomerErpInterface::applyMarkingFlags(vc_Collection<zel_PropertyObject>& 
         zel_PropertyObject* line = sumLines.at(i);
         if (!line)
             continue;
-        zel_Property* value = line->getProperty(zel_UcString(marking.asWChar()));
+        zel_OwnedProperty value(line, zel_UcString(marking.asWChar()));
         if (!value)
             continue;
         const std::vector<vc_String> markings = cp::wordsOf(vc_String(value->value().asWChar()), L",");
-        line->deleteProperty(value);
+        value.reset();
         const std::vector<vc_String> loids = cp::wordsOf(line->getPropertyValue(L"SUMLOIDS"), L",");
 
         std::vector<vc_String> kept;

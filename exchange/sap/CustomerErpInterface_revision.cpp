@@ -164,11 +164,10 @@ struct Changes {
             const std::vector<vc_String> parts = wordsOf(rollback.word(w), L":");
             if (parts.empty())
                 continue;
-            zel_Property* property = object->getProperty(zel_UcString(parts[0].asWChar()));
+            zel_OwnedProperty property(object, zel_UcString(parts[0].asWChar()));
             if (!property)
                 continue;
             oldValues.push_back({object, parts[0], vc_String(property->value().asWChar())});
-            object->deleteProperty(property);
         }
         vc_Collection<zel_PropertyObject> positions = subObjects(object, "ZEL-SAPD");
         for (uint32_t p = 0; p < positions.count(); ++p)
@@ -291,18 +290,16 @@ zel_PropertyObject* CustomerErpInterface::createRevisionObject(zel_PropertyObjec
         if (!stored)
             continue;
         const vc_String name(stored->name().asChar());
-        if (zel_Property* given = source->getProperty(zel_UcString(name.asWChar()))) {
+        if (zel_OwnedProperty given{source, zel_UcString(name.asWChar())}) {
             pairs.emplace_back(name, vc_String(given->storedUcValue().asWChar()));
-            source->deleteProperty(given);
         }
     }
     source->deletePropertyList(values);
     for (uint32_t i = 0; i < originalPropertyNames.count(); ++i) {
         const vc_String name = *originalPropertyNames.at(i);
         vc_String value;
-        if (zel_Property* original = source->getProperty(zel_UcString(name.mid(4).asWChar()))) {
+        if (zel_OwnedProperty original{source, zel_UcString(name.mid(4).asWChar())}) {
             value = vc_String(original->storedUcValue().asWChar());
-            source->deleteProperty(original);
         }
         pairs.emplace_back(name, value);
     }
@@ -322,14 +319,13 @@ bool CustomerErpInterface::applyRollbackFields(zel_PropertyObject* object, const
         const std::vector<vc_String> parts = cr::wordsOf(rollback.word(w), L":");
         if (parts.size() != 2)
             continue;
-        zel_Property* property = object->getProperty(zel_UcString(parts[0].asWChar()));
+        zel_OwnedProperty property(object, zel_UcString(parts[0].asWChar()));
         if (!property)
             continue;
         if (vc_String(property->value().asWChar()) != parts[1]) {
             property->setValue(parts[1].asWChar());
-            object->setProperty(property, true);
+            object->setProperty(property.get(), true);
         }
-        object->deleteProperty(property);
     }
     vc_Collection<zel_PropertyObject> detached = cr::subObjects(object, "ZEL-SAPD");
     for (uint32_t p = 0; p < detached.count(); ++p) {
@@ -355,9 +351,9 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
         zel_PropertyObject* object = objects.at(i);
         if (!object || !exchange.passes(*this, object))
             continue;
-        if (zel_Property* number = object->getProperty(zel_UcString(L"SAP_RESNO"))) {
+        if (zel_OwnedProperty number{object, zel_UcString(L"SAP_RESNO")}) {
             const bool none = vc_String(number->displayText().asWChar()).isEmpty();
-            object->deleteProperty(number);
+            number.reset();
             if (none)
                 continue;
         }
@@ -366,10 +362,9 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
         if (cr::isType(object, cr::kFunctionType))
             functions.append(object);
         else if (cr::isType(object, cr::kRevisionType)) {
-            zel_Property* confirmed = object->getProperty(zel_UcString(L"SAP_CONFIRMED"));
+            zel_OwnedProperty confirmed(object, zel_UcString(L"SAP_CONFIRMED"));
             const bool open = !confirmed || vc_String(confirmed->storedUcValue().asWChar()) == L"0";
-            if (confirmed)
-                object->deleteProperty(confirmed);
+            confirmed.reset();
             if (open)
                 sends.append(object);
         } else

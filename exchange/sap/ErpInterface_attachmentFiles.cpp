@@ -59,11 +59,10 @@ bool conditionHolds(ErpInterface& erp, zel_PropertyObject* reference, const vc_S
     if (line.isEmpty() || !reference)
         return true;
     const vc_TokenString words(line, vc_String(L";"));
-    zel_Property* property = reference->getProperty(zel_UcString(words.word(2).asWChar()));
+    zel_OwnedProperty property(reference, zel_UcString(words.word(2).asWChar()));
     if (!property)
         return true;
     const bool holds = vc_String(property->displayText().asWChar()) == words.word(3);
-    reference->deleteProperty(property);
     return holds;
 }
 

@@ -110,23 +110,21 @@ struct RunParameters {
 
 bool hasNonEmptyDisplayText(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return false;
     const zel_UcString text = property->displayText();
     const bool filled = text.asWChar() && *text.asWChar();
-    object->deleteProperty(property);
     return filled;
 }
 
 // The "P_loid" text of the object; false when it has none.
 bool loidProperty(zel_PropertyObject* object, vc_String& loid)
 {
-    zel_Property* property = object->getProperty(zel_UcString(L"P_loid"));
+    zel_OwnedProperty property(object, zel_UcString(L"P_loid"));
     if (!property)
         return false;
     loid = vc_String(property->value().asWChar());
-    object->deleteProperty(property);
     return true;
 }
 
@@ -319,19 +317,18 @@ bool isNoValue(zel_Property* property, const vc_String& value)
 // and the separator, or alone.
 void extendProperty(zel_PropertyObject* object, const wchar_t* name, const vc_String& part, const wchar_t* separator)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return;
     vc_String value(property->value().asWChar());
-    if (isNoValue(property, value)) {
+    if (isNoValue(property.get(), value)) {
         value = part;
     } else {
         value += separator;
         value += part;
     }
     property->setValue(zel_UcString(value.asWChar()));
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 
 }  // namespace AttachmentRun

@@ -104,7 +104,7 @@ vc_String propertyList(ErpInterface& erp, const vc_String& fields)
 // as it is when that object cannot be found).
 void stampUserName(zel_PropertyObject* object)
 {
-    zel_Property* property = object->getProperty(zel_UcString(L"SAP_USERNAME"));
+    zel_OwnedProperty property(object, zel_UcString(L"SAP_USERNAME"));
     if (!property)
         return;
     zel_PropertyObject* user = nullptr;
@@ -113,9 +113,8 @@ void stampUserName(zel_PropertyObject* object)
             database->objectFromLoid(ow_UserManager::instance()->currentUserLoid()));
     if (user) {
         property->setValue(user->name());
-        object->setProperty(property, true);
+        object->setProperty(property.get(), true);
     }
-    object->deleteProperty(property);
 }
 
 // The rest of every run, from the request lines on: the request file, the

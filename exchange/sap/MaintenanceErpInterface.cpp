@@ -306,11 +306,11 @@ bool MaintenanceErpInterface::exportPmDeleteRequest(vc_Collection<zel_PropertyOb
         zel_PropertyObject* object = objects.at(i);
         if (!object || pm::isDeletionObject(object))
             continue;
-        zel_Property* equipment = object->getProperty(zel_UcString(L"SAP_EQUIPMENT"));
+        zel_OwnedProperty equipment(object, zel_UcString(L"SAP_EQUIPMENT"));
         if (!equipment)
             continue;
         const bool has = !equipment->isEmpty() && equipment->displayText().asInt() != 0;
-        object->deleteProperty(equipment);
+        equipment.reset();
         if (has)
             selected.append(object);
     }
@@ -343,12 +343,11 @@ bool MaintenanceErpInterface::markForTransfer(vc_Collection<zel_PropertyObject>&
         zel_PropertyObject* object = objects.at(i);
         if (!object)
             continue;
-        zel_Property* transfer = object->getProperty(zel_UcString(L"SAP_TRANSFER"));
+        zel_OwnedProperty transfer(object, zel_UcString(L"SAP_TRANSFER"));
         if (!transfer)
             continue;
         transfer->setValue(zel_UcString(L"1"));
-        object->setProperty(transfer, true);
-        object->deleteProperty(transfer);
+        object->setProperty(transfer.get(), true);
     }
     return true;
 }

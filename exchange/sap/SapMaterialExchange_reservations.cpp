@@ -223,14 +223,13 @@ void SapMaterialExchange::buildObjectItems(zel_PropertyObject* project, vc_Colle
         auto* item = new SapExchangeLine();
         for (int n = 0; object && n < names.wordNumber(); ++n) {
             const vc_String name = names.word(n);
-            zel_Property* property = object->getProperty(zel_UcString(name.asWChar()));
+            zel_OwnedProperty property(object, zel_UcString(name.asWChar()));
             if (!property)
                 continue;
             vc_String value(property->value().asWChar());
             if (project && name == L"SAP_DELIVERY") {
-                if (zel_Property* delivery = project->getProperty(zel_UcString(value.asWChar()))) {
+                if (zel_OwnedProperty delivery{project, zel_UcString(value.asWChar())}) {
                     value = vc_String(delivery->value().asWChar());
-                    project->deleteProperty(delivery);
                 }
             }
             // A ";" of the value stays in it; the request writes it as "¦".
@@ -240,7 +239,7 @@ void SapMaterialExchange::buildObjectItems(zel_PropertyObject* project, vc_Colle
                 entry->unit = vc_String(format ? format->unit().asWChar() : property->definitionUnit().asWChar());
                 ++n;
             }
-            object->deleteProperty(property);
+            property.reset();
             item->append(entry);
         }
         items.append(item);

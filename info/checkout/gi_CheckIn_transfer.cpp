@@ -300,11 +300,11 @@ void gi_CheckIn::keepReleasedDocuments()
         zel_PropertyObject* copy = objectFromLoidWords(created);
         if (!copy || copy == created || copy->kindCode() != 8 || !transferDatabase().isValidObject(copy, false))
             continue;
-        zel_Property* release = copy->getProperty(zel_UcString(L"AS_BUILT_REL"));
+        zel_OwnedProperty release(copy, zel_UcString(L"AS_BUILT_REL"));
         if (!release)
             continue;
         const std::wstring value = release->value().asWChar() ? release->value().asWChar() : L"";
-        copy->deleteProperty(release);
+        release.reset();
         if (value == L"1") {
             std::wstring file = copy->getPropertyValue(L"P_filename").wstr();
             for (wchar_t& c : file)

@@ -357,10 +357,10 @@ void gi_CheckOutWorker::readServerSide(Run& run, const gi_CheckOutParameters& pa
     run.session = dynamic_cast<ow_OutSession*>(objectOfLoid(parameters.outSessionLoid));
     if (run.session) {
         run.session->collectCheckObjects(run.lists.sources);
-        if (zel_Property* named = run.session->getProperty(zel_UcString(L"USERNAME"))) {
+        if (zel_OwnedProperty named{run.session, zel_UcString(L"USERNAME")}) {
             run.sessionUser = true;
             run.sessionUserName = vc_String(named->value().asWChar());
-            run.session->deleteProperty(named);
+            named.reset();
             if (!run.sessionUserName.isEmpty())
                 vc_Environment::setUserName(run.sessionUserName);
         }
@@ -481,11 +481,10 @@ void gi_CheckOutWorker::stampCopies(Run& run)
 {
     gi_CheckOutCopy::Lists& lists = run.lists;
     zel_Project* serverProject = run.serverProject;
-    zel_Property* protocolSetting = serverProject->getProperty(zel_UcString(L"PROTOCOLCHECKOUT"));
+    zel_OwnedProperty protocolSetting(serverProject, zel_UcString(L"PROTOCOLCHECKOUT"));
     const bool stamp =
         !run.copyMode && (!protocolSetting || std::wstring(protocolSetting->value().asWChar()) == L"1");
-    if (protocolSetting)
-        serverProject->deleteProperty(protocolSetting);
+    protocolSetting.reset();
     zel_String checkOutTime;
     run.session->getCreationDateTimeText(checkOutTime);
     const vc_String timeText(checkOutTime.asChar());

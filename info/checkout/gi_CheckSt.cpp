@@ -543,9 +543,8 @@ vc_String gi_CheckSt::statusText()
             const zel_UcTokenString words(change.c_str(), L"|");
             const std::wstring name = words.word(0).asWChar();
             std::wstring label = name;
-            if (zel_Property* property = object->getProperty(zel_UcString(name.c_str()))) {
+            if (zel_OwnedProperty property{object, zel_UcString(name.c_str())}) {
                 label = property->label().asWChar();
-                object->deleteProperty(property);
             }
             text += loid + gcs::langText(L"STAUS_ATTRIBUT").wstr() + label + gcs::langText(L"STAUS_FROM_VALUE").wstr() +
                     words.word(1).asWChar() + gcs::langText(L"STAUS_TO_VALUE").wstr() + words.word(2).asWChar() +

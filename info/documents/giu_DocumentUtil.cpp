@@ -784,21 +784,19 @@ zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
         return nullptr;
     }
     const vc_String app(application ? application : "");
-    if (zel_Property* code = made->getProperty(zel_UcString(L"APPLICATION_CD"))) {
+    if (zel_OwnedProperty code{made, zel_UcString(L"APPLICATION_CD")}) {
         code->setValue(app.asWChar());
-        made->setProperty(code, true);
-        made->deleteProperty(code);
+        made->setProperty(code.get(), true);
     } else {
         made->setPropertyText(vc_String(L"APPLICATION_CD"), app, false);
     }
-    if (zel_Property* used = made->getProperty(zel_UcString(L"TEMPLATE"))) {
+    if (zel_OwnedProperty used{made, zel_UcString(L"TEMPLATE")}) {
         std::wstring value = source;
         const std::wstring root = settings::ZelPatPath.text().wstr();
         for (std::size_t at; !root.empty() && (at = value.find(root)) != std::wstring::npos;)
             value.erase(at, root.size());
         used->setValue(value.c_str());
-        made->setProperty(used, true);
-        made->deleteProperty(used);
+        made->setProperty(used.get(), true);
     }
     made->setPropertyValue(vc_String(L"DRAWN"), vc_Environment::userName().asWChar());
     made->setPropertyValue(vc_String(L"P_filename"), target.c_str());

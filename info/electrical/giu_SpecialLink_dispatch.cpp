@@ -58,11 +58,10 @@ void subObjects(zel_PropertyObject* object, int kinds, vc_Collection<zel_Propert
 // "REMOVEMAJORS" is 1: the cable set dissolves its intermediate owners.
 bool removesMajors(zel_PropertyObject* cableSet)
 {
-    zel_Property* value = cableSet->getProperty(zel_UcString(L"REMOVEMAJORS"));
-    if (value == nullptr)
+    zel_OwnedProperty value(cableSet, zel_UcString(L"REMOVEMAJORS"));
+    if (!value)
         return false;
     const bool on = value->intValue() == 1;
-    cableSet->deleteProperty(value);
     return on;
 }
 

@@ -40,11 +40,9 @@ constexpr int kKeyLength = 39;
 // The integer value of the property; present is false when the object has none.
 int intProperty(zel_PropertyObject* object, const char* name, bool& present)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    present = value != nullptr;
+    zel_OwnedProperty value(object, zel_UcString(name));
+    present = value.get() != nullptr;
     const int number = value ? value->intValue() : 0;
-    if (value)
-        object->deleteProperty(value);
     return number;
 }
 

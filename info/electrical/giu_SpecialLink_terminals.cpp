@@ -62,12 +62,11 @@ zel_ConnectionPoint* pointOf(zel_ObjectWithGraphic* object, const char* name, bo
 
 int intValueOf(zel_PropertyObject* object, const wchar_t* name, bool& present)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    present = value != nullptr;
-    if (value == nullptr)
+    zel_OwnedProperty value(object, zel_UcString(name));
+    present = value.get() != nullptr;
+    if (!value)
         return 0;
     const int number = value->intValue();
-    object->deleteProperty(value);
     return number;
 }
 

@@ -61,12 +61,11 @@ zel_UcString nameOf(const vc_String& name)
 // the object has no such property.
 bool storeValue(zel_PropertyObject* object, const vc_String& name, const wchar_t* text)
 {
-    zel_Property* value = object->getProperty(nameOf(name));
-    if (value == nullptr)
+    zel_OwnedProperty value(object, nameOf(name));
+    if (!value)
         return false;
     value->setValue(text);
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
     return true;
 }
 

@@ -130,11 +130,10 @@ bool zel_LanguageTexts::storeSecondLanguage(zel_PropertyObject* object, const vc
     vc_String name = propertyName;
     // A table line stands for the property its "P_helpname" names.
     if (dynamic_cast<zel_TableLine*>(object) != nullptr) {
-        zel_Property* help = object->getProperty(zel_UcString(L"P_helpname"));
-        if (help == nullptr)
+        zel_OwnedProperty help(object, zel_UcString(L"P_helpname"));
+        if (!help)
             return false;
         name = vc_String(help->value().asWChar());
-        object->deleteProperty(help);
     }
     owu_ObjectTranslator translator;
     translator.setConfigurationFile(owu_ObjectTranslator::projectConfigurationFile(project));
@@ -175,18 +174,17 @@ void zel_LanguageTexts::translateProperty(zel_PropertyObject* object, const vc_S
         vc_SSPCollection<zel_PersistentObject> refreshed;
         object->refresh(refreshed);
     }
-    zel_Property* property = object->getProperty(zel_UcString(propertyName.wstr().c_str()));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(propertyName.wstr().c_str()));
+    if (!property)
         return;
     zel_Project* project = projectOf(object);
     if (project == nullptr) {
-        object->deleteProperty(property);
         return;
     }
     zel_TextChoice choice = choiceFor(project);
-    if (langtexts::onlyShown(property, propertyName))
+    if (langtexts::onlyShown(property.get(), propertyName))
         choice.currentText = vc_String(property->formattedValue().asWChar());
-    object->deleteProperty(property);
+    property.reset();
     const vc_String answer = runDialog(choice);
     vc_String second;
     if (!isCancelOrFailure(answer) && langtexts::secondWord(answer, second))

@@ -129,8 +129,8 @@ void zel_PropertyEditLine::rebind(zel_PropertyObject* object)
     m_object = object;
     if (object == nullptr || m_propertyName.isEmpty())
         return;
-    zel_Property* property = object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(m_propertyName.wstr().c_str()));
+    if (!property)
         return;
     if (property->dataType() == ow_PropertyDataType::MAGNITUDE) {
         double number = 0;
@@ -139,7 +139,6 @@ void zel_PropertyEditLine::rebind(zel_PropertyObject* object)
     } else {
         m_editText = vc_String(property->value().asWChar());
     }
-    object->deleteProperty(property);
 }
 
 void zel_PropertyEditLine::endCellEdit(zel_PropertyEditLine* line,
@@ -192,8 +191,8 @@ void zel_PropertyEditLine::loadValue()
         vc_SSPCollection<zel_PersistentObject> refreshed;
         m_object->refresh(refreshed);
     }
-    zel_Property* property = m_object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
-    if (property == nullptr) {
+    zel_OwnedProperty property(m_object, zel_UcString(m_propertyName.wstr().c_str()));
+    if (!property) {
         setReadOnly(true);
         return;
     }
@@ -221,15 +220,15 @@ void zel_PropertyEditLine::loadValue()
         if (m_dataType == ow_PropertyDataType::MAGNITUDE) {
             property->valueInUnit(zel_UcString(m_viewUnit.wstr().c_str()), viewNumber);
             m_editText = m_format != nullptr
-                             ? vc_String(m_format->displayText(property).asWChar())
+                             ? vc_String(m_format->displayText(property.get()).asWChar())
                              : fixedText(viewNumber);
         } else {
-            m_editText = m_format != nullptr ? vc_String(m_format->displayText(property).asWChar())
+            m_editText = m_format != nullptr ? vc_String(m_format->displayText(property.get()).asWChar())
                                              : vc_String(property->value().asWChar());
         }
         loadEditor(*property, viewNumber);
     }
-    m_object->deleteProperty(property);
+    property.reset();
     repaintNow();
 }
 

@@ -145,12 +145,12 @@ bool zel_PropertyEditLine::commitValue()
         return false;
     const zel_UcString name(m_propertyName.wstr().c_str());
     vc_String rememberedViewUnit;
-    if (zel_Property* current = m_object->getProperty(name)) {
+    if (zel_OwnedProperty current{m_object, name}) {
         rememberedViewUnit = vc_String(current->viewUnit().asWChar());
         if (rememberedViewUnit.isEmpty())
             rememberedViewUnit = vc_String(current->definitionUnit().asWChar());
         const bool fixed = current->isReadOnly() || isFixedAccess(current->accessType());
-        m_object->deleteProperty(current);
+        current.reset();
         if (fixed)
             return false;
     }
@@ -185,11 +185,11 @@ bool zel_PropertyEditLine::commitTyped(std::wstring entry, const vc_String& reme
     using namespace zel_PropertyEditLine_commit_cpp;
     using T = ow_PropertyDataType;
     const zel_UcString name(m_propertyName.wstr().c_str());
-    zel_Property* fetched = m_object->getProperty(name);
-    if (fetched == nullptr)
+    zel_OwnedProperty fetched(m_object, name);
+    if (!fetched)
         return false;
     zel_Property copy(*fetched);
-    m_object->deleteProperty(fetched);
+    fetched.reset();
     try {
         ow_PropertyDefinition* definition = copy.definition();
         const bool empty = zel_Property::isEmptyMarker(entry.c_str());

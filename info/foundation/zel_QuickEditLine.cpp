@@ -43,17 +43,17 @@ bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_Stri
 {
     if (object == nullptr)
         return false;
-    zel_Property* a = object->getProperty(zel_UcString(property.asChar()));
+    zel_OwnedProperty a(object, zel_UcString(property.asChar()));
     zel_Property* b = reference != nullptr ? reference->getProperty(zel_UcString(value.asChar())) : nullptr;
     std::unique_ptr<zel_Property> literal;
-    if (a != nullptr && b == nullptr) {
+    if (a.get() != nullptr && b == nullptr) {
         // The value is a literal, read in the type of the property.
         literal = std::make_unique<zel_Property>(*a);
         literal->setValueText(zel_UcString(value.asChar()).asWChar());
     }
     zel_Property* other = b != nullptr ? b : literal.get();
     bool result = false;
-    if (a != nullptr && other != nullptr) {
+    if (a.get() != nullptr && other != nullptr) {
         const std::string o = op.asChar();
         if (o == "<")
             result = a->isLess(*other);
@@ -68,8 +68,7 @@ bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_Stri
         else if (o == "<=")
             result = a->isEqual(*other) || a->isLess(*other);
     }
-    if (a != nullptr)
-        object->deleteProperty(a);
+    a.reset();
     if (b != nullptr)
         reference->deleteProperty(b);
     return result;

@@ -170,11 +170,9 @@ private:
 
 bool isSet(zel_PropertyObject* object, const char* name, bool& exists)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    exists = value != nullptr;
-    const bool set = value != nullptr && value->value().length() > 0;
-    if (value != nullptr)
-        object->deleteProperty(value);
+    zel_OwnedProperty value(object, zel_UcString(name));
+    exists = value.get() != nullptr;
+    const bool set = value.get() != nullptr && value->value().length() > 0;
     return set;
 }
 

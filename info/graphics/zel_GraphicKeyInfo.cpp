@@ -55,9 +55,8 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
     if (object == nullptr)
         return false;
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    const bool found = value != nullptr;
-    object->deleteProperty(value);
+    zel_OwnedProperty value(object, zel_UcString(name));
+    const bool found = value.get() != nullptr;
     return found;
 }
 

@@ -126,8 +126,8 @@ void zel_GraphicManagementInfo::buildDialog()
     }
     if (VWindow* label = findControl(vc_String(L"objectlabel")); label != nullptr && m_object != nullptr) {
         std::wstring text;
-        if (zel_Property* value = m_object->getProperty(zel_UcString(L"ZEL_LABEL"))) {
-            m_object->deleteProperty(value);
+        if (zel_OwnedProperty value{m_object, zel_UcString(L"ZEL_LABEL")}) {
+            value.reset();
             text = m_object->getPropertyValue(L"ZEL_LABEL").wstr() + L" - ";
         }
         text += m_object->name().asWChar();

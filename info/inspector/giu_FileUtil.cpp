@@ -152,10 +152,10 @@ int giu_FileUtil::objectFolder(zel_PropertyObject* object, vc_String& path)
     if (dot != std::wstring::npos)
         database.resize(dot);
     std::wstring leaf;
-    zel_Property* folder = object->getProperty(zel_UcString(L"FOLDER"));
-    if (folder != nullptr) {
+    zel_OwnedProperty folder(object, zel_UcString(L"FOLDER"));
+    if (folder) {
         leaf = folder->value().asWChar();
-        object->deleteProperty(folder);
+        folder.reset();
     } else {
         leaf = object->name().asWChar();
     }

@@ -89,9 +89,8 @@ void gui_ConfigSetUtil::editConfigurationSet(zel_PropertyObject* set)
     EditedSetScope scope(set);
 
     vc_String description;
-    if (zel_Property* stored = set->getProperty(zel_UcString(L"CONFIGSET"))) {
+    if (zel_OwnedProperty stored{set, zel_UcString(L"CONFIGSET")}) {
         description = vc_String(stored->value().asWChar());
-        set->deleteProperty(stored);
     } else {
         zel_Property created("CONFIGSET", L"", set);
         set->setPropertyFrom(&created);

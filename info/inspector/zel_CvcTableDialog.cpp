@@ -181,11 +181,10 @@ vc_String zel_CvcTableDialog::checkUserName()
 
 bool zel_CvcTableDialog::readValue(zel_PropertyObject* object, const wchar_t* name, vc_String& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return false;
     value = vc_String(property->value().asWChar());
-    object->deleteProperty(property);
     return true;
 }
 
@@ -194,10 +193,9 @@ bool zel_CvcTableDialog::writeCheckValue(zel_PropertyObject* object, const wchar
 {
     const zel_UcString ucName(name);
     const zel_UcString ucText(text.asWChar());
-    if (zel_Property* property = object->getProperty(ucName)) {
+    if (zel_OwnedProperty property{object, ucName}) {
         property->setValue(ucText);
-        object->setProperty(property, true);
-        object->deleteProperty(property);
+        object->setProperty(property.get(), true);
     } else {
         auto* made = new zel_Property(zel_String(vc_String(name).asChar()), ucText, object);
         if (withDefinition) {

@@ -27,11 +27,10 @@ vc_String lang(const wchar_t* key)
 // The value of a property that has one: absent, empty and "---" count as none.
 bool nonEmptyValue(zel_PropertyObject* object, const wchar_t* name, std::wstring& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return false;
     value = property->value().asWChar();
-    object->deleteProperty(property);
     return !value.empty() && value != L"999999999";
 }
 

@@ -356,12 +356,11 @@ bool zel_InspectorInfo::objectsChanged(const vc_Collection<vc_ChangeAction>& cha
         zel_Property* help = line->getProperty(zel_UcString("P_helpname"));
         if (help == nullptr)
             continue;
-        zel_Property* current = m_object->getProperty(zel_UcString(help->value().asWChar()));
-        if (current == nullptr)
+        zel_OwnedProperty current(m_object, zel_UcString(help->value().asWChar()));
+        if (!current)
             continue;
         if (zel_Property* shown = line->getProperty(zel_UcString("P_value")))
             shown->setValue(current->value());
-        m_object->deleteProperty(current);
     }
     if (m_table != nullptr)
         m_table->refresh(true, false);

@@ -242,13 +242,12 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
     }
 
     for (int i = 0; i < names.wordNumber(); ++i) {
-        zel_Property* property = object->getProperty(zel_UcString(names.word(i).asChar()));
-        if (property == nullptr)
+        zel_OwnedProperty property(object, zel_UcString(names.word(i).asChar()));
+        if (!property)
             continue;
         if (m_firstEditableLine < 0 && !property->isReadOnly())
             m_firstEditableLine = static_cast<int>(m_lines.size());
-        makeLine(property, property);
-        object->deleteProperty(property);
+        makeLine(property.get(), property.get());
     }
 
     if (m_table != nullptr) {

@@ -165,10 +165,9 @@ void zel_NumberingToolInfo::buildControls()
     bool memo = false;
     if (m_table != nullptr && m_table->numberingObjectCount() > 0)
         if (zel_PropertyObject* first = m_table->numberingObject(0))
-            if (zel_Property* p = first->getProperty(ucName)) {
+            if (zel_OwnedProperty p{first, ucName}) {
                 memo = p->dataType() == ow_PropertyDataType::MEMO || name.wstr() == L"P_comment" ||
                        name.wstr() == L"P_revisioncomment";
-                first->deleteProperty(p);
             }
     enableControl(m_editMemoButton, memo);
 

@@ -28,10 +28,9 @@ namespace zel_NumberingToolInfo_values_cpp {
 
 bool hasProperty(zel_PropertyObject* object, const vc_String& name)
 {
-    zel_Property* p = object->getProperty(zel_UcString(name.wstr().c_str()));
-    if (p == nullptr)
+    zel_OwnedProperty p(object, zel_UcString(name.wstr().c_str()));
+    if (!p)
         return false;
-    object->deleteProperty(p);
     return true;
 }
 

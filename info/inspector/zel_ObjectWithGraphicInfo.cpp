@@ -29,13 +29,12 @@ namespace zel_ObjectWithGraphicInfo_cpp {
 // property. readOnly (when given) tells whether the value is read-only.
 bool readValue(zel_PropertyObject* object, const char* name, std::wstring& value, bool* readOnly = nullptr)
 {
-    zel_Property* p = object->getProperty(zel_UcString(name));
-    if (p == nullptr)
+    zel_OwnedProperty p(object, zel_UcString(name));
+    if (!p)
         return false;
     value = p->value().asWChar();
     if (readOnly != nullptr)
         *readOnly = p->isReadOnly();
-    object->deleteProperty(p);
     return true;
 }
 
@@ -43,14 +42,13 @@ bool readValue(zel_PropertyObject* object, const char* name, std::wstring& value
 // left as it is. Nothing when the object has no such property.
 void writeValue(zel_PropertyObject* object, const char* name, const std::wstring& text, bool skipReadOnly)
 {
-    zel_Property* p = object->getProperty(zel_UcString(name));
-    if (p == nullptr)
+    zel_OwnedProperty p(object, zel_UcString(name));
+    if (!p)
         return;
     if (!skipReadOnly || !p->isReadOnly()) {
         p->setValue(text.c_str());
-        object->setProperty(p, true);
+        object->setProperty(p.get(), true);
     }
-    object->deleteProperty(p);
 }
 
 void check(VCheckBox* box, bool on)

@@ -29,11 +29,10 @@ vc_String langText(const zel_String& key)
 // The integer value of a property of the object; false without it.
 bool intProperty(zel_PropertyObject* object, const char* name, int& value)
 {
-    zel_Property* p = object->getProperty(zel_UcString(name));
-    if (p == nullptr)
+    zel_OwnedProperty p(object, zel_UcString(name));
+    if (!p)
         return false;
     value = p->intValue();
-    object->deleteProperty(p);
     return true;
 }
 
@@ -112,9 +111,8 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     bindObjectCommandButtons();
     m_quickId = findControl(L"quickid");
     if (m_quickId != nullptr) {
-        if (zel_Property* p = object->getProperty(zel_UcString("P_shortname"))) {
+        if (zel_OwnedProperty p{object, zel_UcString("P_shortname")}) {
             m_quickId->setText(p->value().asWChar());
-            object->deleteProperty(p);
         }
         if (object->objectState() != 0)
             m_quickId->disable();
@@ -195,28 +193,25 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
             auto* box = kit_cast<VCheckBox>(findControl(flag.control));
             if (box == nullptr)
                 continue;
-            zel_Property* p = old->getProperty(zel_UcString(flag.property));
-            if (p == nullptr)
+            zel_OwnedProperty p(old, zel_UcString(flag.property));
+            if (!p)
                 continue;
             p->setIntValue(box->isChecked() ? 1 : 0);
-            old->setProperty(p, true);
-            old->deleteProperty(p);
+            old->setProperty(p.get(), true);
         }
         writeBackTable();
         if (m_quickId != nullptr) {
-            if (zel_Property* p = old->getProperty(zel_UcString("P_shortname"))) {
+            if (zel_OwnedProperty p{old, zel_UcString("P_shortname")}) {
                 p->setValue(m_quickId->text().c_str());
-                old->setProperty(p, true);
-                old->deleteProperty(p);
+                old->setProperty(p.get(), true);
             }
         }
     }
     m_currentObject = next;
     showFlags();
     if (m_quickId != nullptr) {
-        if (zel_Property* p = next->getProperty(zel_UcString("P_shortname"))) {
+        if (zel_OwnedProperty p{next, zel_UcString("P_shortname")}) {
             m_quickId->setText(p->value().asWChar());
-            next->deleteProperty(p);
         }
     }
     const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);

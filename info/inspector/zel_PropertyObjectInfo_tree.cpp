@@ -215,9 +215,8 @@ void zel_PropertyObjectInfo::chooseFirstTreeSheet(zel_PropertyObject* object)
     if (kind == 1) {
         onSheet6();
         bool onlyStructure = false;
-        if (zel_Property* p = object->getProperty(zel_UcString("ONLYSTRUCTURELINKS"))) {
+        if (zel_OwnedProperty p{object, zel_UcString("ONLYSTRUCTURELINKS")}) {
             onlyStructure = p->intValue() == 0;
-            object->deleteProperty(p);
         }
         enableControl(sheetButton(0), onlyStructure);
     } else if (kind == 2 || kind == 4 || kind == 5 || kind == 8 || kind == 9) {

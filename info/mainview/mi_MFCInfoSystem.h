@@ -35,12 +35,18 @@ public:
     }
 
     // ===== the object editor =====
-    // The input form of the object: -1 goes on to the editor, 1 is done,
-    // other values cancel.
+    // The answers of editObjectInputForm, a plain int: go on to the editor,
+    // done; any other value cancels (INPUTFORM_CANCELLED is the one given here).
+    enum InputFormAnswer : int {
+        INPUTFORM_TO_EDITOR = -1,
+        INPUTFORM_CANCELLED = 0,
+        INPUTFORM_DONE = 1,
+    };
+    // The input form of the object: one of the InputFormAnswer codes.
     virtual int editObjectInputForm(zel_PropertyObject* /*object*/, unsigned char /*mode*/, int /*zero1*/,
                                     int /*zero2*/, int /*zero3*/)
     {
-        return 0;
+        return INPUTFORM_CANCELLED;
     }
     // Whether the user accepted; repeat asks for the input form once more.
     virtual bool editObject(zel_PropertyObject* /*object*/, bool& repeat)

@@ -275,13 +275,13 @@ bool zel_InfoSystemManager::editObject(zel_PropertyObject* object, int mode, int
     bool repeat = false;
     const ow_UserManager* users = ow_UserManager::instance();
     do {
-        int answer = -1;
+        int answer = mi_MFCInfoSystem::INPUTFORM_TO_EDITOR;
         if ((skipInputForm == 0 && users != nullptr && users->useInputForms() != 0) || repeat)
             answer = outside->editObjectInputForm(object, static_cast<unsigned char>(mode), 0, 0, 0);
         repeat = false;
-        if (answer == -1)
+        if (answer == mi_MFCInfoSystem::INPUTFORM_TO_EDITOR)
             result = outside->editObject(object, repeat);
-        else if (answer == 1)
+        else if (answer == mi_MFCInfoSystem::INPUTFORM_DONE)
             result = true;
     } while (repeat);
     return result;

@@ -116,11 +116,10 @@ void addValues(zel_WorldObject* object, RecordEntries& entries)
     for (const zel_UcString& name : names) {
         if (name == zel_UcString(L"P_loid"))
             continue;
-        zel_Property* value = object->getProperty(name);
-        if (value == nullptr)
+        zel_OwnedProperty value(object, name);
+        if (!value)
             continue;
         entries.add(entries.props, std::wstring(name.asWChar()) + L";" + value->value().asWChar());
-        object->deleteProperty(value);
     }
     if (auto* user = dynamic_cast<ow_User*>(object))
         entries.add(entries.props, L"P_password;" + StoredHash::of(*user));

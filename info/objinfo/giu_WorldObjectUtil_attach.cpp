@@ -66,18 +66,16 @@ vc_String catalogOf(zel_PropertyObject* object, const vc_String& selectionType)
         return vc_String(L"INDEX");
     vc_String catalog;
     for (const wchar_t* name : {L"CATALOG_SPEC", L"PIPE_SPEC", L"ETEC_SPEC"}) {
-        zel_Property* value = object->getProperty(zel_UcString(name));
-        if (value == nullptr)
+        zel_OwnedProperty value(object, zel_UcString(name));
+        if (!value)
             continue;
         if (!value->isEmpty())
             catalog = vc_String(value->value().asWChar());
-        object->deleteProperty(value);
         break;
     }
     if (catalog.isEmpty())
-        if (zel_Property* id = object->getProperty(zel_UcString(L"CATALOG_ID"))) {
+        if (zel_OwnedProperty id{object, zel_UcString(L"CATALOG_ID")}) {
             catalog = vc_String(id->value().asWChar());
-            object->deleteProperty(id);
         }
     return catalog;
 }
@@ -118,8 +116,8 @@ void giu_WorldObjectUtil::fillFilterValues(vc_Collection<zel_PropertyObject>& ob
             continue;
         for (int p = 4; p < line->wordNumber();) {
             const zel_UcString name(line->word(p).wstr().c_str());
-            zel_Property* value = first->getProperty(name);
-            bool keep = value != nullptr;
+            zel_OwnedProperty value(first, name);
+            bool keep = value.get() != nullptr;
             for (std::uint32_t i = 1; keep && i < objects.count(); ++i) {
                 zel_Property* other = objects.at(i) != nullptr ? objects.at(i)->getProperty(name) : nullptr;
                 keep = other != nullptr && value->isEqual(*other);
@@ -128,11 +126,10 @@ void giu_WorldObjectUtil::fillFilterValues(vc_Collection<zel_PropertyObject>& ob
             }
             vc_String condition;
             if (keep) {
-                condition = wou_attach::conditionText(value, dropEmpty);
+                condition = wou_attach::conditionText(value.get(), dropEmpty);
                 keep = !(dropEmpty && condition.isEmpty());
             }
-            if (value != nullptr)
-                first->deleteProperty(value);
+            value.reset();
             if (!keep) {
                 // The condition's three words go; the next value is at p now.
                 line->delWord(p);
@@ -306,10 +303,9 @@ void giu_WorldObjectUtil::fillUserData(zel_CatalogSelector::Request& request)
 void giu_WorldObjectUtil::attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
                                       bool pipelinePart, bool recordType)
 {
-    if (zel_Property* id = object->getProperty(zel_UcString(L"CATALOG_ID"))) {
+    if (zel_OwnedProperty id{object, zel_UcString(L"CATALOG_ID")}) {
         id->setValue(zel_UcString(catalogId.wstr().c_str()));
-        object->setProperty(id, true);
-        object->deleteProperty(id);
+        object->setProperty(id.get(), true);
     }
     if (recordType)
         object->setPropertyText(vc_String(L"P_originaltype"), typeCode, false);

@@ -26,11 +26,10 @@ std::string typeOf(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return std::string();
-    zel_Property* type = object->getProperty(zel_UcString(L"P_type"));
-    if (type == nullptr)
+    zel_OwnedProperty type(object, zel_UcString(L"P_type"));
+    if (!type)
         return std::string();
     const std::string code = zel_String(type->value().asWChar()).asChar();
-    object->deleteProperty(type);
     return code;
 }
 

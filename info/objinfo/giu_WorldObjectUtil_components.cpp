@@ -187,10 +187,9 @@ void giu_WorldObjectUtil::takeOverSubItemsAt(zel_PropertyObject* object, vc_Coll
         object->addSubObject(component, giu_components::grantedLink(object, component));
         if (found.foreign != nullptr && found.foreign != component)
             found.foreign->addSubObject(component, giu_components::grantedLink(found.foreign, component));
-        if (zel_Property* id = component->getProperty(zel_UcString(L"CATALOG_ID"))) {
+        if (zel_OwnedProperty id{component, zel_UcString(L"CATALOG_ID")}) {
             id->setValue(catalogId.asWChar());
-            component->setProperty(id, true);
-            component->deleteProperty(id);
+            component->setProperty(id.get(), true);
         }
         takeOverProperties(component, subItem->properties);
         vc_String unusedType;

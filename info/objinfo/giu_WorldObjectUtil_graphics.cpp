@@ -111,10 +111,9 @@ void buildAssignments(const vc_String& word, vc_Collection<vc_TokenString>& assi
 // P_articlegraphicentries of the object becomes the list (also when empty).
 void storeEntryList(zel_PropertyObject* object, const std::wstring& loids)
 {
-    if (zel_Property* value = object->getProperty(zel_UcString(L"P_articlegraphicentries"))) {
+    if (zel_OwnedProperty value{object, zel_UcString(L"P_articlegraphicentries")}) {
         value->setValue(loids.c_str());
-        object->setProperty(value, true);
-        object->deleteProperty(value);
+        object->setProperty(value.get(), true);
         return;
     }
     object->setPropertyText(vc_String(L"P_articlegraphicentries"), vc_String(loids), false);

@@ -140,11 +140,11 @@ bool giu_WorldObjectUtil::askRemoveComponents(zel_PropertyObject* object, bool a
 
 void giu_WorldObjectUtil::readBranchTable(zel_PropertyObject* object)
 {
-    zel_Property* branch = object->getProperty(zel_UcString(L"BRANCHTABLE"));
-    if (branch == nullptr)
+    zel_OwnedProperty branch(object, zel_UcString(L"BRANCHTABLE"));
+    if (!branch)
         return;
     const vc_String branchTable(branch->value().asWChar());
-    object->deleteProperty(branch);
+    branch.reset();
     const std::wstring path = wou_log::catalogDocumentFile(object);
     if (!path.empty() && ow_FileUtil().fileExists(path.c_str())) {
         zel_ObjectTableReader reader{vc_String(path.c_str())};
@@ -211,11 +211,10 @@ void giu_WorldObjectUtil::resetActionProperties(vc_Collection<vc_String>& cache,
     if (object == nullptr)
         return;
     for (std::uint32_t i = cache.count(); i-- > 0;) {
-        zel_Property* value = object->getProperty(zel_UcString(cache.at(i)->wstr().c_str()));
-        if (value == nullptr)
+        zel_OwnedProperty value(object, zel_UcString(cache.at(i)->wstr().c_str()));
+        if (!value)
             continue;
-        object->resetProperty(value);
-        object->deleteProperty(value);
+        object->resetProperty(value.get());
     }
 }
 

@@ -3,6 +3,7 @@
 // chosen in the catalogue selector.
 #include "giu_WorldObjectUtil.h"
 
+#include "vc_SaveRestore.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -20,24 +21,6 @@
 #include <string>
 
 namespace giu_WorldObjectUtil_mapped_cpp {
-
-// The kernel's check mode for the life of the scope; the mode before comes
-// back on every way out.
-class CheckModeScope {
-public:
-    explicit CheckModeScope(int mode) : m_state(ow_GlobalContext::instance().kernelState())
-    {
-        m_previous = m_state.checkMode();
-        m_state.setCheckMode(mode);
-    }
-    ~CheckModeScope() { m_state.setCheckMode(m_previous); }
-    CheckModeScope(const CheckModeScope&) = delete;
-    CheckModeScope& operator=(const CheckModeScope&) = delete;
-
-private:
-    ow_KernelState& m_state;
-    int m_previous = 0;
-};
 
 // The filter line of a mapping: "0;1", then per pair and per entry
 // property name of its list the condition name "=" object property.
@@ -62,15 +45,13 @@ void copyMappedValues(zel_PropertyObject* temporary, zel_PropertyObject* object,
         const vc_TokenString names(mapping.word(pair), vc_String(L":"));
         const zel_UcString target(mapping.word(pair + 1).asWChar());
         for (int n = 0; n < names.wordNumber(); ++n) {
-            zel_Property* source = temporary->getProperty(zel_UcString(names.word(n).asWChar()));
-            if (source == nullptr)
+            zel_OwnedProperty source(temporary, zel_UcString(names.word(n).asWChar()));
+            if (!source)
                 continue;
-            if (zel_Property* value = object->getProperty(target)) {
+            if (zel_OwnedProperty value{object, target}) {
                 value->setValue(source->value());
-                object->setProperty(value, true);
-                object->deleteProperty(value);
+                object->setProperty(value.get(), true);
             }
-            temporary->deleteProperty(source);
         }
     }
 }
@@ -154,7 +135,8 @@ zel_WorldObject* giu_WorldObjectUtil::createObjectFromCatalog()
             typeCode = item.properties.at(i)->word(0);
     zel_WorldObject* created = nullptr;
     {
-        wou_mapped::CheckModeScope checking(1);
+        ow_KernelState& state = ow_GlobalContext::instance().kernelState();
+        const vc_SaveRestoreBy checking(state, &ow_KernelState::checkMode, &ow_KernelState::setCheckMode, 1);
         created = manager->createObject(typeCode.wstr().c_str());
     }
     if (created == nullptr)

@@ -236,9 +236,8 @@ void giu_WorldObjectUtil::translateTakenOver(zel_PropertyObject* object)
         project = ow_GlobalContext::instance().currentProject();
     bool wanted = false;
     if (project != nullptr) {
-        if (zel_Property* autoTrans = project->getProperty(zel_UcString(L"AUTOTRANS"))) {
+        if (zel_OwnedProperty autoTrans{project, zel_UcString(L"AUTOTRANS")}) {
             wanted = autoTrans->boolValue();
-            project->deleteProperty(autoTrans);
         }
     }
     if (translator != nullptr && project != translatorProject && wanted) {

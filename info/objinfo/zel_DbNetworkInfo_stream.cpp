@@ -185,10 +185,9 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
                 for (int i = 0; i < names.wordNumber(); ++i) {
                     const vc_String property = names.word(i);
                     const zel_UcString key(property.asWChar());
-                    // The values asked for are new objects of the caller's.
-                    const std::unique_ptr<zel_Property> onEntry(entry->getProperty(key));
-                    const std::unique_ptr<zel_Property> onRoot(root->getProperty(key));
-                    if (onEntry == nullptr || onRoot == nullptr)
+                    const zel_OwnedProperty onEntry(entry, key);
+                    const zel_OwnedProperty onRoot(root, key);
+                    if (!onEntry || !onRoot)
                         continue;
                     root->setPropertyValue(property, entry->getPropertyValue(property.asWChar()).asWChar());
                 }

@@ -214,7 +214,7 @@ void zel_ProjectInfo::bindControls(zel_Project* project)
             else
                 project->getUpdateDateTimeText(when);
             std::wstring shown = vc_String(when.asChar()).wstr() + L"   ";
-            if (project->getProperty(zel_UcString(user)) != nullptr)
+            if (zel_OwnedProperty(project, zel_UcString(user)))
                 shown += project->getPropertyValue(user).wstr();
             field->setText(shown);
         };
@@ -271,7 +271,7 @@ void zel_ProjectInfo::showValues()
         onMemberSelected();
     }
     if (m_projectSign != nullptr)
-        m_projectSign->setText(p->getProperty(zel_UcString(L"P_projecttoken")) != nullptr
+        m_projectSign->setText(zel_OwnedProperty(p, zel_UcString(L"P_projecttoken"))
                                    ? p->getPropertyValue(L"P_projecttoken").wstr()
                                    : std::wstring());
 }
@@ -302,10 +302,9 @@ void zel_ProjectInfo::storeValues()
         p->setProperty(&state, true);
     }
     if (m_projectSign != nullptr) {
-        if (zel_Property* token = p->getProperty(zel_UcString(L"P_projecttoken"))) {
+        if (zel_OwnedProperty token{p, zel_UcString(L"P_projecttoken")}) {
             token->setValue(zel_UcString(m_projectSign->text().c_str()));
-            p->setProperty(token, true);
-            p->deleteProperty(token);
+            p->setProperty(token.get(), true);
         }
     }
 }

@@ -287,18 +287,17 @@ void zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_Worl
             if (value == nullptr)
                 continue;
             const zel_UcString name(value->name().asChar());
-            if (zel_Property* own = link->getProperty(name)) {
+            if (zel_OwnedProperty own{link, name}) {
                 own->setValue(value->storedUcValue());
-                link->setProperty(own, true);
-                link->deleteProperty(own);
+                link->setProperty(own.get(), true);
+                own.reset();
                 if (name == zel_UcString(L"P_uid"))
                     uidGiven = true;
             } else if (!role && name == zel_UcString(L"P_uid")) {
                 zel_Property made("P_uid", zel_UcString(uid.c_str()), link);
                 link->setPropertyFrom(&made);
-                if (zel_Property* attached = link->getProperty(zel_UcString(L"P_uid"))) {
-                    ow_GlobalContext::instance().ensurePropertyFormat(attached);
-                    link->deleteProperty(attached);
+                if (zel_OwnedProperty attached{link, zel_UcString(L"P_uid")}) {
+                    ow_GlobalContext::instance().ensurePropertyFormat(attached.get());
                 }
                 uidGiven = true;
             }

@@ -177,10 +177,9 @@ bool zel_WorldObjectInfo::addUserManagementEntries(VMenu* menu, bool& done)
         VMenuItem* item = menu->addItem(worldText(L"MENU_STDSTAT"),
                                         [this](VMenuItem& chosen) { setStandardState(chosen); });
         item->setHelp(worldText(L"MENUHELP_STDSTAT"));
-        zel_Property* standard = m_worldObject->getProperty(zel_UcString(L"DEFAULT"));
-        if (standard != nullptr) {
+        zel_OwnedProperty standard(m_worldObject, zel_UcString(L"DEFAULT"));
+        if (standard) {
             item->check(standard->intValue() == 1);
-            m_worldObject->deleteProperty(standard);
         }
         return true;
     }
@@ -200,11 +199,10 @@ void zel_WorldObjectInfo::fillGroupAccounts(VPopupMenu* submenu, bool byObjectTy
     kept.clear();
     zel_String filter;
     if (byObjectType) {
-        zel_Property* objectType = m_worldObject->getProperty(zel_UcString(L"OBJECTTYPE"));
-        if (objectType == nullptr)
+        zel_OwnedProperty objectType(m_worldObject, zel_UcString(L"OBJECTTYPE"));
+        if (!objectType)
             return;
         filter = zel_String(objectType->value().asWChar());
-        m_worldObject->deleteProperty(objectType);
     }
     ow_Database& db = theDatabase();
     try {

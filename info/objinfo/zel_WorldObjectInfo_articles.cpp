@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "vc_SaveRestore.h"
 #include "zel_CatalogSelector.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -27,21 +28,12 @@
 
 namespace zel_WorldObjectInfo_articles_cpp {
 
-// The selector offers the given kind of entry for the life of the scope;
-// the kind before is set back on every way out.
-class SelectorVersion {
-public:
-    explicit SelectorVersion(int version) : m_previous(zel_CatalogSelector::selector()->selectorVersion())
-    {
-        zel_CatalogSelector::selector()->setSelectorVersion(version);
-    }
-    ~SelectorVersion() { zel_CatalogSelector::selector()->setSelectorVersion(m_previous); }
-    SelectorVersion(const SelectorVersion&) = delete;
-    SelectorVersion& operator=(const SelectorVersion&) = delete;
-
-private:
-    int m_previous;
-};
+// The kind of entry the selector offers, set on whichever selector is
+// installed when it is set (a scope sets the kind before back through it).
+void setSelectorVersion(int version)
+{
+    zel_CatalogSelector::selector()->setSelectorVersion(version);
+}
 
 // The process's working folder for the life of the scope.
 class WorkingFolder {
@@ -110,7 +102,8 @@ void zel_WorldObjectInfo::attachArticle(VMenuItem&)
         return;
     zel_CommandActionScope scope(L"ARTICLE_ATTACH", nullptr);
     if (m_catalogueMode == 1) {
-        wart::SelectorVersion version(1);
+        const vc_SaveRestoreBy version(zel_CatalogSelector::selector()->selectorVersion(), &wart::setSelectorVersion,
+                                       1);
         attachFromSelector();
         return;
     }
@@ -127,7 +120,7 @@ void zel_WorldObjectInfo::attachPartsArticle(VMenuItem&)
 {
     if (m_worldObject == nullptr)
         return;
-    wart::SelectorVersion version(2);
+    const vc_SaveRestoreBy version(zel_CatalogSelector::selector()->selectorVersion(), &wart::setSelectorVersion, 2);
     attachFromSelector();
 }
 
@@ -135,7 +128,7 @@ void zel_WorldObjectInfo::attachCurrentArticle(VMenuItem&)
 {
     if (m_worldObject == nullptr)
         return;
-    wart::SelectorVersion version(4);
+    const vc_SaveRestoreBy version(zel_CatalogSelector::selector()->selectorVersion(), &wart::setSelectorVersion, 4);
     attachFromSelector();
 }
 

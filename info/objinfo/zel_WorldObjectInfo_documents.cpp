@@ -44,11 +44,11 @@ namespace zel_WorldObjectInfo_documents_cpp {
 // the host opens (".dwg" or ".vsd"); empty otherwise.
 std::wstring hostDrawingFile(zel_PropertyObject* object)
 {
-    zel_Property* value = object->getProperty(zel_UcString(L"P_filename"));
-    if (value == nullptr)
+    zel_OwnedProperty value(object, zel_UcString(L"P_filename"));
+    if (!value)
         return std::wstring();
     std::wstring file = value->value().asWChar();
-    object->deleteProperty(value);
+    value.reset();
     for (wchar_t& c : file)
         c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
     const std::size_t dot = file.rfind(L'.');
@@ -242,12 +242,11 @@ void zel_WorldObjectInfo::clearDocumentHandle(VMenuItem&)
 {
     if (m_worldObject == nullptr)
         return;
-    zel_Property* handle = m_worldObject->getProperty(zel_UcString(L"DOCUMANAGER_ID"));
-    if (handle == nullptr)
+    zel_OwnedProperty handle(m_worldObject, zel_UcString(L"DOCUMANAGER_ID"));
+    if (!handle)
         return;
     handle->setValue(zel_UcString(L""));
-    m_worldObject->setProperty(handle, true);
-    m_worldObject->deleteProperty(handle);
+    m_worldObject->setProperty(handle.get(), true);
 }
 
 // ===== opening and viewing =====
@@ -426,11 +425,10 @@ void zel_WorldObjectInfo::addToDefaults(VMenuItem&)
         for (const wchar_t* name : {L"REVISION", L"P_revisioncomment"})
             object->setPropertyValue(vc_String(name), L"");
         for (const wchar_t* name : {L"P_lastobjrevisionuser", L"P_lastobjrevisiondate"}) {
-            zel_Property* value = object->getProperty(zel_UcString(name));
-            if (value == nullptr)
+            zel_OwnedProperty value(object, zel_UcString(name));
+            if (!value)
                 continue;
-            object->resetProperty(value);
-            object->deleteProperty(value);
+            object->resetProperty(value.get());
         }
     }
     if (revisions.count() > 0)

@@ -68,10 +68,9 @@ using giu_PopupUtil_sections_cpp::isKind;
 // Whether the object has the stored property (the transient copy released).
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr)
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property)
         return false;
-    object->deleteProperty(property);
     return true;
 }
 

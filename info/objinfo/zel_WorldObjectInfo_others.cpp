@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_IsometExport.h"
+#include "vc_SaveRestore.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
@@ -32,24 +33,6 @@ std::wstring langText(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
-
-// The session's default database for the scope's life; the one before is
-// the default again on every way out.
-class DefaultDatabaseScope {
-public:
-    explicit DefaultDatabaseScope(const vc_String& name)
-        : m_db(theDatabase()), m_previous(m_db.defaultDatabaseName())
-    {
-        m_db.setDefaultDatabase(name);
-    }
-    ~DefaultDatabaseScope() { m_db.setDefaultDatabase(m_previous); }
-    DefaultDatabaseScope(const DefaultDatabaseScope&) = delete;
-    DefaultDatabaseScope& operator=(const DefaultDatabaseScope&) = delete;
-
-private:
-    ow_Database& m_db;
-    vc_String m_previous;
-};
 
 void typicalLoopsOf(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& loops)
 {
@@ -144,7 +127,8 @@ void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem& item)
     {
         // The record belongs to the system database; the default goes back
         // at once, so that objects made later land where they did before.
-        woth::DefaultDatabaseScope inSystem(theDatabase().systemDbName());
+        const vc_SaveRestoreBy inSystem(theDatabase(), &ow_Database::defaultDatabaseName,
+                                        &ow_Database::setDefaultDatabase, theDatabase().systemDbName());
         record = manager->createObject(L"VCS-GACC");
     }
     if (record == nullptr)
@@ -154,11 +138,10 @@ void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem& item)
         if (text != item.label())
             continue;
         record->setName(zel_UcString(text.c_str()));
-        zel_Property* group = record->getProperty(zel_UcString(L"PROPERTYGROUP"));
-        if (group != nullptr) {
+        zel_OwnedProperty group(record, zel_UcString(L"PROPERTYGROUP"));
+        if (group) {
             group->setValue(zel_UcString(key.wstr().c_str()));
-            record->setProperty(group, true);
-            record->deleteProperty(group);
+            record->setProperty(group.get(), true);
         }
         break;
     }

@@ -195,9 +195,7 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
                                 zel_Property* value = values.at(k);
                                 if (value->accessType() != 16)
                                     continue;
-                                zel_Property* computed = object->getProperty(zel_UcString(value->name().asChar()));
-                                if (computed != nullptr)
-                                    object->deleteProperty(computed);
+                                zel_OwnedProperty computed(object, zel_UcString(value->name().asChar()));
                             }
                             object->deletePropertyList(values);
                         },

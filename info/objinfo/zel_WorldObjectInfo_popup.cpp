@@ -186,13 +186,12 @@ void zel_WorldObjectInfo::addDocumentEntries(VMenu* menu)
     VMenuItem* view = addPlain(menu, L"MENU_VIEWDOC", &Self::viewDocument);
     VMenuItem* open = addPlain(menu, L"MENU_OPENDOC", &Self::openDocument);
     if (!zwp::isKind<zel_CadDrawing>(w)) {
-        if (zel_Property* noFile = w->getProperty(zel_UcString(L"DOC_HASNOFILE"))) {
+        if (zel_OwnedProperty noFile{w, zel_UcString(L"DOC_HASNOFILE")}) {
             if (vc_String(noFile->value().asWChar()) == vc_String(L"1")) {
                 view->enable(false);
                 open->enable(false);
                 addPlain(menu, L"MENU_ATTACHFILE", &Self::attachFileToDocument);
             }
-            w->deleteProperty(noFile);
         }
         if (!w->getPropertyValue(L"HYPERLINK").isEmpty())
             addPlain(menu, L"MENU_OPENURL", &Self::openHyperlink);

@@ -113,10 +113,9 @@ void updateCableList(const vc_Collection<zel_PropertyObject>& list, bool resetVi
     vc_SSPCollection<zel_PropertyObject> done;
     const auto recalculate = [&done, resetViewStrings](zel_PropertyObject* object) {
         if (resetViewStrings) {
-            zel_Property* view = object->getProperty(zel_UcString(L"P_viewstring"));
-            if (view != nullptr) {
-                object->resetProperty(view);
-                object->deleteProperty(view);
+            zel_OwnedProperty view(object, zel_UcString(L"P_viewstring"));
+            if (view) {
+                object->resetProperty(view.get());
             }
         }
         object->recalculate(done, true, true, true);

@@ -15,6 +15,7 @@
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
@@ -37,23 +38,6 @@ std::wstring text(const wchar_t* key)
 }
 
 using Busy = giu_BusyPhase;
-
-// The session's default database switched for the life of the scope and set
-// back on every way out, so that objects made later do not land in the
-// database a command used for its own.
-class DefaultDatabase {
-public:
-    explicit DefaultDatabase(const vc_String& name) : m_previous(theDatabase().defaultDatabaseName())
-    {
-        theDatabase().setDefaultDatabase(name);
-    }
-    ~DefaultDatabase() { theDatabase().setDefaultDatabase(m_previous); }
-    DefaultDatabase(const DefaultDatabase&) = delete;
-    DefaultDatabase& operator=(const DefaultDatabase&) = delete;
-
-private:
-    vc_String m_previous;
-};
 
 // The direct structure parents (or children) of a type, in link order.
 vc_Collection<zel_PropertyObject> linkedOfType(zel_PropertyObject* object, const char* code, bool children)
@@ -84,14 +68,13 @@ vc_Collection<zel_PropertyObject> structureChildren(zel_PropertyObject* object, 
 // has no such property.
 bool setDefaultFlag(zel_PropertyObject* state, int value, bool onlyWhenDifferent)
 {
-    zel_Property* flag = state->getProperty(zel_UcString(L"DEFAULT"));
-    if (flag == nullptr)
+    zel_OwnedProperty flag(state, zel_UcString(L"DEFAULT"));
+    if (!flag)
         return false;
     if (!onlyWhenDifferent || flag->intValue() != value) {
         flag->setIntValue(value);
-        state->setProperty(flag, true);
+        state->setProperty(flag.get(), true);
     }
-    state->deleteProperty(flag);
     return true;
 }
 
@@ -138,7 +121,8 @@ zel_WorldObject* zel_WorldObjectInfo::createInSystemDatabase(const wchar_t* type
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
     if (manager == nullptr)
         return nullptr;
-    wua::DefaultDatabase inSystem(theDatabase().systemDbName());
+    const vc_SaveRestoreBy inSystem(theDatabase(), &ow_Database::defaultDatabaseName, &ow_Database::setDefaultDatabase,
+                                    theDatabase().systemDbName());
     return manager->createObjectOfType(typeCode);
 }
 
@@ -278,8 +262,8 @@ void zel_WorldObjectInfo::addClassAccess(VMenuItem&)
         const vc_String translated = type->getPropertyValue(L"P_translatedtype");
         if (!translated.isEmpty())
             record->setName(zel_UcString(translated.wstr().c_str()));
-        if (zel_Property* objectType = record->getProperty(zel_UcString(L"OBJECTTYPE"))) {
-            record->deleteProperty(objectType);
+        if (zel_OwnedProperty objectType{record, zel_UcString(L"OBJECTTYPE")}) {
+            objectType.reset();
             record->setPropertyText(vc_String(L"OBJECTTYPE"), vc_String(type->type().asChar()), false);
         }
         m_worldObject->addSubObject(record, ow_LinkKind::STRUCTURE);

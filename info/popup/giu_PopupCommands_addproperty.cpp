@@ -135,9 +135,8 @@ void giu_PopupUtil::onAddProperty(VMenuItem&)
                 // Built-ins and bookkeeping values are never part of the set.
                 if (had.count(name) != 0 || !inPropertySet(name))
                     continue;
-                if (zel_Property* value = source->getProperty(zel_UcString(name.c_str()))) {
-                    object->setPropertyFrom(value);
-                    source->deleteProperty(value);
+                if (zel_OwnedProperty value{source, zel_UcString(name.c_str())}) {
+                    object->setPropertyFrom(value.get());
                 }
             }
         }

@@ -143,10 +143,9 @@ struct LineProperty {
 LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
 {
     LineProperty found;
-    zel_Property* nameValue = line->getProperty(zel_UcString(L"P_helpname"));
-    zel_PropertyObject* database = nameValue != nullptr ? nameValue->owner() : nullptr;
-    if (nameValue != nullptr)
-        line->deleteProperty(nameValue);
+    zel_OwnedProperty nameValue(line, zel_UcString(L"P_helpname"));
+    zel_PropertyObject* database = nameValue.get() != nullptr ? nameValue->owner() : nullptr;
+    nameValue.reset();
     if (database == nullptr)
         return found;
     found.name = line->getPropertyValue(L"P_helpname");

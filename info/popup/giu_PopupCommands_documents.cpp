@@ -87,15 +87,14 @@ void appendDocuments(vc_Collection<ow_Document>& documents, std::unordered_set<c
 // is set); stored and released again.
 void setIfPresent(zel_PropertyObject* object, const wchar_t* name, const std::wstring& value, bool create)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (property == nullptr) {
+    zel_OwnedProperty property(object, zel_UcString(name));
+    if (!property) {
         if (create)
             object->setPropertyText(vc_String(name), vc_String(value), false);
         return;
     }
     property->setValue(value.c_str());
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 
 }  // namespace giu_PopupCommands_documents_cpp
@@ -252,12 +251,11 @@ void giu_PopupUtil::resetStatusFields(zel_PropertyObject* object)
     if (object == nullptr)
         return;
     for (const char* name : gdc::kStatusFields) {
-        zel_Property* property = object->getProperty(zel_UcString(vc_String(name).asWChar()));
-        if (property == nullptr)
+        zel_OwnedProperty property(object, zel_UcString(vc_String(name).asWChar()));
+        if (!property)
             continue;
         property->setValue(L"");
-        object->setProperty(property, true);
-        object->deleteProperty(property);
+        object->setProperty(property.get(), true);
     }
 }
 

@@ -177,8 +177,8 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
     addEntry(menu, L"MENU_VIEWPROPERTY", &giu_PopupUtil::onViewProperty);
     addEntry(menu, L"MENU_EDITONLYOBJECTPROPERTY", &giu_PopupUtil::onEditOnlyObjectProperty, writable);
 
-    zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
-    if (value == nullptr)
+    zel_OwnedProperty value(line, zel_UcString(L"P_value"));
+    if (!value)
         return;
     zel_PropertyObject* owner = value->owner();
     if (owner != nullptr) {
@@ -209,7 +209,6 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
             }
         }
     }
-    line->deleteProperty(value);
 }
 
 // ===== root project, waste basket, delete pool ==========================================================

@@ -90,11 +90,10 @@ bool projectLocksPipelines()
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (project == nullptr)
         return false;
-    zel_Property* lock = project->getProperty(zel_UcString(L"ISOSYS-LOCKPL"));
-    if (lock == nullptr)
+    zel_OwnedProperty lock(project, zel_UcString(L"ISOSYS-LOCKPL"));
+    if (!lock)
         return false;
     const bool locks = lock->intValue() == 1;
-    project->deleteProperty(lock);
     return locks;
 }
 
@@ -182,8 +181,8 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
     values.clear();
     values.emplace_back(issued ? L"NODOCUISSUED" : L"NODOCUSTATE");
 
-    zel_Property* value = object->getProperty(zel_UcString(vc_String(property).asWChar()));
-    const bool present = value != nullptr;
+    zel_OwnedProperty value(object, zel_UcString(vc_String(property).asWChar()));
+    const bool present = value.get() != nullptr;
     const bool stored = present && value->storedProperty() != nullptr;
     if (stored) {
         if (ow_PropertyDefinition* definition = value->storedProperty()->definition()) {
@@ -192,8 +191,7 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
                 values.push_back(gwf::stepValue(object, property, steps.word(i)));
         }
     }
-    if (value != nullptr)
-        object->deleteProperty(value);
+    value.reset();
     // The state list is offered whenever the object has the property (and
     // always for a selection); the issue list only with a stored value.
     const bool offer = issued ? stored : (present || forSelection);
@@ -340,10 +338,10 @@ void giu_PopupUtil::setLayerLock3D(zel_PropertyObject* pipeline, bool lock)
 {
     if (pipeline == nullptr || !typeIs(pipeline, "ZEL-PLIN"))
         return;
-    zel_Property* value = pipeline->getProperty(zel_UcString(L"LAYER_LOCK_3D"));
-    if (value == nullptr)
+    zel_OwnedProperty value(pipeline, zel_UcString(L"LAYER_LOCK_3D"));
+    if (!value)
         return;
-    pipeline->deleteProperty(value);
+    value.reset();
     pipeline->setPropertyText(vc_String(L"LAYER_LOCK_3D"), vc_String(lock ? L"1" : L"0"), false);
     if (!lock)
         pipeline->setPropertyText(vc_String(L"ISOMETRICS_EXIST"), vc_String(L"0"), false);

@@ -50,14 +50,12 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
         return;
     // getProperty hands out new values: only their presence and the
     // quantity's number are needed.
-    zel_Property* quantity = sum->getProperty(zel_UcString(L"SUMOBJECT_QUANTITY"));
-    zel_Property* type = sum->getProperty(zel_UcString(L"SUMOBJECT_TYPE"));
-    const bool bothSet = quantity != nullptr && type != nullptr;
-    const long wanted = quantity != nullptr ? static_cast<long>(quantity->intValue()) : 0;
-    if (quantity != nullptr)
-        sum->deleteProperty(quantity);
-    if (type != nullptr)
-        sum->deleteProperty(type);
+    zel_OwnedProperty quantity(sum, zel_UcString(L"SUMOBJECT_QUANTITY"));
+    zel_OwnedProperty type(sum, zel_UcString(L"SUMOBJECT_TYPE"));
+    const bool bothSet = quantity.get() != nullptr && type.get() != nullptr;
+    const long wanted = quantity.get() != nullptr ? static_cast<long>(quantity->intValue()) : 0;
+    quantity.reset();
+    type.reset();
     if (!bothSet) {
         errorBoxOf(L"ERROR_PROPNOTSET");
         return;

@@ -91,9 +91,8 @@ vc_String giu_UserCopy::userKey(zel_PropertyObject* object)
         if (uid.isEmpty()) {
             uid = object->getPropertyValue(L"P_name");
             object->setPropertyText(vc_String(L"P_uid"), uid, false);
-            if (zel_Property* value = object->getProperty(zel_UcString(L"P_uid"))) {
-                ow_GlobalContext::instance().ensurePropertyFormat(value);
-                object->deleteProperty(value);
+            if (zel_OwnedProperty value{object, zel_UcString(L"P_uid")}) {
+                ow_GlobalContext::instance().ensurePropertyFormat(value.get());
             }
         }
         return uid;
@@ -170,15 +169,14 @@ zel_PropertyObject* giu_UserCopy::createReference(zel_PropertyObject* source, co
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         zel_Property* value = values.at(i);
         const std::string name = value->name().asChar();
-        if (zel_Property* own = link->getProperty(zel_UcString(name.c_str()))) {
-            link->deleteProperty(own);
+        if (zel_OwnedProperty own{link, zel_UcString(name.c_str())}) {
+            own.reset();
             zel_Property copy(zel_String(name.c_str()), value->value(), link);
             link->setProperty(&copy, false);
         } else if (name == "P_uid") {
             link->setPropertyText(vc_String(L"P_uid"), uid, false);
-            if (zel_Property* added = link->getProperty(zel_UcString(L"P_uid"))) {
-                ow_GlobalContext::instance().ensurePropertyFormat(added);
-                link->deleteProperty(added);
+            if (zel_OwnedProperty added{link, zel_UcString(L"P_uid")}) {
+                ow_GlobalContext::instance().ensurePropertyFormat(added.get());
             }
         }
     }

@@ -190,10 +190,9 @@ void fillDocument(zel_PropertyObject* document, const TemplateChoice& choice, co
     if (choice.type.wstr() != L"ZEL-RDOC")
         document->setName(zel_UcString(path.c_str()));
     document->setPropertyValue(vc_String(L"P_filename"), path.c_str());
-    if (zel_Property* code = document->getProperty(zel_UcString(L"APPLICATION_CD"))) {
+    if (zel_OwnedProperty code{document, zel_UcString(L"APPLICATION_CD")}) {
         code->setValue(choice.application.asWChar());
-        document->setProperty(code, true);
-        document->deleteProperty(code);
+        document->setProperty(code.get(), true);
     } else {
         document->setPropertyText(vc_String(L"APPLICATION_CD"), choice.application, false);
     }

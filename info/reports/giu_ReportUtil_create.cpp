@@ -98,9 +98,9 @@ vc_String expandNamePattern(const vc_String& pattern, zel_PropertyObject* object
     std::wstring name;
     for (std::size_t i = 1; i < n; i += 2) {
         name += words[i - 1];
-        if (zel_Property* value = object->getProperty(zel_UcString(words[i].c_str()))) {
+        if (zel_OwnedProperty value{object, zel_UcString(words[i].c_str())}) {
             name += value->formattedValue().asWChar();
-            object->deleteProperty(value);
+            value.reset();
             numbered = true;
         } else {
             name += words[i];
@@ -398,10 +398,9 @@ zel_PropertyObject* makeReportDocument(ReportRequest& request, ReportListRun& st
             request.folder->addSubObject(document, ow_LinkKind::STRUCTURE);
         // The document decides where its file lies (a new document name
         // is a bare file name): the report goes there.
-        if (zel_Property* fileName = document->getProperty(zel_UcString(L"P_filename"))) {
+        if (zel_OwnedProperty fileName{document, zel_UcString(L"P_filename")}) {
             if (fileName->value().length() > 0)
                 request.output = vc_String(fileName->value().asWChar());
-            document->deleteProperty(fileName);
         }
     }
     return document;

@@ -56,10 +56,9 @@ void nameReportObject(zel_PropertyObject* made, const vc_String& path)
 {
     if (!typeIs(made, "ZEL-RDOC"))
         made->setName(zel_UcString(path.wstr().c_str()));
-    if (zel_Property* file = made->getProperty(zel_UcString(L"P_filename"))) {
+    if (zel_OwnedProperty file{made, zel_UcString(L"P_filename")}) {
         file->setValue(path.wstr().c_str());
-        made->setProperty(file, true);
-        made->deleteProperty(file);
+        made->setProperty(file.get(), true);
     }
 }
 
@@ -186,15 +185,14 @@ bool giu_ReportUtil::checkMustFields(zel_PropertyObject* object, bool withFileNa
     const std::size_t checked = withFileName ? 5 : 4;
     std::wstring empty;
     for (std::size_t i = 0; i < checked; ++i) {
-        zel_Property* property = object->getProperty(zel_UcString(names[i]));
-        if (property == nullptr)
+        zel_OwnedProperty property(object, zel_UcString(names[i]));
+        if (!property)
             continue;
         if (property->value().length() == 0) {
             if (!empty.empty())
                 empty += L" + ";
             empty += property->label().asWChar();
         }
-        object->deleteProperty(property);
     }
     if (empty.empty())
         return true;

@@ -102,9 +102,8 @@ std::wstring completedPrefix(const std::wstring& prefix, zel_PropertyObject* tar
         return prefix;
     const std::vector<std::wstring> words = vc_split(prefix, L'$');
     std::wstring result = prefix;
-    if (zel_Property* property = target->getProperty(zel_UcString(words[1].c_str()))) {
+    if (zel_OwnedProperty property{target, zel_UcString(words[1].c_str())}) {
         result = words[0] + property->formattedValue().asWChar() + (words.size() > 2 ? words[2] : L"");
-        target->deleteProperty(property);
     } else {
         result = words[1];
     }

@@ -29,11 +29,10 @@ namespace giu_ReportUtil_update_cpp {
 // The value of the property; false when the object has no such property.
 bool propertyValue(zel_PropertyObject* object, const wchar_t* name, std::wstring& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return false;
     value = property->value().asWChar();
-    object->deleteProperty(property);
     return true;
 }
 

@@ -286,16 +286,14 @@ zel_UcString zel_LabelDialog::propertyDisplayText(const zel_String& name, zel_Pr
             zel_PropertyObject* object = m_table->rowObject(row);
             if (object == nullptr)
                 break;
-            if (zel_Property* value = object->getProperty(wideName)) {
+            if (zel_OwnedProperty value{object, wideName}) {
                 text = value->label().asWChar();
-                object->deleteProperty(value);
                 break;
             }
         }
     } else if (m_sourceObject != nullptr) {
-        if (zel_Property* value = m_sourceObject->getProperty(wideName)) {
+        if (zel_OwnedProperty value{m_sourceObject, wideName}) {
             text = value->label().asWChar();
-            m_sourceObject->deleteProperty(value);
         }
     }
     if (text.empty())

@@ -459,9 +459,8 @@ void zel_TableView::onPrint()
     std::wstring title;
     if (zel_PropertyObject* current = currentObject()) {
         if (zel_PropertyObject* project = current->project()) {
-            if (zel_Property* value = project->getProperty(zel_UcString(L"PRINT_TABLETITLE"))) {
+            if (zel_OwnedProperty value{project, zel_UcString(L"PRINT_TABLETITLE")}) {
                 title = value->value().asWChar();
-                project->deleteProperty(value);
             }
         }
     }

@@ -247,11 +247,10 @@ void zel_TableView::onEditObjectProperty()
     }
 
     zel_PropertyObject* first = objects.at(0);
-    zel_Property* value = first->getProperty(name);
+    zel_OwnedProperty value(first, name);
     ow_GlobalElements* elements = value->owner() != nullptr ? value->owner()->globalElements() : nullptr;
     zel_PropertyFormat* format = value->propertyFormat();
     if (elements == nullptr || format == nullptr) {
-        first->deleteProperty(value);
         return;
     }
     std::wstring units = value->viewUnit().asWChar();
@@ -268,7 +267,7 @@ void zel_TableView::onEditObjectProperty()
     std::string viewFormat = value->viewFormat().asChar();
     if (viewFormat.empty())
         viewFormat = format->format().asChar();
-    first->deleteProperty(value);
+    value.reset();
 
     const bool sum = before.rfind(L"SUM=", 0) == 0 || before.rfind(L"SUMUNIQUE=", 0) == 0;
     vc_String formula(sum ? before : tvv::shownLines(before));
@@ -387,9 +386,8 @@ zel_UcString zel_TableView::propertyColumnTitle(const zel_String& property)
         zel_PropertyObject* object = rowObject(row);
         if (object == nullptr)
             break;
-        if (zel_Property* value = object->getProperty(name)) {
+        if (zel_OwnedProperty value{object, name}) {
             zel_UcString title = value->label();
-            object->deleteProperty(value);
             return title;
         }
     }

@@ -619,12 +619,11 @@ void zel_TreeControl::resetViewStrings()
         try {
             if (object->viewStringUnbuilt())
                 continue;  // nothing to reset: no write
-            zel_Property* value = object->getProperty(viewString);
-            if (value == nullptr)
+            zel_OwnedProperty value(object, viewString);
+            if (!value)
                 continue;
             value->setValue(L"$empty$");
-            object->setProperty(value, false);
-            object->deleteProperty(value);
+            object->setProperty(value.get(), false);
         } catch (...) {
             reportCaught(__LINE__);
         }

@@ -183,11 +183,11 @@ void zel_TreeView::splitObjects()
     const zel_UcString quantityName(L"QUANTITY");
     for (std::uint32_t i = objects.count(); i-- > 0;) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* quantity = object->getProperty(quantityName);
-        if (quantity == nullptr)
+        zel_OwnedProperty quantity(object, quantityName);
+        if (!quantity)
             continue;
         const zel_Magnitude magnitude = quantity->magnitude();
-        object->deleteProperty(quantity);
+        quantity.reset();
         const std::wstring unit = tvb::upper(magnitude.unit().asWChar());
         // Only a count of pieces is split; a length or weight keeps its value.
         if (unit != L"STK" && unit != L"0" && unit != L"1")

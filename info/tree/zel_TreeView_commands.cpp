@@ -255,7 +255,7 @@ bool zel_TreeView::copySelected(bool allowDrawings)
     }
     vc_Collection<zel_PropertyObject> objects;
     objects.append(object);
-    return commands->copyInteractive(objects) == 1;
+    return commands->copyInteractive(objects) == VirtualCmdSystem::COPY_DONE;
 }
 
 void zel_TreeView::paste(bool askCount)

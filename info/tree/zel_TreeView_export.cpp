@@ -278,16 +278,15 @@ std::wstring zel_TreeView::pdfOutputName(zel_PropertyObject* document, const std
 {
     if (document == nullptr || nameProperty.empty())
         return std::wstring();
-    zel_Property* named = document->getProperty(zel_UcString(nameProperty.c_str()));
-    if (named == nullptr)
+    zel_OwnedProperty named(document, zel_UcString(nameProperty.c_str()));
+    if (!named)
         return std::wstring();
     std::wstring name = document->getPropertyValue(nameProperty.c_str()).wstr();
-    document->deleteProperty(named);
+    named.reset();
     if (name.empty() || !(document->type() == zel_String("VCS-REVI")))
         return name;
-    if (zel_Property* revision = document->getProperty(zel_UcString(L"REVISION"))) {
+    if (zel_OwnedProperty revision{document, zel_UcString(L"REVISION")}) {
         name += L"_Revision_" + document->getPropertyValue(L"REVISION").wstr();
-        document->deleteProperty(revision);
     }
     return name;
 }

@@ -81,10 +81,9 @@ std::wstring lastPart(const std::wstring& path)
 // The look-up hands out a copy of the value, released here.
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
+    zel_OwnedProperty value(object, zel_UcString(name));
+    if (!value)
         return false;
-    object->deleteProperty(value);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
+#include "vc_SaveRestore.h"
 #include "VirtualCmdSystem.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -30,23 +31,6 @@ bool readOnly()
 {
     return ow_KernelState::instance().isReadOnly();
 }
-
-// Makes a database the session's default one for its lifetime and brings
-// the earlier one back, also when the work in between throws.
-class DefaultDatabase {
-public:
-    DefaultDatabase(ow_Database& db, const vc_String& name) : m_db(db), m_previous(db.defaultDatabaseName())
-    {
-        m_db.setDefaultDatabase(name);
-    }
-    ~DefaultDatabase() { m_db.setDefaultDatabase(m_previous); }
-    DefaultDatabase(const DefaultDatabase&) = delete;
-    DefaultDatabase& operator=(const DefaultDatabase&) = delete;
-
-private:
-    ow_Database& m_db;
-    vc_String m_previous;
-};
 
 // The graphic the user picks for the object: in the layer's own slide
 // manager when the user asked for the old dialog, else in the main view's
@@ -160,7 +144,8 @@ void zel_TreeView::addGraphic()
     std::unique_ptr<zel_GraphicEntry> entry;
     {
         // The entry is shared in the object's own database.
-        ztl::DefaultDatabase inObjectsDatabase(db, object->databaseName());
+        const vc_SaveRestoreBy inObjectsDatabase(db, &ow_Database::defaultDatabaseName, &ow_Database::setDefaultDatabase,
+                                                 object->databaseName());
         zel_GraphicKey key;
         vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
         if (keys != nullptr && keys->count() > 0 && keys->at(0) != nullptr)

@@ -23,31 +23,6 @@ const PipeLineComparisonProperty kPipeLineComparisonProperties[8] = {
     {"P_nominalsizein3d_cp2", L"PLINEDNINFO=*,ZODIDOZO,2"},
 };
 
-namespace {
-
-// A property of the object read for a comparison, released with the holder.
-class Read {
-public:
-    Read(zel_PropertyObject* object, const char* name)
-        : m_object(object), m_value(object->getProperty(zel_UcString(vc_String(name).wstr().c_str())))
-    {
-    }
-    ~Read()
-    {
-        if (m_value)
-            m_object->deleteProperty(m_value);
-    }
-    Read(const Read&) = delete;
-    Read& operator=(const Read&) = delete;
-    zel_Property* get() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_value;
-};
-
-}  // namespace
-
 void addComparisonProperties(zel_PropertyObject* object)
 {
     if (!object)
@@ -66,7 +41,7 @@ void addCalculatedProperty(zel_PropertyObject* object, const char* name, const w
     // The empty text makes the stored value when a definition of the name
     // for the object's type is at hand.
     object->setPropertyText(vc_String(name), vc_String(L""), false);
-    zel_Property* value = object->getProperty(zel_UcString(vc_String(name).wstr().c_str()));
+    zel_OwnedProperty value(object, zel_UcString(vc_String(name).wstr().c_str()));
     if (!value)
         return;
     // The definition is shared by every object of the type.
@@ -74,7 +49,6 @@ void addCalculatedProperty(zel_PropertyObject* object, const char* name, const w
         definition->setUcFormula(zel_UcString(formula));
         definition->setAccessTypeName(zel_String("CALCALWAYS"));
     }
-    object->deleteProperty(value);
 }
 
 bool comparisonAgrees(zel_PropertyObject* object)
@@ -97,8 +71,8 @@ bool propertiesAgree(zel_PropertyObject* object, const char* first, const char* 
 {
     if (!object)
         return false;
-    const Read a(object, first);
-    const Read b(object, second);
+    const zel_OwnedProperty a(object, zel_UcString(vc_String(first).wstr().c_str()));
+    const zel_OwnedProperty b(object, zel_UcString(vc_String(second).wstr().c_str()));
     if (!a.get() && !b.get())
         return true;
     if (!a.get() || !b.get()) {

@@ -162,11 +162,10 @@ std::wstring reportPropertyText(zel_PropertyObject* object, const std::wstring& 
     // A name the exchange hides reads as no property.
     if (reportName.empty())
         return std::wstring();
-    zel_Property* value = object->getProperty(zel_UcString(reportName.c_str()));
+    zel_OwnedProperty value(object, zel_UcString(reportName.c_str()));
     if (!value)
         return std::wstring();
-    const std::wstring text = value->isEmpty() ? std::wstring(L"---") : valueOf(value);
-    object->deleteProperty(value);
+    const std::wstring text = value->isEmpty() ? std::wstring(L"---") : valueOf(value.get());
     return text;
 }
 

@@ -342,10 +342,9 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
         zel_Property* value = pseudo.at(i);
         if (value == nullptr || value->name() == zel_String("P_loid"))
             continue;
-        zel_Property* own = object->getProperty(zel_UcString(vc_String(value->name().asChar()).asWChar()));
-        if (own != nullptr) {
-            setPropertyFrom(own);
-            object->deleteProperty(own);
+        zel_OwnedProperty own(object, zel_UcString(vc_String(value->name().asChar()).asWChar()));
+        if (own) {
+            setPropertyFrom(own.get());
         }
     }
     object->deletePropertyList(pseudo);

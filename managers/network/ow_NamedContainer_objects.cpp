@@ -291,13 +291,12 @@ void ow_NamedContainer::updateProgress()
     std::size_t done = 0;
     if (ow_NamedContainer* doneContainer = subContainer("CTN-DONE"))
         done = doneContainer->pObjects.size();
-    zel_Property* progress = getProperty(zel_UcString(L"TASK_PROGRESS"));
-    if (progress == nullptr)
+    zel_OwnedProperty progress(this, zel_UcString(L"TASK_PROGRESS"));
+    if (!progress)
         return;
     const std::wstring text = std::to_wstring(done) + L"/" + std::to_wstring(all.count());
     progress->setValue(text.c_str());
-    setProperty(progress, true);
-    deleteProperty(progress);
+    setProperty(progress.get(), true);
 }
 
 bool ow_NamedContainer::isReadOnly()

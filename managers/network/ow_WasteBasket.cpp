@@ -9,6 +9,7 @@
 #include "ow_Database.h"
 #include "ow_DeletePool.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -27,19 +28,6 @@ const char kWasteBasketUnit[] = "owastebasket";
 const wchar_t kWasteBasketAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 bool g_collectIntoLastPool = false;
-
-// Sets collectIntoLastPool for one put and puts back what it was before,
-// whichever way the put ends.
-class CollectingForPut {
-public:
-    CollectingForPut() : m_was(g_collectIntoLastPool) { g_collectIntoLastPool = true; }
-    ~CollectingForPut() { g_collectIntoLastPool = m_was; }
-    CollectingForPut(const CollectingForPut&) = delete;
-    CollectingForPut& operator=(const CollectingForPut&) = delete;
-
-private:
-    bool m_was;
-};
 
 }  // namespace
 
@@ -161,7 +149,8 @@ void ow_WasteBasket::putObjects(vc_Collection<zel_PropertyObject>& objects, int 
             pool = nullptr;
         }
     }
-    CollectingForPut collecting;
+    // For this put only, whichever way it ends.
+    const vc_SaveRestore collecting(g_collectIntoLastPool, true);
     if (!pool) {
         // No pool to hold them: the objects are deleted at once.
         objects.clearAndDestroy();

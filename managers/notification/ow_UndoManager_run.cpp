@@ -191,12 +191,11 @@ void ow_UndoManager::renewFilesAndFolders(vc_Collection<zel_PropertyObject>& res
             const vc_String unique = project->makeUniqueDocumentFileName(current, document);
             if (unique.compare(current, 0) == 0)
                 return;
-            zel_Property* fileName = document->getProperty(zel_UcString(L"P_filename"));
+            zel_OwnedProperty fileName(document, zel_UcString(L"P_filename"));
             if (!fileName)
                 return;
             fileName->setValue(unique.asWChar());
-            document->setProperty(fileName, true);
-            document->deleteProperty(fileName);
+            document->setProperty(fileName.get(), true);
         });
     }
 }
@@ -253,9 +252,9 @@ void ow_UndoManager::writeOldValues(vc_CommandAction& command)
             for (const auto& [o, name] : overtaken)
                 if (o == object && name.compare(change.propertyName(), 1) == 0)
                     return;
-            if (zel_Property* now = object->getProperty(zel_UcString(change.propertyName().asWChar()))) {
+            if (zel_OwnedProperty now{object, zel_UcString(change.propertyName().asWChar())}) {
                 const bool same = std::wstring(now->storedUcValue().asWChar()) == change.newValue().asWChar();
-                object->deleteProperty(now);
+                now.reset();
                 if (!same) {
                     overtaken.emplace_back(object, change.propertyName());
                     return;

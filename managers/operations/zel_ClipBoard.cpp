@@ -241,11 +241,10 @@ bool zel_ClipBoard::storeResetCounter(const vc_String& options)
 void zel_ClipBoard::resetOptions(bool& creator, bool& counter)
 {
     auto flag = [&](const wchar_t* name) {
-        zel_Property* value = getProperty(zel_UcString(name));
+        zel_OwnedProperty value(this, zel_UcString(name));
         if (!value)
             return true;
         const bool on = value->value().asInt() != 0;
-        deleteProperty(value);
         return on;
     };
     creator = flag(L"QBR_RESETCREATOR");

@@ -44,30 +44,27 @@ vc_TokenString optionWords(const vc_String& options)
 // The value becomes the empty text and is stored; nothing when the object lacks the property.
 void clearProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return;
     value->setValue(L"");
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
 }
 
 // Back to the definition's standard value; nothing when the object lacks the property.
 void resetToStandard(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return;
-    object->resetProperty(value);
-    object->deleteProperty(value);
+    object->resetProperty(value.get());
 }
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
-    object->deleteProperty(value);
     return true;
 }
 

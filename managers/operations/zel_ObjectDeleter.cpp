@@ -82,11 +82,10 @@ bool inWorkingList(const Objects& list, const zel_PropertyObject* object)
 // Whether the property is there with a display text other than the empty one.
 bool showsValue(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     const bool shown = value->displayText().length() != 0;
-    object->deleteProperty(value);
     return shown;
 }
 
@@ -266,10 +265,10 @@ void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
                     stopped = true;
                     warnMessage(L"WARNING_SAPDELPOS");
                 }
-                if (zel_Property* equipment = object->getProperty(zel_UcString(L"SAP_EQUIPMENT"))) {
+                if (zel_OwnedProperty equipment{object, zel_UcString(L"SAP_EQUIPMENT")}) {
                     const bool warn = !equipment->isEmpty() && std::strcmp(object->type().asChar(), "QBR-SDEL") != 0 &&
                                       equipment->displayText().length() != 0;
-                    object->deleteProperty(equipment);
+                    equipment.reset();
                     if (warn) {
                         stopped = true;
                         warnDisplay(L"WARNING_SAP_PM_DELPOS");

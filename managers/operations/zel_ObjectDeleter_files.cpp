@@ -136,13 +136,12 @@ bool zel_ObjectDeleter::releaseCounters(zel_PropertyObject* object)
 
         std::wstring name = vc_String(words.word(1).asChar()).wstr();
         for (int w = words.wordNumber() - 1; w >= 2; --w) {
-            zel_Property* part = object->getProperty(zel_UcString(vc_String(words.word(w).asChar()).asWChar()));
+            zel_OwnedProperty part(object, zel_UcString(vc_String(words.word(w).asChar()).asWChar()));
             if (!part)
                 continue;
             name += part->value().asWChar();
-            object->deleteProperty(part);
         }
-        zel_Property* held = owner->getProperty(zel_UcString(name.c_str()));
+        zel_OwnedProperty held(owner, zel_UcString(name.c_str()));
         if (!held)
             continue;
         const int last = held->intValue();
@@ -152,7 +151,6 @@ bool zel_ObjectDeleter::releaseCounters(zel_PropertyObject* object)
             owner->setProperty(lowered, true);
             owner->deleteProperty(lowered);
         }
-        owner->deleteProperty(held);
     }
     object->deletePropertyList(values);
     return complete;

@@ -60,10 +60,9 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
     if (!object)
         return false;
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
-    object->deleteProperty(value);
     return true;
 }
 

@@ -174,9 +174,8 @@ zel_TableLine* zel_SumBuilder::newSumLineWithColumns(const zel_TokenString& colu
             line->setPropertyFrom(new zel_Property("SUM", 1, line));
         } else if (column == "SUMLOIDS") {
             addText(line, "SUMLOIDS", idTextOf(object));
-        } else if (zel_Property* value = object->getProperty(wideName(column))) {
+        } else if (zel_OwnedProperty value{object, wideName(column)}) {
             line->setPropertyFrom(copyFor(line, *value));
-            object->deleteProperty(value);
         }
     }
     for (const std::string& name : m_names) {
@@ -216,7 +215,7 @@ void zel_SumBuilder::joinLine(const zel_TokenString* columns, zel_PropertyObject
         zel_Property* total = line->getStoredProperty(zel_String(column.c_str()));
         if (!total)
             continue;
-        if (zel_Property* value = object->getProperty(wideName(column))) {
+        if (zel_OwnedProperty value{object, wideName(column)}) {
             switch (value->dataType()) {
             case ow_PropertyDataType::INTEGER:
                 total->setIntValue(total->intValue() + value->intValue());
@@ -232,7 +231,6 @@ void zel_SumBuilder::joinLine(const zel_TokenString* columns, zel_PropertyObject
                 total->setValue(text.c_str());
             }
             }
-            object->deleteProperty(value);
         }
         line->deleteProperty(total);
     }

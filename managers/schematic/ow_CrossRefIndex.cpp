@@ -166,12 +166,11 @@ void ow_CrossRefIndex::clearMarkerName(zel_PropertyObject* object, const zel_Str
 {
     if (std::string(type.asChar()) != kMarkerType || !dynamic_cast<zel_ObjectWithGraphic*>(object))
         return;
-    zel_Property* name = object->getProperty(zel_UcString(L"MARKERNAME"));
+    zel_OwnedProperty name(object, zel_UcString(L"MARKERNAME"));
     if (!name)
         return;
     name->setValue(zel_UcString(L""));
-    object->setProperty(name, true);
-    object->deleteProperty(name);
+    object->setProperty(name.get(), true);
 }
 
 bool ow_CrossRefIndex::isGroupable(zel_ObjectWithGraphic* marker)
@@ -188,11 +187,11 @@ bool ow_CrossRefIndex::markerSheet(zel_ObjectWithGraphic* marker, int& sheet, vc
     zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
     if (!drawing)
         return false;
-    zel_Property* value = drawing->getProperty(zel_UcString(L"SHEET"));
+    zel_OwnedProperty value(drawing, zel_UcString(L"SHEET"));
     if (!value)
         return false;
     sheet = value->intValue();
-    drawing->deleteProperty(value);
+    value.reset();
     drawingNumber = drawing->getPropertyValue(L"INT_DRAWINGNO");
     drawingNumber.toUpper();
     return true;
@@ -753,10 +752,10 @@ bool ow_CrossRefIndex::handleUpdate(const vc_Collection<vc_LinkAction>& links,
         if (!graphic || !graphic->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 0) ||
             !theDatabase().isValidObject(graphic, true))
             continue;
-        zel_Property* raster = graphic->getProperty(zel_UcString(L"P_rasterpos"));
+        zel_OwnedProperty raster(graphic, zel_UcString(L"P_rasterpos"));
         if (!raster)
             continue;
-        graphic->deleteProperty(raster);
+        raster.reset();
         zel_ObjectWithGraphic* marker = graphic->graphicObject();
         if (!isMarkerType(marker))
             continue;

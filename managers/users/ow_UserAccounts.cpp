@@ -29,21 +29,19 @@ constexpr int kAllRights = 31;
 // An account's integer property; false when the object yields no value.
 bool accountValue(zel_PropertyObject* account, const wchar_t* name, int& value)
 {
-    zel_Property* property = account->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(account, zel_UcString(name));
     if (!property)
         return false;
-    value = owusr::intValue(property);
-    account->deleteProperty(property);
+    value = owusr::intValue(property.get());
     return true;
 }
 
 bool accountText(zel_PropertyObject* account, const wchar_t* name, std::string& text)
 {
-    zel_Property* property = account->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(account, zel_UcString(name));
     if (!property)
         return false;
-    text = owusr::valueText(property).asChar();
-    account->deleteProperty(property);
+    text = owusr::valueText(property.get()).asChar();
     return true;
 }
 

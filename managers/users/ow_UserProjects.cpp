@@ -130,38 +130,35 @@ void ow_UserManager::applyRoleValue(zel_PropertyObject* role, Right right)
     if (!(m_rights[right] & kRoleDecides))
         return;
     const char* name = rightName(right);
-    zel_Property* value = role->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(role, zel_UcString(name));
     if (!value)
         return;
-    const int number = owusr::intValue(value);
+    const int number = owusr::intValue(value.get());
     // The role's value becomes the word: its bit 0 grants the right.
     const uint32_t word = static_cast<uint32_t>(number);
     m_rights[right] = word;
     if (right == ADDUSERS)
         grantLinkTypeRights((word & 1u) != 0);
-    setRightDisplayValue(owusr::rightLabel(name), owusr::formattedValue(value));
-    role->deleteProperty(value);
+    setRightDisplayValue(owusr::rightLabel(name), owusr::formattedValue(value.get()));
 }
 
 void ow_UserManager::applyStateAccounts(zel_PropertyObject* container)
 {
-    if (zel_Property* access = container->getProperty(zel_UcString(L"GACCOUNT"))) {
-        m_defaultRights = owusr::accessBits(owusr::intValue(access));
-        setRightDisplayValue(accountLabel("GACCOUNT"), owusr::formattedValue(access));
-        container->deleteProperty(access);
+    if (zel_OwnedProperty access{container, zel_UcString(L"GACCOUNT")}) {
+        m_defaultRights = owusr::accessBits(owusr::intValue(access.get()));
+        setRightDisplayValue(accountLabel("GACCOUNT"), owusr::formattedValue(access.get()));
     }
     static const struct {
         const char* name;
         int bit;
     } kSwitches[] = {{"CREATEACCOUNT", 4}, {"DELETEACCOUNT", 8}, {"LINKACCOUNT", 16}};
     for (const auto& entry : kSwitches) {
-        zel_Property* value = container->getProperty(zel_UcString(entry.name));
+        zel_OwnedProperty value(container, zel_UcString(entry.name));
         if (!value)
             continue;
-        if (owusr::switchOn(owusr::intValue(value)))
+        if (owusr::switchOn(owusr::intValue(value.get())))
             m_defaultRights |= entry.bit;
-        setRightDisplayValue(accountLabel(entry.name), owusr::formattedValue(value));
-        container->deleteProperty(value);
+        setRightDisplayValue(accountLabel(entry.name), owusr::formattedValue(value.get()));
     }
     loadClassAccounts(container);
     loadGroupAccounts(container);
@@ -405,9 +402,8 @@ bool containerGrantsRead(zel_PropertyObject* container, const std::string& type)
         if (!propertyText(account, L"OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
             continue;
         bits = 0;
-        if (zel_Property* access = account->getProperty(zel_UcString(L"GACCOUNT"))) {
-            bits = owusr::accessBits(owusr::intValue(access));
-            account->deleteProperty(access);
+        if (zel_OwnedProperty access{account, zel_UcString(L"GACCOUNT")}) {
+            bits = owusr::accessBits(owusr::intValue(access.get()));
         }
         break;
     }

@@ -301,11 +301,11 @@ void zel_XCadObject::saveLoid()
     if (!prepareChange())
         return;
     const zel_String loid = theDatabase().loidText(this);
-    zel_Property* value = getProperty(zel_UcString(L"SAVED_LOID"));
+    zel_OwnedProperty value(this, zel_UcString(L"SAVED_LOID"));
     if (value) {
         value->setValue(zel_UcString(loid.asChar()));
-        setProperty(value, true);
-        deleteProperty(value);
+        setProperty(value.get(), true);
+        value.reset();
     } else {
         setPropertyText(vc_String(L"SAVED_LOID"), vc_String(loid.asChar()), false);
     }
@@ -314,11 +314,10 @@ void zel_XCadObject::saveLoid()
 
 zel_String zel_XCadObject::savedLoid()
 {
-    zel_Property* value = getProperty(zel_UcString(L"SAVED_LOID"));
+    zel_OwnedProperty value(this, zel_UcString(L"SAVED_LOID"));
     if (!value)
         return zel_String();
     const zel_String text(value->value().asWChar());
-    deleteProperty(value);
     return text;
 }
 

@@ -84,7 +84,7 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
     const char* key = value->name().asChar();
     if (!pDrawing.is_null() && std::strcmp(key, "ORDER_NO") == 0) {
         bool handled = false;
-        int result = 0;
+        int result = SET_NO_SUCH_PROPERTY;
         ow_model::guardAccess(this, kCadPropertiesUnit, __LINE__, [&] {
             if (zel_CadDrawing* drawing = pDrawing.get()) {
                 result = drawing->setProperty(value, recalculate);
@@ -96,22 +96,22 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
     }
     if (std::strcmp(key, "P_handles") == 0) {
         if (sameText(value->value(), zel_UcString(pHandles.asChar())))
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         const zel_String before(pHandles.asChar());
         pHandles.assign(zel_String(value->value().asWChar()));
         noteChangeDone();
         // Observers and undo learn of the new list like of every other change of it.
         reportHandles(before);
-        return 2;
+        return SET_STORED;
     }
     if (std::strcmp(key, "P_issubgraphic") == 0) {
         const bool on = value->boolValue();
         if (on == isSubGraphic())
-            return 3;
+            return SET_NOT_STORED;
         setSubGraphic(on);
-        return isSubGraphic() == on ? 2 : 1;
+        return isSubGraphic() == on ? SET_STORED : SET_NOT_CHANGEABLE;
     }
     if (std::strcmp(key, "P_origin") == 0) {
         const zel_TokenString words(zel_String(value->value().asWChar()), ";");
@@ -119,12 +119,12 @@ int zel_XCadObject::setProperty(zel_Property* value, bool recalculate)
         const bool wasValid = isOriginValid();
         switch (setOrigin(point)) {
         case 2:
-            return 2;
+            return SET_STORED;
         case 1:
             // Equal point: stored only when it made the origin valid.
-            return wasValid ? 3 : (isOriginValid() ? 2 : 1);
+            return wasValid ? SET_NOT_STORED : (isOriginValid() ? SET_STORED : SET_NOT_CHANGEABLE);
         default:
-            return 1;
+            return SET_NOT_CHANGEABLE;
         }
     }
     return zel_PropertyObject::setProperty(value, recalculate);
@@ -158,23 +158,23 @@ int zel_XCadObject::updateRasterPosition()
         return 1;
     int result = 1;
     zel_UcString position, x, y;
-    zel_Property* raster = getProperty(zel_UcString(L"P_rasterpos"));
-    const bool hasRaster = raster != nullptr;
+    zel_OwnedProperty raster(this, zel_UcString(L"P_rasterpos"));
+    const bool hasRaster = raster.get() != nullptr;
     if (raster) {
         application->rasterPositionTexts(pOrigin, position, x, y);
         if (!sameText(raster->value(), position)) {
             raster->setValue(position);
-            setProperty(raster, true);
+            setProperty(raster.get(), true);
             result = 2;
         }
-        deleteProperty(raster);
+        raster.reset();
     }
     const struct {
         const wchar_t* name;
         const zel_UcString& text;
     } parts[] = {{L"P_rasterpos_x", x}, {L"P_rasterpos_y", y}};
     for (const auto& part : parts) {
-        zel_Property* value = getProperty(zel_UcString(part.name));
+        zel_OwnedProperty value(this, zel_UcString(part.name));
         if (!value) {
             if (hasRaster)
                 setPropertyText(vc_String(part.name), vc_String(part.text.asWChar()), false);
@@ -182,9 +182,8 @@ int zel_XCadObject::updateRasterPosition()
         }
         if (!sameText(value->value(), part.text)) {
             value->setValue(part.text);
-            setProperty(value, true);
+            setProperty(value.get(), true);
         }
-        deleteProperty(value);
     }
     return result;
 }

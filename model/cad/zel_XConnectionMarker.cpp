@@ -153,9 +153,9 @@ int zel_XConnectionMarker::setProperty(zel_Property* value, bool recalculate)
         return zel_XCadObject::setProperty(value, recalculate);
     const int wanted = value->intValue();
     if (wanted == getLineEnd())
-        return 3;
+        return SET_NOT_STORED;
     setLineEnd(wanted);
-    return 2;
+    return SET_STORED;
 }
 
 int zel_XConnectionMarker::getLineEnd()

@@ -111,18 +111,17 @@ int zel_XConnectionMarker::getLayerSettings(zel_UcString& layer, int& colour, ze
         if (!entry)
             return;
         zel_UcString userLayer;
-        zel_Property* own = graphic->getProperty(zel_UcString(L"UserLayer"));
+        zel_OwnedProperty own(graphic, zel_UcString(L"UserLayer"));
         if (own && own->value().length() != 0) {
             userLayer = own->value();
         } else {
             userLayer = entry->entry() ? entry->entry()->getUserLayer() : zel_UcString();
             if (own) {
                 own->setValue(userLayer);
-                graphic->setProperty(own, true);
+                graphic->setProperty(own.get(), true);
             }
         }
-        if (own)
-            graphic->deleteProperty(own);
+        own.reset();
         zel_GraphicEntry::deleteEntry(&entry);
         const wchar_t* kind = lineEnd == 1 || lineEnd == 2 ? L"CONNECTION" : L"TEXT";
         vc_String tableLayer(layer.asWChar());

@@ -248,10 +248,9 @@ int zel_XConnectionMarker::setBasisVector(double x, double y, double z)
     const double values[3] = {x, y, z};
     const wchar_t* const names[3] = {L"XBasisVec", L"YBasisVec", L"ZBasisVec"};
     for (int i = 0; i < 3; ++i) {
-        if (zel_Property* value = getProperty(zel_UcString(names[i]))) {
+        if (zel_OwnedProperty value{this, zel_UcString(names[i])}) {
             value->setDoubleValue(values[i]);
-            setProperty(value, true);
-            deleteProperty(value);
+            setProperty(value.get(), true);
         } else {
             char text[64];
             std::snprintf(text, sizeof text, "%.17g", values[i]);
@@ -266,11 +265,10 @@ bool zel_XConnectionMarker::getBasisVector(double& x, double& y, double& z)
     double* const outputs[3] = {&x, &y, &z};
     const wchar_t* const names[3] = {L"XBasisVec", L"YBasisVec", L"ZBasisVec"};
     for (int i = 0; i < 3; ++i) {
-        zel_Property* value = getProperty(zel_UcString(names[i]));
+        zel_OwnedProperty value(this, zel_UcString(names[i]));
         if (!value)
             return false;
         *outputs[i] = value->doubleValue();
-        deleteProperty(value);
     }
     return true;
 }
@@ -330,12 +328,12 @@ int zel_XConnectionMarker::attachFlowSymbol(const zel_UcString& handle)
         auto* line = dynamic_cast<zel_XConnection*>(graphic);
         if (!line || std::wcscmp(entities->entityTypeName(handle).asWChar(), L"INSERT") != 0)
             return;
-        zel_Property* flowSymbol = line->getProperty(zel_UcString(L"FLOWSYM"));
+        zel_OwnedProperty flowSymbol(line, zel_UcString(L"FLOWSYM"));
         if (!flowSymbol)
             return;
         flowSymbol->setValue(L"1");
-        line->setProperty(flowSymbol, true);
-        line->deleteProperty(flowSymbol);
+        line->setProperty(flowSymbol.get(), true);
+        flowSymbol.reset();
         zel_UcString first;
         getHandle(first);
         removeHandle(first);
@@ -355,10 +353,10 @@ bool zel_XConnectionMarker::resetLineFlowSymbol()
     zel_ObjectWithGraphic* owner = line ? line->graphicObject() : nullptr;
     if (!owner)
         return false;
-    zel_Property* definition = owner->getProperty(zel_UcString(L"FLOWDEF"));
+    zel_OwnedProperty definition(owner, zel_UcString(L"FLOWDEF"));
     if (!definition)
         return false;
-    owner->deleteProperty(definition);
+    definition.reset();
     // Flow symbols off: the line takes its end markers back as vertices of its own entity.
     line->setPropertyText(vc_String(L"FLOWSYM"), vc_String(L"0"), false);
     line->updateFlowSymbols();

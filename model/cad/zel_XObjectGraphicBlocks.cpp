@@ -85,14 +85,12 @@ int zel_XObjectGraphic::createEntities()
     zel_XCadEvent* application = context.cadApplication();
     if (!application)
         return 0;
-    zel_Property* blockFile = getProperty(zel_UcString(L"P_blockfilename"));
+    zel_OwnedProperty blockFile(this, zel_UcString(L"P_blockfilename"));
     if (!blockFile || blockFile->value().length() == 0) {
-        if (blockFile)
-            deleteProperty(blockFile);
         return 0;
     }
     const vc_String path = blockFilePath(blockFile->value());
-    deleteProperty(blockFile);
+    blockFile.reset();
     if (path.isEmpty())
         return 0;
 
@@ -194,9 +192,8 @@ zel_XCadObject* zel_XObjectGraphic::copyForHandles(int64_t callerValue, const vc
     context.setCopyEntitiesWithObjects(before);
     CadConnectionInterface* connections = context.cadConnectionInterface();
     if (connections && connections->copyGraphic(this, copy, callerValue, (long long)handles.count())) {
-        if (zel_Property* layer = getProperty(zel_UcString(L"Layer"))) {
-            copy->setPropertyFrom(layer);
-            deleteProperty(layer);
+        if (zel_OwnedProperty layer{this, zel_UcString(L"Layer")}) {
+            copy->setPropertyFrom(layer.get());
         }
         return copy;
     }

@@ -204,17 +204,15 @@ int zel_XObjectGraphic::setParameterSteps()
             zel_TokenString* assignment = assignments.at(i);
             if (!assignment)
                 continue;
-            zel_Property* objectValue = owner->getProperty(zel_UcString(assignment->word(1).asChar()));
+            zel_OwnedProperty objectValue(owner, zel_UcString(assignment->word(1).asChar()));
             if (!objectValue)
                 continue;
             const int type = objectValue->dataType();
             if (type != 2 && type != 3) {
-                owner->deleteProperty(objectValue);
                 continue;
             }
-            zel_Property* graphicValue = getProperty(zel_UcString(assignment->word(0).asChar()));
+            zel_OwnedProperty graphicValue(this, zel_UcString(assignment->word(0).asChar()));
             if (!graphicValue) {
-                owner->deleteProperty(objectValue);
                 continue;
             }
             ow_Property* stored = objectValue->storedProperty();
@@ -231,8 +229,7 @@ int zel_XObjectGraphic::setParameterSteps()
                     }
                 }
             }
-            deleteProperty(graphicValue);
-            owner->deleteProperty(objectValue);
+            graphicValue.reset();
         }
         if (names.count() > 0)
             result = entities->setParameterSteps(getQualifiedHandle(), names, steps);

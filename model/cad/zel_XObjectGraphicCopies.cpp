@@ -274,9 +274,8 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
                 if (external && isLine) {
                     if (auto* owner = dynamic_cast<zel_PropertyObject*>(getGraphicObject())) {
                         const std::wstring name = std::wstring(L"CONNECTION_") + point->name().asWChar();
-                        if (zel_Property* value = owner->getProperty(zel_UcString(name.c_str()))) {
-                            owner->resetProperty(value);
-                            owner->deleteProperty(value);
+                        if (zel_OwnedProperty value{owner, zel_UcString(name.c_str())}) {
+                            owner->resetProperty(value.get());
                         }
                     }
                     return;

@@ -164,12 +164,8 @@ int zel_XObjectGraphic::flowDependency()
     zel_ObjectWithGraphic* owner = graphicObject();
     if (!owner)
         return 0;
-    zel_Property* value = owner->getProperty(zel_UcString(L"FLOWDEPEND"));
-    if (!value)
-        return 0;
-    const int dependency = value->intValue();
-    deleteProperty(value);
-    return dependency;
+    const zel_OwnedProperty value(owner, zel_UcString(L"FLOWDEPEND"));
+    return value ? value->intValue() : 0;
 }
 
 // --- built-in properties -----------------------------------------------------------------------------------------
@@ -273,9 +269,8 @@ void zel_XObjectGraphic::writeConnectionSetData(int number)
         for (const auto& [name, key] : {std::pair{L"P_blockfilename", L"ZEL-CONSET-BLOCKFILE"},
                                         std::pair{L"PropTextLayer", L"ZEL-CONSET-PROPTXTLAYER"},
                                         std::pair{L"UserLayer", L"ZEL-CONSET-USERLAYER"}}) {
-            if (zel_Property* value = getProperty(zel_UcString(name))) {
+            if (zel_OwnedProperty value{this, zel_UcString(name)}) {
                 write(key, value->value());
-                deleteProperty(value);
             }
         }
         for (std::size_t p = 0; p < pProperties.size(); ++p) {
@@ -318,7 +313,7 @@ void zel_XObjectGraphic::setPropertyAssignment(const vc_Collection<zel_TokenStri
         if (!entry)
             return;
         zel_ObjectWithGraphic* owner = graphicObject();
-        zel_Property* entries = owner ? owner->getProperty(zel_UcString(L"P_articlegraphicentries")) : nullptr;
+        zel_OwnedProperty entries(owner, zel_UcString(L"P_articlegraphicentries"));
         const std::wstring oldLoid = entries ? zel_UcString(theDatabase().loidText(entry).asChar()).asWChar() : L"";
         zel_GraphicEntry handle(entry, graphicEntryManager(), owner);
         handle.setPropertyAssignments(assignments, false);
@@ -332,9 +327,8 @@ void zel_XObjectGraphic::setPropertyAssignment(const vc_Collection<zel_TokenStri
         const std::wstring newLoid = zel_UcString(theDatabase().loidText(pGraEntry.get()).asChar()).asWChar();
         if (newLoid != oldLoid) {
             entries->setValue(zel_UcString(replaceLoidWord(entries->value().asWChar(), oldLoid, newLoid).c_str()));
-            owner->setProperty(entries, true);
+            owner->setProperty(entries.get(), true);
         }
-        owner->deleteProperty(entries);
     });
 }
 

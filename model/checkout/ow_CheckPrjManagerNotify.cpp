@@ -115,12 +115,11 @@ std::wstring ow_CheckPrjManager::statusReport(int start, zel_PropertyObject* obj
             std::wstring name, oldValue, newValue;
             parseChange(change, name, oldValue, newValue);
             std::wstring label = name;
-            zel_Property* property = object->getProperty(zel_UcString(name.c_str()));
+            zel_OwnedProperty property(object, zel_UcString(name.c_str()));
             if (property) {
                 const std::wstring text = property->label().asWChar();
                 if (!text.empty())
                     label = text;
-                object->deleteProperty(property);
             }
             report += loid + languageText("STAUS_ATTRIBUT") + label + languageText("STAUS_FROM_VALUE") + oldValue +
                       languageText("STAUS_TO_VALUE") + newValue + languageText("STAUS_CHANGED") + L"\n";

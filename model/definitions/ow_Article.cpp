@@ -158,14 +158,14 @@ void ow_Article::resortInManager()
 int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
     long position = 0;
     if (findPropertyIndex(name.c_str(), position)) {
         if (pProperties[std::size_t(position)].get() == value->storedProperty())
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         if (findPropertyIndex(name.c_str(), position)) {
             ow_Property* old = pProperties[std::size_t(position)].get();
             const zel_UcString newText = value->storedUcValue();
@@ -173,7 +173,7 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
             ow_Property* made = manager ? manager->makeProperty(name.c_str(), pType.asChar(), newText) : nullptr;
             // Without a value object to link the article keeps its value: nothing is stored.
             if (!made)
-                return 3;
+                return SET_NOT_STORED;
             zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
                                                            (old ? old->ucValue() : zel_UcString(L"")).asWChar(),
                                                            newText.asWChar(), value->accessType());
@@ -182,14 +182,14 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
             resetCounterNamedByFormula(value, value->accessType(), manager);
             noteChangeDone();
             resortInManager();
-            return 2;
+            return SET_STORED;
         }
     }
     if (name == "P_name") {
         if (value->value() != pUcName)
             setName(value->value());
         resortInManager();
-        return 2;
+        return SET_STORED;
     }
     if (name == "P_activecheckout") {
         const zel_UcString& text = value->value();
@@ -198,9 +198,9 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
         else if (text == L"0")
             setActiveCheckOut(false);
         resortInManager();
-        return 2;
+        return SET_STORED;
     }
-    return 0;
+    return SET_NO_SUCH_PROPERTY;
 }
 
 zel_Property* ow_Article::getProperty(const zel_UcString& name)

@@ -73,9 +73,9 @@ PLinkVstr worldObjectsLinkingArticle(const std::string& db, ow_Article* article)
 bool articleMatchesValues(ow_Article* article, const std::vector<std::pair<std::wstring, std::wstring>>& pairs)
 {
     for (const auto& [name, text] : pairs) {
-        zel_Property* value = article->getProperty(zel_UcString(name.c_str()));
+        zel_OwnedProperty value(article, zel_UcString(name.c_str()));
         const bool same = value && std::wstring(value->value().asWChar()) == text;
-        article->deleteProperty(value);
+        value.reset();
         if (!same)
             return false;
     }
@@ -279,10 +279,9 @@ bool ow_ArticleManager::relinkWorldObjects(const PLinkVstr& objects, ow_Article*
                 world->pArticle = kept;
                 return;
             }
-            if (zel_Property* graphics = world->getProperty(zel_UcString(L"P_articlegraphicentries"))) {
+            if (zel_OwnedProperty graphics{world, zel_UcString(L"P_articlegraphicentries")}) {
                 graphics->setValue(L"");
-                world->setProperty(graphics, true);
-                world->deleteProperty(graphics);
+                world->setProperty(graphics.get(), true);
             }
             world->setArticle(zel_Article(kept, this), false);
         });
@@ -365,14 +364,13 @@ void ow_ArticleManager::switchLanguage(const vc_String& language)
                     c = std::towupper(c);
                 if (suffix != key)
                     continue;
-                zel_Property* variant = article->getProperty(zel_UcString(name.c_str()));
-                zel_Property* base = article->getProperty(zel_UcString(name.substr(0, at).c_str()));
+                zel_OwnedProperty variant(article, zel_UcString(name.c_str()));
+                zel_OwnedProperty base(article, zel_UcString(name.substr(0, at).c_str()));
                 if (variant && base) {
                     base->setValue(variant->value());
-                    article->setProperty(base, true);
+                    article->setProperty(base.get(), true);
                 }
-                article->deleteProperty(variant);
-                article->deleteProperty(base);
+                variant.reset();
             }
             article->deletePropertyList(values);
         }

@@ -544,12 +544,11 @@ bool ow_PropertyDefinition::isHiddenFor(zel_PropertyObject* object)
     if (!isRuleControlled() || !object)
         return false;
     // An object without the rule property shows the property.
-    zel_Property* ruleValue = object->getProperty(zel_UcString(pRule.asChar()));
+    zel_OwnedProperty ruleValue(object, zel_UcString(pRule.asChar()));
     if (!ruleValue)
         return false;
     OwDynPropManager* files = ow_GlobalContext::instance().dynPropManager();
-    const bool admitted = !files || files->isVisible(pName.asChar(), ruleValue);
-    object->deleteProperty(ruleValue);
+    const bool admitted = !files || files->isVisible(pName.asChar(), ruleValue.get());
     return !admitted;
 }
 

@@ -15,6 +15,7 @@
 #include "owu_ObjectSelector.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_SaveRestore.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -40,19 +41,6 @@ int comparePoolTexts(const zel_UcString& a, const zel_UcString& b)
             return x[i] < y[i] ? -1 : 1;
     return n == m ? 0 : (n < m ? -1 : 1);
 }
-
-// A deleted value object leaves no "DELPROP" report while the pool takes
-// back a value it refused itself.
-class QuietValueDeletion {
-public:
-    QuietValueDeletion() : m_previous(ow_KernelState::instance().setMakingProperty(true)) {}
-    ~QuietValueDeletion() { ow_KernelState::instance().setMakingProperty(m_previous); }
-    QuietValueDeletion(const QuietValueDeletion&) = delete;
-    QuietValueDeletion& operator=(const QuietValueDeletion&) = delete;
-
-private:
-    bool m_previous;
-};
 
 }  // namespace
 
@@ -235,13 +223,19 @@ ow_Property* ow_PropertyDefinition::valueFor(const zel_UcString& text)
     releaseEarly();
     if (!findValue(text, position)) {
         // The pool refused the new object: it goes again.
-        QuietValueDeletion quiet;
+        // No "DELPROP" report while the pool takes back a value it refused itself.
+        ow_KernelState& state = ow_KernelState::instance();
+        const vc_SaveRestoreBy quiet(state.setMakingProperty(true),
+                                     [&state](bool was) { state.setMakingProperty(was); });
         delete made;
         return nullptr;
     }
     ow_Property* pooled = member();
     if (pooled != made) {
-        QuietValueDeletion quiet;
+        // No "DELPROP" report while the pool takes back a value it refused itself.
+        ow_KernelState& state = ow_KernelState::instance();
+        const vc_SaveRestoreBy quiet(state.setMakingProperty(true),
+                                     [&state](bool was) { state.setMakingProperty(was); });
         delete made;
     }
     return pooled;
@@ -293,7 +287,10 @@ bool ow_PropertyDefinition::deleteValue(const zel_UcString& text)
     if (findValue(text, position, &member) && member != nullptr && !(pStandardProperty == PLink(member))) {
         ow_model::guardAccess(this, kPoolUnit, 640, [&] {
             pProperties.remove_at(std::size_t(position));
-            QuietValueDeletion quiet;
+            // No "DELPROP" report while the pool takes back a value it refused itself.
+            ow_KernelState& state = ow_KernelState::instance();
+            const vc_SaveRestoreBy quiet(state.setMakingProperty(true),
+                                         [&state](bool was) { state.setMakingProperty(was); });
             delete member;
             deleted = true;
         });

@@ -209,9 +209,9 @@ void ow_TypeMaster::collectMatchingObjects(const zel_TokenString& names, const z
             if (!object)
                 return;
             for (const Wanted& w : wanted) {
-                zel_Property* value = object->getProperty(w.name);
+                zel_OwnedProperty value(object, w.name);
                 const bool differs = value && !(value->value() == w.value);
-                object->deleteProperty(value);
+                value.reset();
                 if (differs)
                     return;
             }

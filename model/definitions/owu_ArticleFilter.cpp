@@ -64,11 +64,10 @@ bool relation(const std::string& op, T f, T a)
 // The article's value text of the property; empty when it has none.
 bool articleValue(ow_Article* article, const zel_UcString& name, zel_UcString& value)
 {
-    zel_Property* property = article->getProperty(name);
-    if (property == nullptr)
+    zel_OwnedProperty property(article, name);
+    if (!property)
         return false;
     value = property->value();
-    article->deleteProperty(property);
     return true;
 }
 

@@ -53,7 +53,7 @@ bool zel_Article::setProperty(zel_Property* value, bool notify)
     // The working copy takes its value objects from the manager's database.
     ow_Article copy(*m_article);
     copy.setValueSource(m_manager);
-    const bool taken = copy.setProperty(value, notify) != 0;
+    const bool taken = copy.setProperty(value, notify) != zel_PropertyObject::SET_NO_SUCH_PROPERTY;
     ow_Article* shared = m_manager->getSharedArticle(&copy);
     if (!shared)
         return false;

@@ -160,7 +160,7 @@ bool ow_DocuGroup::projectGroups(vc_Collection<zel_PropertyObject>& groups)
 int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
     const bool folderName = name == "FOLDER";
     const bool internal = g_internalChange;
@@ -176,11 +176,11 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
         }
         if (wanted.empty() || !areAllDocumentsInDatabase()) {
             showInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
-            return 3;
+            return SET_NOT_STORED;
         }
         if (!ow_FileUtil::isValidFolderName(vc_String(wanted)) || !isSingleFolderName(wanted)) {
             showInfo(L"SYSINFO_FOLDER_NOTCHANGED");
-            return 3;
+            return SET_NOT_STORED;
         }
         oldPath = getFilePath().asWChar();
         oldValue = getPropertyValue(L"FOLDER").wstr();
@@ -199,7 +199,7 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
                 taken = false;
             }
             if (taken)
-                return 3;
+                return SET_NOT_STORED;
         }
     }
     int result = zel_WorldObject::setProperty(value, recalculate);
@@ -221,7 +221,7 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
         InternalChange guard;
         zel_WorldObject::setProperty(&back, recalculate);
     }
-    return 3;
+    return SET_NOT_STORED;
 }
 
 bool ow_DocuGroup::makeFolderUnique()
@@ -229,11 +229,11 @@ bool ow_DocuGroup::makeFolderUnique()
     auto* current = ow_GlobalContext::instance().currentProject();
     if (!current || project() != current)
         return false;
-    zel_Property* folder = zel_WorldObject::getProperty(zel_UcString(L"FOLDER"));
+    zel_OwnedProperty folder(this, zel_WorldObject::getProperty(zel_UcString(L"FOLDER")));
     if (!folder)
         return false;
     const std::wstring base = folder->value().asWChar();
-    deleteProperty(folder);
+    folder.reset();
     try {
         vc_Collection<zel_PropertyObject> groups;
         projectGroups(groups);
@@ -247,14 +247,14 @@ bool ow_DocuGroup::makeFolderUnique()
             if (!taken)
                 break;
             zel_Property numbered("FOLDER", (base + L"_" + std::to_wstring(n)).c_str(), this);
-            int stored = 0;
+            int stored = SET_NO_SUCH_PROPERTY;
             {
                 InternalChange guard;
                 stored = setProperty(&numbered, true);
             }
             // A refused name (a document below still has its file on disk) is refused for every number: the
             // path stays shared rather than the numbering running on without end.
-            if (stored != 2)
+            if (stored != SET_STORED)
                 break;
             path = getFilePath().asWChar();
         }
@@ -304,10 +304,9 @@ bool ow_DocuGroup::createFolder(bool recurse, bool keepName)
     if (path.length() == 0)
         return false;
     const bool created = ow_FileUtil::createDirectoryPath(vc_String(path.asWChar()));
-    if (zel_Property* old = zel_WorldObject::getProperty(zel_UcString(L"P_oldfilepath"))) {
+    if (zel_OwnedProperty old{this, zel_WorldObject::getProperty(zel_UcString(L"P_oldfilepath"))}) {
         old->setValue(path);
-        setProperty(old, true);
-        deleteProperty(old);
+        setProperty(old.get(), true);
     } else {
         setPropertyText(vc_String(L"P_oldfilepath"), vc_String(path.asWChar()), false);
     }

@@ -363,9 +363,9 @@ bool ow_Document::renameFile(const zel_UcString& newPath)
 
 bool ow_Document::hasNoFile()
 {
-    if (zel_Property* flag = getProperty(zel_UcString(L"DOC_HASNOFILE"))) {
+    if (zel_OwnedProperty flag{this, zel_UcString(L"DOC_HASNOFILE")}) {
         const bool none = flag->boolValue();
-        deleteProperty(flag);
+        flag.reset();
         if (none)
             return true;
     }
@@ -519,15 +519,15 @@ void ow_Document::getProperties(vc_Collection<zel_Property>& values, int flags)
 int ow_Document::setProperty(zel_Property* value, bool recalculate)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_filename") {
         const std::wstring wanted = value->value().asWChar();
         if (wanted == filePath().asWChar())
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         std::wstring path = wanted;
         if (auto* project = dynamic_cast<zel_Project*>(this->project()))
             path = project->makeUniqueDocumentFileName(vc_String(wanted), this).wstr();
@@ -536,7 +536,7 @@ int ow_Document::setProperty(zel_Property* value, bool recalculate)
             vc_SSPCollection<zel_PropertyObject> done;
             this->recalculate(done, false, false, false);
         }
-        result = 2;
+        result = SET_STORED;
     } else {
         result = zel_WorldObject::setProperty(value, recalculate);
     }

@@ -85,12 +85,11 @@ zel_Property* ow_Document::revisionProperty(const std::wstring& name)
 bool ow_Document::resetApprovalProperties()
 {
     for (const char* name : kApprovalProperties) {
-        zel_Property* value = getProperty(zel_UcString(vc_String(name).asWChar()));
+        zel_OwnedProperty value(this, zel_UcString(vc_String(name).asWChar()));
         if (!value)
             continue;
         value->setValue(L"");
-        setProperty(value, true);
-        deleteProperty(value);
+        setProperty(value.get(), true);
     }
     return true;
 }

@@ -118,10 +118,9 @@ bool ow_Document::setTemplateViewType(const zel_UcString& templatePath)
     zel_UcString guid;
     if (readTemplateGuid(templatePath, guid))
         value += L":" + std::wstring(guid.asWChar());
-    if (zel_Property* viewType = getProperty(zel_UcString(L"VIEWTYPE"))) {
+    if (zel_OwnedProperty viewType{this, zel_UcString(L"VIEWTYPE")}) {
         viewType->setValue(value.c_str());
-        setProperty(viewType, true);
-        deleteProperty(viewType);
+        setProperty(viewType.get(), true);
     } else {
         zel_Property made("VIEWTYPE", value.c_str(), this);
         setPropertyFrom(&made);
@@ -264,7 +263,7 @@ void ow_Document::applyTemplateProperties(vc_Collection<zel_UcTokenString>& chan
         const std::wstring value = rest.substr(colon + 1);
         if (value.rfind(L"$ONCREATION$", 0) == 0)
             continue;
-        zel_Property* property = getProperty(zel_UcString(name.c_str()));
+        zel_OwnedProperty property(this, zel_UcString(name.c_str()));
         if (!property)
             continue;
         auto* entry = new zel_UcTokenString();
@@ -272,7 +271,6 @@ void ow_Document::applyTemplateProperties(vc_Collection<zel_UcTokenString>& chan
         entry->addWord(property->value());
         changed.append(entry);
         property->setValue(value.c_str());
-        setProperty(property, true);
-        deleteProperty(property);
+        setProperty(property.get(), true);
     }
 }

@@ -456,7 +456,7 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
     if (int r = compareExchangeText(m_sAutoGraphicExchangePropValue, other->m_sAutoGraphicExchangePropValue))
         return r;
     const zel_UcString stampName(L"P_timestamp");
-    zel_Property* mine = zel_PropertyObject::getProperty(stampName);
+    zel_OwnedProperty mine(this, zel_PropertyObject::getProperty(stampName));
     zel_Property* theirs = other->zel_PropertyObject::getProperty(stampName);
     int r = 0;
     if (mine && theirs)
@@ -465,7 +465,7 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
         r = -1;
     else if (theirs)
         r = 1;
-    deleteProperty(mine);
+    mine.reset();
     other->deleteProperty(theirs);
     return r;
 }
@@ -737,7 +737,7 @@ int ow_GraphicEntry::matchesExchangeRule(zel_PropertyObject* object)
     const std::uint64_t identity = identityOf(object);
     const std::uint64_t session = currentSession();
     if (object != cache.object || identity != cache.identity || session != cache.session || name != cache.name) {
-        zel_Property* value = object->getProperty(m_sAutoGraphicExchangePropName);
+        zel_OwnedProperty value(object, m_sAutoGraphicExchangePropName);
         if (!value)
             return 0;
         cache.object = object;
@@ -745,7 +745,6 @@ int ow_GraphicEntry::matchesExchangeRule(zel_PropertyObject* object)
         cache.session = session;
         cache.name = name;
         cache.value = value->value().asWChar();
-        object->deleteProperty(value);
     }
     const std::wstring wanted = m_sAutoGraphicExchangePropValue.asWChar();
     if (cache.value == wanted)

@@ -438,15 +438,14 @@ void zel_CadDrawing::setGraphicKeys(const vc_Collection<zel_GraphicKey>& keys)
     noteChangeDone();
     if (pGraKeys.size() == 0)
         return;
-    if (zel_Property* viewType = getProperty(zel_UcString(L"VIEWTYPE"))) {
+    if (zel_OwnedProperty viewType{this, zel_UcString(L"VIEWTYPE")}) {
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             if (zel_GraphicKey* first = pGraKeys[0].get()) {
                 const vc_String text = zel_LangInterface::langStr(vc_String(ow_GraphicEntry::viewType(*first).asChar()));
                 viewType->setValue(text.asWChar());
-                setProperty(viewType, false);
+                setProperty(viewType.get(), false);
             }
         });
-        deleteProperty(viewType);
     }
 }
 
@@ -552,12 +551,12 @@ int zel_CadDrawing::setProperty(zel_Property* value, bool recalculate)
             const double v = value->doubleValue();
             const double stored = unitFactor ? double(pCurrentUnitFactor) : double(pCurrentScale);
             if (std::fabs(stored - v) < kScaleTolerance)
-                return 3;
+                return SET_NOT_STORED;
             if (unitFactor)
                 setCurrentUnitFactor(v);
             else
                 setCurrentScale(v);
-            return 2;
+            return SET_STORED;
         }
     }
     return ow_Document::setProperty(value, recalculate);

@@ -208,11 +208,10 @@ vc_String zel_GraphicEntry::timestamp() const
 {
     if (!m_entry)
         return vc_String();
-    zel_Property* stamp = m_entry->getProperty(zel_UcString(L"P_timestamp"));
+    zel_OwnedProperty stamp(m_entry, zel_UcString(L"P_timestamp"));
     if (!stamp)
         return vc_String();
     vc_String text(stamp->value().asWChar());
-    m_entry->deleteProperty(stamp);
     return text;
 }
 

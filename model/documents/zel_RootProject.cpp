@@ -150,10 +150,9 @@ void zel_RootProject::makeRootPathUnique(zel_UcString& path)
 
 zel_UcString zel_RootProject::getPath()
 {
-    zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"));
+    zel_OwnedProperty stored(this, zel_WorldObject::getProperty(zel_UcString(L"P_path")));
     std::wstring value = stored ? stored->value().asWChar() : L"";
     if (!value.empty()) {
-        deleteProperty(stored);
         return zel_UcString(value.c_str());
     }
     std::wstring candidate = databaseName().wstr();
@@ -164,8 +163,8 @@ zel_UcString zel_RootProject::getPath()
     makeRootPathUnique(path);
     if (stored) {
         stored->setValue(path);
-        setProperty(stored, true);
-        deleteProperty(stored);
+        setProperty(stored.get(), true);
+        stored.reset();
     } else if (prepareChange()) {
         zel_Property made("P_path", path, this);
         setPropertyFrom(&made);
@@ -185,7 +184,7 @@ bool zel_RootProject::setPath(const zel_UcString& name)
     }
     if (!mayChangePath())
         return false;
-    zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"));
+    zel_OwnedProperty stored(this, zel_WorldObject::getProperty(zel_UcString(L"P_path")));
     if (!stored) {
         if (!prepareChange())
             return false;
@@ -197,9 +196,8 @@ bool zel_RootProject::setPath(const zel_UcString& name)
     }
     if (std::wstring(stored->value().asWChar()) != name.asWChar()) {
         stored->setValue(name);
-        setProperty(stored, true);
+        setProperty(stored.get(), true);
     }
-    deleteProperty(stored);
     return true;
 }
 
@@ -228,12 +226,12 @@ bool zel_RootProject::mayChangePath()
 int zel_RootProject::setProperty(zel_Property* value, bool recalculate)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_path") {
         if (!mayChangePath())
-            return 3;
+            return SET_NOT_STORED;
         zel_UcString unique = value->value();
         // A path that is already this root project's own counts as free.
         const std::wstring current = getPropertyValue(L"P_path").wstr();
@@ -246,7 +244,7 @@ int zel_RootProject::setProperty(zel_Property* value, bool recalculate)
             numbered.setValue(unique);
             zel_WorldObject::setProperty(&numbered, recalculate);
         }
-        result = 2;
+        result = SET_STORED;
     } else {
         result = zel_WorldObject::setProperty(value, recalculate);
     }
@@ -260,9 +258,8 @@ void zel_RootProject::getProperties(vc_Collection<zel_Property>& values, int fla
     zel_WorldObject::getProperties(values, flags);
     if (flags != 4)
         return;
-    if (zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"))) {
+    if (zel_OwnedProperty stored{this, zel_WorldObject::getProperty(zel_UcString(L"P_path"))}) {
         values.append(new zel_Property("P_path", stored->value(), this));
-        deleteProperty(stored);
     }
 }
 

@@ -304,14 +304,13 @@ void vc_DeleteAction::capture(zel_PropertyObject* object)
     zel_PropertyObject* project = object->project();
     if (!project)
         return;
-    zel_Property* setting = project->getProperty(zel_UcString(L"TRACK_TAGNUMBER"));
+    zel_OwnedProperty setting(project, zel_UcString(L"TRACK_TAGNUMBER"));
     if (!setting)
         return;
     const zel_UcString tagProperty = setting->value();
-    project->deleteProperty(setting);
-    if (zel_Property* tag = object->getProperty(tagProperty)) {
+    setting.reset();
+    if (zel_OwnedProperty tag{object, tagProperty}) {
         m_tagNumber = vc_String(tag->formattedValue().asWChar());
-        object->deleteProperty(tag);
     }
     if (ow_ChangeTracking* tracking = ObjectListHolder::instance().mocManager())
         tracking->captureDeletedObject(object, this);

@@ -9,6 +9,7 @@
 #include "zel_XCadEvent.h"
 
 #include "PError.h"
+#include "vc_SaveRestore.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -65,22 +66,6 @@ zel_PropertyObject* firstSubObject(zel_PropertyObject* object, ow_TypeManager* m
     object->collectSubObjects(found, kPlantLinks, zel_TypeNumberList(), typesOf(manager, code));
     return found.count() != 0 ? found.at(0) : nullptr;
 }
-
-// Switches interactive selection on (links then skip the relation rules'
-// questions) and back to what it was.
-class InteractiveSelectionScope {
-public:
-    InteractiveSelectionScope() : m_was(ow_KernelState::instance().isInteractiveSelection())
-    {
-        ow_KernelState::instance().setInteractiveSelection(true);
-    }
-    ~InteractiveSelectionScope() { ow_KernelState::instance().setInteractiveSelection(m_was); }
-    InteractiveSelectionScope(const InteractiveSelectionScope&) = delete;
-    InteractiveSelectionScope& operator=(const InteractiveSelectionScope&) = delete;
-
-private:
-    bool m_was;
-};
 
 // The connection point name at which first meets one of its neighbouring
 // pipe runs of the side: the first word of the text of its first connection
@@ -325,7 +310,9 @@ bool zel_XCadEvent::attachEndObjects(const vc_Collection<zel_PropertyObject>& ob
     }
     if (!marker)
         return false;
-    InteractiveSelectionScope selection;
+    ow_KernelState& state = ow_KernelState::instance();
+    const vc_SaveRestoreBy selection(state, &ow_KernelState::isInteractiveSelection,
+                                     &ow_KernelState::setInteractiveSelection, true);
     pipeline->addSubObject(marker, ow_LinkKind::COMPOSITE);
     for (uint32_t i = 0; i < objects.count(); ++i)
         if (objects.at(i))
@@ -390,7 +377,9 @@ bool zel_XCadEvent::linkToEnd(zel_PropertyObject* marker, const vc_Collection<ze
 {
     if (!marker || objects.count() == 0)
         return false;
-    InteractiveSelectionScope selection;
+    ow_KernelState& state = ow_KernelState::instance();
+    const vc_SaveRestoreBy selection(state, &ow_KernelState::isInteractiveSelection,
+                                     &ow_KernelState::setInteractiveSelection, true);
     for (uint32_t i = 0; i < objects.count(); ++i)
         if (objects.at(i))
             objects.at(i)->addSubObject(marker, ow_LinkKind::STRUCTURE);

@@ -40,7 +40,7 @@ bool ObjectEvalUtil::isCountable(zel_PropertyObject* project, zel_PropertyObject
 bool ObjectEvalUtil::compareProperties(zel_PropertyObject* object, const vc_String& name, zel_PropertyObject* other,
                                        const vc_String& otherName, const vc_String& op)
 {
-    zel_Property* first = object ? object->getProperty(zel_UcString(name.asWChar())) : nullptr;
+    zel_OwnedProperty first(object, zel_UcString(name.asWChar()));
     if (!first)
         return true;
     zel_Property* second = other ? other->getProperty(zel_UcString(otherName.asWChar())) : nullptr;
@@ -71,7 +71,7 @@ bool ObjectEvalUtil::compareProperties(zel_PropertyObject* object, const vc_Stri
     else if (o == L"NOTLIKE")
         result = first->matches(zel_UcString(second->value().asWChar()), 5);
 
-    object->deleteProperty(first);
+    first.reset();
     if (literal && !other)
         delete second;
     else

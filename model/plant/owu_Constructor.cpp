@@ -4,6 +4,7 @@
 #include "owu_Constructor.h"
 
 #include "ow_UtilityContext.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -15,27 +16,6 @@
 #include "zel_XObjectGraphic.h"
 
 #include <cstdint>
-
-namespace owu_constructor {
-
-// Restores the utility context's operation mode when it goes out of scope, also after a failed deletion.
-class OperationModeScope {
-public:
-    explicit OperationModeScope(int32_t mode)
-        : m_context(ow_UtilityContext::instance()), m_previous(m_context.operationMode())
-    {
-        m_context.setOperationMode(mode);
-    }
-    ~OperationModeScope() { m_context.setOperationMode(m_previous); }
-    OperationModeScope(const OperationModeScope&) = delete;
-    OperationModeScope& operator=(const OperationModeScope&) = delete;
-
-private:
-    ow_UtilityContext& m_context;
-    int32_t m_previous;
-};
-
-}  // namespace owu_constructor
 
 // --- the five lists ------------------------------------------------------------------------------------------
 
@@ -161,7 +141,9 @@ void owu_Constructor::deleteUntouchedGraphics(vc_Collection<zel_XObjectGraphic>&
         graphics.removeAt(i);
         if (!graphic)
             continue;
-        owu_constructor::OperationModeScope quiet(0);
+        // Mode 0 also after a failed deletion: the graphic goes without the connection processing.
+        const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                     &ow_UtilityContext::setOperationMode, 0);
         try {
             // The graphic's own deletion erases its entities and markers and leaves its object.
             delete graphic;

@@ -29,12 +29,11 @@ inline std::wstring wideOf(const zel_UcString& text)
 // the property is left alone.
 inline void storeText(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
 {
-    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return;
     value->setValue(text.c_str());
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
 }
 
 // The direct holders / sub objects over the link kinds whose type code is

@@ -195,10 +195,9 @@ void owu_ElectricUtil::refreshCableNumbering(zel_PropertyObject* object)
             if (getPropertyValueOf(at, L"COUNTABLEFLAG").wstr() == L"1")
                 at->setPropertyValue(vc_String(L"OJM_PCIRCCOUNTER"), std::to_wstring(count).c_str());
         }
-        if (zel_Property* view = at->getProperty(zel_UcString(L"P_viewstring"))) {
+        if (zel_OwnedProperty view{at, zel_UcString(L"P_viewstring")}) {
             view->setValue(L"$empty$");
-            at->setProperty(view, false);
-            at->deleteProperty(view);
+            at->setProperty(view.get(), false);
         }
     }
 

@@ -94,19 +94,18 @@ void zel_ConnectionPoint::passConnectionProperty(zel_PropertyObject* source, zel
             if (keep)
                 return;
         }
-        if (zel_Property* value = target->getProperty(zel_UcString(targetName.asChar()))) {
-            target->resetProperty(value);
-            target->deleteProperty(value);
+        if (zel_OwnedProperty value{target, zel_UcString(targetName.asChar())}) {
+            target->resetProperty(value.get());
         }
         return;
     }
     if (!source)
         return;
-    zel_Property* from = source->getProperty(zel_UcString(sourceName.asChar()));
+    zel_OwnedProperty from(source, zel_UcString(sourceName.asChar()));
     if (!from)
         return;
-    zel_Property* to = target->getProperty(zel_UcString(targetName.asChar()));
-    if (to && isEmptyConnectionValue(to)) {
+    zel_OwnedProperty to(target, zel_UcString(targetName.asChar()));
+    if (to && isEmptyConnectionValue(to.get())) {
         zel_Property copy(*to);
         if (from->dataType() == kMagnitude)
             copy.setMagnitudeValue(from->magnitude());
@@ -114,9 +113,7 @@ void zel_ConnectionPoint::passConnectionProperty(zel_PropertyObject* source, zel
             copy.setValue(from->value());
         target->setProperty(&copy, true);
     }
-    if (to)
-        target->deleteProperty(to);
-    source->deleteProperty(from);
+    to.reset();
 }
 
 void zel_ConnectionPoint::exchangeConnectionProperties(zel_ConnectionPoint* other, int mode)

@@ -401,9 +401,8 @@ zel_Property* zel_ConnectionPoint::getProperty(const zel_UcString& name)
         zel_ObjectWithGraphic* owner = pGraphicObj.get();
         if (!owner)
             return;
-        if (zel_Property* ownerValue = owner->getProperty(zel_UcString(ownerName.c_str()))) {
+        if (zel_OwnedProperty ownerValue{owner, zel_UcString(ownerName.c_str())}) {
             value->setValueText(ownerValue->value().asWChar(), 1);
-            owner->deleteProperty(ownerValue);
         }
     });
     return value;

@@ -283,10 +283,10 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
         time = now32();
         return;
     }
-    if (zel_Property* value = getProperty(zel_UcString(userProperty))) {
+    if (zel_OwnedProperty value{this, zel_UcString(userProperty)}) {
         const vc_String user = vc_Environment::userName();
         const bool same = sameTextNoCase(vc_String(value->value().asWChar()), user);
-        deleteProperty(value);
+        value.reset();
         long position = 0;
         if (!same && findPropertyIndex(userProperty, position)) {
             ow_PropertyManager* manager = propertyManager();
@@ -391,9 +391,8 @@ void zel_ObjectWithGraphic::takeOverCreationData(const zel_PropertyObject* sourc
         pUpdateDateTime = other->pUpdateDateTime;
     }
     for (const char* name : {"P_creationuser", "P_updateuser"}) {
-        if (zel_Property* value = owner->getProperty(zel_UcString(name))) {
-            setProperty(value, false);
-            owner->deleteProperty(value);
+        if (zel_OwnedProperty value{owner, zel_UcString(name)}) {
+            setProperty(value.get(), false);
         }
     }
 }

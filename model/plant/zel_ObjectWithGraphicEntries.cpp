@@ -61,11 +61,11 @@ int matchLevel(ow_GraphicEntry* entry, zel_PropertyObject* object)
     const std::wstring name = (entry->*(&EntryFields::m_sAutoGraphicExchangePropName)).asWChar();
     if (name.empty())
         return 0;
-    zel_Property* value = object->getProperty(zel_UcString(name.c_str()));
+    zel_OwnedProperty value(object, zel_UcString(name.c_str()));
     if (!value)
         return 0;
     const std::wstring text = value->value().asWChar();
-    object->deleteProperty(value);
+    value.reset();
     const std::wstring wanted = (entry->*(&EntryFields::m_sAutoGraphicExchangePropValue)).asWChar();
     if (text == wanted)
         return 1;
@@ -75,11 +75,10 @@ int matchLevel(ow_GraphicEntry* entry, zel_PropertyObject* object)
 // The block file a graphic shows ("P_blockfilename"); empty when it has none.
 std::wstring blockFileOf(zel_XObjectGraphic* graphic)
 {
-    zel_Property* value = graphic->getProperty(zel_UcString("P_blockfilename"));
+    zel_OwnedProperty value(graphic, zel_UcString("P_blockfilename"));
     if (!value)
         return L"";
     std::wstring text = value->isEmpty() ? L"" : value->value().asWChar();
-    graphic->deleteProperty(value);
     return text;
 }
 

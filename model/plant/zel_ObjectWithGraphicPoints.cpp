@@ -135,12 +135,11 @@ void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
     const std::string name = pointNameOf(point);
     const std::wstring wideName = point->name().asWChar();
     const std::string connectionName = "CONNECTION_" + name;
-    if (zel_Property* value = getProperty(zel_UcString(connectionName.c_str()))) {
+    if (zel_OwnedProperty value{this, zel_UcString(connectionName.c_str())}) {
         if (value->value().length() == 0) {
             value->setValue(wideName.c_str());
-            setProperty(value, true);
+            setProperty(value.get(), true);
         }
-        deleteProperty(value);
     } else if (!typeIs(point, "VCS-CPSL")) {
         setPropertyText(vc_String(connectionName.c_str()), vc_String(wideName.c_str()), false);
     }
@@ -153,16 +152,15 @@ void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
             if (!pointValue)
                 continue;
             const zel_String valueName = pointValue->name();
-            if (zel_Property* own = getProperty(zel_UcString(valueName.asChar()))) {
-                deleteProperty(own);
+            if (zel_OwnedProperty own{this, zel_UcString(valueName.asChar())}) {
                 continue;
             }
             ow_model::DefaultDatabaseSwitch inDatabase(this);
             setPropertyText(vc_String(valueName.asChar()), vc_String(pointValue->value().asWChar()), false);
             zel_PropertyFormat* format = pointValue->propertyFormat();
-            zel_Property* made = getProperty(zel_UcString(valueName.asChar()));
+            zel_OwnedProperty made(this, zel_UcString(valueName.asChar()));
             if (made)
-                takeOverObjectDefinition(point, valueName, made);
+                takeOverObjectDefinition(point, valueName, made.get());
             if (made && format && !made->propertyFormat()) {
                 if (ow_GlobalElements* elements = globalElements()) {
                     auto* copy = static_cast<zel_PropertyFormat*>(format->copyPersistent());
@@ -174,8 +172,6 @@ void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
                     }
                 }
             }
-            if (made)
-                deleteProperty(made);
         }
         point->deletePropertyList(values);
     }
@@ -190,9 +186,8 @@ void zel_ObjectWithGraphic::removeConnectionPoint(zel_ConnectionPoint* point)
     pConnectionPoints.remove(point);
     zel_ChangeNotices::current()->linkRemoved(this, point, ow_LinkKind::CONNECTED);
     const std::string connectionName = "CONNECTION_" + pointNameOf(point);
-    if (zel_Property* value = getProperty(zel_UcString(connectionName.c_str()))) {
-        resetProperty(value);
-        deleteProperty(value);
+    if (zel_OwnedProperty value{this, zel_UcString(connectionName.c_str())}) {
+        resetProperty(value.get());
     }
     noteChangeDone();
     point->noteChangeDone();
@@ -243,20 +238,18 @@ bool zel_ObjectWithGraphic::connectPoints(zel_PropertyObject* other, const vc_St
 
 int zel_ObjectWithGraphic::connectionSetObjectNumber()
 {
-    zel_Property* value = getProperty(zel_UcString("CONSETOBJNUM"));
+    zel_OwnedProperty value(this, zel_UcString("CONSETOBJNUM"));
     if (!value)
         return 0;
     const int number = value->intValue();
-    deleteProperty(value);
     return number;
 }
 
 void zel_ObjectWithGraphic::setConnectionSetObjectNumber(unsigned number)
 {
-    if (zel_Property* value = getProperty(zel_UcString("CONSETOBJNUM"))) {
+    if (zel_OwnedProperty value{this, zel_UcString("CONSETOBJNUM")}) {
         value->setIntValue(int(number));
-        setProperty(value, true);
-        deleteProperty(value);
+        setProperty(value.get(), true);
         return;
     }
     setPropertyText(vc_String(L"CONSETOBJNUM"), vc_String(std::to_wstring(number).c_str()), false);
@@ -306,16 +299,14 @@ void zel_ObjectWithGraphic::resetUnconnectedPointProperties()
             if (!point || !plantlinks::partnersOf(point).is_empty() || !(point->*(&PointMarks::pConMarks)).is_empty())
                 return;
             const std::string connectionName = "CONNECTION_" + pointNameOf(point);
-            if (zel_Property* value = getProperty(zel_UcString(connectionName.c_str()))) {
-                resetProperty(value);
-                deleteProperty(value);
+            if (zel_OwnedProperty value{this, zel_UcString(connectionName.c_str())}) {
+                resetProperty(value.get());
             }
             vc_Collection<zel_Property> values;
             point->getProperties(values, 8);
             for (std::uint32_t j = 0; j < values.count(); ++j)
-                if (zel_Property* own = getProperty(zel_UcString(values.at(j)->name().asChar()))) {
-                    resetProperty(own);
-                    deleteProperty(own);
+                if (zel_OwnedProperty own{this, zel_UcString(values.at(j)->name().asChar())}) {
+                    resetProperty(own.get());
                 }
             point->deletePropertyList(values);
         });

@@ -149,11 +149,11 @@ int zel_ObjectWithGraphic::graphicStatus(const std::string& viewType, const zel_
         if (relative->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
             statusInProgress().count(static_cast<zel_ObjectWithGraphic*>(relative)))
             continue;
-        zel_Property* value = relative->getProperty(name);
+        zel_OwnedProperty value(relative, name);
         if (!value)
             continue;
         const int own = value->intValue();
-        relative->deleteProperty(value);
+        value.reset();
         if (own != 1)
             status = own;
         if (own == -1)
@@ -195,9 +195,8 @@ zel_Property* zel_ObjectWithGraphic::graphicValues(const std::wstring& name, boo
                 return;
             zel_PropertyObject* asked = fromGraphics ? static_cast<zel_PropertyObject*>(graphic)
                                                      : static_cast<zel_PropertyObject*>(drawing);
-            if (zel_Property* value = asked->getProperty(zel_UcString(property.c_str()))) {
+            if (zel_OwnedProperty value{asked, zel_UcString(property.c_str())}) {
                 words.insert(value->value().asWChar());
-                asked->deleteProperty(value);
             }
         });
     std::wstring list;
@@ -301,11 +300,11 @@ int zel_ObjectWithGraphic::setProperty(zel_Property* value, bool recalculate)
     const bool wanted = value->boolValue();
     const bool current = hasOptionBits(kNoGraphicBit);
     if (wanted == current)
-        return 3;
+        return SET_NOT_STORED;
     const std::wstring newText = value->value().asWChar();
     zel_ChangeNotices::current()->propertyChanged(this, "P_nographic", current ? L"1" : L"0", newText.c_str(), 0);
     setOptionBits(kNoGraphicBit, wanted);
-    return 2;
+    return SET_STORED;
 }
 
 void zel_ObjectWithGraphic::getProperties(vc_Collection<zel_Property>& values, int flags)

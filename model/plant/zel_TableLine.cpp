@@ -142,11 +142,11 @@ int zel_TableLine::setPropertyFrom(zel_Property* value)
 int zel_TableLine::setProperty(zel_Property* given, bool)
 {
     if (!given)
-        return 3;
+        return SET_NOT_STORED;
     const zel_String name = given->name();
     zel_Property* own = firstNamed(name);
     if (!own)
-        return 3;
+        return SET_NOT_STORED;
     if (own != given) {
         *own = *given;
         // A value without a value object carries its text itself.
@@ -158,7 +158,7 @@ int zel_TableLine::setProperty(zel_Property* given, bool)
             pChanged = 1;
             lineValue->setValue(given->value());
         }
-        return 2;
+        return SET_STORED;
     }
     zel_Property* help = firstNamed(zel_String("P_helpname"));
     zel_Property* named = help ? getProperty(zel_UcString(help->value().asWChar())) : nullptr;
@@ -169,7 +169,7 @@ int zel_TableLine::setProperty(zel_Property* given, bool)
         else
             named->setValue(given->value());
     }
-    return 2;
+    return SET_STORED;
 }
 
 void zel_TableLine::chooseLink(zel_PropertyObject* target, const wchar_t* shownText)

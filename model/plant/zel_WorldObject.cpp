@@ -344,11 +344,10 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
 
 int zel_WorldObject::defaultObjectCount()
 {
-    zel_Property* value = getProperty(zel_UcString("DEFAULTOBJECTCOUNT"));
+    zel_OwnedProperty value(this, zel_UcString("DEFAULTOBJECTCOUNT"));
     if (!value)
         return 0;
     const int count = value->value().asInt();
-    deleteProperty(value);
     return count;
 }
 
@@ -460,10 +459,9 @@ zel_WorldObject* zel_WorldObject::copyFrom(const zel_WorldObject& source)
             if (!stored)
                 continue;
             zel_Property probe(&from, stored);
-            if (zel_Property* own = zel_PropertyObject::getProperty(zel_UcString(probe.name().asChar()))) {
+            if (zel_OwnedProperty own{this, zel_PropertyObject::getProperty(zel_UcString(probe.name().asChar()))}) {
                 if (own->storedProperty())
                     pReadOnlyProperties.add(own->storedProperty());
-                deleteProperty(own);
             }
         }
     });

@@ -144,8 +144,8 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
                 zel_Property* value = article->getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
                 if (!value)
                     continue;
-                if (zel_Property* own = getProperty(zel_UcString(vc_String(value->name().asChar()).asWChar()))) {
-                    deleteProperty(own);
+                if (zel_OwnedProperty own{this, zel_UcString(vc_String(value->name().asChar()).asWChar())}) {
+                    own.reset();
                     setProperty(value, true);
                 } else {
                     setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
@@ -154,7 +154,7 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             }
             article->deletePropertyList(values);
         }
-        if (zel_Property* entries = getProperty(zel_UcString(L"P_articlegraphicentries"))) {
+        if (zel_OwnedProperty entries{this, zel_UcString(L"P_articlegraphicentries")}) {
             if (!keepValues) {
                 // The graphic entries the object took over from the article go with it.
                 const zel_TokenString loids(zel_String(vc_String(entries->value().asWChar()).asChar()), ";");
@@ -170,14 +170,12 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
                 }
             }
             entries->setValue(L"");
-            setProperty(entries, true);
-            deleteProperty(entries);
+            setProperty(entries.get(), true);
         }
         if (vc_Environment::CvcActive())
-            if (zel_Property* status = getProperty(zel_UcString(L"OBJECT_STATUS"))) {
+            if (zel_OwnedProperty status{this, zel_UcString(L"OBJECT_STATUS")}) {
                 status->setValue(L"CATALOGENTRY_REMOVED");
-                setProperty(status, true);
-                deleteProperty(status);
+                setProperty(status.get(), true);
             }
         markObjectGraphicsForUpdate(true);
         if (!deferGraphicUpdate)
@@ -243,14 +241,13 @@ vc_String zel_WorldObject::getDataSheetFileName()
     if (files.empty())
         return vc_String();
     std::wstring catalog;
-    if (zel_Property* id = getProperty(zel_UcString(L"CATALOG_ID"))) {
+    if (zel_OwnedProperty id{this, zel_UcString(L"CATALOG_ID")}) {
         catalog = id->value().asWChar();
-        deleteProperty(id);
+        id.reset();
         if (catalog == L"INDEX")
-            if (zel_Property* spec = getProperty(zel_UcString(L"PIPE_SPEC"))) {
+            if (zel_OwnedProperty spec{this, zel_UcString(L"PIPE_SPEC")}) {
                 if (!spec->isEmpty() && spec->value().length() > 0)
                     catalog = spec->value().asWChar();
-                deleteProperty(spec);
             }
         // A catalogue that names no plain folder gives no data sheets at all.
         if (!isPlainName(catalog))

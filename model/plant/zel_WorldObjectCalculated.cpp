@@ -23,6 +23,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
@@ -251,10 +252,7 @@ void runDeferredPasses()
         return;
     std::vector<zel_WorldObject*> starts;
     starts.swap(deferred.starts);
-    struct Running {
-        Running() { t_deferred.running = true; }
-        ~Running() { t_deferred.running = false; }
-    } running;
+    const vc_SaveRestore running(deferred.running, true);
     zel_WorldObject::recalculateOnceEach(starts);
 }
 
@@ -719,9 +717,9 @@ zel_UcString zel_WorldObject::treeText()
 {
     // The stored text is out of date only after the passes put off so far.
     zel_filing::runDeferredPasses();
-    if (zel_Property* stored = getProperty(zel_UcString(L"P_viewstring"))) {
+    if (zel_OwnedProperty stored{this, zel_UcString(L"P_viewstring")}) {
         const zel_UcString text = stored->value();
-        deleteProperty(stored);
+        stored.reset();
         if (!(text == zel_UcString(kEmptyTreeText)))
             return text;
     }

@@ -35,10 +35,9 @@ zel_Project* asProject(zel_PersistentObject* object)
 
 bool answers(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
-    object->deleteProperty(value);
     return true;
 }
 

@@ -451,11 +451,11 @@ bool zel_WorldObject::acceptsContact(zel_WorldObject* sub)
         return true;
     if (getPropertyValue(L"ALL_CONTACTS").isEmpty())
         return true;
-    zel_Property* free = getProperty(zel_UcString(L"FREE_CONTACTS"));
+    zel_OwnedProperty free(this, zel_UcString(L"FREE_CONTACTS"));
     if (!free)
         return true;
     const zel_UcTokenString freeList(free->value(), L":");
-    deleteProperty(free);
+    free.reset();
     if (freeList.length() == 0)
         return false;
     zel_UcTokenString fitting(L"", L":");
@@ -515,11 +515,11 @@ void zel_WorldObject::noteRevisionChange()
 {
     if (ow_KernelState::instance().isCalculationOff() || objectState() != 0)
         return;
-    zel_Property* file = getProperty(zel_UcString(L"P_defaultFileName"));
+    zel_OwnedProperty file(this, zel_UcString(L"P_defaultFileName"));
     if (!file)
         return;
     const std::wstring name = file->value().asWChar();
-    deleteProperty(file);
+    file.reset();
     if (name.compare(0, 4, L"USER") != 0)
         setDefaultFileChanged(true);
 }

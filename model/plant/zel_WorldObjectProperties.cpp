@@ -224,11 +224,11 @@ zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
             zel_PropertyObject* report = parts.at(i);
             if (!(report->type() == "ZEL-REPO"))
                 continue;
-            zel_Property* kind = report->getProperty(zel_UcString(L"VIEWTYPE"));
+            zel_OwnedProperty kind(report, zel_UcString(L"VIEWTYPE"));
             if (!kind)
                 continue;
             const bool fits = std::wstring(kind->value().asWChar()).find(viewType) != std::wstring::npos;
-            report->deleteProperty(kind);
+            kind.reset();
             if (fits)
                 return report->getProperty(zel_UcString(property.c_str()));
         }
@@ -384,29 +384,29 @@ int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)
         state.countNesting(true);
         nested = true;
     }
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_gewerk") {
         const int bits = value->intValue();
-        result = hasGewerk(bits) ? 3 : (addGewerk(bits), 2);
+        result = hasGewerk(bits) ? SET_NOT_STORED : (addGewerk(bits), SET_STORED);
     } else if (name == "P_canlink" || name == "P_canarticle") {
         const bool link = name == "P_canlink";
         const bool current = link ? canLink() : canHaveArticle();
         if (value->boolValue() == current) {
-            result = 3;
+            result = SET_NOT_STORED;
         } else {
             const std::wstring newText = value->value().asWChar();
             zel_ChangeNotices::current()->propertyChanged(this, name.asChar(), current ? L"1" : L"0", newText.c_str(), 0);
             link ? setCanLink(!current) : setCanHaveArticle(!current);
-            result = 2;
+            result = SET_STORED;
         }
     } else if (name == "P_lastcomment") {
-        result = 3;
-        if (zel_Property* comment = getProperty(zel_UcString(L"P_revisioncomment"))) {
+        result = SET_NOT_STORED;
+        if (zel_OwnedProperty comment{this, zel_UcString(L"P_revisioncomment")}) {
             const std::wstring text = std::wstring(comment->value().asWChar()) + L"\n" + value->value().asWChar();
             comment->setValue(text.c_str());
-            setProperty(comment, true);
-            deleteProperty(comment);
-            result = 2;
+            setProperty(comment.get(), true);
+            comment.reset();
+            result = SET_STORED;
         }
     } else {
         result = zel_ObjectWithGraphic::setProperty(value, recalculate);
@@ -434,11 +434,10 @@ bool zel_WorldObject::isCalculatedOrLinked(int accessType)
 
 int zel_WorldObject::getGewerk()
 {
-    zel_Property* value = getProperty(zel_UcString(L"GEWERK"));
+    zel_OwnedProperty value(this, zel_UcString(L"GEWERK"));
     if (!value)
         return 0;
     const int bits = value->intValue();
-    deleteProperty(value);
     return bits;
 }
 
@@ -449,14 +448,13 @@ bool zel_WorldObject::hasGewerk(int bits)
 
 void zel_WorldObject::addGewerk(int bits)
 {
-    zel_Property* value = getProperty(zel_UcString(L"GEWERK"));
+    zel_OwnedProperty value(this, zel_UcString(L"GEWERK"));
     if (!value) {
         setPropertyText(vc_String(L"GEWERK"), vc_String(std::to_wstring(bits).c_str()), false);
         return;
     }
     value->setIntValue(value->intValue() | bits);
-    setProperty(value, true);
-    deleteProperty(value);
+    setProperty(value.get(), true);
 }
 
 // --- stored values with accessors of their own ------------------------------------------------------------
@@ -466,12 +464,11 @@ namespace {
 // Changes an existing value by name; false when the object has none.
 bool changeExisting(zel_WorldObject* object, const wchar_t* name, const std::wstring& text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     value->setValue(text.c_str());
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
     return true;
 }
 
@@ -530,10 +527,9 @@ vc_String zel_WorldObject::getDefaultFileName()
 void zel_WorldObject::stampRevision()
 {
     const auto stamp = [this](const char* name, const std::wstring& text) {
-        if (zel_Property* value = getProperty(zel_UcString(vc_String(name).asWChar()))) {
+        if (zel_OwnedProperty value{this, zel_UcString(vc_String(name).asWChar())}) {
             value->setValue(text.c_str());
-            setProperty(value, true);
-            deleteProperty(value);
+            setProperty(value.get(), true);
             return;
         }
         // A new stamp is copied into revisions from now on.

@@ -86,9 +86,9 @@ void writeRevisionIntoFile(zel_WorldObject& document, const std::wstring& file, 
     // is frozen as it is.
     vc_Collection<vc_String> names;
     vc_Collection<vc_String> values;
-    if (zel_Property* update = document.getProperty(zel_UcString(L"PROP_DOCUPDATE"))) {
+    if (zel_OwnedProperty update{&document, zel_UcString(L"PROP_DOCUPDATE")}) {
         const zel_UcTokenString words(update->value().asWChar(), L":");
-        document.deleteProperty(update);
+        update.reset();
         for (int i = 0; i < words.wordNumber(); ++i) {
             const std::wstring name = words.word(i).asWChar();
             if (name.empty())
@@ -96,10 +96,9 @@ void writeRevisionIntoFile(zel_WorldObject& document, const std::wstring& file, 
             names.append(new vc_String(name.c_str()));
             values.append(new vc_String(revision->getPropertyValue(name.c_str())));
         }
-    } else if (zel_Property* sign = revision->getProperty(zel_UcString(L"REVISION"))) {
+    } else if (zel_OwnedProperty sign{revision, zel_UcString(L"REVISION")}) {
         names.append(new vc_String(L"REVISION"));
         values.append(new vc_String(sign->value().asWChar()));
-        revision->deleteProperty(sign);
     }
     if (names.count() != 0)
         ow_FileUtil().writeCustomProperties(win::ToNativePath(file).c_str(), names, values);
@@ -149,35 +148,33 @@ void zel_WorldObject::takeHighestOrderRevision()
                             zel_TokenString("VCS-OREV", ","));
     zel_UcString highest(L"");
     for (std::uint32_t i = 0; i < orders.count(); ++i) {
-        zel_Property* sign = orders.at(i)->getProperty(zel_UcString(L"REVISION"));
+        zel_OwnedProperty sign(orders.at(i), zel_UcString(L"REVISION"));
         if (!sign)
             continue;
         const zel_UcString text = sign->value();
-        orders.at(i)->deleteProperty(sign);
+        sign.reset();
         if (highest < text)
             highest = text;
     }
-    if (zel_Property* own = getProperty(zel_UcString(L"REVISION"))) {
+    if (zel_OwnedProperty own{this, zel_UcString(L"REVISION")}) {
         own->setValue(highest);
-        setProperty(own, true);
-        deleteProperty(own);
+        setProperty(own.get(), true);
     }
 }
 
 bool zel_WorldObject::reportLanguageAvailable()
 {
     int mode = 1;
-    if (zel_Property* language = getProperty(zel_UcString(L"REPORTLANGUAGE"))) {
+    if (zel_OwnedProperty language{this, zel_UcString(L"REPORTLANGUAGE")}) {
         mode = language->intValue();
-        deleteProperty(language);
     }
     if (mode != 3)
         return true;
-    zel_Property* output = getProperty(zel_UcString(L"REPORTOUTPUTLANGUAGE"));
+    zel_OwnedProperty output(this, zel_UcString(L"REPORTOUTPUTLANGUAGE"));
     if (!output)
         return true;
     const std::wstring wanted = output->value().asWChar();
-    deleteProperty(output);
+    output.reset();
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
     if (!current)
         return true;
@@ -203,20 +200,19 @@ zel_WorldObject* zel_WorldObject::makeRevisionDocument(const zel_UcTokenString* 
     if (type() == "CadDrawing") {
         source = name().asWChar();
     } else {
-        zel_Property* file = getProperty(zel_UcString(L"P_filename"));
+        zel_OwnedProperty file(this, zel_UcString(L"P_filename"));
         if (!file)
             return nullptr;
         source = file->value().asWChar();
-        deleteProperty(file);
     }
 
     std::wstring target = revision ? std::wstring(revision->getPropertyValue(L"P_filename").wstr()) : L"";
     if (target.empty()) {
-        zel_Property* sign = getProperty(zel_UcString(L"REVISION"));
+        zel_OwnedProperty sign(this, zel_UcString(L"REVISION"));
         if (!sign)
             return nullptr;
         const std::wstring signText = sign->value().asWChar();
-        deleteProperty(sign);
+        sign.reset();
         const win::PathParts parts = win::SplitPath(source);
         target = parts.drive + parts.dir + parts.name + L"_REVISION_" + signText + parts.ext;
         zel_PropertyObject* owner = project();
@@ -256,10 +252,9 @@ zel_WorldObject* zel_WorldObject::makeRevisionDocument(const zel_UcTokenString* 
         made->setPropertyValue(vc_String(L"SFB_ID"), text ? text->word(2).asWChar() : L"");
     }
     if (!source.empty())
-        if (zel_Property* file = made->getProperty(zel_UcString(L"P_filename"))) {
+        if (zel_OwnedProperty file{made, zel_UcString(L"P_filename")}) {
             file->setValue(target.c_str());
-            made->setProperty(file, true);
-            made->deleteProperty(file);
+            made->setProperty(file.get(), true);
         }
     addSubObject(made, ow_LinkKind::COMPOSITE);
     return made;

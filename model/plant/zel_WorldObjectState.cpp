@@ -122,12 +122,12 @@ bool zel_WorldObject::setPropertyReadOnly(const char* name)
     ow_model::guardAccess(this, kWorldStateUnit, __LINE__, [&] {
         if (readOnlyEntryIndex(name) >= 0)
             return;
-        zel_Property* value = getProperty(zel_UcString(vc_String(name).asWChar()));
+        zel_OwnedProperty value(this, zel_UcString(vc_String(name).asWChar()));
         if (!value)
             return;
         ow_Property* stored = value->storedProperty();
         const int access = value->accessType();
-        deleteProperty(value);
+        value.reset();
         if (!stored || !mayBeMadeReadOnly(access))
             return;
         pReadOnlyProperties.add(stored);

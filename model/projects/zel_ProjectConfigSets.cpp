@@ -36,11 +36,10 @@ const char kProjectConfigSetsUnit[] = "OPROJECT";
 // property does not differ.
 bool configSetDiffers(zel_PropertyObject* object, const wchar_t* name, const wchar_t* text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     const bool different = !win::EqualsNoCase(value->value().asWChar(), text);
-    object->deleteProperty(value);
     return different;
 }
 
@@ -53,12 +52,11 @@ bool isConfigSetNamePart(const wchar_t* text)
 
 bool setConfigSetText(zel_PropertyObject* object, const wchar_t* name, const wchar_t* text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     value->setValue(text);
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
     return true;
 }
 
@@ -89,15 +87,13 @@ void takeOverNewProperties(zel_PropertyObject* set, zel_PropertyObject* read)
         if (!listedValue)
             continue;
         const zel_UcString name(vc_String(listedValue->name().asChar()).asWChar());
-        if (zel_Property* own = set->getProperty(name)) {
-            set->deleteProperty(own);
+        if (zel_OwnedProperty own{set, name}) {
             continue;
         }
-        zel_Property* value = read->getProperty(name);
+        zel_OwnedProperty value(read, name);
         if (!value)
             continue;
-        set->setPropertyFrom(value);
-        read->deleteProperty(value);
+        set->setPropertyFrom(value.get());
     }
     read->deletePropertyList(listed);
 }

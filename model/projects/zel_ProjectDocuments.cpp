@@ -138,10 +138,9 @@ vc_String zel_Project::generateDocumentFileName(const vc_String& extension, cons
     if (!domain)
         return giveUp();
     g_docNumberingChecked = true;
-    if (zel_Property* generator = domain->getProperty(zel_UcString(L"DOCNUMGENERATOR"))) {
+    if (zel_OwnedProperty generator{domain, zel_UcString(L"DOCNUMGENERATOR")}) {
         if (generator->value() == L"1")
             g_docNumberingOn = true;
-        domain->deleteProperty(generator);
     } else {
         domain->setPropertyText(vc_String(L"DOCNUMGENERATOR"), vc_String(L"0"), true);
         domain->setPropertyText(vc_String(L"DOCNUMCOUNTER"), vc_String(L"1"), true);
@@ -171,10 +170,9 @@ vc_String zel_Project::generateDocumentFileName(const vc_String& extension, cons
         ++counter;
         skipped = true;
     }
-    if (zel_Property* stored = domain->getProperty(zel_UcString(L"DOCNUMCOUNTER"))) {
+    if (zel_OwnedProperty stored{domain, zel_UcString(L"DOCNUMCOUNTER")}) {
         stored->setDoubleValue(double(skipped ? counter : counter + 1));
-        domain->setProperty(stored, true);
-        domain->deleteProperty(stored);
+        domain->setProperty(stored.get(), true);
     }
     return vc_String(candidate);
 }
@@ -414,11 +412,11 @@ namespace {
 // drive or a ".." part) gives no path, and is reported.
 vc_String projectConfigurationFile(zel_Project* project, const wchar_t* property, const wchar_t* extension)
 {
-    zel_Property* value = project->getProperty(zel_UcString(property));
+    zel_OwnedProperty value(project, zel_UcString(property));
     if (!value)
         return vc_String();
     std::wstring name = value->value().asWChar();
-    project->deleteProperty(value);
+    value.reset();
     bool contained = name.empty() || (!win::IsPathSeparator(name.front()) && name.find(L':') == std::wstring::npos);
     for (std::size_t start = 0; contained && start <= name.size();) {
         std::size_t end = start;

@@ -230,7 +230,7 @@ int zel_Project::checkProjectFolder(bool silent)
         path += (i ? L"\\" : L"") + parts[i];
     setFolderName(zel_UcString(path.c_str()));
 
-    zel_Property* folder = getProperty(zel_UcString(L"P_filepath"));
+    zel_OwnedProperty folder(this, zel_UcString(L"P_filepath"));
     if (!folder)
         return 0;
     int result = 1;
@@ -273,7 +273,6 @@ int zel_Project::checkProjectFolder(bool silent)
             takeName(answer.wstr());
         }
     }
-    deleteProperty(folder);
     return result;
 }
 
@@ -289,10 +288,9 @@ bool zel_Project::createProjectFolder(bool silent)
         return false;
     }
     const bool created = createDirectoryPath(vc_String(path.asWChar()));
-    if (zel_Property* old = getProperty(zel_UcString(L"P_oldfilepath"))) {
+    if (zel_OwnedProperty old{this, zel_UcString(L"P_oldfilepath")}) {
         old->setValue(path);
-        setProperty(old, true);
-        deleteProperty(old);
+        setProperty(old.get(), true);
     } else {
         setPropertyText(vc_String(L"P_oldfilepath"), vc_String(path.asWChar()), false);
     }

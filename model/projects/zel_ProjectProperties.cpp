@@ -53,17 +53,17 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
     if (!value)
         return zel_WorldObject::setProperty(value, recalculateAfter);
     const std::string name = value->name().asChar();
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     if (name == "P_prjnumber") {
         const int number = value->intValue();
         if (number == pProjectNumber) {
-            result = 3;
+            result = SET_NOT_STORED;
         } else if (!prepareChange()) {
-            result = 1;
+            result = SET_NOT_CHANGEABLE;
         } else {
             pProjectNumber = number;
             noteChangeDone();
-            result = 2;
+            result = SET_STORED;
             if (recalculateAfter) {
                 recalculateWholeProject(this);
                 setOptionBits(0x4, true);
@@ -72,9 +72,9 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
     } else if (name == "P_prjstate") {
         const zel_UcString current(vc_String(pProjectState.asChar()).asWChar());
         if (value->value() == current) {
-            result = 3;
+            result = SET_NOT_STORED;
         } else if (!prepareChange()) {
-            result = 1;
+            result = SET_NOT_CHANGEABLE;
         } else {
             // The current user is entered into the project's user list anew
             // under the new status before the next tracking record.
@@ -82,7 +82,7 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
                 tracking->projectStateChanged();
             pProjectState = vc_String(value->value().asWChar()).asChar();
             noteChangeDone();
-            result = 2;
+            result = SET_STORED;
             if (recalculateAfter) {
                 recalculateWholeProject(this);
                 setOptionBits(0x4, true);
@@ -91,7 +91,7 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
     } else if (name == "P_filepath") {
         const std::wstring wanted = value->value().asWChar();
         if (zel_UcString(wanted.c_str()) == getFolderName()) {
-            result = 3;
+            result = SET_NOT_STORED;
         } else {
             const std::wstring old = getProjectPath().asWChar();
             const std::wstring oldName = pUcWholePath.asWChar();
@@ -99,13 +99,13 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
                 (!wanted.empty() && !isSingleFolderName(wanted))) {
                 // "." and ".." would name the parent or the folder of the database itself.
                 showProjectInfo(L"SYSINFO_FOLDER_NOTCHANGED");
-                result = 3;
+                result = SET_NOT_STORED;
             } else if (wanted.empty() || !changeFolderName(zel_UcString(wanted.c_str()))) {
                 showProjectInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
-                result = 3;
+                result = SET_NOT_STORED;
             } else if (pUcWholePath.asWChar() == oldName) {
                 // The new name was refused or came out as the old one: nothing moves.
-                result = 3;
+                result = SET_NOT_STORED;
             } else {
                 const std::wstring moved = getProjectPath().asWChar();
                 bool ok = true;
@@ -124,9 +124,9 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
                 }
                 if (!ok) {
                     changeFolderName(zel_UcString(oldName.c_str()));
-                    result = 3;
+                    result = SET_NOT_STORED;
                 } else {
-                    result = 2;
+                    result = SET_STORED;
                     recalculateWholeProject(this);
                 }
             }

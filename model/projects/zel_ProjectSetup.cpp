@@ -63,11 +63,10 @@ void copyStoredValuesToLink(zel_PropertyObject* from, zel_PropertyObject* to)
     from->getProperties(values, 8);
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         zel_Property* value = values.at(i);
-        zel_Property* own = to->getProperty(zel_UcString(vc_String(value->name().asChar()).asWChar()));
+        zel_OwnedProperty own(to, zel_UcString(vc_String(value->name().asChar()).asWChar()));
         if (own) {
             own->setValue(value->value());
-            to->setProperty(own, true);
-            to->deleteProperty(own);
+            to->setProperty(own.get(), true);
         }
     }
     from->deletePropertyList(values);
@@ -122,10 +121,9 @@ void zel_Project::initNewProject()
     if (checkPersistent() && ow_KernelState::instance().checkMode() != 2 && !root.isEmpty() &&
         root == theDatabase().projectDbName())
         linkCurrentUser();
-    if (zel_Property* units = getProperty(zel_UcString(L"P_unit_system"))) {
+    if (zel_OwnedProperty units{this, zel_UcString(L"P_unit_system")}) {
         units->setValue(vc_Environment::getUnitSystem() == 1 ? L"1" : L"0");
-        setProperty(units, true);
-        deleteProperty(units);
+        setProperty(units.get(), true);
     }
 }
 

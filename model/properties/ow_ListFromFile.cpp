@@ -301,10 +301,10 @@ ow_ListFromFileData* ow_ListFromFile::loadList(const vc_String& baseName, const 
                 name = vc_String(L"LISTFROMFILEDIR");
             m_folderPropertyName = name.asWChar();
         }
-        zel_Property* folder = object ? object->getProperty(m_folderPropertyName) : nullptr;
+        zel_OwnedProperty folder(object, m_folderPropertyName);
         if (folder) {
             m_folderName = folder->value();
-            object->deleteProperty(folder);
+            folder.reset();
         } else {
             m_folderName = L"ListFromFile";
         }

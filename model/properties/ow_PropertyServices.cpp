@@ -168,12 +168,12 @@ bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name)
     const zel_TokenString& groups = multiLanguageSheets();
     if (!object || !ow_GlobalContext::instance().currentProject())
         return false;
-    zel_Property* base = object->getProperty(zel_UcString(name.word(0).asWChar()));
+    zel_OwnedProperty base(object, zel_UcString(name.word(0).asWChar()));
     if (!base)
         return false;
     ow_PropertyDefinition* baseDefinition = base->definition();
     zel_PropertyFormat* baseFormat = base->propertyFormat();
-    object->deleteProperty(base);
+    base.reset();
     if (!baseDefinition || !baseFormat)
         return false;
 

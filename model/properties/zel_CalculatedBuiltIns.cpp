@@ -83,7 +83,7 @@ zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager
     std::vector<std::wstring> list;
     for (uint32_t i = 0; i < subs.count(); ++i) {
         zel_PropertyObject* sub = subs.at(i);
-        zel_Property* found = sub ? sub->getProperty(zel_UcString(property.c_str())) : nullptr;
+        zel_OwnedProperty found(sub, zel_UcString(property.c_str()));
         if (!found)
             continue;
         const std::wstring shown = found->formattedValue().asWChar();
@@ -92,7 +92,6 @@ zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager
         else if (!text)
             *temporary += *found;
         list.push_back(shown);
-        sub->deleteProperty(found);
     }
     if (list.empty()) {
         temporary->setValue(L"");

@@ -73,11 +73,10 @@ std::wstring textOf(zel_PropertyObject* object, const wchar_t* name)
 // The property's text, when the object has the property at all.
 bool readText(zel_PropertyObject* object, const wchar_t* name, zel_UcString& text)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     text = value->value();
-    object->deleteProperty(value);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ErrorReport.h"
@@ -106,18 +107,6 @@ zel_TableLine* lineOf(zel_Property* value)
     return line;
 }
 
-// Shows empty magnitudes as "--- " and their unit while it lives.
-class DashWithUnit {
-public:
-    DashWithUnit() : m_previous(ow_KernelState::instance().setDashWithUnit(true)) {}
-    ~DashWithUnit() { ow_KernelState::instance().setDashWithUnit(m_previous); }
-    DashWithUnit(const DashWithUnit&) = delete;
-    DashWithUnit& operator=(const DashWithUnit&) = delete;
-
-private:
-    bool m_previous;
-};
-
 }  // namespace lists
 
 zel_Property* propertyList(zel_PropertyObject* object, const std::wstring&)
@@ -183,7 +172,10 @@ zel_Property* noNull(zel_PropertyObject* object, const std::wstring& name)
 
 zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
 {
-    lists::DashWithUnit dashes;
+    // Empty magnitudes show as "--- " and their unit here.
+    ow_KernelState& state = ow_KernelState::instance();
+    const vc_SaveRestoreBy dashes(state.setDashWithUnit(true),
+                                  [&state](bool was) { state.setDashWithUnit(was); });
     std::wstring shown;
     zel_Property* source = nullptr;
     try {

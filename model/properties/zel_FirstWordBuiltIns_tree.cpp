@@ -106,7 +106,7 @@ zel_ListProperty* newAnswer(const char* name, zel_PropertyObject* object)
 bool conditionHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, const std::wstring& condition)
 {
     const Words parts = vc_split(condition, L':');
-    zel_Property* left = candidate->getProperty(zel_UcString(wordAt(parts, 0).c_str()));
+    zel_OwnedProperty left(candidate, zel_UcString(wordAt(parts, 0).c_str()));
     if (!left)
         return false;
     const std::wstring& comparison = wordAt(parts, 1);
@@ -151,7 +151,6 @@ bool conditionHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, c
         holds = left->matches(right->value(), 5);
 
     rightOwner->deleteProperty(right);
-    candidate->deleteProperty(left);
     return holds;
 }
 

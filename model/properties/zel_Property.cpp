@@ -325,13 +325,12 @@ const zel_UcString& zel_Property::resolvedFormula(int* formulaPart)
         return m_formula;
     const bool formatted = text.size() > 1 && text[1] == L'#';
     const std::wstring name = text.substr(formatted ? 2 : 1);
-    zel_Property* named = m_owner->getProperty(zel_UcString(name.c_str()));
+    zel_OwnedProperty named(m_owner, zel_UcString(name.c_str()));
     if (!named) {
         m_formula = L"";
         return m_formula;
     }
     m_formula = formatted ? named->formattedValue() : zel_UcString(named->value());
-    m_owner->deleteProperty(named);
     return m_formula;
 }
 
@@ -493,14 +492,13 @@ void zel_Property::propagate()
         for (const auto& [type, name] : wanted) {
             if (std::string(object->type().asChar()) != type)
                 continue;
-            zel_Property* target = object->getProperty(zel_UcString(name.c_str()));
+            zel_OwnedProperty target(object, zel_UcString(name.c_str()));
             if (!target)
                 continue;
             if (target->editState() != 3) {
                 target->setValue(text);
-                object->setProperty(target, true);
+                object->setProperty(target.get(), true);
             }
-            object->deleteProperty(target);
         }
     }
 }

@@ -664,6 +664,38 @@ void zel_PropertyObject::deleteProperty(zel_Property*& value)
     value = nullptr;
 }
 
+zel_OwnedProperty::zel_OwnedProperty(zel_PropertyObject* owner, const zel_UcString& name)
+    : m_owner(owner), m_value(owner ? owner->getProperty(name) : nullptr)
+{
+}
+
+zel_OwnedProperty& zel_OwnedProperty::operator=(zel_OwnedProperty&& other)
+{
+    if (this != &other) {
+        reset();
+        m_owner = other.m_owner;
+        m_value = other.release();
+    }
+    return *this;
+}
+
+void zel_OwnedProperty::reset()
+{
+    zel_Property* value = release();
+    if (!value)
+        return;
+    if (m_owner)
+        m_owner->deleteProperty(value);
+    else
+        delete value;
+}
+
+void zel_OwnedProperty::reset(zel_Property* value)
+{
+    reset();
+    m_value = value;
+}
+
 void zel_PropertyObject::deletePropertyList(vc_Collection<zel_Property>& values)
 {
     values.clearAndDestroy();
@@ -671,11 +703,10 @@ void zel_PropertyObject::deletePropertyList(vc_Collection<zel_Property>& values)
 
 vc_String zel_PropertyObject::getPropertyValue(const wchar_t* name)
 {
-    zel_Property* value = getProperty(zel_UcString(name));
+    zel_OwnedProperty value(this, zel_UcString(name));
     if (!value)
         return vc_String();
     const vc_String text(value->value().asWChar());
-    deleteProperty(value);
     return text;
 }
 
@@ -705,12 +736,11 @@ vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name)
 
 bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
 {
-    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return false;
     const wchar_t* held = value->value().asWChar();
     text = held ? held : L"";
-    object->deleteProperty(value);
     return true;
 }
 
@@ -721,14 +751,13 @@ bool typeIs(const zel_PropertyObject* object, const char* code)
 
 bool zel_PropertyObject::setPropertyValue(const vc_String& name, const wchar_t* text)
 {
-    zel_Property* value = getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty value(this, zel_UcString(name.asWChar()));
     if (!value)
         return false;
     if (vc_String(value->value().asWChar()) != vc_String(text)) {
         value->setValue(text);
-        setProperty(value, true);
+        setProperty(value.get(), true);
     }
-    deleteProperty(value);
     return true;
 }
 
@@ -900,29 +929,29 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
 int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
 {
     if (!value)
-        return 0;
+        return SET_NO_SUCH_PROPERTY;
     const std::string name = value->name().asChar();
     const int accessType = value->accessType();
     vc_SSPCollection<zel_PropertyObject> done;
     const zel_UcString newText = value->storedUcValue();
 
     if (value->storedProperty() && value->storedProperty()->isHiddenFor(this))
-        return 3;
+        return SET_NOT_STORED;
     if (name == "NTSECURITY")
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"LOGINTYPE"), vc_String(L"RESET"));
     if (accessType == kHyperlink &&
         !ow_GlobalContext::instance().hyperlinkManager()->isAllowedValue(
             vc_String(name.c_str()), vc_String(pType.asChar()), vc_String(value->value().asWChar())))
-        return 3;
+        return SET_NOT_STORED;
 
-    int result = 0;
+    int result = SET_NO_SUCH_PROPERTY;
     long position = 0;
     if (findPropertyIndex(name.c_str(), position)) {
         ow_Property* entry = std::as_const(pProperties)[std::size_t(position)].get();
         if (entry == value->storedProperty() && !isLinkedAccess(accessType))
-            return 3;
+            return SET_NOT_STORED;
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         if (findPropertyIndex(name.c_str(), position)) {
             entry = std::as_const(pProperties)[std::size_t(position)].get();
             const bool isStandard =
@@ -935,10 +964,10 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
                 made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
                 if (!made || !made->checkPersistent()) {
                     noteChangeDone();
-                    return 3;
+                    return SET_NOT_STORED;
                 }
             }
-            result = 2;
+            result = SET_STORED;
             if (recalculateAfter && name != "P_viewstring")
                 recalculate(done, true, true, true);
             zel_ChangeNotices::current()->propertyChanged(
@@ -966,13 +995,13 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         bool unchanged = false;
         if (standard == value->storedProperty()) {
             if (!isLinkedAccess(accessType))
-                return 3;
+                return SET_NOT_STORED;
             unchanged = true;
         }
         // A standard value with parts of its own: the value is unchanged when
         // its value text is the current one and no other formula comes with it.
         if (!unchanged && standard->ucValue().contains(L"$")) {
-            if (zel_Property* current = getProperty(zel_UcString(name.c_str()))) {
+            if (zel_OwnedProperty current{this, zel_UcString(name.c_str())}) {
                 bool same = current->value() == value->value();
                 if (same && newText.contains(L"$")) {
                     zel_UcString v, u, f1, f2;
@@ -981,13 +1010,13 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
                     zel_Property::splitValueText(newText.asWChar(), v, u, f2, vf);
                     same = f1 == f2;
                 }
-                deleteProperty(current);
+                current.reset();
                 if (same)
-                    return 3;
+                    return SET_NOT_STORED;
             }
         }
         if (!prepareChange())
-            return 1;
+            return SET_NOT_CHANGEABLE;
         if (!unchanged) {
             if (recalculateAfter)
                 recalculate(done, true, true, true);
@@ -999,7 +1028,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
         if (!made) {
             noteChangeDone();
-            return 0;
+            return SET_NO_SUCH_PROPERTY;
         }
         if (made->isRuleIndependent())
             zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
@@ -1014,7 +1043,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         // Stored only when linked: a value that could not be linked is not
         // reported as stored.
         if (stored)
-            result = 2;
+            result = SET_STORED;
         noteChangeDone();
     }
 
@@ -1024,7 +1053,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             if (recalculateAfter)
                 recalculate(done, true, true, true);
         }
-        return 2;
+        return SET_STORED;
     }
     if (name == "P_activecheckout") {
         const zel_UcString& text = value->value();
@@ -1032,7 +1061,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             setActiveCheckOut(true);
         else if (text == L"0")
             setActiveCheckOut(false);
-        return 2;
+        return SET_STORED;
     }
     return result;
 }
@@ -1057,7 +1086,7 @@ int zel_PropertyObject::writeThrough(zel_Property* value, const zel_UcString& te
     auto* transient = new zel_Property(value->name(), text, this);
     zel_Property* linked = calculations->evaluate(this, formula, transient, true);
     if (standardPath)
-        result = 3;
+        result = SET_NOT_STORED;
     if (linked) {
         zel_PropertyObject* owner = linked->owner();
         if (!linked->isReadOnly() && owner && owner != this) {
@@ -1342,13 +1371,13 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
 int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,
                                                 bool makeDefinitionReadOnly)
 {
-    if (zel_Property* value = getProperty(zel_UcString(name.asWChar()))) {
+    if (zel_OwnedProperty value{this, zel_UcString(name.asWChar())}) {
         if (vc_String(value->value().asWChar()) != text) {
             value->setValue(text.asWChar());
-            setProperty(value, true);
+            setProperty(value.get(), true);
         }
         const bool own = value->owner() == this;
-        deleteProperty(value);
+        value.reset();
         if (own) {
             noteChangeDone();
             return 0;

@@ -154,8 +154,18 @@ public:
     // it goes back through deleteProperty (deletePropertyList for a list).
     virtual void deleteProperty(zel_Property*& value);
     virtual void deletePropertyList(vc_Collection<zel_Property>& values);
-    // Stores a value; 0 no such property, 1 not changeable, 2 stored, 3 not
-    // stored (refused or unchanged).
+    // The answers of setProperty, a plain int: the object has no such
+    // property (and no standard value for it), the object could not be made
+    // changeable, the value was stored, or it was not stored (hidden,
+    // refused by the hyperlink configuration, or unchanged). A linked
+    // property answers what the write-through to its object answered.
+    enum SetPropertyResult : int {
+        SET_NO_SUCH_PROPERTY = 0,
+        SET_NOT_CHANGEABLE = 1,
+        SET_STORED = 2,
+        SET_NOT_STORED = 3,
+    };
+    // Stores a value; one of the SetPropertyResult codes.
     virtual int setProperty(zel_Property* value, bool recalculate);
     // The value of a name: "P_name", "P_type", the stored value, the
     // definition's standard value, then the built-in "P_" properties.
@@ -496,6 +506,45 @@ private:
     // insert at when no value of the name is stored and the search did not
     // fail.
     bool placeOfNewValue(const char* name, long& position);
+};
+
+// A value that getProperty handed out, owned for a scope: it goes back
+// through its object's deleteProperty when the holder ends, on every way out
+// (early returns and exceptions too), or at reset. Move-only; a moved-from
+// holder is empty. A value given without an object is deleted plainly.
+class zel_OwnedProperty {
+public:
+    zel_OwnedProperty() noexcept = default;
+    zel_OwnedProperty(zel_PropertyObject* owner, zel_Property* value) noexcept : m_owner(owner), m_value(value) {}
+    // The owner's getProperty of the name; empty without owner.
+    zel_OwnedProperty(zel_PropertyObject* owner, const zel_UcString& name);
+    zel_OwnedProperty(zel_OwnedProperty&& other) noexcept : m_owner(other.m_owner), m_value(other.release()) {}
+    zel_OwnedProperty& operator=(zel_OwnedProperty&& other);
+    zel_OwnedProperty(const zel_OwnedProperty&) = delete;
+    zel_OwnedProperty& operator=(const zel_OwnedProperty&) = delete;
+    ~zel_OwnedProperty() { reset(); }
+
+    zel_Property* get() const noexcept { return m_value; }
+    zel_Property* operator->() const noexcept { return m_value; }
+    zel_Property& operator*() const noexcept { return *m_value; }
+    explicit operator bool() const noexcept { return m_value != nullptr; }
+    zel_PropertyObject* owner() const noexcept { return m_owner; }
+
+    // Hands the value back now; empty afterwards.
+    void reset();
+    // Hands the value back and holds the owner's next one.
+    void reset(zel_Property* value);
+    // Gives the value up to the caller, who releases it; empty afterwards.
+    zel_Property* release() noexcept
+    {
+        zel_Property* value = m_value;
+        m_value = nullptr;
+        return value;
+    }
+
+private:
+    zel_PropertyObject* m_owner = nullptr;
+    zel_Property* m_value = nullptr;
 };
 
 // The object that the object's id words designate in the session; null

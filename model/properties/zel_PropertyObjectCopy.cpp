@@ -150,11 +150,11 @@ bool zel_PropertyObject::matchesValues(const vc_Collection<ow_Property>& values)
         const ow_Property* stored = values.at(i);
         if (!stored)
             continue;
-        zel_Property* own = getProperty(zel_UcString(stored->name().asChar()));
+        zel_OwnedProperty own(this, zel_UcString(stored->name().asChar()));
         if (!own)
             continue;
         const bool differs = own->value() != stored->ucValue();
-        deleteProperty(own);
+        own.reset();
         if (differs)
             return false;
     }
@@ -165,11 +165,10 @@ bool zel_PropertyObject::matchesFilterProperty(zel_PropertyObject* object, zel_P
 {
     if (!object)
         return true;
-    zel_Property* own = object->getProperty(zel_UcString(filter.name().asChar()));
+    zel_OwnedProperty own(object, zel_UcString(filter.name().asChar()));
     if (!own)
         return true;
     const bool matches = own->matchesFilter(filter);
-    object->deleteProperty(own);
     return matches;
 }
 
@@ -189,14 +188,12 @@ void zel_PropertyObject::copyPropertiesFrom(zel_PropertyObject& source)
             pProperties.add(source.pProperties[i]);
         // The copy is a new object: the id the source's "P_loid2" shows and,
         // unless merging, the source's merge mark are not its own.
-        if (zel_Property* loid3 = getProperty(zel_UcString(L"P_loid3"))) {
-            resetProperty(loid3);
-            deleteProperty(loid3);
+        if (zel_OwnedProperty loid3{this, zel_UcString(L"P_loid3")}) {
+            resetProperty(loid3.get());
         }
         if (!autoMerge) {
-            if (zel_Property* merge = getProperty(zel_UcString(L"P_automerge"))) {
-                resetProperty(merge);
-                deleteProperty(merge);
+            if (zel_OwnedProperty merge{this, zel_UcString(L"P_automerge")}) {
+                resetProperty(merge.get());
             }
         }
         noteChangeDone();
@@ -418,8 +415,8 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
         for (const wchar_t* name : kOrderFields)
             setPropertyValue(vc_String(name), L"");
         setPropertyValue(vc_String(L"SAP_UPDATE"), L"1");
-        if (zel_Property* last = getProperty(zel_UcString(L"SAP_LAST_UPDATE"))) {
-            deleteProperty(last);
+        if (zel_OwnedProperty last{this, zel_UcString(L"SAP_LAST_UPDATE")}) {
+            last.reset();
             for (const wchar_t* name : kLastUpdateFields)
                 setPropertyValue(vc_String(name), L"");
         }
@@ -473,10 +470,9 @@ bool zel_PropertyObject::takeOverValues(zel_PropertyObject* other, bool takeNoOv
         int access = 0;
         bool readOnly = false;
         zel_Property* theirs = nullptr;
-        if (zel_Property* own = getProperty(name)) {
+        if (zel_OwnedProperty own{this, name}) {
             access = own->accessType();
             readOnly = own->isReadOnly();
-            deleteProperty(own);
         } else {
             theirs = other->getProperty(name);
             if (!theirs)

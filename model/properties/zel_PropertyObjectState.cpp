@@ -180,19 +180,17 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
     setOption(0x8000, fresh);
 
     auto store = [this](const wchar_t* name, const std::wstring& text) {
-        if (zel_Property* value = getProperty(zel_UcString(name))) {
+        if (zel_OwnedProperty value{this, zel_UcString(name)}) {
             value->setValue(text.c_str());
-            setProperty(value, true);
-            deleteProperty(value);
+            setProperty(value.get(), true);
         }
     };
     auto current = [this](const wchar_t* name, bool& present) {
         std::wstring text;
         present = false;
-        if (zel_Property* value = getProperty(zel_UcString(name))) {
+        if (zel_OwnedProperty value{this, zel_UcString(name)}) {
             present = true;
             text = value->value().asWChar();
-            deleteProperty(value);
         }
         return text;
     };
@@ -327,20 +325,19 @@ void zel_PropertyObject::repairLoid()
 
 bool zel_PropertyObject::restoreSavedLoid(uint64_t& oldWords, uint64_t& newWords)
 {
-    zel_Property* first = getProperty(zel_UcString(L"SAVE_LOID1"));
-    zel_Property* second = getProperty(zel_UcString(L"SAVE_LOID2"));
-    const bool both = first && second;
+    zel_OwnedProperty first(this, zel_UcString(L"SAVE_LOID1"));
+    zel_OwnedProperty second(this, zel_UcString(L"SAVE_LOID2"));
+    const bool both = first && second.get();
     if (both && prepareChange()) {
         oldWords = loidWords();
         pLoid1 = o_4b(std::wcstol(first->value().asWChar(), nullptr, 10));
         pLoid2 = o_4b(std::wcstol(second->value().asWChar(), nullptr, 10));
         newWords = loidWords();
-        resetProperty(first);
-        resetProperty(second);
+        resetProperty(first.get());
+        resetProperty(second.get());
         noteChangeDone();
     }
-    deleteProperty(first);
-    deleteProperty(second);
+    first.reset();
     return both;
 }
 
@@ -504,12 +501,11 @@ zel_UcString zel_PropertyObject::treeText()
     // The formatted value of a property the object has; hidden ones show the
     // text of "P_no_rights". False when the object has no such property.
     auto columnText = [this](const vc_String& name, std::wstring& text) {
-        zel_Property* value = getProperty(zel_UcString(name.asWChar()));
+        zel_OwnedProperty value(this, zel_UcString(name.asWChar()));
         if (!value)
             return false;
         text = value->isHidden() ? zel_LangInterface::langStr(vc_String(L"P_no_rights")).wstr()
                                  : std::wstring(value->formattedValue().asWChar());
-        deleteProperty(value);
         return true;
     };
     std::wstring text;

@@ -16,6 +16,7 @@
 #include "ow_TypeManager.h"
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "vc_ValueCollection.h"
 #include "ow_WalkList.h"
 #include "ow_WorkingArray.h"
@@ -435,17 +436,6 @@ namespace {
 // Set while the walks run for a caller that sorts what they found (collectObjectsBySpec): an unlimited deep walk
 // may then take the objects level by level instead of depth first, and find the same set.
 thread_local bool t_anyOrder = false;
-
-class AnyOrderScope {
-public:
-    AnyOrderScope() : m_outer(t_anyOrder) { t_anyOrder = true; }
-    ~AnyOrderScope() { t_anyOrder = m_outer; }
-    AnyOrderScope(const AnyOrderScope&) = delete;
-    AnyOrderScope& operator=(const AnyOrderScope&) = delete;
-
-private:
-    bool m_outer;
-};
 
 struct WorldObjectSubLists : zel_WorldObject {
     using zel_WorldObject::pCompositeSubObjects;
@@ -1019,7 +1009,7 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
             // The objects the walk reads one by one come from one snapshot of the database.
             const odb::ReadSnapshot snapshot;
             // What the walk finds is sorted below: it may take the objects in any order.
-            const AnyOrderScope anyOrder;
+            const vc_SaveRestore anyOrder(t_anyOrder, true);
             collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
         }
         appendSortedByIdentity(found, result);

@@ -206,12 +206,12 @@ int zel_XConnection::setProperty(zel_Property* value, bool recalculate)
             zel_String& text = lineEnd == 1 ? pStartSymbolHndl : pEndSymbolHndl;
             const zel_String given(value->value().asWChar());
             if (std::strcmp(given.asChar(), text.asChar()) == 0)
-                return 3;
+                return SET_NOT_STORED;
             if (!prepareChange())
-                return 1;
+                return SET_NOT_CHANGEABLE;
             text = given;
             noteChangeDone();
-            return 2;
+            return SET_STORED;
         }
     }
     return zel_XObjectGraphic::setProperty(value, recalculate);
@@ -685,7 +685,7 @@ void zel_XConnection::setLengthProperty(zel_PropertyObject* object, double lengt
         const std::string parameter(assignment->word(0).asChar());
         if (parameter.size() < 2 || parameter.compare(parameter.size() - 2, 2, "_L") != 0)
             continue;
-        zel_Property* value = object->getProperty(zel_UcString(assignment->word(1).asChar()));
+        zel_OwnedProperty value(object, zel_UcString(assignment->word(1).asChar()));
         if (value) {
             zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
             value->setReadOnly(false);
@@ -693,8 +693,7 @@ void zel_XConnection::setLengthProperty(zel_PropertyObject* object, double lengt
                 value->setMagnitudeValue(length, zel_UcString(L"inch"));
             else
                 value->setDoubleValue(length);
-            object->setProperty(value, true);
-            object->deleteProperty(value);
+            object->setProperty(value.get(), true);
         }
         return;
     }

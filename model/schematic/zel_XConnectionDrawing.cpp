@@ -150,7 +150,7 @@ int zel_XConnection::readGeometryFromCad()
 
 void zel_XConnection::storeLength(double drawingLength)
 {
-    zel_Property* value = zel_PropertyObject::getProperty(zel_UcString(L"P_length"));
+    zel_OwnedProperty value(this, zel_PropertyObject::getProperty(zel_UcString(L"P_length")));
     if (!value)
         return;
     // A course is measured in the drawing's units: millimetres, or inches when the host says so.
@@ -158,8 +158,7 @@ void zel_XConnection::storeLength(double drawingLength)
     const double metres = drawingLength * (host && host->usesInches() ? 0.0254 : 0.001);
     value->setReadOnly(false);
     value->setMagnitudeValue(metres, zel_UcString(L"m"));
-    setPropertyFrom(value);
-    deleteProperty(value);
+    setPropertyFrom(value.get());
 }
 
 int zel_XConnection::refreshGeometry()

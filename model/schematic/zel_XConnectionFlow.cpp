@@ -27,11 +27,10 @@ const wchar_t* const kLineHostKeywords[] = {L"FLOWSYMON_NODEF", L"FLOWSYMON_ONED
 // The value of a property of the object as an integer; false when the object has none.
 bool lineIntegerProperty(zel_PropertyObject* object, const wchar_t* name, int& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return false;
     value = property->intValue();
-    object->deleteProperty(property);
     return true;
 }
 

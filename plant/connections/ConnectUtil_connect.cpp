@@ -15,6 +15,8 @@
 #include "ow_UtilityContext.h"
 #include "owu_ConnectionManager.h"
 #include "vc_Settings.h"
+#include "vc_Environment.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -82,20 +84,6 @@ void warn(const char* key)
     zel_ReportScope scope;
     scope->reportAndShow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
 }
-
-class OperationModeScope {
-public:
-    explicit OperationModeScope(int32_t mode) : m_previous(ow_UtilityContext::instance().operationMode())
-    {
-        ow_UtilityContext::instance().setOperationMode(mode);
-    }
-    ~OperationModeScope() { ow_UtilityContext::instance().setOperationMode(m_previous); }
-    OperationModeScope(const OperationModeScope&) = delete;
-    OperationModeScope& operator=(const OperationModeScope&) = delete;
-
-private:
-    int32_t m_previous;
-};
 
 // What connecting two markers has written so far, so that a failure half-way can take it back: a connection
 // is either made whole (markers, points, structure membership) or not at all.
@@ -266,9 +254,9 @@ int ConnectUtil::adoptStructureOwners(zel_PropertyObject* x, bool noLinkMark, ze
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
     if (!rules.hasObjectManager())
         return 0;
-    if (zel_Property* lock = x->getProperty(zel_UcString(L"P_cplock"))) {
+    if (zel_OwnedProperty lock{x, zel_UcString(L"P_cplock")}) {
         const bool locked = lock->boolValue();
-        x->deleteProperty(lock);
+        lock.reset();
         if (locked)
             return 1;
     }
@@ -331,7 +319,8 @@ int ConnectUtil::mergeConnectionLines(zel_XConnection* a, int endOfA, zel_XConne
     }
     // The second line's graphic goes without the connection processing a graphic's deletion otherwise runs;
     // its entity stays, as the first line takes it over.
-    OperationModeScope quiet(0);
+    const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                 &ow_UtilityContext::setOperationMode, 0);
     releaseGraphicHandles(a, b);
     b->clearHandles();
     adoptStructureOwners(objectA, true, objectB);

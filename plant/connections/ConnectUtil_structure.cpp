@@ -264,9 +264,8 @@ void ConnectUtil::readAutoLockSetting()
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (!project)
         return;
-    if (zel_Property* lock = project->getProperty(zel_UcString(L"CPLOCK"))) {
+    if (zel_OwnedProperty lock{project, zel_UcString(L"CPLOCK")}) {
         autoLock = lock->boolValue();
-        project->deleteProperty(lock);
         return;
     }
     autoLock = settings::CpAutoLock.on();

@@ -115,16 +115,15 @@ bool locationReachesLine(zel_ConnectionPoint* location, zel_XConnection* line)
 // The source's value of the property, when it has one, becomes the target's.
 void passProperty(zel_PropertyObject* source, zel_PropertyObject* target, const wchar_t* name)
 {
-    zel_Property* value = source->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(source, zel_UcString(name));
     if (!value)
         return;
-    if (zel_Property* present = target->getProperty(zel_UcString(name))) {
-        target->deleteProperty(present);
-        target->setProperty(value, true);
+    if (zel_OwnedProperty present{target, zel_UcString(name)}) {
+        present.reset();
+        target->setProperty(value.get(), true);
     } else {
-        target->setPropertyFrom(value);
+        target->setPropertyFrom(value.get());
     }
-    source->deleteProperty(value);
 }
 
 // The line gets a location marker of its own where the location's marker is, pointing as that one points.

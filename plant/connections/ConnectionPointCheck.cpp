@@ -592,13 +592,12 @@ namespace {
 // The allowed length in the unit; false when the object lacks it or it is empty.
 bool allowedLength(zel_PropertyObject* object, const zel_UcString& unit, double& length)
 {
-    zel_Property* property = object->getProperty(zel_UcString(L"ALLOWEDLENGTH"));
+    zel_OwnedProperty property(object, zel_UcString(L"ALLOWEDLENGTH"));
     if (!property)
         return false;
     const bool given = !property->isEmpty() && property->value().length() > 0;
     if (given)
         length = property->magnitude().valueIn(unit);
-    object->deleteProperty(property);
     return given;
 }
 

@@ -18,6 +18,7 @@
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 #include "owu_ConnectionManager.h"
+#include "vc_SaveRestore.h"
 #include "vskr_XRefData.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -67,22 +68,6 @@ zel_XConnectionMarker* asMarker(zel_XCadObject* object)
                ? static_cast<zel_XConnectionMarker*>(object)
                : nullptr;
 }
-
-// Deletions of lines and owners run no connection processing of their own; the mode found is set again on
-// every way out.
-class OperationModeScope {
-public:
-    explicit OperationModeScope(int32_t mode) : m_previous(ow_UtilityContext::instance().operationMode())
-    {
-        ow_UtilityContext::instance().setOperationMode(mode);
-    }
-    ~OperationModeScope() { ow_UtilityContext::instance().setOperationMode(m_previous); }
-    OperationModeScope(const OperationModeScope&) = delete;
-    OperationModeScope& operator=(const OperationModeScope&) = delete;
-
-private:
-    int32_t m_previous;
-};
 
 // Appends the object graphic and the graphics connected to it through its markers, each once.
 void appendWithConnected(ConnectionPointUtil& utility, zel_XObjectGraphic* graphic,
@@ -393,7 +378,8 @@ int ConnectionPointUtil::removeLine(zel_XConnection* line, vc_Collection<zel_XCa
     graphics.remove(line);
     removeMarker(line->getStartMarker());
     removeMarker(line->getEndMarker());
-    OperationModeScope quiet(0);
+    const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                 &ow_UtilityContext::setOperationMode, 0);
     zel_ObjectDeleter().deleteObject(line, 0, false, false, true);
     return 1;
 }
@@ -456,10 +442,9 @@ int ConnectionPointUtil::splitLineByLength(zel_XConnection* line, double allowed
             zel_ObjectWithGraphic* owner = made->graphicObject();
             if (!owner)
                 continue;
-            if (zel_Property* length = owner->getProperty(zel_UcString(L"ALLOWEDLENGTH"))) {
+            if (zel_OwnedProperty length{owner, zel_UcString(L"ALLOWEDLENGTH")}) {
                 length->setMagnitudeValue(allowed, unit);
-                owner->setProperty(length, true);
-                owner->deleteProperty(length);
+                owner->setProperty(length.get(), true);
             }
         }
         piece = fromStart ? second : first;

@@ -23,6 +23,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "vc_String.h"
 #include "zel_BinData.h"
 #include "zel_CadDrawing.h"
@@ -118,26 +119,13 @@ private:
     bool m_switched = false;
 };
 
-// Deletions of lines, owners and pieces run no connection processing of their own.
-class QuietDeletion {
-public:
-    QuietDeletion() : m_previous(ow_UtilityContext::instance().operationMode())
-    {
-        ow_UtilityContext::instance().setOperationMode(0);
-    }
-    ~QuietDeletion() { ow_UtilityContext::instance().setOperationMode(m_previous); }
-    QuietDeletion(const QuietDeletion&) = delete;
-    QuietDeletion& operator=(const QuietDeletion&) = delete;
-
-private:
-    int32_t m_previous;
-};
-
 void deleteObject(zel_PropertyObject* object)
 {
     if (!valid(object))
         return;
-    QuietDeletion quiet;
+    // Deletions of lines, owners and pieces run no connection processing of their own.
+    const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                 &ow_UtilityContext::setOperationMode, 0);
     zel_ObjectDeleter deleter;
     deleter.deleteObject(object, 0, false, false, true);
 }
@@ -333,7 +321,8 @@ void retireLine(zel_XConnection* line, zel_ObjectWithGraphic* owner,
     const std::set<std::string> taken = entitiesOf(successors);
     ow_model::guardAccess(line, kUnit, __LINE__, [&] {
         releaseEntities(line, &taken);
-        QuietDeletion quiet;
+        const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                     &ow_UtilityContext::setOperationMode, 0);
         if (valid(owner) && owner->isLastMainGraphic(line))
             deleteObject(owner);
         else
@@ -686,7 +675,8 @@ int owu_Connection::renewConnection(zel_XConnection*& line, zel_XConnection*& re
         const std::set<std::string> taken = entitiesOf({fresh});
         ow_model::guardAccess(line, kUnit, __LINE__, [&] {
             releaseEntities(line, &taken);
-            QuietDeletion quiet;
+            const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                         &ow_UtilityContext::setOperationMode, 0);
             if (!owner->isLastMainGraphic(line)) {
                 deleteObject(line);
                 return;
@@ -754,10 +744,9 @@ int owu_Connection::combine(zel_XConnection*& first, zel_XConnection*& second, i
         const bool hasSecondSize = propertyText(secondOwner, L"DN", secondSize);
         if (hasFirstSize && hasSecondSize && firstSize != secondSize) {
             zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
-            zel_Property* rule = project ? project->getProperty(zel_UcString(L"CONNPRUN")) : nullptr;
+            zel_OwnedProperty rule(project, zel_UcString(L"CONNPRUN"));
             const bool apart = rule && rule->intValue() == 1;
-            if (rule)
-                project->deleteProperty(rule);
+            rule.reset();
             if (apart) {
                 if (host)
                     host->message(zel_UcString(
@@ -837,7 +826,8 @@ int owu_Connection::combine(zel_XConnection*& first, zel_XConnection*& second, i
         }
         const std::set<std::string> taken = entitiesOf({result});
         ow_model::guardAccess(second, kUnit, __LINE__, [&] {
-            QuietDeletion quiet;
+            const vc_SaveRestoreBy quiet(ow_UtilityContext::instance(), &ow_UtilityContext::operationMode,
+                                         &ow_UtilityContext::setOperationMode, 0);
             if (newLine) {
                 releaseEntities(first, &taken);
                 deleteObject(first);

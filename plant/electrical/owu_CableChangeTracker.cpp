@@ -64,16 +64,15 @@ void writeMark(zel_PropertyObject* object, const char* name, const wchar_t* text
 {
     if (!object)
         return;
-    zel_Property* value = object->getProperty(zel_UcString(name));
+    zel_OwnedProperty value(object, zel_UcString(name));
     if (!value)
         return;
     const wchar_t* current = value->value().asWChar();
     const bool kept = changedOnly && current && (std::wcscmp(current, L"N") == 0 || std::wcscmp(current, L"A") == 0);
     if (!kept) {
         value->setValue(text);
-        object->setProperty(value, true);
+        object->setProperty(value.get(), true);
     }
-    object->deleteProperty(value);
 }
 
 void markChanged(zel_PropertyObject* object, const char* name)

@@ -120,12 +120,12 @@ zel_XObjectGraphic* owu_MLController::createCatalogPart(const vc_String& catalog
             if (c == L'-')
                 c = L'_';
         guarded(__LINE__, [&] {
-            zel_Property* property = m_pipeClass->getProperty(zel_UcString(name.c_str()));
+            zel_OwnedProperty property(m_pipeClass, zel_UcString(name.c_str()));
             if (!property)
                 return;
             const bool empty = property->isEmpty();
             const vc_String value(property->value().asWChar());
-            m_pipeClass->deleteProperty(property);
+            property.reset();
             if (!empty && !value.isEmpty()) {
                 selection.addWord(m_selTypeProp);
                 selection.addWord(vc_String(L"="));

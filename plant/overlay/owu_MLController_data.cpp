@@ -31,12 +31,12 @@ bool readSetting(zel_PropertyObject* major, const wchar_t* name, double upper, d
 {
     if (!isValid(major))
         return false;
-    zel_Property* property = major->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(major, zel_UcString(name));
     if (!property)
         return false;
     const vc_String text(property->value().asWChar());
     const double number = text.isEmpty() ? 0.0 : property->doubleValue();
-    major->deleteProperty(property);
+    property.reset();
     if (!(number >= -owu_overlay::kTolerance && number < upper))
         return false;
     value = number;
@@ -113,9 +113,9 @@ sMLData* owu_MLController::createData(zel_XCadObject* graphic)
         m_fixedLengthsOwner = record->majorObject;
         m_fixedLengths.clearAndDestroy();
         m_fixedLengthsInMm = true;
-        if (zel_Property* property = record->majorObject->getProperty(zel_UcString(L"MLC_FIXED_LENGTHS"))) {
+        if (zel_OwnedProperty property{record->majorObject, zel_UcString(L"MLC_FIXED_LENGTHS")}) {
             const vc_TokenString words(vc_String(property->value().asWChar()), vc_String(L";"));
-            record->majorObject->deleteProperty(property);
+            property.reset();
             const int n = words.wordNumber();
             if (n > 0) {
                 m_fixedLengthsInMm = words.word(0) == vc_String(L"mm");

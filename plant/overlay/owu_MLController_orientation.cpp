@@ -145,11 +145,10 @@ void owu_MLController::orientLine(sMLData* line)
         sMLPlacedObjectData* distributor = firstDistributor(line);
         if (!distributor)
             return;
-        zel_Property* value = distributor->object->getProperty(zel_UcString(L"SWAP"));
+        zel_OwnedProperty value(distributor->object, zel_UcString(L"SWAP"));
         if (!value)
             return;
         swap = value->intValue() == 1;
-        distributor->object->deleteProperty(value);
     });
     if (swap)
         invertFlipFlags(line);

@@ -265,12 +265,12 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
             if (c == L'-')
                 c = L'_';
         ow_model::guardAccess(pipeSpec, kUnit, __LINE__, [&] {
-            zel_Property* property = pipeSpec->getProperty(zel_UcString(name.c_str()));
+            zel_OwnedProperty property(pipeSpec, zel_UcString(name.c_str()));
             if (!property)
                 return;
             const bool empty = property->isEmpty();
             const vc_String value(property->value().asWChar());
-            pipeSpec->deleteProperty(property);
+            property.reset();
             if (!empty && !value.isEmpty())
                 addCriterion(query, selTypeProperty, vc_String(L"="), value);
         }, kReportMode);

@@ -125,10 +125,9 @@ int owu_ConnectionManager::generateWeld(const vc_String& typeCode, ConnectionCha
 
     if (marked)
         ow_model::guardAccess(node->part, kUnit, __LINE__, [&] {
-            if (zel_Property* key = node->part->getProperty(zel_UcString(L"VODUZU-SKEY"))) {
+            if (zel_OwnedProperty key{node->part, zel_UcString(L"VODUZU-SKEY")}) {
                 key->setValue(L"ZSP1");
-                node->part->setProperty(key, false);
-                node->part->deleteProperty(key);
+                node->part->setProperty(key.get(), false);
             }
         });
     if (!takePartEnds(*this, node))

@@ -28,11 +28,10 @@ std::optional<vc_String> readProperty(zel_PropertyObject* object, const vc_Strin
 {
     if (!object)
         return std::nullopt;
-    zel_Property* property = object->getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty property(object, zel_UcString(name.asWChar()));
     if (!property)
         return std::nullopt;
     vc_String value(property->value().asWChar());
-    object->deleteProperty(property);
     return value;
 }
 

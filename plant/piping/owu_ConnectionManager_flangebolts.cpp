@@ -65,7 +65,7 @@ void showBoltInfo(const wchar_t* key, const vc_String& type, zel_PropertyObject*
     zel_XCadEvent* cad = host();
     if (!cad || !isValid(bolt))
         return;
-    zel_Property* length = bolt->getProperty(zel_UcString(L"SCREW_LENGTH"));
+    zel_OwnedProperty length(bolt, zel_UcString(L"SCREW_LENGTH"));
     if (!length)
         return;
     zel_UcString text = language(key);
@@ -73,7 +73,7 @@ void showBoltInfo(const wchar_t* key, const vc_String& type, zel_PropertyObject*
     text += zel_UcString(type.asWChar());
     text += zel_UcString(L"x");
     text += length->displayText();
-    bolt->deleteProperty(length);
+    length.reset();
     cad->showInfo(text, bolt);
 }
 

@@ -113,13 +113,12 @@ struct BoltData {
 owu_bolts::CatalogValue owu_bolts::readValue(zel_PropertyObject* object, const wchar_t* name)
 {
     CatalogValue value;
-    zel_Property* property = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return value;
     value.present = true;
     value.text = vc_String(property->value().asWChar());
     value.empty = value.text.isEmpty() || property->isEmpty();
-    object->deleteProperty(property);
     return value;
 }
 

@@ -195,13 +195,13 @@ int owu_ConnectionManager::generateThroughBoltAt(zel_XObjectGraphic* graphic, bo
         deleteChain(chain2);
 
         if (zel_XCadEvent* cad = host())
-            if (zel_Property* length = bolt->getProperty(zel_UcString(L"SCREW_LENGTH"))) {
+            if (zel_OwnedProperty length{bolt, zel_UcString(L"SCREW_LENGTH")}) {
                 zel_UcString text = language(L"I2403_THROUGHSCREW");
                 text += zel_UcString(L" ");
                 text += zel_UcString(type.asWChar());
                 text += zel_UcString(L"x");
                 text += length->displayText();
-                bolt->deleteProperty(length);
+                length.reset();
                 cad->showInfo(text, bolt);
             }
         return 1;

@@ -48,12 +48,11 @@ bool saved(void* context, zel_CadDrawing* drawing)
 template <class Set>
 void writeProperty(zel_PropertyObject* record, const wchar_t* name, Set set)
 {
-    zel_Property* property = record->getProperty(zel_UcString(name));
+    zel_OwnedProperty property(record, zel_UcString(name));
     if (!property)
         return;
     set(*property);
-    record->setProperty(property, true);
-    record->deleteProperty(property);
+    record->setProperty(property.get(), true);
 }
 
 }  // namespace moc_drawings
@@ -119,11 +118,11 @@ bool owu_MOCManager::drawingEditRecord(zel_CadDrawing* drawing)
     entry->m_activeUntil = 0;
     if (!entry->m_record)
         return true;
-    zel_Property* revision = drawing->getProperty(zel_UcString(L"REVISION"));
+    zel_OwnedProperty revision(drawing, zel_UcString(L"REVISION"));
     if (!revision)
         return true;
     const zel_UcString value = revision->value();
-    drawing->deleteProperty(revision);
+    revision.reset();
     moc_drawings::writeProperty(entry->m_record, L"REVISION",
                                 [&](zel_Property& property) { property.setValue(value); });
     return true;

@@ -114,14 +114,13 @@ void owu_MOCManager::appendRecordToMail(zel_PropertyObject* record)
 
 void owu_MOCManager::appendRecordField(const wchar_t* name, zel_PropertyObject* record, bool formatted)
 {
-    zel_Property* property = record ? record->getProperty(zel_UcString(name)) : nullptr;
+    zel_OwnedProperty property(record, zel_UcString(name));
     if (!property)
         return;
     m_mailText += vc_String(property->label().asWChar());
     m_mailText += L": ";
     m_mailText += vc_String(formatted ? property->formattedValue().asWChar() : property->value().asWChar());
     m_mailText += L"\n";
-    record->deleteProperty(property);
 }
 
 void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_PropertyObject* object)

@@ -54,11 +54,11 @@ bool owu_OnlineCheckManager::readSwitch()
     zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
     if (!project)
         return false;
-    zel_Property* value = project->getProperty(zel_UcString(L"ONLINECHECK"));
+    zel_OwnedProperty value(project, zel_UcString(L"ONLINECHECK"));
     if (!value)
         return false;
     const bool off = vc_String(value->value().asWChar()) == L"OFF";
-    project->deleteProperty(value);
+    value.reset();
     if (off)
         config.clear();
     else

@@ -46,11 +46,10 @@ bool isDerivedAccess(int accessType)
 // property as the batch is handled (the value is released again).
 bool isDerivedProperty(zel_PropertyObject* object, const vc_String& name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty value(object, zel_UcString(name.asWChar()));
     if (!value)
         return false;
     const bool derived = isDerivedAccess(value->accessType());
-    object->deleteProperty(value);
     return derived;
 }
 

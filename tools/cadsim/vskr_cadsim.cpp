@@ -792,10 +792,9 @@ private:
         target->setPropertyText(vc_String(e.property.c_str()), vc_String(e.value.c_str()), false);
         if (definition)
             m_database.setDefaultDatabase(m_project);
-        zel_Property* stored = target->getProperty(zel_UcString(wide(e.property).c_str()));
+        zel_OwnedProperty stored(target, zel_UcString(wide(e.property).c_str()));
         const bool taken = stored && utf8(stored->value()) == e.value;
-        if (stored)
-            target->deleteProperty(stored);
+        stored.reset();
         if (!taken)
             refuse(e.name + " did not take " + e.property + " = " + e.value);
         m_setProperties.insert(e.property);

@@ -179,10 +179,10 @@ std::wstring owu_DefaultObjectUtil::fileNamePattern(zel_PropertyObject* object)
     size_t k = 1;
     for (; k < words.size(); k += 2) {
         text += words[k - 1];
-        zel_Property* value = object ? object->getProperty(zel_UcString(words[k].c_str())) : nullptr;
+        zel_OwnedProperty value(object, zel_UcString(words[k].c_str()));
         if (value) {
             text += value->formattedValue().asWChar();
-            object->deleteProperty(value);
+            value.reset();
         } else {
             text += words[k];
         }

@@ -82,9 +82,8 @@ std::wstring modelList(const std::string& database)
         zel_RootProject* root = roots.is_empty() ? nullptr : roots[0].as<zel_RootProject>();
         roots.release();
         if (root)
-            if (zel_Property* value = root->getProperty(zel_UcString(L"P_objectmodel"))) {
+            if (zel_OwnedProperty value{root, zel_UcString(L"P_objectmodel")}) {
                 list = value->value().asWChar() ? value->value().asWChar() : L"";
-                root->deleteProperty(value);
             }
     } catch (const PError& e) {
         reportAccessFailure(e, __LINE__);
@@ -212,9 +211,8 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
                 found->second.erase(found->second.begin());
                 continue;
             }
-            if (zel_Property* fetched = templateObject->getProperty(zel_UcString(name.c_str()))) {
+            if (zel_OwnedProperty fetched{templateObject, zel_UcString(name.c_str())}) {
                 object->setPropertyText(vc_String(name.c_str()), vc_String(fetched->value().asWChar()), false);
-                templateObject->deleteProperty(fetched);
             }
         }
     }
@@ -226,11 +224,10 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
             const std::string name = nameOf(u);
             if (name.compare(0, 2, "P_") == 0 || name.compare(0, 11, "CONNECTION_") == 0)
                 continue;
-            if (zel_Property* current = object->getProperty(zel_UcString(name.c_str()))) {
+            if (zel_OwnedProperty current{object, zel_UcString(name.c_str())}) {
                 ow_PropertyDefinition* definition = current->definition();
                 if (definition && definition->standardProperty())
-                    object->resetProperty(current);
-                object->deleteProperty(current);
+                    object->resetProperty(current.get());
             } else if (ow_PropertyDefinition* definition = u->definition()) {
                 // Hidden for the object: a stored value that the rule of its
                 // definition does not admit for the object goes.
@@ -248,14 +245,13 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
         zel_Property* s = stored.at(i);
         if (!s || !s->storedProperty())
             continue;
-        zel_Property* t = templateObject->getProperty(zel_UcString(nameOf(s).c_str()));
+        zel_OwnedProperty t(templateObject, zel_UcString(nameOf(s).c_str()));
         if (!t)
             continue;
         if (t->dataType() == ow_PropertyDataType::TEXT && s->dataType() != ow_PropertyDataType::TEXT) {
             s->setValue(t->formattedValue());
             object->setProperty(s, false);
         }
-        templateObject->deleteProperty(t);
     }
     object->deletePropertyList(stored);
     return true;

@@ -432,15 +432,14 @@ zel_PropertyObject* zel_DefaultObjectReadCmd::stampFirstObject()
 {
     if (!m_firstObject)
         return nullptr;
-    zel_Property* stamp = m_firstObject->getProperty(zel_UcString(L"P_timestamp"));
+    zel_OwnedProperty stamp(m_firstObject, zel_UcString(L"P_timestamp"));
     if (!stamp)
         return m_firstObject;
     const std::vector<win::FindData> found = win::FindFiles(win::ToNativePath(m_fileName.wstr()));
     if (found.size() == 1 && !found[0].isDirectory) {
         stamp->setValue(vc_DateTime::getTimeStampString(found[0].lastWriteTime).asWChar());
-        m_firstObject->setProperty(stamp, false);
+        m_firstObject->setProperty(stamp.get(), false);
     }
-    m_firstObject->deleteProperty(stamp);
     return m_firstObject;
 }
 

@@ -258,7 +258,7 @@ void zel_DefaultObjectReadCmd::addAttribute(zel_PropertyObject* target, const st
 
     const bool hasUnit = isUnit(unit);
     if ((hasUnit || create) && !keepDefinition) {
-        zel_Property* value = target->getProperty(ucName);
+        zel_OwnedProperty value(target, ucName);
         ow_PropertyDefinition* definition = value ? value->definition() : nullptr;
         if (definition) {
             if (templateDefinition) {
@@ -278,14 +278,12 @@ void zel_DefaultObjectReadCmd::addAttribute(zel_PropertyObject* target, const st
                 double number = 0;
                 if (leadingNumber(valueText, number)) {
                     value->setMagnitudeValue(number, zel_UcString(unit.c_str()));
-                    target->setProperty(value, false);
+                    target->setProperty(value.get(), false);
                 }
             }
             if (!definition->propertyFormat(target->globalElements()) && (create || hasUnit))
                 makeFormat(definition, target, name, templateFormat, group);
         }
-        if (value)
-            target->deleteProperty(value);
     }
     if (undefined && m_persistentMode) {
         if (m_unknownPropertyText.empty())

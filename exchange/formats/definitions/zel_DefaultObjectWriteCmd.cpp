@@ -541,13 +541,12 @@ bool zel_DefaultObjectWriteCmd::writeObjectFile(zel_PropertyObject* object, cons
     m_nameGenerated = false;
     if (!openAndWrite(object))
         return false;
-    if (zel_Property* stamp = object->getProperty(zel_UcString(L"P_timestamp"))) {
+    if (zel_OwnedProperty stamp{object, zel_UcString(L"P_timestamp")}) {
         const std::vector<win::FindData> found = win::FindFiles(win::ToNativePath(m_filePath.wstr()));
         if (found.size() == 1 && !found[0].isDirectory) {
             stamp->setValue(vc_DateTime::getTimeStampString(found[0].lastWriteTime).asWChar());
-            object->setProperty(stamp, false);
+            object->setProperty(stamp.get(), false);
         }
-        object->deleteProperty(stamp);
     }
     return true;
 }

@@ -99,17 +99,6 @@ void reportKey(const wchar_t* key, int line)
         scope->reportFormatted(L"%ls  ( %ls / %d )", langText(key).c_str(), wide(kUnit).c_str(), line);
 }
 
-// Releases a value handed out by an object.
-struct ValueGuard {
-    zel_PropertyObject* owner;
-    zel_Property* value;
-    ~ValueGuard()
-    {
-        if (owner && value)
-            owner->deleteProperty(value);
-    }
-};
-
 }  // namespace zel_DefinitionObjectReadCmd_cpp
 
 using namespace zel_DefinitionObjectReadCmd_cpp;
@@ -479,8 +468,8 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
 
     bool hadProperty = false;
     {
-        ValueGuard existing{owner, owner->getProperty(zel_UcString(wide(name.c_str()).c_str()))};
-        hadProperty = existing.value != nullptr;
+        const zel_OwnedProperty existing(owner, zel_UcString(wide(name.c_str()).c_str()));
+        hadProperty = static_cast<bool>(existing);
     }
 
     std::unique_ptr<zel_Property> value(new zel_Property(name.c_str(), L"", owner));

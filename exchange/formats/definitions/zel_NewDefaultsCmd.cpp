@@ -118,11 +118,10 @@ vc_String withArgument(const wchar_t* key, const vc_String& argument)
 // TEXT property made when missing); "SYSTEM" and "CMN_OBJ" are never listed.
 void addModuleName(zel_ObjectManager* manager, const vc_String& module)
 {
-    zel_Property* value = manager->getProperty(zel_UcString(L"P_objm"));
-    const bool known = value != nullptr;
+    zel_OwnedProperty value(manager, zel_UcString(L"P_objm"));
+    const bool known = value.get() != nullptr;
     vc_TokenString modules(known ? vc_String(value->value().asWChar()) : vc_String(L""), vc_String(L";"));
-    if (value)
-        manager->deleteProperty(value);
+    value.reset();
     const bool add = !module.isEmpty() && !modules.hasWord(module) && module.wstr() != L"SYSTEM" &&
                      module.wstr() != L"CMN_OBJ";
     if (add)
@@ -132,12 +131,11 @@ void addModuleName(zel_ObjectManager* manager, const vc_String& module)
     manager->setPropertyText(vc_String(L"P_objm"), modules, false);
     if (known)
         return;
-    if (zel_Property* made = manager->getProperty(zel_UcString(L"P_objm"))) {
+    if (zel_OwnedProperty made{manager, zel_UcString(L"P_objm")}) {
         if (ow_PropertyDefinition* definition = made->definition()) {
             definition->setDataTypeName(zel_String("TEXT"));
             definition->setHidden(true);
         }
-        manager->deleteProperty(made);
     }
 }
 
@@ -624,8 +622,8 @@ void zel_NewDefaultsCmd::readDefinitionObjects(const vc_String& path)
                     found->clearDefinitions();
                     zel_DefinitionObjectReadCmd reader(path);
                     reader.run();
-                    if (zel_Property* list = found->getProperty(zel_UcString(L"P_objm"))) {
-                        found->deleteProperty(list);
+                    if (zel_OwnedProperty list{found, zel_UcString(L"P_objm")}) {
+                        list.reset();
                         found->setPropertyText(vc_String(L"P_objm"), vc_String(L""), false);
                     }
                 } else {

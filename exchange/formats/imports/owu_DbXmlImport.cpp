@@ -303,10 +303,9 @@ void owu_DbXmlImport::importProperty(zel_PropertyObject* object, const vc_XmlEle
         return;
     const vc_String add = attribute(element, L"add", hasAdd);
     const vc_String& text = element->getElementValue();
-    if (zel_Property* property = object->getProperty(zel_UcString(name.asWChar()))) {
+    if (zel_OwnedProperty property{object, zel_UcString(name.asWChar())}) {
         property->setValue(text.asWChar());
-        object->setProperty(property, true);
-        object->deleteProperty(property);
+        object->setProperty(property.get(), true);
     } else if (hasAdd && equalsIgnoringCase(add, L"true")) {
         object->setPropertyText(name, text, false);
     }

@@ -175,8 +175,7 @@ bool owu_ImportFromJet::importRecords()
             if (column == key)
                 continue;
             const bool withUnit = column + 1 < fields && unitColumn[static_cast<std::size_t>(column + 1)];
-            zel_Property* property =
-                object->getProperty(zel_UcString(names[static_cast<std::size_t>(column)].asWChar()));
+            zel_OwnedProperty property(object, zel_UcString(names[static_cast<std::size_t>(column)].asWChar()));
             if (!property)
                 continue;
             vc_String value, unit;
@@ -193,10 +192,9 @@ bool owu_ImportFromJet::importRecords()
                         property->setMagnitudeValue(value.asDouble(), zel_UcString(unit.asWChar()));
                     else
                         property->setValue(value.asWChar());
-                    object->setProperty(property, true);
+                    object->setProperty(property.get(), true);
                 }
             }
-            object->deleteProperty(property);
         }
     } while (jet->nextRecord() == 0);
     return true;

@@ -84,17 +84,16 @@ bool owu_VerificationData::VerifyUnits(zel_PropertyObject* object, const vc_Toke
             continue;
         if (i == 0)
             return false;
-        zel_Property* property = object->getProperty(zel_UcString(columnNames.word(i - 1).asWChar()));
+        zel_OwnedProperty property(object, zel_UcString(columnNames.word(i - 1).asWChar()));
         if (!property)
             continue;
         if (property->dataType() != owu_VerificationData_cpp::kMagnitude) {
-            object->deleteProperty(property);
             continue;
         }
         const vc_String* given = values.at(static_cast<std::uint32_t>(i));
         const vc_String unit = given ? *given : vc_String();
         const vc_String definitionUnit(property->definitionUnit().asWChar());
-        object->deleteProperty(property);
+        property.reset();
         if (unit.isEmpty())
             return false;
         vc_Collection<zel_UnitElement> elements;

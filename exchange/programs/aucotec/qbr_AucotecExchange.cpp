@@ -79,10 +79,10 @@ zel_UcTokenString& qbr_AucotecExchange::columnTitles(zel_UcTokenString& titles, 
     const int count = columns.wordNumber();
     for (int i = 0; i < count; ++i) {
         const zel_String name = columns.word(i);
-        zel_Property* property = firstObject->getProperty(zel_UcString(name.asChar()));
+        zel_OwnedProperty property(firstObject, zel_UcString(name.asChar()));
         if (property) {
             titles.addWord(property->label());
-            firstObject->deleteProperty(property);
+            property.reset();
         } else {
             titles.addWord(zel_UcString(zel_LangInterface::langStr(vc_String(name.asChar())).asWChar()));
         }

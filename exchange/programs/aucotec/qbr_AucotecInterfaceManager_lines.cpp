@@ -103,7 +103,7 @@ bool qbr_AucotecInterfaceManager::formatObjectLine(vc_String& line, zel_Property
             addField(std::wstring());
             continue;
         }
-        zel_Property* property = object->getProperty(zel_UcString(name.asWChar()));
+        zel_OwnedProperty property(object, zel_UcString(name.asWChar()));
         if (!property) {
             addField(std::wstring());
             continue;
@@ -111,7 +111,6 @@ bool qbr_AucotecInterfaceManager::formatObjectLine(vc_String& line, zel_Property
         addField(textOf(property->displayText()));
         if (forExport && property->dataType() == kMagnitude)
             addField(textOf(property->viewUnit()));
-        object->deleteProperty(property);
     }
     line = vc_String(std::move(text));
     return true;

@@ -53,27 +53,6 @@ int leadingInteger(const std::wstring& text)
     return static_cast<int>(value);
 }
 
-// Gives the property back to its object when the scope ends, whatever leaves it.
-class HeldProperty {
-public:
-    HeldProperty(zel_PropertyObject* object, const wchar_t* name)
-        : m_object(object), m_value(object ? object->getProperty(zel_UcString(name)) : nullptr)
-    {
-    }
-    ~HeldProperty()
-    {
-        if (m_value)
-            m_object->deleteProperty(m_value);
-    }
-    HeldProperty(const HeldProperty&) = delete;
-    HeldProperty& operator=(const HeldProperty&) = delete;
-    zel_Property* get() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_value;
-};
-
 void showFailure()
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
@@ -163,7 +142,7 @@ bool owu_IsometExport::writeHeaderRecord(vc_FileWriter& writer, char mode)
         return false;
     // The header takes the values as they are: an empty one gives blanks.
     const auto field = [](zel_PropertyObject* object, const wchar_t* name, int width, std::wstring& record) {
-        const owu_IsometExport_cpp::HeldProperty value(object, name);
+        const zel_OwnedProperty value(object, zel_UcString(name));
         if (!value.get())
             return false;
         vc_String text(owu_IsometExport_cpp::textOf(value.get()->value()).c_str());
@@ -184,7 +163,7 @@ bool owu_IsometExport::writeHeaderRecord(vc_FileWriter& writer, char mode)
 bool owu_IsometExport::readField(vc_String& text, zel_PropertyObject* object, const wchar_t* property, int width,
                                  bool optional)
 {
-    const owu_IsometExport_cpp::HeldProperty value(object, property);
+    const zel_OwnedProperty value(object, zel_UcString(property));
     zel_Property* found = value.get();
     const bool missing = !found || found->isEmpty();
     if (optional) {
@@ -202,7 +181,7 @@ bool owu_IsometExport::quantityField(vc_String& text, zel_PropertyObject* compon
 {
     const zel_String& type = component->type();
     const bool byLength = type == "ZEL-PIPE" || type == "ZEL-PHOS";
-    const owu_IsometExport_cpp::HeldProperty value(component, byLength ? L"LENGTH" : L"QUANTITY");
+    const zel_OwnedProperty value(component, zel_UcString(byLength ? L"LENGTH" : L"QUANTITY"));
     zel_Property* found = value.get();
     if (!found || found->isEmpty() || owu_IsometExport_cpp::textOf(found->value()).empty())
         return false;

@@ -166,13 +166,13 @@ void owu_Pdf::docuGroupToPdf(zel_PropertyObject* group, vc_Collection<zel_Proper
     if (folder.empty() || !win::IsPathSeparator(folder.back()))
         folder += L"\\";
 
-    zel_Property* property = group->getProperty(zel_UcString(L"PDF_FILENAME"));
+    zel_OwnedProperty property(group, zel_UcString(L"PDF_FILENAME"));
     if (!property)
         return;
     std::wstring target = folder + property->value().asWChar();
     if (!endsWithNoCase(target, L".pdf"))
         target += L".pdf";
-    group->deleteProperty(property);
+    property.reset();
     if (win::ConfinePath(outputPath.wstr(), target).empty())
         return;
 

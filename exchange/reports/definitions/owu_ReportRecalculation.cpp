@@ -107,9 +107,7 @@ void evaluateOnDemand(vc_Collection<zel_PropertyObject>& objects, const char* un
                 object->collectCalcOnDemandValues(stored);
                 for (std::uint32_t v = 0; v < stored.count(); ++v) {
                     zel_Property named(object, stored.at(v));
-                    zel_Property* value = object->getProperty(zel_UcString(named.name().asChar()));
-                    if (value)
-                        object->deleteProperty(value);
+                    zel_OwnedProperty value(object, zel_UcString(named.name().asChar()));
                 }
             } catch (const PError& error) {
                 reportDatabaseFailure(error, unit, __LINE__);

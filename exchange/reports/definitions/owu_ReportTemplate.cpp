@@ -24,11 +24,10 @@ vc_String upper(vc_String text)
 // The formatted value of the object's property; false when it has none.
 bool formattedValue(zel_PropertyObject* object, const vc_String& name, vc_String& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty property(object, zel_UcString(name.asWChar()));
     if (!property)
         return false;
     value = vc_String(property->formattedValue().asWChar());
-    object->deleteProperty(property);
     return true;
 }
 

@@ -147,11 +147,10 @@ void zel_ListToRtf::setReportObject(zel_PropertyObject* object)
     reportObject = object;
     if (!object)
         return;
-    zel_Property* type = object->getProperty(zel_UcString(L"DOC_TYPE"));
+    zel_OwnedProperty type(object, zel_UcString(L"DOC_TYPE"));
     if (!type)
         return;
     docType = vc_String(type->value().asWChar());
-    object->deleteProperty(type);
 }
 
 void zel_ListToRtf::setObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject> list)

@@ -35,9 +35,8 @@ void zel_ListToRtf::translateReportText(vc_String& text)
         return;
     const vc_String language = project->getPropertyValue(L"LANGUAGE");
     const vc_String language2 = project->getPropertyValue(L"LANGUAGE2");
-    if (zel_Property* value = project->getProperty(zel_UcString(L"LANGUAGE2"))) {
+    if (zel_OwnedProperty value{project, zel_UcString(L"LANGUAGE2")}) {
         secondLanguage = language2;
-        project->deleteProperty(value);
     }
     const vc_String configuration = owu_ObjectTranslator::configurationFileOf(project);
     const vc_TokenString dictionaries = reportDictionaries();
@@ -89,9 +88,8 @@ void zel_ListToRtf::prepareTranslation(zel_PropertyObject* object)
     if (translatedObjects.count(object))
         return;
     if (!translator.isInitialised()) {
-        if (zel_Property* value = owner->getProperty(zel_UcString(L"LANGUAGE2"))) {
+        if (zel_OwnedProperty value{owner, zel_UcString(L"LANGUAGE2")}) {
             secondLanguage = vc_String(value->value().asWChar());
-            owner->deleteProperty(value);
         }
         translator.initialiseForProject(owner);
         if (languageMode == 3)

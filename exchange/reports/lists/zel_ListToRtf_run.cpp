@@ -157,11 +157,11 @@ void zel_ListToRtf::documentUpdateProperties(zel_PropertyObject* reportObject, v
 {
     if (!reportObject)
         return;
-    zel_Property* update = reportObject->getProperty(zel_UcString(L"PROP_DOCUPDATE"));
+    zel_OwnedProperty update(reportObject, zel_UcString(L"PROP_DOCUPDATE"));
     if (!update)
         return;
     const zel_UcTokenString words(update->value().asWChar(), L":");
-    reportObject->deleteProperty(update);
+    update.reset();
     for (int i = 0; i < words.wordNumber(); ++i) {
         const std::wstring name = words.word(i).asWChar();
         if (name.empty() || name == L"---" || name == L"999999999")

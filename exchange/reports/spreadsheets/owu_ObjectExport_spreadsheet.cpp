@@ -37,11 +37,10 @@ std::wstring valueOf(zel_PropertyObject* object, const vc_String& name)
 {
     if (!object || name.wstr().empty())
         return {};
-    zel_Property* value = object->getProperty(zel_UcString(name.asWChar()));
+    zel_OwnedProperty value(object, zel_UcString(name.asWChar()));
     if (!value)
         return {};
     std::wstring text = value->isEmpty() ? std::wstring() : std::wstring(value->value().asWChar());
-    object->deleteProperty(value);
     return text;
 }
 

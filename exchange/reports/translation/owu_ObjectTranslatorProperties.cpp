@@ -45,10 +45,9 @@ vc_String textOf(zel_Property* value)
 // The object's property of that name, released again (for a yes or no).
 bool hasProperty(zel_PropertyObject* object, const vc_String& name)
 {
-    zel_Property* value = object->getProperty(nameOf(name));
+    zel_OwnedProperty value(object, nameOf(name));
     if (!value)
         return false;
-    object->deleteProperty(value);
     return true;
 }
 
@@ -62,11 +61,11 @@ namespace properties_cpp = owu_ObjectTranslatorProperties_cpp;
 // gives the new name its definition. False when nothing was stored.
 bool owu_ObjectTranslator::addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name)
 {
-    zel_Property* source = object->getProperty(zel_UcString(name.word(0).asChar()));
+    zel_OwnedProperty source(object, zel_UcString(name.word(0).asChar()));
     if (!source)
         return false;
     const bool described = source->definition() && source->propertyFormat();
-    object->deleteProperty(source);
+    source.reset();
     if (!described)
         return false;
     return object->setPropertyText(vc_String(name.asChar()), vc_String(), false) == 1;
@@ -212,7 +211,7 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
     // 4. A target the object takes from its article: the article's value
     // gives way to the object's own.
     if (m_articleFlag) {
-        zel_Property* targetValue = object->getProperty(properties_cpp::nameOf(target));
+        zel_OwnedProperty targetValue(object, properties_cpp::nameOf(target));
         if (targetValue && targetValue->editState() == properties_cpp::kArticleValue) {
             if (zel_Article* article = world ? world->getArticle() : nullptr) {
                 zel_Property* articleValue = article->getProperty(properties_cpp::nameOf(target));
@@ -223,8 +222,6 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
                 zel_WorldObject::deleteArticle(article);
             }
         }
-        if (targetValue)
-            object->deleteProperty(targetValue);
     }
 
     // 5. The dictionary: the source text, as its format shows it when the
@@ -232,13 +229,12 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
     vc_String text;
     if (properties_cpp::blank(translation)) {
         translation.clear();
-        if (zel_Property* sourceValue = object->getProperty(properties_cpp::nameOf(source))) {
+        if (zel_OwnedProperty sourceValue{object, properties_cpp::nameOf(source)}) {
             const ow_PropertyDefinition* definition = sourceValue->definition();
             if (definition && definition->step().wordNumber() > 0)
                 text = vc_String(sourceValue->formattedValueIn(m_sourceLanguage.asWChar()).asWChar());
             else
-                text = properties_cpp::textOf(sourceValue);
-            object->deleteProperty(sourceValue);
+                text = properties_cpp::textOf(sourceValue.get());
         }
         translation = translate(text, false);
     }
@@ -247,10 +243,9 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
     // itself, or with overwrite.
     vc_String current;
     bool hasTarget = false;
-    if (zel_Property* targetValue = object->getProperty(properties_cpp::nameOf(target))) {
+    if (zel_OwnedProperty targetValue{object, properties_cpp::nameOf(target)}) {
         hasTarget = true;
-        current = properties_cpp::textOf(targetValue);
-        object->deleteProperty(targetValue);
+        current = properties_cpp::textOf(targetValue.get());
     }
     if (m_refreshLanguageProperties && m_multiLanguage)
         current.clear();

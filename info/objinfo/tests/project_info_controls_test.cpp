@@ -134,5 +134,18 @@ TEST_F(ProjectControlsTest, ShowAndStoreTheProjectControls)
     EXPECT_EQ(again.findControl(vc_String(L"projectstatus"))->text(), L"Handed over");
 }
 
+TEST_F(ProjectControlsTest, AStoredTokenIsShown)
+{
+    // The values read to decide whether the project has a token go back to
+    // it (the leak check of the test run sees any that does not).
+    ASSERT_EQ(prj->setPropertyText(vc_String(L"P_projecttoken"), vc_String(L"T-9"), false), 1);
+    zel_ProjectInfo info;
+    info.loadDialog(vc_String(L"prjtest.vrf"), vc_String(L"ProjectTest"));
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.bindControls(prj);
+    info.showValues();
+    EXPECT_EQ(control(info, L"projectsign")->text(), L"T-9");
+}
+
 }  // namespace
 }  // namespace projectinfotest
