@@ -81,6 +81,8 @@ wchar_t vc_lowerChar(wchar_t c)
 
 std::wstring vc_upper(std::wstring_view text) { return mapped(text, vc_upperChar); }
 std::wstring vc_lower(std::wstring_view text) { return mapped(text, vc_lowerChar); }
+std::wstring vc_upper(const wchar_t* text) { return text ? vc_upper(std::wstring_view(text)) : std::wstring(); }
+std::wstring vc_lower(const wchar_t* text) { return text ? vc_lower(std::wstring_view(text)) : std::wstring(); }
 std::string vc_upper(std::string_view text) { return mappedNarrow(text, vc_upperChar, asciiUpper); }
 std::string vc_lower(std::string_view text) { return mappedNarrow(text, vc_lowerChar, asciiLower); }
 
@@ -103,6 +105,7 @@ bool vc_isAlpha(wchar_t c)
 }
 
 std::wstring vc_trimmed(std::wstring_view text) { return trimmedWith(text, vc_isSpace); }
+std::wstring vc_trimmed(const wchar_t* text) { return text ? vc_trimmed(std::wstring_view(text)) : std::wstring(); }
 
 std::wstring vc_trimmed(std::wstring_view text, std::wstring_view chars)
 {
@@ -129,6 +132,16 @@ int vc_compareNoCase(std::wstring_view a, std::wstring_view b)
 bool vc_equalsNoCase(std::wstring_view a, std::wstring_view b)
 {
     return a.size() == b.size() && vc_compareNoCase(a, b) == 0;
+}
+
+int vc_compareNoCase(const wchar_t* a, const wchar_t* b)
+{
+    return vc_compareNoCase(std::wstring_view(a ? a : L""), std::wstring_view(b ? b : L""));
+}
+
+bool vc_equalsNoCase(const wchar_t* a, const wchar_t* b)
+{
+    return vc_equalsNoCase(std::wstring_view(a ? a : L""), std::wstring_view(b ? b : L""));
 }
 
 bool vc_startsWithNoCase(std::wstring_view text, std::wstring_view start)
@@ -159,6 +172,8 @@ bool vc_equalsNoCase(std::string_view a, std::string_view b)
 
 std::wstring vc_wide(const char* text) { return text ? win::ansiToWide(text) : std::wstring(); }
 std::wstring vc_wide(std::string_view text) { return win::ansiToWide(text); }
+std::wstring vc_wide(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+std::string vc_narrow(const char* text) { return text ? std::string(text) : std::string(); }
 std::string vc_narrow(const wchar_t* text) { return text ? win::wideToAnsi(text) : std::string(); }
 std::string vc_narrow(std::wstring_view text) { return win::wideToAnsi(text); }
 std::wstring vc_fromUtf8(std::string_view text) { return win::utf8ToWide(text); }

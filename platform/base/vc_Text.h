@@ -29,6 +29,9 @@ wchar_t vc_upperChar(wchar_t c);
 wchar_t vc_lowerChar(wchar_t c);
 std::wstring vc_upper(std::wstring_view text);
 std::wstring vc_lower(std::wstring_view text);
+// The same for a text given by pointer (a vc_String, a zel_UcString); null gives "".
+std::wstring vc_upper(const wchar_t* text);
+std::wstring vc_lower(const wchar_t* text);
 // Narrow text in the ANSI code page: the characters are mapped as above. A
 // text that is not valid in the code page keeps its bytes, and only its ASCII
 // letters are mapped.
@@ -44,6 +47,7 @@ bool vc_isAlpha(wchar_t c);
 // ---- white space ------------------------------------------------------------------------------
 // Without the white space (vc_isSpace) at both ends, as vc_String::trim.
 std::wstring vc_trimmed(std::wstring_view text);
+std::wstring vc_trimmed(const wchar_t* text);  // null gives ""
 // Without the characters of chars at both ends (L" \t": blanks and tabs only).
 std::wstring vc_trimmed(std::wstring_view text, std::wstring_view chars);
 // Narrow: without the bytes of chars at both ends (the default: ASCII white space).
@@ -55,6 +59,9 @@ std::string vc_trimmed(std::string_view text, std::string_view chars = " \t\r\n\
 // Independent of the process locale.
 int vc_compareNoCase(std::wstring_view a, std::wstring_view b);
 bool vc_equalsNoCase(std::wstring_view a, std::wstring_view b);
+// The same for texts given by pointer (vc_String, zel_UcString); null counts as "".
+int vc_compareNoCase(const wchar_t* a, const wchar_t* b);
+bool vc_equalsNoCase(const wchar_t* a, const wchar_t* b);
 bool vc_startsWithNoCase(std::wstring_view text, std::wstring_view start);
 bool vc_endsWithNoCase(std::wstring_view text, std::wstring_view end);
 // Position of the first case-blind occurrence of what at or after from;
@@ -66,11 +73,16 @@ bool vc_equalsNoCase(std::string_view a, std::string_view b);
 // ---- conversions ------------------------------------------------------------------------------
 // The process locale plays no part in any of them. Characters the target lacks
 // become '?', invalid input U+FFFD (see win_codepage.h).
-// ANSI code page to wide text and back; a null text gives "".
+// ANSI code page to wide text and back; a null text gives "". Every string
+// type of the suite goes in as it is: vc_wide takes narrow text (a zel_String,
+// a std::string) and gives it converted, or wide text (a vc_String, a
+// zel_UcString) and gives it as it is; vc_narrow the other way round.
 std::wstring vc_wide(const char* text);
 std::wstring vc_wide(std::string_view text);
+std::wstring vc_wide(const wchar_t* text);
 std::string vc_narrow(const wchar_t* text);
 std::string vc_narrow(std::wstring_view text);
+std::string vc_narrow(const char* text);
 // UTF-8 to wide text and back.
 std::wstring vc_fromUtf8(std::string_view text);
 std::string vc_toUtf8(std::wstring_view text);
