@@ -14,6 +14,7 @@
 #include "vc_Environment.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
@@ -41,11 +42,6 @@ constexpr int kPointMarkers = 0x400;
 
 PipeEndNominalSizes* g_endSizes = nullptr;
 ReportAttributeExchange* g_exchange = nullptr;
-
-std::string narrowText(const zel_String& text)
-{
-    return text.asChar() ? text.asChar() : "";
-}
 
 // The type manager of the open project database; null when no project
 // database is open or its record has none.
@@ -121,7 +117,7 @@ void PipeLineTypeNumbers::append(ow_TypeManager* manager, const zel_String& code
     if (number != 0)
         m_numbers.append(number);
     else
-        m_unregistered.push_back(narrowText(code));
+        m_unregistered.push_back(vc_narrow(code));
 }
 
 bool PipeLineTypeNumbers::contains(zel_PropertyObject* object) const
@@ -133,7 +129,7 @@ bool PipeLineTypeNumbers::contains(zel_PropertyObject* object) const
         number = m_manager->registeredTypeNumber(object->type());
     if (number != 0)
         return m_numbers.indexOf(number) >= 0;
-    const std::string code = narrowText(object->type());
+    const std::string code = vc_narrow(object->type());
     return !code.empty() && std::find(m_unregistered.begin(), m_unregistered.end(), code) != m_unregistered.end();
 }
 
@@ -303,7 +299,7 @@ bool PipeLineConnectionCheck::shownIn(zel_PropertyObject* object, const char* vi
     vc_Collection<zel_XObjectGraphic> graphics;
     graphic->getObjectGraphics(graphics);
     for (uint32_t i = 0; i < graphics.count(); ++i)
-        if (graphics.at(i) && narrowText(m_manager->drawingViewType(graphics.at(i))) == viewType)
+        if (graphics.at(i) && vc_narrow(m_manager->drawingViewType(graphics.at(i))) == viewType)
             return true;
     return false;
 }
@@ -380,7 +376,7 @@ struct PipeLineConnectionCheck::Walk {
         vc_Collection<zel_PropertyObject> markers;
         point->collectSubObjects(markers, kPointMarkers, zel_TypeNumberList(), zel_TypeNumberList());
         for (uint32_t i = 0; i < markers.count(); ++i)
-            if (narrowText(manager->drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i)))) == modelKind)
+            if (vc_narrow(manager->drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i)))) == modelKind)
                 return true;
         return false;
     }

@@ -6,6 +6,7 @@
 #include "OCALCMGR_detail.h"
 
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_XCadObject.h"
@@ -444,13 +445,6 @@ bool zel_CalculationManager::matchesCondition(zel_PropertyObject* object, const 
 
 namespace {
 
-std::wstring lowerText(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
-}
-
 bool comparisonHolds(zel_PropertyObject* reference, zel_PropertyObject* object, const std::wstring& text)
 {
     const Words parts = vc_split(text, L':', vc_Pieces::allOrNone);
@@ -460,7 +454,7 @@ bool comparisonHolds(zel_PropertyObject* reference, zel_PropertyObject* object, 
     const std::wstring op = word(parts, 1);
     const std::wstring given = word(parts, 2);
     const Words dotted = vc_split(given, L'.', vc_Pieces::allOrNone);
-    const std::wstring head = lowerText(word(dotted, 0));
+    const std::wstring head = vc_lower(word(dotted, 0));
     zel_PropertyObject* rightOwner = nullptr;
     zel_Property* right = nullptr;
     bool copied = false;
