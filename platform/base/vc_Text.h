@@ -17,6 +17,8 @@
 // constructors: zel_UcString(const char*) and zel_String(const wchar_t*) take
 // a vc_String, a zel_UcString or a zel_String as they are.
 
+// Splitting (vc_split, vc_splitAny) is in vc_Split.h, which comes with this
+// header; splitting has no letter case and no locale.
 #include "vc_Split.h"
 
 #include <cstddef>
