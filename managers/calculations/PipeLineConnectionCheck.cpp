@@ -31,7 +31,6 @@
 #include <deque>
 #include <utility>
 
-using calcmgr::narrow;
 using calcmgr::valueOf;
 using calcmgr::ws;
 
@@ -77,7 +76,7 @@ std::vector<zel_ConnectionPoint*> pointsOf(zel_PropertyObject* object)
 zel_ConnectionPoint* namedPoint(zel_PropertyObject* object, const std::wstring& name)
 {
     auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    return graphic ? graphic->findConnectionPoint(narrow(name)) : nullptr;
+    return graphic ? graphic->findConnectionPoint(zel_String((name).c_str())) : nullptr;
 }
 
 // The direct majors over the link kinds, without a type filter: a filter by
@@ -103,7 +102,7 @@ ReportAttributeExchange* ReportAttributeExchange::installed() { return g_exchang
 void PipeLineTypeNumbers::appendCodes(ow_TypeManager* manager, const std::wstring& codes)
 {
     for (const std::wstring& code : vc_split(codes, L':'))
-        append(manager, narrow(code));
+        append(manager, zel_String((code).c_str()));
 }
 
 void PipeLineTypeNumbers::append(ow_TypeManager* manager, const zel_String& code)

@@ -224,7 +224,7 @@ zel_Property* subPropertySort(zel_PropertyObject* object, const Formula& formula
         return nullptr;
     vc_Collection<zel_PropertyObject> subs;
     deepSubsOfTypes(object, vc_split(arguments[0], L':', vc_Pieces::allOrNone), subs);
-    zel_ObjectSorter sorter(zel_TokenString(narrow(arguments[3] + L";" + arguments[4]), ";"));
+    zel_ObjectSorter sorter(zel_TokenString(zel_String((arguments[3] + L";" + arguments[4]).c_str()), ";"));
     sorter.sort(subs);
     const int index = zel_Formula::readInt(arguments[1]);
     if (index >= 0 && uint32_t(index) < subs.count()) {

@@ -151,7 +151,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
         types = word(u, 1);
         property = word(vc_split(word(u, 2), L',', vc_Pieces::allOrNone), 0);
         separator = word(u, 3);
-        const zel_TokenString codes(narrow(types), ":");
+        const zel_TokenString codes(zel_String(types.c_str()), ":");
         directMajors(object, kStructureComposite, codes, found);
         bool consistent = false;
         for (uint32_t i = 0; i < first.count() && !consistent; ++i) {
@@ -347,7 +347,7 @@ zel_Property* zel_CalculationManager::sumSubObjects(zel_PropertyObject* object, 
 {
     if (!object || !value)
         return nullptr;
-    const zel_TokenString codes(narrow(ws(types)), narrow(ws(types.separator())));
+    const zel_TokenString codes(zel_String((ws(types)).c_str()), zel_String((ws(types.separator())).c_str()));
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, ow_LinkKind::STRUCTURE, codes, subs);
     directSubs(object, ow_LinkKind::COMPOSITE, codes, subs);
