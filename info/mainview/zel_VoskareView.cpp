@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "SapMaterialExchange.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -60,13 +61,6 @@ std::wstring text(const wchar_t* key)
 }
 
 constexpr const char* kUnit = "ICADVIEW";
-
-std::wstring upper(std::wstring value)
-{
-    for (wchar_t& c : value)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return value;
-}
 
 std::wstring config(const wchar_t* name)
 {
@@ -1022,7 +1016,7 @@ VMenu* zel_VoskareView::mainMenuBar()
     file->addSeparator();
     vv::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [this] { openTreeWindow(); });
     file->addSeparator();
-    const std::wstring catalogue = vv::upper(vv::config(L"ZEL_USECATALOG"));
+    const std::wstring catalogue = vc_upper(vv::config(L"ZEL_USECATALOG"));
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR")
         vv::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                   [this] { changeArticleDatabase(); });

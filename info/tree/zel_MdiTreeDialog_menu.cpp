@@ -12,6 +12,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -37,13 +38,6 @@ std::wstring text(const wchar_t* key)
 bool configIs(const wchar_t* name, const wchar_t* value)
 {
     return vc_Environment::getEnvironment(vc_String(name)).wstr() == value;
-}
-
-std::wstring upper(std::wstring value)
-{
-    for (wchar_t& c : value)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return value;
 }
 
 using Handler = std::function<void(VMenuItem&)>;
@@ -153,7 +147,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
             view->openTreeWindow();
     });
     file->addSeparator();
-    const std::wstring catalogue = mtdm::upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
+    const std::wstring catalogue = vc_upper(vc_Environment::getEnvironment(vc_String(L"ZEL_USECATALOG")).wstr());
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
         mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                     mtdm::onView(view, &zel_VoskareView::changeArticleDatabase));
