@@ -42,8 +42,19 @@ std::string mappedNarrow(std::string_view text, Map map, char (*ascii)(char))
     const std::wstring wide = win::ansiToWide(text);
     bool lossy = false;
     if (win::fromWide(wide, win::CP_ACP, &lossy) == text && !lossy) {
-        std::string out = win::wideToAnsi(mapped(wide, map));
-        return out;
+        std::wstring folded(wide);
+        for (wchar_t& c : folded) {
+            const wchar_t m = map(c);
+            // A letter whose other case the code page lacks (the micro sign
+            // of Windows-1252, whose capital is Greek) stays as it is.
+            if (m == c)
+                continue;
+            bool lacks = false;
+            win::fromWide(std::wstring_view(&m, 1), win::CP_ACP, &lacks);
+            if (!lacks)
+                c = m;
+        }
+        return win::wideToAnsi(folded);
     }
     std::string out(text);
     for (char& c : out)

@@ -34,8 +34,9 @@ std::wstring vc_lower(std::wstring_view text);
 // The same for a text given by pointer (a vc_String, a zel_UcString); null gives "".
 std::wstring vc_upper(const wchar_t* text);
 std::wstring vc_lower(const wchar_t* text);
-// Narrow text in the ANSI code page: the characters are mapped as above. A
-// text that is not valid in the code page keeps its bytes, and only its ASCII
+// Narrow text in the ANSI code page: the characters are mapped as above,
+// but a letter whose other case the code page lacks stays as it is. A text
+// that is not valid in the code page keeps its bytes, and only its ASCII
 // letters are mapped.
 std::string vc_upper(std::string_view text);
 std::string vc_lower(std::string_view text);

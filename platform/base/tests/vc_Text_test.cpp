@@ -127,7 +127,9 @@ TEST_F(vc_TextCodePage, NarrowTextIsFoldedInTheAnsiCodePage)
     EXPECT_TRUE(vc_equalsNoCase(std::string_view("m\xC3\xBCller"), std::string_view("M\xC3\x9CLLER")));
 
     ASSERT_TRUE(win::setAnsiCodePage(win::CP_1252));
-    EXPECT_EQ(vc_upper(std::string_view("m\xFCller")), "M\xDCLLER");
+    EXPECT_EQ(vc_upper(std::string_view("m\xFCller \xFF")), "M\xDCLLER \x9F");  // ÿ: Ÿ is 0x9F in 1252
+    // The micro sign's capital is Greek, which Windows-1252 lacks: it stays.
+    EXPECT_EQ(vc_upper(std::string_view("5 \xB5m")), "5 \xB5M");
 }
 
 TEST_F(vc_TextCodePage, ConversionsGoThroughTheCodePages)
