@@ -383,7 +383,7 @@ bool zel_Project::collectObjectsByPropertyPattern(zel_String name, zel_String pa
                                                   vc_Collection<zel_PropertyObject>& result)
 {
     vc_Collection<zel_PropertyObject> found;
-    collectSubObjectsByPropertyPattern(this, name, zel_UcString(vc_String(pattern.asChar()).asWChar()), found);
+    collectSubObjectsByPropertyPattern(this, name, zel_UcString(pattern.asChar()), found);
     if (found.count() == 0)
         return false;
     result.clear();

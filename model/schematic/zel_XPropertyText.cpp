@@ -150,7 +150,7 @@ void zel_XPropertyText::changeHook(ObjectPairMap& pairs)
         auto* target = dynamic_cast<zel_XObjectGraphic*>(pairs.secondOf(sourceGraphic));
         if (!target)
             target = sourceGraphic;
-        target->addPropertyText(this, zel_String(vc_String(source->pUcPropertyName.asWChar()).asChar()));
+        target->addPropertyText(this, zel_String(source->pUcPropertyName.asWChar()));
         if (isSubGraphic())
             insertText();
     });

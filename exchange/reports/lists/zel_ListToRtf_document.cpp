@@ -102,7 +102,7 @@ std::wstring plainValue(zel_Property* result, zel_PropertyObject* object)
         const std::size_t close = addName.find(L')');
         if (close != std::wstring::npos)
             addName.erase(close);
-        zel_Property added(zel_String(vc_String(addName).asChar()), result->value(), object);
+        zel_Property added(zel_String(addName.c_str()), result->value(), object);
         return added.formattedValue().asWChar();
     }
     return result->formattedValue().asWChar();

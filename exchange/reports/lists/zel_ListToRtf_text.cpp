@@ -434,7 +434,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
             addName.erase(close);
     }
     if (nameParts.size() > 1 && nameParts[0] == L"ADD") {
-        zel_Property* added = new zel_Property(zel_String(vc_String(addName).asChar()), result->value(), object);
+        zel_Property* added = new zel_Property(zel_String(addName.c_str()), result->value(), object);
         value = added->formattedValue().asWChar();
         delete added;
     } else {
