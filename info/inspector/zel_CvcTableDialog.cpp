@@ -199,7 +199,7 @@ bool zel_CvcTableDialog::writeCheckValue(zel_PropertyObject* object, const wchar
         object->setProperty(property, true);
         object->deleteProperty(property);
     } else {
-        auto* made = new zel_Property(zel_String(vc_String(name).asChar()), ucText, object);
+        auto* made = new zel_Property(zel_String(name), ucText, object);
         if (withDefinition) {
             const vc_TokenString& line = m_cvcUtil.statusDefinition(vc_String(name));
             if (ow_PropertyDefinition* definition = made->definition()) {

@@ -307,7 +307,7 @@ zel_UcString zel_PropertyAssignment::systemDisplayText(const zel_String& name) c
 
 zel_String zel_PropertyAssignment::systemPropertyName(const zel_UcString& text) const
 {
-    return lookUp(m_systemTexts, m_systemNames, text, zel_String(vc_String(text.asWChar()).asChar()));
+    return lookUp(m_systemTexts, m_systemNames, text, zel_String(text.asWChar()));
 }
 
 zel_UcString zel_PropertyAssignment::graphicDisplayText(const zel_String& name) const
@@ -317,5 +317,5 @@ zel_UcString zel_PropertyAssignment::graphicDisplayText(const zel_String& name) 
 
 zel_String zel_PropertyAssignment::graphicPropertyName(const zel_UcString& text) const
 {
-    return lookUp(m_graphicTexts, m_graphicNames, text, zel_String(vc_String(text.asWChar()).asChar()));
+    return lookUp(m_graphicTexts, m_graphicNames, text, zel_String(text.asWChar()));
 }
