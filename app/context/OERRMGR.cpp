@@ -67,7 +67,7 @@ bool appendLines(const wchar_t* fileName, const std::vector<std::string>& lines)
 
 bool appendErrorLine(const vc_String& line)
 {
-    return appendLines(L"voskare.err", {vc_narrow(line)});
+    return appendLines(L"voskare.err", {vc_narrow(line.wstr())});
 }
 
 void writeConsoleBytes(const std::string& bytes)
@@ -80,7 +80,7 @@ void writeConsoleBytes(const std::string& bytes)
 // The text and a line end on the console.
 void console(const vc_String& text)
 {
-    writeConsoleBytes(vc_narrow(text) + "\n");
+    writeConsoleBytes(vc_narrow(text.wstr()) + "\n");
 }
 
 const wchar_t* orEmpty(const wchar_t* text)
@@ -192,7 +192,7 @@ void zel_ErrorManager::reportFormatted(const wchar_t* format, ...)
     const vc_String text = formatted(format, args, kReportLimit);
     va_end(args);
     appendErrorLine(text + dateTimeText());
-    writeConsoleBytes(vc_narrow(text) + "\r\n");
+    writeConsoleBytes(vc_narrow(text.wstr()) + "\r\n");
 }
 
 bool zel_ErrorManager::selectObjects(vc_Collection<zel_PropertyObject>&, int32_t)
@@ -228,7 +228,7 @@ void reportLineWithCallStack(const std::string& line)
     const bool pending = !callStackText().isEmpty();
     if (!pending)
         dumpCallStack();
-    if (appendLines(L"voskare.err", {line, vc_narrow(callStackText())}) || !pending)
+    if (appendLines(L"voskare.err", {line, vc_narrow(callStackText().wstr())}) || !pending)
         clearCallStackText();
 }
 
@@ -237,20 +237,20 @@ void reportLineWithCallStack(const std::string& line)
 void zel_ErrorManager::reportWithCallStack(const zel_UcString& text)
 {
     const vc_String message(text.asWChar());
-    reportLineWithCallStack(vc_narrow(message + dateTimeText()));
+    reportLineWithCallStack(vc_narrow((message + dateTimeText()).wstr()));
     console(message);
 }
 
 void zel_ErrorManager::reportWithCallStackNarrow(const zel_String& text)
 {
-    reportLineWithCallStack(std::string(text.asChar()) + vc_narrow(dateTimeText()));
+    reportLineWithCallStack(std::string(text.asChar()) + vc_narrow(dateTimeText().wstr()));
 }
 
 void zel_ErrorManager::log(const zel_String& text)
 {
     if (m_logging != 1)
         return;
-    appendLines(L"voskare.log", {std::string(text.asChar()) + "\t(" + vc_narrow(dateTimeText()) + ")"});
+    appendLines(L"voskare.log", {std::string(text.asChar()) + "\t(" + vc_narrow(dateTimeText().wstr()) + ")"});
 }
 
 bool zel_ErrorManager::confirm(const zel_UcString& message, int32_t)

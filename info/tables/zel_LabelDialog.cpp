@@ -477,12 +477,12 @@ std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
         object->collectPropertySheets(sheets);
         for (std::uint32_t i = 0; i < sheets.count(); ++i) {
             const zel_PropertySheet* sheet = sheets.at(i);
-            const std::string name = vc_narrow(sheet->name().wstr());
+            const std::string name = vc_narrow(sheet->name().wstr().c_str());
             if (!taken.insert(name).second)
                 continue;
             Group group{name, {}};
             for (int w = 0; w < sheet->properties().wordNumber(); ++w)
-                group.members.push_back(vc_narrow(sheet->properties().word(w).wstr()));
+                group.members.push_back(vc_narrow(sheet->properties().word(w).wstr().c_str()));
             groups.push_back(std::move(group));
         }
         sheets.clearAndDestroy();
@@ -756,7 +756,7 @@ void zel_LabelDialog::widthChanged()
         return;
     vc_String text;
     m_widthField->getText(text);
-    m_widths[std::size_t(at)] = vc_narrow(text.wstr());
+    m_widths[std::size_t(at)] = vc_narrow(text.wstr().c_str());
 }
 
 int zel_LabelDialog::freeColumnCount()

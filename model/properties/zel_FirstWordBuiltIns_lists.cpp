@@ -131,7 +131,7 @@ zel_Property* noUnit(zel_PropertyObject* object, const std::wstring& name)
     const std::wstring shown = vc_wide(source->formattedValue());
     object->deleteProperty(source);
     const std::wstring number = shown.substr(0, shown.find(L' '));
-    return new zel_Property(vc_narrow(name).c_str(), number.c_str(), object);
+    return new zel_Property(vc_narrow(name.c_str()).c_str(), number.c_str(), object);
 }
 
 zel_Property* noUnitAsReal(zel_PropertyObject* object, const std::wstring& name)
@@ -143,7 +143,7 @@ zel_Property* noUnitAsReal(zel_PropertyObject* object, const std::wstring& name)
     const double number = magnitude.valueIn(source->definitionUnit());
     const bool fromMagnitude = source->dataType() == ow_PropertyDataType::MAGNITUDE;
     object->deleteProperty(source);
-    auto* answer = new zel_Property(vc_narrow(name).c_str(), number, object);
+    auto* answer = new zel_Property(vc_narrow(name.c_str()).c_str(), number, object);
     // The number leaves its unit behind: the answer's definition becomes a
     // plain REAL, for later requests too.
     if (ow_PropertyDefinition* definition = answer->definition()) {
@@ -164,7 +164,7 @@ zel_Property* noNull(zel_PropertyObject* object, const std::wstring& name)
     zel_String pointed(shown.asWChar());
     ow_FormattedNumber::delocalize(pointed);
     const bool zero = std::atof(pointed.asChar()) == 0.0;
-    return new zel_Property(vc_narrow(name).c_str(), zero ? zel_UcString(L" ") : shown, object);
+    return new zel_Property(vc_narrow(name.c_str()).c_str(), zero ? zel_UcString(L" ") : shown, object);
 }
 
 zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
@@ -203,7 +203,7 @@ zel_Property* dn2value(zel_PropertyObject* object, const std::wstring& name)
     zel_Property* source = lists::sourceOf(object, wordOf(name, 1));
     if (!source)
         return nullptr;
-    auto* answer = new zel_Property(vc_narrow(name).c_str(), L"0", object);
+    auto* answer = new zel_Property(vc_narrow(name.c_str()).c_str(), L"0", object);
     if (!source->isEmpty())
         answer->setDoubleValue(calculations->nominalSizeToMillimetres(source->value()) / 1000.0);
     object->deleteProperty(source);

@@ -77,7 +77,7 @@ int integerOf(const std::wstring& text)
 // A ","-separated list of type codes as the walks read it.
 zel_TokenString codeList(const std::wstring& codes)
 {
-    return zel_TokenString(vc_narrow(codes).c_str(), ",");
+    return zel_TokenString(vc_narrow(codes.c_str()).c_str(), ",");
 }
 
 // A new answer of the built-in's name, empty text, list flag clear.
@@ -275,7 +275,7 @@ zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
     const std::wstring& codesA = wordAt(w, 4);
     const std::wstring codes = codesA + (codesA.empty() ? L"" : L",") + wordAt(w, 5);
     const std::wstring walk = join({wordAt(w, 0), wordAt(w, 1), wordAt(w, 2), wordAt(w, 3), codes, codes}, L";");
-    object->collectObjectsBySpec(result, zel_TokenString(vc_narrow(walk).c_str(), ";"), depth);
+    object->collectObjectsBySpec(result, zel_TokenString(vc_narrow(walk.c_str()).c_str(), ";"), depth);
 
     recalculateAndKeep(object, result, false);
 
@@ -332,7 +332,7 @@ zel_Property* objectRelation(zel_PropertyObject* object, const std::wstring& nam
     const bool majorWalk = direction.find(L"MAJOR") != std::wstring::npos;
     auto walkSpec = [&](const wchar_t* word) {
         const std::wstring text = join({wordAt(r, 0), word, wordAt(r, 2), L"", wordAt(r, 4), wordAt(r, 4)}, L";");
-        return zel_TokenString(vc_narrow(text).c_str(), ";");
+        return zel_TokenString(vc_narrow(text.c_str()).c_str(), ";");
     };
     const zel_TokenString subSpec = walkSpec(L"SUB");
     const zel_TokenString majorSpec = walkSpec(L"MAJOR");

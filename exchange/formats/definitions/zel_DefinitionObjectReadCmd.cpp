@@ -262,8 +262,8 @@ void zel_DefinitionObjectReadCmd::resolvePendingRules()
     for (const std::wstring& entry : m_pendingRules) {
         // The rule names the controlling property; the object type follows the last ":".
         const std::size_t colon = entry.rfind(L':');
-        const std::string name = vc_narrow(entry.substr(0, colon));
-        const zel_String type(vc_narrow(entry.substr(colon + 1)).c_str());
+        const std::string name = vc_narrow(entry.substr(0, colon).c_str());
+        const zel_String type(vc_narrow(entry.substr(colon + 1).c_str()).c_str());
         try {
             if (ow_PropertyDefinition* definition = manager->definition(name.c_str(), type))
                 definition->setRuleIndependent(true);
@@ -288,9 +288,9 @@ void zel_DefinitionObjectReadCmd::readTypeDefinition(const Words& words)
         reportKey(L"ERROR_NOOBJMGR", __LINE__);
         return;
     }
-    m_type = vc_narrow(File::word(words, 3));
+    m_type = vc_narrow(File::word(words, 3).c_str());
     m_name = File::word(words, 5);
-    const std::string classWord = vc_narrow(File::word(words, 2));
+    const std::string classWord = vc_narrow(File::word(words, 2).c_str());
     const std::vector<std::wstring> codes = File::splitWords(File::upper(File::word(words, 6)), L',');
     m_current = nullptr;
     m_selected.clear();
@@ -361,14 +361,14 @@ void zel_DefinitionObjectReadCmd::readTypeDefinition(const Words& words)
     }
     if (isNew && world)
         manager->addDefinitionObject(world);
-    const std::string place = m_type + ";" + vc_narrow(File::upper(File::word(words, 7)));
+    const std::string place = m_type + ";" + vc_narrow(File::upper(File::word(words, 7)).c_str());
     manager->addPlaceCommand(zel_TokenString(place.c_str(), ";"));
 }
 
 void zel_DefinitionObjectReadCmd::readConnectionPoint(const Words& words)
 {
     m_counter = 0;
-    m_type = vc_narrow(File::word(words, 3));
+    m_type = vc_narrow(File::word(words, 3).c_str());
     m_name = File::word(words, 5);
     m_current = nullptr;
     if (!m_elements)
@@ -400,11 +400,11 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
     const std::wstring& name = File::word(words, File::NAME);
     if (name.empty() || !m_elements)
         return;
-    std::string formatName = vc_narrow(name);
+    std::string formatName = vc_narrow(name.c_str());
     if (m_current)
         formatName += "_" + std::string(m_current->type().asChar());
     else if (words.size() > 14)
-        formatName += "_" + vc_narrow(File::word(words, File::FORMATCLASS));
+        formatName += "_" + vc_narrow(File::word(words, File::FORMATCLASS).c_str());
     const zel_String key(formatName.c_str());
     zel_PropertyFormat* format = m_elements->format(key);
     if (!format) {
@@ -442,14 +442,14 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
                 sheets += L",";
             sheets += sheet + L":" + std::to_wstring(m_counter++);
         }
-        format->setSheets(zel_TokenString(vc_narrow(sheets).c_str(), ","));
+        format->setSheets(zel_TokenString(vc_narrow(sheets.c_str()).c_str(), ","));
     }
 }
 
 void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, bool withRule)
 {
     const std::size_t n = words.size();
-    const std::string name = vc_narrow(File::word(words, File::NAME));
+    const std::string name = vc_narrow(File::word(words, File::NAME).c_str());
     const std::wstring unit = unitOf(File::word(words, m_imperialPass ? File::UNITIMPERIAL : File::UNIT));
     const std::wstring mode = File::upper(File::word(words, File::UPDATE));
     const bool onlyDefinition = mode == L"ONLYDEF" || mode == L"ONLYDEF_HIDE";
@@ -528,7 +528,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
     if (n > 6 && !File::word(words, File::MAX).empty())
         definition->setMaximum(numberOf(File::word(words, File::MAX), unit));
     if (n > 7)
-        definition->setStep(zel_TokenString(vc_narrow(File::word(words, File::STEP)).c_str(), ":"));
+        definition->setStep(zel_TokenString(vc_narrow(File::word(words, File::STEP).c_str()).c_str(), ":"));
 
     readPropertyFormat(words);
 

@@ -93,7 +93,7 @@ void zel_TableReader::readDataLine(const std::wstring& line)
     const Words words = split(line);
     auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
     label->setName(zel_UcString(field(words, 0).c_str()));
-    label->setTableProperties(zel_TokenString(vc_narrow(field(words, 1)).c_str(), ":"));
+    label->setTableProperties(zel_TokenString(vc_narrow(field(words, 1).c_str()).c_str(), ":"));
     if (!m_elements->addTableLabel(label))
         label->deleteObject();
 }
@@ -120,7 +120,7 @@ void zel_TableLabelReader::readDataLine(const std::wstring& line)
     std::wstring name = field(words, 0);
     if (vc_upper(name) == L"FILENAME")
         name = baseNameOf(path());
-    const zel_TokenString columns(vc_narrow(field(words, 1)).c_str(), ":");
+    const zel_TokenString columns(vc_narrow(field(words, 1).c_str()).c_str(), ":");
     if (zel_TableLabel* existing = m_elements->tableLabel(zel_UcString(name.c_str()))) {
         existing->setTableProperties(columns);
         return;
@@ -148,7 +148,7 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
     if (words.empty() || words[0].empty())
         return;
     auto* article = new (PClassObject<ow_Article>::Pointer())
-        ow_Article(zel_UcString(L""), zel_String(vc_narrow(words[0]).c_str()));
+        ow_Article(zel_UcString(L""), zel_String(vc_narrow(words[0].c_str()).c_str()));
     article->setObjectState(0);
     article->setPropertyText(vc_String(L"P_SHEET"), vc_String(m_sheetName), false);
     article->setPropertyText(vc_String(L"P_FAVOR"), vc_String(L""), false);
@@ -217,7 +217,7 @@ void zel_ViewTableReader::readDataLine(const std::wstring& line)
     const Words words = split(line);
     if (field(words, 0) != L"DRAWING" || !m_container)
         return;
-    const std::string key = vc_narrow(field(words, 1));
+    const std::string key = vc_narrow(field(words, 1).c_str());
     if (!m_keysRead) {
         vc_Collection<zel_TokenString> stored;
         m_container->getLines(stored);
@@ -229,5 +229,5 @@ void zel_ViewTableReader::readDataLine(const std::wstring& line)
     if (!m_keys.insert(key).second)
         return;
     m_container->addLine(new (PClassObject<zel_TokenString>::Pointer())
-                             zel_TokenString(vc_narrow(line).c_str(), ";"));
+                             zel_TokenString(vc_narrow(line.c_str()).c_str(), ";"));
 }
