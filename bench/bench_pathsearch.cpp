@@ -65,7 +65,7 @@ struct Builder {
             return found;
         dom.set_default_db("bench.prj");
         auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
-        made->setName(zel_UcString(vc_String(name).wstr().c_str()));
+        made->setName(zel_UcString(name));
         owner->addConnectionPoint(made);
         return made;
     }

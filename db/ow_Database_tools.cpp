@@ -14,6 +14,7 @@
 #include "ow_KernelState.h"
 #include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 
 #include <string>
@@ -40,14 +41,6 @@ void runTransactionStatistics(const vc_String& database)
 {
     std::vector<vc_String> output;
     odbase::runServerTool(L"vstats", {vc_String(L"-database"), database, vc_String(L"-transactions")}, &output);
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -191,8 +184,8 @@ bool ow_Database::createOrEmptyDatabase(const zel_String& name)
 
 int ow_Database::countOtherSessions(const zel_String& name, zel_String& user, zel_String& host)
 {
-    const std::string wantedUser = lower(user.asChar());
-    const std::string wantedHost = lower(host.asChar());
+    const std::string wantedUser = vc_lower(user.asChar());
+    const std::string wantedHost = vc_lower(host.asChar());
     const vc_String database(name.asChar());
     if (!prepareDatabase(database))
         return 0;
@@ -226,8 +219,8 @@ int ow_Database::countOtherSessions(const zel_String& name, zel_String& user, ze
     for (const o_connectinfo& connection : connections) {
         if (connection.label != m_productName.asChar())
             continue;
-        const std::string connectionUser = lower(connection.user);
-        if (connectionUser == wantedUser && lower(connection.host) == wantedHost)
+        const std::string connectionUser = vc_lower(connection.user);
+        if (connectionUser == wantedUser && vc_lower(connection.host) == wantedHost)
             continue;
         if (count++ == 0) {
             firstUser = connection.user;

@@ -17,6 +17,7 @@
 #include "cad_DrawingFile.h"
 #include "cad_Json.h"
 #include "fuzz_support.h"
+#include "vc_Text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -71,8 +72,6 @@ bool allFinite(const Drawing& drawing)
     return true;
 }
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 // The words of one edit line, read in order.
 class Words {
 public:
@@ -87,7 +86,7 @@ public:
     {
         return m_next < m_words.size() ? m_words[m_next++] : std::string();
     }
-    std::wstring handle() { return wide(word()); }
+    std::wstring handle() { return vc_wide(word()); }
     double number()
     {
         const std::string w = word();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = fuzz::scratchFolder() + "/table.csv";
     fuzz::writeFile(path, data, size);
-    zel_FileReader reader(zel_UcString(vc_String(path.c_str()).wstr().c_str()));
+    zel_FileReader reader(zel_UcString(path.c_str()));
     fuzz::require(reader.isOpen(), "a regular file does not open");
     size_t lines = 0;
     bool header = true;

@@ -10,6 +10,7 @@
 #include "ow_ListFromFileData.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 
 #include <cwctype>
@@ -33,16 +34,6 @@ std::vector<std::wstring> fileLines(const std::string& path)
     while (!reader.eof())
         lines.push_back(reader.getLine().wstr());
     return lines;
-}
-
-bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::towupper(text[i]) != std::towupper(prefix[i]))
-            return false;
-    return true;
 }
 
 bool sameTable(const ow_ListFromFileData& a, const ow_ListFromFileData& b)
@@ -79,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the file should give, line by line.
     std::size_t at = 0;
     bool clearAll = true;
-    if (at < lines.size() && startsWithNoCase(lines[at], L"LFF_CONFIG=")) {
+    if (at < lines.size() && vc_startsWithNoCase(lines[at], L"LFF_CONFIG=")) {
         const vc_TokenString options(vc_String(lines[at].substr(lines[at].find(L'=') + 1)), vc_String(L";"));
         clearAll = !options.hasWord(vc_String(L"NO_CLEAR_ALL"));
         ++at;

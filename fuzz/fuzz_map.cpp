@@ -30,7 +30,7 @@ std::string cfgFolder()
 std::vector<std::wstring> mapLines(const std::string& path)
 {
     std::vector<std::wstring> lines;
-    zel_FileReader reader{zel_UcString(vc_String(path.c_str()).asWChar())};
+    zel_FileReader reader{zel_UcString(path.c_str())};
     while (reader.isOpen() && !reader.eof()) {
         const zel_UcString line(reader.readLine());
         if (!zel_FileReader::isCommentLine(line))

@@ -6,6 +6,7 @@
 #include "fuzz_settings.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Text.h"
 #include "zel_UcString.h"
 
 #include <filesystem>
@@ -39,12 +40,6 @@ std::vector<std::wstring> words(const std::wstring& text, wchar_t separator)
     }
 }
 
-// A name as the file's data holds it: narrow, up to a zero character.
-std::string narrow(const std::wstring& name)
-{
-    return std::string(vc_String(name).asChar());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -76,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<std::wstring> fields = words(line.wstr(), L';');
         const std::wstring value = fields.empty() ? std::wstring() : fields[0];
         std::vector<std::string> names;
+        // A name as the file's data holds it: narrow, up to a zero character.
         for (const std::wstring& name : words(fields.size() > 1 ? fields[1] : std::wstring(), L':'))
-            names.push_back(narrow(name));
+            names.push_back(vc_narrow(name.c_str()));
         Rule* rule = nullptr;
         for (Rule& r : rules)
             if (r.value == value)

@@ -3,6 +3,7 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "vc_Text.h"
 #include "VskrInfoStored.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
@@ -272,19 +273,12 @@ int recordDomainNode()
 
 namespace {
 
-vc_String upper(const vc_String& text)
-{
-    vc_String result(text);
-    result.toUpper();
-    return result;
-}
-
 // The user of the directory with that name, capitals aside, as the login finds it.
 ow_User* userNamed(zel_PropertyObject* directory, const vc_String& name)
 {
     for (zel_PropertyObject* object : owusr::subObjects(directory, nullptr))
         if (auto* user = dynamic_cast<ow_User*>(object);
-            user != nullptr && upper(vc_String(user->name().asWChar())) == upper(name))
+            user != nullptr && vc_upper(vc_String(user->name().asWChar())) == vc_upper(name))
             return user;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_ErrorReport.h"
 #include "zel_FileWriter.h"
@@ -49,11 +50,6 @@ vc_String formatted(const wchar_t* format, va_list args, int limit)
     return cutTo(text, limit);
 }
 
-std::string narrow(const vc_String& text)
-{
-    return win::wideToAnsi(text.wstr());
-}
-
 // Appends the lines (narrow text, CR LF added to each) to the file in the
 // project folder; false when the file cannot be opened.
 bool appendLines(const wchar_t* fileName, const std::vector<std::string>& lines)
@@ -71,7 +67,7 @@ bool appendLines(const wchar_t* fileName, const std::vector<std::string>& lines)
 
 bool appendErrorLine(const vc_String& line)
 {
-    return appendLines(L"voskare.err", {narrow(line)});
+    return appendLines(L"voskare.err", {vc_narrow(line.wstr())});
 }
 
 void writeConsoleBytes(const std::string& bytes)
@@ -84,7 +80,7 @@ void writeConsoleBytes(const std::string& bytes)
 // The text and a line end on the console.
 void console(const vc_String& text)
 {
-    writeConsoleBytes(narrow(text) + "\n");
+    writeConsoleBytes(vc_narrow(text.wstr()) + "\n");
 }
 
 const wchar_t* orEmpty(const wchar_t* text)
@@ -196,7 +192,7 @@ void zel_ErrorManager::reportFormatted(const wchar_t* format, ...)
     const vc_String text = formatted(format, args, kReportLimit);
     va_end(args);
     appendErrorLine(text + dateTimeText());
-    writeConsoleBytes(narrow(text) + "\r\n");
+    writeConsoleBytes(vc_narrow(text.wstr()) + "\r\n");
 }
 
 bool zel_ErrorManager::selectObjects(vc_Collection<zel_PropertyObject>&, int32_t)
@@ -232,7 +228,7 @@ void reportLineWithCallStack(const std::string& line)
     const bool pending = !callStackText().isEmpty();
     if (!pending)
         dumpCallStack();
-    if (appendLines(L"voskare.err", {line, narrow(callStackText())}) || !pending)
+    if (appendLines(L"voskare.err", {line, vc_narrow(callStackText().wstr())}) || !pending)
         clearCallStackText();
 }
 
@@ -241,20 +237,20 @@ void reportLineWithCallStack(const std::string& line)
 void zel_ErrorManager::reportWithCallStack(const zel_UcString& text)
 {
     const vc_String message(text.asWChar());
-    reportLineWithCallStack(narrow(message + dateTimeText()));
+    reportLineWithCallStack(vc_narrow((message + dateTimeText()).wstr()));
     console(message);
 }
 
 void zel_ErrorManager::reportWithCallStackNarrow(const zel_String& text)
 {
-    reportLineWithCallStack(std::string(text.asChar()) + narrow(dateTimeText()));
+    reportLineWithCallStack(std::string(text.asChar()) + vc_narrow(dateTimeText().wstr()));
 }
 
 void zel_ErrorManager::log(const zel_String& text)
 {
     if (m_logging != 1)
         return;
-    appendLines(L"voskare.log", {std::string(text.asChar()) + "\t(" + narrow(dateTimeText()) + ")"});
+    appendLines(L"voskare.log", {std::string(text.asChar()) + "\t(" + vc_narrow(dateTimeText().wstr()) + ")"});
 }
 
 bool zel_ErrorManager::confirm(const zel_UcString& message, int32_t)

@@ -1,5 +1,6 @@
 #include "zel_Float.h"
 
+#include "vc_Text.h"
 #include "zel_Angle.h"
 
 #include "PClass.h"
@@ -122,31 +123,15 @@ namespace {
 
 enum class LengthUnit { Other, Feet, Inch };
 
-bool equalsAsciiNoCase(const wchar_t* a, const wchar_t* b)
-{
-    for (;; ++a, ++b) {
-        wchar_t ca = *a;
-        wchar_t cb = *b;
-        if (ca >= L'A' && ca <= L'Z')
-            ca = wchar_t(ca - L'A' + L'a');
-        if (cb >= L'A' && cb <= L'Z')
-            cb = wchar_t(cb - L'A' + L'a');
-        if (ca != cb)
-            return false;
-        if (ca == 0)
-            return true;
-    }
-}
-
 LengthUnit lengthUnitOf(const wchar_t* unit)
 {
     if (!unit)
         return LengthUnit::Other;
     for (const wchar_t* feet : {L"feet", L"ft", L"fuss"})
-        if (equalsAsciiNoCase(unit, feet))
+        if (vc_equalsNoCase(unit, feet))
             return LengthUnit::Feet;
     for (const wchar_t* inch : {L"inch", L"in", L"zoll", L"\u00B4\u00B4"})
-        if (equalsAsciiNoCase(unit, inch))
+        if (vc_equalsNoCase(unit, inch))
             return LengthUnit::Inch;
     return LengthUnit::Other;
 }

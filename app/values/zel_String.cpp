@@ -4,6 +4,7 @@
 #include "zel_String.h"
 
 #include "PError.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_ValuesDetail.h"
 
@@ -48,9 +49,9 @@ struct WideCollation {
         // case-insensitive collation of the platform does.
         if (!caseSensitive) {
             for (wchar_t& c : a)
-                c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+                c = vc_lowerChar(c);
             for (wchar_t& c : b)
-                c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+                c = vc_lowerChar(c);
         }
         return std::wcscoll(a.c_str(), b.c_str());
     }
@@ -59,10 +60,10 @@ struct WideCollation {
 struct WideText {
     using Unit = wchar_t;
     using Value = uint64_t;
-    static bool isDigit(Unit c) { return std::iswdigit(static_cast<wint_t>(c)) != 0; }
+    static bool isDigit(Unit c) { return vc_isDigit(static_cast<wchar_t>(c)); }
     static unsigned code(Unit c, bool caseSensitive)
     {
-        return caseSensitive ? static_cast<unsigned>(c) : static_cast<unsigned>(std::towupper(static_cast<wint_t>(c)));
+        return caseSensitive ? static_cast<unsigned>(c) : static_cast<unsigned>(vc_upperChar(c));
     }
     static int collate(const Unit* a, std::size_t na, const Unit* b, std::size_t nb, bool caseSensitive)
     {
@@ -73,12 +74,12 @@ struct WideText {
 struct Utf16Text {
     using Unit = char16_t;
     using Value = uint64_t;
-    static bool isDigit(Unit c) { return std::iswdigit(static_cast<wint_t>(c)) != 0; }
+    static bool isDigit(Unit c) { return vc_isDigit(static_cast<wchar_t>(c)); }
     static unsigned code(Unit c, bool caseSensitive)
     {
         if (caseSensitive)
             return c;
-        return static_cast<uint16_t>(std::towupper(static_cast<wint_t>(c)));
+        return static_cast<uint16_t>(vc_upperChar(static_cast<wchar_t>(c)));
     }
     static int collate(const Unit* a, std::size_t na, const Unit* b, std::size_t nb, bool caseSensitive)
     {
@@ -214,9 +215,9 @@ struct NarrowClass {
 
 struct WideClass {
     using Char = wchar_t;
-    static wchar_t upper(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
-    static bool isDigit(wchar_t c) { return std::iswdigit(static_cast<wint_t>(c)) != 0; }
-    static bool isAlpha(wchar_t c) { return std::iswalpha(static_cast<wint_t>(c)) != 0; }
+    static wchar_t upper(wchar_t c) { return vc_upperChar(c); }
+    static bool isDigit(wchar_t c) { return vc_isDigit(c); }
+    static bool isAlpha(wchar_t c) { return vc_isAlpha(c); }
 };
 
 template <class C>
@@ -598,18 +599,16 @@ void zel_String::toUpper()
 {
     if (!prepareChange())
         return;
-    char* p = pStr.buffer();
-    for (int i = 0, n = length(); p && i < n; ++i)
-        p[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[i])));
+    const std::string folded = vc_upper(std::string_view(asChar(), std::size_t(length())));
+    setText(folded.data(), folded.size());
 }
 
 void zel_String::toLower()
 {
     if (!prepareChange())
         return;
-    char* p = pStr.buffer();
-    for (int i = 0, n = length(); p && i < n; ++i)
-        p[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(p[i])));
+    const std::string folded = vc_lower(std::string_view(asChar(), std::size_t(length())));
+    setText(folded.data(), folded.size());
 }
 
 void zel_String::trimLeft()

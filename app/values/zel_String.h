@@ -80,6 +80,8 @@ public:
     // nothing; c 0 cuts the text at pos.
     void setCharAt(int pos, char c);
     void clear();
+    // Unicode letter case of the text in the ANSI code page, whatever the
+    // process locale (vc_upper of vc_Text.h).
     void toUpper();
     void toLower();
     // Spaces (0x20) only.

@@ -3,6 +3,7 @@
 #include "zel_UcString.h"
 
 #include "PError.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "win_time.h"
 #include "zel_ValuesDetail.h"
@@ -535,13 +536,13 @@ void mapUnits(Vstr<o_u2b>& vector, std::size_t n, F f)
 void zel_UcString::toUpper()
 {
     if (prepareChange())
-        mapUnits(m_pStr, std::size_t(length()), [](wint_t c) { return std::towupper(c); });
+        mapUnits(m_pStr, std::size_t(length()), [](wint_t c) { return wint_t(vc_upperChar(wchar_t(c))); });
 }
 
 void zel_UcString::toLower()
 {
     if (prepareChange())
-        mapUnits(m_pStr, std::size_t(length()), [](wint_t c) { return std::towlower(c); });
+        mapUnits(m_pStr, std::size_t(length()), [](wint_t c) { return wint_t(vc_lowerChar(wchar_t(c))); });
 }
 
 void zel_UcString::trimLeft()
@@ -551,7 +552,7 @@ void zel_UcString::trimLeft()
     const o_u2b* u = units();
     const std::size_t n = std::size_t(length());
     std::size_t skip = 0;
-    while (skip < n && std::iswspace(static_cast<wint_t>(u[skip])))
+    while (skip < n && vc_isSpace(wchar_t(u[skip])))
         ++skip;
     if (skip)
         setUnits(u + skip, n - skip);
@@ -564,7 +565,7 @@ void zel_UcString::trimRight()
     const o_u2b* u = units();
     const std::size_t n = std::size_t(length());
     std::size_t keep = n;
-    while (keep > 0 && std::iswspace(static_cast<wint_t>(u[keep - 1])))
+    while (keep > 0 && vc_isSpace(wchar_t(u[keep - 1])))
         --keep;
     if (keep != n || m_pStr.size() == 0)
         setUnits(u, keep);

@@ -82,9 +82,9 @@ public:
     // converts to 0 cuts the text at pos.
     void setCharAt(int pos, char c);
     void clear();
+    // Unicode letter case and white space, whatever the process locale (vc_Text.h).
     void toUpper();
     void toLower();
-    // White space of the C library's wide space class.
     void trimLeft();
     void trimRight();
 

@@ -5,6 +5,7 @@
 #include "ow_GlobalContext.h"
 #include "owu_ObjectTranslator.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -32,13 +33,6 @@ const wchar_t* const zel_ProjectTranslator::kLanguageToValue = L"qbr_ProjectTran
 namespace zel_ProjectTranslator_cpp {
 
 const char* const kUnit = "PRJTRANS";
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 vc_String userValue(const wchar_t* name)
 {
@@ -97,9 +91,9 @@ std::wstring baseName(const std::wstring& path)
 void removeNamed(vc_Collection<zel_UcString>& files, std::initializer_list<const wchar_t*> names)
 {
     for (int i = static_cast<int>(files.count()) - 1; i >= 0; --i) {
-        const std::wstring name = lower(baseName(files.at(i)->asWChar()));
+        const std::wstring name = vc_lower(baseName(files.at(i)->asWChar()));
         for (const wchar_t* unwanted : names)
-            if (name == lower(unwanted)) {
+            if (name == vc_lower(unwanted)) {
                 delete files.removeAt(i);
                 break;
             }
@@ -109,9 +103,9 @@ void removeNamed(vc_Collection<zel_UcString>& files, std::initializer_list<const
 // Whether the dictionary's header line names the language (letter case ignored).
 bool headerHas(const vc_TokenString& languages, const vc_String& language)
 {
-    const std::wstring wanted = lower(language.wstr());
+    const std::wstring wanted = vc_lower(language.wstr());
     for (int i = 0; i < languages.wordNumber(); ++i)
-        if (lower(languages.word(i).wstr()) == wanted)
+        if (vc_lower(languages.word(i).wstr()) == wanted)
             return true;
     return false;
 }
@@ -172,7 +166,7 @@ void zel_ProjectTranslator::listFiles(const vc_String& folder, const wchar_t* ex
     if (folder.isEmpty())
         return;
     const fs::path root(win::ToOsPath(win::ToNativePath(folder.wstr())));
-    const std::wstring wanted = zel_ProjectTranslator_cpp::lower(std::wstring(L".") + extension);
+    const std::wstring wanted = vc_lower(std::wstring(L".") + extension);
     std::vector<std::wstring> relative;
     std::vector<fs::path> pending{fs::path()};
     while (!pending.empty()) {
@@ -198,7 +192,7 @@ void zel_ProjectTranslator::listFiles(const vc_String& folder, const wchar_t* ex
                 continue;
             const std::wstring file = win::FromOsPath(name.string());
             const std::wstring ext = win::FromOsPath(it->path().extension().string());
-            if (zel_ProjectTranslator_cpp::lower(ext) == wanted)
+            if (vc_lower(ext) == wanted)
                 relative.push_back(file);
         }
     }
@@ -216,7 +210,7 @@ vc_TokenString zel_ProjectTranslator::headerLanguages(const vc_String& header)
     for (int i = 0; i < columns.wordNumber(); ++i) {
         vc_String column = columns.word(i);
         column.trim();
-        const std::wstring name = zel_ProjectTranslator_cpp::lower(column.wstr());
+        const std::wstring name = vc_lower(column.wstr());
         if (name.empty() || name == L"user" || name == L"date" || name.rfind(L"info_", 0) == 0)
             continue;
         languages.addWord(column);

@@ -19,6 +19,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "win_profile.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -57,13 +58,6 @@ constexpr const wchar_t* kQuitCommand = L"(command \"_.quit\" \"_N\") ";
 zel_XCadEvent* host() { return ow_UtilityContext::instance().cadApplication(); }
 ow_Database* database() { return getDatabaseMgr()->getDatabase(); }
 std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return text;
-}
 
 void print(const wchar_t* key)
 {
@@ -190,7 +184,7 @@ std::wstring slashed(std::wstring path)
     return path;
 }
 
-std::wstring samePathForm(const std::wstring& path) { return upper(slashed(path)); }
+std::wstring samePathForm(const std::wstring& path) { return vc_upper(slashed(path)); }
 
 // The name a drawing object takes for a file: its path written with "\\",
 // as drawing names are (the object keeps the last part as its file name).
@@ -520,8 +514,8 @@ bool zel_GenDrawingCmd::handleCopiedDrawing(const zel_UcString* path)
 void zel_GenDrawingCmd::copyDrawingObjects(const zel_UcString& newPath)
 {
     using namespace zel_GenDrawingCmd_cpp;
-    const std::wstring project = upper(vc_Environment::prjPath().wstr());
-    if (upper(newPath.asWChar()).compare(0, project.size(), project) != 0)
+    const std::wstring project = vc_upper(vc_Environment::prjPath().wstr());
+    if (vc_upper(newPath.asWChar()).compare(0, project.size(), project) != 0)
         return;
     ow_GlobalContext& context = ow_GlobalContext::instance();
     zel_CadDrawing* source = context.currentDrawing();

@@ -4,6 +4,7 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
@@ -28,11 +29,6 @@ void tell(const std::wstring& text)
 void tell(const wchar_t* key)
 {
     tell(zel_LangInterface::langStr(vc_String(key)).wstr());
-}
-
-std::wstring asWide(const zel_String& text)
-{
-    return vc_String(text.asChar()).wstr();
 }
 
 }  // namespace cm_PropagateConnection_cpp
@@ -145,8 +141,8 @@ void cm_PropagateConnection::propagate()
                 // A shorter target names no property at that position.
                 if (w >= target->wordNumber() || *target->word(w).asChar() == 0 || *source->word(w).asChar() == 0)
                     continue;
-                const vc_String value = object->getPropertyValue(asWide(source->word(w)).c_str());
-                object->setPropertyValue(vc_String(asWide(target->word(w)).c_str()), value.wstr().c_str());
+                const vc_String value = object->getPropertyValue(vc_wide(source->word(w)).c_str());
+                object->setPropertyValue(vc_String(vc_wide(target->word(w)).c_str()), value.wstr().c_str());
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_TypeMaster.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
@@ -83,14 +84,6 @@ void showSearchNotice(const wchar_t* key)
     zel_ReportScope errors(false);
     if (errors)
         errors->showText(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-std::wstring upper(const std::wstring& text)
-{
-    std::wstring out(text);
-    for (wchar_t& c : out)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return out;
 }
 
 // "*" any run, every other character itself.
@@ -332,7 +325,7 @@ std::string cm_SearchInDatabases::namePattern(const vc_String& value)
 
 bool cm_SearchInDatabases::wildcardMatch(const vc_String& text, const vc_String& pattern)
 {
-    return starMatch(upper(text.wstr()), upper(pattern.wstr()));
+    return starMatch(vc_upper(text.wstr()), vc_upper(pattern.wstr()));
 }
 
 PPredicate cm_SearchInDatabases::buildPredicate(ow_PropertyManager* manager, const zel_String& type,

@@ -18,6 +18,7 @@
 #include "vc_Settings.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -41,30 +42,13 @@ namespace owu_PropertyObjectMerge_cpp {
 // The unit the failure reports name.
 const char kUnit[] = "owu_PropertyObjectUtils";
 
-std::wstring trimmed(const std::wstring& text)
-{
-    const std::size_t first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(L" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 // The words at the separator, each trimmed; empty words are kept.
 std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
 {
     std::vector<std::wstring> words = vc_split(text, separator);
     for (std::wstring& word : words)
-        word = trimmed(word);
+        word = vc_trimmed(word, L" \t\r\n");
     return words;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
 }
 
 // The non-empty words of a ":"-list.
@@ -75,7 +59,7 @@ std::vector<std::string> typeList(const std::wstring& field)
         return types;
     for (const std::wstring& word : split(field, L':'))
         if (!word.empty())
-            types.push_back(narrow(word));
+            types.push_back(vc_narrow(word));
     return types;
 }
 
@@ -321,13 +305,13 @@ bool owu_PropertyObjectMerge::readRules(const vc_String& path, std::vector<Rule>
         ++number;
         if (vc_FileReader::isCommentLine(line))
             continue;
-        const std::wstring text = trimmed(line.wstr());
+        const std::wstring text = vc_trimmed(line.wstr(), L" \t\r\n");
         if (text.empty())
             continue;
         std::vector<std::wstring> fields = split(text, L';');
         fields.resize(std::max<std::size_t>(fields.size(), 5));
         Rule rule;
-        rule.type = narrow(fields[0]);
+        rule.type = vc_narrow(fields[0]);
         if (!fields[1].empty())
             for (const std::wstring& key : split(fields[1], L':'))
                 if (!key.empty())
@@ -437,7 +421,7 @@ bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> obj
             rows.appendIfAbsent(p.second);
         vc_Collection<zel_PropertyObject> chosen;
         const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_MERGE_OBJECTS"));
-        const zel_TokenString properties(narrow(columns).c_str(), ";");
+        const zel_TokenString properties(vc_narrow(columns).c_str(), ";");
         const bool confirmed = zel_TableDialog::runShared(parent, [&](zel_TableDialog& dialog) {
             dialog.runSelection(chosen, title.asWChar(), rows, zel_UcTokenString(), properties, 1, 0, false, false);
         });
@@ -504,7 +488,7 @@ void owu_PropertyObjectMerge::mergeInto(zel_PropertyObject* newObject, zel_Prope
                     if (description == nullptr)
                         continue;
                     const std::wstring own = split(description->wstr(), L';').front();
-                    const zel_String name(narrow(own).c_str());
+                    const zel_String name(vc_narrow(own).c_str());
                     zel_ConnectionPoint* point = from->findConnectionPoint(name);
                     if (point == nullptr || std::string(point->type().asChar()) != "VCS-CPSL")
                         continue;

@@ -11,6 +11,7 @@
 #include "vc_Environment.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
 #include "zel_LangInterface.h"
@@ -33,22 +34,6 @@ std::wstring W(const zel_UcString& text)
 {
     const wchar_t* units = text.asWChar();
     return units != nullptr ? std::wstring(units) : std::wstring();
-}
-
-std::wstring trimmed(const std::wstring& text)
-{
-    const std::size_t first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return std::wstring();
-    const std::size_t last = text.find_last_not_of(L' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
 }
 
 std::wstring typeOf(zel_PropertyObject* object)
@@ -326,7 +311,7 @@ zel_Property* zel_CheckPropertyCmd::makeRightOperand(zel_PropertyObject* object,
     if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') {
         const std::wstring inner = text.substr(1, text.size() - 2);
         auto* value = new zel_Property(*left);
-        const bool severalWords = pchk::trimmed(inner).find(L' ') != std::wstring::npos;
+        const bool severalWords = vc_trimmed(inner, L" ").find(L' ') != std::wstring::npos;
         vc_String number;
         vc_String unit;
         if (left->dataType() == 3 && severalWords &&
@@ -656,8 +641,8 @@ bool zel_CheckPropertyCmd::evaluateCondition(zel_PropertyObject* object, const z
         return !checkSyntax(object, words, true, true);
     if (op == L"SAMEVALUE")
         return checkSameValue(object, words, true);
-    const std::wstring leftWord = pchk::trimmed(pchk::W(words.word(0)));
-    const std::wstring rightWord = pchk::trimmed(pchk::W(words.word(2)));
+    const std::wstring leftWord = vc_trimmed(pchk::W(words.word(0)), L" ");
+    const std::wstring rightWord = vc_trimmed(pchk::W(words.word(2)), L" ");
     zel_Property* left = object->getProperty(zel_UcString(substituteVariable(zel_UcString(leftWord.c_str()))));
     zel_Property* right = object->getProperty(zel_UcString(substituteVariable(zel_UcString(rightWord.c_str()))));
     if (left != nullptr && right == nullptr)
@@ -687,9 +672,9 @@ void zel_CheckPropertyCmd::describeConditions(zel_PropertyObject* object, const 
                 out += L" || ";
             const zel_UcTokenString words(alternatives[a].c_str(), L",");
             const std::wstring left =
-                pchk::W(substituteVariable(zel_UcString(pchk::trimmed(pchk::W(words.word(0))).c_str())));
+                pchk::W(substituteVariable(zel_UcString(vc_trimmed(pchk::W(words.word(0)), L" ").c_str())));
             const std::wstring right =
-                pchk::W(substituteVariable(zel_UcString(pchk::trimmed(pchk::W(words.word(2))).c_str())));
+                pchk::W(substituteVariable(zel_UcString(vc_trimmed(pchk::W(words.word(2)), L" ").c_str())));
             out += pchk::lang(left + L"_" + typeWord) + L" " + pchk::W(words.word(1)) + L" ";
             zel_Property* named = right.empty() ? nullptr : object->getProperty(zel_UcString(right.c_str()));
             if (named != nullptr) {
@@ -747,7 +732,7 @@ void zel_CheckPropertyCmd::addFinding(zel_PropertyObject* object, const zel_UcTo
 {
     m_findingObjects.append(object);
     const std::wstring typeCode = pchk::typeOf(object);
-    std::wstring severity = pchk::upper(pchk::W(rule.word(5)));
+    std::wstring severity = vc_upper(pchk::W(rule.word(5)));
     if (severity == L"ERROR")
         severity = pchk::lang(L"TEXT_CHECKERROR");
     else if (severity == L"WARNING")

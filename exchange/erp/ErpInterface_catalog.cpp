@@ -179,7 +179,7 @@ void updateCatalogue(CatalogObjects2Update& catalogue)
     for (uint32_t i = 0; i < catalogue.objects.count(); ++i) {
         Object2Update* update = catalogue.objects.at(i);
         keys.append(new vc_String(update->key));
-        types.append(new vc_String(zel_UcString(update->object->type().asChar()).asWChar()));
+        types.append(new vc_String(update->object->type().asChar()));
         rows.append(&update->rows);
         stamps.append(new vc_TokenString(update->stamp, vc_String(L"=")));
     }

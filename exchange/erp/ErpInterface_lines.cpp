@@ -9,6 +9,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -35,12 +36,6 @@ vc_String typeCodeOf(zel_PropertyObject* object)
 
 using ErpLineTable::wordsOf;
 using ErpLineTable::joined;
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
 
 // The number text of a converted magnitude: as many digits as the number
 // needs, without the noise of the last binary digits.
@@ -181,12 +176,12 @@ bool ErpInterface::writeRequestFile(zel_PropertyObject* /*project*/, const vc_St
     int plantColumn = -1;
     for (size_t c = 0; c < columns.size(); ++c) {
         internal.push_back(internalFieldName(columns[c]));
-        const vc_String name = upper(columns[c]);
+        const vc_String name = vc_upper(columns[c]);
         if (name == L"AFNAM")
             afnamColumn = int(c);
         else if (summing && name == currentCommand->sumAddTo)
             sumAddToColumn = int(c);
-        if (upper(internal.back()) == L"PLANT_BMK")
+        if (vc_upper(internal.back()) == L"PLANT_BMK")
             plantColumn = int(c);
     }
     const vc_String requester = afnamColumn >= 0 ? currentUserName() : vc_String();

@@ -9,6 +9,7 @@
 
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 
@@ -33,12 +34,6 @@ std::vector<vc_String> lineWords(const vc_String& line)
     if (!words.empty())
         words.pop_back();
     return words;
-}
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
 }
 
 }  // namespace owu_KM_VSKRMOVEX_files_cpp
@@ -116,7 +111,7 @@ bool owu_KM_VSKRMOVEX::writeMovexRequest(const vc_String& path, const vc_String&
     int afnamColumn = -1;
     for (size_t c = 0; c < columns.size(); ++c) {
         internal.push_back(internalFieldName(columns[c]));
-        if (upper(columns[c]) == L"AFNAM")
+        if (vc_upper(columns[c]) == L"AFNAM")
             afnamColumn = int(c);
     }
     const vc_String requester = afnamColumn >= 0 ? currentUserName() : vc_String();

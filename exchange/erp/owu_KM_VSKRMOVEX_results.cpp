@@ -167,7 +167,7 @@ void reportGroup(const CatalogueGroup& group)
             if (!guid)
                 continue;
             ids.append(new vc_String(guid.value()));
-            types.append(new vc_String(zel_UcString(object->type().asChar()).asWChar()));
+            types.append(new vc_String(object->type().asChar()));
             numbers.append(new vc_String(number.value()));
         } catch (...) {
             // An object that cannot be read is not reported; the others are.

@@ -15,6 +15,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -58,15 +59,6 @@ bool isPlainFolderName(const vc_String& name)
 vc_String tempFile(const wchar_t* name)
 {
     return vc_String(win::JoinPath(vc_Environment::tempPath().wstr(), name));
-}
-
-std::wstring trimmed(const std::wstring& text)
-{
-    const wchar_t* blanks = L" \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::wstring::npos)
-        return std::wstring();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 bool readLines(const vc_String& path, std::vector<std::wstring>& lines)
@@ -189,7 +181,7 @@ bool readFirstLine(const vc_String& path, vc_String& line)
     std::vector<std::wstring> lines;
     if (!readLines(path, lines))
         return false;
-    line = vc_String(lines.empty() ? std::wstring() : trimmed(lines.front()));
+    line = vc_String(lines.empty() ? std::wstring() : vc_trimmed(lines.front(), L" \t\r\n"));
     return true;
 }
 
@@ -315,9 +307,9 @@ bool needsProjectUpdate(const vc_TokenString& lastChange, const vc_String& zipFi
     struct stat info{};
     if (::stat(win::ToOsPath(win::ToNativePath(zipFile.wstr())).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return true;
-    const std::wstring day = trimmed(lastChange.word(0).wstr());
-    const std::wstring month = trimmed(lastChange.word(1).wstr());
-    const std::wstring year = trimmed(lastChange.word(2).wstr());
+    const std::wstring day = vc_trimmed(lastChange.word(0).wstr(), L" \t\r\n");
+    const std::wstring month = vc_trimmed(lastChange.word(1).wstr(), L" \t\r\n");
+    const std::wstring year = vc_trimmed(lastChange.word(2).wstr(), L" \t\r\n");
     if (day.empty() || month.empty() || year.empty())
         return true;
     std::tm limit{};

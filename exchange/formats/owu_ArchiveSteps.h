@@ -32,7 +32,6 @@ vc_String tempFile(const wchar_t* name);
 // end counts); false when the file cannot be read.
 bool readLines(const vc_String& path, std::vector<std::wstring>& lines);
 // Trimmed of blanks, tabs and line ends at both ends.
-std::wstring trimmed(const std::wstring& text);
 
 bool isDatabaseNameUsed(const vc_String& name, zel_PropertyObject* except, const char* unit);
 bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, vc_String& errorText,

@@ -4,6 +4,7 @@
 
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -66,7 +67,7 @@ bool owu_QbrArchiv::readRestoreRequests(std::vector<vc_String>& names)
         return false;
     for (const std::wstring& line : lines)
         if (!line.empty())
-            names.emplace_back(owu_ArchiveSteps::trimmed(line));
+            names.emplace_back(vc_trimmed(line, L" \t\r\n"));
     return !names.empty();
 }
 
@@ -108,7 +109,7 @@ void owu_QbrArchiv::removeRestoreRequest(const vc_String& name)
         std::size_t end = bytes.find('\n', start);
         end = end == std::string::npos ? bytes.size() : end + 1;
         const std::string line = bytes.substr(start, end - start);
-        if (owu_ArchiveSteps::trimmed(win::FromOsPath(line)) != name.wstr())
+        if (vc_trimmed(win::FromOsPath(line), L" \t\r\n") != name.wstr())
             kept += line;
         start = end;
     }

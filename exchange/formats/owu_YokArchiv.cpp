@@ -15,6 +15,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_SaveRestore.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -38,7 +39,7 @@ constexpr wchar_t kClearedOrderInfo[] =
 
 bool isOn(const vc_String& text)
 {
-    return owu_ArchiveSteps::trimmed(text.wstr()) == L"1";
+    return vc_trimmed(text.wstr(), L" \t\r\n") == L"1";
 }
 
 // A decimal number at the start of the text; 0 for a text that is none.
@@ -138,7 +139,7 @@ bool owu_YokArchiv::readRestoreRequest(int)
     if (!owu_ArchiveSteps::readLines(file, lines))
         return false;
     lines.resize(6);
-    const std::wstring name = owu_ArchiveSteps::trimmed(lines[0]);
+    const std::wstring name = vc_trimmed(lines[0], L" \t\r\n");
     if (name.empty())
         return false;
     m_requestFile = file;
@@ -163,7 +164,7 @@ void owu_YokArchiv::setRestoreRequest(const vc_String& name, const vc_String& ve
     m_requestedName = name;
     m_requestedVersion = version;
     m_archiveDbName = archiveDbName;
-    setPostProcessOptions(resetRevision, resetCreator, clearSap, vc_String(owu_ArchiveSteps::trimmed(creatorName.wstr())));
+    setPostProcessOptions(resetRevision, resetCreator, clearSap, vc_String(vc_trimmed(creatorName.wstr(), L" \t\r\n")));
 }
 
 void owu_YokArchiv::setPostProcessOptions(const vc_String& resetRevision, const vc_String& resetCreator,

@@ -8,6 +8,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "win_process.h"
 #include "win_sharedmem.h"
@@ -31,15 +32,6 @@ bool g_addInsRead = false;
 // name after it was started; the next run replaces it.
 win::SharedMemory g_block;
 
-std::wstring trimmed(const std::wstring& text)
-{
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return std::wstring();
-    const auto last = text.find_last_not_of(L" \t");
-    return text.substr(first, last - first + 1);
-}
-
 int asInteger(const vc_String& text)
 {
     try {
@@ -52,7 +44,7 @@ int asInteger(const vc_String& text)
 void readAddIns()
 {
     for (const vc_String& line : vc_Environment::getAllSectionEntries(L"AddIns")) {
-        const std::wstring entry = trimmed(line.wstr());
+        const std::wstring entry = vc_trimmed(line.wstr(), L" \t");
         if (entry.empty() || entry[0] == L'#' || entry[0] == L';')
             continue;
         const vc_String section(entry.c_str());

@@ -10,6 +10,7 @@
 
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SumBuilder.h"
@@ -34,12 +35,6 @@ const wchar_t kMessageType[] = L"MESSAGE_TYPE";
 const wchar_t kMarkingLabel[] = L"Kennzeichnung / Marking: ";
 const wchar_t kDocumentations[] = L"Dokumentationen";
 
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
-
 // The columns of a request that play a role, by position; -1 for none.
 // Where several columns qualify the last one holds the role.
 struct Roles {
@@ -61,8 +56,8 @@ struct Roles {
     {
         for (size_t c = 0; c < fields.size(); ++c) {
             const int at = int(c);
-            const vc_String field = upper(fields[c]);
-            const vc_String property = upper(properties[c]);
+            const vc_String field = vc_upper(fields[c]);
+            const vc_String property = vc_upper(properties[c]);
             struct {
                 const vc_String& name;
                 const wchar_t* wanted;

@@ -21,6 +21,7 @@
 #include "ow_UserManager.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -32,12 +33,6 @@ namespace AttachmentFiles {
 
 const wchar_t kUnitColumn[] = L"UNIT";
 const wchar_t kMarkingPrefix[] = L"Gültig für Kennzeichnungsnummern: ";
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
 
 vc_String joined(const std::vector<vc_String>& cells)
 {
@@ -98,7 +93,7 @@ bool ErpInterface::writeAttachmentRequestFile(int runCode, zel_PropertyObject* /
     AttachmentFiles::Carried purchasingGroup, projectElement, date, marking;
     int personnelColumn = -1, positionColumn = -1, sumColumn = -1, quantityColumn = -1;
     for (size_t i = 0; i < fields.size(); ++i) {
-        const vc_String field = AttachmentFiles::upper(fields[i]);
+        const vc_String field = vc_upper(fields[i]);
         properties.push_back(internalFieldName(field));
         const int column = int(i);
         if (field == L"EKGRP")
@@ -115,7 +110,7 @@ bool ErpInterface::writeAttachmentRequestFile(int runCode, zel_PropertyObject* /
             sumColumn = column;
         else if (field == L"MENGE")
             quantityColumn = column;
-        if (AttachmentFiles::upper(properties.back()) == L"PLANT_BMK")
+        if (vc_upper(properties.back()) == L"PLANT_BMK")
             marking.column = column;
     }
     const vc_String personnelNumber = personnelColumn >= 0 ? personnelNumberOfCurrentUser() : vc_String();
@@ -172,7 +167,7 @@ bool ErpInterface::readAttachmentResultFile(int runCode, zel_PropertyObject* ref
     int errorText = -1, errorNumber = -1, requisition = -1, position = -1;
     for (size_t i = 0; i < fields.size(); ++i) {
         properties.push_back(internalFieldName(fields[i]));
-        const vc_String field = AttachmentFiles::upper(fields[i]);
+        const vc_String field = vc_upper(fields[i]);
         if (field == L"FEHLER")
             errorText = int(i);
         else if (field == L"FEHLNR")

@@ -18,6 +18,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -254,12 +255,6 @@ zel_PropertyObject* objectOfLoid(ow_Database* database, const vc_String& loid)
     }
 }
 
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
-
 // Where the LOIDs of the result lines stand: per LOID the positions of the
 // lines whose first entry lists it, ascending. The first line at or after a
 // start position, going round, is the one a circular walk from there finds.
@@ -302,7 +297,7 @@ vc_String lastValueNamed(ErpRecord* line, const wchar_t* name)
     vc_String value;
     for (uint32_t e = 0; e < line->count(); ++e)
         if (const ErpPair* entry = line->at(e))
-            if (upper(entry->field) == name)
+            if (vc_upper(entry->field) == name)
                 value = entry->value;
     return value;
 }
@@ -526,7 +521,7 @@ void ErpInterface::reportTransferErrors(ErpRecordList& results)
             const ErpPair* entry = line->at(e);
             if (!entry)
                 continue;
-            const vc_String name = AttachmentRun::upper(entry->field);
+            const vc_String name = vc_upper(entry->field);
             if ((name == L"SAP_FEHLNR" || name == L"SAP_FEHLER") && !entry->value.isEmpty()) {
                 zel_ReportScope scope(false);
                 if (scope)

@@ -9,6 +9,7 @@
 #include "ErpLineTable.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 
 #include <vector>
 
@@ -30,19 +31,13 @@ vc_String rowOf(const std::vector<vc_String>& cells)
     return vc_String(row.wstr());
 }
 
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
-
 // The position of the last name equal to the wanted one (upper-cased names
 // compared); -1 when none.
 int lastColumn(const std::vector<vc_String>& names, const wchar_t* wanted)
 {
     int found = -1;
     for (size_t i = 0; i < names.size(); ++i)
-        if (upper(names[i]) == wanted)
+        if (vc_upper(names[i]) == wanted)
             found = int(i);
     return found;
 }
@@ -138,7 +133,7 @@ bool ErpInterface::readRequisitionResultFile(int runCode, zel_PropertyObject* re
     // "LOES": the objects lose their requisition number and position.
     for (uint32_t l = first; l < lines.count(); ++l) {
         ErpRecord* line = lines.at(l);
-        if (!resultValue(line, errorName).isEmpty() || rf::upper(resultValue(line, statusName)) != L"LOES")
+        if (!resultValue(line, errorName).isEmpty() || vc_upper(resultValue(line, statusName)) != L"LOES")
             continue;
         setResultValue(line, numberName, vc_String());
         setResultValue(line, positionName, vc_String());

@@ -16,6 +16,7 @@
 #include "ow_OutSession.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -69,12 +70,7 @@ vc_String serverDatabaseOf(const zel_String& named)
     std::wstring use = settings::CheckoutServer.text().wstr();
     if (use.empty())
         use = own;
-    const auto lowered = [](std::wstring text) {
-        for (wchar_t& ch : text)
-            ch = wchar_t(std::towlower(ch));
-        return text;
-    };
-    if (use.empty() || lowered(node) == lowered(own))
+    if (use.empty() || vc_lower(node) == vc_lower(own))
         return vc_String(name.c_str());
     return vc_String((name.substr(0, at) + L"@" + use).c_str());
 }

@@ -10,6 +10,7 @@
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_LangInterface.h"
 
@@ -36,12 +37,6 @@ uint32_t number(const std::vector<std::wstring>& words, std::size_t i)
 vc_String word(const std::vector<std::wstring>& words, std::size_t i)
 {
     return i < words.size() ? vc_String(words[i].c_str()) : vc_String();
-}
-
-// A path or text as the file system and the files take it.
-std::string narrow(const vc_String& text)
-{
-    return text.copyAsUTF8();
 }
 
 } // namespace gi_CheckOut_files_cpp
@@ -156,7 +151,7 @@ bool gi_CheckOutParameters::read(const vc_String& path)
         return false;
     std::string text;
     while (!reader.eof()) {
-        text += narrow(reader.getLine());
+        text += vc_toUtf8(reader.getLine().wstr());
         text += '\n';
     }
     readText(text);
@@ -209,7 +204,7 @@ vc_String gi_CheckOut::privateTempFolder()
     static std::string folder;
     static std::string madeIn;
     std::lock_guard<std::mutex> lock(guard);
-    std::string base = narrow(vc_Environment::tempPath());
+    std::string base = vc_toUtf8((vc_Environment::tempPath()).wstr());
     if (base.empty())
         base = "/tmp";
     struct stat info {};
@@ -231,7 +226,7 @@ vc_String gi_CheckOut::privateTempFile(const char* prefix)
     const vc_String folder = privateTempFolder();
     if (folder.isEmpty())
         return vc_String();
-    std::string pattern = narrow(folder) + "/" + (prefix ? prefix : "run") + "-XXXXXX";
+    std::string pattern = vc_toUtf8(folder.wstr()) + "/" + (prefix ? prefix : "run") + "-XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
         return vc_String();
@@ -246,8 +241,8 @@ bool gi_CheckOut::createRunFiles()
     if (statusFile.isEmpty() || messageFile.isEmpty())
         return false;
     // The message file is only a name until a separate worker writes it.
-    ::unlink(narrow(messageFile).c_str());
-    const int fd = ::open(narrow(statusFile).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    ::unlink(vc_toUtf8(messageFile.wstr()).c_str());
+    const int fd = ::open(vc_toUtf8(statusFile.wstr()).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool written = ::write(fd, "OK\0", 3) == 3;
@@ -258,7 +253,7 @@ void gi_CheckOut::writeStatusFile(const vc_String& text)
 {
     // The existing file only, never through a link, and held exclusively
     // while written; the bytes go over the start without truncating.
-    const int fd = ::open(narrow(statusFile).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(vc_toUtf8(statusFile.wstr()).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

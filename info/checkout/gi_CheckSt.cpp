@@ -13,6 +13,7 @@
 #include "ow_MailSettings.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_mail.h"
 #include "win_path.h"
@@ -67,25 +68,6 @@ vc_String regValue(const wchar_t* key)
 void setRegFlag(const wchar_t* key, bool on)
 {
     vc_Environment::setRegUserVar(vc_String(), vc_String(key), vc_String(on ? L"1" : L"0"));
-}
-
-bool endsWithNoCase(const std::wstring& text, const wchar_t* end)
-{
-    const std::wstring tail(end);
-    if (text.size() < tail.size())
-        return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (std::towlower(text[text.size() - tail.size() + i]) != std::towlower(tail[i]))
-            return false;
-    return true;
-}
-
-std::wstring trimmed(const std::wstring& text)
-{
-    const std::size_t first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
-        return std::wstring();
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
 }
 
 // Whether the object has the property (the value handed out is released).
@@ -264,7 +246,7 @@ void gi_CheckSt::setUpControls()
         if (!typeIs(object, "ZEL-REPO"))
             allReports = false;
         if (auto* document = dynamic_cast<ow_Document*>(object))
-            if (!xlsAllowed && gcs::endsWithNoCase(document->getFileName().asWChar(), L".xls"))
+            if (!xlsAllowed && vc_endsWithNoCase(document->getFileName().asWChar(), L".xls"))
                 backgroundAllowed = false;
     }
     if (VWindow* sign = findControl(vc_String(L"REVISION"))) {
@@ -687,7 +669,7 @@ bool gi_CheckSt::createRevisions()
         texts.addWord(zel_UcString(comment->text().c_str()));
     if (VWindow* sign = findControl(vc_String(L"REVISION"))) {
         const std::wstring value = sign->text();
-        if (gcs::trimmed(value).empty()) {
+        if (vc_trimmed(value, L" \t\r\n").empty()) {
             busy.end();
             gcs::warn(L"SYSWARNING_ENTER_REVSIGN");
             sign->setFocus();

@@ -54,7 +54,7 @@ zel_ConnectionPoint* pointOf(zel_ObjectWithGraphic* object, const char* name, bo
     if (zel_ConnectionPoint* found = object->findConnectionPoint(zel_String(name)))
         return found;
     auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
-    point->setName(zel_UcString(vc_String(name).asWChar()));
+    point->setName(zel_UcString(name));
     object->addConnectionPoint(point);
     made = true;
     return point;

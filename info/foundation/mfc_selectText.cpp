@@ -4,6 +4,7 @@
 #include "kit_Notifier.h"
 #include "owu_DictionaryText.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_LanguageTexts.h"
 
@@ -12,27 +13,13 @@
 
 namespace mfc_selectText_cpp {
 
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(c));
-    return text;
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(c));
-    return text;
-}
-
 int columnOf(const std::vector<std::wstring>& header, const vc_String& language)
 {
     if (language.isEmpty())
         return -1;
-    const std::wstring wanted = upper(language.wstr());
+    const std::wstring wanted = vc_upper(language.wstr());
     for (std::size_t i = 0; i < header.size(); ++i)
-        if (upper(header[i]) == wanted)
+        if (vc_upper(header[i]) == wanted)
             return int(i);
     return -1;
 }
@@ -115,10 +102,10 @@ std::vector<mfc_SelectTextDialog::Entry> mfc_SelectTextDialog::readDictionary(co
 
 void mfc_SelectTextDialog::narrow()
 {
-    const std::wstring typed = m_firstText != nullptr ? selecttext::lower(m_firstText->text()) : std::wstring();
+    const std::wstring typed = m_firstText != nullptr ? vc_lower(m_firstText->text()) : std::wstring();
     m_shown.clear();
     for (const Entry& entry : m_entries)
-        if (typed.empty() || selecttext::lower(entry.first).find(typed) != std::wstring::npos)
+        if (typed.empty() || vc_lower(entry.first).find(typed) != std::wstring::npos)
             m_shown.push_back(entry);
     if (m_entryList == nullptr)
         return;

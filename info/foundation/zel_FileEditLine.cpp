@@ -9,6 +9,7 @@
 #include "ow_ListFromFile.h"
 #include "ow_PropertyDefinition.h"
 #include "owu_ObjectTranslator.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_EditLines.h"
 #include "zel_ErrorManager.h"
@@ -46,12 +47,6 @@ void flushPendingChanges()
         updates->flushPending();
 }
 
-vc_String lowered(vc_String text)
-{
-    text.toLower();
-    return text;
-}
-
 zel_UcString nameOf(const vc_String& name)
 {
     return zel_UcString(name.wstr().c_str());
@@ -84,9 +79,9 @@ void languagesOf(zel_Project* project, ListLanguages& out)
         return;
     // The object's own project: its languages, not those of the project
     // that happens to be current.
-    out.languages = vc_TokenString(lowered(project->getPropertyValue(L"P_languages")), vc_String(L";"));
-    out.first = lowered(project->getPropertyValue(L"LANGUAGE"));
-    out.second = lowered(project->getPropertyValue(L"LANGUAGE2"));
+    out.languages = vc_TokenString(vc_lower(project->getPropertyValue(L"P_languages")), vc_String(L";"));
+    out.first = vc_lower(project->getPropertyValue(L"LANGUAGE"));
+    out.second = vc_lower(project->getPropertyValue(L"LANGUAGE2"));
     out.translator.setConfigurationFile(owu_ObjectTranslator::projectConfigurationFile(project));
     for (const vc_String& language : {out.first, out.second})
         if (!language.isEmpty())
@@ -396,17 +391,6 @@ V_CLASS_DEFINE(giu_DateDialog, zel_InfoObject)
 
 namespace giu_FileEditDialogs_cpp {
 
-std::wstring trimmed(const std::wstring& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::iswspace(text[first]))
-        ++first;
-    while (last > first && std::iswspace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 }  // namespace giu_FileEditDialogs_cpp
 
 giu_DateDialog::giu_DateDialog() = default;
@@ -427,7 +411,7 @@ bool giu_DateDialog::prepare(const std::wstring& date)
 
 void giu_DateDialog::applyValues()
 {
-    m_result = m_dateField != nullptr ? giu_FileEditDialogs_cpp::trimmed(m_dateField->text()) : std::wstring();
+    m_result = m_dateField != nullptr ? vc_trimmed(m_dateField->text()) : std::wstring();
     m_stored = true;
 }
 

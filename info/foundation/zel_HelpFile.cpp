@@ -5,6 +5,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
@@ -42,12 +43,6 @@ std::wstring helpPath()
     return root;
 }
 
-std::wstring upper(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return wchar_t(std::towupper(c)); });
-    return text;
-}
-
 std::wstring ownProgramPath()
 {
     std::error_code error;
@@ -79,7 +74,7 @@ int zel_HelpFile::contextFor(const std::wstring& topic, const std::wstring& prog
         context = int(std::wcstol(topic.c_str(), nullptr, 10));
     }
     if (context == 0 || context == 1) {
-        const std::wstring program = upper(programPath);
+        const std::wstring program = vc_upper(programPath);
         if (program.find(L"KOVEL.EXE") != std::wstring::npos)
             context = 10097;
         else if (program.find(L"OSTMAR.EXE") != std::wstring::npos)

@@ -1,4 +1,5 @@
 #include "zel_LanguageTexts.h"
+#include "vc_Text.h"
 #include "zel_PropertyEditLine.h"
 
 #include "mfc_selectText.h"
@@ -24,12 +25,6 @@ zel_LanguageTexts::Dialog& installedDialog()
 {
     static zel_LanguageTexts::Dialog dialog;
     return dialog;
-}
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
 }
 
 vc_String firstWord(const vc_String& answer)
@@ -106,8 +101,8 @@ void zel_LanguageTexts::languageInputs(zel_Project* project, vc_String& dictiona
     // Kept inside the global configuration folder: a value that leads out
     // of it gives no dictionary.
     dictionaryFile = owu_ObjectTranslator::projectDictionaryFile(project);
-    firstLanguage = langtexts::upper(project->getPropertyValue(L"LANGUAGE"));
-    secondLanguage = langtexts::upper(project->getPropertyValue(L"LANGUAGE2"));
+    firstLanguage = vc_upper(project->getPropertyValue(L"LANGUAGE"));
+    secondLanguage = vc_upper(project->getPropertyValue(L"LANGUAGE2"));
     if (secondLanguage == firstLanguage)
         secondLanguage = vc_String();
 }

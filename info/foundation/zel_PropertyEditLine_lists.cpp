@@ -9,6 +9,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
+#include "vc_Text.h"
 #include "zel_EditLine.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
@@ -33,11 +34,6 @@ std::wstring valuePart(const std::wstring& word)
     return percent == std::wstring::npos ? word : word.substr(0, percent);
 }
 
-std::wstring wide(const zel_String& text)
-{
-    return zel_UcString(text.asChar()).asWChar();
-}
-
 double numberOf(const std::wstring& text)
 {
     return std::wcstod(text.c_str(), nullptr);
@@ -54,7 +50,7 @@ int averageCharWidth(const VFont* font)
 std::wstring zel_PropertyEditLine::valueListPart(int index) const
 {
     return zel_PropertyEditLine_lists_cpp::valuePart(
-        zel_PropertyEditLine_lists_cpp::wide(m_valueList.word(index)));
+        vc_wide(m_valueList.word(index)));
 }
 
 void zel_PropertyEditLine::makeStepLine(const VFrame& frame, zel_Property& property)
@@ -64,7 +60,7 @@ void zel_PropertyEditLine::makeStepLine(const VFrame& frame, zel_Property& prope
     // A step list of one word is the step size.
     if (definition != nullptr && definition->step().wordNumber() == 1)
         m_stepLine->setStep(zel_PropertyEditLine_lists_cpp::numberOf(
-            zel_PropertyEditLine_lists_cpp::wide(definition->step().word(0))));
+            vc_wide(definition->step().word(0))));
 }
 
 void zel_PropertyEditLine::setStepLimits(zel_Property& property)
@@ -199,7 +195,7 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
     std::vector<std::wstring> entries;
     const std::wstring unitSuffix = m_viewUnit.isEmpty() ? std::wstring() : L" " + m_viewUnit.wstr();
     for (int i = 0; i < m_valueList.wordNumber(); ++i) {
-        const std::wstring word = wide(m_valueList.word(i));
+        const std::wstring word = vc_wide(m_valueList.word(i));
         std::wstring shown;
         if (word.find(L'%') != std::wstring::npos) {
             shown = valuePart(word);

@@ -20,6 +20,7 @@
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
@@ -105,11 +106,6 @@ vc_String lang(const char* key)
     return zel_LangInterface::langStr(vc_String(key));
 }
 
-std::wstring wideOf(const zel_String& narrow)
-{
-    return std::wstring(zel_UcString(narrow.asChar()).asWChar());
-}
-
 bool isSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
@@ -120,16 +116,6 @@ std::wstring folderOf(const std::wstring& path)
 {
     const auto at = std::find_if(path.rbegin(), path.rend(), isSeparator);
     return at == path.rend() ? std::wstring() : path.substr(0, path.size() - std::size_t(at - path.rbegin()));
-}
-
-bool startsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::towupper(text[i]) != std::towupper(prefix[i]))
-            return false;
-    return true;
 }
 
 // The preview of a block name: the library's slide of the same name, an
@@ -568,7 +554,7 @@ void zel_GraphicEntryInfo::onSelectBlockAsFile()
     std::wstring start = library + L"/";
     if (settings::BuildOldGraphicPath.on()) {
         start += !words[0].empty() ? words[0] : (words.size() > 1 ? words[1] : std::wstring());
-        start += L"/" + wideOf(m_entry->objectType()) + L"/";
+        start += L"/" + vc_wide(m_entry->objectType()) + L"/";
     } else {
         if (!words[0].empty())
             start += name;
@@ -584,7 +570,7 @@ void zel_GraphicEntryInfo::onSelectBlockAsFile()
         return;
     const std::wstring path = chosen.asWChar();
     std::wstring relative;
-    if (library.size() < path.size() && startsWithIgnoringCase(path, library))
+    if (library.size() < path.size() && vc_startsWithNoCase(path, library))
         relative = path.substr(library.size());
     takeFileName(relative, true);
 }

@@ -77,7 +77,7 @@ std::vector<int> normsOf(const std::wstring& standards)
 {
     std::vector<int> norms;
     for (const std::wstring& word : vc_split(standards, L':')) {
-        const int norm = zel_String(vc_String(word.c_str()).asChar()).asInt();
+        const int norm = zel_String(word.c_str()).asInt();
         if (norm != 0)
             norms.push_back(norm);
     }

@@ -197,7 +197,7 @@ bool zel_CvcTableDialog::writeCheckValue(zel_PropertyObject* object, const wchar
         property->setValue(ucText);
         object->setProperty(property.get(), true);
     } else {
-        auto* made = new zel_Property(zel_String(vc_String(name).asChar()), ucText, object);
+        auto* made = new zel_Property(zel_String(name), ucText, object);
         if (withDefinition) {
             const vc_TokenString& line = m_cvcUtil.statusDefinition(vc_String(name));
             if (ow_PropertyDefinition* definition = made->definition()) {

@@ -8,6 +8,7 @@
 #include "ow_UserManager.h"
 #include "giu_Environment.h"
 #include "ow_PropertyManager.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -24,17 +25,6 @@ namespace zel_NumberingToolInfo_cpp {
 
 constexpr const wchar_t* kLayoutFile = L"igendlgb.vrf";
 constexpr const wchar_t* kLayoutName = L"Numandfilltool";
-
-bool equalsIgnoringCase(const std::wstring& a, const wchar_t* b)
-{
-    const std::wstring other(b);
-    if (a.size() != other.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(other[i]))
-            return false;
-    return true;
-}
 
 bool isQuickLink(int access)
 {
@@ -101,7 +91,7 @@ void zel_NumberingToolInfo::prepare(ITblInterface* table)
     if (table == nullptr)
         return;
     const vc_String name = columnProperty();
-    const bool fileName = znt::equalsIgnoringCase(name.wstr(), L"P_filename");
+    const bool fileName = vc_equalsNoCase(name.wstr(), L"P_filename");
     const bool mayFill = fileName && ow_UserManager::instance()->mayFillFileNames() != 0;
     VNotifier::instance().beginBusy();
     for (int i = 0; i < table->numberingObjectCount(); ++i) {

@@ -12,6 +12,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -45,11 +46,6 @@ Text lookUp(const std::vector<Name>& from, const std::vector<Text>& to, const Na
         if (from[i] == given)
             return to[i];
     return otherwise;
-}
-
-zel_UcString widened(const zel_String& narrow)
-{
-    return zel_UcString(narrow.asChar());
 }
 
 } // namespace zel_PropertyAssignment_cpp
@@ -306,20 +302,20 @@ void zel_PropertyAssignment::onDeleteAssignment()
 
 zel_UcString zel_PropertyAssignment::systemDisplayText(const zel_String& name) const
 {
-    return lookUp(m_systemNames, m_systemTexts, name, widened(name));
+    return lookUp(m_systemNames, m_systemTexts, name, zel_UcString(name));
 }
 
 zel_String zel_PropertyAssignment::systemPropertyName(const zel_UcString& text) const
 {
-    return lookUp(m_systemTexts, m_systemNames, text, zel_String(vc_String(text.asWChar()).asChar()));
+    return lookUp(m_systemTexts, m_systemNames, text, zel_String(text.asWChar()));
 }
 
 zel_UcString zel_PropertyAssignment::graphicDisplayText(const zel_String& name) const
 {
-    return lookUp(m_graphicNames, m_graphicTexts, name, widened(name));
+    return lookUp(m_graphicNames, m_graphicTexts, name, zel_UcString(name));
 }
 
 zel_String zel_PropertyAssignment::graphicPropertyName(const zel_UcString& text) const
 {
-    return lookUp(m_graphicTexts, m_graphicNames, text, zel_String(vc_String(text.asWChar()).asChar()));
+    return lookUp(m_graphicTexts, m_graphicNames, text, zel_String(text.asWChar()));
 }

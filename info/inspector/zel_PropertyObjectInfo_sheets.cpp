@@ -119,7 +119,7 @@ void zel_PropertyObjectInfo::editTableLabel()
     zel_TableLabel* label = nullptr;
     try {
         if (ow_GlobalElements* store = shown->globalElements())
-            label = store->tableLabel(zel_UcString(vc_String(shown->type().asChar()).wstr().c_str()));
+            label = store->tableLabel(zel_UcString(shown->type().asChar()));
     } catch (const PError& error) {
         reportCaughtDatabaseError(error, "IPROPOBJ", zpos::kLabelLine);
         return;

@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "SapMaterialExchange.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -61,13 +62,6 @@ std::wstring text(const wchar_t* key)
 }
 
 constexpr const char* kUnit = "ICADVIEW";
-
-std::wstring upper(std::wstring value)
-{
-    for (wchar_t& c : value)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return value;
-}
 
 // The graphic keys this view put into the application's list: the list
 // holds others' keys too, and only these are the view's to delete.
@@ -1018,7 +1012,7 @@ VMenu* zel_VoskareView::mainMenuBar()
     file->addSeparator();
     vv::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [this] { openTreeWindow(); });
     file->addSeparator();
-    const std::wstring catalogue = vv::upper(settings::ZelUseCatalog.text().wstr());
+    const std::wstring catalogue = vc_upper(settings::ZelUseCatalog.text().wstr());
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR")
         vv::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                   [this] { changeArticleDatabase(); });

@@ -3,6 +3,7 @@
 #include "zel_SelectDbInfo.h"
 
 #include "QBRDatabaseMgr.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
@@ -27,13 +28,6 @@ V_CLASS_DEFINE(zel_SelectDbInfo, zel_InfoObject)
 namespace zel_SelectDbInfo_cpp {
 
 constexpr const char* kColumns = "P_dbname:P_dbcreationtime";
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
 
 // The database list gives a database's creation time in the C library's
 // form ("Wed Dec 30 19:41:01 2026"): the user reads it in the program's own
@@ -133,7 +127,7 @@ bool zel_SelectDbInfo::offered(const vc_String& name) const
     if (m_kind.isEmpty())
         return true;
     // "*.<kind>@*": the kind's extension followed by the host.
-    return upper(full).find(upper(L"." + m_kind.wstr() + L"@")) != std::wstring::npos;
+    return vc_upper(full).find(vc_upper(L"." + m_kind.wstr() + L"@")) != std::wstring::npos;
 }
 
 void zel_SelectDbInfo::fillTable()

@@ -11,6 +11,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -58,13 +59,6 @@ std::wstring ws(const zel_UcString& text)
 zel_UcString languageText(const wchar_t* key)
 {
     return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
 }
 
 bool onlyBlanks(const std::wstring& text)
@@ -515,13 +509,13 @@ void zel_NewObjectManagerInfo::reloadLibraries()
         ow_UserManager* users = ow_UserManager::instance();
         if (users == nullptr || users->isAdministrator() == 0) {
             // "USER:<name>" libraries belong to that user (and administrators).
-            const std::wstring me = nom::upper(vc_Environment::userName().wstr());
+            const std::wstring me = vc_upper(vc_Environment::userName().wstr());
             m_libraryNames.erase(std::remove_if(m_libraryNames.begin() + 1, m_libraryNames.end(),
                                                 [&me](const zel_UcString& name) {
                                                     const vc_TokenString words(vc_String(nom::ws(name)),
                                                                                vc_String(L":"));
                                                     return words.wordNumber() > 1 && words.word(0).wstr() == L"USER" &&
-                                                           nom::upper(words.word(1).wstr()) != me;
+                                                           vc_upper(words.word(1).wstr()) != me;
                                                 }),
                                  m_libraryNames.end());
         }

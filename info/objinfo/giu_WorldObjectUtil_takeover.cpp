@@ -15,6 +15,7 @@
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_KelvornObject.h"
+#include "vc_Text.h"
 #include "zel_Article.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
@@ -38,11 +39,6 @@ vc_String withLineFeeds(const vc_String& text)
         ++at;
     }
     return vc_String(value);
-}
-
-zel_String narrow(const vc_String& text)
-{
-    return zel_String(text.asChar());
 }
 
 // The access types that a taken-over definition may not compute by itself.
@@ -77,7 +73,7 @@ void completeDefinition(zel_Property* value, const vc_TokenString& line, bool wi
             definition->setDataType(3);  // MAGNITUDE
             definition->setUcUnit(zel_UcString(unit.asWChar()));
         } else if (!type.isEmpty()) {
-            definition->setDataTypeName(narrow(type));
+            definition->setDataTypeName(zel_String(type));
         }
         if (!line.word(5).isEmpty())
             definition->setMinimum(line.word(5).asDouble());
@@ -87,7 +83,7 @@ void completeDefinition(zel_Property* value, const vc_TokenString& line, bool wi
         if (isComputedAccess(access))
             access = vc_String(L"EDITABLE");
         if (!access.isEmpty())
-            definition->setAccessTypeName(narrow(access));
+            definition->setAccessTypeName(zel_String(access));
         if (!line.word(11).isEmpty())
             definition->setUcFormula(zel_UcString(line.word(11).asWChar()));
     }
@@ -133,7 +129,7 @@ void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenStrin
     if (viewUnit.length() == 0 || viewUnit == lineUnit)
         return;
     zel_String format = value->viewFormat();
-    const zel_String lineFormat = giu_takeover::narrow(line.word(8));
+    const zel_String lineFormat = zel_String(line.word(8));
     if (format.length() > 0 && !(format == lineFormat))
         format = lineFormat;
     value->encodeValue(zel_UcString(value->value().asWChar()), lineUnit, zel_UcString(L""), format);
@@ -183,7 +179,7 @@ void giu_WorldObjectUtil::takeOverProperties(zel_PropertyObject* object, vc_Coll
                         continue;
                     const vc_String word0 = line->word(0);
                     const vc_String valueText = giu_takeover::withLineFeeds(word0);
-                    auto* value = new zel_Property(giu_takeover::narrow(line->word(1)),
+                    auto* value = new zel_Property(zel_String(line->word(1)),
                                                    zel_UcString(valueText.asWChar()), article);
                     adaptDefinition(value->definition(), line, value);
                     applyLineUnit(value, *line, word0);
@@ -216,7 +212,7 @@ void giu_WorldObjectUtil::takeOverProperties(zel_PropertyObject* object, vc_Coll
             date.replaceWord(0, giu_takeover::checkDateText());
             vc_TokenString* checkLines[] = {&status, &name, &date};
             for (vc_TokenString* line : checkLines) {
-                auto* value = new zel_Property(giu_takeover::narrow(line->word(1)),
+                auto* value = new zel_Property(zel_String(line->word(1)),
                                                zel_UcString(line->word(0).asWChar()), object);
                 adaptDefinition(value->definition(), line, value);
                 if (ow_PropertyDefinition* definition = value->definition())

@@ -4,6 +4,7 @@
 #include "zel_CadDrawingInfo.h"
 
 #include "CadEntityInterface.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -53,17 +54,6 @@ bool isCurrentDrawing(zel_PropertyObject* document)
 {
     return document != nullptr &&
            static_cast<zel_PropertyObject*>(ow_GlobalContext::instance().currentDrawing()) == document;
-}
-
-bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const std::size_t n = std::wcslen(prefix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::towlower(text[i]) != std::towlower(prefix[i]))
-            return false;
-    return true;
 }
 
 zel_CadDrawingInfo::LinkOpener*& installedOpener()
@@ -237,12 +227,12 @@ zel_ObjectViewer* zel_CadDrawingInfo::showInObjectViewer()
 bool zel_CadDrawingInfo::isOpenableLink(const std::wstring& link, ow_Document* document)
 {
     for (const wchar_t* scheme : {L"http://", L"https://", L"mailto:"})
-        if (zcd::startsWithNoCase(link, scheme))
+        if (vc_startsWithNoCase(link, scheme))
             return link.size() > std::wcslen(scheme);
     // A file link opens only a file of this machine inside the document's
     // project folder. The opener decodes "%" escapes, so a link holding any
     // is refused rather than checked in a form the opener does not use.
-    if (!zcd::startsWithNoCase(link, L"file:///") || link.find_first_of(L"%?#") != std::wstring::npos)
+    if (!vc_startsWithNoCase(link, L"file:///") || link.find_first_of(L"%?#") != std::wstring::npos)
         return false;
     auto* project = document != nullptr ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
     if (project == nullptr)

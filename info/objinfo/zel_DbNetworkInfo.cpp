@@ -12,6 +12,8 @@
 #include "ow_KernelState.h"
 #include "owu_QbrArchiv.h"
 #include "vc_Settings.h"
+#include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -45,16 +47,6 @@ bool isDocumentType(ow_DbNetwork* entry)
         if (typeIs(entry, type))
             return true;
     return false;
-}
-
-bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i]))
-            return false;
-    return true;
 }
 
 // The format's first "%s" filled with the argument; the argument is outside
@@ -130,7 +122,7 @@ bool zel_DbNetworkInfo::isInArchiveGroup(const vc_String& folder)
             if (group == nullptr || !(group->type() == zel_String("VCS-DBGP")) ||
                 !group->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
                 continue;
-            if (equalsIgnoringCase(group->name().asWChar(), folder.wstr()))
+            if (vc_equalsNoCase(group->name().asWChar(), folder.wstr()))
                 return true;
         } catch (const PError&) {
             // The next group may still be read.
@@ -447,7 +439,7 @@ bool zel_DbNetworkInfo::checkDatabaseName(vc_String& name)
     // Ends in ".prj" whatever the letter case: "name.PRJ" is not made
     // "name.PRJ.prj", nor "a.prj.prj" extended again.
     const std::wstring typed = name.wstr();
-    if (typed.size() < 4 || !equalsIgnoringCase(typed.substr(typed.size() - 4), L".prj"))
+    if (typed.size() < 4 || !vc_equalsNoCase(typed.substr(typed.size() - 4), L".prj"))
         name += L".prj";
     const std::wstring checked = name.wstr();
     name += L"@";

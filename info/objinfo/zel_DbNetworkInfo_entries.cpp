@@ -141,7 +141,7 @@ void zel_DbNetworkInfo::changeDomain()
             scope->showFormatted(L"%s", nent::langText(L"ERR_CHG_DOMAIN_HOSTNAME").c_str());
             return;
         }
-        dbid = vc_String(theDatabase().nodeDbidDirectory(zel_String(vc_String(name.c_str()).asChar())).asChar()).wstr();
+        dbid = vc_String(theDatabase().nodeDbidDirectory(zel_String(name.c_str())).asChar()).wstr();
         std::wstring folder = settings::MainInitFolder.text().wstr();
         if (folder.empty())
             folder = L"/Quellenbruck/VOSKARE/Settings";

@@ -10,6 +10,7 @@
 #include "giu_PopupCommands_frame.h"
 #include "kit_Menu.h"
 #include "ow_KernelState.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -26,14 +27,6 @@
 namespace zel_ProjectInfo_commands_cpp {
 
 constexpr const char* kUnit = "IPROJECT";
-
-std::wstring upper(const vc_String& text)
-{
-    std::wstring v = text.wstr();
-    for (wchar_t& c : v)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return v;
-}
 
 // The direct structure objects of object; false (reported) when they could
 // not be read.
@@ -154,7 +147,7 @@ void zel_ProjectInfo::onSapCleanup(VMenuItem&)
         return;
     giu_BusyPhase busy;
     vc_Collection<zel_PropertyObject> objects = sapObjects();
-    const std::wstring system = zpcmd::upper(ErpInterface().sapSystem());
+    const std::wstring system = vc_upper(ErpInterface().sapSystem());
     if (system == L"YOK_WS")
         ErpInterface().deleteRequisitions(objects);
     else if (system == L"WUB_TARNEL")

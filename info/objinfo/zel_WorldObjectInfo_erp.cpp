@@ -12,6 +12,7 @@
 #include "ow_TypeManager.h"
 #include "owu_KM_VSKRMOVEX.h"
 #include "owu_VSKRPDVA.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -26,20 +27,12 @@ namespace zel_WorldObjectInfo_erp_cpp {
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
-std::wstring upper(const vc_String& text)
-{
-    std::wstring v = text.wstr();
-    for (wchar_t& c : v)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return v;
-}
-
 // The exchange of a plant object's command. The maintenance variant's
 // entries of this popup carry their own codes (16 and 128).
 zel_TableView::ErpRun runFor(const vc_String& variant, int datum)
 {
     using R = zel_TableView::ErpRun;
-    if (upper(variant) == L"SC_PM")
+    if (vc_upper(variant) == L"SC_PM")
         return datum == 16 ? R::PmNewModules : datum == 128 ? R::PmDeleteModules : R::None;
     return zel_TableView::erpRunFor(variant, datum);
 }
@@ -175,7 +168,7 @@ void zel_WorldObjectInfo::requisitionByVariant(bool create, int datum)
     giu_BusyPhase busy;
     werp::Objects objects;
     objects.append(m_worldObject);
-    const std::wstring variant = werp::upper(ErpInterface().sapSystem());
+    const std::wstring variant = vc_upper(ErpInterface().sapSystem());
     const bool split = datum != 0;
     if (variant == L"YOK_WS")
         create ? ErpInterface().createRequisitions(objects, split) : ErpInterface().deleteRequisitions(objects);

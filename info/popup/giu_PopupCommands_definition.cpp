@@ -10,6 +10,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
+#include "vc_Text.h"
 #include "zel_PropertyValueBox.h"
 
 #include "PClass.h"
@@ -43,21 +44,6 @@ constexpr const wchar_t* kAccessChoices =
     L"QUICKCOMPLINK,QUICKLINK,COUNTABLE,COUNTANDFILL,FILETYPE,FIRSTLINK,DIRECTMAJOR,EDITABLEONETIME,CALCONDEMAND,"
     L"MAJORQUICKLINK,LISTFROMFILE,HYPERLINK,LINKSUBPROP,LINKMAJPROP";
 constexpr const wchar_t* kDataTypeChoices = L",DATE,INTEGER,MAGNITUDE,MEMO,REAL,TEXT";
-
-vc_String wide(const zel_String& text)
-{
-    return vc_String(text.asChar());
-}
-
-vc_String wide(const zel_UcString& text)
-{
-    return vc_String(text.asWChar());
-}
-
-zel_String narrow(const vc_String& text)
-{
-    return zel_String(text.asChar());
-}
 
 bool startsWith(const vc_String& text, const wchar_t* prefix)
 {
@@ -156,8 +142,8 @@ LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
     ow_PropertyManager* properties = database->propertyManager();
     ow_GlobalElements* elements = database->globalElements();
     found.elements = elements;
-    found.definition = properties != nullptr ? properties->definition(name.asChar(), narrow(type)) : nullptr;
-    const zel_String formatName = narrow(vc_String(name.wstr() + L"_" + type.wstr()));
+    found.definition = properties != nullptr ? properties->definition(name.asChar(), zel_String(type)) : nullptr;
+    const zel_String formatName = zel_String(vc_String(name.wstr() + L"_" + type.wstr()));
     found.format = elements != nullptr ? elements->format(formatName) : nullptr;
     if (found.format != nullptr || elements == nullptr)
         return found;
@@ -236,9 +222,9 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
     form.name = name;
     form.displayText = line->getPropertyValue(L"P_propertyname");
     const vc_String shownText = form.displayText;
-    form.accessTypes.assign(vc_String(gpd::wide(definition->accessTypeName()).wstr() + gpd::kAccessChoices));
-    form.dataTypes.assign(vc_String(gpd::wide(definition->dataTypeName()).wstr() + gpd::kDataTypeChoices));
-    form.formula = gpd::wide(definition->ucFormula());
+    form.accessTypes.assign(vc_String(vc_String(definition->accessTypeName()).wstr() + gpd::kAccessChoices));
+    form.dataTypes.assign(vc_String(vc_String(definition->dataTypeName()).wstr() + gpd::kDataTypeChoices));
+    form.formula = vc_String(definition->ucFormula());
     form.step = vc_String(definition->step().asChar());
     const int dataType = definition->dataType();
     if (dataType == ow_PropertyDataType::INTEGER || dataType == ow_PropertyDataType::REAL ||
@@ -246,7 +232,7 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
         form.minimum = gpd::limitText(definition->minimum());
         form.maximum = gpd::limitText(definition->maximum());
     }
-    form.unit = gpd::wide(definition->ucUnit());
+    form.unit = vc_String(definition->ucUnit());
     std::wstring calcUnits;
     if (elements != nullptr) {
         vc_Collection<zel_UnitElement> unitElements;
@@ -255,8 +241,8 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
             if (zel_UnitElement* element = unitElements.at(i))
                 calcUnits += L"," + std::wstring(element->ucCalcUnit().asWChar());
     }
-    form.units.assign(vc_String(gpd::wide(format->ucUnit()).wstr() + calcUnits));
-    form.imperialUnits.assign(vc_String(gpd::wide(format->ucUnitImperial()).wstr() + calcUnits));
+    form.units.assign(vc_String(vc_String(format->ucUnit()).wstr() + calcUnits));
+    form.imperialUnits.assign(vc_String(vc_String(format->ucUnitImperial()).wstr() + calcUnits));
     form.format = vc_String(format->metricFormat().asChar());
     form.imperialFormat = vc_String(format->imperialFormat().asChar());
 
@@ -269,11 +255,11 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
     }
     std::wstring sheetList = sheet.wstr();
     vc_Collection<zel_String> sheetNames;
-    const zel_String pattern = gpd::narrow(type);
+    const zel_String pattern = zel_String(type);
     elements->sheetNames(&pattern, sheetNames);
     for (std::uint32_t i = 0; i < sheetNames.count(); ++i) {
         if (zel_String* used = sheetNames.at(i)) {
-            sheetList += L"," + gpd::wide(*used).wstr();
+            sheetList += L"," + vc_String(*used).wstr();
             delete used;
         }
     }
@@ -300,12 +286,12 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
         definition->setMinimum(form.minimum.asDouble());
     if (!form.maximum.isEmpty())
         definition->setMaximum(form.maximum.asDouble());
-    definition->setAccessTypeName(gpd::narrow(form.accessTypes.word(0)));
+    definition->setAccessTypeName(zel_String(form.accessTypes.word(0)));
     const vc_String chosenSheet(form.sheets.word(0).wstr() + L":" + position.wstr());
     format->setSheets(zel_TokenString(chosenSheet.asChar(), ","));
-    format->setMetricFormat(gpd::narrow(form.format));
-    format->setImperialFormat(gpd::narrow(form.imperialFormat));
-    definition->setDataTypeName(gpd::narrow(form.dataTypes.word(0)));
+    format->setMetricFormat(zel_String(form.format));
+    format->setImperialFormat(zel_String(form.imperialFormat));
+    definition->setDataTypeName(zel_String(form.dataTypes.word(0)));
     const vc_String unit = form.units.word(0);
     if (unit.isEmpty()) {
         format->setUcUnit(zel_UcString(L""));
@@ -332,7 +318,7 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
         units = found.format->unit().asWChar();
     if (found.definition->dataType() == ow_PropertyDataType::MAGNITUDE) {
         vc_Collection<zel_UnitElement> unitElements;
-        found.elements->unitElements(gpd::wide(found.definition->ucUnit()), unitElements);
+        found.elements->unitElements(vc_String(found.definition->ucUnit()), unitElements);
         for (std::uint32_t i = 0; i < unitElements.count(); ++i)
             if (zel_UnitElement* element = unitElements.at(i))
                 units += L"," + std::wstring(element->ucCalcUnit().asWChar());

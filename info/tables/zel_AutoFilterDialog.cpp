@@ -1,6 +1,7 @@
 #include "zel_AutoFilterDialog.h"
 
 #include "kit.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -18,13 +19,6 @@ namespace zel_AutoFilterDialog_cpp {
 const wchar_t* const kOperators[] = {L"=", L"<", L">", L">=", L"<=", L"<>"};
 const wchar_t* const kAnd = L"<&>";
 const wchar_t* const kOr = L"<|>";
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(c));
-    return text;
-}
 
 bool needsQuotes(const std::wstring& text)
 {
@@ -220,12 +214,11 @@ bool zel_AutoFilterDialog::matches(zel_Property* value)
 
 bool zel_AutoFilterDialog::matchesTypeName(zel_PropertyObject* object)
 {
-    using zel_AutoFilterDialog_cpp::lower;
     if (object == nullptr)
         return false;
-    const std::wstring type = lower(zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr());
-    const bool first = lower(textOf(m_firstText)) == type;
-    const bool second = lower(textOf(m_secondText)) == type;
+    const std::wstring type = vc_lower(zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr());
+    const bool first = vc_lower(textOf(m_firstText)) == type;
+    const bool second = vc_lower(textOf(m_secondText)) == type;
     const bool both = m_andBox != nullptr && m_andBox->isChecked();
     const bool either = m_orBox != nullptr && m_orBox->isChecked();
     if (both && either)

@@ -5,6 +5,7 @@
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -31,16 +32,6 @@ const wchar_t* const kGroupModeKey = L"zel_LabelDialog_PropertyGroups";
 std::wstring language(const std::string& key)
 {
     return zel_LangInterface::langStr(vc_String(key.c_str())).wstr();
-}
-
-std::wstring wide(const std::string& narrow)
-{
-    return vc_String(narrow.c_str()).wstr();
-}
-
-std::string narrow(const std::wstring& text)
-{
-    return zel_String(text.c_str()).asChar();
 }
 
 bool keyHeld(int key)
@@ -278,7 +269,7 @@ zel_UcString zel_LabelDialog::propertyDisplayText(const zel_String& name, zel_Pr
     if (cached != m_textOfName.end())
         return zel_UcString(cached->second.c_str());
     std::wstring text;
-    const zel_UcString wideName(zel_LabelDialog_cpp::wide(key).c_str());
+    const zel_UcString wideName(key.c_str());
     if (property != nullptr && property->owner() != nullptr) {
         text = property->label().asWChar();
     } else if (m_table != nullptr && m_table->hasModel()) {
@@ -485,12 +476,12 @@ std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
         object->collectPropertySheets(sheets);
         for (std::uint32_t i = 0; i < sheets.count(); ++i) {
             const zel_PropertySheet* sheet = sheets.at(i);
-            const std::string name = zel_LabelDialog_cpp::narrow(sheet->name().wstr());
+            const std::string name = vc_narrow(sheet->name().wstr().c_str());
             if (!taken.insert(name).second)
                 continue;
             Group group{name, {}};
             for (int w = 0; w < sheet->properties().wordNumber(); ++w)
-                group.members.push_back(zel_LabelDialog_cpp::narrow(sheet->properties().word(w).wstr()));
+                group.members.push_back(vc_narrow(sheet->properties().word(w).wstr().c_str()));
             groups.push_back(std::move(group));
         }
         sheets.clearAndDestroy();
@@ -764,7 +755,7 @@ void zel_LabelDialog::widthChanged()
         return;
     vc_String text;
     m_widthField->getText(text);
-    m_widths[std::size_t(at)] = zel_LabelDialog_cpp::narrow(text.wstr());
+    m_widths[std::size_t(at)] = vc_narrow(text.wstr().c_str());
 }
 
 int zel_LabelDialog::freeColumnCount()

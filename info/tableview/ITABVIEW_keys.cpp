@@ -379,7 +379,7 @@ int zel_TableView::beginCellEdit()
     if (object == nullptr)
         return 0;
 
-    auto* line = new zel_PropertyEditLine(object, vc_String(zel_UcString(name.c_str()).asWChar()), cell, this,
+    auto* line = new zel_PropertyEditLine(object, vc_String(name.c_str()), cell, this,
                                           tvk::kEditLineStyle);
     if (m_editFont)
         line->setFont(m_editFont.get());

@@ -10,6 +10,7 @@
 #include "ow_ObjectStamp.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -33,11 +34,6 @@ constexpr int kCreateDefaultLine = 3112;
 constexpr int kRemoveRowsLine = 7428;
 constexpr int kRemovedWalkLine = 7492;
 constexpr int kDefaultWidth = 160;
-
-zel_UcString wide(const zel_String& text)
-{
-    return zel_UcString(text.asChar());
-}
 
 bool isDefaultName(const zel_UcString& name)
 {
@@ -155,7 +151,7 @@ zel_TableLabel* zel_TableView::createDefaultLabel(ow_GlobalElements* elements, b
 
 zel_UcString zel_TableView::labelColumnTitle(const zel_String& property)
 {
-    const zel_UcString name = ITABVIEW_labels_cpp::wide(property);
+    const zel_UcString name = zel_UcString(property);
     for (int row = 0; m_model != nullptr && row < m_model->rowCount(); ++row) {
         zel_PropertyObject* object = m_model->rowObject(row);
         if (object == nullptr)
@@ -178,7 +174,7 @@ void zel_TableView::applyLabel(zel_TableLabel* label, bool buildLabelColumns)
     if (label == nullptr) {
         zel_PropertyObject* first = m_model->rowObject(0);
         if (first != nullptr && first->type().length() > 0)
-            setLabelByName(wide(first->type()), false);
+            setLabelByName(zel_UcString(first->type()), false);
         else
             setLabelByName(zel_UcString(L"Default"), false);
         return;

@@ -1,18 +1,12 @@
 #include "ITABVIEW_replace_dialog.h"
 
 #include "kit.h"
+#include "vc_Text.h"
 
 #include <cwctype>
 #include <string>
 
 namespace ITABVIEW_replace_dialog_cpp {
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(c));
-    return text;
-}
 
 }  // namespace ITABVIEW_replace_dialog_cpp
 
@@ -83,7 +77,7 @@ std::size_t giu_SearchReplaceDialog::find(const std::wstring& text, std::size_t 
         return std::wstring::npos;
     if (searchOption())
         return text.find(pattern, from);
-    return ITABVIEW_replace_dialog_cpp::lower(text).find(ITABVIEW_replace_dialog_cpp::lower(pattern), from);
+    return vc_lower(text).find(vc_lower(pattern), from);
 }
 
 int giu_SearchReplaceDialog::matches(const wchar_t* text)

@@ -3,6 +3,7 @@
 // clear and unlock, reset to the standard value; and a column's title.
 #include "zel_TableView.h"
 
+#include "vc_Text.h"
 #include "zel_NumberingToolInfo.h"
 #include "PClass.h"
 #include "PError.h"
@@ -44,8 +45,6 @@ void flushPending()
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
 }
-
-zel_UcString wide(const zel_String& text) { return zel_UcString(text.asChar()); }
 
 bool isArticle(zel_PropertyObject* object)
 {
@@ -124,7 +123,7 @@ void zel_TableView::editNumberingObjects(bool)
     zel_PropertyObject* first = nullptr;
     zel_Property* listProperty = nullptr;
     if (m_numberingObjects.count() > 0 && (first = m_numberingObjects.at(0)) != nullptr) {
-        zel_Property* value = first->getProperty(tvv::wide(columnPropertyName(m_numberingColumn)));
+        zel_Property* value = first->getProperty(zel_UcString(columnPropertyName(m_numberingColumn)));
         if (value != nullptr && value->accessType() == ow_PropertyAccessType::LISTFROMFILE)
             listProperty = value;
         else if (value != nullptr)
@@ -229,7 +228,7 @@ void zel_TableView::onEditObjectProperty()
 {
     vc_Collection<zel_PropertyObject> objects;
     selectedObjects(objects);
-    const zel_UcString name = tvv::wide(columnPropertyName(currentColumnIndex()));
+    const zel_UcString name = zel_UcString(columnPropertyName(currentColumnIndex()));
     if (name.length() == 0 || objects.count() == 0)
         return;
     std::wstring unit;
@@ -319,7 +318,7 @@ void forEachColumnValue(vc_Collection<zel_PropertyObject>& objects, const zel_St
         return;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(wide(name)) : nullptr;
+        zel_Property* value = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
         if (value == nullptr)
             continue;
         ow_PropertyManager* properties = object->propertyManager();
@@ -381,7 +380,7 @@ void zel_TableView::onSetToDefaultValue()
 
 zel_UcString zel_TableView::propertyColumnTitle(const zel_String& property)
 {
-    const zel_UcString name = tvv::wide(property);
+    const zel_UcString name = zel_UcString(property);
     for (int row = 0;; ++row) {
         zel_PropertyObject* object = rowObject(row);
         if (object == nullptr)

@@ -4,6 +4,7 @@
 #include "kit.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
@@ -81,11 +82,6 @@ std::wstring answerOf(const std::string& output)
     while (!answer.empty() && answer.back() == L' ')
         answer.pop_back();
     return answer;
-}
-
-std::wstring widened(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
 }
 
 // Only what a print program needs of our environment, with the settings of
@@ -219,7 +215,7 @@ std::wstring zel_TablePrintService::defaultFile()
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home != '/')
         return {};
-    return zel_TablePrint_cpp::widened(home) + L"/voskare_table.pdf";
+    return vc_wide(home) + L"/voskare_table.pdf";
 }
 
 std::vector<std::wstring> zel_TablePrintService::queues()
@@ -238,7 +234,7 @@ std::vector<std::wstring> zel_TablePrintService::queues()
     if (lpstat.ExitCode() != 0)
         return names;
     std::wstring line;
-    const std::wstring output = zel_TablePrint_cpp::widened(lpstat.Output());
+    const std::wstring output = vc_wide(lpstat.Output());
     for (std::size_t at = 0; at <= output.size(); ++at) {
         if (at == output.size() || output[at] == L'\n') {
             while (!line.empty() && std::iswspace(line.back()) != 0)
@@ -324,7 +320,7 @@ bool zel_TablePrintService::sendToQueue(const std::wstring& queue, const std::ws
     // The queue's name is an argument of lp, whatever it holds.
     win::Process lp;
     if (!lp.Start({L"lp", L"-d", queue, file}, zel_TablePrint_cpp::printOptions())) {
-        tell(true, L"ERROR_TABLEPRINT_NOLP", zel_TablePrint_cpp::widened(lp.StartError()));
+        tell(true, L"ERROR_TABLEPRINT_NOLP", vc_wide(lp.StartError()));
         return false;
     }
     if (!lp.Wait(timeLimit())) {

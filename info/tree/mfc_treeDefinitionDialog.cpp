@@ -6,6 +6,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
@@ -24,14 +25,6 @@ constexpr const wchar_t* kLinkKinds[] = {L"PROJECT", L"DOCUMENT", L"COMPOSITE",
                                          L"STRUCTURE", L"GRAPHIC", L"CONNECTED"};
 
 std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
-
-std::wstring trimmed(const std::wstring& text)
-{
-    const std::wstring::size_type first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return L"";
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
 
 std::wstring word(const std::vector<std::wstring>& words, std::size_t index)
 {
@@ -191,7 +184,7 @@ std::vector<std::wstring> mfc_TreeDefinitionDialog::fieldTexts() const
 {
     std::vector<std::wstring> texts;
     for (VEditLine* field : m_fields)
-        texts.push_back(field != nullptr ? mtdd::trimmed(field->text()) : std::wstring());
+        texts.push_back(field != nullptr ? vc_trimmed(field->text(), L" \t") : std::wstring());
     return texts;
 }
 
@@ -199,7 +192,7 @@ std::vector<std::wstring> mfc_TreeDefinitionDialog::unknownLinkKinds(const std::
 {
     std::vector<std::wstring> unknown;
     for (const std::wstring& piece : vc_split(text, L',')) {
-        const std::wstring kind = mtdd::trimmed(piece);
+        const std::wstring kind = vc_trimmed(piece, L" \t");
         bool known = kind.empty();
         for (const wchar_t* allowed : mtdd::kLinkKinds)
             known = known || kind == allowed;
@@ -287,7 +280,7 @@ void mfc_TreeDefinitionDialog::onLinkableTypes()
     if (roots == nullptr || types == nullptr)
         return;
     const std::vector<std::wstring> rootTypes = vc_split(roots->text(), L',');
-    const std::wstring root = rootTypes.empty() ? std::wstring() : mtdd::trimmed(rootTypes.front());
+    const std::wstring root = rootTypes.empty() ? std::wstring() : vc_trimmed(rootTypes.front(), L" \t");
     if (root.empty()) {
         message(L"TEXT_TREEDEF_NOROOTTYPE");
         return;
@@ -298,8 +291,8 @@ void mfc_TreeDefinitionDialog::onLinkableTypes()
     giu_collectLinkableTypes(vc_String(root.c_str()), linkable);
     std::vector<std::wstring> listed;
     for (const std::wstring& piece : vc_split(types->text(), L','))
-        if (!mtdd::trimmed(piece).empty())
-            listed.push_back(mtdd::trimmed(piece));
+        if (!vc_trimmed(piece, L" \t").empty())
+            listed.push_back(vc_trimmed(piece, L" \t"));
     const std::size_t before = listed.size();
     for (std::uint32_t i = 0; i < linkable.count(); ++i) {
         const std::wstring type = linkable.at(i)->wstr();
@@ -330,7 +323,7 @@ bool mfc_TreeDefinitionDialog::fieldsPending() const
     const std::vector<std::wstring> shown = {mtdd::word(words, 0), mtdd::word(words, 2), mtdd::word(words, 3),
                                              mtdd::word(words, 4), mtdd::addedTypes(words)};
     for (int i = 0; i < kFields; ++i)
-        if (texts[std::size_t(i)] != mtdd::trimmed(shown[std::size_t(i)]))
+        if (texts[std::size_t(i)] != vc_trimmed(shown[std::size_t(i)], L" \t"))
             return true;
     return false;
 }

@@ -13,6 +13,7 @@
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -33,13 +34,6 @@ namespace zel_MdiTreeDialog_menu_cpp {
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
-}
-
-std::wstring upper(std::wstring value)
-{
-    for (wchar_t& c : value)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return value;
 }
 
 using Handler = std::function<void(VMenuItem&)>;
@@ -149,7 +143,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
             view->openTreeWindow();
     });
     file->addSeparator();
-    const std::wstring catalogue = mtdm::upper(settings::ZelUseCatalog.text().wstr());
+    const std::wstring catalogue = vc_upper(settings::ZelUseCatalog.text().wstr());
     if (catalogue != L"SELEKTOR" && catalogue != L"SELECTOR") {
         mtdm::entry(*file, L"MENU_CHANGEARTICLEDATABASE", L"MENUHELP_CHANGEARTICLEDATABASE",
                     mtdm::onView(view, &zel_VoskareView::changeArticleDatabase));

@@ -2,6 +2,7 @@
 // and their recent list, the filling of the list and the coupling of the
 // tree and the list.
 #include "zel_TreeDialog.h"
+#include "vc_Text.h"
 #include "zel_InspectorInfo.h"
 
 #include "giu_GuiContext.h"
@@ -55,15 +56,6 @@ std::wstring withoutMark(const zel_UcString& name)
     return text;
 }
 
-std::wstring trimmed(const std::wstring& text)
-{
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return std::wstring();
-    const auto last = text.find_last_not_of(L" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // Whether the ","-separated list holds the code as a whole entry: a code
 // that is only the front of another ("VCS-DB" in "VCS-DBGP") is no match.
 bool listHoldsCode(const std::wstring& list, const std::wstring& code)
@@ -75,7 +67,7 @@ bool listHoldsCode(const std::wstring& list, const std::wstring& code)
         std::size_t end = list.find(L',', start);
         if (end == std::wstring::npos)
             end = list.size();
-        if (trimmed(list.substr(start, end - start)) == code)
+        if (vc_trimmed(list.substr(start, end - start), L" \t") == code)
             return true;
         start = end + 1;
     }

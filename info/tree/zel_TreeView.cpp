@@ -84,7 +84,7 @@ void numberTypes(ow_TypeManager& types, const zel_UcTokenString& list, zel_TypeN
         const std::wstring word = list.word(i).asWChar();
         if (word.empty())
             continue;
-        numbers.append(types.typeNumber(zel_String(vc_String(word.c_str()).asChar())));
+        numbers.append(types.typeNumber(zel_String(word.c_str())));
     }
 }
 

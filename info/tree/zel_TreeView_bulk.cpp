@@ -10,6 +10,7 @@
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -63,12 +64,6 @@ vc_Collection<zel_PropertyObject> objectTree(zel_PropertyObject* object)
                                   zel_TypeNumberList(), zel_TypeNumberList(), 0);
     objects.append(object);
     return objects;
-}
-
-std::wstring upper(std::wstring s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-    return s;
 }
 
 // The words "name:value" of the list, split at the first colon; words
@@ -188,7 +183,7 @@ void zel_TreeView::splitObjects()
             continue;
         const zel_Magnitude magnitude = quantity->magnitude();
         quantity.reset();
-        const std::wstring unit = tvb::upper(magnitude.unit().asWChar());
+        const std::wstring unit = vc_upper(magnitude.unit().asWChar());
         // Only a count of pieces is split; a length or weight keeps its value.
         if (unit != L"STK" && unit != L"0" && unit != L"1")
             continue;

@@ -146,7 +146,7 @@ const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
 // A new entry of the record in the system database; null when it cannot be made.
 zel_WorldObject* makeEntry(const ReadRecord& record)
 {
-    if (record.type2 != L"ow_DbNetwork" || !isNetworkType(zel_String(vc_String(record.type1.c_str()).asChar())))
+    if (record.type2 != L"ow_DbNetwork" || !isNetworkType(zel_String(record.type1.c_str())))
         return nullptr;
     ow_Database& db = database();
     const vc_String previous = db.defaultDatabaseName();
@@ -155,12 +155,12 @@ zel_WorldObject* makeEntry(const ReadRecord& record)
     ow_DbNetwork* entry = nullptr;
     try {
         entry = new (PClassObject<ow_DbNetwork>::Pointer())
-            ow_DbNetwork(zel_String(vc_String(record.type1.c_str()).asChar()));
+            ow_DbNetwork(zel_String(record.type1.c_str()));
         for (const auto& value : record.values) {
             if (value.first == L"P_name")
                 entry->setName(zel_UcString(value.second.c_str()));
             else if (value.first == L"P_standsfor")
-                entry->setLoid(zel_String(vc_String(value.second.c_str()).asChar()));
+                entry->setLoid(zel_String(value.second.c_str()));
             else
                 entry->setPropertyText(vc_String(value.first.c_str()), vc_String(value.second.c_str()), false);
         }

@@ -13,6 +13,7 @@
 #include "giu_SuiteDialogs_kit.h"
 #include "ow_Document.h"
 #include "ow_UserManager.h"
+#include "vc_Text.h"
 #include "zel_Property.h"
 #include "ow_FileUtil.h"
 #include "owu_Pdf.h"
@@ -73,12 +74,6 @@ private:
 bool hasExtension(const std::wstring& path, const wchar_t* wanted)
 {
     return win::EqualsNoCase(win::SplitPath(path).ext, wanted);
-}
-
-std::wstring upper(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
-    return text;
 }
 
 }  // namespace zel_TreeView_export_cpp
@@ -257,7 +252,7 @@ void zel_TreeView::pdfDocuments(zel_PropertyObject* object, vc_Collection<zel_Pr
     for (std::uint32_t i = documents.count(); i-- > 0;) {
         zel_PropertyObject* document = documents.at(i);
         const std::wstring noFile = document->getPropertyValue(L"DOC_HASNOFILE").wstr();
-        if (tve::upper(document->getPropertyValue(L"PDF_EXPORT").wstr()) == L"0" ||
+        if (vc_upper(document->getPropertyValue(L"PDF_EXPORT").wstr()) == L"0" ||
             (!noFile.empty() && noFile != L"0"))
             documents.removeAt(i);
     }

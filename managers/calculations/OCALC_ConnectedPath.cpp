@@ -160,7 +160,7 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
     // would give codes the type manager does not know new numbers, a write
     // on every read.
     walk.targets = named::typeCodesOf(arguments[0].substr(0, dot));
-    walk.viewType = narrow(arguments[1]).asChar() ? narrow(arguments[1]).asChar() : "";
+    walk.viewType = zel_String(arguments[1].c_str()).asChar() ? zel_String(arguments[1].c_str()).asChar() : "";
     if (arguments.size() > 3)
         walk.stops = named::typeCodesOf(arguments[3]);
     for (std::size_t i = 4; i < arguments.size(); ++i)
@@ -173,7 +173,7 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
             return nullptr;
     } else {
         auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-        starts.push_back(graphic ? graphic->findConnectionPoint(narrow(arguments[2])) : nullptr);
+        starts.push_back(graphic ? graphic->findConnectionPoint(zel_String(arguments[2].c_str())) : nullptr);
     }
     for (std::size_t i = 0; i < starts.size(); ++i) {
         zel_PropertyObject* found = starts[i] ? walk.walk(starts[i]) : nullptr;

@@ -68,7 +68,7 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     ow_Database& db = theDatabase();
     ow_accessData* record = db.accessData(db.defaultDatabaseName());
     zel_ObjectTable* table =
-        record && record->globalElements ? record->globalElements->objectTable(narrow(tableName)) : nullptr;
+        record && record->globalElements ? record->globalElements->objectTable(zel_String((tableName).c_str())) : nullptr;
     if (!table)
         return nullptr;
 
@@ -80,7 +80,7 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     };
     std::vector<Key> keys;
     for (const std::wstring& name : vc_split(arguments[1], L':', vc_Pieces::allOrNone)) {
-        const int column = table->columnIndex(narrow(name));
+        const int column = table->columnIndex(zel_String((name).c_str()));
         if (std::any_of(keys.begin(), keys.end(), [&](const Key& key) { return key.column == column; }))
             continue;
         keys.push_back({column, fetch(object, name)});
@@ -130,7 +130,7 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     for (Key& key : keys)
         release(object, key.property);
 
-    const int resultColumn = arguments.size() > 2 ? table->columnIndex(narrow(arguments[2])) : -1;
+    const int resultColumn = arguments.size() > 2 ? table->columnIndex(zel_String(arguments[2].c_str())) : -1;
     if (!matched || resultColumn < 0) {
         value->setValue(L"");
         return nullptr;

@@ -64,7 +64,7 @@ std::wstring pointName(zel_ConnectionPoint* point)
 zel_ConnectionPoint* namedPoint(zel_PropertyObject* object, const std::wstring& name)
 {
     auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    return graphic ? graphic->findConnectionPoint(narrow(name)) : nullptr;
+    return graphic ? graphic->findConnectionPoint(zel_String((name).c_str())) : nullptr;
 }
 
 std::wstring textOr(zel_PropertyObject* object, const std::wstring& name, bool& present)

@@ -14,6 +14,7 @@
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
@@ -30,7 +31,6 @@
 #include <deque>
 #include <utility>
 
-using calcmgr::narrow;
 using calcmgr::valueOf;
 using calcmgr::ws;
 
@@ -41,11 +41,6 @@ constexpr int kPointMarkers = 0x400;
 
 PipeEndNominalSizes* g_endSizes = nullptr;
 ReportAttributeExchange* g_exchange = nullptr;
-
-std::string narrowText(const zel_String& text)
-{
-    return text.asChar() ? text.asChar() : "";
-}
 
 // The type manager of the open project database; null when no project
 // database is open or its record has none.
@@ -81,7 +76,7 @@ std::vector<zel_ConnectionPoint*> pointsOf(zel_PropertyObject* object)
 zel_ConnectionPoint* namedPoint(zel_PropertyObject* object, const std::wstring& name)
 {
     auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    return graphic ? graphic->findConnectionPoint(narrow(name)) : nullptr;
+    return graphic ? graphic->findConnectionPoint(zel_String((name).c_str())) : nullptr;
 }
 
 // The direct majors over the link kinds, without a type filter: a filter by
@@ -107,7 +102,7 @@ ReportAttributeExchange* ReportAttributeExchange::installed() { return g_exchang
 void PipeLineTypeNumbers::appendCodes(ow_TypeManager* manager, const std::wstring& codes)
 {
     for (const std::wstring& code : vc_split(codes, L':'))
-        append(manager, narrow(code));
+        append(manager, zel_String((code).c_str()));
 }
 
 void PipeLineTypeNumbers::append(ow_TypeManager* manager, const zel_String& code)
@@ -121,7 +116,7 @@ void PipeLineTypeNumbers::append(ow_TypeManager* manager, const zel_String& code
     if (number != 0)
         m_numbers.append(number);
     else
-        m_unregistered.push_back(narrowText(code));
+        m_unregistered.push_back(vc_narrow(code));
 }
 
 bool PipeLineTypeNumbers::contains(zel_PropertyObject* object) const
@@ -133,7 +128,7 @@ bool PipeLineTypeNumbers::contains(zel_PropertyObject* object) const
         number = m_manager->registeredTypeNumber(object->type());
     if (number != 0)
         return m_numbers.indexOf(number) >= 0;
-    const std::string code = narrowText(object->type());
+    const std::string code = vc_narrow(object->type());
     return !code.empty() && std::find(m_unregistered.begin(), m_unregistered.end(), code) != m_unregistered.end();
 }
 
@@ -302,7 +297,7 @@ bool PipeLineConnectionCheck::shownIn(zel_PropertyObject* object, const char* vi
     vc_Collection<zel_XObjectGraphic> graphics;
     graphic->getObjectGraphics(graphics);
     for (uint32_t i = 0; i < graphics.count(); ++i)
-        if (graphics.at(i) && narrowText(m_manager->drawingViewType(graphics.at(i))) == viewType)
+        if (graphics.at(i) && vc_narrow(m_manager->drawingViewType(graphics.at(i))) == viewType)
             return true;
     return false;
 }
@@ -379,7 +374,7 @@ struct PipeLineConnectionCheck::Walk {
         vc_Collection<zel_PropertyObject> markers;
         point->collectSubObjects(markers, kPointMarkers, zel_TypeNumberList(), zel_TypeNumberList());
         for (uint32_t i = 0; i < markers.count(); ++i)
-            if (narrowText(manager->drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i)))) == modelKind)
+            if (vc_narrow(manager->drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i)))) == modelKind)
                 return true;
         return false;
     }

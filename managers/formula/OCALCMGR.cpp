@@ -21,6 +21,7 @@
 
 #include "OCALCMGR_detail.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_Point.h"
 
 #include "VSession.h"
@@ -101,7 +102,7 @@ zel_TokenString typeCodes(const std::wstring& codes, const char* separator)
 {
     if (codes == L"*")
         return zel_TokenString("", separator);
-    return zel_TokenString(narrow(codes), separator);
+    return zel_TokenString(zel_String(codes.c_str()), separator);
 }
 
 void directSubs(zel_PropertyObject* object, int kinds, const zel_TokenString& codes,

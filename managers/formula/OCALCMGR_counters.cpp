@@ -187,7 +187,7 @@ zel_Property* zel_CalculationManager::calcCountable(zel_PropertyObject* object, 
         ow_Database* db = getDatabaseMgr()->getDatabase();
         const vc_String remembered = db->defaultDatabaseName();
         db->setDefaultDatabase(owner->databaseName());
-        auto* made = new zel_Property(narrow(name), 0, owner);
+        auto* made = new zel_Property(zel_String(name.c_str()), 0, owner);
         db->setDefaultDatabase(remembered);
         const long long start = limits.hasMinimum ? limits.minimum : 1;
         text = numberText(value, start);

@@ -34,11 +34,6 @@ inline zel_UcString uc(const std::wstring& text)
 {
     return zel_UcString(text.c_str());
 }
-inline zel_String narrow(const std::wstring& text)
-{
-    return zel_String(text.c_str());
-}
-
 inline bool isNumberType(int type)
 {
     return type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||

@@ -11,6 +11,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
@@ -35,13 +36,6 @@ namespace {
 bool isWordType(int type)
 {
     return type == ow_PropertyDataType::TEXT || type == ow_PropertyDataType::MEMO;
-}
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
 }
 
 // Sorted, each word once, joined by ";".
@@ -230,7 +224,7 @@ zel_Property* subPropertySort(zel_PropertyObject* object, const Formula& formula
         return nullptr;
     vc_Collection<zel_PropertyObject> subs;
     deepSubsOfTypes(object, vc_split(arguments[0], L':', vc_Pieces::allOrNone), subs);
-    zel_ObjectSorter sorter(zel_TokenString(narrow(arguments[3] + L";" + arguments[4]), ";"));
+    zel_ObjectSorter sorter(zel_TokenString(zel_String((arguments[3] + L";" + arguments[4]).c_str()), ";"));
     sorter.sort(subs);
     const int index = zel_Formula::readInt(arguments[1]);
     if (index >= 0 && uint32_t(index) < subs.count()) {
@@ -370,7 +364,7 @@ zel_Property* langProp(zel_PropertyObject* object, const Formula& formula, zel_P
     zel_Property* named = fetch(object, word(parts, 1));
     if (!named)
         return value;
-    const std::wstring language = lower(valueOf(named));
+    const std::wstring language = vc_lower(valueOf(named));
     release(object, named);
     zel_Property* article = fetch(object, base + L"@" + language);
     if (article && article->isReadOnly() && article->editState() == 3) {

@@ -4,6 +4,7 @@
 
 #include "OCALCMGR_detail.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -565,17 +566,6 @@ std::wstring arcReferenceText(zel_WorldObject* arc, wchar_t axis)
     return coordinateText(meeting, axis);
 }
 
-bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const std::size_t n = std::wcslen(prefix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::towupper(wint_t(text[i])) != std::towupper(wint_t(prefix[i])))
-            return false;
-    return true;
-}
-
 zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
     if (keyword == L"PIPE_SPEC") {
@@ -597,7 +587,7 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
         return value;
     }
     const bool axisOk = !keyword.empty() && (keyword.back() == L'X' || keyword.back() == L'Y' || keyword.back() == L'Z');
-    if (startsWithNoCase(keyword, L"PARAMETER_DCP")) {
+    if (vc_startsWithNoCase(keyword, L"PARAMETER_DCP")) {
         const std::wstring suffix = keyword.substr(13);
         long long point = 0;
         if (suffix.size() < 2 || !axisOk || !zel_Formula::leadingInteger(suffix.substr(0, suffix.size() - 1), point) ||
@@ -623,7 +613,7 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
         value->setValueText(marker ? coordinateText(position, keyword.back()).c_str() : L"0.0");
         return value;
     }
-    if (startsWithNoCase(keyword, L"PARAMETER_REF")) {
+    if (vc_startsWithNoCase(keyword, L"PARAMETER_REF")) {
         vc_Collection<zel_PropertyObject> hosts;
         hostObjects(object, hosts);
         zel_WorldObject* arcObject = nullptr;

@@ -6,6 +6,7 @@
 #include "OCALCMGR_detail.h"
 
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_XCadObject.h"
@@ -150,7 +151,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
         types = word(u, 1);
         property = word(vc_split(word(u, 2), L',', vc_Pieces::allOrNone), 0);
         separator = word(u, 3);
-        const zel_TokenString codes(narrow(types), ":");
+        const zel_TokenString codes(zel_String(types.c_str()), ":");
         directMajors(object, kStructureComposite, codes, found);
         bool consistent = false;
         for (uint32_t i = 0; i < first.count() && !consistent; ++i) {
@@ -346,7 +347,7 @@ zel_Property* zel_CalculationManager::sumSubObjects(zel_PropertyObject* object, 
 {
     if (!object || !value)
         return nullptr;
-    const zel_TokenString codes(narrow(ws(types)), narrow(ws(types.separator())));
+    const zel_TokenString codes(zel_String((ws(types)).c_str()), zel_String((ws(types.separator())).c_str()));
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, ow_LinkKind::STRUCTURE, codes, subs);
     directSubs(object, ow_LinkKind::COMPOSITE, codes, subs);
@@ -444,13 +445,6 @@ bool zel_CalculationManager::matchesCondition(zel_PropertyObject* object, const 
 
 namespace {
 
-std::wstring lowerText(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
-}
-
 bool comparisonHolds(zel_PropertyObject* reference, zel_PropertyObject* object, const std::wstring& text)
 {
     const Words parts = vc_split(text, L':', vc_Pieces::allOrNone);
@@ -460,7 +454,7 @@ bool comparisonHolds(zel_PropertyObject* reference, zel_PropertyObject* object, 
     const std::wstring op = word(parts, 1);
     const std::wstring given = word(parts, 2);
     const Words dotted = vc_split(given, L'.', vc_Pieces::allOrNone);
-    const std::wstring head = lowerText(word(dotted, 0));
+    const std::wstring head = vc_lower(word(dotted, 0));
     zel_PropertyObject* rightOwner = nullptr;
     zel_Property* right = nullptr;
     bool copied = false;

@@ -25,6 +25,7 @@
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
@@ -80,14 +81,6 @@ void reportAccess(const PError& e, zel_PersistentObject* owner, int line)
 std::string loidOf(zel_PersistentObject* object)
 {
     return theDatabase().loidText(object).asChar();
-}
-
-std::wstring lowered(const zel_UcString& text)
-{
-    std::wstring result = text.asWChar();
-    for (wchar_t& c : result)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return result;
 }
 
 bool isOfType(const zel_PropertyObject* object, const char* type)
@@ -566,14 +559,14 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
         try {
             ow_DbNetwork* child = M::childAt(domain, i);
             if (child != nullptr && isOfType(child, "VCS-NODE"))
-                hosts.emplace(lowered(child->name()), child);
+                hosts.emplace(vc_lower(child->name()), child);
         } catch (const PError& e) {
             reportAccess(e, domain, __LINE__);
         }
     }
     const auto hostNamed = [&](const vc_String& node) {
         const zel_UcString name(node.asWChar());
-        const auto it = hosts.find(lowered(name));
+        const auto it = hosts.find(vc_lower(name));
         if (it != hosts.end()) {
             ow_DbNetworkMirror::setSearchedDirectly(it->second, true);
             return it->second;
@@ -583,7 +576,7 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
             return host;
         ow_DbNetworkMirror::setSearchedDirectly(host, true);
         domain->addSubObject(host, ow_LinkKind::STRUCTURE);
-        hosts.emplace(lowered(name), host);
+        hosts.emplace(vc_lower(name), host);
         return host;
     };
     zel_String node = db.dbidNodeName();
@@ -606,7 +599,7 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
                 if (child == nullptr || !seen.insert(child).second)
                     continue;
                 if (isOfType(child, "VCS-DB"))
-                    existing.emplace(lowered(child->name()), child);
+                    existing.emplace(vc_lower(child->name()), child);
                 else if (isOfType(child, "VCS-NODE") || isOfType(child, "VCS-DBGP") || isOfType(child, "VCS-DOM"))
                     pending.push_back(child);
             } catch (const PError& e) {
@@ -618,7 +611,7 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
     for (std::uint32_t i = 0; i < names.count(); ++i) {
         const std::string full = names.at(i)->asChar();
         const zel_UcString name(vc_String(full.c_str()).asWChar());
-        const auto it = existing.find(lowered(name));
+        const auto it = existing.find(vc_lower(name));
         if (it != existing.end()) {
             existing.erase(it);
             continue;

@@ -101,7 +101,7 @@ void ow_User::ensurePropertyFormat(zel_Property* value)
     try {
         auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
         const std::string formatName = std::string(value->name().asChar()) + "_" + type().asChar();
-        format->setName(zel_UcString(vc_String(formatName.c_str()).asWChar()));
+        format->setName(zel_UcString(formatName.c_str()));
         format->setUcUnit(zel_UcString(L""));
         format->setUcUnitImperial(zel_UcString(L""));
         format->setSheets(zel_TokenString("PGR_GENERAL", ","));

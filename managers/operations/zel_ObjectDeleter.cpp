@@ -11,6 +11,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -216,15 +217,6 @@ bool reportingFailure(Step&& step)
     return false;
 }
 
-std::wstring erpTrimmed(const vc_String& text)
-{
-    const std::wstring& s = text.wstr();
-    const auto first = s.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
-}
-
 // Whether the ERP change manager watches deletions: "USE_CHANGE_MANAGER" 1
 // and an "OBSERVATION" file in "SAP-INITIALISIERUNG". The ERP interface of
 // the exchange layer answers the same (useChangeManager); the deleter lies
@@ -232,8 +224,8 @@ std::wstring erpTrimmed(const vc_String& text)
 bool erpUsesChangeManager()
 {
     const vc_String section(L"SAP-INITIALISIERUNG");
-    return erpTrimmed(vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER"))) == L"1" &&
-           !erpTrimmed(vc_Environment::getEntry(section, vc_String(L"OBSERVATION"))).empty();
+    return vc_trimmed((vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER"))).wstr(), L" \t") == L"1" &&
+           !vc_trimmed((vc_Environment::getEntry(section, vc_String(L"OBSERVATION"))).wstr(), L" \t").empty();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_KeySearch.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerDetail.h"
@@ -66,16 +67,6 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     return true;
 }
 
-bool equalNoCase(const wchar_t* a, const wchar_t* b)
-{
-    if (!a || !b)
-        return false;
-    for (; *a && *b; ++a, ++b)
-        if (std::towlower(*a) != std::towlower(*b))
-            return false;
-    return *a == *b;
-}
-
 }  // namespace objmgr
 
 using objmgr::kUnit;
@@ -121,7 +112,7 @@ bool sameName(zel_PropertyObject* object, const zel_UcString& name)
 bool sameShortName(zel_PropertyObject* object, const zel_UcString& name)
 {
     const vc_String shortName = objmgr::property(object, L"P_shortname");
-    return !shortName.isEmpty() && objmgr::equalNoCase(shortName.asWChar(), name.asWChar());
+    return !shortName.isEmpty() && vc_equalsNoCase(shortName.asWChar(), name.asWChar());
 }
 
 }  // namespace

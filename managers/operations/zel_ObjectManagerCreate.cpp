@@ -10,6 +10,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -117,7 +118,7 @@ zel_WorldObject* zel_ObjectManager::createObject(const wchar_t* name)
             continue;
         const bool byName = std::wcscmp(object->name().asWChar(), name) == 0;
         const vc_String shortName = objmgr::property(object, L"P_shortname");
-        if (!byName && !(!shortName.isEmpty() && objmgr::equalNoCase(shortName.asWChar(), name)))
+        if (!byName && !(!shortName.isEmpty() && vc_equalsNoCase(shortName.asWChar(), name)))
             continue;
         if (!mayCreate(object->type())) {
             objmgr::message(L"SYSWARNING_NO_CREATE_RIGHT");

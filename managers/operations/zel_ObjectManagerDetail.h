@@ -24,6 +24,5 @@ vc_String property(zel_PropertyObject* object, const wchar_t* name);
 // Whether the object has the property at all.
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name);
 // Case-insensitive equality of two wide texts.
-bool equalNoCase(const wchar_t* a, const wchar_t* b);
 
 }  // namespace objmgr

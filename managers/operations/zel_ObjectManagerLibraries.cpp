@@ -10,6 +10,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
@@ -60,13 +61,6 @@ void setUseCount(zel_WorldObject* object, int count)
 {
     if (objmgr::hasProperty(object, L"DEFAULTOBJECTCOUNT"))
         object->setPropertyValue(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(std::to_wstring(count)).asWChar());
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
 }
 
 // A file name that stays in its folder: not empty, not absolute, no ".."
@@ -240,7 +234,7 @@ vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object)
     std::wstring folder = libraryFolder().wstr();
     if (name.compare(0, 4, L"USER") == 0) {
         const std::wstring user = userLibraryFolder().wstr();
-        if (upper(folder.substr(0, user.size())) != upper(user))
+        if (vc_upper(folder.substr(0, user.size())) != vc_upper(user))
             folder = user;
     }
     return vc_String(folder + L"/" + name);
@@ -249,12 +243,12 @@ vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object)
 void zel_ObjectManager::defaultObjectByFileName(const char* type, const vc_String& beginning,
                                                 vc_Collection<zel_WorldObject>& result)
 {
-    const std::wstring wanted = upper(beginning.wstr());
+    const std::wstring wanted = vc_upper(beginning.wstr());
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
         zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
         if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
             continue;
-        if (upper(objmgr::property(object, L"P_defaultFileName").wstr()).compare(0, wanted.size(), wanted) == 0) {
+        if (vc_upper(objmgr::property(object, L"P_defaultFileName").wstr()).compare(0, wanted.size(), wanted) == 0) {
             result.append(object);
             return;
         }

@@ -6,6 +6,7 @@
 #include "ow_Database.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -17,16 +18,6 @@
 #include <cstring>
 
 namespace {
-
-std::string narrowName(const zel_UcString& name)
-{
-    return vc_String(name.asWChar()).asChar();
-}
-
-zel_UcString wideName(const std::string& name)
-{
-    return zel_UcString(vc_String(name.c_str()).asWChar());
-}
 
 zel_UcString idTextOf(zel_PropertyObject* object)
 {
@@ -83,7 +74,7 @@ void zel_SumBuilder::rebuildNames(const zel_UcTokenString& names)
 {
     m_names.clear();
     for (int i = 0; i < names.wordNumber(); ++i)
-        m_names.push_back(narrowName(names.word(i)));
+        m_names.push_back(vc_narrow(names.word(i)));
 }
 
 void zel_SumBuilder::setGroupProperties(const zel_UcTokenString& groupNames)
@@ -114,7 +105,7 @@ zel_Property* zel_SumBuilder::cachedProperty(zel_PropertyObject* object, const z
     });
     if (at != values.end() && std::strcmp((*at)->name().asChar(), wanted) == 0)
         return *at;
-    zel_Property* value = object->getProperty(wideName(wanted));
+    zel_Property* value = object->getProperty(zel_UcString(wanted));
     if (value)
         values.insert(at, value);
     return value;
@@ -174,7 +165,7 @@ zel_TableLine* zel_SumBuilder::newSumLineWithColumns(const zel_TokenString& colu
             line->setPropertyFrom(new zel_Property("SUM", 1, line));
         } else if (column == "SUMLOIDS") {
             addText(line, "SUMLOIDS", idTextOf(object));
-        } else if (zel_OwnedProperty value{object, wideName(column)}) {
+        } else if (zel_OwnedProperty value{object, zel_UcString(column.c_str())}) {
             line->setPropertyFrom(copyFor(line, *value));
         }
     }
@@ -215,7 +206,7 @@ void zel_SumBuilder::joinLine(const zel_TokenString* columns, zel_PropertyObject
         zel_Property* total = line->getStoredProperty(zel_String(column.c_str()));
         if (!total)
             continue;
-        if (zel_OwnedProperty value{object, wideName(column)}) {
+        if (zel_OwnedProperty value{object, zel_UcString(column.c_str())}) {
             switch (value->dataType()) {
             case ow_PropertyDataType::INTEGER:
                 total->setIntValue(total->intValue() + value->intValue());

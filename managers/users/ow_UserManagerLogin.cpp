@@ -13,6 +13,7 @@
 #include "ow_UserWalks.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -29,13 +30,6 @@
 namespace {
 
 std::atomic<const ow_OsAccount*> g_installedAccount{nullptr};
-
-vc_String upper(const vc_String& text)
-{
-    vc_String result(text);
-    result.toUpper();
-    return result;
-}
 
 // Whether the password matches the hash kept in the setting; false when the
 // setting is not there (no built-in password).
@@ -83,7 +77,7 @@ bool admits(ow_User* user, const vc_String& password, const vc_String& account, 
     if (!bindingsCount)
         return user->checkPassword(password);
     if (bound)
-        return !account.isEmpty() && upper(vc_String(user->name().asWChar())) == upper(account);
+        return !account.isEmpty() && vc_upper(user->name().asWChar()) == vc_upper(account);
     return user->checkPassword(password);
 }
 
@@ -93,7 +87,7 @@ ow_User* firstNamed(const std::vector<zel_PropertyObject*>& objects, const vc_St
     for (zel_PropertyObject* object : objects) {
         try {
             auto* user = dynamic_cast<ow_User*>(object);
-            if (user && upper(vc_String(user->name().asWChar())) == upperName)
+            if (user && vc_upper(user->name().asWChar()) == upperName)
                 return user;
         } catch (const PError& error) {
             owusr::reportAccessFailure(error, object, __LINE__);
@@ -131,7 +125,7 @@ int loginInSession(const vc_String& name, const vc_String& password, bool storeP
     ow_Database& db = theDatabase();
     ow_KernelState& state = ow_KernelState::instance();
     ow_UserManager& manager = *ow_UserManager::instance();
-    const vc_String upperName = upper(name);
+    const vc_String upperName = vc_upper(name);
     const vc_String system = db.systemDbName();
     bool switchedLockFree = false;
     bool connected = false;
@@ -186,7 +180,7 @@ int loginInSession(const vc_String& name, const vc_String& password, bool storeP
 int loginWithoutSession(const vc_String& name, const vc_String& password, bool storePassword)
 {
     ow_Database& db = theDatabase();
-    const vc_String upperName = upper(name);
+    const vc_String upperName = vc_upper(name);
     db.initDatabaseEnvironment();
     const bool system = db.databaseExists(db.systemDbName());
     if (!system)

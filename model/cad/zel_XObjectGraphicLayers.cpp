@@ -5,6 +5,7 @@
 
 #include "CadEntityInterface.h"
 #include "ObjectListHolder.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "ow_GraphicEntry.h"
 #include "PError.h"
@@ -73,11 +74,6 @@ bool layerDataDisabled()
 {
     zel_XCadEvent* application = ow_UtilityContext::instance().cadApplication();
     return application && !application->layerDataEnabled();
-}
-
-std::wstring widenedName(const char* text)
-{
-    return std::wstring(zel_UcString(text).asWChar());
 }
 
 }  // namespace
@@ -223,10 +219,10 @@ void zel_XObjectGraphic::updateInsulationCollectionProperties(vc_Collection<zel_
             graphicType == 20 ? std::string("VC3D_VARIANTENTITY_")
                               : std::string(ow_GraphicEntry::getGraphicTypeName(graphicType)) + "_";
         for (const char* key : kInsulationCollectionKeys) {
-            HeldValue objectValue(owner, widenedName(key).c_str());
+            HeldValue objectValue(owner, vc_wide(key).c_str());
             if (!objectValue)
                 continue;
-            HeldValue own(this, widenedName((prefix + key).c_str()).c_str());
+            HeldValue own(this, vc_wide((prefix + key).c_str()).c_str());
             if (!own || own->isEqual(*objectValue.get()))
                 continue;
             own->setValue(objectValue.text());

@@ -585,7 +585,7 @@ ow_OutSession* ow_CheckPrjManager::openSession(const zel_UcString& name, const c
 ow_OutSession* ow_CheckPrjManager::createOutSession(const zel_String& name, const zel_UcString& user,
                                                     const zel_String& database)
 {
-    return openSession(zel_UcString(vc_String(name.asChar()).asWChar()), "VCS-COSS", user, database, pCheckSource);
+    return openSession(zel_UcString(name.asChar()), "VCS-COSS", user, database, pCheckSource);
 }
 
 ow_OutSession* ow_CheckPrjManager::createTargetSession(const zel_UcString& name, const zel_UcString& user,
@@ -635,7 +635,7 @@ ow_OutSession* ow_CheckPrjManager::createOutSessionFrom(zel_PropertyObject* from
         return nullptr;
     const vc_String user = from->getPropertyValue(L"USERNAME");
     const vc_String db = from->getPropertyValue(L"LOCAL_DB");
-    return createOutSession(zel_String(vc_String(from->name().asWChar()).asChar()), zel_UcString(user.asWChar()),
+    return createOutSession(zel_String(from->name().asWChar()), zel_UcString(user.asWChar()),
                             zel_String(db.asChar()));
 }
 

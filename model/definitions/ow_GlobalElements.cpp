@@ -16,6 +16,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectTable.h"
@@ -57,8 +58,8 @@ int compareUnitsNoCase(const zel_UcString& a, const zel_UcString& b)
     const int m = b.length();
     const int common = n < m ? n : m;
     for (int i = 0; i < common; ++i) {
-        const wint_t p = std::towupper(wint_t(x[i]));
-        const wint_t q = std::towupper(wint_t(y[i]));
+        const wint_t p = wint_t(vc_upperChar(wchar_t(x[i])));
+        const wint_t q = wint_t(vc_upperChar(wchar_t(y[i])));
         if (p != q)
             return p < q ? -1 : 1;
     }

@@ -14,6 +14,7 @@
 #include "ow_Property.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
@@ -52,15 +53,6 @@ const char* const kAutomaticProperties[] = {"P_creationuser",        "P_creation
                                             "P_updateuser",          "P_updatedate",   "P_updatedatetime",
                                             "P_canarticle",          "P_nographic",    "P_lastobjrevisionuser",
                                             "P_lastobjrevisiondate"};
-
-std::string upperCased(const char* text)
-{
-    std::string s = text ? text : "";
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
 
 // The key of the label entries of the environment's language.
 vc_String labelKey()
@@ -198,7 +190,7 @@ void ow_PropertyDefinition::setDataTypeName(const zel_String& keyword)
     if (!prepareChange())
         return;
     static const int kOrder[] = {3, 0, 7, 1, 2, 4, 5, 6};
-    const std::string wanted = upperCased(keyword.asChar());
+    const std::string wanted = vc_upper(keyword.asChar());
     for (int type : kOrder) {
         if (wanted == kDataTypeKeywords[type]) {
             setDataType(type);
@@ -256,7 +248,7 @@ void ow_PropertyDefinition::setAccessTypeName(const zel_String& keyword)
 {
     if (!prepareChange())
         return;
-    const std::string wanted = upperCased(keyword.asChar());
+    const std::string wanted = vc_upper(keyword.asChar());
     for (int type = 0; type <= 22; ++type) {
         if (wanted == kAccessTypeKeywords[type]) {
             setAccessType(type);
@@ -533,7 +525,7 @@ zel_PropertyFormat* ow_PropertyDefinition::propertyFormat(ow_GlobalElements* ele
         return nullptr;
     const std::string name = pName.asChar();
     const std::string type = pObjectType.asChar();
-    for (const std::string& candidate : {name + "_" + type, name + "_" + upperCased(type.c_str()), name})
+    for (const std::string& candidate : {name + "_" + type, name + "_" + vc_upper(type.c_str()), name})
         if (zel_PropertyFormat* format = elements->format(zel_String(candidate.c_str())))
             return format;
     return nullptr;

@@ -108,7 +108,7 @@ void owu_ArticleFilter::load()
             const zel_UcString line(reader.readLine());
             if (zel_FileReader::isCommentLine(line))
                 continue;
-            const zel_TokenString words(zel_String(vc_String(line.asWChar()).asChar()), ";");
+            const zel_TokenString words(zel_String(line.asWChar()), ";");
             auto* rest = new zel_TokenString(words.withoutWord(0), ";");
             rest->removeEmptyWords();
             m_names.append(new zel_String(words.word(0)));

@@ -4,6 +4,7 @@
 #include "zel_Magnitude.h"
 
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_PropertyDetail.h"
 #include "zel_SelectionManager.h"
 
@@ -21,14 +22,6 @@ double magnitudeNumberOf(const std::wstring& text)
 int magnitudeIntegerOf(const std::wstring& text)
 {
     return zel_UcString(text.c_str()).asInt();
-}
-
-std::wstring trimmedBlanks(const std::wstring& text)
-{
-    const std::size_t first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return std::wstring();
-    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
 
@@ -87,7 +80,7 @@ double zel_Magnitude::parseValueText(const wchar_t* text)
         return kEmpty;
     if (!v.empty() && v[0] == L'9' && holdsEmptyMarker(v))
         return kEmpty;
-    const std::wstring s = trimmedBlanks(v);
+    const std::wstring s = vc_trimmed(v, L" ");
     const bool feet = s.find(L'\'') != std::wstring::npos;
     const bool inch = s.find(L'"') != std::wstring::npos;
     const bool slash = s.find(L'/') != std::wstring::npos;

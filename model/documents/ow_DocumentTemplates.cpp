@@ -9,6 +9,7 @@
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_Property.h"
@@ -26,12 +27,6 @@ std::wstring reportFolder()
     while (folder.size() > 1 && win::IsPathSeparator(folder.back()))
         folder.pop_back();
     return folder;
-}
-
-bool startsWithNoCase(const std::wstring& text, const std::wstring& start)
-{
-    return !start.empty() && text.size() >= start.size() &&
-           win::EqualsNoCase(std::wstring_view(text).substr(0, start.size()), start);
 }
 
 bool hasTemplateExtension(const std::wstring& path)
@@ -113,7 +108,7 @@ bool ow_Document::setTemplateViewType(const zel_UcString& templatePath)
     const std::wstring path = templatePath.asWChar();
     const std::wstring report = reportFolder();
     std::wstring value = path;
-    if (startsWithNoCase(path, report) && path.size() > report.size() && win::IsPathSeparator(path[report.size()]))
+    if (!report.empty() && vc_startsWithNoCase(path, report) && path.size() > report.size() && win::IsPathSeparator(path[report.size()]))
         value = L"\\" + path.substr(report.size() + 1);
     zel_UcString guid;
     if (readTemplateGuid(templatePath, guid))
@@ -137,7 +132,7 @@ bool ow_Document::getTemplateGuid(zel_UcString& guid)
     std::wstring id;
     if (words.size() == 3)
         id = words[2];
-    else if (words.size() == 2 && !startsWithNoCase(viewType, reportFolder()))
+    else if (words.size() == 2 && (reportFolder().empty() || !vc_startsWithNoCase(viewType, reportFolder())))
         id = words[1];
     else if (words.size() > 3)
         id = words[1];
@@ -176,7 +171,7 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
     const std::vector<std::wstring> words = vc_split(viewType, L':');
     std::wstring path;
     std::wstring id;
-    if (words.size() == 2 && startsWithNoCase(viewType, report)) {
+    if (words.size() == 2 && !report.empty() && vc_startsWithNoCase(viewType, report)) {
         if (!insideReportFolder(report, viewType))
             return false;
         templatePath = zel_UcString(viewType.c_str());
@@ -189,7 +184,7 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
         path = words[0];
         id = words.size() == 2 ? words[1] : std::wstring();
     }
-    if (startsWithNoCase(path, report)) {
+    if (!report.empty() && vc_startsWithNoCase(path, report)) {
         if (!insideReportFolder(report, path))
             return false;
         templatePath = zel_UcString(path.c_str());
@@ -211,7 +206,7 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
         if (slash != std::wstring::npos && readLines(win::JoinPath(report, L"report.tpm"), map)) {
             const std::wstring key = relative.substr(0, slash) + L";";
             for (const std::wstring& line : map) {
-                if (line.find(L';') == std::wstring::npos || !startsWithNoCase(line, key))
+                if (line.find(L';') == std::wstring::npos || key.empty() || !vc_startsWithNoCase(line, key))
                     continue;
                 std::wstring moved = line.substr(key.size());
                 while (!moved.empty() && win::IsPathSeparator(moved.back()))

@@ -5,6 +5,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -35,13 +36,6 @@ ow_FolderRightsClient*& accessClient()
 {
     static ow_FolderRightsClient* client = nullptr;
     return client;
-}
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
 }
 
 std::wstring withoutTrailingSeparator(std::wstring path)
@@ -326,7 +320,7 @@ bool ow_FileUtil::createFoldersWithRights(const vc_TokenString& folders, const v
             continue;
         // The list of folders that have their rights compares without letter case; the rights go to the
         // folder under its own name, which is the only one the disk knows.
-        const std::wstring key = lower(path);
+        const std::wstring key = vc_lower(path);
         {
             std::lock_guard<std::mutex> lock(rightsMutex());
             if (!foldersWithRights().insert(key).second)
@@ -390,7 +384,7 @@ void ow_FileUtil::findFiles(const vc_String& folder, vc_Collection<vc_String>& f
         if (entry.isDirectory) {
             if (!entry.isSymbolicLink)
                 findFiles(vc_String(inner), found, name);
-        } else if (lower(entry.name) == wanted) {
+        } else if (vc_lower(entry.name) == wanted) {
             found.append(new vc_String(win::ToNativePath(win::JoinPath(path, wanted))));
         }
     }

@@ -16,6 +16,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_UtilityContext.h"
+#include "vc_Text.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
@@ -54,14 +55,6 @@ std::wstring lastPathWord(const std::wstring& path)
 {
     const std::size_t last = path.rfind(L'\\');
     return last == std::wstring::npos ? path : path.substr(last + 1);
-}
-
-std::wstring upper(const std::wstring& text)
-{
-    std::wstring result = text;
-    for (wchar_t& c : result)
-        c = win::UpperCaseChar(c);
-    return result;
 }
 
 vc_String scaleText(double value)
@@ -248,13 +241,13 @@ int zel_CadDrawing::collectDrawingsWithSameName(vc_Collection<zel_CadDrawing>& d
         return 0;
     vc_Collection<zel_CadDrawing> all;
     static_cast<zel_Project*>(owner)->getCadDrawings(all);
-    const std::wstring mine = upper(getWholeName().asWChar());
+    const std::wstring mine = vc_upper(getWholeName().asWChar());
     for (std::uint32_t i = 0; i < all.count(); ++i) {
         zel_CadDrawing* other = all.at(i);
         if (!other || other == this)
             continue;
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
-            if (upper(other->getWholeName().asWChar()) == mine)
+            if (vc_upper(other->getWholeName().asWChar()) == mine)
                 drawings.append(other);
         });
     }

@@ -11,6 +11,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -232,14 +233,6 @@ zel_ObjectWithGraphic* ownerOf(zel_XCadObject* cadObject)
     return graphic ? graphic->graphicObject() : nullptr;
 }
 
-std::wstring upper(const std::wstring& text)
-{
-    std::wstring result = text;
-    for (wchar_t& c : result)
-        c = wchar_t(std::towupper(wint_t(c)));
-    return result;
-}
-
 struct InstallBodies {
     InstallBodies()
     {
@@ -326,10 +319,10 @@ zel_CadDrawing* zel_XCadEvent::drawingByName(const zel_UcString& name)
     vc_Collection<zel_PropertyObject> drawings;
     project->collectSubObjectsBySpec(drawings, ow_LinkKind::STRUCTURE, zel_TokenString(zel_String("CadDrawing"), ";"),
                                      zel_TokenString());
-    const std::wstring wanted = upper(name.asWChar());
+    const std::wstring wanted = vc_upper(name.asWChar());
     for (uint32_t i = 0; i < drawings.count(); ++i)
         if (auto* drawing = dynamic_cast<zel_CadDrawing*>(drawings.at(i)))
-            if (upper(drawing->name().asWChar()) == wanted)
+            if (vc_upper(drawing->name().asWChar()) == wanted)
                 return drawing;
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Point.h"
 #include "zel_PropertyObject.h"
@@ -28,12 +29,6 @@ const char kUnit[] = "owu_Constructor";
 struct GraphicMarkers : zel_XObjectGraphic {
     using zel_XObjectGraphic::pConnectionMarker;
 };
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
 
 // The "ASSEMBLY_ID" of the object the graphic shows, as it is stored; empty without object.
 vc_String identifierOf(zel_XObjectGraphic* graphic)
@@ -56,7 +51,7 @@ zel_XConnectionMarker* markerNamed(zel_XObjectGraphic* graphic, const vc_String&
         zel_XConnectionMarker* found = nullptr;
         ow_model::guardAccess(graphic, kUnit, __LINE__, [&] {
             zel_XConnectionMarker* marker = markers[i].as<zel_XConnectionMarker>();
-            if (marker && upper(vc_String(marker->name().asWChar())) == name)
+            if (marker && vc_upper(marker->name().asWChar()) == name)
                 found = marker;
         });
         if (found)
@@ -93,7 +88,7 @@ bool owu_Constructor::resolveDockings(zel_XObjectGraphic* assembly, vc_Collectio
     }
 
     // The identifiers (upper-cased), the first the assembly's own, and beside those after it their graphics.
-    std::vector<vc_String> identifiers{upper(mainId)};
+    std::vector<vc_String> identifiers{vc_upper(mainId)};
     std::vector<zel_XObjectGraphic*> identified{assembly};
     vc_Collection<zel_XObjectGraphic> duplicates;
     for (std::uint32_t i = 0; i < parts.count();) {
@@ -104,7 +99,7 @@ bool owu_Constructor::resolveDockings(zel_XObjectGraphic* assembly, vc_Collectio
             ++i;
             continue;
         }
-        const vc_String key = upper(id);
+        const vc_String key = vc_upper(id);
         if (key != identifiers.front()) {
             identifiers.push_back(key);
             identified.push_back(part);
@@ -136,10 +131,10 @@ bool owu_Constructor::resolveDockings(zel_XObjectGraphic* assembly, vc_Collectio
         return nullptr;
     };
     for (int g = 0; g < words; g += 5) {
-        const vc_String fixedId = upper(dockingList.word(g));
-        const vc_String fixedName = upper(dockingList.word(g + 1));
-        const vc_String movingId = upper(dockingList.word(g + 2));
-        const vc_String movingName = upper(dockingList.word(g + 3));
+        const vc_String fixedId = vc_upper(dockingList.word(g));
+        const vc_String fixedName = vc_upper(dockingList.word(g + 1));
+        const vc_String movingId = vc_upper(dockingList.word(g + 2));
+        const vc_String movingName = vc_upper(dockingList.word(g + 3));
         zel_XObjectGraphic* fixed = graphicOf(fixedId);
         zel_XObjectGraphic* moving = graphicOf(movingId);
         if (!fixed || !moving || fixed == moving)

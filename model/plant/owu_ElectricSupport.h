@@ -8,6 +8,7 @@
 
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -19,11 +20,6 @@
 #include <string>
 
 namespace owu_electric {
-
-inline std::wstring wideOf(const zel_UcString& text)
-{
-    return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
-}
 
 // Writes the text as the property's value and stores it; an object without
 // the property is left alone.

@@ -89,7 +89,7 @@ void swapPoints(const vc_Collection<zel_ConnectionPoint>& points)
         zel_ConnectionPoint* point = points.at(i);
         if (!point)
             continue;
-        const std::wstring name = wideOf(point->name());
+        const std::wstring name = vc_wide(point->name());
         if (name == L"1")
             point->setName(zel_UcString(L"2"));
         else if (name == L"2")

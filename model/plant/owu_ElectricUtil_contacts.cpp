@@ -44,7 +44,7 @@ void owu_ElectricUtil::setConnections(zel_PropertyObject* object, const zel_UcTo
         return;
     const int words = descriptor.wordNumber();
     for (int n = 1; n < words && n <= kLastConnection; ++n)
-        object->setPropertyValue(vc_String(connectionName(n).c_str()), wideOf(descriptor.word(n)).c_str());
+        object->setPropertyValue(vc_String(connectionName(n).c_str()), vc_wide(descriptor.word(n)).c_str());
 }
 
 int owu_ElectricUtil::connectionCount(zel_PropertyObject* object)
@@ -74,7 +74,7 @@ bool owu_ElectricUtil::matchingContacts(zel_PropertyObject* contact, const zel_U
     for (int i = 0; i + 1 < entries; ++i) {
         const zel_UcString entry = list.word(i);
         const zel_UcTokenString descriptor(entry, L",");
-        if (wideOf(descriptor.word(0)) != name || descriptor.wordNumber() != connections + 1)
+        if (vc_wide(descriptor.word(0)) != name || descriptor.wordNumber() != connections + 1)
             continue;
         if (!collectAll)
             return true;
@@ -83,7 +83,7 @@ bool owu_ElectricUtil::matchingContacts(zel_PropertyObject* contact, const zel_U
     }
     if (!any)
         return false;
-    matches.assign((wideOf(matches) + L":").c_str());
+    matches.assign((vc_wide(matches) + L":").c_str());
     return true;
 }
 
@@ -118,7 +118,7 @@ bool owu_ElectricUtil::deviceContactsFree(zel_PropertyObject* exchange, zel_Prop
     const zel_UcTokenString words(offered.c_str(), L":");
     const int count = words.wordNumber();
     for (int i = 0; i + 1 < count; ++i)
-        if (bounded.find(L":" + wideOf(words.word(i)) + L":") != std::wstring::npos)
+        if (bounded.find(L":" + vc_wide(words.word(i)) + L":") != std::wstring::npos)
             return false;
     return true;
 }

@@ -104,7 +104,7 @@ void owu_ElectricUtil::connectedAtPoint(zel_PropertyObject* object, const zel_St
             if (!partner)
                 continue;
             zel_PropertyObject* owner = partner->getGraphicObject();
-            const std::wstring pointText = wideOf(partner->name());
+            const std::wstring pointText = vc_wide(partner->name());
             std::wstring label = owner ? getPropertyValueOf(owner, (L"CONNECTION_" + pointText).c_str()).wstr() : std::wstring();
             if (label.empty())
                 label = pointText;
@@ -134,7 +134,7 @@ void owu_ElectricUtil::cableEnds(zel_PropertyObject* cable, zel_PropertyObject*&
     vc_Collection<zel_PropertyObject> wires;
     subsOf(cable, ow_LinkKind::COMPOSITE, "ZEL-WIRE", wires);
     for (std::uint32_t i = wires.count(); i-- > 0;)
-        if (wires.at(i) && wideOf(wires.at(i)->name()) == L"SCREEN")
+        if (wires.at(i) && vc_wide(wires.at(i)->name()) == L"SCREEN")
             wires.removeAt(i);
     // Each side from the first conductor that has anything connected there.
     vc_Collection<zel_PropertyObject> side1;

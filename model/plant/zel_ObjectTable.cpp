@@ -32,7 +32,7 @@ zel_ObjectTable::zel_ObjectTable(_V_ACT* act)
 
 zel_ObjectTable::zel_ObjectTable(const zel_String& name) : zel_ObjectTable()
 {
-    pUcName = zel_UcString(vc_String(name.asChar()).asWChar());
+    pUcName = zel_UcString(name.asChar());
 }
 
 zel_ObjectTable::zel_ObjectTable(const zel_ObjectTable& other) : zel_ObjectTable()
@@ -154,7 +154,7 @@ bool zel_ObjectTable::convertNameToUnicode()
         if (!prepareChange())
             return false;
         if (pUcName.length() == 0) {
-            pUcName = zel_UcString(vc_String(pName.asChar()).asWChar());
+            pUcName = zel_UcString(pName.asChar());
             pName = zel_String("");
         }
         return true;

@@ -23,6 +23,7 @@
 #include "vc_PresenceIndex.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "vc_sortColl.h"
 #include "win_codepage.h"
@@ -86,18 +87,6 @@ bool holdsCurrentUser(zel_ObjectWithGraphic* object, const char* name)
         return object->answersStoredText(name, *user);
     }
     return object->answersStoredText(name, zel_UcString(vc_Environment::userName().asWChar()));
-}
-
-bool sameTextNoCase(const vc_String& a, const vc_String& b)
-{
-    const std::wstring x = a.asWChar();
-    const std::wstring y = b.asWChar();
-    if (x.size() != y.size())
-        return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (std::towlower(x[i]) != std::towlower(y[i]))
-            return false;
-    return true;
 }
 
 // The name of a connection point in narrow form.
@@ -285,7 +274,7 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
     }
     if (zel_OwnedProperty value{this, zel_UcString(userProperty)}) {
         const vc_String user = vc_Environment::userName();
-        const bool same = sameTextNoCase(vc_String(value->value().asWChar()), user);
+        const bool same = vc_equalsNoCase(vc_String(value->value().asWChar()), user);
         value.reset();
         long position = 0;
         if (!same && findPropertyIndex(userProperty, position)) {

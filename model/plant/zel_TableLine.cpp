@@ -99,7 +99,7 @@ zel_Property* zel_TableLine::getProperty(const zel_UcString& name)
     zel_String wanted(vc_String(name.asWChar()).asChar());
     if (wanted == "P_value")
         if (zel_Property* help = firstNamed(zel_String("P_helpname")))
-            wanted = zel_String(vc_String(help->value().asWChar()).asChar());
+            wanted = zel_String(help->value().asWChar());
     return firstNamed(wanted);
 }
 

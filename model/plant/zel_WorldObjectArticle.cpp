@@ -157,7 +157,7 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
         if (zel_OwnedProperty entries{this, zel_UcString(L"P_articlegraphicentries")}) {
             if (!keepValues) {
                 // The graphic entries the object took over from the article go with it.
-                const zel_TokenString loids(zel_String(vc_String(entries->value().asWChar()).asChar()), ";");
+                const zel_TokenString loids(zel_String(entries->value().asWChar()), ";");
                 for (int w = 0; w < loids.wordNumber(); ++w) {
                     zel_PersistentObject* found = theDatabase().objectFromLoid(loids.word(w));
                     if (!found || !found->is_instance_of(PClassObject<ow_GraphicEntry>::Pointer()))

@@ -7,6 +7,7 @@
 #include "zel_WorldObject.h"
 
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "zel_FilingPasses.h"
 
 #include "PError.h"
@@ -43,13 +44,6 @@ constexpr int kReadOnlyListEditState = 4;
 constexpr int kNoOverwrite = 4;
 
 constexpr uint32_t kCalculationStaleBit = 0x04;
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(c));
-    return text;
-}
 
 // Stamps that are written by the system alone read as read-only when their definition says no overwrite.
 bool isSystemStamp(const zel_String& name)
@@ -212,7 +206,7 @@ zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
     const std::size_t dot = name.find(L'.');
     if (dot == std::wstring::npos)
         return nullptr;
-    const std::wstring head = upper(name.substr(0, dot));
+    const std::wstring head = vc_upper(name.substr(0, dot));
     const std::wstring rest = name.substr(dot + 1);
     if (head == L"RDOC" || head == L"REPO") {
         const std::size_t colon = rest.find(L':');
@@ -271,7 +265,7 @@ zel_Property* zel_WorldObject::userDataValue(const std::wstring& name, const std
             bool found = false;
             ow_model::guardAccess(this, kWorldPropertiesUnit, __LINE__, [&] {
                 zel_PropertyObject* link = links.at(i);
-                if (!(link->type() == "VCS-ULNK") || upper(link->getPropertyValue(L"P_name").wstr()) != upper(userName))
+                if (!(link->type() == "VCS-ULNK") || vc_upper(link->getPropertyValue(L"P_name").wstr()) != vc_upper(userName))
                     return;
                 found = true;
                 result = link->getProperty(zel_UcString(key.c_str()));
@@ -494,7 +488,7 @@ vc_String zel_WorldObject::getDefaultObjectLibrary()
 
 void zel_WorldObject::setShortName(const vc_String& name)
 {
-    changeExisting(this, L"P_shortname", upper(name.wstr()));
+    changeExisting(this, L"P_shortname", vc_upper(name.wstr()));
 }
 
 vc_String zel_WorldObject::getShortName()

@@ -17,6 +17,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -57,13 +58,6 @@ std::wstring fileNameOf(const std::wstring& path)
 {
     const win::PathParts parts = win::SplitPath(path);
     return parts.name + parts.ext;
-}
-
-std::wstring revisionUpper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(c));
-    return text;
 }
 
 // The translated text with its first "%s" (or "%ls", "%S") replaced by the argument. A translation is never
@@ -180,7 +174,7 @@ bool zel_WorldObject::reportLanguageAvailable()
         return true;
     const zel_UcTokenString languages(current->getPropertyValue(L"P_languages").asWChar(), L";");
     for (int i = 0; i < languages.wordNumber(); ++i)
-        if (revisionUpper(languages.word(i).asWChar()) == revisionUpper(wanted))
+        if (vc_upper(languages.word(i).asWChar()) == vc_upper(wanted))
             return true;
     const std::wstring format = zel_LangInterface::langStr(vc_String(L"ERROR_REPORTLANG_NOT_AVAILABLE")).wstr();
     const std::wstring argument = zel_LangInterface::langStr(vc_String(wanted.c_str())).wstr();

@@ -16,6 +16,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Collection.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -40,20 +41,6 @@ bool g_docNumberingOn = false;
 // A pattern that gives the same name again and again cannot count on for ever: this many candidates, then
 // no name.
 constexpr int kMaxDocumentNameCandidates = 100000;
-
-std::wstring documentLower(std::wstring text)
-{
-    for (auto& c : text)
-        c = std::towlower(c);
-    return text;
-}
-
-std::wstring documentUpper(std::wstring text)
-{
-    for (auto& c : text)
-        c = win::UpperCaseChar(c);
-    return text;
-}
 
 // The number part of a number style: 0 pads to four digits, 1 puts "_" before it, other styles give it bare.
 std::wstring documentNumberPart(int number, int style)
@@ -259,7 +246,7 @@ ow_Document* zel_Project::findDocumentByPath(const vc_String& path, bool byFileN
     std::wstring wanted = path.wstr();
     for (std::size_t at = wanted.find(L"\\\\"); at != std::wstring::npos; at = wanted.find(L"\\\\", at + 1))
         wanted.erase(at, 1);
-    wanted = documentLower(wanted);
+    wanted = vc_lower(wanted);
     for (std::uint32_t i = 0; i < documents.count(); ++i) {
         auto* document = static_cast<ow_Document*>(documents.at(i));
         zel_UcString text;
@@ -267,7 +254,7 @@ ow_Document* zel_Project::findDocumentByPath(const vc_String& path, bool byFileN
             text = document->getFileName();
         else
             document->getFilePath(text);
-        if (documentLower(text.asWChar()) == wanted)
+        if (vc_lower(text.asWChar()) == wanted)
             return document;
     }
     return nullptr;
@@ -279,7 +266,7 @@ zel_UcString zel_Project::newDocumentGroupFolder(const zel_UcString& base, int s
     collectObjectsOfTypes(zel_TokenString("VCS-DGRP", ""), groups);
     const std::wstring start = base.length() == 0 ? L"DGRP" : base.asWChar();
     for (int number = 1;; ++number) {
-        const zel_UcString candidate(documentLower(start + documentNumberPart(number, style)).c_str());
+        const zel_UcString candidate(vc_lower(start + documentNumberPart(number, style)).c_str());
         if (!isGroupFolderUsedIn(candidate, nullptr, groups))
             return candidate;
     }
@@ -295,12 +282,12 @@ bool zel_Project::isDocumentGroupFolderUsed(const zel_UcString& folder, zel_Prop
 bool zel_Project::isGroupFolderUsedIn(const zel_UcString& folder, zel_PropertyObject* skip,
                                       vc_Collection<zel_PropertyObject> groups)
 {
-    const std::wstring wanted = documentUpper(folder.asWChar());
+    const std::wstring wanted = vc_upper(folder.asWChar());
     for (std::uint32_t i = 0; i < groups.count(); ++i) {
         zel_PropertyObject* group = groups.at(i);
         if (!group)
             continue;
-        if (documentUpper(group->getPropertyValue(L"FOLDER").wstr()) == wanted && group != skip)
+        if (vc_upper(group->getPropertyValue(L"FOLDER").wstr()) == wanted && group != skip)
             return true;
     }
     return false;
@@ -394,7 +381,7 @@ bool zel_Project::collectObjectsByPropertyPattern(zel_String name, zel_String pa
                                                   vc_Collection<zel_PropertyObject>& result)
 {
     vc_Collection<zel_PropertyObject> found;
-    collectSubObjectsByPropertyPattern(this, name, zel_UcString(vc_String(pattern.asChar()).asWChar()), found);
+    collectSubObjectsByPropertyPattern(this, name, zel_UcString(pattern.asChar()), found);
     if (found.count() == 0)
         return false;
     result.clear();

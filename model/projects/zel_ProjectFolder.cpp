@@ -16,6 +16,7 @@
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
@@ -40,13 +41,6 @@ const char kProjectFolderUnit[] = "OPROJECT";
 
 // A silent or interactive folder check gives up after this many renames or answers.
 constexpr int kMaxProjectFolderRounds = 100;
-
-std::wstring folderUpper(std::wstring text)
-{
-    for (auto& c : text)
-        c = win::UpperCaseChar(c);
-    return text;
-}
 
 std::wstring replaceInFolderName(std::wstring text, const std::wstring& from, const std::wstring& to)
 {
@@ -196,12 +190,12 @@ void zel_Project::setFolderName(const zel_UcString& text)
                     return;
                 vc_SSPCollection<zel_PersistentObject> done;
                 other->refresh(done);
-                used.insert(folderUpper(other->getPropertyValue(L"P_filepath").wstr()));
+                used.insert(vc_upper(other->getPropertyValue(L"P_filepath").wstr()));
             });
         }
     });
     std::wstring candidate = name;
-    for (int i = 1; used.count(folderUpper(candidate)) != 0; ++i)
+    for (int i = 1; used.count(vc_upper(candidate)) != 0; ++i)
         candidate = name + L"_" + std::to_wstring(i);
     pUcWholePath = candidate.c_str();
     noteChangeDone();

@@ -8,6 +8,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Text.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
@@ -40,17 +41,6 @@ int listColumnWidthOf(const std::wstring& text)
             break;  // a width past any screen
     }
     return int(negative ? -value : value);
-}
-
-bool listStartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const std::size_t n = std::wcslen(prefix);
-    if (text.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::towupper(text[i]) != std::towupper(prefix[i]))
-            return false;
-    return true;
 }
 
 // A configured folder as a whole path: a relative one is taken from the
@@ -148,7 +138,7 @@ bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
     std::wstring header;
     if (!reader.eof())
         header = reader.getLine().wstr();
-    if (listStartsWithNoCase(header, L"LFF_CONFIG=")) {
+    if (vc_startsWithNoCase(header, L"LFF_CONFIG=")) {
         const vc_TokenString options(vc_String(header.substr(header.find(L'=') + 1)), vc_String(L";"));
         for (int i = 0; i < options.wordNumber(); ++i)
             if (options.word(i) == L"NO_CLEAR_ALL")

@@ -8,6 +8,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_FirstWordBuiltIns.h"
 #include "zel_ListProperty.h"
@@ -28,17 +29,12 @@ namespace calculated_builtins {
 using firstword::restAfter;
 using firstword::wordOf;
 
-std::string narrowText(const std::wstring& text)
-{
-    return vc_String(text.c_str()).asChar();
-}
-
 zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* calculations, const std::wstring& name,
                            bool magnitude)
 {
     if (ow_KernelState::instance().isCalculationOff())
         return nullptr;
-    const std::string narrow = narrowText(name);
+    const std::string narrow = vc_narrow(name.c_str());
     auto* value = new zel_Property(narrow.c_str(), L"", object);
     std::wstring encoded;
     if (magnitude) {
@@ -74,9 +70,9 @@ zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager
     const std::wstring type = spec.substr(0, colon);
     const std::wstring conditions = colon == std::wstring::npos ? std::wstring() : spec.substr(colon + 1);
     const std::wstring property = wordOf(name, 2);
-    zel_Property* temporary = new zel_Property(narrowText(property).c_str(), restAfter(name, 1).c_str(), object);
+    zel_Property* temporary = new zel_Property(vc_narrow(property.c_str()).c_str(), restAfter(name, 1).c_str(), object);
     vc_Collection<zel_PropertyObject> subs;
-    const zel_TokenString codes(narrowText(type).c_str(), ":");
+    const zel_TokenString codes(vc_narrow(type.c_str()).c_str(), ":");
     object->collectSubObjectsBySpec(subs, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, codes, codes);
     calculations->filterByCondition(object, subs, zel_UcTokenString(conditions.c_str(), L","));
     const bool text = temporary->dataType() == ow_PropertyDataType::TEXT;
@@ -114,7 +110,7 @@ zel_Property* subObjectGroups(zel_PropertyObject* object, zel_CalculationManager
                               const std::wstring& name)
 {
     auto* temporary =
-        new zel_ListProperty(narrowText(wordOf(name, 2)).c_str(), restAfter(name, 1).c_str(), object);
+        new zel_ListProperty(vc_narrow(wordOf(name, 2).c_str()).c_str(), restAfter(name, 1).c_str(), object);
     if (!calculations->subObjectGroups(object, temporary))
         temporary->setValue(L"");
     auto* answer = new zel_ListProperty("P_subgrp", temporary->value(), object);
@@ -160,7 +156,7 @@ zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
     // The value is made for the property that is aggregated, so that its
     // definition's data type decides between sum and text list.
     const std::wstring valueName = connected ? rest : wordOf(whole, 2);
-    zel_Property* temporary = new zel_Property(narrowText(valueName).c_str(), rest.c_str(), object);
+    zel_Property* temporary = new zel_Property(vc_narrow(valueName.c_str()).c_str(), rest.c_str(), object);
     zel_Property* result = nullptr;
     if (first == L"P_majobj")
         result = calculations->majorObjectValues(object, temporary);
@@ -172,7 +168,7 @@ zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
         result = temporary;
         result->setValue(L"");
     }
-    const std::string answerName = connected ? narrowText(whole) : narrowText(first);
+    const std::string answerName = connected ? vc_narrow(whole.c_str()) : vc_narrow(first.c_str());
     auto* answer = new zel_Property(answerName.c_str(), result->value(), object);
     if (result != temporary)
         object->deleteProperty(result);

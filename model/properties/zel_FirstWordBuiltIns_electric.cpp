@@ -19,6 +19,7 @@
 #include "vc_Settings.h"
 #include "vc_PresenceIndex.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ListProperty.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -58,16 +59,10 @@ bool quintar()
     return settings::Quintar.on();
 }
 
-std::wstring wideOf(const vc_String& text)
-{
-    const wchar_t* wide = text.asWChar();
-    return wide ? std::wstring(wide) : std::wstring();
-}
-
 // The value text of the object's property; empty when it has none.
 std::wstring textOf(zel_PropertyObject* object, const wchar_t* name)
 {
-    return wideOf(object->getPropertyValue(name));
+    return vc_wide(object->getPropertyValue(name));
 }
 
 // The property's text, when the object has the property at all.

@@ -13,6 +13,7 @@
 #include "vc_Collection.h"
 #include "vc_SaveRestore.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
@@ -39,21 +40,6 @@ const char kAccessFailure[] = "WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 constexpr double kNoLowerLimit = -9090909090.909092;
 constexpr double kNoUpperLimit = 9090909090.909092;
 
-std::string narrow(const std::wstring& text)
-{
-    return vc_String(text.c_str()).asChar();
-}
-
-std::wstring wide(const zel_UcString& text)
-{
-    return text.asWChar() ? text.asWChar() : L"";
-}
-
-std::wstring wide(const zel_String& text)
-{
-    return vc_String(text.asChar()).wstr();
-}
-
 // The shortest text that reads back as the same number.
 std::wstring numberText(double number)
 {
@@ -77,28 +63,28 @@ void add(zel_TableLine* line, const char* key, const std::wstring& value)
 zel_TableLine* lineOf(zel_Property* value)
 {
     auto* line = new zel_TableLine();
-    add(line, "NAME", wide(value->name()));
-    add(line, "LABEL", wide(value->label()));
-    add(line, "VALUE", wide(value->value()));
-    add(line, "FORMATEDVALUE", wide(value->formattedValue()));
-    const std::wstring sheets = wide(value->sheets());
+    add(line, "NAME", vc_wide(value->name()));
+    add(line, "LABEL", vc_wide(value->label()));
+    add(line, "VALUE", vc_wide(value->value()));
+    add(line, "FORMATEDVALUE", vc_wide(value->formattedValue()));
+    const std::wstring sheets = vc_wide(value->sheets());
     add(line, "SHEETNAMES", sheets);
     const std::wstring firstSheet = sheets.substr(0, sheets.find(L':'));
     add(line, "TRANSLATEDSHEETNAME", zel_LangInterface::langStr(vc_String(firstSheet)).wstr());
-    add(line, "FORMULA", wide(value->formula()));
+    add(line, "FORMULA", vc_wide(value->formula()));
     if (const zel_PropertyFormat* format = value->propertyFormat()) {
-        add(line, "FORMAT", wide(format->format()));
-        add(line, "SHOWUNIT", wide(format->unit()));
-        add(line, "FORMAT_METRIC", wide(format->metricFormat()));
-        add(line, "SHOWUNIT_METRIC", wide(format->ucUnit()));
-        add(line, "FORMAT_IMPERIAL", wide(format->imperialFormat()));
-        add(line, "SHOWUNIT_IMPERIAL", wide(format->ucUnitImperial()));
+        add(line, "FORMAT", vc_wide(format->format()));
+        add(line, "SHOWUNIT", vc_wide(format->unit()));
+        add(line, "FORMAT_METRIC", vc_wide(format->metricFormat()));
+        add(line, "SHOWUNIT_METRIC", vc_wide(format->ucUnit()));
+        add(line, "FORMAT_IMPERIAL", vc_wide(format->imperialFormat()));
+        add(line, "SHOWUNIT_IMPERIAL", vc_wide(format->ucUnitImperial()));
     }
     if (const ow_PropertyDefinition* definition = value->definition()) {
-        add(line, "BASEUNIT", wide(definition->ucUnit()));
+        add(line, "BASEUNIT", vc_wide(definition->ucUnit()));
         add(line, "DATATYPE", vc_String(ow_PropertyDataType::keyword(definition->dataType())).wstr());
-        add(line, "ACCESSTYPE", wide(definition->accessTypeName()));
-        add(line, "STEP", wide(definition->step()));
+        add(line, "ACCESSTYPE", vc_wide(definition->accessTypeName()));
+        add(line, "STEP", vc_wide(definition->step()));
         const double minimum = definition->minimum();
         const double maximum = definition->maximum();
         add(line, "MINVALUE", minimum <= kNoLowerLimit ? std::wstring(L"-oo") : numberText(minimum));
@@ -131,10 +117,10 @@ zel_Property* noUnit(zel_PropertyObject* object, const std::wstring& name)
     zel_Property* source = lists::sourceOf(object, restAfter(name, 1));
     if (!source)
         return nullptr;
-    const std::wstring shown = lists::wide(source->formattedValue());
+    const std::wstring shown = vc_wide(source->formattedValue());
     object->deleteProperty(source);
     const std::wstring number = shown.substr(0, shown.find(L' '));
-    return new zel_Property(lists::narrow(name).c_str(), number.c_str(), object);
+    return new zel_Property(vc_narrow(name.c_str()).c_str(), number.c_str(), object);
 }
 
 zel_Property* noUnitAsReal(zel_PropertyObject* object, const std::wstring& name)
@@ -146,7 +132,7 @@ zel_Property* noUnitAsReal(zel_PropertyObject* object, const std::wstring& name)
     const double number = magnitude.valueIn(source->definitionUnit());
     const bool fromMagnitude = source->dataType() == ow_PropertyDataType::MAGNITUDE;
     object->deleteProperty(source);
-    auto* answer = new zel_Property(lists::narrow(name).c_str(), number, object);
+    auto* answer = new zel_Property(vc_narrow(name.c_str()).c_str(), number, object);
     // The number leaves its unit behind: the answer's definition becomes a
     // plain REAL, for later requests too.
     if (ow_PropertyDefinition* definition = answer->definition()) {
@@ -167,7 +153,7 @@ zel_Property* noNull(zel_PropertyObject* object, const std::wstring& name)
     zel_String pointed(shown.asWChar());
     ow_FormattedNumber::delocalize(pointed);
     const bool zero = std::atof(pointed.asChar()) == 0.0;
-    return new zel_Property(lists::narrow(name).c_str(), zero ? zel_UcString(L" ") : shown, object);
+    return new zel_Property(vc_narrow(name.c_str()).c_str(), zero ? zel_UcString(L" ") : shown, object);
 }
 
 zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
@@ -182,7 +168,7 @@ zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
         source = lists::sourceOf(object, restAfter(name, 1));
         if (!source)
             return nullptr;
-        shown = lists::wide(source->formattedValue());
+        shown = vc_wide(source->formattedValue());
     } catch (const PError& error) {
         reportObjectDatabaseError(vc_String(lists::kAccessFailure), error, object, 0, lists::kPropertyObjectUnit,
                                   2013);
@@ -209,7 +195,7 @@ zel_Property* dn2value(zel_PropertyObject* object, const std::wstring& name)
     zel_Property* source = lists::sourceOf(object, wordOf(name, 1));
     if (!source)
         return nullptr;
-    auto* answer = new zel_Property(lists::narrow(name).c_str(), L"0", object);
+    auto* answer = new zel_Property(vc_narrow(name.c_str()).c_str(), L"0", object);
     if (!source->isEmpty())
         answer->setDoubleValue(calculations->nominalSizeToMillimetres(source->value()) / 1000.0);
     object->deleteProperty(source);

@@ -15,6 +15,7 @@
 #include "vc_Collection.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_ListProperty.h"
 #include "zel_ObjectManagerRules.h"
@@ -63,21 +64,9 @@ std::wstring join(const Words& words, const wchar_t* separator)
     return text;
 }
 
-std::string narrow(const std::wstring& text)
-{
-    return vc_String(text.c_str()).asChar();
-}
-
 std::wstring typeOf(zel_PropertyObject* object)
 {
     return vc_String(object->type().asChar()).wstr();
-}
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
 }
 
 int integerOf(const std::wstring& text)
@@ -88,7 +77,7 @@ int integerOf(const std::wstring& text)
 // A ","-separated list of type codes as the walks read it.
 zel_TokenString codeList(const std::wstring& codes)
 {
-    return zel_TokenString(narrow(codes).c_str(), ",");
+    return zel_TokenString(vc_narrow(codes.c_str()).c_str(), ",");
 }
 
 // A new answer of the built-in's name, empty text, list flag clear.
@@ -112,7 +101,7 @@ bool conditionHolds(zel_PropertyObject* asking, zel_PropertyObject* candidate, c
     const std::wstring& comparison = wordAt(parts, 1);
     const std::wstring& operand = wordAt(parts, 2);
     const Words dotted = vc_split(operand, L'.');
-    const std::wstring head = lower(wordAt(dotted, 0));
+    const std::wstring head = vc_lower(wordAt(dotted, 0));
 
     zel_PropertyObject* rightOwner = candidate;
     zel_Property* right = nullptr;
@@ -285,7 +274,7 @@ zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
     const std::wstring& codesA = wordAt(w, 4);
     const std::wstring codes = codesA + (codesA.empty() ? L"" : L",") + wordAt(w, 5);
     const std::wstring walk = join({wordAt(w, 0), wordAt(w, 1), wordAt(w, 2), wordAt(w, 3), codes, codes}, L";");
-    object->collectObjectsBySpec(result, zel_TokenString(narrow(walk).c_str(), ";"), depth);
+    object->collectObjectsBySpec(result, zel_TokenString(vc_narrow(walk.c_str()).c_str(), ";"), depth);
 
     recalculateAndKeep(object, result, false);
 
@@ -342,7 +331,7 @@ zel_Property* objectRelation(zel_PropertyObject* object, const std::wstring& nam
     const bool majorWalk = direction.find(L"MAJOR") != std::wstring::npos;
     auto walkSpec = [&](const wchar_t* word) {
         const std::wstring text = join({wordAt(r, 0), word, wordAt(r, 2), L"", wordAt(r, 4), wordAt(r, 4)}, L";");
-        return zel_TokenString(narrow(text).c_str(), ";");
+        return zel_TokenString(vc_narrow(text.c_str()).c_str(), ";");
     };
     const zel_TokenString subSpec = walkSpec(L"SUB");
     const zel_TokenString majorSpec = walkSpec(L"MAJOR");

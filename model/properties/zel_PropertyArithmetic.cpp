@@ -7,6 +7,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_DateTime.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -57,13 +58,6 @@ bool isNumberText(const zel_UcString& text)
 bool hasWildcard(const std::wstring& text)
 {
     return text.find_first_of(L"*?#%") != std::wstring::npos;
-}
-
-zel_UcString lowered(const zel_UcString& text)
-{
-    zel_UcString copy = text;
-    copy.toLower();
-    return copy;
 }
 
 }  // namespace
@@ -139,8 +133,8 @@ bool zel_Property::matches(const zel_UcString& filter, int code)
     const bool empty = emptyFilter && isEmpty();
     const int type = dataType();
     if (isTextType(type) || emptyFilter) {
-        const zel_UcString v = lowered(value());
-        const zel_UcString pattern = lowered(filter);
+        const zel_UcString v = zel_UcString(vc_lower((value()).asWChar()).c_str());
+        const zel_UcString pattern = zel_UcString(vc_lower((filter).asWChar()).c_str());
         if (hasWildcard(f)) {
             const bool hit = v.wildCardCheck(pattern, true);
             return code == 5 ? !hit : hit;
@@ -196,7 +190,7 @@ bool zel_Property::matches(const zel_UcString& filter, int code)
         }
     }
     if (hasWildcard(f) && (code == 0 || code == 5)) {
-        const bool hit = lowered(formattedValue()).wildCardCheck(lowered(filter), true);
+        const bool hit = zel_UcString(vc_lower((formattedValue()).asWChar()).c_str()).wildCardCheck(zel_UcString(vc_lower((filter).asWChar()).c_str()), true);
         return code == 5 ? !hit : hit;
     }
     double x = doubleValue();

@@ -17,6 +17,7 @@
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_SaveRestore.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "ow_WalkList.h"
 #include "ow_WorkingArray.h"
@@ -390,13 +391,6 @@ void appendSortedByIdentity(const ObjectList& list, ObjectList& result)
         }
     }
     appendDistinct(keys, result);
-}
-
-void upperCase(std::string& text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
 }
 
 // The type numbers of the words of a text split at the separator, in order;
@@ -999,8 +993,8 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
     appendTypeNumbersOf(manager, codesB.asChar(), ',', listB);
     std::string direction = spec.word(1).asChar();
     std::string kinds = spec.word(2).asChar();
-    upperCase(direction);
-    upperCase(kinds);
+    direction = vc_upper(direction);
+    kinds = vc_upper(kinds);
 
     std::uint32_t count = 0;
     {

@@ -8,6 +8,7 @@
 #include "CadEntityInterface.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
@@ -34,20 +35,13 @@ bool lineIntegerProperty(zel_PropertyObject* object, const wchar_t* name, int& v
     return true;
 }
 
-std::string lineUpperCase(std::string text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The arrow block's drawing file below the installation's root folder, in capitals.
 std::string lineArrowFile(const char* blockName)
 {
     std::string root(vc_Environment::rootPath().asChar());
     while (!root.empty() && (root.back() == '\\' || root.back() == '/'))
         root.pop_back();
-    return lineUpperCase(root + "\\App\\Zel\\Arrows\\" + blockName + ".DWG");
+    return vc_upper(root + "\\App\\Zel\\Arrows\\" + blockName + ".DWG");
 }
 
 zel_XCadEvent* lineFlowHost()
@@ -163,14 +157,14 @@ int zel_XConnection::setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, 
     if (std::strcmp(symbol.asChar(), file.asChar()) == 0)
         return 1;
     if (std::strcmp(symbol.asChar(), name.asChar()) == 0) {
-        changeSymbolText(lineEnd, zel_String(lineUpperCase(file.asChar()).c_str()), true);
+        changeSymbolText(lineEnd, zel_String(vc_upper(file.asChar()).c_str()), true);
         return 1;
     }
     if (symbol.length() != 0) {
         const std::string text(symbol.asChar());
         const std::size_t slash = text.find_last_of('\\');
         const std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
-        if (lineUpperCase(last) == lineUpperCase(std::string(name.asChar()) + ".DWG")) {
+        if (vc_upper(last) == vc_upper(std::string(name.asChar()) + ".DWG")) {
             changeSymbolText(lineEnd, file, false);
             return 1;
         }
@@ -193,7 +187,7 @@ int zel_XConnection::setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, 
         !application->insertBlock(blockName, blockFile, zel_Point(0, 0, 0), 1.0, 0.0, newHandle) ||
         newHandle.length() == 0)
         return 0;
-    changeSymbolText(lineEnd, zel_String(lineUpperCase(file.asChar()).c_str()), true);
+    changeSymbolText(lineEnd, zel_String(vc_upper(file.asChar()).c_str()), true);
 
     if (oldHandle.length() != 0)
         marker->removeHandle(oldHandle);

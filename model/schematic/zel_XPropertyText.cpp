@@ -21,6 +21,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_CalculationManager.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
@@ -149,7 +150,7 @@ void zel_XPropertyText::changeHook(ObjectPairMap& pairs)
         auto* target = dynamic_cast<zel_XObjectGraphic*>(pairs.secondOf(sourceGraphic));
         if (!target)
             target = sourceGraphic;
-        target->addPropertyText(this, zel_String(vc_String(source->pUcPropertyName.asWChar()).asChar()));
+        target->addPropertyText(this, zel_String(source->pUcPropertyName.asWChar()));
         if (isSubGraphic())
             insertText();
     });
@@ -406,16 +407,10 @@ bool zel_XPropertyText::convertUserTextToMetres(zel_UcString& text)
     // The shown text carries the unit when the text shows it; typed back unchanged it must not read as 0.
     std::wstring number = text.asWChar();
     const std::wstring unit = value->value().asWChar();
-    auto trim = [](std::wstring& t) {
-        while (!t.empty() && iswspace(t.back()))
-            t.pop_back();
-        while (!t.empty() && iswspace(t.front()))
-            t.erase(t.begin());
-    };
-    trim(number);
+    number = vc_trimmed(number);
     if (number.size() > unit.size() && number.compare(number.size() - unit.size(), unit.size(), unit) == 0) {
         number.erase(number.size() - unit.size());
-        trim(number);
+        number = vc_trimmed(number);
     }
     zel_Magnitude typed(zel_UcString(number.c_str()), value->value());
     text = textPrinted(typed.valueIn(zel_UcString(L"m")), 12);

@@ -23,6 +23,7 @@
 #include "vc_Environment.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_CadDrawing.h"
@@ -60,12 +61,6 @@ constexpr int kProfileCut = int(kProfileBuffer - 2);
 constexpr const wchar_t* kSystemDefinitions = L"\\system.aec";
 constexpr const wchar_t* kCustomDefinitions = L"\\custom.aec";
 constexpr const wchar_t* kExternalPrefix = L"EXTERNAL_";
-
-std::wstring wideCode(const zel_String& code)
-{
-    const zel_UcString text(code.asChar());
-    return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
-}
 
 // The position of a CAD-side object, read from the drawing when it is not known yet; false when there is
 // none.
@@ -183,7 +178,7 @@ int ConnectionPointUtil::addExternalConnections(zel_XObjectGraphic* graphic, int
                 zel_LangInterface::langStr(vc_String(L"GRA_WITHOUT_GRAPHIC_ENTRY_FOR_EXTERNAL_CONNECTION")).asWChar());
         return 0;
     }
-    const std::wstring key = wideCode(entry->getGraphicKey().getViewType()) + wideCode(owner->type());
+    const std::wstring key = vc_wide(entry->getGraphicKey().getViewType()) + vc_wide(owner->type());
     auto definition = m_externalDefinitions.find(key);
     if (definition == m_externalDefinitions.end())
         return 0;
@@ -220,7 +215,7 @@ int ConnectionPointUtil::addExternalConnections(zel_XObjectGraphic* graphic, int
                 zel_CadDrawing* current = global.currentDrawing();
                 if (!current || other->getDrawing() != current)
                     continue;
-                if (std::find(receivers.begin(), receivers.end(), wideCode(otherOwner->type())) == receivers.end())
+                if (std::find(receivers.begin(), receivers.end(), vc_wide(otherOwner->type())) == receivers.end())
                     continue;
 
                 // The new marker faces the touching one: its first direction points back along the touching

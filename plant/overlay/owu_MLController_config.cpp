@@ -9,6 +9,7 @@
 
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_FileReader.h"
 
@@ -58,21 +59,6 @@ const ElementKey* elementKeyOfKind(int kind)
     return nullptr;
 }
 
-vc_String trimmed(const vc_String& text)
-{
-    vc_String copy = text;
-    copy.trim();
-    return copy;
-}
-
-vc_String upperTrimmed(const vc_String& text)
-{
-    vc_String copy = text;
-    copy.trim();
-    copy.toUpper();
-    return copy;
-}
-
 // The five configuration files below the default path, in reading order, with the key of their announcement.
 struct ConfigFile {
     const wchar_t* relative;
@@ -114,7 +100,7 @@ void owu_MLController::showConfigError(const char* message)
 
 sMLConfigData* owu_MLController::getOrCreateConfig(const vc_String& name)
 {
-    const vc_String definition = owu_mlcontroller_config::trimmed(name);
+    const vc_String definition = vc_trimmed(name);
     // A configuration serves a type code: without one no record can be made.
     if (definition.isEmpty())
         return nullptr;
@@ -152,7 +138,7 @@ bool owu_MLController::readElementDefinition(sMLConfigData* record, int kind, co
             const vc_TokenString sides(words.word(w), vc_String(L"="));
             if (sides.wordNumber() != 2)
                 return invalid();
-            if (upperTrimmed(sides.word(0)) == vc_String(parameter.name)) {
+            if (vc_upper(vc_trimmed(sides.word(0))) == vc_String(parameter.name)) {
                 right = sides.word(1);
                 found = true;
             }
@@ -165,16 +151,16 @@ bool owu_MLController::readElementDefinition(sMLConfigData* record, int kind, co
         const vc_TokenString names(right, vc_String(L","));
         if (names.wordNumber() == 0)
             return invalid();
-        record->partProperty[kind][parameter.slot] = trimmed(names.word(0));
+        record->partProperty[kind][parameter.slot] = vc_trimmed(names.word(0));
         record->selectProperty[kind][parameter.slot] =
-            names.wordNumber() > 1 ? trimmed(names.word(1)) : vc_String();
+            names.wordNumber() > 1 ? vc_trimmed(names.word(1)) : vc_String();
     }
     for (int w = 0; w < count; ++w) {
         const vc_TokenString sides(words.word(w), vc_String(L"="));
         if (sides.wordNumber() != 2)
             return invalid();
-        if (upperTrimmed(sides.word(0)) == vc_String(L"FILTER")) {
-            record->filter[kind] = trimmed(sides.word(1));
+        if (vc_upper(vc_trimmed(sides.word(0))) == vc_String(L"FILTER")) {
+            record->filter[kind] = vc_trimmed(sides.word(1));
             break;
         }
     }
@@ -217,8 +203,8 @@ bool owu_MLController::readOverlayConfig(const vc_String& path)
             lineError(false);
             break;
         }
-        const vc_String key = upperTrimmed(assignment.word(0));
-        const vc_String value = trimmed(assignment.word(1));
+        const vc_String key = vc_upper(vc_trimmed(assignment.word(0)));
+        const vc_String value = vc_trimmed(assignment.word(1));
 
         bool ok = true;
         if (key == vc_String(L"DEFINITION")) {

@@ -8,6 +8,7 @@
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ErrorManager.h"
@@ -32,17 +33,6 @@ void report(const wchar_t* key)
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
         errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-std::wstring trimmed(const std::wstring& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::iswspace(text[begin]))
-        ++begin;
-    while (end > begin && std::iswspace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 std::wstring withoutTrailingBlanks(std::wstring text)
@@ -222,7 +212,7 @@ bool owu_MOCManager::loadConfiguration()
     std::wstring commonConditions;
     for (const auto& [rawKey, rawValue] : sectionKeys(profile, kActivationSection)) {
         const std::wstring key = rawKey;
-        const std::wstring value = trimmed(rawValue);
+        const std::wstring value = vc_trimmed(rawValue);
         if (key.empty() || value.empty())
             continue;
         if (isCommon(key)) {
@@ -242,8 +232,8 @@ bool owu_MOCManager::loadConfiguration()
     }
 
     for (const auto& [rawKey, rawValue] : sectionKeys(profile, kTrackingSection)) {
-        const std::wstring key = trimmed(rawKey);
-        const std::wstring value = trimmed(rawValue);
+        const std::wstring key = vc_trimmed(rawKey);
+        const std::wstring value = vc_trimmed(rawValue);
         if (key.empty() || value.empty())
             continue;
         if (isCommon(key)) {

@@ -12,6 +12,7 @@
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -34,16 +35,6 @@ const wchar_t* const kRecordType = L"VCS-MODI";
 vc_String text(const char* key)
 {
     return zel_LangInterface::langStr(vc_String(key));
-}
-
-vc_String wide(const zel_String& narrow)
-{
-    return vc_String(narrow.asChar());
-}
-
-vc_String wide(const zel_UcString& text)
-{
-    return vc_String(text.asWChar());
 }
 
 // The access types whose changes are not tracked: values that are worked out
@@ -186,7 +177,7 @@ bool owu_MOCManager::onUpdate(const vc_Collection<vc_LinkAction>& links, const v
 
 bool owu_MOCManager::isTypeToCheck(zel_PropertyObject* object) const
 {
-    return m_typesToCheck.count(moc_records::wide(object->type()).wstr()) != 0;
+    return m_typesToCheck.count(vc_String(object->type()).wstr()) != 0;
 }
 
 bool owu_MOCManager::qualifies(zel_PropertyObject* object) const
@@ -198,7 +189,7 @@ bool owu_MOCManager::isRecord(zel_PropertyObject* object) const
 {
     if (m_modiTypeNumber >= 0 && object->typeNumber() == m_modiTypeNumber)
         return true;
-    return moc_records::wide(object->type()).wstr() == moc_records::kRecordType;
+    return vc_String(object->type()).wstr() == moc_records::kRecordType;
 }
 
 zel_PropertyObject* owu_MOCManager::createTrackingRecord()
@@ -296,7 +287,7 @@ void owu_MOCManager::trackLinks(const vc_Collection<vc_LinkAction>& links)
         vc_String action;
         moc_records::HeldProperty comment(record, L"COMMENT");
         if (comment) {
-            comment->setValue((moc_records::wide(object->name()) + L":\n" + moc_records::text(textKey)).asWChar());
+            comment->setValue((vc_String(object->name()) + L":\n" + moc_records::text(textKey)).asWChar());
             record->setProperty(comment.get(), false);
             action = actionWord;
         }
@@ -307,7 +298,7 @@ void owu_MOCManager::trackLinks(const vc_Collection<vc_LinkAction>& links)
 
 bool owu_MOCManager::isTrackedField(zel_PropertyObject* object, const vc_String& name) const
 {
-    const vc_String lists[] = {commonTrackedFields(), trackedFieldsOf(moc_records::wide(object->type()))};
+    const vc_String lists[] = {commonTrackedFields(), trackedFieldsOf(vc_String(object->type()))};
     for (const vc_String& list : lists)
         if (!list.isEmpty() && vc_TokenString(list, vc_String(L";")).hasWord(name))
             return true;
@@ -327,7 +318,7 @@ bool owu_MOCManager::cameFromCatalogue(const vc_Collection<vc_LinkAction>& links
         zel_Property* stored = article->getStoredProperty(zel_String(change.propertyName().asChar()));
         if (!stored)
             continue;
-        const bool same = moc_records::wide(stored->value()) == change.newValue();
+        const bool same = vc_String(stored->value()) == change.newValue();
         article->deleteProperty(stored);
         if (same)
             return true;
@@ -391,22 +382,22 @@ void owu_MOCManager::trackChanges(const vc_Collection<vc_LinkAction>& links,
             return;
         }
 
-        const vc_String label = moc_records::wide(prop->label());
+        const vc_String label = vc_String(prop->label());
         writeRecordProperty(record, L"PROPERTY", label, false);
         vc_String oldText;
         if (change->oldValue().left(9) == L"$FORMULA=") {
             oldText = change->oldValue();
         } else {
             prop->setValue(change->oldValue().asWChar());
-            oldText = moc_records::wide(prop->formattedValue());
+            oldText = vc_String(prop->formattedValue());
         }
         writeRecordProperty(record, L"OLD_VALUE", oldText, false);
         prop->setValue(change->newValue().asWChar());
-        const vc_String newText = moc_records::wide(prop->formattedValue());
+        const vc_String newText = vc_String(prop->formattedValue());
         writeRecordProperty(record, L"NEW_VALUE", newText, false);
 
         const vc_String empty = moc_records::text("MOC_EMPTY");
-        const vc_String comment = moc_records::wide(object->name()) + L":\n" + label + L":\n" +
+        const vc_String comment = vc_String(object->name()) + L":\n" + label + L":\n" +
                                   moc_records::text("MOC_OLDVALUE") + L" " + (oldText.isEmpty() ? empty : oldText) +
                                   L"\n" + moc_records::text("MOC_NEWVALUE") + L" " +
                                   (newText.isEmpty() ? empty : newText);
@@ -452,17 +443,17 @@ bool owu_MOCManager::captureDeletedObject(zel_PropertyObject* object, vc_DeleteA
         if (!value)
             continue;
         const zel_String name = value->name();
-        names.append(new vc_String(moc_records::wide(name)));
+        names.append(new vc_String(vc_String(name)));
         vc_String text;
         if (zel_Property* own = object->getStoredProperty(name)) {
-            text = moc_records::wide(own->value());
+            text = vc_String(own->value());
             object->deleteProperty(own);
         }
         values.append(new vc_String(text));
     }
     object->deletePropertyList(stored);
     names.append(new vc_String(L"P_type"));
-    values.append(new vc_String(moc_records::wide(object->type())));
+    values.append(new vc_String(vc_String(object->type())));
     action->setPropertyLists(names, values);
     return true;
 }
@@ -490,20 +481,20 @@ void owu_MOCManager::fillTrackingRecord(zel_PropertyObject* object, zel_Property
         object = captured.get();
     }
 
-    const vc_String loid = captured ? deleteAction->loidText() : moc_records::wide(theDatabase().loidText(object));
+    const vc_String loid = captured ? deleteAction->loidText() : vc_String(theDatabase().loidText(object));
     writeRecordProperty(record, L"LOID", loid, false);
-    writeRecordProperty(record, L"P_name", captured ? deleteAction->name() : moc_records::wide(object->name()), false);
+    writeRecordProperty(record, L"P_name", captured ? deleteAction->name() : vc_String(object->name()), false);
     for (const wchar_t* copied : {L"PNAME_INT", L"USAGE", L"USAGE_INT"}) {
         moc_records::HeldProperty value(object, copied);
         if (value)
-            writeRecordProperty(record, copied, moc_records::wide(value->value()), false);
+            writeRecordProperty(record, copied, vc_String(value->value()), false);
     }
 
     moc_records::HeldProperty tag(record, L"TAGNUMBER");
     if (tag) {
         if (zel_PropertyObject* project = record->project()) {
             if (zel_Property* setting = project->getStoredProperty(zel_String("TRACK_TAGNUMBER"))) {
-                const vc_String tagName = moc_records::wide(setting->value());
+                const vc_String tagName = vc_String(setting->value());
                 project->deleteProperty(setting);
                 moc_records::HeldProperty value(object, tagName.asWChar());
                 if (!tagName.isEmpty() && value)
@@ -514,7 +505,7 @@ void owu_MOCManager::fillTrackingRecord(zel_PropertyObject* object, zel_Property
     }
 
     writeRecordProperty(record, L"ACTION", action, false);
-    const vc_String type = captured ? getPropertyValueOf(object, L"P_type") : moc_records::wide(object->type());
+    const vc_String type = captured ? getPropertyValueOf(object, L"P_type") : vc_String(object->type());
     writeRecordProperty(record, L"OBJECTTYPE", type, false);
 
     if (m_notifyAll) {

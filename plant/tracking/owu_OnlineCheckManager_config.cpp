@@ -7,6 +7,7 @@
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -30,11 +31,6 @@ void showText(const wchar_t* key)
     zel_ReportScope scope(false);
     if (scope)
         scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-bool equalsNoCase(const vc_String& a, const wchar_t* b)
-{
-    return win::EqualsNoCase(a.wstr(), b);
 }
 
 void destroyTables(vc_Collection<zel_UcString>& tables)
@@ -211,7 +207,7 @@ void OnlineCheckConfig::readActivationLine(const vc_String& line)
     value.trim();
     if (key.isEmpty() || value.isEmpty())
         return;
-    if (olc_config::equalsNoCase(key, L"common")) {
+    if (vc_equalsNoCase(key, L"common")) {
         if (activationCommonPresent)
             return;
         activationConditions.insertAt(0, new vc_TokenString(value, vc_String(L";")));

@@ -1,5 +1,6 @@
 #include "vc_String.h"
 
+#include "vc_Text.h"
 #include "win_codepage.h"
 
 #include <algorithm>
@@ -15,62 +16,11 @@
 
 namespace {
 
-// Letter case and character classes follow Unicode whatever locale the
-// process runs in, so that user names and patterns compare the same way on
-// every machine. Without a UTF-8 C locale the process's own locale serves.
-locale_t classLocale()
-{
-    static const locale_t loc = [] {
-        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-            if (locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr)))
-                return l;
-        }
-        return static_cast<locale_t>(nullptr);
-    }();
-    return loc;
-}
-
-wchar_t upperOf(wchar_t c)
-{
-    const locale_t l = classLocale();
-    return static_cast<wchar_t>(l ? towupper_l(static_cast<wint_t>(c), l)
-                                  : towupper(static_cast<wint_t>(c)));
-}
-
-wchar_t lowerOf(wchar_t c)
-{
-    const locale_t l = classLocale();
-    return static_cast<wchar_t>(l ? towlower_l(static_cast<wint_t>(c), l)
-                                  : towlower(static_cast<wint_t>(c)));
-}
-
-bool isDigitChar(wchar_t c)
-{
-    const locale_t l = classLocale();
-    return l ? iswdigit_l(static_cast<wint_t>(c), l) != 0 : iswdigit(static_cast<wint_t>(c)) != 0;
-}
-
-bool isAlphaChar(wchar_t c)
-{
-    const locale_t l = classLocale();
-    return l ? iswalpha_l(static_cast<wint_t>(c), l) != 0 : iswalpha(static_cast<wint_t>(c)) != 0;
-}
-
-bool isSpaceChar(wchar_t c)
-{
-    const locale_t l = classLocale();
-    return l ? iswspace_l(static_cast<wint_t>(c), l) != 0 : iswspace(static_cast<wint_t>(c)) != 0;
-}
+// Letter case and character classes (vc_upperChar, vc_isSpace ...) follow the one rule of vc_Text.h:
+// Unicode, whatever locale the process runs in, so that user names and
+// patterns compare the same way on every machine.
 
 bool isAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-std::wstring upperCopy(const std::wstring& s)
-{
-    std::wstring out(s);
-    for (wchar_t& c : out)
-        c = upperOf(c);
-    return out;
-}
 
 int sign(long long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
@@ -81,8 +31,8 @@ int compareUnits(const std::wstring& a, const std::wstring& b, long long count, 
     const std::size_t nb = count < 0 ? b.size() : std::min<std::size_t>(b.size(), static_cast<std::size_t>(count));
     const std::size_t n = std::min(na, nb);
     for (std::size_t i = 0; i < n; ++i) {
-        const wchar_t ca = exact ? a[i] : upperOf(a[i]);
-        const wchar_t cb = exact ? b[i] : upperOf(b[i]);
+        const wchar_t ca = exact ? a[i] : vc_upperChar(a[i]);
+        const wchar_t cb = exact ? b[i] : vc_upperChar(b[i]);
         if (ca != cb)
             return static_cast<std::uint32_t>(ca) < static_cast<std::uint32_t>(cb) ? -1 : 1;
     }
@@ -143,12 +93,12 @@ bool wildMatch(const std::wstring& subject, const std::wstring& pattern)
             ++cursor;
             break;
         case Piece::Digit:
-            if (cursor >= subject.size() || !isDigitChar(subject[cursor]))
+            if (cursor >= subject.size() || !vc_isDigit(subject[cursor]))
                 return false;
             ++cursor;
             break;
         case Piece::Letter:
-            if (cursor >= subject.size() || !isAlphaChar(subject[cursor]))
+            if (cursor >= subject.size() || !vc_isAlpha(subject[cursor]))
                 return false;
             ++cursor;
             break;
@@ -583,7 +533,7 @@ wchar_t vc_String::charAt(int pos) const
 int vc_String::asInt() const
 {
     std::size_t i = 0;
-    while (i < m_text.size() && isSpaceChar(m_text[i]))
+    while (i < m_text.size() && vc_isSpace(m_text[i]))
         ++i;
     bool negative = false;
     if (i < m_text.size() && (m_text[i] == L'+' || m_text[i] == L'-'))
@@ -609,7 +559,7 @@ int vc_String::asInt() const
 double vc_String::asDouble() const
 {
     std::size_t i = 0;
-    while (i < m_text.size() && isSpaceChar(m_text[i]))
+    while (i < m_text.size() && vc_isSpace(m_text[i]))
         ++i;
     bool negative = false;
     if (i < m_text.size() && (m_text[i] == L'+' || m_text[i] == L'-'))
@@ -638,9 +588,9 @@ double vc_String::asDouble() const
 bool vc_String::isNum() const
 {
     std::size_t i = 0, n = m_text.size();
-    while (i < n && isSpaceChar(m_text[i]))
+    while (i < n && vc_isSpace(m_text[i]))
         ++i;
-    while (n > i && isSpaceChar(m_text[n - 1]))
+    while (n > i && vc_isSpace(m_text[n - 1]))
         --n;
     if (i < n && (m_text[i] == L'+' || m_text[i] == L'-'))
         ++i;
@@ -725,9 +675,9 @@ vc_String vc_String::right(int count) const
 vc_String& vc_String::trim()
 {
     std::size_t b = 0, e = m_text.size();
-    while (b < e && isSpaceChar(m_text[b]))
+    while (b < e && vc_isSpace(m_text[b]))
         ++b;
-    while (e > b && isSpaceChar(m_text[e - 1]))
+    while (e > b && vc_isSpace(m_text[e - 1]))
         --e;
     if (b != 0 || e != m_text.size()) {
         m_text = m_text.substr(b, e - b);
@@ -739,7 +689,7 @@ vc_String& vc_String::trim()
 vc_String& vc_String::toUpper()
 {
     for (wchar_t& c : m_text)
-        c = upperOf(c);
+        c = vc_upperChar(c);
     changed();
     return *this;
 }
@@ -747,7 +697,7 @@ vc_String& vc_String::toUpper()
 vc_String& vc_String::toLower()
 {
     for (wchar_t& c : m_text)
-        c = lowerOf(c);
+        c = vc_lowerChar(c);
     changed();
     return *this;
 }
@@ -811,7 +761,7 @@ bool vc_String::wildCardCheck(const vc_String& pattern, bool caseSensitive) cons
 {
     if (caseSensitive)
         return wildMatch(m_text, pattern.m_text);
-    return wildMatch(upperCopy(m_text), upperCopy(pattern.m_text));
+    return wildMatch(vc_upper(m_text), vc_upper(pattern.m_text));
 }
 
 // ---- free operators ---------------------------------------------------------------------

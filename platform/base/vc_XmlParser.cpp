@@ -1,5 +1,6 @@
 #include "vc_XmlParser.h"
 
+#include "vc_Text.h"
 #include "win_codepage.h"
 
 #include <libxml/parser.h>
@@ -96,8 +97,6 @@ struct ContextFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-std::wstring wide(const char* utf8) { return win::utf8ToWide(utf8 ? utf8 : ""); }
-
 // The parser's last report as one line ("line 3: Opening and ending tag
 // mismatch: B line 1 and A").
 std::wstring lastReport(xmlParserCtxt* context)
@@ -105,7 +104,7 @@ std::wstring lastReport(xmlParserCtxt* context)
     const xmlError* last = xmlCtxtGetLastError(context);
     if (!last || !last->message)
         return L"the document is empty or cut short";
-    std::wstring message = wide(last->message);
+    std::wstring message = vc_fromUtf8(last->message);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return last->line > 0 ? L"line " + std::to_wstring(last->line) + L": " + message : message;
@@ -166,7 +165,7 @@ vc_XmlDocument vc_XmlParser::parse(const std::string& bytes, const std::wstring&
     context->myDoc = nullptr;
     if (!findings.entity.empty()) {
         error = what + (findings.declared ? L" declares the entity \"" : L" refers to the entity \"")
-                + wide(findings.entity.c_str()) + L"\"; documents with entities of their own are not read.";
+                + vc_fromUtf8(findings.entity.c_str()) + L"\"; documents with entities of their own are not read.";
         return {};
     }
     // A parse stopped on the way (a limit met, no memory) may leave a

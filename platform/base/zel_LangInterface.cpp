@@ -1,5 +1,6 @@
 #include "zel_LangInterface.h"
 
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_module.h"
@@ -46,17 +47,6 @@ const std::wstring& resolve(const Texts& s, const std::wstring& key)
     return *k;
 }
 
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-std::wstring trimmedLine(const std::wstring& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::wstring unescape(const std::wstring& s)
 {
@@ -98,11 +88,11 @@ std::unordered_map<std::wstring, std::wstring> parse(const std::string& bytes, s
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         const std::wstring line = win::utf8ToWide(raw);
-        const std::wstring content = trimmedLine(line);
+        const std::wstring content = vc_trimmed(line, L" \t");
         if (content.empty() || content[0] == L'#' || content[0] == L';')
             continue;
         const std::size_t eq = line.find(L'=');
-        const std::wstring key = eq == std::wstring::npos ? std::wstring() : trimmedLine(line.substr(0, eq));
+        const std::wstring key = eq == std::wstring::npos ? std::wstring() : vc_trimmed(line.substr(0, eq), L" \t");
         if (key.empty()) {
             if (!problems.empty())
                 problems += L"; ";

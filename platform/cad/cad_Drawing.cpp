@@ -21,6 +21,8 @@
 #include "cad_Drawing.h"
 #include "cad_Drawing_detail.h"
 
+#include "vc_Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -29,9 +31,8 @@ namespace cad {
 
 namespace drawing_detail {
 
-std::wstring asciiWide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-std::wstring pointW(const Point& p) { return asciiWide(pointText(p)); }
-std::wstring numberW(double value) { return asciiWide(fixedText(value)); }
+std::wstring pointW(const Point& p) { return vc_wide(pointText(p)); }
+std::wstring numberW(double value) { return vc_wide(fixedText(value)); }
 
 bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -525,7 +526,7 @@ std::wstring Drawing::whyInvalid(const Entity& e) const
 
 EditResult Drawing::insert(Entity e)
 {
-    const std::wstring call = L"insert " + asciiWide(kindName(e.kind));
+    const std::wstring call = L"insert " + vc_wide(kindName(e.kind));
     const std::wstring why = whyInvalid(e);
     if (!why.empty())
         return fail(call, why);

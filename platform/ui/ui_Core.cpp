@@ -23,6 +23,7 @@
 #include "ui_Core.h"
 
 #include "ui_Presenter.h"
+#include "vc_Text.h"
 
 #include <algorithm>
 #include <stdexcept>

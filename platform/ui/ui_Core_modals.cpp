@@ -4,6 +4,7 @@
 #include "ui_Core.h"
 
 #include "ui_Presenter.h"
+#include "vc_Text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,30 +12,6 @@
 namespace ui {
 
 namespace {
-
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        const auto u = static_cast<std::uint32_t>(c);
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool offers(const std::vector<MenuItem>& items, int chosen)
 {
@@ -170,7 +147,7 @@ void Core::runScriptedLoop(Handle dialog)
             continue;
         if (m_script.empty()) {
             const WindowInfo* window = find(dialog);
-            throw ScriptError("the modal dialog \"" + narrow(window ? window->text : std::wstring()) +
+            throw ScriptError("the modal dialog \"" + vc_toUtf8(window ? window->text : std::wstring()) +
                               "\" waits for the user, and the script has no step left");
         }
         Script::Step step = m_script.take();
@@ -220,7 +197,7 @@ int Core::messageBox(Handle owner, const std::wstring& text, const std::wstring&
     } else {
         if (m_script.empty() || m_script.next().kind != Script::StepKind::Answer) {
             m_messageBoxes.push_back(record);
-            throw ScriptError("the message box \"" + narrow(text) +
+            throw ScriptError("the message box \"" + vc_toUtf8(text) +
                               "\" is shown, and the script's next step is not its answer");
         }
         record.answer = m_script.take().answer;
@@ -249,7 +226,7 @@ int Core::ask(Handle owner, const Question& question, std::wstring* text)
         record.answer = shown->ask(owner, question, &entered);
     } else {
         try {
-            record.answer = takeAnswer("the question \"" + narrow(question.text) + "\"", &entered);
+            record.answer = takeAnswer("the question \"" + vc_toUtf8(question.text) + "\"", &entered);
         } catch (...) {
             m_questions.push_back(record);
             throw;
@@ -283,7 +260,7 @@ bool Core::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path
     if (Presenter* shown = presenter())
         return shown->chooseFile(owner, choice, path);
     std::wstring chosen;
-    const int answer = takeAnswer("the file dialog \"" + narrow(choice.title) + "\"", &chosen);
+    const int answer = takeAnswer("the file dialog \"" + vc_toUtf8(choice.title) + "\"", &chosen);
     if (answer == 0)
         return false;
     path = chosen;

@@ -279,7 +279,7 @@ std::wstring PathOnDiskNoCase(std::wstring_view path)
 std::wstring UpperCase(std::wstring text)
 {
     for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+        c = UpperCaseChar(c);
     return text;
 }
 
@@ -294,8 +294,13 @@ std::wstring LowerExtension(std::wstring_view path)
 
 std::wstring LowerCase(std::wstring text)
 {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    const locale_t loc = caseLocale();
+    for (wchar_t& c : text) {
+        if (c < 0x80)
+            c = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+        else if (loc)
+            c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc));
+    }
     return text;
 }
 

@@ -64,7 +64,8 @@ std::wstring LowerExtension(std::wstring_view path);
 // process locale; Windows compares file, section and key names this way.
 wchar_t UpperCaseChar(wchar_t c);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
-// The text in upper or lower case, character by character.
+// The text in upper or lower case, character by character, with the same
+// mapping, whatever the process locale (as vc_upper and vc_lower above).
 std::wstring UpperCase(std::wstring text);
 std::wstring LowerCase(std::wstring text);
 

@@ -59,6 +59,7 @@
 #include "tool_session.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_Angle.h"
 #include "zel_CadDrawing.h"
@@ -94,7 +95,6 @@
 namespace {
 
 std::string utf8(const zel_UcString& text) { return win::wideToUtf8(text.asWChar() ? text.asWChar() : L""); }
-std::wstring wide(const std::string& text) { return win::utf8ToWide(text); }
 
 // Makes the database when it is missing and creates it when it is made but not created yet (as the demo
 // generator does).
@@ -164,7 +164,7 @@ public:
         switch (e.kind) {
         case cadsim::Edit::Kind::Block: {
             m_blocks[e.name].push_back({{e.x, e.y, 0}, {e.dx, e.dy, 0}, L"CONNECT", e.number});
-            m_host.defineBlock(wide(e.name), m_blocks[e.name]);
+            m_host.defineBlock(vc_fromUtf8(e.name), m_blocks[e.name]);
             break;
         }
         case cadsim::Edit::Kind::Symbol:
@@ -364,7 +364,7 @@ public:
         std::map<std::wstring, std::wstring> labels;
         auto label = [&](zel_PersistentObject* object, const std::string& text) {
             if (object)
-                labels[wide(std::string(theDatabase().loidText(object).asChar()))] = wide("<" + text + ">");
+                labels[vc_fromUtf8(std::string(theDatabase().loidText(object).asChar()))] = vc_fromUtf8("<" + text + ">");
         };
         for (const auto& [name, object] : m_objects) {
             label(object, name);
@@ -607,7 +607,7 @@ private:
         m_database.setDefaultDatabase(m_database.definitionDbName());
         auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type.c_str()), 2);
         m_manager->addDefaultObject(object);
-        zel_GraphicEntry entry(object->graphicEntryManager(), m_key, zel_UcString(wide(file).c_str()),
+        zel_GraphicEntry entry(object->graphicEntryManager(), m_key, zel_UcString(vc_fromUtf8(file).c_str()),
                                zel_String(type.c_str()), graphicType, zel_UcString(L""), 1, 1, 1,
                                vc_Collection<zel_TokenString>(), zel_String(""));
         object->addGraphicEntry(&entry);
@@ -626,7 +626,7 @@ private:
         zel_WorldObject* object = m_manager->createObjectFrom(found->second);
         if (!object)
             refuse("no object of the type " + type + " could be made");
-        object->setName(zel_UcString(wide(name).c_str()));
+        object->setName(zel_UcString(vc_fromUtf8(name).c_str()));
         m_objects[name] = object;
         m_givenNames.insert(name);
         return object;
@@ -792,7 +792,7 @@ private:
         target->setPropertyText(vc_String(e.property.c_str()), vc_String(e.value.c_str()), false);
         if (definition)
             m_database.setDefaultDatabase(m_project);
-        zel_OwnedProperty stored(target, zel_UcString(wide(e.property).c_str()));
+        zel_OwnedProperty stored(target, zel_UcString(vc_fromUtf8(e.property).c_str()));
         const bool taken = stored && utf8(stored->value()) == e.value;
         stored.reset();
         if (!taken)
@@ -1056,7 +1056,7 @@ int main(int argc, char** argv)
             });
 
         SimulatedCadHost host(std::move(drawing));
-        host.drawingFilePath = wide(drawingPath);
+        host.drawingFilePath = vc_fromUtf8(drawingPath);
         host.attach();
         std::string dumps;
         {

@@ -10,6 +10,7 @@
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
@@ -48,13 +49,13 @@ std::wstring lastWord(const std::wstring& path)
     return path.substr(start);
 }
 
-bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix)
+bool isPathPrefix(const std::wstring& text, const std::wstring& prefix)
 {
     if (prefix.empty() || text.size() < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        const wchar_t a = isSeparator(text[i]) ? L'/' : wchar_t(std::towupper(text[i]));
-        const wchar_t b = isSeparator(prefix[i]) ? L'/' : wchar_t(std::towupper(prefix[i]));
+        const wchar_t a = isSeparator(text[i]) ? L'/' : vc_upperChar(text[i]);
+        const wchar_t b = isSeparator(prefix[i]) ? L'/' : vc_upperChar(prefix[i]);
         if (a != b)
             return false;
     }
@@ -104,7 +105,7 @@ std::wstring intoUserLibrary(const std::wstring& folder)
 {
     const std::wstring lib = library();
     const std::wstring user = userLibrary();
-    if (startsWithNoCase(folder, user) || !startsWithNoCase(folder, lib))
+    if (isPathPrefix(folder, user) || !isPathPrefix(folder, lib))
         return folder;
     return user + folder.substr(lib.size());
 }

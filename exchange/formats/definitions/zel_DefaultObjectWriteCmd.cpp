@@ -2,38 +2,39 @@
 
 #include "zel_DefaultObjectWriteCmd.h"
 
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
 #include "owu_DefaultObjectUtil.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_FileWriter.h"
 #include "vc_String.h"
+#include "vc_Text.h"
+#include "vc_TokenString.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_Article.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_DefaultObjectFormat.h"
 #include "zel_DefinitionDialogs.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_PropertyDefinitionWriter.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
-#include "zel_ObjectWithGraphic.h"
-#include "ow_GraphicEntry.h"
-#include "vc_TokenString.h"
-#include "zel_GraphicEntry.h"
-#include "zel_GraphicKey.h"
-#include "zel_TokenString.h"
-#include "win_file.h"
-#include "win_path.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -74,10 +75,10 @@ std::wstring textOf(const zel_String& text) { return vc_String(text.asChar()).ws
 fs::path nativePath(const vc_String& path) { return fs::path(path.copyAsUTF8()); }
 
 // The path upper-cased with "\\" separators, without a closing one.
-std::wstring upperBackslashed(std::wstring path)
+std::wstring comparablePath(std::wstring path)
 {
     for (wchar_t& c : path)
-        c = c == L'/' ? L'\\' : wchar_t(std::towupper(c));
+        c = c == L'/' ? L'\\' : vc_upperChar(c);
     while (!path.empty() && path.back() == L'\\')
         path.pop_back();
     return path;
@@ -278,8 +279,8 @@ void zel_DefaultObjectWriteCmd::writeGraphicEntries(zel_PropertyObject* object, 
     // Below the library the graphic files go next to the file: their
     // folder is the file's folder relative to the library.
     std::wstring base;
-    const std::wstring library = upperBackslashed(vc_Environment::bibPath().wstr());
-    const std::wstring file = upperBackslashed(m_filePath.wstr());
+    const std::wstring library = comparablePath(vc_Environment::bibPath().wstr());
+    const std::wstring file = comparablePath(m_filePath.wstr());
     const bool below = !library.empty() && file.size() > library.size() &&
                        file.compare(0, library.size(), library) == 0 && file[library.size()] == L'\\';
     if (below && !(m_depth > 1 && m_useExistingFiles)) {

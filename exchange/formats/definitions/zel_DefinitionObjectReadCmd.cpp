@@ -13,6 +13,8 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
+#include "vc_Environment.h"
+#include "vc_Text.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -41,16 +43,6 @@ constexpr const char kUnit[] = "ZDEFOBJREAD";
 ow_Database* database()
 {
     return getDatabaseMgr()->getDatabase();
-}
-
-std::string narrow(const std::wstring& text)
-{
-    return zel_String(text.c_str()).asChar();
-}
-
-std::wstring wide(const char* text)
-{
-    return vc_String(text ? text : "").wstr();
 }
 
 std::wstring langText(const wchar_t* key)
@@ -96,7 +88,7 @@ void reportKey(const wchar_t* key, int line)
 {
     zel_ReportScope scope;
     if (scope)
-        scope->reportFormatted(L"%ls  ( %ls / %d )", langText(key).c_str(), wide(kUnit).c_str(), line);
+        scope->reportFormatted(L"%ls  ( %ls / %d )", langText(key).c_str(), vc_wide(kUnit).c_str(), line);
 }
 
 }  // namespace zel_DefinitionObjectReadCmd_cpp
@@ -260,8 +252,8 @@ void zel_DefinitionObjectReadCmd::resolvePendingRules()
     for (const std::wstring& entry : m_pendingRules) {
         // The rule names the controlling property; the object type follows the last ":".
         const std::size_t colon = entry.rfind(L':');
-        const std::string name = narrow(entry.substr(0, colon));
-        const zel_String type(narrow(entry.substr(colon + 1)).c_str());
+        const std::string name = vc_narrow(entry.substr(0, colon).c_str());
+        const zel_String type(vc_narrow(entry.substr(colon + 1).c_str()).c_str());
         try {
             if (ow_PropertyDefinition* definition = manager->definition(name.c_str(), type))
                 definition->setRuleIndependent(true);
@@ -273,7 +265,7 @@ void zel_DefinitionObjectReadCmd::resolvePendingRules()
 
 void zel_DefinitionObjectReadCmd::addPendingRule(const std::wstring& rule, const std::string& objectType)
 {
-    const std::wstring entry = rule + L":" + wide(objectType.c_str());
+    const std::wstring entry = rule + L":" + vc_wide(objectType.c_str());
     if (m_pendingSeen.insert(entry).second)
         m_pendingRules.push_back(entry);
 }
@@ -286,9 +278,9 @@ void zel_DefinitionObjectReadCmd::readTypeDefinition(const Words& words)
         reportKey(L"ERROR_NOOBJMGR", __LINE__);
         return;
     }
-    m_type = narrow(File::word(words, 3));
+    m_type = vc_narrow(File::word(words, 3).c_str());
     m_name = File::word(words, 5);
-    const std::string classWord = narrow(File::word(words, 2));
+    const std::string classWord = vc_narrow(File::word(words, 2).c_str());
     const std::vector<std::wstring> codes = File::splitWords(File::upper(File::word(words, 6)), L',');
     m_current = nullptr;
     m_selected.clear();
@@ -359,14 +351,14 @@ void zel_DefinitionObjectReadCmd::readTypeDefinition(const Words& words)
     }
     if (isNew && world)
         manager->addDefinitionObject(world);
-    const std::string place = m_type + ";" + narrow(File::upper(File::word(words, 7)));
+    const std::string place = m_type + ";" + vc_narrow(File::upper(File::word(words, 7)).c_str());
     manager->addPlaceCommand(zel_TokenString(place.c_str(), ";"));
 }
 
 void zel_DefinitionObjectReadCmd::readConnectionPoint(const Words& words)
 {
     m_counter = 0;
-    m_type = narrow(File::word(words, 3));
+    m_type = vc_narrow(File::word(words, 3).c_str());
     m_name = File::word(words, 5);
     m_current = nullptr;
     if (!m_elements)
@@ -398,11 +390,11 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
     const std::wstring& name = File::word(words, File::NAME);
     if (name.empty() || !m_elements)
         return;
-    std::string formatName = narrow(name);
+    std::string formatName = vc_narrow(name.c_str());
     if (m_current)
         formatName += "_" + std::string(m_current->type().asChar());
     else if (words.size() > 14)
-        formatName += "_" + narrow(File::word(words, File::FORMATCLASS));
+        formatName += "_" + vc_narrow(File::word(words, File::FORMATCLASS).c_str());
     const zel_String key(formatName.c_str());
     zel_PropertyFormat* format = m_elements->format(key);
     if (!format) {
@@ -412,7 +404,7 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
         if (!holder.wstr().empty())
             db->setDefaultDatabase(holder);
         auto* made = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
-        made->setName(zel_UcString(wide(formatName.c_str()).c_str()));
+        made->setName(zel_UcString(vc_wide(formatName.c_str()).c_str()));
         const bool added = m_elements->addFormat(made);
         db->setDefaultDatabase(previous);
         if (!added) {
@@ -440,14 +432,14 @@ void zel_DefinitionObjectReadCmd::readPropertyFormat(const Words& words)
                 sheets += L",";
             sheets += sheet + L":" + std::to_wstring(m_counter++);
         }
-        format->setSheets(zel_TokenString(narrow(sheets).c_str(), ","));
+        format->setSheets(zel_TokenString(vc_narrow(sheets.c_str()).c_str(), ","));
     }
 }
 
 void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, bool withRule)
 {
     const std::size_t n = words.size();
-    const std::string name = narrow(File::word(words, File::NAME));
+    const std::string name = vc_narrow(File::word(words, File::NAME).c_str());
     const std::wstring unit = unitOf(File::word(words, m_imperialPass ? File::UNITIMPERIAL : File::UNIT));
     const std::wstring mode = File::upper(File::word(words, File::UPDATE));
     const bool onlyDefinition = mode == L"ONLYDEF" || mode == L"ONLYDEF_HIDE";
@@ -468,7 +460,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
 
     bool hadProperty = false;
     {
-        const zel_OwnedProperty existing(owner, zel_UcString(wide(name.c_str()).c_str()));
+        const zel_OwnedProperty existing(owner, zel_UcString(vc_wide(name.c_str()).c_str()));
         hadProperty = static_cast<bool>(existing);
     }
 
@@ -479,7 +471,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
         linkable = definition;
         if (linkable) {
             linkable->setAccessType(ow_PropertyAccessType::LINKABLE);
-            linkable->setUcFormula(zel_UcString((L"*." + wide(name.c_str())).c_str()));
+            linkable->setUcFormula(zel_UcString((L"*." + vc_wide(name.c_str())).c_str()));
         }
         zel_Property objectDefinition((name + "_OBJECTPROPDEF").c_str(), L"", owner);
         definition = objectDefinition.definition();
@@ -526,7 +518,7 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
     if (n > 6 && !File::word(words, File::MAX).empty())
         definition->setMaximum(numberOf(File::word(words, File::MAX), unit));
     if (n > 7)
-        definition->setStep(zel_TokenString(narrow(File::word(words, File::STEP)).c_str(), ":"));
+        definition->setStep(zel_TokenString(vc_narrow(File::word(words, File::STEP).c_str()).c_str(), ":"));
 
     readPropertyFormat(words);
 
@@ -565,8 +557,8 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
             definition->setStandardProperty(counter ? zel_UcString(L"") : v.storedUcValue(), true);
             if (!definition->standardProperty()) {
                 const std::wstring text = L"ATTENTION: Failed to set standard property for property '" +
-                                          wide(definition->name().asChar()) + L"' at object type '" +
-                                          wide(definition->objectType().asChar()) + L"'";
+                                          vc_wide(definition->name().asChar()) + L"' at object type '" +
+                                          vc_wide(definition->objectType().asChar()) + L"'";
                 zel_DefinitionObjectReadCmd_cpp::showMessage(text);
             }
             if (!hadProperty && !linkable)

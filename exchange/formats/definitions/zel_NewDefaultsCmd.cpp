@@ -6,6 +6,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
@@ -70,13 +71,6 @@ ow_GlobalElements* definitionElements()
 {
     ow_accessData* data = database()->accessData(database()->definitionDbName());
     return data ? data->globalElements : nullptr;
-}
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(c));
-    return text;
 }
 
 vc_String joined(const vc_String& folder, const std::wstring& name)
@@ -674,7 +668,7 @@ bool zel_NewDefaultsCmd::readerListLine(const std::wstring& line, std::wstring& 
     const zel_TableReader::Words words = zel_TableReader::split(line);
     if (words.empty())
         return false;
-    keyword = nd::upper(words[0]);
+    keyword = vc_upper(words[0]);
     file = zel_TableReader::field(words, 1);
     return true;
 }
@@ -745,7 +739,7 @@ void zel_NewDefaultsCmd::readUnitsFromReaderList(const vc_String& path)
 
 void zel_NewDefaultsCmd::runReader(const vc_String& keywordText, const vc_String& fileName)
 {
-    const std::wstring keyword = nd::upper(keywordText.wstr());
+    const std::wstring keyword = vc_upper(keywordText.wstr());
     vc_String base;
     if (keyword == L"ARTICLEFILEREADER")
         base = vc_Environment::catalogPath();

@@ -7,6 +7,7 @@
 #include "ow_User.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectManager.h"
@@ -24,16 +25,6 @@
 #include <typeinfo>
 
 namespace zel_PropertyDefinitionWriter_cpp {
-
-std::wstring wideOf(const char* text)
-{
-    return vc_String(text ? text : "").wstr();
-}
-
-std::wstring wideUc(const zel_UcString& text)
-{
-    return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
-}
 
 }  // namespace zel_PropertyDefinitionWriter_cpp
 
@@ -57,7 +48,7 @@ std::wstring zel_PropertyDefinitionWriter::limitText(double value)
     } else {
         std::snprintf(buffer, sizeof buffer, "%f", value);
     }
-    return wideOf(buffer);
+    return vc_wide(buffer);
 }
 
 std::wstring zel_PropertyDefinitionWriter::classWord(zel_PropertyObject* object)
@@ -93,12 +84,12 @@ std::wstring zel_PropertyDefinitionWriter::typeLine(zel_ObjectManager& manager, 
     std::wstring line = L"OBJECT;";
     line += manager.isHiddenType(type.c_str()) ? L"HIDE;" : L"ADD;";
     line += classWord(templateObject) + L";";
-    line += wideOf(type.c_str()) + L";";
+    line += vc_wide(type.c_str()) + L";";
     line += L";";
-    line += wideUc(templateObject->name()) + L";";
+    line += vc_wide(templateObject->name()) + L";";
     auto* world = dynamic_cast<zel_WorldObject*>(templateObject);
     line += std::wstring(zel_PropertyDefinitionFile::typeClassCode(world ? world->getGewerk() : 0)) + L";";
-    line += wideOf(manager.placeCommand(type.c_str()).asChar());
+    line += vc_wide(manager.placeCommand(type.c_str()).asChar());
     line += L";;;;;;;;;USE;;;;";
     return line;
 }
@@ -106,13 +97,13 @@ std::wstring zel_PropertyDefinitionWriter::typeLine(zel_ObjectManager& manager, 
 std::wstring zel_PropertyDefinitionWriter::propertyLine(ow_PropertyDefinition& definition)
 {
     zel_PropertyFormat* format = definition.propertyFormat(nullptr);
-    const std::wstring formatImperialUnit = format ? wideUc(format->ucUnitImperial()) : L"";
-    const std::wstring formatUnit = format ? wideUc(format->ucUnit()) : L"";
-    const std::wstring imperialUnit = formatImperialUnit.empty() ? wideUc(definition.ucUnit()) : formatImperialUnit;
+    const std::wstring formatImperialUnit = format ? vc_wide(format->ucUnitImperial()) : L"";
+    const std::wstring formatUnit = format ? vc_wide(format->ucUnit()) : L"";
+    const std::wstring imperialUnit = formatImperialUnit.empty() ? vc_wide(definition.ucUnit()) : formatImperialUnit;
     const std::wstring unit = formatUnit.empty() ? imperialUnit : formatUnit;
     std::wstring firstSheet;
     if (format) {
-        const std::wstring sheets = wideOf(format->sheets().asChar());
+        const std::wstring sheets = vc_wide(format->sheets().asChar());
         firstSheet = sheets.substr(0, sheets.find(L':'));
     }
 
@@ -120,23 +111,23 @@ std::wstring zel_PropertyDefinitionWriter::propertyLine(ow_PropertyDefinition& d
     using File = zel_PropertyDefinitionFile;
     columns[File::CLASS] = L"ATTRIBUTE";
     columns[File::UPDATE] = L"ONLYDEF";
-    columns[File::NAME] = wideOf(definition.name().asChar());
+    columns[File::NAME] = vc_wide(definition.name().asChar());
     columns[File::UNITIMPERIAL] = imperialUnit.empty() ? L"0" : imperialUnit;
     columns[File::UNIT] = unit.empty() ? L"0" : unit;
     if (definition.hasMinimum())
         columns[File::MIN] = limitText(definition.minimum());
     if (definition.hasMaximum())
         columns[File::MAX] = limitText(definition.maximum());
-    columns[File::STEP] = wideOf(definition.step().asChar());
+    columns[File::STEP] = vc_wide(definition.step().asChar());
     if (format) {
-        columns[File::FORMATIMPERIAL] = wideOf(format->imperialFormat().asChar());
-        columns[File::FORMAT] = wideOf(format->metricFormat().asChar());
+        columns[File::FORMATIMPERIAL] = vc_wide(format->imperialFormat().asChar());
+        columns[File::FORMAT] = vc_wide(format->metricFormat().asChar());
     }
-    columns[File::PROPTYPE] = wideOf(ow_PropertyAccessType::keyword(definition.accessType()));
-    columns[File::FORMULA] = wideUc(definition.ucFormula());
-    columns[File::DATATYPE] = unit.empty() ? wideOf(ow_PropertyDataType::keyword(definition.dataType())) : L"REAL";
+    columns[File::PROPTYPE] = vc_wide(ow_PropertyAccessType::keyword(definition.accessType()));
+    columns[File::FORMULA] = vc_wide(definition.ucFormula());
+    columns[File::DATATYPE] = unit.empty() ? vc_wide(ow_PropertyDataType::keyword(definition.dataType())) : L"REAL";
     columns[File::GROUP] = firstSheet;
-    columns[File::FORMATCLASS] = wideOf(definition.objectType().asChar());
+    columns[File::FORMATCLASS] = vc_wide(definition.objectType().asChar());
     columns[File::REVISION] = definition.isRevisionProperty() ? L"YES" : L"NO";
 
     std::wstring line;

@@ -10,6 +10,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectTable.h"
@@ -32,18 +33,6 @@ ow_GlobalElements* definitionElements()
     ow_Database* db = getDatabaseMgr()->getDatabase();
     ow_accessData* data = db ? db->accessData(db->definitionDbName()) : nullptr;
     return data ? data->globalElements : nullptr;
-}
-
-std::string tableNarrow(const std::wstring& text)
-{
-    return zel_String(text.c_str()).asChar();
-}
-
-std::wstring upperText(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(wint_t(c)));
-    return text;
 }
 
 }  // namespace zel_TableReader_cpp
@@ -104,7 +93,7 @@ void zel_TableReader::readDataLine(const std::wstring& line)
     const Words words = split(line);
     auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
     label->setName(zel_UcString(field(words, 0).c_str()));
-    label->setTableProperties(zel_TokenString(zel_TableReader_cpp::tableNarrow(field(words, 1)).c_str(), ":"));
+    label->setTableProperties(zel_TokenString(vc_narrow(field(words, 1).c_str()).c_str(), ":"));
     if (!m_elements->addTableLabel(label))
         label->deleteObject();
 }
@@ -129,9 +118,9 @@ void zel_TableLabelReader::readDataLine(const std::wstring& line)
         return;
     const Words words = split(line);
     std::wstring name = field(words, 0);
-    if (zel_TableReader_cpp::upperText(name) == L"FILENAME")
+    if (vc_upper(name) == L"FILENAME")
         name = baseNameOf(path());
-    const zel_TokenString columns(zel_TableReader_cpp::tableNarrow(field(words, 1)).c_str(), ":");
+    const zel_TokenString columns(vc_narrow(field(words, 1).c_str()).c_str(), ":");
     if (zel_TableLabel* existing = m_elements->tableLabel(zel_UcString(name.c_str()))) {
         existing->setTableProperties(columns);
         return;
@@ -159,7 +148,7 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
     if (words.empty() || words[0].empty())
         return;
     auto* article = new (PClassObject<ow_Article>::Pointer())
-        ow_Article(zel_UcString(L""), zel_String(zel_TableReader_cpp::tableNarrow(words[0]).c_str()));
+        ow_Article(zel_UcString(L""), zel_String(vc_narrow(words[0].c_str()).c_str()));
     article->setObjectState(0);
     article->setPropertyText(vc_String(L"P_SHEET"), vc_String(m_sheetName), false);
     article->setPropertyText(vc_String(L"P_FAVOR"), vc_String(L""), false);
@@ -175,7 +164,7 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
         const std::wstring& text = words[i];
         ++i;
         const bool unitFollows =
-            i < m_header.size() && zel_TableReader_cpp::upperText(m_header[i]).find(L"UNIT") != std::wstring::npos;
+            i < m_header.size() && vc_upper(m_header[i]).find(L"UNIT") != std::wstring::npos;
         if (value) {
             // An empty field with a unit column stays empty: as a magnitude
             // it would read as 0 and claim a value the file does not give.
@@ -228,7 +217,7 @@ void zel_ViewTableReader::readDataLine(const std::wstring& line)
     const Words words = split(line);
     if (field(words, 0) != L"DRAWING" || !m_container)
         return;
-    const std::string key = zel_TableReader_cpp::tableNarrow(field(words, 1));
+    const std::string key = vc_narrow(field(words, 1).c_str());
     if (!m_keysRead) {
         vc_Collection<zel_TokenString> stored;
         m_container->getLines(stored);
@@ -240,5 +229,5 @@ void zel_ViewTableReader::readDataLine(const std::wstring& line)
     if (!m_keys.insert(key).second)
         return;
     m_container->addLine(new (PClassObject<zel_TokenString>::Pointer())
-                             zel_TokenString(zel_TableReader_cpp::tableNarrow(line).c_str(), ";"));
+                             zel_TokenString(vc_narrow(line.c_str()).c_str(), ";"));
 }

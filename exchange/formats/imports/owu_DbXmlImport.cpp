@@ -13,6 +13,7 @@
 #include "ow_ArticleManager.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -73,14 +74,6 @@ vc_String attribute(const vc_XmlElement* element, const wchar_t* name, bool& pre
     present = found != nullptr;
     return found ? found->getAttribValue() : vc_String();
 }
-
-bool equalsIgnoringCase(const vc_String& a, const wchar_t* b)
-{
-    vc_String left(a), right(b);
-    return left.toUpper() == right.toUpper();
-}
-
-std::string narrow(const vc_String& text) { return std::string(text.asChar()); }
 
 void warnAccessFailure(int line, const char* detail)
 {
@@ -306,7 +299,7 @@ void owu_DbXmlImport::importProperty(zel_PropertyObject* object, const vc_XmlEle
     if (zel_OwnedProperty property{object, zel_UcString(name.asWChar())}) {
         property->setValue(text.asWChar());
         object->setProperty(property.get(), true);
-    } else if (hasAdd && equalsIgnoringCase(add, L"true")) {
+    } else if (hasAdd && vc_equalsNoCase(add, L"true")) {
         object->setPropertyText(name, text, false);
     }
 }
@@ -377,9 +370,9 @@ bool owu_DbXmlImport::importFile(zel_PropertyObject* parent, const vc_XmlElement
     zel_PropertyObject* document = nullptr;
     {
         DefaultDatabaseOf scope(parent);
-        document = owu_DbXmlDocuments::current().createDocument(parent, narrow(type).c_str(), vc_String(fileName),
+        document = owu_DbXmlDocuments::current().createDocument(parent, vc_narrow(type).c_str(), vc_String(fileName),
                                                                 vc_String(extension), templatePath,
-                                                                narrow(appId).c_str());
+                                                                vc_narrow(appId).c_str());
     }
     if (!document)
         return false;

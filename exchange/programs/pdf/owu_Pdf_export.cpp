@@ -14,6 +14,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
@@ -29,12 +30,6 @@
 #include <string>
 
 namespace owu_Pdf_export_cpp {
-
-bool endsWithNoCase(const std::wstring& text, const wchar_t* end)
-{
-    const size_t length = std::wcslen(end);
-    return text.size() >= length && win::EqualsNoCase(std::wstring_view(text).substr(text.size() - length), end);
-}
 
 // outputPath followed by the folder of a path (without its drive); empty
 // when that leads out of the output folder.
@@ -170,7 +165,7 @@ void owu_Pdf::docuGroupToPdf(zel_PropertyObject* group, vc_Collection<zel_Proper
     if (!property)
         return;
     std::wstring target = folder + property->value().asWChar();
-    if (!endsWithNoCase(target, L".pdf"))
+    if (!vc_endsWithNoCase(target, L".pdf"))
         target += L".pdf";
     property.reset();
     if (win::ConfinePath(outputPath.wstr(), target).empty())

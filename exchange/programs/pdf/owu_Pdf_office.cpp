@@ -9,6 +9,7 @@
 #include "ProcessRunner.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 
@@ -139,11 +140,6 @@ public:
 
 OfficeConverter* g_converter = nullptr;
 
-bool equalsNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return win::EqualsNoCase(a, b);
-}
-
 }  // namespace owu_Pdf_office_cpp
 
 bool OfficeConverter::convertTo(const std::wstring&, const std::wstring&, const std::wstring&)
@@ -229,7 +225,7 @@ bool owu_Pdf::printExcelToPs(const vc_String& workbookFile, const vc_String& pri
     for (size_t i = 0; i < sheets.size(); ++i) {
         bool excepted = false;
         for (int w = 0; w < exceptions.wordNumber() && !excepted; ++w)
-            excepted = owu_Pdf_office_cpp::equalsNoCase(sheets[i], exceptions.word(w).wstr());
+            excepted = vc_equalsNoCase(sheets[i], exceptions.word(w).wstr());
         if (excepted)
             continue;
         const vc_String sheetFile = work.file(target + L"_" + std::to_wstring(i + 1));

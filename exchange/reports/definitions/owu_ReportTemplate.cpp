@@ -4,6 +4,7 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -14,12 +15,6 @@
 #include <string>
 
 namespace owu_ReportTemplate_cpp {
-
-vc_String upper(vc_String text)
-{
-    text.toUpper();
-    return text;
-}
 
 // The formatted value of the object's property; false when it has none.
 bool formattedValue(zel_PropertyObject* object, const vc_String& name, vc_String& value)
@@ -59,7 +54,7 @@ bool owu_ObjectExport::readDefinitionLines(const vc_String& path, std::vector<vc
         const std::size_t equals = line.find(L'=');
         if (equals == std::wstring::npos)
             continue;  // one word only
-        keys.push_back(owu_ReportTemplate_cpp::upper(vc_String(line.substr(0, equals))));
+        keys.push_back(vc_upper(vc_String(line.substr(0, equals))));
         values.push_back(vc_String(line.substr(equals + 1)));
     }
     return true;
@@ -223,7 +218,7 @@ bool owu_ObjectExport::readDefinition(const vc_String& name, const vc_String& fi
             continue;
         }
         if (key == L"OUTPUT" && startTemplate) {
-            if (upper(value) == L"PDF")
+            if (vc_upper(value) == L"PDF")
                 pdfOutput = true;
         }
         if (key == L"APP_UNICODE") {

@@ -8,6 +8,7 @@
 #include "ow_UserManager.h"
 #include "rtfInterface.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
@@ -23,18 +24,6 @@ const char* const kUnit = "OLISTRTF";
 constexpr int kPresetObjectLine = 1608;
 // Row templates that list themselves stop here instead of recursing without end.
 constexpr int kMaxDepth = 64;
-
-std::wstring lowerCased(const std::wstring& text)
-{
-    vc_String lower(text);
-    lower.toLower();
-    return lower.wstr();
-}
-
-bool endsWithNoCase(const std::wstring& text, const std::wstring& end)
-{
-    return text.size() >= end.size() && win::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
 
 // The file name without folder, up to its first ".".
 std::wstring baseOf(const std::wstring& path)
@@ -113,7 +102,7 @@ std::wstring plainValue(zel_Property* result, zel_PropertyObject* object)
         const std::size_t close = addName.find(L')');
         if (close != std::wstring::npos)
             addName.erase(close);
-        zel_Property added(zel_String(vc_String(addName).asChar()), result->value(), object);
+        zel_Property added(zel_String(addName.c_str()), result->value(), object);
         return added.formattedValue().asWChar();
     }
     return result->formattedValue().asWChar();
@@ -146,7 +135,7 @@ std::wstring zel_ListToRtf::documentTemplatePath(const zel_UcString& templateNam
         path = name;
     else
         path = folder + L"\\" + name;
-    return zel_ListToRtf_document::lowerCased(path);
+    return vc_lower(path);
 }
 
 std::wstring zel_ListToRtf::documentPart(const std::wstring& entry, const wchar_t* suffix) const
@@ -378,13 +367,13 @@ std::wstring zel_ListToRtf::referencedRowTemplate(zel_PropertyObject* row, const
 {
     using namespace zel_ListToRtf_document;
     std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty)).wstr();
-    if (!endsWithNoCase(value, outputExtension.wstr()))
+    if (!vc_endsWithNoCase(value, outputExtension.wstr()))
         value += outputExtension.wstr();
     // The name comes from object data: it must stay inside the
     // folder of the templates.
     std::wstring rowName = value.empty() ? std::wstring() : win::ConfinePath(win::ToNativePath(folder), value);
     if (!rowName.empty())
-        rowName = lowerCased(rowName);
+        rowName = vc_lower(rowName);
     return rowName;
 }
 

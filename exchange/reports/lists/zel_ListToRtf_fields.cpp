@@ -16,6 +16,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -34,12 +35,6 @@
 #include <string>
 
 namespace zel_ListToRtf_fields {
-
-std::wstring wide(const zel_UcString& text)
-{
-    const wchar_t* units = text.asWChar();
-    return units ? units : L"";
-}
 
 // The words of a text split at the separator; with multi each of its
 // characters separates on its own.
@@ -94,19 +89,19 @@ std::wstring reformatted(zel_Property* value, const zel_String& pattern, const z
 {
     ow_FormattedNumber number(pattern.asChar());
     number.setUnit(unit);
-    const std::wstring unitText = wide(unit);
+    const std::wstring unitText = vc_wide(unit);
     switch (value->definition()->dataType()) {
     case 1:
     case 2:
-        return wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
+        return vc_wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
     case 3:
         if (!unitText.empty()) {
             const double converted = value->magnitude().valueIn(unit);
-            return wide(zel_UcString(number.format(zel_Float(converted)).asChar())) + L" " + unitText;
+            return vc_wide(zel_UcString(number.format(zel_Float(converted)).asChar())) + L" " + unitText;
         }
-        return wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
+        return vc_wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
     default:
-        return firstWord(wide(value->formattedValue()));
+        return firstWord(vc_wide(value->formattedValue()));
     }
 }
 
@@ -145,9 +140,9 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
         value = ask(object, mappedArgument);
         if (!value)
             value = new zel_Property(zel_String(mappedArgument.c_str()), L"", object);
-        if (wide(value->value()).empty())
+        if (vc_wide(value->value()).empty())
             value->setValue((vc_Environment::objectRtfPath().wstr() + L"\\dummy" + outputExtension.wstr()).c_str());
-        path = wide(value->value());
+        path = vc_wide(value->value());
     }
 
     // The path comes from object data: a language file only from the report
@@ -204,7 +199,7 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
                                            zel_UcString& fieldText)
 {
     fieldText = zel_UcString(L"");
-    const std::wstring whole = wide(expression);
+    const std::wstring whole = vc_wide(expression);
     if (whole == L"TABNUM") {
         auto* number = new zel_Property("TABNUM", tableNumber, object);
         ++tableNumber;
@@ -331,7 +326,7 @@ zel_Property* zel_ListToRtf::keywordField(zel_PropertyObject* object, const std:
         }
         if (!found)
             return ask(object, whole);
-        const std::wstring shown = wide(found->formattedValue());
+        const std::wstring shown = vc_wide(found->formattedValue());
         auto* number = new zel_Property(narrowWhole.c_str(), firstWord(shown).c_str(), found->owner());
         object->deleteProperty(found);
         return number;
@@ -432,7 +427,7 @@ zel_PropertyObject* zel_ListToRtf::currentUserObject()
         bool same = false;
         ow_model::guardAccess(user, "OLISTRTF", 2932, [&] {
             same = user && std::strcmp(user->type().asChar(), "VCS-USER") == 0
-                   && win::EqualsNoCase(wide(user->name()), wanted);
+                   && win::EqualsNoCase(vc_wide(user->name()), wanted);
         });
         if (same)
             return user;

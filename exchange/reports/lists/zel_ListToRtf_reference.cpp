@@ -3,6 +3,7 @@
 #include "zel_ListToRtf.h"
 
 #include "rtfInterface.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -25,13 +26,6 @@ vc_TokenString splitAt(const vc_String& text, const wchar_t* separators)
     vc_TokenString words(text, vc_String(separators));
     words.multiToken(std::wcslen(separators) > 1);
     return words;
-}
-
-bool endsWithNoCase(const vc_String& text, const vc_String& end)
-{
-    if (end.length() > text.length())
-        return false;
-    return text.right(end.length()).compare(end, 0) == 0;
 }
 
 // Whether a row template name made from object data stays inside the folder
@@ -135,7 +129,7 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
             vc_String name = folder;
             if (object)
                 name += getPropertyValueOf(object, referenceProperty);
-            if (!endsWithNoCase(name, outputExtension))
+            if (!vc_endsWithNoCase(name.wstr(), outputExtension.wstr()))
                 name += outputExtension;
             const auto entry = known.emplace(vc_String(name).toUpper().wstr(), names.count());
             if (entry.second) {

@@ -13,6 +13,7 @@
 #include "zel_ListToRtf.h"
 
 #include "rtfInterface.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ObjectSorter.h"
 #include "zel_Property.h"
@@ -53,9 +54,6 @@ vc_TokenString splitAt(const vc_String& text, const wchar_t* separators)
 }
 
 bool isSortKeyword(const vc_String& word) { return word == L"SORT" || word == L"SORTHIDE"; }
-
-zel_UcString wide(const zel_String& narrow) { return zel_UcString(narrow.asChar()); }
-zel_UcString wide(const vc_String& text) { return zel_UcString(text.asWChar()); }
 
 // A copy of an evaluated property owned by the group's first object.
 zel_Property* copyOf(const zel_String& name, zel_Property* property, zel_PropertyObject* owner)
@@ -157,7 +155,7 @@ public:
         if (found != m_values.end())
             return found->second;
         zel_UcString fieldText;
-        zel_Property* value = m_generator.evaluateField(m_object, wide(name), fieldText);
+        zel_Property* value = m_generator.evaluateField(m_object, zel_UcString(name), fieldText);
         m_values.emplace(key, value);
         return value;
     }
@@ -333,7 +331,7 @@ void SumGroups::beginGroup(zel_PropertyObject* first)
 zel_Property* SumGroups::evaluate(zel_PropertyObject* first, const vc_String& expression)
 {
     zel_UcString fieldText;
-    return m_generator.evaluateField(first, wide(expression), fieldText);
+    return m_generator.evaluateField(first, zel_UcString(expression), fieldText);
 }
 
 void SumGroups::keepKey(Group& group, zel_PropertyObject* first, zel_Property* evaluated)
@@ -415,7 +413,7 @@ void SumGroups::join(Group& group, zel_PropertyObject* member)
         if (!added.separator.isEmpty())
             name = zel_String(name.asChar() + std::min<std::size_t>(6, std::strlen(name.asChar())));
         zel_UcString fieldText;
-        zel_Property* value = m_generator.evaluateField(member, wide(name), fieldText);
+        zel_Property* value = m_generator.evaluateField(member, zel_UcString(name), fieldText);
         if (!value)
             continue;
         if (added.separator.isEmpty()) {
@@ -493,7 +491,7 @@ void SumGroups::close(bool hideCount)
             // Sorting after every append or once at the end gives the same
             // words: the sorted set of all of them.
             if (added.sortValues) {
-                zel_UcTokenString words(added.property->value(), wide(added.separator));
+                zel_UcTokenString words(added.property->value(), zel_UcString(added.separator));
                 words.sort(true);
                 added.property->setValueText(words.asWChar());
             }

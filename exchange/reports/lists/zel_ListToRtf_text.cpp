@@ -11,6 +11,7 @@
 #include "ow_UserManager.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
@@ -48,18 +49,6 @@ void replaceAll(std::wstring& text, const std::wstring& what, const std::wstring
 {
     for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + by.size()))
         text.replace(at, what.size(), by);
-}
-
-bool endsWithNoCase(const std::wstring& text, const std::wstring& end)
-{
-    return text.size() >= end.size() && win::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
-
-std::wstring lowerCased(const std::wstring& text)
-{
-    vc_String lower(text);
-    lower.toLower();
-    return lower.wstr();
 }
 
 // The lines of an inserted file, each followed by the line end of the
@@ -255,7 +244,7 @@ void zel_ListToRtf::expandTemplateToFile(zel_PropertyObject* object, const zel_U
         path = name;
     else
         path = folder + L"\\" + name;
-    path = lowerCased(path);
+    path = vc_lower(path);
 
     auto cached = templateTexts.find(path);
     if (cached == templateTexts.end()) {
@@ -409,7 +398,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
                     rowName.clear();
                     std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty.asWChar())).wstr();
                     if (!value.empty()) {
-                        if (!endsWithNoCase(value, outputExtension.wstr()))
+                        if (!vc_endsWithNoCase(value, outputExtension.wstr()))
                             value += outputExtension.wstr();
                         // The name comes from object data: it must stay inside
                         // the folder of the templates.
@@ -445,7 +434,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
             addName.erase(close);
     }
     if (nameParts.size() > 1 && nameParts[0] == L"ADD") {
-        zel_Property* added = new zel_Property(zel_String(vc_String(addName).asChar()), result->value(), object);
+        zel_Property* added = new zel_Property(zel_String(addName.c_str()), result->value(), object);
         value = added->formattedValue().asWChar();
         delete added;
     } else {
@@ -458,7 +447,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
         value = readLines(vc_String(file), unicodeOutput, insertFileLimit(), why);
         if (!why.empty())
             reportRefusedFile(why);
-        const std::wstring lower = lowerCased(file);
+        const std::wstring lower = vc_lower(file);
         const std::size_t dot = lower.rfind(L'.');
         raw = dot == std::wstring::npos || lower.substr(dot + 1) != L"txt";
     }
