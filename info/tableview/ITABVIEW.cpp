@@ -12,6 +12,7 @@
 #include "zel_TableModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 V_CLASS_DEFINE(zel_TableView, VWindow)
@@ -504,6 +505,28 @@ void zel_TableView::updateObject(zel_PropertyObject* object, int hint)
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (m_model->rowObject(row) == object)
             m_table->redrawRow(row);
+}
+
+void zel_TableView::updateObjects(const std::unordered_set<const zel_PropertyObject*>& objects)
+{
+    mirror([&](zel_TableView& partner) { partner.updateObjects(objects); });
+    if (m_model == nullptr || m_table == nullptr || objects.empty())
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (objects.count(m_model->rowObject(row)) != 0)
+            m_table->redrawRow(row);
+}
+
+bool zel_TableView::showsChangeStamps()
+{
+    const zel_TokenString& columns = columnProperties();
+    for (int c = 0; c < columns.wordNumber(); ++c) {
+        const zel_String name = columns.word(c);
+        for (const char* stamp : {"P_updateuser", "P_updatedate", "P_updatedatetime"})
+            if (std::strcmp(name.asChar(), stamp) == 0)
+                return true;
+    }
+    return false;
 }
 
 // ===== switches and handlers =====

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class ow_Document;
@@ -120,6 +121,11 @@ public:
     int visibleRows(int*& rows);
     // Mirrored; redraws every row of the object.
     virtual void updateObject(zel_PropertyObject* object, int hint);
+    // Mirrored; redraws every row of these objects, in one walk over the rows.
+    void updateObjects(const std::unordered_set<const zel_PropertyObject*>& objects);
+    // Whether a column shows who changed a row's object last or when: any
+    // change of the object moves those, whatever value it changed.
+    bool showsChangeStamps();
     // Mirrored. No current cell, no selected rows; a redraw when asked.
     void resetSort(bool redraw);
     // Whether an in-place edit field is open.

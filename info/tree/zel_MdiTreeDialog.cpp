@@ -1024,12 +1024,17 @@ bool zel_MdiTreeDialog::onDatabaseChange(const vc_Collection<vc_LinkAction>& lin
         std::unordered_set<std::string> columnNames;
         for (int w = 0; w < columns.wordNumber(); ++w)
             columnNames.insert(columns.word(w).asChar());
+        // Every change of an object moves its stamps: with a stamp column
+        // each changed row is drawn again, whatever value changed.
+        const bool stamps = m_tableView->showsChangeStamps();
+        std::unordered_set<const zel_PropertyObject*> changed;
         for (std::uint32_t i = 0; i < changes.count(); ++i) {
             const vc_ChangeAction* action = changes.at(i);
-            if (action != nullptr && columnNames.count(action->propertyName().asChar()) != 0 &&
+            if (action != nullptr && (stamps || columnNames.count(action->propertyName().asChar()) != 0) &&
                 isTableObject(action->object()))
-                m_tableView->updateObject(action->object(), -1);
+                changed.insert(action->object());
         }
+        m_tableView->updateObjects(changed);
     }
     setStatus(L"");
     updateObjectManagerButtons();
