@@ -3,7 +3,7 @@
 // its main starts it, on Qt's screenless platform, over the demo): the
 // object's "Last changed by" and "Last changed" follow the change.
 
-#include "VskrInfo_road.h"
+#include "VskrInfoUser_walk.h"
 
 #include "PClass.h"
 #include "ow_GlobalElements.h"
@@ -18,11 +18,15 @@
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace vskrinfo_user_stale_test {
 
@@ -348,5 +352,140 @@ INSTANTIATE_TEST_SUITE_P(LastChangedBy, InfoStaleDialogTest,
                          [](const ::testing::TestParamInfo<LastChange>& info) {
                              return std::string(info.param.otherUser ? "AnotherUser" : "TheSameUser");
                          });
+
+// File > Import > CSV with the project picked in the tree: a file that
+// changes the comment of the two objects the table beside the tree shows,
+// imported at once, then F5 in the tree. The table shows the imported comments and, for both objects, the
+// user and the time of the import as their last change; so does the store.
+TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
+{
+    const std::wstring user = vc_Environment::userName().wstr();
+    makeDemoChangedLongAgo(vc_String(kOtherUser));
+    const std::string file = dir.file("comments.csv");
+    RoadWalker walker("stale_csv");
+    int state = 0;
+    std::vector<odb::Loid> imported;
+    std::vector<Stamp> before;
+    std::vector<Stamp> after;
+    std::vector<std::wstring> comments;
+    std::vector<std::string> seen;
+    auto stepBegun = std::chrono::steady_clock::now();
+    const auto walkStarted = std::chrono::steady_clock::now();
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        if (vskrinfo_test::waitedTooLong(walkStarted, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            if (QMessageBox* box = vskrinfo_test::openQuestion())
+                box->reject();
+            return false;
+        }
+        zel_TableView* beside = window.tableView();
+        if (beside == nullptr || beside->rowCount() < 2 || widgetOf(beside->table()) == nullptr)
+            return true;
+        const int user = columnOf(*beside, "P_updateuser");
+        const int time = columnOf(*beside, "P_updatedatetime");
+        const int comment = columnOf(*beside, "P_comment");
+        if (state == 0) {
+            // The project's row picked: the table lists the plants below it.
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            state = 5;
+            return true;
+        }
+        if (state == 5) {
+            if (beside->rowObject(0) == nullptr || std::wstring(beside->rowObject(0)->name().asWChar()) != L"D-0")
+                return true;
+            QApplication::processEvents();
+            // The file names the first two rows' objects by their identity.
+            std::ofstream csv(file, std::ios::binary);
+            csv << "P_loid (P_loid);Comment (P_comment)\r\n";
+            for (int row = 0; row < 2; ++row) {
+                zel_PropertyObject* object = beside->rowObject(row);
+                imported.push_back(object->getloid());
+                before.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
+                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";\"'imported comment\"\r\n";
+            }
+            csv.close();
+            QWidget* frame = widgetOf(&main);
+            QTimer::singleShot(0, qApp, [frame] {
+                if (QAction* entry = vskrinfo_user::menuAction(frame, {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}))
+                    entry->trigger();
+            });
+            state = 1;
+            stepBegun = std::chrono::steady_clock::now();
+            return true;
+        }
+        if (state == 1 || state == 2) {
+            // The file chooser, then the question how to import: at once.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible()) {
+                    seen.push_back("file chooser");
+                    chooser->selectFile(QString::fromStdString(file));
+                    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+                    state = 2;
+                    return true;
+                }
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.push_back("box: " + box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (vskrinfo_user::plain(button->text()) == vskrinfo_user::shown(L"lt4009")) {
+                        button->click();
+                        state = 3;
+                        return true;
+                    }
+                box->reject();
+                return false;
+            }
+            return !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(20));
+        }
+        if (state == 3) {
+            // The notice that the import is done, then F5 in the tree.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.push_back("box: " + box->text().toStdString());
+                box->accept();
+                return true;
+            }
+            if (VNotifier::instance().modalTop() != nullptr)
+                return true;
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_F5);
+            state = 4;
+            stepBegun = std::chrono::steady_clock::now();
+            return true;
+        }
+        // What the table shows once it has followed (bounded).
+        QApplication::processEvents();
+        bool shownAll = true;
+        for (odb::Loid loid : imported)
+            shownAll = shownAll && shownText(*beside, rowOf(*beside, loid), comment) == L"imported comment";
+        if (!shownAll && !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(10)))
+            return true;
+        for (odb::Loid loid : imported) {
+            const int row = rowOf(*beside, loid);
+            comments.push_back(shownText(*beside, row, comment));
+            after.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
+        }
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    std::string trail;
+    for (const std::string& s : seen)
+        trail += s + "; ";
+    SCOPED_TRACE(traceOf(walker.report) + " -- " + trail);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_EQ(imported.size(), 2u);
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const Stamp stored = storedOf(imported[i]);
+        EXPECT_EQ(stored.user, user) << "the import is the object's last change";
+        EXPECT_NE(stored.time, before[i].time) << "the import is stamped with its time";
+        EXPECT_EQ(before[i].user, kOtherUser);
+        EXPECT_EQ(comments[i], L"imported comment");
+        EXPECT_EQ(after[i].user, user) << "the table's \"Last changed by\"";
+        EXPECT_EQ(after[i].time, stored.time) << "the table's \"Last changed\"";
+    }
+}
 
 }  // namespace vskrinfo_user_stale_test
