@@ -507,9 +507,12 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
         copy.setValue(plain.c_str());
     if (copy.storedUcValue() == property->storedUcValue())
         return 0;
+    // The change is announced first, as the object dialog and the edit line
+    // over a cell do: a plant object stores a value as its own internal
+    // write, which leaves the stamps of its last change to the announcement.
     // The object may still refuse the value (rights, locks, a formula): the
     // user hears of it instead of a silent loss.
-    if (object->setProperty(&copy, true) != zel_PropertyObject::SET_STORED) {
+    if (!object->prepareChange() || object->setProperty(&copy, true) != zel_PropertyObject::SET_STORED) {
         reportFailure(__LINE__, L"ERROR_CSVVALUENOTSTORED", name + L" = " + plain);
         return -1;
     }

@@ -213,6 +213,10 @@ private:
     // CR LF, the text of the key, "...." and CR LF to the protocol; the
     // run winds down.
     void abortWith(const wchar_t* key);
+    // The server's project database cannot be connected (or lacks the work
+    // copy's project, by the key): the reason to the error file and in a
+    // box, the run aborted; answers the protocol's lines of it.
+    vc_String stopWithoutServer(const wchar_t* key);
     void hideExtendedCheck();
     void showCleanButton();
     // Undoes the session's changes back to the last commit.

@@ -403,8 +403,14 @@ void gi_CheckIn::findConflicts()
         static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
     if (VWindow* shown = control(L"G01"))
         shown->setText(clientDbName.wstr());
-    if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName)))
+    if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName))) {
         db.setDefaultDatabase(clientDbName);
+    } else if (!clientDbName.isEmpty()) {
+        // Without its server the run can neither compare nor check in: it
+        // stops before it offers a choice.
+        addToProtocol(stopWithoutServer(L"W1001_CANNOTCONNECT2PRJDB"));
+        return;
+    }
 
     // The server side: the session records' twins, their project's manager.
     for (uint32_t i = 0; i < sessionList.count() && !m_serverManager; ++i) {

@@ -56,6 +56,23 @@ ow_Document* asDocument(zel_PropertyObject* object)
 } // namespace gi_CheckIn_transfer_cpp
 
 
+vc_String gi_CheckIn::stopWithoutServer(const wchar_t* key)
+{
+    // The reason goes to the error file, the protocol and the user: the run
+    // stops here.
+    gi_CheckIn_transfer_cpp::reportError(key);
+    vc_String reason = zel_LangInterface::langStr(vc_String(key));
+    if (!clientDbName.isEmpty())
+        reason += vc_String(L" (" + clientDbName.wstr() + L")");
+    vc_String lines = reason;
+    appendLineEnd(lines);
+    lines += zel_LangInterface::langStr(vc_String(L"ERROR_CHECK_IN"));
+    appendLineEnd(lines);
+    informationBox(L"%ls", reason.asWChar());
+    abortRequested = true;
+    return lines;
+}
+
 void gi_CheckIn::copyNewObjects()
 {
     ow_Database& db = gi_CheckIn_transfer_cpp::transferDatabase();
@@ -63,20 +80,9 @@ void gi_CheckIn::copyNewObjects()
     m_serverProject = connected ? ow_CheckOutRun::sourceProjectOf(project) : nullptr;
     if (!m_serverProject) {
         // Without a connected server database its project cannot be found
-        // either. The reason goes to the error file, the protocol and the
-        // user: the run stops here.
-        const wchar_t* key = connected ? L"W1002_CANNOTFINDPRJ" : L"W1001_CANNOTCONNECT2PRJDB";
-        gi_CheckIn_transfer_cpp::reportError(key);
-        vc_String reason = zel_LangInterface::langStr(vc_String(key));
-        if (!clientDbName.isEmpty())
-            reason += vc_String(L" (" + clientDbName.wstr() + L")");
+        // either.
         appendLineEnd(stepText);
-        stepText += reason;
-        appendLineEnd(stepText);
-        stepText += zel_LangInterface::langStr(vc_String(L"ERROR_CHECK_IN"));
-        appendLineEnd(stepText);
-        informationBox(L"%ls", reason.asWChar());
-        abortRequested = true;
+        stepText += stopWithoutServer(connected ? L"W1002_CANNOTFINDPRJ" : L"W1001_CANNOTCONNECT2PRJDB");
         return;
     }
     // Stamps unless the server project says otherwise; a missing value

@@ -140,6 +140,12 @@ void zel_Table::redraw()
     repaintNow();
 }
 
+void zel_Table::redrawRow(int row)
+{
+    m_redrawnRows.push_back(row);
+    schedulePublish();
+}
+
 // ===== tabpaint =====
 
 VFrame zel_Table::cellRect(int row, int column) const

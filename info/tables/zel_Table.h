@@ -95,7 +95,10 @@ public:
     // owner's rows to the core as they are then.
     bool publishPending() const { return m_publishPending; }
     void redrawHeaders() { ++m_headerRedraws; }
-    void redrawRow(int row) { m_redrawnRows.push_back(row); }
+    // A row's cells changed: while a presenter shows the table, its rows go
+    // to the screen again (once for all the rows redrawn before the queue
+    // is next handled).
+    void redrawRow(int row);
     int redraws() const { return m_redraws; }
     const std::vector<int>& redrawnRows() const { return m_redrawnRows; }
     // Redrawing of the cell area switched by WM_SETREDRAW.

@@ -13,6 +13,7 @@
 #include "zel_TableModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 V_CLASS_DEFINE(zel_TableView, VWindow)
@@ -505,6 +506,102 @@ void zel_TableView::updateObject(zel_PropertyObject* object, int hint)
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (m_model->rowObject(row) == object)
             m_table->redrawRow(row);
+}
+
+void zel_TableView::updateObjects(const std::unordered_set<const zel_PropertyObject*>& objects)
+{
+    if (m_model == nullptr || m_table == nullptr || objects.empty())
+        return;
+    // The rows are put in order once, for both views over the model (the
+    // partner's call comes with its mirroring off).
+    if (m_mirrorEnabled)
+        sortAgainKeepingCurrentObjects();
+    mirror([&](zel_TableView& partner) { partner.updateObjects(objects); });
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (objects.count(m_model->rowObject(row)) != 0)
+            m_table->redrawRow(row);
+}
+
+std::vector<std::pair<int, bool>> zel_TableView::sortKeys() const
+{
+    std::vector<std::pair<int, bool>> keys;
+    if (m_model == nullptr)
+        return keys;
+    std::vector<std::pair<int, int>> byPosition;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (const int position = m_model->sortPosition(c); position >= 0)
+            byPosition.emplace_back(position, c);
+    std::sort(byPosition.begin(), byPosition.end());
+    for (const auto& [position, column] : byPosition)
+        keys.emplace_back(column, m_model->isSortAscending(column));
+    return keys;
+}
+
+void zel_TableView::sortAgain(const std::vector<std::pair<int, bool>>& keys)
+{
+    if (m_model == nullptr || keys.empty() || m_model->hasSums())
+        return;
+    m_model->clearSort();
+    for (const auto& [column, ascending] : keys)
+        if (column < m_model->columnCount())
+            m_model->toggleSortColumn(column, ascending);
+    {
+        giu_BusyPhase busy;
+        m_model->sort();
+    }
+    if (m_table != nullptr)
+        m_table->redraw();
+    if (m_partner != nullptr && m_partner->m_table != nullptr)
+        m_partner->m_table->redraw();
+    notifyChanged();
+}
+
+void zel_TableView::sortAgainKeepingCurrentObjects()
+{
+    if (m_model == nullptr || m_table == nullptr || m_model->hasSums())
+        return;
+    bool sorted = false;
+    for (int c = 0; c < m_model->columnCount() && !sorted; ++c)
+        sorted = m_model->sortPosition(c) >= 0;
+    if (!sorted)
+        return;
+    // The current cell stays on its object, not on its row's place: the
+    // user's next edit or key goes to the object the user picked.
+    zel_TableView* partner = m_partner != nullptr && m_partner->m_table != nullptr ? m_partner : nullptr;
+    zel_PropertyObject* current = currentObject();
+    zel_PropertyObject* partnerCurrent = partner != nullptr ? partner->currentObject() : nullptr;
+    {
+        giu_BusyPhase busy;
+        m_model->sort();
+    }
+    const auto keep = [this](zel_Table& table, zel_PropertyObject* object) {
+        if (object == nullptr)
+            return;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->rowObject(row) == object) {
+                table.setCurrentCell(row, std::max(0, table.currentColumn()));
+                return;
+            }
+    };
+    keep(*m_table, current);
+    m_table->redraw();
+    if (partner != nullptr) {
+        keep(*partner->m_table, partnerCurrent);
+        partner->m_table->redraw();
+    }
+    notifyChanged();
+}
+
+bool zel_TableView::showsChangeStamps()
+{
+    const zel_TokenString& columns = columnProperties();
+    for (int c = 0; c < columns.wordNumber(); ++c) {
+        const zel_String name = columns.word(c);
+        for (const char* stamp : {"P_updateuser", "P_updatedate", "P_updatedatetime"})
+            if (std::strcmp(name.asChar(), stamp) == 0)
+                return true;
+    }
+    return false;
 }
 
 // ===== switches and handlers =====

@@ -30,6 +30,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class ow_Document;
@@ -120,6 +122,18 @@ public:
     int visibleRows(int*& rows);
     // Mirrored; redraws every row of the object.
     virtual void updateObject(zel_PropertyObject* object, int hint);
+    // Mirrored; redraws every row of these objects, in one walk over the rows.
+    // A table sorted by the user is put in order again first, each view's
+    // current cell kept on its object.
+    void updateObjects(const std::unordered_set<const zel_PropertyObject*>& objects);
+    // The user's sort keys in their order: column and ascending.
+    std::vector<std::pair<int, bool>> sortKeys() const;
+    // New rows sorted by keys that an earlier set of rows had (none: the
+    // rows stay as they are).
+    void sortAgain(const std::vector<std::pair<int, bool>>& keys);
+    // Whether a column shows who changed a row's object last or when: any
+    // change of the object moves those, whatever value it changed.
+    bool showsChangeStamps();
     // Mirrored. No current cell, no selected rows; a redraw when asked.
     void resetSort(bool redraw);
     // Whether an in-place edit field is open.
@@ -201,6 +215,9 @@ public:
 
 private:
     void attachPartner(zel_TableView* existing);
+    // With sort keys of the user's: the rows sorted again (their values
+    // changed), each view's current cell on the object it was on.
+    void sortAgainKeepingCurrentObjects();
     void resetState();
     // Runs call on the partner first, once, while the partner's mirroring is off.
     void mirror(const std::function<void(zel_TableView&)>& call);

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 V_CLASS_DEFINE(zel_DefinitionBox, VComboBox)
@@ -773,6 +774,11 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
 {
     if (m_rootObject != nullptr && m_tableView != nullptr &&
         m_definitions.at(static_cast<std::uint32_t>(m_currentDefinitionIndex)) != nullptr) {
+        // A refill after changes keeps the user's sort and the object the
+        // current cell was on (not its row's place, which the new rows give
+        // another object).
+        const auto sortKeys = resetFilters ? std::vector<std::pair<int, bool>>() : m_tableView->sortKeys();
+        zel_PropertyObject* current = resetFilters ? nullptr : m_tableView->currentObject();
         m_tableObjects.clear();
         const bool editing = m_tableView->isEditing();
         if (m_onlySub && m_treeView != nullptr) {
@@ -801,11 +807,14 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
             users->filterByAcl(m_tableObjects);
         rememberTableObjects();
         m_tableView->setObjects(&m_tableObjects, 0, resetFilters);
+        m_tableView->sortAgain(sortKeys);
         m_tableView->setRedraw(false);
         if (!editing) {
             m_tableView->clearSelection(false);
             m_tableView->setCurrentObject(treeSelected());
         }
+        if (isTableObject(current) && (editing || !isTableObject(treeSelected())))
+            m_tableView->setCurrentObject(current);
         m_tableView->setRedraw(true);
         // The rows go to the core once: a publication the changes above
         // posted hands them over when the queue is handled.
@@ -1019,17 +1028,28 @@ bool zel_MdiTreeDialog::onDatabaseChange(const vc_Collection<vc_LinkAction>& lin
             }
         }
     }
-    if (m_tableView != nullptr && changes.count() != 0) {
+    if (m_tableView != nullptr && (changes.count() != 0 || links.count() != 0)) {
         const zel_TokenString& columns = m_tableView->columnProperties();
         std::unordered_set<std::string> columnNames;
         for (int w = 0; w < columns.wordNumber(); ++w)
             columnNames.insert(columns.word(w).asChar());
+        // Every change of an object moves its stamps: with a stamp column
+        // each changed row is drawn again, whatever value changed.
+        const bool stamps = m_tableView->showsChangeStamps();
+        std::unordered_set<const zel_PropertyObject*> changed;
         for (std::uint32_t i = 0; i < changes.count(); ++i) {
             const vc_ChangeAction* action = changes.at(i);
-            if (action != nullptr && columnNames.count(action->propertyName().asChar()) != 0 &&
+            if (action != nullptr && (stamps || columnNames.count(action->propertyName().asChar()) != 0) &&
                 isTableObject(action->object()))
-                m_tableView->updateObject(action->object(), -1);
+                changed.insert(action->object());
         }
+        // A link made or undone changes the linked values of both ends.
+        for (std::uint32_t i = 0; i < links.count(); ++i)
+            if (const vc_LinkAction* action = links.at(i))
+                for (zel_PropertyObject* end : {action->object(), action->linkedObject()})
+                    if (isTableObject(end))
+                        changed.insert(end);
+        m_tableView->updateObjects(changed);
     }
     setStatus(L"");
     updateObjectManagerButtons();
