@@ -1,6 +1,8 @@
 // Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
 
+#include "vc_Text.h"
+
 #include "zel_SelectListButton.h"
 #include "zel_TableLineView.h"
 
@@ -592,9 +594,9 @@ bool naturalTokens(std::u16string_view text, bool collated, std::vector<char32_t
 {
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
-        if (std::iswdigit(static_cast<wint_t>(c)) != 0) {
+        if (vc_isDigit(static_cast<wchar_t>(c))) {
             std::size_t end = i;
-            while (end < text.size() && std::iswdigit(static_cast<wint_t>(text[end])) != 0)
+            while (end < text.size() && vc_isDigit(static_cast<wchar_t>(text[end])))
                 ++end;
             // The run's value as the order works it out (a digit outside
             // '0' to '9' counts as -1 in its place; the arithmetic wraps).
@@ -615,9 +617,9 @@ bool naturalTokens(std::u16string_view text, bool collated, std::vector<char32_t
         if (collated) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 return false;
-            code = static_cast<std::uint32_t>(std::towlower(static_cast<wint_t>(c)));
+            code = static_cast<std::uint32_t>(vc_lowerChar(static_cast<wchar_t>(c)));
         } else {
-            code = static_cast<std::uint16_t>(std::towupper(static_cast<wint_t>(c)));
+            code = static_cast<std::uint16_t>(vc_upperChar(static_cast<wchar_t>(c)));
         }
         if (code >= u'0' && code <= u'9')
             return false;

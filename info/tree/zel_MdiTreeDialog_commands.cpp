@@ -624,6 +624,9 @@ int zel_MdiTreeDialog::onAccessImport()
     if (commands == nullptr)
         return 1;
     commands->runCommand("zel_ImportAccessCmd", nullptr, nullptr);
+    // The import may close this window (a refresh of the windows, the session ended).
+    if (!VWindow::isLive(this))
+        return 1;
     // The imported values show at once.
     return refresh();
 }
@@ -634,6 +637,8 @@ int zel_MdiTreeDialog::onCsvImport()
     if (commands == nullptr)
         return 1;
     commands->runCommand("zel_CSVImport", nullptr, nullptr);
+    if (!VWindow::isLive(this))
+        return 1;
     return refresh();
 }
 
@@ -643,6 +648,8 @@ int zel_MdiTreeDialog::onExcelXmlImport()
     if (commands == nullptr)
         return 1;
     commands->runCommand("cmd_ExcelXmlImport", nullptr, nullptr);
+    if (!VWindow::isLive(this))
+        return 1;
     return refresh();
 }
 

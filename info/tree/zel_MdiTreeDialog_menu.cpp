@@ -98,7 +98,11 @@ Handler onView(zel_VoskareView* view, Command command)
 
 Handler onDialog(zel_MdiTreeDialog* dialog, int (zel_MdiTreeDialog::*command)())
 {
-    return [dialog, command](VMenuItem&) { (dialog->*command)(); };
+    // A menu of a tree window closed meanwhile (its entry still queued) does nothing.
+    return [dialog, command](VMenuItem&) {
+        if (VWindow::isLive(dialog))
+            (dialog->*command)();
+    };
 }
 
 }  // namespace zel_MdiTreeDialog_menu_cpp

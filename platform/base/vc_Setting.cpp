@@ -2,27 +2,13 @@
 #include "vc_Setting.h"
 
 #include "vc_Environment.h"
-
-#include "win_path.h"
+#include "vc_Text.h"
 
 #include <cerrno>
 #include <cwchar>
 #include <string>
 
 namespace {
-
-std::wstring trimmedUpper(const vc_String& text)
-{
-    const std::wstring& value = text.wstr();
-    const wchar_t* blanks = L" \t\r\n";
-    const size_t first = value.find_first_not_of(blanks);
-    if (first == std::wstring::npos)
-        return {};
-    std::wstring t = value.substr(first, value.find_last_not_of(blanks) - first + 1);
-    for (wchar_t& c : t)
-        c = win::UpperCaseChar(c);
-    return t;
-}
 
 // A whole decimal number, nothing else; false for any other text. A number
 // beyond the range of long reads as the nearest end of the range, so that it
@@ -61,7 +47,7 @@ bool vc_OnOffSetting::reads(const vc_String& text) const
     case vc_OnOffRule::Switch:
         break;
     }
-    const std::wstring t = trimmedUpper(text);
+    const std::wstring t = vc_upper(vc_trimmed(text.wstr(), L" \t\r\n"));
     if (t == L"ON" || t == L"YES")
         return true;
     if (t == L"OFF" || t == L"NO")
@@ -74,7 +60,7 @@ bool vc_OnOffSetting::reads(const vc_String& text) const
 
 long vc_NumberSetting::reads(const vc_String& text) const
 {
-    const std::wstring t = trimmedUpper(text);
+    const std::wstring t = vc_upper(vc_trimmed(text.wstr(), L" \t\r\n"));
     long value = 0;
     if (t == L"ON")
         value = 1;
