@@ -144,11 +144,18 @@ std::string tiled(World& world, bool horizontal)
     if (tools != nullptr && tools->isVisible())
         barsBottom = std::max(barsBottom, tools->mapTo(frame, QPoint(0, tools->height())).y());
     std::vector<QRect> shown;
+    std::string where;  // the windows as the user sees them, for the message
     for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
         QWidget* widget = vskrinfo_test::widgetOf(window);
         if (widget == nullptr || !widget->isVisible())
             continue;
         shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+        const QRect& r = shown.back();
+        const VFrame kit = window->frame();
+        where += " [" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                 std::to_string(r.height()) + ", at least " + std::to_string(widget->minimumHeight()) + " high; kit " +
+                 std::to_string(kit.x) + "," + std::to_string(kit.y) + " " + std::to_string(kit.width) + "x" +
+                 std::to_string(kit.height) + "]";
     }
     if (shown.size() < 2)
         return "fewer than two tree windows shown";
@@ -158,7 +165,7 @@ std::string tiled(World& world, bool horizontal)
                    std::to_string(barsBottom) + ")";
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i].intersects(shown[j]))
-                return "two tiled windows lie over each other";
+                return "two tiled windows lie over each other:" + where;
         const bool across = horizontal ? shown[i].width() >= shown[0].width() && shown[i].left() == shown[0].left()
                                        : shown[i].height() >= shown[0].height() && shown[i].top() == shown[0].top();
         if (!across)
