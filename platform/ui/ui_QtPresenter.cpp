@@ -160,8 +160,23 @@ QColor colourOf(std::int32_t rgb)
 
 // Who takes a key besides the kit: a text field keeps the keys it edits
 // with (the clipboard's, Delete, Insert, the arrows), a tree its arrows;
-// the kit's table window moves its current cell itself.
-enum class KeyTaker { Text, Tree, Grid, Other };
+// the kit's table window moves its current cell itself. A table's cell
+// editor (an edit line the table's view lays over the cell, beside the
+// table's grid) is a text field that hands the table the keys it moves
+// between cells with: Up and Down, and Ctrl with an arrow.
+enum class KeyTaker { Text, CellEditor, Tree, Grid, Other };
+
+bool liesBesideAGrid(const QWidget* widget)
+{
+    const QWidget* container = widget->parentWidget();
+    if (container == nullptr)
+        return false;
+    for (const QObject* child : container->children())
+        if (auto* sibling = qobject_cast<const QWidget*>(child); sibling != nullptr && sibling != widget &&
+                                                                 isTableWidget(sibling))
+            return true;
+    return false;
+}
 
 KeyTaker keyTakerOf(const QWidget* widget)
 {
@@ -169,8 +184,15 @@ KeyTaker keyTakerOf(const QWidget* widget)
         return KeyTaker::Tree;
     if (isTableWidget(widget))
         return KeyTaker::Grid;
-    if (qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr)
+    if (qobject_cast<const QLineEdit*>(widget) != nullptr)
+        return liesBesideAGrid(widget) ? KeyTaker::CellEditor : KeyTaker::Text;
+    if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr)
         return KeyTaker::Text;
+    // A table's view with the focus (given to it by the tree window's Tab,
+    // say) hands the grid's keys on to its table as the grid does.
+    for (const QObject* child : widget->children())
+        if (auto* inner = qobject_cast<const QWidget*>(child); inner != nullptr && isTableWidget(inner))
+            return KeyTaker::Grid;
     if (const auto* box = qobject_cast<const QComboBox*>(widget); box != nullptr && box->isEditable())
         return KeyTaker::Text;
     return KeyTaker::Other;
@@ -182,7 +204,8 @@ KeyTaker keyTakerOf(const QWidget* widget)
 // Enter, Escape, F2, F3, F5, Alt with a letter or digit, and the commands
 // that go on to the tree window or the main view (Ctrl+S, Ctrl+N, Ctrl+I);
 // outside text fields also Delete, Insert and Ctrl+A, Ctrl+C, Ctrl+V and
-// Ctrl+X; the table's grid also the arrows, Home, End and the page keys.
+// Ctrl+X; the table's grid also the arrows, Home, End and the page keys;
+// a table's cell editor Up, Down and Ctrl with an arrow.
 int kitKeyOf(const QKeyEvent* event, KeyTaker taker)
 {
     const int key = event->key();
@@ -211,6 +234,20 @@ int kitKeyOf(const QKeyEvent* event, KeyTaker taker)
         return key;  // Qt's codes of letters and digits are their capitals
     if (ctrl && (key == Qt::Key_S || key == Qt::Key_N || key == Qt::Key_I))
         return key;
+    if (taker == KeyTaker::CellEditor) {
+        switch (key) {
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Left:
+            return ctrl ? 0x25 : 0;
+        case Qt::Key_Right:
+            return ctrl ? 0x27 : 0;
+        default:
+            return 0;
+        }
+    }
     if (taker == KeyTaker::Text)
         return 0;
     switch (key) {

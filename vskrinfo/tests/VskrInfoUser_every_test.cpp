@@ -15,6 +15,7 @@
 #include "VskrInfoUser_run.h"
 
 #include "QBRDatabaseMgr.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -506,10 +508,6 @@ const char kMainView[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.MainVi
 const char kEntries[] = "EntriesTest.*";
 const char kPrint[] = "InfoUserAction...TreeWindowToolBarKeysAndRightClicks_Table_title_menu_Print";
 
-// A mend under way elsewhere: the entry shows nothing today where it must
-// say why.
-const char kSilentMend[] = "the box that says why (a mend under way)";
-
 // What the user sees of an entry greyed for the demo's objects: it is
 // greyed (its rule asks what the demo does not give: a checked-out work
 // copy, drawings, unit or show-property definitions, a selection in the
@@ -541,9 +539,206 @@ void addsThePickToTheTable(Case& c)
     };
 }
 
-// The popups' entries are found and taken, and what each shows is
-// printed; what each must show is not written down yet.
-const char kNotWritten[] = "what it must show is not written down yet (the walk prints what it shows)";
+// A box whose text begins as the key's (the program adds to it: the
+// folders it looked in, say).
+std::function<std::string()> boxBeginning(const wchar_t* key)
+{
+    return [key] { return "box:" + utf8(shown(key)) + "*"; };
+}
+// A file chooser with the key's text as its title.
+std::function<std::string()> fileOf(const wchar_t* key)
+{
+    return [key] { return "file:" + utf8(shown(key)); };
+}
+
+// The rows of the tree (all opened) whose text is the text.
+int treeRowsWithText(World& world, const QString& text)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr)
+        return 0;
+    view->expandAll();
+    int count = 0;
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
+        count += row.data().toString() == text ? 1 : 0;
+    return count;
+}
+// Notes the picked row's text and how many rows show it.
+void notePickedRow(World& world)
+{
+    QTreeView* view = world.treeView();
+    world.pickedBefore = view != nullptr ? view->currentIndex().data().toString() : QString();
+    world.numberBefore = treeRowsWithText(world, world.pickedBefore);
+}
+// A question answered Cancel (or closed): the picked object is still shown.
+std::string treeRowStays(World& world)
+{
+    return treeRowsWithText(world, world.pickedBefore) == world.numberBefore && world.numberBefore > 0
+               ? ""
+               : "the row '" + utf8(world.pickedBefore) + "' went";
+}
+// The object went into the clipboard, its row out of the tree (the rows
+// of its text are fewer).
+std::string treeRowGone(World& world)
+{
+    const int now = treeRowsWithText(world, world.pickedBefore);
+    return world.numberBefore > 0 && now < world.numberBefore
+               ? ""
+               : "rows '" + utf8(world.pickedBefore) + "': " + std::to_string(world.numberBefore) + " -> " +
+                     std::to_string(now);
+}
+// A paste: the tree shows one row more of the pasted object's text.
+std::string treeRowMore(World& world)
+{
+    const int now = treeRowsWithText(world, world.pickedBefore);
+    return now == world.numberBefore + 1
+               ? ""
+               : "rows '" + utf8(world.pickedBefore) + "': " + std::to_string(world.numberBefore) + " -> " +
+                     std::to_string(now);
+}
+// The owners' rows above each row of the picked object's text.
+std::string ownersOfThePick(World& world, const QString& text)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr)
+        return "";
+    view->expandAll();
+    std::string owners;
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
+        if (row.data().toString() == text)
+            owners += utf8(row.parent().data().toString()) + ";";
+    return owners;
+}
+void noteTheRowsOfThePick(World& world)
+{
+    notePickedRow(world);
+    world.inside = ownersOfThePick(world, world.pickedBefore);
+}
+// Removed from its owner: the tree shows the object below other rows.
+std::string thePickMoved(World& world)
+{
+    const std::string now = ownersOfThePick(world, world.pickedBefore);
+    return now != world.inside ? "" : "the object is still shown below " + now;
+}
+// The refresh: the tree shows its root picked again.
+std::string treeRefreshed(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+        return "no tree";
+    return view->currentIndex() == view->model()->index(0, 0)
+               ? ""
+               : "the tree was not refreshed: its current row is '" + utf8(view->currentIndex().data().toString()) + "'";
+}
+// A data transfer begun in the tree waits for the user's click on the
+// other object; the user ends it with Esc, as the box says.
+void treeTransfer(Case& c)
+{
+    c.effect = dataModeBegun;
+    c.after = [](World& world) {
+        if (QTreeView* view = world.treeView())
+            QTest::keyClick(view, Qt::Key_Escape);
+    };
+}
+int tableRows(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    return grid != nullptr && grid->model() != nullptr ? grid->model()->rowCount() : -1;
+}
+void noteTheTableRows(World& world)
+{
+    world.numberBefore = tableRows(world);
+}
+std::string tableRowsFewer(World& world)
+{
+    return tableRows(world) < world.numberBefore ? ""
+                                                 : "table rows " + std::to_string(world.numberBefore) + " -> " +
+                                                       std::to_string(tableRows(world));
+}
+// A question answered Cancel (or closed): the table keeps its rows.
+void tableRowsStay(Case& c)
+{
+    c.before = noteTheTableRows;
+    c.effect = [](World& world) {
+        return tableRows(world) == world.numberBefore ? ""
+                                                      : "table rows " + std::to_string(world.numberBefore) + " -> " +
+                                                            std::to_string(tableRows(world));
+    };
+}
+// A data transfer begun in the table (1 from, 2 to the chosen object) waits
+// for the user's click; the user ends it with Esc.
+std::function<void(Case&)> tableTransfer(int mode)
+{
+    return [mode](Case& c) {
+        c.effect = [mode](World&) {
+            return zel_tableTransferMode() == mode ? std::string()
+                                                   : "transfer mode " + std::to_string(zel_tableTransferMode());
+        };
+        c.after = [](World& world) {
+            if (QTableView* grid = tableGrid(world))
+                QTest::keyClick(grid, Qt::Key_Escape);
+        };
+    };
+}
+std::string currentCellText(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    return grid != nullptr ? utf8(grid->currentIndex().data().toString()) : std::string();
+}
+// The value of the current cell is set to the standard value: it changed.
+std::string currentCellChanged(World& world)
+{
+    const std::string now = currentCellText(world);
+    return now != world.inside ? "" : "the cell still shows '" + now + "'";
+}
+// The current column's texts, top down, in the order of the sort.
+std::function<std::string(World&)> firstColumnSorted(bool ascending)
+{
+    return [ascending](World& world) -> std::string {
+        QTableView* grid = tableGrid(world);
+        if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 2)
+            return "no table rows to sort";
+        const int column = std::max(0, grid->currentIndex().column());
+        for (int row = 0; row + 1 < grid->model()->rowCount(); ++row) {
+            const QString a = grid->model()->index(row, column).data().toString();
+            const QString b = grid->model()->index(row + 1, column).data().toString();
+            const int order = QString::compare(a, b);
+            if (ascending ? order > 0 : order < 0)
+                return "rows " + std::to_string(row) + " and " + std::to_string(row + 1) + " of column " +
+                       std::to_string(column) + " are out of order: '" + utf8(a) + "', '" + utf8(b) + "'";
+        }
+        return "";
+    };
+}
+std::string tableShowsSums(World& world)
+{
+    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    return table != nullptr && table->tableModel() != nullptr && table->tableModel()->hasSums()
+               ? ""
+               : "the table shows no sums";
+}
+// The optimal widths: every column shows its whole title.
+std::string columnsShowTheirTitles(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr || grid->model() == nullptr)
+        return "no table";
+    QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+        if (header->sectionSize(column) < header->fontMetrics().horizontalAdvance(title))
+            return "column '" + utf8(title) + "' is " + std::to_string(header->sectionSize(column)) +
+                   " pixels wide, narrower than its title";
+    }
+    return "";
+}
+
+const char kNoStandardValue[] =
+    "nothing opens and nothing is said, and the cell keeps its value: the current column (the name) has no "
+    "standard value, yet the entry is offered (cause not settled)";
+const char kEditOnlyHere[] =
+    "nothing opens and nothing is said: the current column of the table (the name) has no format, so the "
+    "value's dialog is not offered (cause not settled)";
 const char kAddSelected[] =
     "nothing opens and nothing is said, and the picked object is no row of the table afterwards (cause not settled)";
 const char kBoxBack[] =
@@ -570,7 +765,7 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
         // Reports without a template: the user must be told why.
-        optional(waitsFor(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, seen("box:*")), kSilentMend)),
+        optional(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
         walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
         walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
         elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
@@ -617,7 +812,7 @@ const std::vector<Expect>& expectations()
         leftOut(walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, nullptr, addsThePickToTheTable), kAddSelected),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntries),
-        waitsFor(walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, dialog("CheckFileChoice")), kSilentMend),
+        walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntries),
@@ -628,7 +823,7 @@ const std::vector<Expect>& expectations()
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
         leftOut(walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
         walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
-        waitsFor(walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")), kSilentMend),
+        walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntries),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntries),
         walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
@@ -672,64 +867,107 @@ const std::vector<Expect>& expectations()
                    c.effect = treeOfType(L"TREE_STRUCTURE");
                }), kBoxBack),
         // ---- the popup of a tree row (every type of the demo)
-        leftOut(walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_CUT"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_COPY"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_PASTE"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")), kNotWritten),
-        leftOut(waitsFor(walked("tree popup *", {L"MENU_DATAFROM"}, seen("*")), kSilentMend), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_DATATO"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_SPLITOBJECTS"}, seen("*")), kNotWritten),
-        optional(leftOut(waitsFor(walked("tree popup *", {L"MENU_REPORTS"}, seen("box:*")), kSilentMend), kNotWritten)),
-        leftOut(walked("tree popup *", {L"MENU_REPORTS", L"*"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_SEARCH"}, seen("*")), kNotWritten),
-        leftOut(waitsFor(walked("tree popup *", {L"MENU_PROPERTYCHECK"}, seen("*")), kSilentMend), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, seen("*")), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_ACTUAL"}, nullptr), kNotWritten),
-        leftOut(walked("tree popup *", {L"MENU_TREEVIEW"}, seen("*")), kNotWritten),
+        walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), [](Case& c) {
+            c.before = notePickedRow;
+            c.effect = treeRowStays;
+        }),
+        // A project member has nothing below it to choose: its copy goes
+        // into the clipboard at once (no copy dialog), the paste then puts
+        // it below the picked member, a paste of several asks how many
+        // (cancelled), and its cut goes into the clipboard at once, its row
+        // out of the tree.
+        walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
+        walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr, [](Case& c) {
+            c.before = notePickedRow;
+            c.effect = treeRowMore;
+        }),
+        walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
+        walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr, [](Case& c) {
+            c.before = notePickedRow;
+            c.effect = treeRowGone;
+        }),
+        // The table holds members: they may be merged into the picked one.
+        walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
+        walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"), [](Case& c) {
+            c.before = notePickedRow;
+            c.effect = treeRowStays;
+        }),
+        walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+        // The copies were cancelled: the clipboard holds nothing to paste.
+        greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
+        greyedFor(walked("tree popup *", {L"MENU_PASTEMULTI"}, nullptr)),
+        walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
+        walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
+        walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
+        leftOut(walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, nullptr, addsThePickToTheTable), kAddSelected),
+        greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
+        walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
+        leftOut(walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
+        walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
+        optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+        walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+        walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+        walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+        walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
+        walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr, [](Case& c) {
+            c.before = noteTheRowsOfThePick;
+            c.effect = thePickMoved;
+        }),
+        walked("tree popup *", {L"MENU_ACTUAL"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
+        walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
         // ---- the popup of a table row (every type the table shows)
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, seen("box:*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, seen("box:*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion")), kNotWritten),
-        leftOut(waitsFor(walked("table popup *", {L"MENU_DATAFROM"}, seen("*")), kSilentMend), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_DATATO"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_ADDSUBOBJS"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_EDITSUBOBJS"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_SYSTEMCOPY"}, seen("*")), kNotWritten),
+        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
+        // The demo's objects are no project and no check session, and the
+        // user no administrator: the other work copy entries are greyed.
+        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, nullptr)),
+        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
+        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
+        walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), tableRowsStay),
+        walked("table popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), tableTransfer(1)),
+        walked("table popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), tableTransfer(2)),
+        walked("table popup *", {L"MENU_ADDSUBOBJS"}, dialog("Object-Manager")),
+        walked("table popup *", {L"MENU_EDITSUBOBJS"}, dialog("Tabelleallgemein")),
+        walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
+        walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+        walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
         elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
-        leftOut(walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, seen("*")), kNotWritten),
-        optional(leftOut(waitsFor(walked("table popup *", {L"MENU_REPORTS"}, seen("box:*")), kSilentMend), kNotWritten)),
-        leftOut(walked("table popup *", {L"MENU_REPORTS", L"*"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, seen("*")), kNotWritten),
-        leftOut(walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, seen("*")), kNotWritten),
+        walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr, [](Case& c) {
+            c.before = noteTheTableRows;
+            c.effect = tableRowsFewer;
+        }),
+        optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+        walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+        walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+        leftOut(walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
+        leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, nullptr, [](Case& c) {
+            const auto run = c.run;
+            c.run = [run](World& world) {
+                run(world);
+                world.inside = currentCellText(world);
+            };
+            c.effect = currentCellChanged;
+        }), kNoStandardValue),
+        leftOut(walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, seen("dialog:*")), kEditOnlyHere),
         // ---- the menu of the table's titles
-        leftOut(walked("title menu", {L"MENU_SORTUP"}, nullptr), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_SORTDN"}, nullptr), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_SEARCH"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_SEARCHANDREPLACE"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_SUM"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_COLWIDTH"}, nullptr), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_CONFIG"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_USERLABELS"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_NUMBERING"}, seen("*")), kNotWritten),
-        leftOut(walked("title menu", {L"MENU_EXPORTMENU", L"*"}, seen("*")), kNotWritten),
+        walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
+        walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
+        walked("title menu", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+        walked("title menu", {L"MENU_SEARCHANDREPLACE"}, dialog("SearchReplace")),
+        walked("title menu", {L"MENU_SUM"}, nullptr, [](Case& c) { c.effect = tableShowsSums; }),
+        walked("title menu", {L"MENU_COLWIDTH"}, nullptr),
+        walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr, [](Case& c) { c.effect = columnsShowTheirTitles; }),
+        walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr),
+        walked("title menu", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+        // The demo's labels have no user labels ("USER_..."): the submenu is greyed.
+        greyedFor(walked("title menu", {L"MENU_USERLABELS"}, nullptr)),
+        walked("title menu", {L"MENU_NUMBERING"}, dialog("Numandfilltool")),
+        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOCSV"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
+        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
         elsewhere("title menu", {L"MENU_PRINT"}, kPrint),
         // ---- the main view, no tree window open
         elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
@@ -746,6 +984,166 @@ const std::vector<Expect>& expectations()
         elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
     };
     return rows;
+}
+
+// ===== the tree dialog's buttons and the start dialog's popup =================================
+
+// What each step of a case that takes several in one dialog shows: for
+// each marker (the "pressed:<button>" or "step:<path>" the walk notes), the
+// events after it up to the next marker, the dialog's own sight and the
+// popups aside, must hold one that the pattern meets ("" when none may
+// come; a '*' at the end: one that begins so).
+using StepShows = std::vector<std::pair<std::string, std::string>>;
+std::function<std::string(World&)> eachStepShows(const char* markerPrefix, std::string ownDialog, StepShows shows)
+{
+    return [markerPrefix, ownDialog, shows](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        std::map<std::string, std::vector<std::string>> after;
+        std::string marker;
+        for (const std::string& e : world.seen->events) {
+            if (e.rfind(markerPrefix, 0) == 0) {
+                marker = e.substr(std::strlen(markerPrefix));
+                after[marker];
+            } else if (!marker.empty() && e != "dialog:" + ownDialog && e.rfind("popup:", 0) != 0) {
+                after[marker].push_back(e);
+            }
+        }
+        for (const auto& [step, pattern] : shows) {
+            const auto found = after.find(step);
+            if (found == after.end())
+                return "the step '" + step + "' was not taken";
+            const std::vector<std::string>& events = found->second;
+            if (pattern.empty()) {
+                if (!events.empty())
+                    return "'" + step + "' showed " + events.front() + " where nothing must open";
+                continue;
+            }
+            bool met = false;
+            for (const std::string& e : events)
+                met = met || matchesPattern(e, pattern);
+            if (!met)
+                return "'" + step + "' did not show " + pattern;
+        }
+        return "";
+    };
+}
+
+// The tree dialog that chooses an owner, opened from a note's row as the
+// user opens it: its buttons pressed one after the other, what each opens
+// closed again; the dialog ended with its Quit button. The demo has no CAD
+// host and no drawing: the drawing's buttons are greyed.
+std::vector<Case> treeDialogButtons()
+{
+    const std::string csvBox = "box:" + utf8(shown(L"INFO_EXPORT_NOVIEWER")).substr(0, utf8(shown(L"INFO_EXPORT_NOVIEWER")).find('%')) + "*";
+    const std::string majorTree = "box:" + utf8(shown(L"TEXT_NOTUSEDFORMAJORTREE"));
+    const StepShows shows = {
+        {"sheetbutton2", ""}, {"sheetbutton3", ""}, {"sheetbutton1", ""}, {"treedownviewbutton", ""},
+        {"treeupviewbutton", ""}, {"searchword", "dialog:SearchReplace"}, {"treesortdown", ""}, {"onlysub", ""},
+        {"opentreebutton", ""}, {"closetreebutton", ""}, {"openalltreebutton", ""}, {"treebutton", ""},
+        {"inspector", ""},
+        // The owner tree lists the objects above: nothing is inserted there.
+        {"objectmanagersingle", majorTree}, {"objectmanagermulti", majorTree},
+        {"exporttocsv", csvBox}, {"import", "file:" + utf8(shown(L"TITLE_SELECTCSVFILE"))},
+        {"edittreedef", "dialog:TreeDefinitions"}, {"highlightobjects (greyed)", ""}, {"zoomobject (greyed)", ""},
+        {"panobject (greyed)", ""}, {"viewobjectindrawing (greyed)", ""}, {"printrtftree (greyed)", ""},
+        {"helpbutton", ""}, {"quitbutton", ""},
+    };
+    Case c;
+    c.name = "tree dialog (Add owner from tree...): each button";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ASSIGNOWNERBYTREE"};
+    c.before = [](World& world) { pickTreeRowOfType(world, "DEMO-NOTE"); };
+    c.dialogButtons = {L"sheetbutton2", L"sheetbutton3", L"sheetbutton1", L"treedownviewbutton", L"treeupviewbutton",
+                       L"searchword", L"treesortdown", L"onlysub", L"opentreebutton", L"closetreebutton",
+                       L"openalltreebutton", L"treebutton", L"inspector", L"objectmanagersingle",
+                       L"objectmanagermulti", L"exporttocsv", L"import", L"edittreedef", L"highlightobjects",
+                       L"zoomobject", L"panobject", L"viewobjectindrawing", L"printrtftree", L"helpbutton",
+                       L"quitbutton"};
+    c.expected = seen("pressed:quitbutton");
+    c.effect = eachStepShows("pressed:", "Treedialog", shows);
+    // End takes the row the dialog's tree shows picked as a further owner
+    // and ends the dialog (which row that is follows what the dialog
+    // remembers of its last opening: the owner taken is not asserted).
+    Case end;
+    end.name = "tree dialog (Add owner from tree...): End";
+    end.via = Via::TreeContext;
+    end.popupPath = {L"MENU_ASSIGNOWNERBYTREE"};
+    end.before = [](World& world) { pickTreeRowOfType(world, "DEMO-NOTE"); };
+    end.dialogButtons = {L"endbutton"};
+    end.expected = seen("pressed:endbutton");
+    end.effect = eachStepShows("pressed:", "Treedialog", {{"endbutton", ""}});
+    return {c, end};
+}
+
+// The start dialog from the main view's File menu: a right click on the
+// demo project's row, each entry of the popup in turn (those that take
+// the project away last). Walked, with what they show printed, but with
+// nothing asserted: Start engineering module, New document group, Paste
+// (an empty clipboard), Write file to disk, Write read-only copy to disk,
+// Read file into the database and Cut, which open nothing and say nothing
+// on the demo's project (their effect is not settled here).
+const std::vector<Case>& startDialogPopup()
+{
+    static const std::vector<Case> cases = [] {
+        Case c;
+        c.name = "start dialog: the popup of the project's row, each entry";
+        c.via = Via::Menu;
+        c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+        c.inDialog = [](World&, zel_InfoObject& dialog) {
+            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+            if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+                return false;
+            QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+            const QPoint at = view->visualRect(view->currentIndex()).center();
+            QCoreApplication::postEvent(view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                              view->viewport()->mapToGlobal(at)));
+            return true;
+        };
+        const std::wstring edit = QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+        const std::wstring remove = QString(plain(shown(L"TEXT_DELETE"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+        c.dialogPopupPaths = {
+            {edit}, {L"MENU_STARTKOVEL"}, {L"MENU_CHANGE_STANDARDS"}, {L"MENU_SEARCHOBJS"}, {L"MENU_ADD_DOCU_GRP"},
+            {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, {L"MENU_PASTE"},
+            {L"MENU_RELOAD"}, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"},
+            {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"},
+            {L"MENU_SETVISIBILITY"}, {L"MENU_WRITEFILE"}, {L"MENU_WRITEFILEREADONLY"}, {L"MENU_CANCELWRITEFILE"},
+            {L"MENU_READFILE"}, {L"MENU_CANCELREADFILE"}, {L"MENU_PURGEDOCUMENTS"}, {L"MENU_TREEVIEW"}, {remove},
+            {L"MENU_CUT"},
+        };
+        // What each entry shows. The demo's project is no work copy, has no
+        // drawings, no workflow and no documents on disk, and the user may
+        // neither delete it nor change its standards or visibility.
+        const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
+        const StepShows shows = {
+            {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+            {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "greyed"},
+            {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},
+            {utf8(plain(shown(L"MENU_CREATEDRAWING"))) + " > " + utf8(plain(shown(L"MENU_SELECTFILE"))), "file:*"},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_OUT"))), "dialog:CheckOut"},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_IN"))), nothingOut},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_SYNC"))), nothingOut},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_IN_DWG"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_COPY"))), "dialog:CheckCopy"},
+            {utf8(plain(shown(L"MENU_RELOAD"))), ""},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_REV"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_STAT"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_PROJECTREVISION"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHANGE_STAT"))), "greyed"},
+            {utf8(plain(shown(L"MENU_SETVISIBILITY"))), "box:" + utf8(shown(L"P_no_rights"))},
+            {utf8(plain(shown(L"MENU_CANCELWRITEFILE"))), "greyed"},
+            {utf8(plain(shown(L"MENU_CANCELREADFILE"))), "greyed"},
+            {utf8(plain(shown(L"MENU_PURGEDOCUMENTS"))), "greyed"},
+            {utf8(plain(shown(L"MENU_TREEVIEW"))), "dialog:Tabellenlabel"},
+            {utf8(QString::fromStdWString(remove)), "greyed"},
+        };
+        c.expected = seen("step:*");
+        c.effect = eachStepShows("step:", "SelectStartObject", shows);
+        return std::vector<Case>{c};
+    }();
+    return cases;
 }
 
 // ===== the tests ==============================================================================
@@ -767,6 +1165,14 @@ protected:
         }
         env.push_back(std::make_unique<wintest::ScopedEnv>("REPORT_PATH", reportFolder.string()));
         env.push_back(std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON"));
+        // The desktop's viewer program (for the help the program ships):
+        // one that writes down what it was given, no window of its own.
+        const std::filesystem::path out = dir.file("out");
+        std::filesystem::create_directories(out);
+        const std::filesystem::path viewer = out / "viewer.sh";
+        std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (out / "viewer.txt").string() << "'\n";
+        std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+        env.push_back(std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string()));
         giu_ReportUtil::forgetTemplateFolders();
         makeDemo(12);
     }
@@ -845,6 +1251,13 @@ std::string shapeOf(const std::string& type, const std::vector<std::string>& ent
         const std::size_t owner = entry.find(utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > ");
         if (owner == 0)
             entry = entry.substr(0, utf8(shown(L"MENU_REMOVEFROMMAJOR")).size()) + " > <owner>";
+        // The entries that name the type ("Delete Note", "Delete Switch").
+        for (const wchar_t* key : {L"TEXT_DELETE", L"MENU_ADDTABSELOBJS_TEXT1", L"MENU_MERGETABSELOBJS_TEXT1"}) {
+            const std::string text = utf8(plain(shown(key)));
+            const std::string before = text.substr(0, text.find('%'));
+            if (!before.empty() && entry.rfind(before, 0) == 0 && entry.find(" > ") == std::string::npos)
+                entry = before + "<name>";
+        }
         shape += entry + "\n";
     }
     return shape;
@@ -858,21 +1271,28 @@ struct Group {
 const Group kGroups[] = {
     {"TreeWindowMenuBar", [](const std::string& s) { return s == "menu"; }},
     {"TreeWindowToolBar", [](const std::string& s) { return s == "tool"; }},
-    // The tree rows' popups are found and each entry must have its row
-    // above, but they are not walked: a walk of them held the program in a
-    // step of its own (no event loop ran, the walk's bound never fired)
-    // until the test's time ran out; which entry does so is not settled.
+    {"TreeRowPopups", [](const std::string& s) { return s.rfind("tree popup ", 0) == 0; }},
     {"TablePopupsAndTitleMenu", [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
 };
 
 // The place of an entry in its walk: those that end the program or close
-// its windows come last.
+// its windows come last, those that take objects away (a cut without a
+// question, a removal from the owner) after those that look for them, and
+// the table's sums (which show sum rows instead of the objects, and grey the
+// column entries) after the entries of the objects' rows.
 int lateness(const std::string& entry)
 {
+    const auto endsWith = [&entry](const std::string& tail) {
+        return entry.size() >= tail.size() && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
+    };
     if (entry.find(utf8(plain(shown(L"MENU_EXIT")))) != std::string::npos)
         return 3;
+    if (entry == "title menu: " + utf8(plain(shown(L"MENU_SUM"))))
+        return 2;
     if (entry.find(utf8(plain(shown(L"MENU_REMOVEFROMMAJOR")))) != std::string::npos)
+        return 1;
+    if (entry.rfind("tree popup ", 0) == 0 && endsWith(": " + utf8(plain(shown(L"MENU_CUT")))))
         return 1;
     return 0;
 }
@@ -923,6 +1343,11 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
     }
     for (const Walk& w : walks)
         cases.push_back(w.c);
+    if (std::string(group.name) == "TreeRowPopups")
+        for (const Case& c : treeDialogButtons())
+            cases.push_back(c);
+    if (std::string(group.name) == "MainView")
+        cases.insert(cases.end() - 1, startDialogPopup().begin(), startDialogPopup().end());
     ASSERT_FALSE(walks.empty());
     const Walked walked = run(cases);
     EXPECT_EQ(walked.exitCode, 0);

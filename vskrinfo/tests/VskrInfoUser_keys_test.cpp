@@ -16,10 +16,13 @@
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QComboBox>
@@ -99,6 +102,11 @@ QWidget* paneWidget(World& world, Pane pane)
 // What went wrong before the key could be pressed (the pane missing, the
 // focus elsewhere); the effects report it.
 std::string g_pressProblem;
+// The current cell of the tree window's table when the (first) key was
+// pressed: the keys that move the cell move it from there.
+QPoint g_cellAtPress;
+
+QPoint kitCellOf(World& world);
 
 // Gives the pane the focus as the user's click would, waits (bounded) until
 // Qt has it there, then presses the key on the focused widget.
@@ -113,8 +121,12 @@ void pressIn(World& world, Pane pane, int key, Qt::KeyboardModifiers modifiers)
     target->activateWindow();
     target->setFocus(Qt::MouseFocusReason);
     const auto begun = Clock::now();
+    // The table's cell is read when the key goes (the world lives as long
+    // as the walk).
+    World* in = &world;
+    const std::function<QPoint()> cellNow = [in] { return kitCellOf(*in); };
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, target, key, modifiers, begun, pane] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, target, key, modifiers, begun, pane, cellNow] {
         QWidget* focused = QApplication::focusWidget();
         if (focused != target && Clock::now() - begun < std::chrono::seconds(2)) {
             target->setFocus(Qt::MouseFocusReason);
@@ -126,7 +138,48 @@ void pressIn(World& world, Pane pane, int key, Qt::KeyboardModifiers modifiers)
             g_pressProblem = std::string("the ") + nameOf(pane) + " never had the focus";
             return;
         }
+        g_cellAtPress = cellNow ? cellNow() : QPoint();
         QTest::keyClick(focused, Qt::Key(key), modifiers);
+    });
+    poll->start(10);
+}
+
+// A key and its modifiers.
+using Stroke = std::pair<int, Qt::KeyboardModifiers>;
+
+// The focus has gone from the pane to a cell's editor (a line, or a box of
+// values).
+bool inAnEditor(QWidget* focused, QWidget* pane)
+{
+    return focused != nullptr && focused != pane &&
+           (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QComboBox*>(focused) != nullptr);
+}
+
+// Presses a first key in the pane (F2, which opens the cell's editor, or
+// Tab, which moves the focus), waits (bounded) until the focus is where the
+// key sends it, then presses the further keys on the widget that has the
+// focus, as the user types on.
+void pressThen(World& world, Pane pane, Stroke first, std::vector<Stroke> next,
+               std::function<bool(QWidget* focused, QWidget* pane)> ready = inAnEditor)
+{
+    pressIn(world, pane, first.first, first.second);
+    QWidget* target = paneWidget(world, pane);
+    const auto begun = Clock::now();
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, target, next, ready, begun] {
+        QWidget* focused = QApplication::focusWidget();
+        const bool there = ready(focused, target);
+        if (!there && Clock::now() - begun < std::chrono::seconds(3))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!there) {
+            g_pressProblem = std::string("after the first key the focus is in ") +
+                             (focused != nullptr ? focused->metaObject()->className() : "nothing");
+            return;
+        }
+        for (const Stroke& stroke : next)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(stroke.first), stroke.second);
     });
     poll->start(10);
 }
@@ -436,6 +489,276 @@ std::string bothWindowsInSight(World& world)
     return "";
 }
 
+// ===== the keys of the key tables: the tree's, the table's, the inspector's =====================
+
+// The rows of the tree (all opened) with the picked row's text.
+int rowsLikeThePick(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr)
+        return 0;
+    view->expandAll();
+    int count = 0;
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
+        count += row.data().toString() == world.pickedBefore ? 1 : 0;
+    return count;
+}
+// A question answered Cancel: the picked object is still shown.
+Case treeRowStays(Case c)
+{
+    c.before = [](World& world) { world.numberBefore = rowsLikeThePick(world); };
+    const auto effect = c.effect;
+    c.effect = [effect](World& world) {
+        const std::string first = effect(world);
+        if (!first.empty())
+            return first;
+        return world.numberBefore > 0 && rowsLikeThePick(world) == world.numberBefore
+                   ? std::string()
+                   : "the row '" + utf8(world.pickedBefore) + "' went";
+    };
+    return c;
+}
+int tableRows(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    return grid != nullptr && grid->model() != nullptr ? grid->model()->rowCount() : -1;
+}
+// A question answered Cancel: the table keeps its rows.
+Case tableRowsStay(Case c)
+{
+    const auto before = c.before;
+    c.before = [before](World& world) {
+        if (before)
+            before(world);
+        world.numberBefore = tableRows(world);
+    };
+    const auto effect = c.effect;
+    c.effect = [effect](World& world) {
+        const std::string first = effect(world);
+        if (!first.empty())
+            return first;
+        return tableRows(world) == world.numberBefore ? std::string() : "the table lost rows";
+    };
+    return c;
+}
+// The object manager was closed without a choice: no insert mode began.
+std::string noInsertMode(World&)
+{
+    return zel_TreeView::dragState() == zel_TreeView::Idle ? "" : "insert mode began without objects";
+}
+// The clipboard holds a mark before the key: a key that copies nothing
+// leaves it.
+constexpr char kClipboardMark[] = "the clipboard before the key";
+void markTheClipboard(World&)
+{
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(kClipboardMark));
+}
+std::string clipboardKept(World&)
+{
+    return QGuiApplication::clipboard()->text() == QString::fromLatin1(kClipboardMark)
+               ? ""
+               : "the clipboard changed to '" + utf8(QGuiApplication::clipboard()->text()) + "'";
+}
+// The current cell of the tree window's table (column x, row y), as its
+// table window keeps it; -1, -1 without a table.
+QPoint kitCellOf(World& world)
+{
+    zel_TableView* view = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    zel_Table* table = view != nullptr ? view->table() : nullptr;
+    return table != nullptr ? QPoint(table->currentColumn(), table->currentRow()) : QPoint(-1, -1);
+}
+// The current cell of the table, as the user sees it picked.
+QModelIndex currentCell(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    const QPoint cell = kitCellOf(world);
+    return grid != nullptr && grid->model() != nullptr ? grid->model()->index(cell.y(), cell.x()) : QModelIndex();
+}
+// The editor moved on by the key: a cell further down (or right) is being
+// edited, the keys going into its editor.
+std::function<std::string(World&)> editorMovedBy(int rows, int columns)
+{
+    return [rows, columns](World& world) -> std::string {
+        const std::string editing = editorTakesTheKeys(world);
+        if (!editing.empty())
+            return editing;
+        const QModelIndex now = currentCell(world);
+        const int row = g_cellAtPress.y();
+        const int column = g_cellAtPress.x();
+        if (now.row() != row + rows || now.column() != column + columns)
+            return "the editor is on the cell " + std::to_string(now.row()) + "," + std::to_string(now.column()) +
+                   ", not on " + std::to_string(row + rows) + "," + std::to_string(column + columns);
+        return "";
+    };
+}
+// The editor the case opened is closed again: Esc in it.
+void closeTheEditor(World& world)
+{
+    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && table != nullptr && table->isEditing())
+        QTest::keyClick(focused, Qt::Key_Escape);
+}
+// The user clicks the table's first cell (its first row's name), then
+// types the keys in the cell's editor that F2 opens.
+Case typeOn(const char* name, std::vector<Stroke> keys, std::function<std::string(World&)> effect)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.before = [](World& world) {
+        if (QTableView* grid = tableGrid(world); grid != nullptr && grid->model() != nullptr &&
+                                                 grid->model()->rowCount() > 1) {
+            const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
+    c.run = [keys](World& world) { pressThen(world, Pane::Table, {Qt::Key_F2, Qt::NoModifier}, keys); };
+    c.effect = [effect](World& world) {
+        if (!g_pressProblem.empty())
+            return g_pressProblem;
+        return effect(world);
+    };
+    c.after = closeTheEditor;
+    return c;
+}
+// F5 in the inspector: the object is unchanged, the table stays as it is
+// (the same rows, the same current row) and the key goes no further (the
+// tree window's own F5 would pick the tree's root).
+Case inspectorF5()
+{
+    Case c = press("inspector: F5 on an unchanged object leaves its table as it is", Pane::Inspector, Qt::Key_F5,
+                   Qt::NoModifier, nothing(), [](World& world) -> std::string {
+                       QTableView* grid = inspectorGrid(world);
+                       if (grid == nullptr || grid->model() == nullptr)
+                           return "no inspector table";
+                       const int rows = grid->model()->rowCount();
+                       if (rows * 1000 + std::max(0, grid->currentIndex().row()) != world.numberBefore)
+                           return "the inspector's table changed: " + std::to_string(rows) + " rows";
+                       QTreeView* view = world.treeView();
+                       if (view != nullptr && view->currentIndex().data().toString() != world.pickedBefore)
+                           return "the key went on to the tree window: its tree picked '" +
+                                  utf8(view->currentIndex().data().toString()) + "'";
+                       return "";
+                   });
+    c.before = [](World& world) {
+        showInspector(world);
+        QTableView* grid = inspectorGrid(world);
+        world.numberBefore = grid != nullptr && grid->model() != nullptr
+                                 ? grid->model()->rowCount() * 1000 + std::max(0, grid->currentIndex().row())
+                                 : -1;
+    };
+    c.after = hideInspector;
+    return c;
+}
+
+std::vector<Case> keyTableCases()
+{
+    using Qt::ControlModifier;
+    using Qt::NoModifier;
+    using Qt::ShiftModifier;
+    Case tableCtrlC = press("table: Ctrl+C without an editor or a range of cells copies nothing", Pane::Table,
+                            Qt::Key_C, ControlModifier, nothing(), clipboardKept);
+    tableCtrlC.before = markTheClipboard;
+    Case tableCtrlV = press("table: Ctrl+V without a range of cells pastes nothing", Pane::Table, Qt::Key_V,
+                            ControlModifier, nothing(), [](World& world) {
+                                return currentCell(world).data().toString() == world.pickedBefore
+                                           ? std::string()
+                                           : "the cell changed to '" + utf8(currentCell(world).data().toString()) + "'";
+                            });
+    tableCtrlV.before = [](World& world) {
+        markTheClipboard(world);
+        world.pickedBefore = currentCell(world).data().toString();
+    };
+    Case editorCopy = typeOn("table: Ctrl+A, Ctrl+C in the cell's editor copy its text",
+                             {{Qt::Key_A, ControlModifier}, {Qt::Key_C, ControlModifier}},
+                             [](World&) -> std::string {
+                                 const QString text = QGuiApplication::clipboard()->text();
+                                 auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                                 if (editor == nullptr)
+                                     return "no editor has the focus";
+                                 return !text.isEmpty() && text == editor->text()
+                                            ? std::string()
+                                            : "the clipboard holds '" + utf8(text) + "', the editor '" +
+                                                  utf8(editor->text()) + "'";
+                             });
+    const auto mark = editorCopy.before;
+    editorCopy.before = [mark](World& world) {
+        markTheClipboard(world);
+        mark(world);
+    };
+    // Tab in the tree: the table takes the keys, the arrows move its
+    // current cell.
+    Case tabToTheTable;
+    tabToTheTable.name = "tree: Tab gives the table the keys (Down then moves its current row)";
+    tabToTheTable.via = Via::Run;
+    tabToTheTable.run = [](World& world) {
+        QWidget* table = world.tree() != nullptr ? widgetOf(world.tree()->tableView()) : nullptr;
+        pressThen(world, Pane::Tree, {Qt::Key_Tab, NoModifier}, {{Qt::Key_Down, NoModifier}},
+                  [table](QWidget* focused, QWidget*) {
+                      return table != nullptr && focused != nullptr && (focused == table || table->isAncestorOf(focused));
+                  });
+    };
+    tabToTheTable.effect = [](World& world) -> std::string {
+        if (!g_pressProblem.empty())
+            return g_pressProblem;
+        const QModelIndex now = currentCell(world);
+        return now.row() == g_cellAtPress.y() + 1 ? std::string()
+                                                  : "the table's current row is " + std::to_string(now.row()) +
+                                                        ", not " + std::to_string(g_cellAtPress.y() + 1);
+    };
+    // Tab in the table's grid: the next cell of the row becomes current.
+    Case tableTab = press("table: Tab goes on to the next cell of the row", Pane::Table, Qt::Key_Tab, NoModifier,
+                          nothing(), [](World& world) -> std::string {
+                              const QModelIndex now = currentCell(world);
+                              const int row = g_cellAtPress.y();
+                              const int column = g_cellAtPress.x();
+                              return now.row() == row && now.column() == column + 1
+                                         ? std::string()
+                                         : "the current cell is " + std::to_string(now.row()) + "," +
+                                               std::to_string(now.column());
+                          });
+    return {
+        // The tree.
+        treeRowStays(press("tree: Ctrl+X offers the cut's copy dialog", Pane::Tree, Qt::Key_X, ControlModifier,
+                           dialog("CopyDialog"))),
+        press("tree: Insert offers the objects to insert", Pane::Tree, Qt::Key_Insert, NoModifier,
+              dialog("Object-Manager"), noInsertMode),
+        press("tree: Shift+Insert offers the objects to insert (the count asked on the click)", Pane::Tree,
+              Qt::Key_Insert, ShiftModifier, dialog("Object-Manager"), noInsertMode),
+        press("tree: Ctrl+Enter opens the picked object's dialog", Pane::Tree, Qt::Key_Return, ControlModifier,
+              [] { return std::string("dialog:+"); }),
+        tabToTheTable,
+        // The table.
+        tableRowsStay(press("table: Ctrl+X offers the cut's copy dialog", Pane::Table, Qt::Key_X, ControlModifier,
+                            dialog("CopyDialog"))),
+        tableCtrlC,
+        editorCopy,
+        tableCtrlV,
+        tableRowsStay(press("table: Delete asks before the row's object goes", Pane::Table, Qt::Key_Delete,
+                            NoModifier, dialog("DeleteQuestion"))),
+        press("table: Insert offers the objects to insert", Pane::Table, Qt::Key_Insert, NoModifier,
+              dialog("Object-Manager"), noInsertMode),
+        tableTab,
+        typeOn("table: Enter in the cell's editor goes on to the cell below", {{Qt::Key_Return, NoModifier}},
+               editorMovedBy(1, 0)),
+        typeOn("table: Ctrl+Down in the cell's editor goes on to the cell below", {{Qt::Key_Down, ControlModifier}},
+               editorMovedBy(1, 0)),
+        // The name's right neighbour may take no editing: the cell moves on
+        // all the same.
+        typeOn("table: Ctrl+Right in the cell's editor goes on to the next cell", {{Qt::Key_Right, ControlModifier}},
+               [](World& world) -> std::string {
+                   const QModelIndex now = currentCell(world);
+                   return now.row() == g_cellAtPress.y() && now.column() == g_cellAtPress.x() + 1
+                              ? std::string()
+                              : "the current cell is " + std::to_string(now.row()) + "," + std::to_string(now.column());
+               }),
+        typeOn("table: Ctrl+Down, Ctrl+Up in the cell's editor come back to the cell",
+               {{Qt::Key_Down, ControlModifier}, {Qt::Key_Up, ControlModifier}}, editorMovedBy(0, 0)),
+        // The inspector.
+        inspectorF5(),
+    };
+}
+
 std::vector<Case> cases()
 {
     using Qt::ControlModifier;
@@ -488,7 +811,8 @@ std::vector<Case> cases()
                             [](World& world) { return world.treeWindows() == 1 ? "" : "the project's tree window did not open"; });
     frameCtrlN.confirm = true;
 
-    return {
+    std::vector<Case> all = keyTableCases();
+    const std::vector<Case> first = {
         // (window, key): what the user sees.
         withSaveCounted(press("tree: Ctrl+S saves", Pane::Tree, Qt::Key_S, ControlModifier, nothing())),
         savingFirst(press("tree: Ctrl+N offers the project databases", Pane::Tree, Qt::Key_N, ControlModifier,
@@ -526,6 +850,11 @@ std::vector<Case> cases()
         withSaveCounted(press("main frame: Ctrl+S saves", Pane::Frame, Qt::Key_S, ControlModifier, nothing())),
         frameCtrlN,
     };
+    // The keys of the key tables come before the second tree window and
+    // the closing of all.
+    all.insert(all.begin(), first.begin(), first.begin() + 15);
+    all.insert(all.end(), first.begin() + 15, first.end());
+    return all;
 }
 
 class InfoUserKeysTest : public vskrinfo_test::InfoProgramTest {};

@@ -47,7 +47,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vskrinfo_user_test {
@@ -91,6 +90,39 @@ std::string treeWindowsMore(World& world)
                : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " +
                      std::to_string(world.treeWindows());
 }
+// A further tree window opened and shown: the windows to arrange are all
+// on screen before the arranging begins (a window shown after the arranging
+// would be placed anew, over the others).
+std::string treeWindowShown(World& world)
+{
+    const std::string more = treeWindowsMore(world);
+    if (!more.empty())
+        return more;
+    for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+        QWidget* widget = vskrinfo_test::widgetOf(window);
+        if (widget == nullptr || !widget->isVisible())
+            return "a tree window is not shown yet";
+    }
+    return "";
+}
+// The tree windows cascaded: each lies over the one before, a step lower
+// and further right.
+std::string cascaded(World& world)
+{
+    QWidget* frame = world.frame();
+    std::vector<QRect> shown;
+    for (zel_MdiTreeDialog* window : world.view->treeWindows())
+        if (QWidget* widget = vskrinfo_test::widgetOf(window); widget != nullptr && widget->isVisible())
+            shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+    if (shown.size() < 2)
+        return "fewer than two tree windows shown";
+    std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        if (shown[i].top() <= shown[i - 1].top() || shown[i].left() <= shown[i - 1].left() ||
+            !shown[i].intersects(shown[i - 1]))
+            return "the tree windows are not cascaded";
+    return "";
+}
 // The tree windows after tiling, as the user sees them: side by side (or
 // one above the other), none over another nor over the bars above them.
 std::string tiled(World& world, bool horizontal)
@@ -112,11 +144,18 @@ std::string tiled(World& world, bool horizontal)
     if (tools != nullptr && tools->isVisible())
         barsBottom = std::max(barsBottom, tools->mapTo(frame, QPoint(0, tools->height())).y());
     std::vector<QRect> shown;
+    std::string where;  // the windows as the user sees them, for the message
     for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
         QWidget* widget = vskrinfo_test::widgetOf(window);
         if (widget == nullptr || !widget->isVisible())
             continue;
         shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+        const QRect& r = shown.back();
+        const VFrame kit = window->frame();
+        where += " [" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                 std::to_string(r.height()) + ", at least " + std::to_string(widget->minimumHeight()) + " high; kit " +
+                 std::to_string(kit.x) + "," + std::to_string(kit.y) + " " + std::to_string(kit.width) + "x" +
+                 std::to_string(kit.height) + "]";
     }
     if (shown.size() < 2)
         return "fewer than two tree windows shown";
@@ -126,7 +165,7 @@ std::string tiled(World& world, bool horizontal)
                    std::to_string(barsBottom) + ")";
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             if (shown[i].intersects(shown[j]))
-                return "two tiled windows lie over each other";
+                return "two tiled windows lie over each other:" + where;
         const bool across = horizontal ? shown[i].width() >= shown[0].width() && shown[i].left() == shown[0].left()
                                        : shown[i].height() >= shown[0].height() && shown[i].top() == shown[0].top();
         if (!across)
@@ -210,19 +249,34 @@ Case toggles(Case c, std::vector<const wchar_t*> entry)
     return c;
 }
 
-// The help viewer was started with the help file: the recording viewer of
-// the test's folder wrote down its arguments (it runs on its own, so its
-// record is awaited, at most three seconds).
-std::string viewerStartedWithTheHelpFile(World& world)
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The help viewer was started with the help the program ships: the
+// recording viewer of the test's folder (the desktop's viewer program, set
+// through the program's own setting for it) wrote down its arguments, one,
+// the program's own help file as the build placed it beside the programs.
+// The viewer runs on its own: its record is awaited, the walk asks again
+// until the case's time is up.
+std::string viewerStartedWithTheShippedHelp(World& world)
 {
     const std::filesystem::path record = std::filesystem::path(world.folder) / "viewer.txt";
-    for (int i = 0; i < 150 && !std::filesystem::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(record);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string help = (std::filesystem::path(world.folder) / "voskare help.chm").string();
-    return text == help + "\n" ? "" : "the viewer was not started with the help file (it got: '" + text + "')";
+    if (!std::filesystem::exists(record))
+        return "the viewer was not started";
+    std::string text = fileText(record);
+    if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
+        return "the viewer was not given one argument (it got: '" + text + "')";
+    text.pop_back();
+    const std::filesystem::path given(text);
+    if (given.filename() != "voskare.html" || !std::filesystem::is_regular_file(given))
+        return "the viewer was not given the program's help file (it got: '" + text + "')";
+    const std::string shipped = fileText(std::filesystem::path(VSKR_SOURCE_DIR) / "app" / "help" / "voskare.html");
+    if (shipped.empty() || fileText(given) != shipped)
+        return "the file the viewer got is not the help the program ships: " + text;
+    return "";
 }
 
 // The project database is closed: no tree window is left, and the File
@@ -327,8 +381,8 @@ struct Walked {
 class InfoUserTest : public InfoProgramTest {
 protected:
     // What a real installation has and the walk's entries need: report
-    // templates in folders for File > Reports, a help file and a viewer
-    // (here one that writes down what it was given) for Help.
+    // templates in folders for File > Reports, and a viewer for the help
+    // the program ships (here one that writes down what it was given).
     void SetUp() override
     {
         InfoProgramTest::SetUp();
@@ -342,14 +396,11 @@ protected:
         }
         reports = std::make_unique<wintest::ScopedEnv>("REPORT_PATH", reportFolder.string());
         giu_ReportUtil::forgetTemplateFolders();
-        const std::filesystem::path help = out / "voskare help.chm";
-        std::ofstream(help) << "chm";
         const std::filesystem::path record = out / "viewer.txt";
         const std::filesystem::path viewer = out / "viewer.sh";
         std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
                               << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-        helpFile = std::make_unique<wintest::ScopedEnv>("HELP_FILE", help.string());
         helpViewer = std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string());
         // The Edit menu offers the clipboards' windows.
         showClipboard = std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON");
@@ -365,12 +416,10 @@ protected:
         globalConfig.reset();
         showClipboard.reset();
         helpViewer.reset();
-        helpFile.reset();
         reports.reset();
         InfoProgramTest::TearDown();
     }
     std::unique_ptr<wintest::ScopedEnv> reports;
-    std::unique_ptr<wintest::ScopedEnv> helpFile;
     std::unique_ptr<wintest::ScopedEnv> helpViewer;
     std::unique_ptr<wintest::ScopedEnv> showClipboard;
     std::unique_ptr<wintest::ScopedEnv> globalConfig;
@@ -562,7 +611,7 @@ Case help(Case c)
         std::error_code error;
         std::filesystem::remove(std::filesystem::path(world.folder) / "viewer.txt", error);
     };
-    c.effect = viewerStartedWithTheHelpFile;
+    c.effect = viewerStartedWithTheShippedHelp;
     return c;
 }
 
@@ -856,8 +905,9 @@ std::vector<Case> treeWindowMenus()
         menu("Extra", {L"MENU_EXTRA"}, event("submenu:+")),
         // A second window to arrange.
         with(menu("File > Open tree, to arrange two", {L"MENU_FILE", L"MENU_OPENTREE"}, nothing()),
-             [](Case& c) { c.effect = treeWindowsMore; }),
-        menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
+             [](Case& c) { c.effect = treeWindowShown; }),
+        with(menu("Window > Cascade", {L"MENU_WINDOW", L"MENU_CASCADE"}, nothing()),
+             [](Case& c) { c.effect = cascaded; }),
         with(menu("Window > Tile horizontally", {L"MENU_WINDOW", L"MENU_TILEHORI"}, nothing()),
              [](Case& c) { c.effect = [](World& w) { return tiled(w, true); }; }),
         with(menu("Window > Tile vertically", {L"MENU_WINDOW", L"MENU_TILEVERT"}, nothing()),

@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
 
 #include <chrono>
 #include <functional>
@@ -121,6 +123,20 @@ struct Case {
     // A kit dialog is answered by its control of this name instead of its
     // cancel button.
     const wchar_t* dialogButton = nullptr;
+    // Buttons of the case's dialog (control names) pressed one after the
+    // other, each noted as "pressed:<name>"; what a press opens is noted and
+    // closed before the next; after the last the dialog is closed.
+    std::vector<const wchar_t*> dialogButtons;
+    // What the user does in the case's dialog when it is first seen, instead
+    // of closing it (a right click on a row of its tree, say); what that
+    // opens is noted and answered as the case says, then the dialog closed.
+    // Called on each sight of the dialog until it answers true (the user's
+    // steps there may wait for the dialog, its tree filled, say).
+    std::function<bool(World&, zel_InfoObject&)> inDialog;
+    // With inDialog: the popup paths taken one after the other, each in the
+    // popup inDialog opens anew (each step noted as "step:<path>"); what an
+    // entry opens is noted and closed before the next step.
+    std::vector<std::vector<std::wstring>> dialogPopupPaths;
     // A greyed entry is what the user must see: it is noted as "greyed".
     bool greyed = false;
     // Picks a popup menu's entry (language key) instead of closing it.
@@ -137,6 +153,10 @@ struct Case {
     std::function<void(World&)> run;  // Via::Run
     // Notes what the effect compares with, just before the action.
     std::function<void(World&)> before;
+    // What the user does once the case has ended and its result is taken:
+    // ends what the case began (Esc after a data transfer was begun, the
+    // sums switched off again), so that the next case starts as the others.
+    std::function<void(World&)> after;
     // Looks at a kit dialog while it is open, before the walk closes it: ""
     // when it shows what it must, else what is wrong (kept for the effect).
     std::function<std::string(zel_InfoObject&)> inside;
@@ -150,6 +170,7 @@ struct World {
     QString pickedBefore;  // the text of the row picked before the action
     int numberBefore = 0;  // what the case's before noted
     std::string inside;    // what the case's inside found in its dialog
+    const Seen* seen = nullptr;  // what the case has seen so far
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
     zel_MdiTreeDialog* tree() const
@@ -266,6 +287,11 @@ public:
         watch.mainViewShown = [this](zel_VoskareView& view) { m_world.view = &view; };
         return watch;
     }
+
+    // Opens the start dialog's tree a level further down to the demo
+    // project and picks its row; the dialog's OK button once the row is
+    // picked and OK can be pressed, else null (a step further is needed).
+    static QAbstractButton* pickTheDemo(gi_SelectStartObjectDialog* dialog) { return pickDemo(dialog); }
 
     std::vector<Result> results;
     bool reachedMainView = false;
@@ -426,6 +452,12 @@ private:
         m_confirmed = false;
         m_popupStep = 0;
         m_popupInspected = false;
+        m_buttonStep = 0;
+        m_stepDialog = nullptr;
+        m_stepDone = false;
+        m_dialogPopupIndex = 0;
+        m_activePopupPath = nullptr;
+        m_world.seen = &m_seen;
         m_caseBegun = Clock::now();
         m_phase = Phase::Watch;
         std::string missing = act(c);
@@ -616,14 +648,16 @@ private:
         if (QMenu* menu = popup()) {
             std::string entries;
             QAction* choice = nullptr;
-            const bool pathStep = c != nullptr && m_popupStep < c->popupPath.size();
+            const std::vector<std::wstring>* steps =
+                m_activePopupPath != nullptr ? m_activePopupPath : c != nullptr ? &c->popupPath : nullptr;
+            const bool pathStep = steps != nullptr && m_popupStep < steps->size();
             for (QAction* entry : menu->actions()) {
                 if (entry->isSeparator())
                     continue;
                 entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
                 if (c != nullptr && c->popupChoice != nullptr && entryMatches(plain(entry->text()), plain(shown(c->popupChoice))))
                     choice = entry;
-                if (pathStep && choice == nullptr && isEntry(entry, c->popupPath[m_popupStep]))
+                if (pathStep && choice == nullptr && isEntry(entry, (*steps)[m_popupStep]))
                     choice = entry;
             }
             if (c != nullptr && c->inspectPopup && !m_popupInspected) {
@@ -635,10 +669,15 @@ private:
             if (pathStep) {
                 ++m_popupStep;
                 if (choice == nullptr)
-                    note("no entry '" + vc_String(c->popupPath[m_popupStep - 1].c_str()).copyAsUTF8() + "'");
+                    note("no entry '" + vc_String((*steps)[m_popupStep - 1].c_str()).copyAsUTF8() + "'");
             }
             note("popup:" + entries);
-            if (choice != nullptr) {
+            if (choice != nullptr && !choice->isEnabled()) {
+                // A greyed entry takes no choice: the user sees it greyed
+                // and closes the menu.
+                note("greyed");
+                menu->close();
+            } else if (choice != nullptr) {
                 menu->setActiveAction(choice);
                 QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
             } else {
@@ -681,12 +720,50 @@ private:
             note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
             if (c != nullptr && c->inside)
                 m_world.inside = c->inside(*dialog);
-            if (c != nullptr && c->dialogButton != nullptr && !m_confirmed) {
-                m_confirmed = true;
-                if (VWindow* button = dialog->findControl(vc_String(c->dialogButton))) {
-                    ui::Core::instance().click(button->handle());
+            if (c != nullptr && c->inDialog && !c->dialogPopupPaths.empty()) {
+                if (m_stepDialog == nullptr)
+                    m_stepDialog = dialog;
+                if (dialog == m_stepDialog) {
+                    // What the last step opened is given a moment to show.
+                    if (m_dialogPopupIndex > 0 && Clock::now() - m_stepTaken < std::chrono::milliseconds(300))
+                        return;
+                    if (m_dialogPopupIndex < c->dialogPopupPaths.size()) {
+                        if (c->inDialog(m_world, *dialog)) {
+                            m_activePopupPath = &c->dialogPopupPaths[m_dialogPopupIndex++];
+                            m_popupStep = 0;
+                            std::string path;
+                            for (const std::wstring& step : *m_activePopupPath)
+                                path += (path.empty() ? "" : " > ") + utf8(plain(shown(step.c_str())));
+                            note("step:" + path);
+                            m_stepTaken = Clock::now();
+                        }
+                        return;
+                    }
+                    m_activePopupPath = nullptr;
+                }
+            } else if (c != nullptr && c->inDialog) {
+                if (m_stepDialog == nullptr || (dialog == m_stepDialog && !m_stepDone)) {
+                    m_stepDialog = dialog;
+                    m_stepTaken = Clock::now();
+                    m_stepDone = c->inDialog(m_world, *dialog);
                     return;
                 }
+                // What the user did there is given a moment to show.
+                if (dialog == m_stepDialog && Clock::now() - m_stepTaken < std::chrono::milliseconds(400))
+                    return;
+            }
+            if (c != nullptr && !c->dialogButtons.empty()) {
+                if (m_stepDialog == nullptr)
+                    m_stepDialog = dialog;
+                if (dialog == m_stepDialog && m_buttonStep < c->dialogButtons.size()) {
+                    press(*dialog, c->dialogButtons[m_buttonStep++]);
+                    return;
+                }
+            }
+            if (c != nullptr && c->dialogButton != nullptr && !m_confirmed) {
+                m_confirmed = true;
+                if (press(*dialog, c->dialogButton))
+                    return;
             }
             if (c != nullptr && c->confirm && dialog->okButton() != nullptr && !m_confirmed) {
                 // The start dialog is confirmed on the demo project, as the
@@ -700,10 +777,18 @@ private:
                     QTimer::singleShot(0, ok, [ok] { ok->click(); });
                 else
                     ui::Core::instance().click(dialog->okButton()->handle());
-            } else if (dialog->cancelButton() != nullptr)
+            } else if (QWidget* cancel = dialog->cancelButton() != nullptr ? vskrinfo_test::widgetOf(dialog->cancelButton())
+                                                                            : nullptr;
+                       cancel != nullptr && cancel->isVisible() && cancel->isEnabled()) {
                 ui::Core::instance().click(dialog->cancelButton()->handle());
-            else
+            } else if (shownDialog != nullptr && shownDialog->isVisible()) {
+                // No cancel button shown (a tree dialog choosing an owner
+                // shows its own end buttons instead): the window's close
+                // box, as the user closes it.
+                shownDialog->window()->close();
+            } else {
                 dialog->close();
+            }
             return;
         }
         if (QDialog* other = otherDialog()) {
@@ -715,6 +800,33 @@ private:
             note("modal:" + std::string(typeid(*modal).name()));
             modal->close();
         }
+    }
+
+    // The user's click on a button of the dialog, after this step (what it
+    // opens runs a loop of its own), noted as "pressed:<name>", with
+    // " (greyed)" when the button takes no click; false when the dialog has
+    // no such control.
+    bool press(zel_InfoObject& dialog, const wchar_t* name)
+    {
+        const std::string control = vc_String(name).copyAsUTF8();
+        VWindow* button = dialog.findControl(vc_String(name));
+        if (button == nullptr) {
+            note("no control " + control);
+            return false;
+        }
+        QWidget* shownButton = vskrinfo_test::widgetOf(button);
+        if (shownButton != nullptr && shownButton->isVisible()) {
+            note("pressed:" + control + (shownButton->isEnabled() ? "" : " (greyed)"));
+            QPointer<QWidget> target(shownButton);
+            QTimer::singleShot(0, shownButton, [target] {
+                if (target != nullptr && target->isVisible())
+                    QTest::mouseClick(target, Qt::LeftButton);
+            });
+        } else {
+            note("pressed:" + control + " (not shown)");
+            ui::Core::instance().click(button->handle());
+        }
+        return true;
     }
 
     // An entry's text is the language text, or, when that is a format with
@@ -745,7 +857,9 @@ private:
         if (anythingOpen()) {
             // A case that shows one thing after the other without end is
             // ended: whatever comes is closed from now on.
-            if (m_seen.events.size() > 12 || spent > std::chrono::seconds(4)) {
+            // A case that presses buttons in its dialog is given more.
+            const std::size_t buttons = c.dialogButtons.size() + c.dialogPopupPaths.size();
+            if (m_seen.events.size() > 12 + 4 * buttons || spent > std::chrono::seconds(4 + buttons)) {
                 closeWhatIsOpen(nullptr);
                 return;
             }
@@ -792,6 +906,8 @@ private:
                     result.why += (result.why.empty() ? "" : "; ") + wrong;
         }
         result.passed = result.why.empty();
+        if (c.after)
+            c.after(m_world);
         ++m_index;
         m_phase = m_world.view->isQuitting() ? Phase::Exit : Phase::Prepare;
     }
@@ -836,6 +952,12 @@ private:
     bool m_confirmed = false;
     std::size_t m_popupStep = 0;
     bool m_popupInspected = false;
+    std::size_t m_buttonStep = 0;
+    zel_InfoObject* m_stepDialog = nullptr;  // the dialog the case's buttons are pressed in
+    Clock::time_point m_stepTaken;
+    bool m_stepDone = false;
+    std::size_t m_dialogPopupIndex = 0;
+    const std::vector<std::wstring>* m_activePopupPath = nullptr;
     Clock::time_point m_tickBegun;
     QTimer* m_guard = nullptr;
     Seen m_seen;
