@@ -506,6 +506,7 @@ const char kTreeWindowMenus[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry
 const char kToolBarKeys[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.TreeWindowToolBarKeysAndRightClicks_*";
 const char kMainView[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.MainViewMenusAndToolBar_*";
 const char kEntries[] = "EntriesTest.*";
+const char kClipboardWindows[] = "InfoUserClipboardTest.APasteTheClipboardRefusesSaysWhy";
 const char kPrint[] = "InfoUserAction...TreeWindowToolBarKeysAndRightClicks_Table_title_menu_Print";
 
 // What the user sees of an entry greyed for the demo's objects: it is
@@ -523,22 +524,6 @@ Expect greyedFor(Expect e)
     };
     return e;
 }
-// The picked tree object is a row of the table afterwards.
-void addsThePickToTheTable(Case& c)
-{
-    c.effect = [](World& world) {
-        zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
-        zel_PropertyObject* picked = world.tree() != nullptr ? world.tree()->currentObject() : nullptr;
-        QTableView* grid = tableGrid(world);
-        if (table == nullptr || picked == nullptr || grid == nullptr || grid->model() == nullptr)
-            return std::string("no table or no picked object");
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            if (table->rowObject(row) == picked)
-                return std::string();
-        return std::string("the picked object is no row of the table");
-    };
-}
-
 // A box whose text begins as the key's (the program adds to it: the
 // folders it looked in, say).
 std::function<std::string()> boxBeginning(const wchar_t* key)
@@ -739,14 +724,8 @@ const char kNoStandardValue[] =
 const char kEditOnlyHere[] =
     "nothing opens and nothing is said: the current column of the table (the name) has no format, so the "
     "value's dialog is not offered (cause not settled)";
-const char kAddSelected[] =
-    "nothing opens and nothing is said, and the picked object is no row of the table afterwards (cause not settled)";
 const char kBoxBack[] =
     "choosing the structure tree again in the box leaves the connection tree shown (cause not settled)";
-const char kNoDbClipboard[] =
-    "nothing opens and nothing is said: the user has no clipboard in the session's clipboard manager";
-const char kNoConnectionPoint[] =
-    "nothing opens and nothing is said: the demo's objects have no connection point to propagate";
 
 const std::vector<Expect>& expectations()
 {
@@ -779,7 +758,7 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
-        leftOut(walked("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, seen("*")), kNoDbClipboard),
+        elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
         elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
@@ -809,7 +788,7 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
-        leftOut(walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, nullptr, addsThePickToTheTable), kAddSelected),
+        walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntries),
         walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
@@ -821,7 +800,7 @@ const std::vector<Expect>& expectations()
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SAVESHOWPROPS"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
-        leftOut(walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
+        walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
         elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntries),
@@ -899,10 +878,10 @@ const std::vector<Expect>& expectations()
         walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
         walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
         walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
-        leftOut(walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, nullptr, addsThePickToTheTable), kAddSelected),
+        walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
         greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
         walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
-        leftOut(walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
+        walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
         walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
         optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
         walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
@@ -941,7 +920,7 @@ const std::vector<Expect>& expectations()
         optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
         walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
         walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        leftOut(walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, seen("*")), kNoConnectionPoint),
+        walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
         leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, nullptr, [](Case& c) {
             const auto run = c.run;
             c.run = [run](World& world) {
