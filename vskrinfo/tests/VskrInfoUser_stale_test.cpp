@@ -419,7 +419,11 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible()) {
                     seen.push_back("file chooser");
+                    // The path goes into the name field, as a user types it: selectFile alone leaves the
+                    // field's "*.csv" while the dialog's folder is still being read.
                     chooser->selectFile(QString::fromStdString(file));
+                    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(QString::fromStdString(file));
                     QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
                     state = 2;
                     return true;
