@@ -15,6 +15,7 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
+#include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"

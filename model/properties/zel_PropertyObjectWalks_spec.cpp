@@ -10,6 +10,7 @@
 #include "engine/work_pool.h"
 #include "vc_Collection.h"
 #include "vc_SaveRestore.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_TokenString.h"
 
